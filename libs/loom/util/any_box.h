@@ -60,7 +60,7 @@ class AnyBox {
     std::string_view name;
   };
   template <class T>
-  static constexpr Ops ops_for = {[](void* p) { delete static_cast<T*>(p); }, type_id<T>(), type_name<T>()};
+  static constexpr Ops ops_for = {[](void* p) { delete static_cast<T*>(p); }, type_id<T>(), ::loom::type_name<T>()};
 
   void* m_ptr { nullptr };
   const Ops* m_ops { nullptr };

@@ -148,14 +148,17 @@ void TestPlatform::handle_message(const Message& message) {
   }
 }
 
+bool TestPlatform::pump_one_message() {
+  if (m_messages.empty() || m_quit_requested) return false;
+  Message message = m_messages.front();
+  m_messages.pop_front();
+  handle_message(message);
+  return true;
+}
+
 bool TestPlatform::pump_messages() {
   bool handled = false;
-  while (!m_messages.empty() && !m_quit_requested) {
-    Message message = m_messages.front();
-    m_messages.pop_front();
-    handle_message(message);
-    handled = true;
-  }
+  while (pump_one_message()) handled = true;
   return handled;
 }
 

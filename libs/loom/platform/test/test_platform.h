@@ -63,9 +63,13 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void run_until_parked();
   // Moves the virtual clock on, then runs until parked.
   void advance_clock(Duration delta);
+  // Moves the virtual clock only (a task that takes time).
+  void advance_clock_without_running(Duration delta) { m_now += delta; }
   Instant now() const { return m_now; }
-  // Handles the queued messages once; true when the quit message came.
+  // Handles queued messages until none is left; true when any was handled.
   bool pump_messages();
+  // Handles the first queued message; false when there was none.
+  bool pump_one_message();
   // The message loop has ended: runs the quit hook (once).
   void finish_run();
   // Drops all queued work, timers and messages; later work is dropped at once.
