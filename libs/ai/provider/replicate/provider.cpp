@@ -10,4 +10,13 @@ ModelEntry placeholder_model() {
   return model;
 }
 
+std::string predictions_url(const ReplicateProvider& provider, std::string_view model_id) {
+  std::string url(provider.api_url.view());
+  if (model_id.find(':') != std::string_view::npos) return url + "/predictions";
+  url += "/models/";
+  url += model_id;
+  url += "/predictions";
+  return url;
+}
+
 }  // namespace ai::provider::replicate

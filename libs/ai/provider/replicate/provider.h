@@ -2,6 +2,8 @@
 // The Replicate provider record and its placeholder model entry.
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ai/provider/model_entry.h"
@@ -17,5 +19,10 @@ struct ReplicateProvider : ProviderRecord {
 // The disabled entry that stands for the provider while it cannot list models:
 // id "replicate", name "Replicate Models", its hint as description.
 ModelEntry placeholder_model();
+
+// Where a prediction of `model_id` is created: an id with a colon pins a
+// version ("owner/name:version") and goes to "<api_url>/predictions"; any
+// other id to "<api_url>/models/<model_id>/predictions".
+std::string predictions_url(const ReplicateProvider& provider, std::string_view model_id);
 
 }  // namespace ai::provider::replicate
