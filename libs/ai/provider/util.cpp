@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/provider/xlink_finder.h"
+
 namespace ai::provider {
 
 namespace {
@@ -90,6 +92,14 @@ xstd::SharedString file_url_from_path(std::string_view path) {
   }
   url += path;
   return xstd::SharedString(std::move(url));
+}
+
+std::vector<xstd::SharedString> collect_links(std::string_view text) {
+  std::vector<xstd::SharedString> links;
+  for (const LinkSpan& span : find_links(text)) {
+    links.emplace_back(std::string(text.substr(span.start, span.end - span.start)));
+  }
+  return links;
 }
 
 }  // namespace ai::provider

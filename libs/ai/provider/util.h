@@ -3,6 +3,7 @@
 // conversation engine share. None keeps state; call them from any thread.
 
 #include <string_view>
+#include <vector>
 
 #include "xstd/shared_string.h"
 
@@ -15,5 +16,10 @@ namespace ai::provider {
 // A path that makes no such URL (a relative one) gives "file://" and the path
 // exactly as passed.
 xstd::SharedString file_url_from_path(std::string_view path);
+
+// Every web link in `text`, in order, each the exact text as written: URLs
+// with a scheme and domain names without one ("example.org/foo"); never
+// e-mail addresses. Trailing sentence punctuation is not part of a link.
+std::vector<xstd::SharedString> collect_links(std::string_view text);
 
 }  // namespace ai::provider

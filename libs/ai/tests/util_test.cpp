@@ -81,3 +81,59 @@ TEST(AnthropicFamilies, SubstringTestCoversDatedIds) {
 }
 
 }  // namespace
+
+namespace {
+
+using ai::provider::collect_links;
+
+std::vector<std::string> links_of(std::string_view text) {
+  std::vector<std::string> out;
+  for (const auto& link : collect_links(text)) out.push_back(link.into_string());
+  return out;
+}
+
+TEST(CollectLinks, FindsWebLinksAsWritten) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    V links;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"no links in here, just words. And more.", {}},
+      {"Have you seen http://example.com?", {"http://example.com"}},
+      {"Look, no scheme: example.org/foo", {"example.org/foo"}},
+      {"www.example.com and https://a.example/b?c=1&d=2#frag.", {"www.example.com", "https://a.example/b?c=1&d=2#frag"}},
+      {"(http://example.com/) and http://example.com/, too", {"http://example.com/", "http://example.com/"}},
+      {"https://en.wikipedia.org/wiki/Link_(The_Legend_of_Zelda)",
+       {"https://en.wikipedia.org/wiki/Link_(The_Legend_of_Zelda)"}},
+      {"<http://example.com/>", {"http://example.com/"}},
+      {"http://example.com/./", {"http://example.com/./"}},
+      {"https://localhost:8080/api and https://localhost:8080!", {"https://localhost:8080/api", "https://localhost:8080"}},
+      {"https://user:pass@example.com:8080/hi", {"https://user:pass@example.com:8080/hi"}},
+      {"see 1.0.0.0/foo or https://127.0.0.1/", {"1.0.0.0/foo", "https://127.0.0.1/"}},
+      {"http://\xC3\xBC\xC3\xB1\xC3\xAE.com/\xC3\xA4 ok", {"http://\xC3\xBC\xC3\xB1\xC3\xAE.com/\xC3\xA4"}},
+      {"'example.com' \"example.net\"", {"example.com", "example.net"}},
+      {"trailing example.com.", {"example.com"}},
+      {"[docs](https://x.example/a) and example.com:8080/x).", {"https://x.example/a", "example.com:8080/x"}},
+      {"sub.domain.example.co.uk/path?q=a.b;", {"sub.domain.example.co.uk/path?q=a.b"}},
+      // Not links: e-mail addresses, version numbers, abbreviations, paths.
+      {"mail me@example.com or first.last@mail.example.org", {}},
+      {"version v1.2.3 and 3.14", {}},
+      {"e.g. this, i.e. that", {}},
+      {"https://12-7.0.0.1/ mailto:me@example.com", {}},
+      {"open /home/me/notes.txt", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(links_of(c.text), c.links) << c.text;
+  }
+}
+
+TEST(CollectLinks, LongDottedRunsStayCheap) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "1.";
+  text += " and example.com";
+  EXPECT_EQ(links_of(text), std::vector<std::string>{"example.com"});
+}
+
+}  // namespace
