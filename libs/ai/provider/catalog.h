@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <type_traits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>

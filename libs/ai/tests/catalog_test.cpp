@@ -2,6 +2,7 @@
 
 #include "test_printers.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
