@@ -6,7 +6,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<LanguageModelRow, 15> kAnthropicModelRows {{
+constexpr std::array<LanguageModelRow, CatalogTraits<anthropic::AnthropicModel>::size> kAnthropicModelRows {{
     {"ClaudeOpus4_6", "claude-opus-4-6", "Claude Opus 4.6", 200000, true, false, modality_bits::Text, modality_bits::Text},
     {"ClaudeSonnet4_6", "claude-sonnet-4-6", "Claude Sonnet 4.6", 200000, true, false, modality_bits::Text, modality_bits::Text},
     {"ClaudeOpus4_5_20251101", "claude-opus-4-5-20251101", "Claude Opus 4.5 (2025-11-01)", 200000, true, false, modality_bits::Text, modality_bits::Text},
@@ -23,6 +23,7 @@ constexpr std::array<LanguageModelRow, 15> kAnthropicModelRows {{
     {"ClaudeSonnet4_0", "claude-sonnet-4-0", "Claude Sonnet 4", 200000, true, false, modality_bits::Text, modality_bits::Text},
     {"Claude3Haiku20240307", "claude-3-haiku-20240307", "Claude 3 Haiku", 200000, false, false, modality_bits::Text, modality_bits::Text},
 }};
+static_assert(!kAnthropicModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 

@@ -6,10 +6,11 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<LanguageModelRow, 2> kDeepSeekModelRows {{
+constexpr std::array<LanguageModelRow, CatalogTraits<deep_seek::DeepSeekModel>::size> kDeepSeekModelRows {{
     {"DeepSeekChat", "deepseek-chat", "DeepSeek Chat", 64000, false, false, modality_bits::Text, modality_bits::Text},
     {"DeepSeekReasoner", "deepseek-reasoner", "DeepSeek Reasoner", 64000, true, false, modality_bits::Text, modality_bits::Text},
 }};
+static_assert(!kDeepSeekModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 

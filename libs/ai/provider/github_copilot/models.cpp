@@ -6,7 +6,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<LanguageModelRow, 20> kGithubCopilotModelRows {{
+constexpr std::array<LanguageModelRow, CatalogTraits<github_copilot::GithubCopilotModel>::size> kGithubCopilotModelRows {{
     {"ClaudeSonnet4_5", "claude-sonnet-4.5", "Claude Sonnet 4.5", 200000, true, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"ClaudeHaiku4_5", "claude-haiku-4.5", "Claude Haiku 4.5", 200000, true, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"ClaudeOpus4_5", "claude-opus-4.5", "Claude Opus 4.5", 200000, true, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
@@ -28,6 +28,7 @@ constexpr std::array<LanguageModelRow, 20> kGithubCopilotModelRows {{
     {"Gpt5_2Codex", "gpt-5.2-codex", "GPT-5.2-Codex", 400000, true, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"GrokCodeFast1", "grok-code-fast-1", "Grok Code Fast 1", 131072, true, false, modality_bits::Text, modality_bits::Text},
 }};
+static_assert(!kGithubCopilotModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 

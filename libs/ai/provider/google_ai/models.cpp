@@ -6,7 +6,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<LanguageModelRow, 31> kGoogleAIModelRows {{
+constexpr std::array<LanguageModelRow, CatalogTraits<google_ai::GoogleAIModel>::size> kGoogleAIModelRows {{
     {"Gemini3_1ProPreview", "gemini-3.1-pro-preview", "Gemini 3.1 Pro Preview", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"Gemini3_1ProPreviewCustomtools", "gemini-3.1-pro-preview-customtools", "Gemini 3.1 Pro Preview Customtools", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"Gemini3_1FlashImagePreview", "gemini-3.1-flash-image-preview", "Gemini 3.1 Flash Image Preview", 1048576, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text | modality_bits::Image},
@@ -39,6 +39,7 @@ constexpr std::array<LanguageModelRow, 31> kGoogleAIModelRows {{
     {"Gemma3_12bIt", "gemma-3-12b-it", "Gemma 3 12B IT", 131072, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"Gemma3_27bIt", "gemma-3-27b-it", "Gemma 3 27B IT", 131072, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
 }};
+static_assert(!kGoogleAIModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 

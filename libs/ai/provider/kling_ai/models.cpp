@@ -6,7 +6,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<MediaModelRow, 18> kKlingAIVideoModelRows {{
+constexpr std::array<MediaModelRow, CatalogTraits<kling_ai::KlingAIVideoModel>::size> kKlingAIVideoModelRows {{
     {"KlingV1T2v", "kling-v1-t2v", "Kling v1 Text-to-Video",
      "",
      modality_bits::Text, modality_bits::Video},
@@ -62,6 +62,7 @@ constexpr std::array<MediaModelRow, 18> kKlingAIVideoModelRows {{
      "",
      modality_bits::Text | modality_bits::Image, modality_bits::Video},
 }};
+static_assert(!kKlingAIVideoModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 

@@ -6,7 +6,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<LanguageModelRow, 65> kOpenAIModelRows {{
+constexpr std::array<LanguageModelRow, CatalogTraits<open_ai::OpenAIModel>::size> kOpenAIModelRows {{
     {"Gpt5_4Pro2026_03_05", "gpt-5.4-pro-2026-03-05", "GPT-5.4 Pro (2026-03-05)", 400000, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"Gpt5_4Pro", "gpt-5.4-pro", "GPT-5.4 Pro", 400000, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"Gpt5_4_2026_03_05", "gpt-5.4-2026-03-05", "GPT-5.4 (2026-03-05)", 400000, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
@@ -73,8 +73,9 @@ constexpr std::array<LanguageModelRow, 65> kOpenAIModelRows {{
     {"O1Preview", "o1-preview", "o1-preview", 128000, true, false, modality_bits::Text, modality_bits::Text},
     {"O1Pro", "o1-pro", "o1-pro", 200000, true, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
 }};
+static_assert(!kOpenAIModelRows.back().id.empty(), "every row is filled");
 
-constexpr std::array<MediaModelRow, 6> kOpenAIImageModelRows {{
+constexpr std::array<MediaModelRow, CatalogTraits<open_ai::OpenAIImageModel>::size> kOpenAIImageModelRows {{
     {"GPTImageOnePointFive", "gpt-image-1.5", "GPT Image 1.5",
      "",
      modality_bits::Text | modality_bits::Image, modality_bits::Image},
@@ -94,8 +95,9 @@ constexpr std::array<MediaModelRow, 6> kOpenAIImageModelRows {{
      "",
      modality_bits::Text, modality_bits::Image},
 }};
+static_assert(!kOpenAIImageModelRows.back().id.empty(), "every row is filled");
 
-constexpr std::array<MediaModelRow, 5> kOpenAIVideoModelRows {{
+constexpr std::array<MediaModelRow, CatalogTraits<open_ai::OpenAIVideoModel>::size> kOpenAIVideoModelRows {{
     {"SoraTwo", "sora-2", "Sora 2",
      "",
      modality_bits::Text | modality_bits::Image, modality_bits::Video},
@@ -112,6 +114,7 @@ constexpr std::array<MediaModelRow, 5> kOpenAIVideoModelRows {{
      "",
      modality_bits::Text | modality_bits::Image, modality_bits::Video},
 }};
+static_assert(!kOpenAIVideoModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 

@@ -6,7 +6,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<MediaModelRow, 31> kReplicateImageModelRows {{
+constexpr std::array<MediaModelRow, CatalogTraits<replicate::ReplicateImageModel>::size> kReplicateImageModelRows {{
     {"BlackForestLabsFlux1_1Pro", "black-forest-labs/flux-1.1-pro", "FLUX 1.1 Pro",
      "Faster, better FLUX Pro. Text-to-image model with excellent prompt adherence, output quality, and diverse image generation capabilities.",
      modality_bits::Text, modality_bits::Image},
@@ -101,8 +101,9 @@ constexpr std::array<MediaModelRow, 31> kReplicateImageModelRows {{
      "Material Diffusion generates seamless PBR material textures from text descriptions for 3D rendering workflows.",
      modality_bits::Text, modality_bits::Image},
 }};
+static_assert(!kReplicateImageModelRows.back().id.empty(), "every row is filled");
 
-constexpr std::array<MediaModelRow, 3> kReplicateVideoModelRows {{
+constexpr std::array<MediaModelRow, CatalogTraits<replicate::ReplicateVideoModel>::size> kReplicateVideoModelRows {{
     {"MinimaxVideo01", "minimax/video-01", "MiniMax Video-01",
      "MiniMax video generation model that produces high-quality videos from text or image prompts.",
      modality_bits::Text | modality_bits::Image, modality_bits::Video},
@@ -113,6 +114,7 @@ constexpr std::array<MediaModelRow, 3> kReplicateVideoModelRows {{
      "Stability AI's image-to-video model that animates a source image into a short video clip.",
      modality_bits::Image, modality_bits::Video},
 }};
+static_assert(!kReplicateVideoModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 

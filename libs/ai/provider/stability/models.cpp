@@ -6,7 +6,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<MediaModelRow, 3> kStabilityImageModelRows {{
+constexpr std::array<MediaModelRow, CatalogTraits<stability::StabilityImageModel>::size> kStabilityImageModelRows {{
     {"Ultra", "ultra", "Stable Image Ultra",
      "",
      modality_bits::Text, modality_bits::Image},
@@ -17,6 +17,7 @@ constexpr std::array<MediaModelRow, 3> kStabilityImageModelRows {{
      "",
      modality_bits::Text, modality_bits::Image},
 }};
+static_assert(!kStabilityImageModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 

@@ -6,10 +6,11 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<LanguageModelRow, 2> kVercelModelRows {{
+constexpr std::array<LanguageModelRow, CatalogTraits<vercel::VercelModel>::size> kVercelModelRows {{
     {"VZeroOnePointFiveLarge", "VZeroOnePointFiveLarge", "v0-1.5-lg", 512000, false, false, modality_bits::Text, modality_bits::Text},
     {"VZeroOnePointFiveMedium", "VZeroOnePointFiveMedium", "v0-1.5-md", 128000, false, false, modality_bits::Text, modality_bits::Text},
 }};
+static_assert(!kVercelModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 

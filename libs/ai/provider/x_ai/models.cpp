@@ -6,7 +6,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr std::array<LanguageModelRow, 15> kXAIModelRows {{
+constexpr std::array<LanguageModelRow, CatalogTraits<x_ai::XAIModel>::size> kXAIModelRows {{
     {"Grok4_1FastReasoning", "grok-4-1-fast-reasoning", "Grok 4.1 Fast Reasoning", 2000000, true, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"Grok4_1FastNonReasoning", "grok-4-1-fast-non-reasoning", "Grok 4.1 Fast", 2000000, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
     {"Grok4FastReasoning", "grok-4-fast-reasoning", "Grok 4 Fast Reasoning", 2000000, true, false, modality_bits::Text, modality_bits::Text},
@@ -23,8 +23,9 @@ constexpr std::array<LanguageModelRow, 15> kXAIModelRows {{
     {"Grok3MiniFast", "grok-3-mini-fast", "Grok 3 Mini Fast", 131072, true, false, modality_bits::Text, modality_bits::Text},
     {"Grok2Vision", "grok-2-vision", "Grok 2 Vision", 8192, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
 }};
+static_assert(!kXAIModelRows.back().id.empty(), "every row is filled");
 
-constexpr std::array<MediaModelRow, 3> kXAIImageModelRows {{
+constexpr std::array<MediaModelRow, CatalogTraits<x_ai::XAIImageModel>::size> kXAIImageModelRows {{
     {"Grok2Image1212", "grok-2-image-1212", "Grok 2 Image",
      "Our latest image generation model that can generate vivid, realistic images based on a text prompt. Excels at generating images for marketing, social media, and entertainment.",
      modality_bits::Text, modality_bits::Image},
@@ -35,12 +36,14 @@ constexpr std::array<MediaModelRow, 3> kXAIImageModelRows {{
      "xAI pro image generation model for creating high-quality images from text prompts with enhanced capabilities.",
      modality_bits::Text | modality_bits::Image, modality_bits::Image},
 }};
+static_assert(!kXAIImageModelRows.back().id.empty(), "every row is filled");
 
-constexpr std::array<MediaModelRow, 1> kXAIVideoModelRows {{
+constexpr std::array<MediaModelRow, CatalogTraits<x_ai::XAIVideoModel>::size> kXAIVideoModelRows {{
     {"GrokImagineVideo", "grok-imagine-video", "Grok Imagine Video",
      "xAI video generation model for creating high-quality videos from text or image prompts.",
      modality_bits::Text | modality_bits::Image, modality_bits::Video},
 }};
+static_assert(!kXAIVideoModelRows.back().id.empty(), "every row is filled");
 
 }  // namespace
 
