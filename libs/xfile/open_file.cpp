@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,5 +1,7 @@
 #include "xfile/xfile.h"
 
+#include <fmt/format.h>
+
 #include "xfile/text.h"
 #include "xlog/xlog.h"
 #include "xstd/base64.h"
