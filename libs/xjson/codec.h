@@ -41,6 +41,8 @@
 #define XJSON_DECLARE_RECORD(Type)                                                                             \
   XJSON_DECLARE(Type);                                                                                         \
   bool xjson_read_fields(const ::xjson::Value& object, Type& out, ::xjson::Cx& cx, std::string_view skip_key); \
+  bool xjson_read_elements(const ::xjson::Value& array, std::size_t first, Type& out, ::xjson::Cx& cx,         \
+                           std::string_view expecting);                                                        \
   void xjson_write_fields(::xjson::Writer& writer, const Type& value);                                         \
   void xjson_debug_named(::xjson::DebugWriter& writer, const Type& value, std::string_view name)
 
@@ -255,16 +257,16 @@ struct Codec<std::vector<T>> {
   }
 };
 
-// A text-keyed map; a repeated key is refused.
+// A text-keyed map; a key given twice takes the later value.
 template <class T>
 struct Codec<std::map<std::string, T>> {
   static bool read(const Value& v, std::map<std::string, T>& out, Cx& cx) {
     if (!v.is_object()) return cx.invalid_type(v, "a map");
     out.clear();
     for (const Member& m : v.as_object()) {
-      auto [it, inserted] = out.try_emplace(m.key);
-      if (!inserted) return cx.fail_at("duplicate key `" + m.key + "`", m.key_end);
-      if (!Codec<T>::read(m.value, it->second, cx)) return cx.child_failed(m.value);
+      T item {};
+      if (!Codec<T>::read(m.value, item, cx)) return cx.child_failed(m.value);
+      out.insert_or_assign(m.key, std::move(item));
     }
     return true;
   }

@@ -75,16 +75,6 @@ std::string debug_quoted(std::string_view s) {
   return out;
 }
 
-std::string truncate_chars_ellipsis(std::string_view s, std::size_t n) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
-    if (count == n) return std::string(s.substr(0, i)) + "...";
-    ++count;
-  }
-  return std::string(s);
-}
-
 void DebugWriter::text(std::string_view s) { m_out += debug_quoted(s); }
 
 void DebugWriter::u64(std::uint64_t n) {

@@ -39,7 +39,5 @@ class DebugWriter {
 
 // The quoted diagnostic form of a text.
 std::string debug_quoted(std::string_view s);
-// The first `n` code points of `s` followed by "..." when it has more.
-std::string truncate_chars_ellipsis(std::string_view s, std::size_t n);
 
 }  // namespace xjson

@@ -78,6 +78,10 @@ bool Cx::unknown_field(const Member& member, std::span<const std::string_view> e
   return fail_at(fmt::format("unknown field `{}`, expected {}", member.key, expected_list(expected)), member.key_end);
 }
 
+bool Cx::invalid_length(std::size_t found, std::string_view expected, const Value& at) {
+  return fail_at(fmt::format("invalid length {}, expected {}", found, expected), at.end_offset());
+}
+
 bool Cx::child_failed(const Value& child) {
   if (m_positioned && !m_error.offset) m_error.offset = child.end_offset();
   return false;

@@ -51,6 +51,9 @@ class Cx {
   bool duplicate_field(std::string_view name, const Member& member);
   bool unknown_variant(const Value& found, std::span<const std::string_view> expected);
   bool unknown_field(const Member& member, std::span<const std::string_view> expected);
+  // "invalid length 4, expected struct Usage with 5 elements"; `at` is the
+  // array that was too short or too long.
+  bool invalid_length(std::size_t found, std::string_view expected, const Value& at);
 
   // After reading `child` failed: an error without position takes the end
   // of the child, as a streaming reader would report it after consuming it.

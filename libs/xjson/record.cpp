@@ -34,39 +34,54 @@ bool read_enum(const Value& v, std::span<const EnumName> table, std::size_t& ind
   return cx.invalid_type(v, "string or map");
 }
 
+namespace {
+
+// Resolves one tag value to its alternative.
+bool resolve_tag(const Value& tag, std::span<const Alt> alts, std::size_t& index, Cx& cx) {
+  if (tag.is_string()) {
+    const std::string& text = tag.as_string();
+    std::optional<std::size_t> other;
+    for (std::size_t i = 0; i < alts.size(); ++i) {
+      if (alts[i].style == AltStyle::Other) {
+        other = i;
+      } else if (alts[i].tag == text) {
+        index = i;
+        return true;
+      }
+    }
+    if (other) {
+      index = *other;
+      return true;
+    }
+    std::vector<std::string_view> names;
+    for (const Alt& a : alts)
+      if (a.style != AltStyle::Other) names.push_back(a.tag);
+    return cx.unknown_variant(tag, names);
+  }
+  // Inside a buffered value a variant may also be named by its position.
+  if (!cx.positioned() && tag.kind() == Value::Kind::Unsigned) {
+    if (tag.as_u64() >= alts.size()) return cx.invalid_value(tag, fmt::format("variant index 0 <= i < {}", alts.size()));
+    index = static_cast<std::size_t>(tag.as_u64());
+    return true;
+  }
+  return cx.invalid_type(tag, "variant identifier");
+}
+
+}  // namespace
+
 bool select_tag(const Value& v, std::string_view union_name, std::string_view tag_key, std::span<const Alt> alts,
                 std::size_t& index, Cx& cx) {
+  if (v.is_array()) {
+    if (v.size() == 0) return cx.missing_field(tag_key, v);
+    return resolve_tag(v.as_array()[0], alts, index, cx);
+  }
   if (!v.is_object()) return cx.invalid_type(v, fmt::format("internally tagged enum {}", union_name));
   const Member* tag = nullptr;
   for (const Member& m : v.as_object()) {
     if (m.key != tag_key) continue;
     if (tag) return cx.duplicate_field(tag_key, m);
     tag = &m;
-    if (!m.value.is_string()) return cx.invalid_type(m.value, "variant identifier");
-    const std::string& text = m.value.as_string();
-    bool found = false;
-    std::optional<std::size_t> other;
-    for (std::size_t i = 0; i < alts.size(); ++i) {
-      if (alts[i].style == AltStyle::Other) {
-        other = i;
-        continue;
-      }
-      if (alts[i].tag == text) {
-        index = i;
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
-      if (other) {
-        index = *other;
-        continue;
-      }
-      std::vector<std::string_view> names;
-      for (const Alt& a : alts)
-        if (a.style != AltStyle::Other) names.push_back(a.tag);
-      return cx.unknown_variant(m.value, names);
-    }
+    if (!resolve_tag(m.value, alts, index, cx)) return false;
   }
   if (!tag) return cx.missing_field(tag_key, v);
   return true;

@@ -57,6 +57,7 @@
 #include <fmt/format.h>
 
 #include "xjson/codec.h"
+#include "xstd/string_utf.h"
 
 namespace xjson {
 
@@ -76,6 +77,7 @@ concept HasEmpty = requires(const T& t) { t.empty(); };
 template <class T>
 concept Record = requires(const Value& v, T& t, Cx& cx, Writer& w, DebugWriter& d) {
   xjson_read_fields(v, t, cx, std::string_view());
+  xjson_read_elements(v, std::size_t(), t, cx, std::string_view());
   xjson_write_fields(w, std::as_const(t));
   xjson_debug_named(d, std::as_const(t), std::string_view());
 };
@@ -154,7 +156,7 @@ constexpr Field<C, M> field(std::string_view name, M C::*member) {
 // Diagnostic helpers for debug_with().
 template <std::size_t N>
 void debug_cut(DebugWriter& d, const std::string& s) {
-  d.text(truncate_chars_ellipsis(s, N));
+  d.text(xstd::string_utf::truncate_chars_ellipsis(s, N));
 }
 template <std::size_t N>
 void debug_cut_optional(DebugWriter& d, const std::optional<std::string>& s) {
@@ -163,7 +165,7 @@ void debug_cut_optional(DebugWriter& d, const std::optional<std::string>& s) {
     return;
   }
   d.raw("Some(");
-  d.text(truncate_chars_ellipsis(*s, N));
+  d.text(xstd::string_utf::truncate_chars_ellipsis(*s, N));
   d.raw(")");
 }
 template <class M>
@@ -248,8 +250,47 @@ bool read_fields(const Value& object, C& out, Cx& cx, std::string_view skip_key)
   return ok;
 }
 
+inline std::string elements_text(std::size_t n) { return fmt::format("{} element{}", n, n == 1 ? "" : "s"); }
+
+// The array form: the field values in declaration order, from array[first].
+template <class Desc, class C>
+bool read_elements(const Value& array, std::size_t first, C& out, Cx& cx, std::string_view expecting) {
+  constexpr auto& fields = Desc::fields;
+  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
+  std::string expected = expecting.empty() ? fmt::format("struct {}", Desc::name) : std::string(expecting);
+  bool flat = false;
+  for_each_indexed(fields, [&](const auto& f, std::size_t) { flat = flat || f.flat; });
+  if (flat) return cx.invalid_type(array, expected);
+  const auto& items = array.as_array();
+  std::size_t pos = first;
+  bool ok = true;
+  for_each_indexed(fields, [&](const auto& f, std::size_t) {
+    if (!ok) return;
+    using M = typename std::remove_cvref_t<decltype(f)>::Type;
+    M& target = out.*(f.member);
+    if (pos >= items.size()) {
+      if (f.has_default) {
+        if (f.make_default)
+          f.make_default(target);
+        else
+          target = M {};
+        return;
+      }
+      ok = cx.invalid_length(pos - first, fmt::format("{} with {}", expected, elements_text(n)), array);
+      return;
+    }
+    const Value& item = items[pos++];
+    bool read_ok = f.read_fn ? f.read_fn(item, target, cx) : Codec<M>::read(item, target, cx);
+    if (!read_ok) ok = cx.child_failed(item);
+  });
+  if (!ok) return false;
+  if (pos < items.size()) return cx.invalid_length(items.size() - first, elements_text(n) + " in sequence", array);
+  return true;
+}
+
 template <class Desc, class C>
 bool read_record(const Value& v, C& out, Cx& cx) {
+  if (v.is_array()) return read_elements<Desc>(v, 0, out, cx, {});
   if (!v.is_object()) return cx.invalid_type(v, fmt::format("struct {}", Desc::name));
   return read_fields<Desc>(v, out, cx, {});
 }
@@ -371,14 +412,22 @@ bool read_tagged(const Value& v, U& out, Cx& cx) {
   std::size_t index = 0;
   if (!select_tag(v, Desc::name, Desc::tag_key, Desc::alts, index, cx)) return false;
   emplace_index(var, index);
+  const Alt& chosen = Desc::alts[index];
   Cx::Buffered buffered(cx);
+  bool carries = chosen.style == AltStyle::Wraps || chosen.style == AltStyle::Fields;
+  if (v.is_array() && !carries) {
+    if (v.size() > 1) return cx.invalid_length(v.size() - 1, "0 elements in sequence", v);
+    return true;
+  }
   return std::visit(
       [&](auto& alt) {
         using A = std::remove_cvref_t<decltype(alt)>;
         if constexpr (Record<A>) {
-          AltStyle style = Desc::alts[var.index()].style;
-          if (style == AltStyle::Wraps || style == AltStyle::Fields) return xjson_read_fields(v, alt, cx, Desc::tag_key);
-          return true;
+          if (!carries) return true;
+          if (v.is_object()) return xjson_read_fields(v, alt, cx, Desc::tag_key);
+          std::string expecting;
+          if (chosen.style == AltStyle::Fields) expecting = fmt::format("struct variant {}::{}", Desc::name, chosen.name);
+          return xjson_read_elements(v, 1, alt, cx, expecting);
         } else {
           static_assert(std::is_empty_v<A>, "a tagged alternative is a record or an empty struct");
           return true;
@@ -474,6 +523,10 @@ void write_untagged(Writer& w, const U& value) {
   }                                                                                                              \
   bool xjson_read_fields(const ::xjson::Value& object, Type& out, ::xjson::Cx& cx, std::string_view skip_key) {  \
     return ::xjson::detail::read_fields<xjson_desc_##Type>(object, out, cx, skip_key);                           \
+  }                                                                                                              \
+  bool xjson_read_elements(const ::xjson::Value& array, std::size_t first, Type& out, ::xjson::Cx& cx,           \
+                           std::string_view expecting) {                                                         \
+    return ::xjson::detail::read_elements<xjson_desc_##Type>(array, first, out, cx, expecting);                  \
   }                                                                                                              \
   void xjson_write(::xjson::Writer& writer, const Type& value) {                                                 \
     ::xjson::detail::write_record<xjson_desc_##Type>(writer, value);                                             \

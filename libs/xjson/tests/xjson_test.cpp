@@ -297,7 +297,8 @@ TEST(XjsonTagged, ErrorTexts) {
       { R"({"type":"video"})", "unknown variant `video`, expected one of `text`, `image`, `stop` at line 1 column 15" },
       { R"({"type":"Text","text":"a"})", "unknown variant `Text`, expected one of `text`, `image`, `stop` at line 1 column 14" },
       { R"({"type":1})", "invalid type: integer `1`, expected variant identifier at line 1 column 9" },
-      { R"([])", "invalid type: sequence, expected internally tagged enum Block at line 1 column 0" },
+      { R"("x")", "invalid type: string \"x\", expected internally tagged enum Block at line 1 column 3" },
+      { R"([])", "missing field `type` at line 1 column 2" },
       // Fields of the selected variant are read from the buffered object:
       // at the top level they carry no position.
       { R"({"type":"image"})", "missing field `url`" },
@@ -364,12 +365,63 @@ TEST(XjsonDebug, OneLineForm) {
   EXPECT_EQ(xjson::to_debug(std::string("a\tb\x01\xcc\x81'")), "\"a\\tb\\u{1}\\u{301}'\"");
 }
 
-TEST(XjsonDebug, TruncatesByCharacters) {
+TEST(XjsonDebug, CutTextsCountCharacters) {
   std::string accented;
   for (int i = 0; i < 96; ++i) accented += "\xc3\xa9";
-  EXPECT_EQ(xjson::truncate_chars_ellipsis(accented, 96), accented);
-  EXPECT_EQ(xjson::truncate_chars_ellipsis(accented + "x", 96), accented + "...");
-  EXPECT_EQ(xjson::truncate_chars_ellipsis("abc", 2), "ab...");
+  std::string out;
+  xjson::DebugWriter d(out);
+  xjson::debug_cut<96>(d, accented);
+  EXPECT_EQ(out, "\"" + accented + "\"");
+  out.clear();
+  xjson::debug_cut<96>(d, accented + "x");
+  EXPECT_EQ(out, "\"" + accented + "...\"");
+}
+
+TEST(XjsonRecord, ArrayForm) {
+  using sample::Inner;
+  Inner a = xjson::from_value<Inner>(xjson::parse(R"(["t", 3])").value()).value();
+  EXPECT_EQ(a.text, "t");
+  EXPECT_EQ(a.n, 3u);
+  auto short_form = xjson::from_value<Inner>(xjson::parse(R"(["t"])").value());
+  EXPECT_EQ(short_form.error().display(), "invalid length 1, expected struct Inner with 2 elements");
+  auto long_form = xjson::from_value<Inner>(xjson::parse(R"(["t", 1, 2])").value());
+  EXPECT_EQ(long_form.error().display(), "invalid length 3, expected 2 elements in sequence");
+  // Tagged: the tag first, then the variant's fields.
+  auto image = xjson::from_value<sample::Block>(xjson::parse(R"(["image", "u", null])").value()).value();
+  EXPECT_EQ(std::get<1>(image).url, "u");
+  auto bad = xjson::from_value<sample::Block>(xjson::parse(R"(["image"])").value());
+  EXPECT_EQ(bad.error().display(), "invalid length 0, expected struct variant Block::Image with 2 elements");
+  auto stop = xjson::from_value<sample::Block>(xjson::parse(R"(["stop", 1])").value());
+  EXPECT_EQ(stop.error().display(), "invalid length 1, expected 0 elements in sequence");
+  EXPECT_EQ(xjson::from_value<sample::Block>(xjson::parse("[]").value()).error().display(), "missing field `type`");
+}
+
+TEST(XjsonTagged, PositionalTagsOnlyInsideBufferedValues) {
+  auto v = xjson::parse(R"({"type":2})").value();
+  EXPECT_EQ(xjson::from_value<sample::Block>(v).value().index(), 2u);
+  auto out_of_range = xjson::from_value<sample::Block>(xjson::parse(R"({"type":3})").value());
+  EXPECT_EQ(out_of_range.error().display(), "invalid value: integer `3`, expected variant index 0 <= i < 3");
+  EXPECT_EQ(read_error<sample::Block>(R"({"type":2})"), "invalid type: integer `2`, expected variant identifier at line 1 column 9");
+}
+
+TEST(XjsonEnum, OneKeyObjectForm) {
+  using sample::Color;
+  auto read = [](std::string_view text) { return xjson::from_value<Color>(xjson::parse(text).value()); };
+  EXPECT_EQ(read(R"({"dark_blue":null})").value(), Color::DarkBlue);
+  EXPECT_EQ(read(R"({"red":{}})").value(), Color::Red);
+  EXPECT_EQ(read("{}").error().display(), "invalid value: map, expected map with a single key");
+  EXPECT_EQ(read(R"({"red":null,"dark_blue":null})").error().display(), "invalid value: map, expected map with a single key");
+  EXPECT_EQ(read(R"({"blue":null})").error().display(), "unknown variant `blue`, expected `red` or `dark_blue`");
+  EXPECT_EQ(read(R"("RED")").error().display(), "unknown variant `RED`, expected `red` or `dark_blue`");
+}
+
+TEST(XjsonMap, LaterKeyWins) {
+  auto m = xjson::from_str<std::map<std::string, std::string>>(R"({"a":"1","b":"2","a":"3"})").value();
+  EXPECT_EQ(m.size(), 2u);
+  EXPECT_EQ(m["a"], "3");
+  using Map = std::map<std::string, std::string>;
+  EXPECT_EQ(read_error<Map>(R"({"a":1})"),
+            "invalid type: integer `1`, expected a string at line 1 column 6");
 }
 
 TEST(XjsonValue, EqualityIgnoresMemberOrder) {
