@@ -42,6 +42,7 @@ bool resolve_tag(const Value& tag, std::span<const Alt> alts, std::size_t& index
     const std::string& text = tag.as_string();
     std::optional<std::size_t> other;
     for (std::size_t i = 0; i < alts.size(); ++i) {
+      if (alts[i].style == AltStyle::Never) continue;
       if (alts[i].style == AltStyle::Other) {
         other = i;
       } else if (alts[i].tag == text) {
@@ -55,12 +56,15 @@ bool resolve_tag(const Value& tag, std::span<const Alt> alts, std::size_t& index
     }
     std::vector<std::string_view> names;
     for (const Alt& a : alts)
-      if (a.style != AltStyle::Other) names.push_back(a.tag);
+      if (a.style != AltStyle::Other && a.style != AltStyle::Never) names.push_back(a.tag);
     return cx.unknown_variant(tag, names);
   }
   // Inside a buffered value a variant may also be named by its position.
   if (!cx.positioned() && tag.kind() == Value::Kind::Unsigned) {
-    if (tag.as_u64() >= alts.size()) return cx.invalid_value(tag, fmt::format("variant index 0 <= i < {}", alts.size()));
+    std::size_t readable = 0;
+    for (const Alt& a : alts)
+      if (a.style != AltStyle::Never) ++readable;
+    if (tag.as_u64() >= readable) return cx.invalid_value(tag, fmt::format("variant index 0 <= i < {}", readable));
     index = static_cast<std::size_t>(tag.as_u64());
     return true;
   }

@@ -153,19 +153,20 @@ constexpr Field<C, M> field(std::string_view name, M C::*member) {
   return Field<C, M> { name, name, member };
 }
 
-// Diagnostic helpers for debug_with().
-template <std::size_t N>
-void debug_cut(DebugWriter& d, const std::string& s) {
-  d.text(xstd::string_utf::truncate_chars_ellipsis(s, N));
+// Diagnostic helpers for debug_with(): a text cut to N characters (and
+// "..."), whole or optional.
+template <std::size_t N, class S>
+void debug_cut(DebugWriter& d, const S& s) {
+  d.text(xstd::string_utf::truncate_chars_ellipsis(std::string_view(s), N));
 }
-template <std::size_t N>
-void debug_cut_optional(DebugWriter& d, const std::optional<std::string>& s) {
+template <std::size_t N, class S>
+void debug_cut(DebugWriter& d, const std::optional<S>& s) {
   if (!s) {
     d.raw("None");
     return;
   }
   d.raw("Some(");
-  d.text(xstd::string_utf::truncate_chars_ellipsis(*s, N));
+  debug_cut<N>(d, *s);
   d.raw(")");
 }
 template <class M>
@@ -366,6 +367,7 @@ enum class AltStyle : std::uint8_t {
   Fields,  // a variant with named fields: Name { .. }
   Unit,    // a variant without data: Name
   Other,   // the catch-all of unknown tags: Name
+  Never,   // an in-memory-only variant: never read (it has no tag)
 };
 
 struct Alt {
@@ -378,6 +380,8 @@ constexpr Alt wraps(std::string_view tag, std::string_view name) { return Alt { 
 constexpr Alt fields(std::string_view tag, std::string_view name) { return Alt { tag, name, AltStyle::Fields }; }
 constexpr Alt unit(std::string_view tag, std::string_view name) { return Alt { tag, name, AltStyle::Unit }; }
 constexpr Alt other(std::string_view name) { return Alt { {}, name, AltStyle::Other }; }
+// A variant with fields that exists only in memory (listed last).
+constexpr Alt never(std::string_view name) { return Alt { {}, name, AltStyle::Never }; }
 
 namespace detail {
 
@@ -414,7 +418,7 @@ bool read_tagged(const Value& v, U& out, Cx& cx) {
   emplace_index(var, index);
   const Alt& chosen = Desc::alts[index];
   Cx::Buffered buffered(cx);
-  bool carries = chosen.style == AltStyle::Wraps || chosen.style == AltStyle::Fields;
+  bool carries = chosen.style == AltStyle::Wraps || chosen.style == AltStyle::Fields || chosen.style == AltStyle::Never;
   if (v.is_array() && !carries) {
     if (v.size() > 1) return cx.invalid_length(v.size() - 1, "0 elements in sequence", v);
     return true;
@@ -442,12 +446,12 @@ void write_tagged(Writer& w, const U& value) {
   const Alt& alt = Desc::alts[var.index()];
   w.begin_object();
   w.key(Desc::tag_key);
-  w.string(alt.style == AltStyle::Other ? alt.name : alt.tag);
+  w.string(alt.style == AltStyle::Other || alt.style == AltStyle::Never ? alt.name : alt.tag);
   std::visit(
       [&](const auto& payload) {
         using A = std::remove_cvref_t<decltype(payload)>;
         if constexpr (Record<A>) {
-          if (alt.style == AltStyle::Wraps || alt.style == AltStyle::Fields) xjson_write_fields(w, payload);
+          if (alt.style != AltStyle::Unit && alt.style != AltStyle::Other) xjson_write_fields(w, payload);
         }
       },
       var);
@@ -471,7 +475,7 @@ void debug_union(DebugWriter& d, const U& value) {
           }
         }
         if constexpr (Record<A>) {
-          if (alt.style == AltStyle::Fields) {
+          if (alt.style == AltStyle::Fields || alt.style == AltStyle::Never) {
             xjson_debug_named(d, payload, alt.name);
             return;
           }

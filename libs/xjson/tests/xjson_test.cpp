@@ -373,6 +373,12 @@ TEST(XjsonDebug, CutTextsCountCharacters) {
   xjson::debug_cut<96>(d, accented);
   EXPECT_EQ(out, "\"" + accented + "\"");
   out.clear();
+  xjson::debug_cut<96>(d, std::optional<std::string>());
+  EXPECT_EQ(out, "None");
+  out.clear();
+  xjson::debug_cut<96>(d, accented);
+  EXPECT_EQ(out, "\"" + accented + "\"");
+  out.clear();
   xjson::debug_cut<96>(d, accented + "x");
   EXPECT_EQ(out, "\"" + accented + "...\"");
 }
