@@ -1,0 +1,70 @@
+#pragma once
+// AsyncBody: the body of a request or response. Empty, an in-memory byte
+// buffer with a read position, or a boxed asynchronous reader. Response
+// bodies from a real client are always readers that yield the bytes as they
+// arrive. Movable between threads; read by one task at a time.
+//
+//   AsyncBody body("{\"a\":1}");                  // bytes, position 0
+//   auto text = co_await body.read_to_string();   // whole body, or its error
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "xstd/result.h"
+
+namespace http_client {
+
+// A shared, immutable byte buffer.
+using SharedBytes = std::shared_ptr<const std::string>;
+
+// A source of bytes that arrive over time.
+class AsyncRead {
+ public:
+  virtual ~AsyncRead() = default;
+};
+
+class AsyncBody {
+ public:
+  struct Empty {};
+  struct Bytes {
+    SharedBytes bytes;
+    std::uint64_t position { 0 };
+  };
+  using Reader = std::unique_ptr<AsyncRead>;
+
+  AsyncBody() = default;  // empty
+  AsyncBody(std::string bytes);             // NOLINT: implicit by design
+  AsyncBody(std::string_view text) : AsyncBody(std::string(text)) {}  // NOLINT
+  AsyncBody(const char* text) : AsyncBody(std::string(text)) {}       // NOLINT
+  AsyncBody(SharedBytes bytes);             // NOLINT
+  AsyncBody(Bytes bytes);                   // NOLINT: a buffer read from `bytes.position` on
+  AsyncBody(Reader reader);                 // NOLINT
+  AsyncBody(AsyncBody&&) noexcept = default;
+  AsyncBody& operator=(AsyncBody&&) noexcept = default;
+  AsyncBody(const AsyncBody&) = delete;
+  AsyncBody& operator=(const AsyncBody&) = delete;
+
+  static AsyncBody empty() { return {}; }
+
+  bool is_empty() const { return std::holds_alternative<Empty>(m_state); }
+  bool is_bytes() const { return std::holds_alternative<Bytes>(m_state); }
+  bool is_reader() const { return std::holds_alternative<Reader>(m_state); }
+  const Bytes* bytes() const { return std::get_if<Bytes>(&m_state); }
+  // Takes the reader out, leaving the body empty; null for other kinds.
+  Reader take_reader();
+
+  // Copies from the read position of an empty or bytes body; the reader
+  // kind is read through its own interface.
+  std::size_t read_buffered(std::span<char> dest);
+
+ private:
+  std::variant<Empty, Bytes, Reader> m_state;
+};
+
+}  // namespace http_client
