@@ -210,7 +210,7 @@ void HttpServer::State::serve(const httplib::Request& req, httplib::Response& re
   });
 }
 
-HttpServer::HttpServer() : m_state(std::make_shared<State>()) {
+HttpServer::HttpServer(HttpServerOptions options) : m_state(std::make_shared<State>()) {
   State* state = m_state.get();
   auto handler = [state](const httplib::Request& req, httplib::Response& res) { state->serve(req, res); };
   state->server.Get(".*", handler);
@@ -219,7 +219,8 @@ HttpServer::HttpServer() : m_state(std::make_shared<State>()) {
   state->server.Patch(".*", handler);
   state->server.Delete(".*", handler);
   state->server.Options(".*", handler);
-  state->server.set_keep_alive_timeout(2);
+  state->server.set_keep_alive_timeout(1);
+  if (!options.keep_alive) state->server.set_keep_alive_max_count(1);
   state->port = state->server.bind_to_any_port("127.0.0.1");
   if (state->port <= 0) xstd::panic("test HTTP server cannot bind a loopback port");
   state->thread = std::thread([state] { state->server.listen_after_bind(); });

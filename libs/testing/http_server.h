@@ -89,11 +89,18 @@ struct Reply {
   Reply&& with_header(std::string name, std::string value) &&;
 };
 
+struct HttpServerOptions {
+  // Keep connections open between requests (for up to a second idle).
+  // Off by default: each reply then closes its connection, and stopping the
+  // server never waits for idle connections.
+  bool keep_alive { false };
+};
+
 class HttpServer {
  public:
   using Handler = std::function<Reply(const ServedRequest&)>;
 
-  HttpServer();
+  explicit HttpServer(HttpServerOptions options = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
