@@ -5,6 +5,8 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -22,10 +24,31 @@ void name_thread(const std::string& base, const char* suffix) {
   pthread_setname_np(pthread_self(), name.c_str());
 }
 
+// Runs each runnable on a worker; a runnable that arrives after the runtime
+// stopped is dropped, which cancels its task.
+class RuntimeExecutor final : public scheduler::Executor {
+ public:
+  explicit RuntimeExecutor(std::shared_ptr<Runtime::Shared> shared) : m_shared(std::move(shared)) {}
+
+  void schedule(scheduler::Runnable runnable) override {
+    m_shared->post(Job([runnable = std::move(runnable)]() mutable { runnable.run(); }));
+  }
+  void schedule_after(std::int64_t delay_ns, scheduler::Runnable runnable) override {
+    m_shared->post_after(std::chrono::nanoseconds(delay_ns),
+                         Job([runnable = std::move(runnable)]() mutable { runnable.run(); }));
+  }
+
+ private:
+  std::shared_ptr<Runtime::Shared> m_shared;
+};
+
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
-    : m_options(std::move(options)), m_io(std::make_unique<asio::io_context>()), m_shared(std::make_shared<Shared>()) {
+    : m_options(std::move(options)),
+      m_io(std::make_unique<asio::io_context>()),
+      m_shared(std::make_shared<Shared>()),
+      m_executor(std::make_shared<RuntimeExecutor>(m_shared)) {
   m_shared->io = m_io.get();
   m_shared->blocking = std::make_unique<asio::io_context>();
 }
@@ -96,6 +119,19 @@ void Runtime::Shared::post(Job job) {
     }
   }
   // Dropped outside the lock: its destructors may post again.
+  job = Job();
+}
+
+void Runtime::Shared::post_after(std::chrono::nanoseconds delay, Job job) {
+  {
+    std::lock_guard lock(mutex);
+    if (!closed) {
+      auto timer = std::make_unique<asio::steady_timer>(*io, delay);
+      auto* raw = timer.get();
+      raw->async_wait([timer = std::move(timer), job = std::move(job)](const asio::error_code&) mutable { job(); });
+      return;
+    }
+  }
   job = Job();
 }
 

@@ -1,23 +1,31 @@
 #pragma once
 // Runtime: a multi-threaded asynchronous I/O runtime. A fixed set of worker
 // threads runs one Asio I/O context (sockets, timers, queued work); a
-// separate pool runs blocking calls. Code running on a worker or a blocking
-// thread finds its runtime through `Runtime::current()`.
+// separate pool runs blocking calls. The runtime is a scheduler executor, so
+// tasks run on its workers. Code running on a worker or a blocking thread
+// finds its runtime through `Runtime::current()`.
 //
 //   auto runtime = TRY(Runtime::create({.workers = 5}));
-//   runtime->post([] { ... });                    // on a worker
-//   runtime->post_blocking([] { read_file(); });   // on the blocking pool
+//   auto task = runtime->spawn([]() -> scheduler::Task<int> { co_return 1; });
+//   auto bytes = co_await runtime->spawn_blocking([] { return read_file(); });
 //
 // Destroying the runtime stops its threads; work still queued is dropped
-// without running.
+// without running (which cancels its tasks), and tasks woken later are
+// dropped too.
 
 #include <cstddef>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
+#include "scheduler/oneshot.h"
+#include "scheduler/task.h"
+#include "scheduler/timer.h"
 #include "xruntime/job.h"
+#include "xstd/panic.h"
 #include "xstd/result.h"
 
 namespace asio {
@@ -47,6 +55,20 @@ class Runtime {
   // The I/O context that the workers run; for I/O objects bound to them.
   asio::io_context& io_context() { return *m_io; }
 
+  // The executor of the workers. Tasks spawned on it keep it (not the
+  // runtime) alive.
+  scheduler::Executor& executor() { return *m_executor; }
+
+  template <class F>
+  auto spawn(F&& f, std::source_location location = std::source_location::current()) {
+    return scheduler::spawn(*m_executor, std::forward<F>(f), location);
+  }
+
+  // Runs `f` on the blocking pool; the task yields its result. Awaiting it
+  // after the runtime dropped the call unrun stops the program.
+  template <class F>
+  auto spawn_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&>>;
+
   // Queues a job on the workers, or drops it once the runtime is stopping.
   void post(Job job);
   // Queues a job on the blocking pool, or drops it once the runtime is stopping.
@@ -60,8 +82,34 @@ class Runtime {
   RuntimeOptions m_options;
   std::unique_ptr<asio::io_context> m_io;
   std::shared_ptr<Shared> m_shared;
+  std::shared_ptr<scheduler::Executor> m_executor;
   std::vector<std::thread> m_workers;
   std::vector<std::thread> m_blocking;
 };
+
+namespace detail {
+template <class R>
+scheduler::Task<R> await_blocking(scheduler::Receiver<std::conditional_t<std::is_void_v<R>, scheduler::Unit, R>> rx) {
+  auto value = co_await rx;
+  if (!value) xstd::panic("a blocking call was dropped unrun: its runtime shut down");
+  if constexpr (!std::is_void_v<R>) co_return std::move(*value);
+}
+}  // namespace detail
+
+template <class F>
+auto Runtime::spawn_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&>> {
+  using R = std::invoke_result_t<F&>;
+  using Slot = std::conditional_t<std::is_void_v<R>, scheduler::Unit, R>;
+  auto channel = scheduler::oneshot<Slot>();
+  post_blocking(Job([tx = std::move(channel.first), f = std::move(f)]() mutable {
+    if constexpr (std::is_void_v<R>) {
+      f();
+      tx.send(scheduler::Unit{});
+    } else {
+      tx.send(f());
+    }
+  }));
+  return detail::await_blocking<R>(std::move(channel.second));
+}
 
 }  // namespace xruntime

@@ -4,6 +4,7 @@
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,7 @@ struct Runtime::Shared {
 
   void close();
   void post(Job job);
+  void post_after(std::chrono::nanoseconds delay, Job job);
   void post_blocking(Job job);
 
   std::mutex mutex;
