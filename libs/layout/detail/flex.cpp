@@ -79,6 +79,7 @@ class FlexLayout {
   void prepare_items(std::optional<float> inner_main, AvailableSpace main_space);
   float content_main_size(const FlexItem& it, AvailableSpace constraint);
   float min_main(FlexItem& it);
+  std::optional<float> lower_bound(FlexItem& it, float value);
   float main_contribution(FlexItem& it, AvailableSpace constraint);
   float intrinsic_main(AvailableSpace constraint);
   void collect_lines(float inner_main);
@@ -139,7 +140,10 @@ float FlexLayout::content_main_size(const FlexItem& it, AvailableSpace constrain
   ci.known.get(m_cross) = it.definite_cross;
   ci.parent_size = m_inner;
   ci.available.get(m_main) = constraint;
-  ci.available.get(m_cross) = item_space(m_cross);
+  // NOTE: an intrinsic width does not depend on the height available, so
+  // in a row the question is asked without it, and the answer serves every
+  // height the row is given.
+  ci.available.get(m_cross) = m_row ? AvailableSpace::max_content() : item_space(m_cross);
   return measure_node(m_ctx, it.node, ci, requested(m_main)).size.get(m_main);
 }
 
@@ -156,6 +160,16 @@ float FlexLayout::min_main(FlexItem& it) {
     it.auto_min = v;
   }
   return *it.auto_min;
+}
+
+// The minimum that clamping `value` needs, if it can matter. An automatic
+// minimum is at most the min-content size, so it cannot raise a size that
+// is at least a content-based base size; it is only worked out (a
+// min-content measurement) when it might.
+std::optional<float> FlexLayout::lower_bound(FlexItem& it, float value) {
+  if (!item_style(it).min_size.get(m_main).is_auto()) return it.box.min.get(m_main);
+  if (it.base_from_content && value >= it.base) return std::nullopt;
+  return min_main(it);
 }
 
 void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace main_space) {
@@ -207,13 +221,7 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
     m_items.push_back(it);
   }
   for (FlexItem& it : m_items) {
-    std::optional<float> min;
-    const Style& cs = item_style(it);
-    if (!cs.min_size.get(m_main).is_auto()) {
-      min = it.box.min.get(m_main);
-    } else if (!it.base_from_content) {
-      min = min_main(it);
-    }
+    std::optional<float> min = lower_bound(it, it.base);
     it.hyp_main = std::max(clamp_size(it.base, min, it.box.max.get(m_main)), it.box.inset.get(m_main));
   }
   m_inner = saved_inner;
@@ -224,7 +232,10 @@ float FlexLayout::main_contribution(FlexItem& it, AvailableSpace constraint) {
   if (it.box.size.get(m_main)) c = std::max(c, *it.box.size.get(m_main));
   if (it.grow == 0.0f) c = std::min(c, it.base);
   if (it.shrink == 0.0f) c = std::max(c, it.base);
-  c = std::max(clamp_size(c, min_main(it), it.box.max.get(m_main)), it.box.inset.get(m_main));
+  // NOTE: with a content-based base size, `c` is a content size too (or the
+  // base), so the automatic minimum cannot raise it.
+  std::optional<float> min = lower_bound(it, it.base_from_content ? it.base : c);
+  c = std::max(clamp_size(c, min, it.box.max.get(m_main)), it.box.inset.get(m_main));
   return c + margins(it, m_main);
 }
 
@@ -258,7 +269,7 @@ float FlexLayout::intrinsic_main(AvailableSpace constraint) {
     } else if (fraction < 0.0f) {
       size += it.shrink * it.inner_base * fraction;
     }
-    size = std::max(clamp_size(size, min_main(it), it.box.max.get(m_main)), it.box.inset.get(m_main));
+    size = std::max(clamp_size(size, lower_bound(it, size), it.box.max.get(m_main)), it.box.inset.get(m_main));
     sum += size + margins(it, m_main);
   }
   return sum + m_main_gap * static_cast<float>(m_items.size() - 1);
@@ -347,10 +358,7 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
     for (size_t i = line.begin; i < line.end; ++i) {
       FlexItem& it = m_items[i];
       if (it.frozen) continue;
-      std::optional<float> min;
-      if (!item_style(it).min_size.get(m_main).is_auto() || !it.base_from_content || it.target < it.base) {
-        min = min_main(it);
-      }
+      std::optional<float> min = lower_bound(it, it.target);
       float clamped = std::max(clamp_size(it.target, min, it.box.max.get(m_main)), it.box.inset.get(m_main));
       it.violation = clamped - it.target;
       it.target = clamped;
@@ -583,6 +591,26 @@ LayoutOutput FlexLayout::run() {
 
   m_inner = content_of(m_box, m_fixed);
   collect_children();
+
+  // The min-content or max-content width of a single-line column is the
+  // largest such contribution of its items; no line needs laying out for it.
+  // (A row's height is not: it depends on the widths the items flex to.)
+  const AvailableSpace cross_space = m_in.available.get(m_cross);
+  if (size_only && !m_row && !m_wrap && m_in.axis == requested(m_cross) && !m_fixed.get(m_cross) && !cross_space.is_definite()) {
+    float best = 0.0f;
+    for (auto [node, order] : m_flow) {
+      LayoutInput ci;
+      ci.parent_size = m_inner;
+      ci.available.get(m_cross) = cross_space;
+      ci.available.get(m_main) = AvailableSpace::max_content();
+      Box cb = resolve_box(m_ctx.style(node), m_inner, SizingMode::InherentSize);
+      float c = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
+      best = std::max(best, c + cb.margin_sum(m_cross));
+    }
+    out.size.get(m_cross) = finish_size(m_box, m_cross, best);
+    out.size.get(m_main) = m_fixed.get(m_main).value_or(0.0f);
+    return out;
+  }
   auto gap = [&](LengthPercentage g, Axis a) { return std::max(0.0f, g.resolve_or_zero(m_inner.get(a))); };
   m_main_gap = gap(m_row ? m_style.gap.width : m_style.gap.height, m_main);
   m_cross_gap = gap(m_row ? m_style.gap.height : m_style.gap.width, m_cross);

@@ -44,10 +44,10 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   Size<float> measured;
   bool has_content = n.measured && static_cast<bool>(ctx.measure);
   if (fixed.width && fixed.height) {
+    // NOTE: a box of fixed size needs no measuring; its content extent is
+    // reported as its padding box.
     size = { *fixed.width, *fixed.height };
-    // NOTE: a size-only question about a fixed box needs no measuring; a
-    // final layout still records the content's extent.
-    if (has_content && in.run_mode == RunMode::PerformLayout) measured = measure(fixed);
+    has_content = false;
   } else {
     if (has_content) measured = measure(fixed);
     float w = fixed.width ? *fixed.width : finish_size(b, Axis::Horizontal, measured.width);

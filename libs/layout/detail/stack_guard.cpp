@@ -69,9 +69,31 @@ bool stack_is_low(size_t reserve) {
   return static_cast<size_t>(here - t_stack_low) < reserve;
 }
 
-void run_on_new_stack(FunctionRef<void()> fn, size_t size) {
+namespace {
+
+// Kept apart so that no local of the caller lives across the switch, which
+// returns like setjmp does.
+[[gnu::noinline]] void switch_to(Switch& sw, const char* base, size_t size) {
+  const char* saved_low = t_stack_low;
+  t_stack_low = base;
+#ifdef LAYOUT_ASAN_FIBERS
+  void* fake_stack = nullptr;
+  __sanitizer_start_switch_fiber(&fake_stack, base, size);
+#else
+  (void)size;
+#endif
+  if (swapcontext(&sw.caller, &sw.callee) != 0) xstd::panic("layout: swapcontext failed");
+#ifdef LAYOUT_ASAN_FIBERS
+  __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
+#endif
+  t_stack_low = saved_low;
+}
+
+}  // namespace
+
+void run_on_new_stack(FunctionRef<void()> fn, size_t requested) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  size = (size + page - 1) / page * page;
+  const size_t size = (requested + page - 1) / page * page;
   void* mem = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
                    -1, 0);
   if (mem == MAP_FAILED) xstd::panic("layout: cannot map a stack segment");
@@ -88,19 +110,8 @@ void run_on_new_stack(FunctionRef<void()> fn, size_t size) {
   auto address = reinterpret_cast<uintptr_t>(&sw);
   makecontext(&sw.callee, reinterpret_cast<void (*)()>(&segment_entry), 2, static_cast<unsigned>(address & 0xffffffffu),
               static_cast<unsigned>(address >> 32));
-
   if (!t_stack_probed) probe_thread_stack();
-  const char* saved_low = t_stack_low;
-  t_stack_low = base;
-#ifdef LAYOUT_ASAN_FIBERS
-  void* fake_stack = nullptr;
-  __sanitizer_start_switch_fiber(&fake_stack, base, size);
-#endif
-  if (swapcontext(&sw.caller, &sw.callee) != 0) xstd::panic("layout: swapcontext failed");
-#ifdef LAYOUT_ASAN_FIBERS
-  __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
-#endif
-  t_stack_low = saved_low;
+  switch_to(sw, base, size);
   munmap(mem, size + page);
 }
 
