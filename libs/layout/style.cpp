@@ -33,9 +33,9 @@ class Checker {
   // The first NaN found, by property name.
   std::optional<std::string> failure {};
 
-  float number(float value, const char* name, bool allow_negative) {
+  float number(float value, const char* name, bool allow_negative, const char* suffix = "") {
     if (std::isnan(value)) {
-      if (!failure) failure = name;
+      if (!failure) failure = std::string(name) + suffix;
       return 0.0f;
     }
     if (value > kLargestLength) value = kLargestLength;
@@ -43,23 +43,23 @@ class Checker {
     if (!allow_negative && value < 0.0f) value = 0.0f;
     return value;
   }
-  void length(LengthPercentage& v, const char* name, bool allow_negative) {
-    v.value = number(v.value, name, allow_negative);
+  void length(LengthPercentage& v, const char* name, bool allow_negative, const char* suffix = "") {
+    v.value = number(v.value, name, allow_negative, suffix);
   }
-  void dimension(Dimension& v, const char* name, bool allow_negative) {
+  void dimension(Dimension& v, const char* name, bool allow_negative, const char* suffix = "") {
     if (v.kind == Dimension::Kind::Auto) {
       v.value = 0.0f;
       return;
     }
-    v.value = number(v.value, name, allow_negative);
+    v.value = number(v.value, name, allow_negative, suffix);
   }
+  // Names are only put together for the message, when a NaN is found.
   template <class T, class F>
   void rect(Rect<T>& r, const char* name, F&& check) {
-    std::string n(name);
-    check(r.left, (n + ".left").c_str());
-    check(r.right, (n + ".right").c_str());
-    check(r.top, (n + ".top").c_str());
-    check(r.bottom, (n + ".bottom").c_str());
+    check(r.left, name, ".left");
+    check(r.right, name, ".right");
+    check(r.top, name, ".top");
+    check(r.bottom, name, ".bottom");
   }
   void tracks(TrackList& list, const char* name) {
     for (TrackRepetition& rep : list) {
@@ -80,7 +80,7 @@ class Checker {
 xstd::Result<Style> validate_style(Style style) {
   Checker c;
   style.scrollbar_width = c.number(style.scrollbar_width, "scrollbar_width", false);
-  c.rect(style.inset, "inset", [&](Dimension& d, const char* n) { c.dimension(d, n, true); });
+  c.rect(style.inset, "inset", [&](Dimension& d, const char* n, const char* e) { c.dimension(d, n, true, e); });
   c.dimension(style.size.width, "size.width", false);
   c.dimension(style.size.height, "size.height", false);
   c.dimension(style.min_size.width, "min_size.width", false);
@@ -95,9 +95,9 @@ xstd::Result<Style> validate_style(Style style) {
       style.aspect_ratio.reset();
     }
   }
-  c.rect(style.margin, "margin", [&](Dimension& d, const char* n) { c.dimension(d, n, true); });
-  c.rect(style.padding, "padding", [&](LengthPercentage& l, const char* n) { c.length(l, n, false); });
-  c.rect(style.border, "border", [&](LengthPercentage& l, const char* n) { c.length(l, n, false); });
+  c.rect(style.margin, "margin", [&](Dimension& d, const char* n, const char* e) { c.dimension(d, n, true, e); });
+  c.rect(style.padding, "padding", [&](LengthPercentage& l, const char* n, const char* e) { c.length(l, n, false, e); });
+  c.rect(style.border, "border", [&](LengthPercentage& l, const char* n, const char* e) { c.length(l, n, false, e); });
   c.length(style.gap.width, "gap.width", false);
   c.length(style.gap.height, "gap.height", false);
   c.dimension(style.flex_basis, "flex_basis", false);

@@ -119,16 +119,14 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
     d.nodes.emplace_back();
   }
   Node& n = d.nodes[index];
-  uint32_t version = n.version;
-  n = Node {};
-  n.version = version;
+  n.reset();
   n.alive = true;
   n.uses_parent_size = refers_to_parent(valid);
   n.style = std::move(valid);
   n.children.assign(children.begin(), children.end());
   for (NodeId c : children) d.nodes[c.index].parent = index;
   ++d.live;
-  return NodeId { index, version };
+  return NodeId { index, n.version };
 }
 
 xstd::Result<void> LayoutTree::set_style(NodeId node, Style style) {
@@ -199,9 +197,8 @@ xstd::Result<void> LayoutTree::remove(NodeId node) {
     mark_dirty_from(d, n.parent);
   }
   for (NodeId c : n.children) d.nodes[c.index].parent = kNoNode;
-  uint32_t version = n.version + 1;
-  n = Node {};
-  n.version = version;
+  n.reset();
+  ++n.version;
   d.free_slots.push_back(node.index);
   --d.live;
   return xstd::ok();
@@ -214,9 +211,8 @@ void LayoutTree::clear() {
   // so every earlier id is stale.
   for (size_t i = d.nodes.size(); i-- > 0;) {
     Node& n = d.nodes[i];
-    uint32_t version = n.alive ? n.version + 1 : n.version;
-    n = Node {};
-    n.version = version;
+    if (n.alive) ++n.version;
+    n.reset();
     d.free_slots.push_back(static_cast<uint32_t>(i));
   }
   d.live = 0;

@@ -108,6 +108,19 @@ struct Node {
   Layout unrounded {};
   Layout rounded {};
   NodeCache cache {};
+
+  // Makes a free slot a fresh node with the same version, without
+  // rewriting the cache's storage.
+  void reset() {
+    children.clear();
+    parent = kNoNode;
+    alive = false;
+    measured = false;
+    uses_parent_size = false;
+    unrounded = {};
+    rounded = {};
+    cache.clear();
+  }
 };
 
 struct TreeData {
