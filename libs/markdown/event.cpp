@@ -2,14 +2,34 @@
 
 #include <array>
 
-#include "xstd/shared_string.h"
 
 namespace markdown {
 namespace {
 
 constexpr std::size_t kTagKinds = static_cast<std::size_t>(TagKind::MetadataBlock) + 1;
 
-std::string quoted(std::string_view text) { return xstd::debug_quote(text); }
+// The quoted debug form of a text: backslash escapes for quotes, backslashes
+// and control characters, everything else as written.
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
+        else out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
 
 std::string heading_level_name(std::uint8_t level) { return fmt::format("H{}", level); }
 

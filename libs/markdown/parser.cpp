@@ -264,13 +264,19 @@ class Emitter {
     end(tag, b);
   }
 
-  void row_cells(const Line& line, std::size_t columns, bool head) {
+  void row_cells(const Line& line, std::size_t columns) {
     std::string_view text = m_src.substr(line.start, line.end - line.start);
     xblock::split_row(text, m_cells);
     const Tag& cell_tag = Tag::plain(TagKind::TableCell);
     for (std::size_t c = 0; c < columns; ++c) {
       Range range { line.end, line.end };
-      if (c < m_cells.size()) range = { line.start + m_cells[c].first, line.start + m_cells[c].second };
+      if (c < m_cells.size()) {
+        range = { line.start + m_cells[c].first, line.start + m_cells[c].second };
+      } else if (m_padding_budget == 0) {
+        break;  // short rows of a very wide table stay short: output stays linear in the input
+      } else {
+        --m_padding_budget;
+      }
       push(EventKind::Start, &cell_tag, range);
       if (range.end > range.start) {
         xinline::Segment seg { range.start, range.end };
@@ -278,7 +284,6 @@ class Emitter {
       }
       push(EventKind::End, &cell_tag, range);
     }
-    (void)head;
   }
 
   void table(const Block& b) {
@@ -289,13 +294,13 @@ class Emitter {
     const Line& header = m_tree.lines[b.first_line];
     const Tag& head_tag = Tag::plain(TagKind::TableHead);
     push(EventKind::Start, &head_tag, { header.start, header.next });
-    row_cells(header, columns, true);
+    row_cells(header, columns);
     push(EventKind::End, &head_tag, { header.start, header.next });
     const Tag& row_tag = Tag::plain(TagKind::TableRow);
     for (std::uint32_t i = 2; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
       push(EventKind::Start, &row_tag, { line.start, line.next });
-      row_cells(line, columns, false);
+      row_cells(line, columns);
       push(EventKind::End, &row_tag, { line.start, line.next });
     }
     end(tag, b);
@@ -309,6 +314,8 @@ class Emitter {
   std::vector<const Tag*> m_open_tags;
   std::vector<xinline::Segment> m_segments;
   std::vector<std::pair<std::size_t, std::size_t>> m_cells;
+  // Empty cells made up to fill short rows, for the whole document.
+  std::size_t m_padding_budget { 2 * m_src.size() + 1024 };
 };
 
 }  // namespace

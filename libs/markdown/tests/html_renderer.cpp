@@ -68,6 +68,7 @@ class Writer {
         case EventKind::Start: start(*e.tag); break;
         case EventKind::End: end(*e.tag); break;
         case EventKind::Text:
+          if (m_in_metadata) break;
           escape(m_out, e.text);
           if (m_in_code) m_code_text = true;
           break;
