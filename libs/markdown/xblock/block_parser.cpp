@@ -736,13 +736,22 @@ class BlockParser {
     return true;
   }
 
-  bool is_thematic_break() const {
+  bool is_thematic_break() {
     char c = ch(m_fns);
+    // A line like "- - - - x" is tried once per list marker; a scan that
+    // failed at a byte fails the same way from any later start before it.
+    if (m_hr_fail_line == m_line_no && m_hr_fail_char == c && m_fns < m_hr_fail_pos) return false;
     int count = 0;
     for (std::size_t p = m_fns; p < m_line_end; ++p) {
       char x = m_src[p];
-      if (x == c) ++count;
-      else if (!is_space_or_tab(x)) return false;
+      if (x == c) {
+        ++count;
+      } else if (!is_space_or_tab(x)) {
+        m_hr_fail_line = m_line_no;
+        m_hr_fail_char = c;
+        m_hr_fail_pos = p;
+        return false;
+      }
     }
     return count >= 3;
   }
@@ -948,6 +957,9 @@ class BlockParser {
   std::uint32_t m_tip { 0 };
   std::uint32_t m_last_matched { 0 };
   std::vector<std::uint32_t> m_path;
+  std::uint32_t m_hr_fail_line { 0 };
+  char m_hr_fail_char { 0 };
+  std::size_t m_hr_fail_pos { 0 };
 };
 
 }  // namespace
