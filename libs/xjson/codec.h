@@ -43,7 +43,7 @@
   bool xjson_read_fields(const ::xjson::Value& object, Type& out, ::xjson::Cx& cx, std::string_view skip_key); \
   bool xjson_read_elements(const ::xjson::Value& array, std::size_t first, Type& out, ::xjson::Cx& cx,         \
                            std::string_view expecting);                                                        \
-  void xjson_write_fields(::xjson::Writer& writer, const Type& value);                                         \
+  void xjson_write_fields(::xjson::Writer& writer, const Type& value, std::string_view skip_key);              \
   void xjson_debug_named(::xjson::DebugWriter& writer, const Type& value, std::string_view name)
 
 #define XJSON_DECLARE_ENUM(Type) \

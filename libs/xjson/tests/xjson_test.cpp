@@ -373,7 +373,7 @@ TEST(XjsonDebug, CutTextsCountCharacters) {
   xjson::debug_cut<96>(d, accented);
   EXPECT_EQ(out, "\"" + accented + "\"");
   out.clear();
-  xjson::debug_cut<96>(d, std::optional<std::string>());
+  xjson::debug_cut_optional<96>(d, std::optional<std::string>());
   EXPECT_EQ(out, "None");
   out.clear();
   xjson::debug_cut<96>(d, accented);
