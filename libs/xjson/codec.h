@@ -193,7 +193,8 @@ struct Codec<xstd::SharedString> {
   static void debug(DebugWriter& d, const xstd::SharedString& v) { d.text(v.view()); }
 };
 
-// Any JSON, kept as it is; a repeated key anywhere inside is refused.
+// Any JSON, kept as it is; a key given twice in an object keeps its first
+// place and its later value.
 template <>
 struct Codec<Value> {
   static bool read(const Value& v, Value& out, Cx& cx);

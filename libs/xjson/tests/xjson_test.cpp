@@ -256,12 +256,17 @@ TEST(XjsonRecord, ErrorTexts) {
       { R"({"id":1,"items":{},"color":"red"})", "invalid type: map, expected a sequence at line 1 column 16" },
       { R"({"id":1,"items":[],"color":"red","tags":null})", "invalid type: null, expected a sequence at line 1 column 44" },
       { R"({"id":1,"items":[],"color":"red","score":3})", "ok" },
-      { R"({"id":1,"items":[],"color":"red","extra_json":{"a":1,"a":2}})", "duplicate key `a` at line 1 column 56" },
+      { R"({"id":1,"items":[],"color":"red","extra_json":{"a":1,"b":[{"c":1,"c":2}],"a":3}})", "ok" },
       { "{\n\"id\":1,\n\"items\":[]\n}", "missing field `color` at line 4 column 1" },
       { R"("x")", "invalid type: string \"x\", expected struct Rec at line 1 column 3" },
       { R"({"id":1,"items":[],"color":"red"} x)", "trailing characters at line 1 column 35" },
   };
   for (const Case& c : cases) EXPECT_EQ(read_error<Rec>(c.text), c.error) << c.text;
+}
+
+TEST(XjsonRecord, JsonValueFieldKeepsLaterOfRepeatedKeys) {
+  Rec r = xjson::from_str<Rec>(R"({"id":1,"items":[],"color":"red","extra_json":{"a":1,"b":[{"c":1,"c":2}],"a":3}})").value();
+  EXPECT_EQ(xjson::to_string(r.extra), R"({"a":3,"b":[{"c":2}]})");
 }
 
 TEST(XjsonRecord, ErrorsOfInMemoryValuesHaveNoPosition) {
