@@ -1,5 +1,7 @@
 #include "xjson/codec.h"
 
+#include <unordered_map>
+
 namespace xjson {
 
 namespace {
@@ -18,14 +20,13 @@ Value without_repeats(const Value& v) {
   if (!v.is_object()) return v;
   Value::Object members;
   members.reserve(v.size());
+  std::unordered_map<std::string_view, std::size_t> places;
   for (const Member& m : v.as_object()) {
-    Member* seen = nullptr;
-    for (Member& kept : members)
-      if (kept.key == m.key) seen = &kept;
-    if (seen)
-      seen->value = without_repeats(m.value);
-    else
+    auto [it, first] = places.try_emplace(m.key, members.size());
+    if (first)
       members.push_back(Member { m.key, without_repeats(m.value), m.key_end });
+    else
+      members[it->second].value = without_repeats(m.value);
   }
   Value out(std::move(members));
   out.set_offsets(v.begin_offset(), v.end_offset());

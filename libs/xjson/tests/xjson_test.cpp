@@ -165,6 +165,13 @@ TEST(XjsonParse, RepeatedKeysAreRefused) {
   EXPECT_EQ(xjson::parse(R"({"a":1,"a":2})", keep).value().size(), 2u);
 }
 
+TEST(XjsonParse, RepeatedKeyInALargeObject) {
+  std::string text = "{";
+  for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  EXPECT_TRUE(xjson::parse(text + "\"last\":0}").ok());
+  EXPECT_EQ(error_of(xjson::parse(text + "\"k7\":0}")).rfind("duplicate key `k7` at line 1 column ", 0), 0u);
+}
+
 TEST(XjsonParse, ReadsOneValueFromTheFront) {
   std::size_t consumed = 0;
   xjson::ParseOptions opts;
