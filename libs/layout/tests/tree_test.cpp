@@ -264,12 +264,11 @@ TEST(LayoutTreeTest, MeasureCallbacksSeeEachKindOfSpace) {
   col.flex_direction = FlexDirection::Column;
   col.align_items = AlignItems::FlexStart;
   NodeId root = tree.new_with_children(col, std::vector<NodeId> { row }).value();
-  bool min = false, max = false, definite = false;
+  bool min = false, max = false;
   ASSERT_TRUE(tree.compute_layout(root, space(100, 100), [&](NodeId, const MeasureInput& in) {
                     AvailableSpace w = in.available_space.width;
                     min = min || w.is_min_content();
                     max = max || w.is_max_content();
-                    definite = definite || (w.is_definite() && !in.known_dimensions.width);
                     if (in.known_dimensions.width) return Size<float> { *in.known_dimensions.width, 30 };
                     return w.is_min_content() ? Size<float> { 10, 30 } : Size<float> { 50, 10 };
                   }).ok());
@@ -280,7 +279,6 @@ TEST(LayoutTreeTest, MeasureCallbacksSeeEachKindOfSpace) {
   EXPECT_EQ(tree.layout(row).size.width, 100.0f);
   EXPECT_EQ(tree.layout(text).size.width, 10.0f);
   EXPECT_EQ(tree.layout(text).size.height, 30.0f);
-  (void)definite;
 }
 
 TEST(LayoutTreeTest, RoundingKeepsAdjacentBoxesAdjacent) {
