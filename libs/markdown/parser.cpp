@@ -181,20 +181,20 @@ class Emitter {
       const Line& line = m_tree.lines[b.first_line + i];
       m_segments.push_back({ line.start, line.end });
     }
-    if (m_options.heading_attributes && !m_segments.empty()) read_heading_attributes(m_segments.back(), tag);
-    if (m_attributes.id || !m_attributes.classes.empty() || !m_attributes.attributes.empty() || m_attributes_found) {
+    if (m_options.heading_attributes && !m_segments.empty()) read_heading_attributes(m_segments.back());
+    if (m_attributes_found) {
       tag.heading_attributes = &m_out.storage.heading_attributes.emplace_back(std::move(m_attributes));
     }
     m_attributes = {};
     m_attributes_found = false;
+    if (!m_segments.empty() && m_segments.back().start == m_segments.back().end) m_segments.pop_back();
     start(tag, b);
-    if (!(m_segments.size() == 1 && m_segments[0].start == m_segments[0].end))
-      m_inline.parse(m_segments.data(), m_segments.size());
+    if (!m_segments.empty()) m_inline.parse(m_segments.data(), m_segments.size());
     end(tag, b);
   }
 
   // A trailing {#id .class key=value} block is taken off the heading's text.
-  void read_heading_attributes(xinline::Segment& seg, Tag&) {
+  void read_heading_attributes(xinline::Segment& seg) {
     HeadingAttributes& attrs = m_attributes;
     std::string_view text = m_src.substr(seg.start, seg.end - seg.start);
     if (text.empty() || text.back() != '}') return;
