@@ -1,0 +1,54 @@
+#include "ai/provider/google_ai/models.h"
+
+#include <array>
+
+namespace ai::provider {
+
+namespace {
+
+constexpr std::array<LanguageModelRow, CatalogTraits<google_ai::GoogleAIModel>::size> kGoogleAIModelRows {{
+    {"Gemini3_1ProPreview", "gemini-3.1-pro-preview", "Gemini 3.1 Pro Preview", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini3_1ProPreviewCustomtools", "gemini-3.1-pro-preview-customtools", "Gemini 3.1 Pro Preview Customtools", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini3_1FlashImagePreview", "gemini-3.1-flash-image-preview", "Gemini 3.1 Flash Image Preview", 1048576, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text | modality_bits::Image},
+    {"Gemini3_1FlashLitePreview", "gemini-3.1-flash-lite-preview", "Gemini 3.1 Flash Lite Preview", 1048576, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini3ProPreview", "gemini-3-pro-preview", "Gemini 3 Pro Preview", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini3FlashPreview", "gemini-3-flash-preview", "Gemini 3 Flash Preview", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini3ProImagePreview", "gemini-3-pro-image-preview", "Gemini 3 Pro Image Preview", 65536, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text | modality_bits::Image},
+    {"Gemini2_5Pro", "gemini-2.5-pro", "Gemini 2.5 Pro", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini2_5Flash", "gemini-2.5-flash", "Gemini 2.5 Flash", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini2_5FlashLite", "gemini-2.5-flash-lite", "Gemini 2.5 Flash Lite", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini2_5FlashLitePreview09_2025", "gemini-2.5-flash-lite-preview-09-2025", "Gemini 2.5 Flash Lite Preview 09-2025", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini2_5FlashImage", "gemini-2.5-flash-image", "Gemini 2.5 Flash Image", 8192, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text | modality_bits::Image},
+    {"Gemini2_5ComputerUsePreview10_2025", "gemini-2.5-computer-use-preview-10-2025", "Gemini 2.5 Computer Use Preview 10-2025", 1048576, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini2_0Flash", "gemini-2.0-flash", "Gemini 2.0 Flash", 1048576, false, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini2_0Flash001", "gemini-2.0-flash-001", "Gemini 2.0 Flash 001", 1048576, false, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini2_0FlashLite", "gemini-2.0-flash-lite", "Gemini 2.0 Flash-Lite", 1048576, false, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini2_0FlashLite001", "gemini-2.0-flash-lite-001", "Gemini 2.0 Flash-Lite 001", 1048576, false, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemini2_0FlashExpImageGeneration", "gemini-2.0-flash-exp-image-generation", "Gemini 2.0 Flash Exp Image Generation", 8192, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text | modality_bits::Image},
+    {"GeminiProLatest", "gemini-pro-latest", "Gemini Pro (Latest)", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"GeminiFlashLatest", "gemini-flash-latest", "Gemini Flash (Latest)", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"GeminiFlashLiteLatest", "gemini-flash-lite-latest", "Gemini Flash Lite (Latest)", 1048576, true, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"DeepResearchProPreview12_2025", "deep-research-pro-preview-12-2025", "Deep Research Pro Preview 12-2025", 1048576, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"NanoBananaProPreview", "nano-banana-pro-preview", "Nano Banana Pro Preview", 1048576, false, true, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Aqa", "aqa", "AQA", 7168, false, false, modality_bits::Text, modality_bits::Text},
+    {"GeminiRoboticsEr1_5Preview", "gemini-robotics-er-1.5-preview", "Gemini Robotics ER 1.5 Preview", 128000, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemma3_1bIt", "gemma-3-1b-it", "Gemma 3 1B IT", 32768, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemma3_4bIt", "gemma-3-4b-it", "Gemma 3 4B IT", 32768, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemma3nE4bIt", "gemma-3n-e4b-it", "Gemma 3n E4B IT", 32768, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemma3nE2bIt", "gemma-3n-e2b-it", "Gemma 3n E2B IT", 32768, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemma3_12bIt", "gemma-3-12b-it", "Gemma 3 12B IT", 131072, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+    {"Gemma3_27bIt", "gemma-3-27b-it", "Gemma 3 27B IT", 131072, false, false, modality_bits::Text | modality_bits::Image, modality_bits::Text},
+}};
+static_assert(!kGoogleAIModelRows.back().id.empty(), "every row is filled");
+
+}  // namespace
+
+std::span<const LanguageModelRow> CatalogTraits<google_ai::GoogleAIModel>::rows() { return kGoogleAIModelRows; }
+
+std::vector<ModelEntry> google_ai::language_models() { return catalog_list<google_ai::GoogleAIModel>(); }
+
+std::vector<Modality> google_ai::google_ai_model_output_modalities(google_ai::GoogleAIModel model) {
+  return modalities_from_bits(catalog_row(model).output);
+}
+
+}  // namespace ai::provider

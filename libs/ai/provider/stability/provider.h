@@ -1,0 +1,21 @@
+#pragma once
+// The Stability provider record and its placeholder model entry.
+
+#include <optional>
+#include <vector>
+
+#include "ai/provider/model_entry.h"
+#include "ai/provider/provider_record.h"
+
+namespace ai::provider::stability {
+
+struct StabilityProvider : ProviderRecord {
+  // The built-in catalogue list, filled when the provider is built.
+  std::vector<ModelEntry> models;
+};
+
+// The disabled entry that stands for the provider while it cannot list models:
+// id "stability", name "Stability Models", its hint as description.
+ModelEntry placeholder_model();
+
+}  // namespace ai::provider::stability

@@ -1,0 +1,17 @@
+#include "xdb/migrate.h"
+
+#include "xlog/xlog.h"
+
+namespace xdb {
+
+xstd::Result<void> migrate(sqlite::PooledConnection& conn, std::vector<MigrationRecord> records) {
+  XLOG_DEBUG("xdb::migrate", "xdb::migrate");
+  sqlite::Migrator migrator;
+  migrator.migrations = std::move(records);
+  migrator.ignore_missing = false;
+  migrator.locking = true;
+  migrator.no_tx = false;
+  return conn.run([migrator = std::move(migrator)](sqlite::Connection& c) { return sqlite::run_migrations(c, migrator); });
+}
+
+}  // namespace xdb

@@ -1,0 +1,98 @@
+#include "xdb/sqlite/migrator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include <fmt/format.h>
+
+namespace xdb::sqlite {
+
+namespace {
+
+xstd::Result<void> ensure_table(Connection& conn) {
+  TRY(conn.execute(Statement(Sql("CREATE TABLE IF NOT EXISTS \"_xdb_migrations\" ( "
+                                 "\"version\" BIGINT PRIMARY KEY, "
+                                 "\"description\" TEXT NOT NULL, "
+                                 "\"installed_on\" TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, "
+                                 "\"success\" BOOLEAN NOT NULL, "
+                                 "\"checksum\" BLOB NOT NULL, "
+                                 "\"execution_time\" BIGINT NOT NULL )"))));
+  return xstd::ok();
+}
+
+xstd::Result<void> apply(Connection& conn, const Migrator& migrator, const Migration& migration) {
+  auto started = std::chrono::steady_clock::now();
+  bool in_tx = !(migrator.no_tx || migration.no_tx);
+  std::optional<Transaction> tx;
+  if (in_tx) tx.emplace(TRY(conn.begin()));
+  TRY(conn.execute_script(Sql::program_text(migration.sql)));
+  Blob checksum;
+  checksum.bytes.assign(migration.checksum.begin(), migration.checksum.end());
+  TRY(conn.execute(Statement(Sql("INSERT INTO \"_xdb_migrations\" "
+                                 "(\"version\", \"description\", \"success\", \"checksum\", \"execution_time\") "
+                                 "VALUES (?, ?, TRUE, ?, -1)"),
+                             { migration.version, std::string(migration.description), std::move(checksum) })));
+  if (migrator.before_commit) migrator.before_commit(migration.version);
+  if (tx) TRY(tx->commit());
+  auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
+  TRY(conn.execute(Statement(Sql("UPDATE \"_xdb_migrations\" SET \"execution_time\" = ? WHERE \"version\" = ?"),
+                             { static_cast<std::int64_t>(elapsed.count()), migration.version })));
+  return xstd::ok();
+}
+
+}  // namespace
+
+xstd::Result<void> run_migrations(Connection& conn, const Migrator& migrator) {
+  // Locking (when asked for) is a no-op with SQLite.
+  TRY(ensure_table(conn).context("while creating the migration table"));
+
+  auto dirty = TRY(conn.fetch_optional(Statement(
+      Sql("SELECT \"version\" FROM \"_xdb_migrations\" WHERE \"success\" = FALSE ORDER BY \"version\" LIMIT 1"))));
+  if (dirty) {
+    auto version = TRY(dirty->try_get_i64("version")).value_or(0);
+    return xstd::error(fmt::format("migration {} did not finish: its record in \"{}\" is marked unsuccessful", version,
+                                   kMigrationsTable));
+  }
+
+  auto rows = TRY(conn.fetch_all(
+      Statement(Sql("SELECT \"version\", \"checksum\" FROM \"_xdb_migrations\" ORDER BY \"version\""))));
+  std::map<std::int64_t, std::vector<std::uint8_t>> applied;
+  for (const auto& row : rows) {
+    auto version = TRY(row.try_get_i64("version")).value_or(0);
+    const Value* checksum = row.find("checksum");
+    std::vector<std::uint8_t> bytes;
+    if (checksum && checksum->storage_class() == StorageClass::Blob) bytes = checksum->blob().bytes;
+    applied.emplace(version, std::move(bytes));
+  }
+
+  if (!migrator.ignore_missing) {
+    for (const auto& [version, checksum] : applied) {
+      bool known = std::any_of(migrator.migrations.begin(), migrator.migrations.end(),
+                               [&](const Migration& m) { return m.version == version; });
+      if (!known) {
+        return xstd::error(fmt::format(
+            "migration {} was applied to this database but is unknown to this program (the database is newer)",
+            version));
+      }
+    }
+  }
+
+  for (const auto& migration : migrator.migrations) {
+    if (auto it = applied.find(migration.version); it != applied.end()) {
+      if (!std::equal(it->second.begin(), it->second.end(), migration.checksum.begin(), migration.checksum.end())) {
+        return xstd::error(fmt::format("migration {} was applied with a different text (checksum mismatch)",
+                                       migration.version));
+      }
+      continue;
+    }
+    auto result = apply(conn, migrator, migration);
+    if (result.is_error()) {
+      return xstd::Error(fmt::format("while executing migration {}", migration.version))
+          .with_cause(std::move(result).error());
+    }
+  }
+  return xstd::ok();
+}
+
+}  // namespace xdb::sqlite

@@ -1,0 +1,63 @@
+#include "xdb/sqlite/row.h"
+
+#include <fmt/format.h>
+
+#include "xdb/sqlite/utf8.h"
+
+namespace xdb::sqlite {
+
+Row::Row(std::shared_ptr<const std::vector<std::string>> columns, std::vector<Value> values)
+    : m_columns(std::move(columns)), m_values(std::move(values)) {}
+
+const Value* Row::find(std::string_view name) const {
+  for (std::size_t i = 0; i < m_values.size(); ++i) {
+    if ((*m_columns)[i] == name) return &m_values[i];
+  }
+  return nullptr;
+}
+
+xstd::Result<const Value*> Row::typed(std::string_view name, StorageClass accepted, std::string_view sql_type) const {
+  const Value* value = find(name);
+  if (!value) return xstd::error(fmt::format("no column found for name: {}", name));
+  if (value->is_null()) return static_cast<const Value*>(nullptr);
+  if (value->storage_class() != accepted) {
+    return xstd::error(fmt::format("error occurred while decoding column \"{}\": mismatched types; expected {}, found {}",
+                                   name, sql_type, storage_class_name(value->storage_class())));
+  }
+  return value;
+}
+
+xstd::Result<std::optional<bool>> Row::try_get_bool(std::string_view name) const {
+  const Value* value = TRY(typed(name, StorageClass::Integer, "BOOLEAN"));
+  if (!value) return std::optional<bool>();
+  return std::optional<bool>(value->integer() != 0);
+}
+
+xstd::Result<std::optional<std::int64_t>> Row::try_get_i64(std::string_view name) const {
+  const Value* value = TRY(typed(name, StorageClass::Integer, "INTEGER"));
+  if (!value) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(value->integer());
+}
+
+xstd::Result<std::optional<double>> Row::try_get_f64(std::string_view name) const {
+  const Value* value = TRY(typed(name, StorageClass::Real, "REAL"));
+  if (!value) return std::optional<double>();
+  return std::optional<double>(value->real());
+}
+
+xstd::Result<std::optional<std::string>> Row::try_get_string(std::string_view name) const {
+  const Value* value = TRY(typed(name, StorageClass::Text, "TEXT"));
+  if (!value) return std::optional<std::string>();
+  if (!is_valid_utf8(value->text())) {
+    return xstd::error(fmt::format("error occurred while decoding column \"{}\": invalid utf-8 sequence", name));
+  }
+  return std::optional<std::string>(value->text());
+}
+
+xstd::Result<std::optional<Blob>> Row::try_get_blob(std::string_view name) const {
+  const Value* value = TRY(typed(name, StorageClass::Blob, "BLOB"));
+  if (!value) return std::optional<Blob>();
+  return std::optional<Blob>(value->blob());
+}
+
+}  // namespace xdb::sqlite

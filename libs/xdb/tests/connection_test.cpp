@@ -1,0 +1,168 @@
+#include "xdb/sqlite/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace xdb::sqlite;
+
+ConnectOptions options_for(const std::filesystem::path& path, bool create = true) {
+  ConnectOptions options;
+  options.filename = path.string();
+  options.create_if_missing = create;
+  options.busy_timeout = std::chrono::milliseconds(50);
+  return options;
+}
+
+TEST(Connection, BindsAndReadsEveryStorageClass) {
+  testing_support::TempDir dir;
+  auto conn = Connection::open(options_for(dir / "a.sqlite")).value();
+  ASSERT_TRUE(conn.execute_script(Sql("CREATE TABLE t (i integer, r double, s varchar, b blob, n integer)")).ok());
+  Blob blob { { 0, 1, 255 } };
+  auto inserted = conn.execute(Statement(Sql("INSERT INTO t VALUES (?, ?, ?, ?, ?)"),
+                                         { std::int64_t { -5 }, 2.5, "it's \"quoted\"; DROP TABLE t; --", blob, nullptr }));
+  ASSERT_TRUE(inserted.ok());
+  EXPECT_EQ(inserted->rows_affected, 1);
+  EXPECT_EQ(inserted->last_insert_rowid, 1);
+  auto row = conn.fetch_one(Statement(Sql("SELECT * FROM t"))).value();
+  EXPECT_EQ(row.try_get_i64("i").value(), -5);
+  EXPECT_EQ(row.try_get_f64("r").value(), 2.5);
+  EXPECT_EQ(row.try_get_string("s").value(), "it's \"quoted\"; DROP TABLE t; --");
+  EXPECT_EQ(row.try_get_blob("b").value(), blob);
+  EXPECT_FALSE(row.try_get_i64("n").value().has_value());
+  // Storage classes are checked, not declared types.
+  EXPECT_EQ(row.try_get_f64("i").error().message(),
+            "error occurred while decoding column \"i\": mismatched types; expected REAL, found INTEGER");
+  EXPECT_EQ(row.try_get_string("missing").error().message(), "no column found for name: missing");
+  // The table survived the text above: values never become SQL.
+  EXPECT_EQ(conn.fetch_all(Statement(Sql("SELECT * FROM t"))).value().size(), 1u);
+}
+
+TEST(Connection, RefusesWrongParameterCountsAndSeveralStatements) {
+  testing_support::TempDir dir;
+  auto conn = Connection::open(options_for(dir / "a.sqlite")).value();
+  ASSERT_TRUE(conn.execute_script(Sql("CREATE TABLE t (a)")).ok());
+  EXPECT_EQ(conn.execute(Statement(Sql("INSERT INTO t VALUES (?)"))).error().message(),
+            "the statement has 1 parameters, but 0 values were given");
+  EXPECT_EQ(conn.execute(Statement(Sql("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"))).error().message(),
+            "the statement text holds more than one statement");
+  EXPECT_EQ(conn.fetch_one(Statement(Sql("SELECT a FROM t"))).error().message(),
+            "no rows returned by a query that expected to return at least one row");
+}
+
+TEST(Connection, InvalidUtf8TextFailsTheTextRead) {
+  testing_support::TempDir dir;
+  auto conn = Connection::open(options_for(dir / "a.sqlite")).value();
+  auto row = conn.fetch_one(Statement(Sql("SELECT CAST(x'ff61' AS TEXT) AS s"))).value();
+  EXPECT_EQ(row.try_get_string("s").error().message(), "error occurred while decoding column \"s\": invalid utf-8 sequence");
+}
+
+TEST(Connection, TransactionRollsBackUnlessCommitted) {
+  testing_support::TempDir dir;
+  auto conn = Connection::open(options_for(dir / "a.sqlite")).value();
+  ASSERT_TRUE(conn.execute_script(Sql("CREATE TABLE t (a)")).ok());
+  {
+    auto tx = conn.begin().value();
+    ASSERT_TRUE(conn.execute(Statement(Sql("INSERT INTO t VALUES (1)"))).ok());
+    EXPECT_EQ(conn.begin().error().message(), "a transaction is already open on this connection");
+  }
+  EXPECT_FALSE(conn.in_transaction());
+  {
+    auto tx = conn.begin().value();
+    ASSERT_TRUE(conn.execute(Statement(Sql("INSERT INTO t VALUES (2)"))).ok());
+    ASSERT_TRUE(tx.commit().ok());
+  }
+  auto rows = conn.fetch_all(Statement(Sql("SELECT a FROM t"))).value();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].try_get_i64("a").value(), 2);
+}
+
+TEST(Connection, StatementCacheEvictsWithoutMixingStatements) {
+  testing_support::TempDir dir;
+  auto options = options_for(dir / "a.sqlite");
+  options.statement_cache_capacity = 2;
+  auto conn = Connection::open(options).value();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(conn.fetch_one(Statement(Sql("SELECT ? AS v"), { 1 })).value().try_get_i64("v").value(), 1);
+    EXPECT_EQ(conn.fetch_one(Statement(Sql("SELECT ? + 1 AS v"), { 1 })).value().try_get_i64("v").value(), 2);
+    EXPECT_EQ(conn.fetch_one(Statement(Sql("SELECT ? + 2 AS v"), { 1 })).value().try_get_i64("v").value(), 3);
+  }
+}
+
+TEST(Connection, ForeignKeysAreEnforced) {
+  testing_support::TempDir dir;
+  auto conn = Connection::open(options_for(dir / "a.sqlite")).value();
+  ASSERT_TRUE(conn.execute_script(Sql("CREATE TABLE p (id integer PRIMARY KEY); "
+                                      "CREATE TABLE c (p integer NOT NULL REFERENCES p (id) ON DELETE CASCADE)"))
+                  .ok());
+  auto refused = conn.execute(Statement(Sql("INSERT INTO c VALUES (?)"), { 9 }));
+  ASSERT_TRUE(refused.is_error());
+  EXPECT_EQ(refused.error().message(), "FOREIGN KEY constraint failed (sqlite code 787)");
+}
+
+TEST(Connection, FileThatIsNotADatabaseFailsToOpen) {
+  testing_support::TempDir dir;
+  std::ofstream(dir / "bad.sqlite") << std::string(4096, 'x');
+  auto conn = Connection::open(options_for(dir / "bad.sqlite", false));
+  ASSERT_TRUE(conn.is_error());
+  EXPECT_EQ(conn.error().message(), "file is not a database (sqlite code 26)");
+}
+
+TEST(Connection, MissingFileWithoutCreateFails) {
+  testing_support::TempDir dir;
+  auto conn = Connection::open(options_for(dir / "none.sqlite", false));
+  ASSERT_TRUE(conn.is_error());
+  EXPECT_EQ(conn.error().message(), "unable to open database file (sqlite code 14)");
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.sqlite"));
+}
+
+TEST(Connection, LockedDatabaseFailsAfterTheBusyTimeout) {
+  testing_support::TempDir dir;
+  auto options = options_for(dir / "a.sqlite");
+  options.journal_mode = JournalMode::Wal;
+  auto holder = Connection::open(options).value();
+  ASSERT_TRUE(holder.execute_script(Sql("CREATE TABLE t (a)")).ok());
+  auto tx = holder.begin().value();
+  auto other = Connection::open(options_for(dir / "a.sqlite", false)).value();
+  auto write = other.execute(Statement(Sql("INSERT INTO t VALUES (1)")));
+  ASSERT_TRUE(write.is_error());
+  EXPECT_EQ(write.error().message(), "database is locked (sqlite code 5)");
+  ASSERT_TRUE(tx.commit().ok());
+  EXPECT_TRUE(other.execute(Statement(Sql("INSERT INTO t VALUES (1)"))).ok());
+}
+
+// A file the process may only read. The tests may run as root, for whom
+// permissions do not apply, so the check runs in a child that drops to an
+// unprivileged user first.
+TEST(Connection, ReadOnlyFileIsRefused) {
+  testing_support::TempDir dir;
+  auto path = dir / "ro.sqlite";
+  {
+    auto conn = Connection::open(options_for(path)).value();
+    ASSERT_TRUE(conn.execute_script(Sql("CREATE TABLE t (a)")).ok());
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    auto conn = Connection::open(options_for(path, false));
+    if (conn.ok()) _exit(1);
+    _exit(conn.error().message() == "the database file can only be read: " + path.string() ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+#pragma once
+// Codec<T>: how one kind of value reads from an xjson::Value, writes to the
+// compact writer and prints in the diagnostic form. Built-in kinds (bool,
+// integers, floats, texts, JSON values, optional, vector, map) are here;
+// records, enumerations and tagged unions get theirs from their description
+// (xjson/record.h) through the hooks that XJSON_DECLARE_* declares beside
+// the type:
+//
+//   // usage.h
+//   struct Usage { std::uint32_t input_tokens { 0 }; std::optional<std::string> note; };
+//   XJSON_DECLARE_RECORD(Usage);
+//
+//   auto usage = TRY(xjson::from_str<Usage>(R"({"input_tokens":3})"));
+//   std::string text = xjson::to_json(usage);   // {"input_tokens":3,"note":null}
+//   std::string shown = xjson::to_debug(usage); // Usage { input_tokens: 3, note: None }
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "xjson/debug.h"
+#include "xjson/parse.h"
+#include "xjson/read.h"
+#include "xjson/value.h"
+#include "xjson/writer.h"
+#include "xstd/result.h"
+#include "xstd/shared_string.h"
+
+// Hooks of a described type, declared in the type's own namespace so that
+// argument-dependent lookup finds them.
+#define XJSON_DECLARE(Type)                                               \
+  bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx); \
+  void xjson_write(::xjson::Writer& writer, const Type& value);           \
+  void xjson_debug(::xjson::DebugWriter& writer, const Type& value)
+
+#define XJSON_DECLARE_RECORD(Type)                                                                             \
+  XJSON_DECLARE(Type);                                                                                         \
+  bool xjson_read_fields(const ::xjson::Value& object, Type& out, ::xjson::Cx& cx, std::string_view skip_key); \
+  bool xjson_read_elements(const ::xjson::Value& array, std::size_t first, Type& out, ::xjson::Cx& cx,         \
+                           std::string_view expecting);                                                        \
+  void xjson_write_fields(::xjson::Writer& writer, const Type& value);                                         \
+  void xjson_debug_named(::xjson::DebugWriter& writer, const Type& value, std::string_view name)
+
+#define XJSON_DECLARE_ENUM(Type) \
+  XJSON_DECLARE(Type);           \
+  std::string_view xjson_wire_name(Type value)
+
+namespace xjson {
+
+template <class T>
+struct Codec {
+  using primary = void;
+  static bool read(const Value& v, T& out, Cx& cx) { return xjson_read(v, out, cx); }
+  static void write(Writer& w, const T& v) { xjson_write(w, v); }
+  static void debug(DebugWriter& d, const T& v) { xjson_debug(d, v); }
+};
+
+template <class T>
+bool read(const Value& v, T& out, Cx& cx) {
+  return Codec<T>::read(v, out, cx);
+}
+template <class T>
+void write(Writer& w, const T& v) {
+  Codec<T>::write(w, v);
+}
+template <class T>
+void debug(DebugWriter& d, const T& v) {
+  Codec<T>::debug(d, v);
+}
+
+// The wire string of an enumeration value.
+template <class E>
+  requires std::is_enum_v<E>
+std::string_view wire_name(E value) {
+  return xjson_wire_name(value);
+}
+
+template <>
+struct Codec<bool> {
+  static bool read(const Value& v, bool& out, Cx& cx) {
+    if (!v.is_bool()) return cx.invalid_type(v, "a boolean");
+    out = v.as_bool();
+    return true;
+  }
+  static void write(Writer& w, bool v) { w.boolean(v); }
+  static void debug(DebugWriter& d, bool v) { d.boolean(v); }
+};
+
+namespace detail {
+template <class I>
+constexpr std::string_view integer_name() {
+  if constexpr (std::is_signed_v<I>) {
+    switch (sizeof(I)) {
+      case 1: return "i8";
+      case 2: return "i16";
+      case 4: return "i32";
+      default: return "i64";
+    }
+  } else {
+    switch (sizeof(I)) {
+      case 1: return "u8";
+      case 2: return "u16";
+      case 4: return "u32";
+      default: return "u64";
+    }
+  }
+}
+}  // namespace detail
+
+template <class I>
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
+struct Codec<I> {
+  static bool read(const Value& v, I& out, Cx& cx) {
+    constexpr std::string_view name = detail::integer_name<I>();
+    if (v.kind() == Value::Kind::Unsigned) {
+      std::uint64_t n = v.as_u64();
+      if (n > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) return cx.invalid_value(v, name);
+      out = static_cast<I>(n);
+      return true;
+    }
+    if (v.kind() == Value::Kind::Signed) {
+      std::int64_t n = v.as_i64();
+      if constexpr (std::is_unsigned_v<I>) {
+        return cx.invalid_value(v, name);
+      } else {
+        if (n < static_cast<std::int64_t>(std::numeric_limits<I>::min())) return cx.invalid_value(v, name);
+        out = static_cast<I>(n);
+        return true;
+      }
+    }
+    return cx.invalid_type(v, name);
+  }
+  static void write(Writer& w, I v) {
+    if constexpr (std::is_signed_v<I>)
+      w.i64(v);
+    else
+      w.u64(v);
+  }
+  static void debug(DebugWriter& d, I v) {
+    if constexpr (std::is_signed_v<I>)
+      d.i64(v);
+    else
+      d.u64(v);
+  }
+};
+
+template <class F>
+  requires std::is_floating_point_v<F>
+struct Codec<F> {
+  static bool read(const Value& v, F& out, Cx& cx) {
+    if (!v.is_number()) return cx.invalid_type(v, sizeof(F) == 4 ? "f32" : "f64");
+    out = static_cast<F>(v.as_f64());
+    return true;
+  }
+  static void write(Writer& w, F v) {
+    if constexpr (sizeof(F) == 4)
+      w.f32(v);
+    else
+      w.f64(static_cast<double>(v));
+  }
+  static void debug(DebugWriter& d, F v) {
+    if constexpr (sizeof(F) == 4)
+      d.f32(v);
+    else
+      d.f64(static_cast<double>(v));
+  }
+};
+
+template <>
+struct Codec<std::string> {
+  static bool read(const Value& v, std::string& out, Cx& cx) {
+    if (!v.is_string()) return cx.invalid_type(v, "a string");
+    out = v.as_string();
+    return true;
+  }
+  static void write(Writer& w, const std::string& v) { w.string(v); }
+  static void debug(DebugWriter& d, const std::string& v) { d.text(v); }
+};
+
+template <>
+struct Codec<xstd::SharedString> {
+  static bool read(const Value& v, xstd::SharedString& out, Cx& cx) {
+    if (!v.is_string()) return cx.invalid_type(v, "a string");
+    out = xstd::SharedString(v.as_string());
+    return true;
+  }
+  static void write(Writer& w, const xstd::SharedString& v) { w.string(v.view()); }
+  static void debug(DebugWriter& d, const xstd::SharedString& v) { d.text(v.view()); }
+};
+
+// Any JSON, kept as it is; a repeated key anywhere inside is refused.
+template <>
+struct Codec<Value> {
+  static bool read(const Value& v, Value& out, Cx& cx);
+  static void write(Writer& w, const Value& v) { w.value(v); }
+  static void debug(DebugWriter& d, const Value& v) { d.value(v); }
+};
+
+template <class T>
+struct Codec<std::optional<T>> {
+  static bool read(const Value& v, std::optional<T>& out, Cx& cx) {
+    if (v.is_null()) {
+      out.reset();
+      return true;
+    }
+    if (!Codec<T>::read(v, out.emplace(), cx)) {
+      out.reset();
+      return false;
+    }
+    return true;
+  }
+  static void write(Writer& w, const std::optional<T>& v) {
+    if (v)
+      Codec<T>::write(w, *v);
+    else
+      w.null();
+  }
+  static void debug(DebugWriter& d, const std::optional<T>& v) {
+    if (!v) {
+      d.raw("None");
+      return;
+    }
+    d.raw("Some(");
+    Codec<T>::debug(d, *v);
+    d.raw(")");
+  }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static bool read(const Value& v, std::vector<T>& out, Cx& cx) {
+    if (!v.is_array()) return cx.invalid_type(v, "a sequence");
+    out.clear();
+    out.reserve(v.size());
+    for (const Value& item : v.as_array()) {
+      if (!Codec<T>::read(item, out.emplace_back(), cx)) return cx.child_failed(item);
+    }
+    return true;
+  }
+  static void write(Writer& w, const std::vector<T>& v) {
+    w.begin_array();
+    for (const T& item : v) Codec<T>::write(w, item);
+    w.end_array();
+  }
+  static void debug(DebugWriter& d, const std::vector<T>& v) {
+    d.raw("[");
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (i) d.raw(", ");
+      Codec<T>::debug(d, v[i]);
+    }
+    d.raw("]");
+  }
+};
+
+// A text-keyed map; a key given twice takes the later value.
+template <class T>
+struct Codec<std::map<std::string, T>> {
+  static bool read(const Value& v, std::map<std::string, T>& out, Cx& cx) {
+    if (!v.is_object()) return cx.invalid_type(v, "a map");
+    out.clear();
+    for (const Member& m : v.as_object()) {
+      T item {};
+      if (!Codec<T>::read(m.value, item, cx)) return cx.child_failed(m.value);
+      out.insert_or_assign(m.key, std::move(item));
+    }
+    return true;
+  }
+  static void write(Writer& w, const std::map<std::string, T>& v) {
+    w.begin_object();
+    for (const auto& [k, item] : v) {
+      w.key(k);
+      Codec<T>::write(w, item);
+    }
+    w.end_object();
+  }
+  static void debug(DebugWriter& d, const std::map<std::string, T>& v) {
+    d.raw("{");
+    bool first = true;
+    for (const auto& [k, item] : v) {
+      if (!first) d.raw(", ");
+      first = false;
+      d.text(k);
+      d.raw(": ");
+      Codec<T>::debug(d, item);
+    }
+    d.raw("}");
+  }
+};
+
+// Reads a whole JSON text (nothing but blanks after the value) as a T;
+// errors name the line and column where they were found.
+template <class T>
+xstd::Result<T> from_str(std::string_view text) {
+  ParseOptions options;
+  options.keep_duplicate_keys = true;
+  Value doc = TRY(parse(text, options));
+  Cx cx(text);
+  T out {};
+  if (!Codec<T>::read(doc, out, cx)) return cx.take_error();
+  return out;
+}
+
+// Reads a T from a value in memory (errors carry no position).
+template <class T>
+xstd::Result<T> from_value(const Value& v) {
+  Cx cx;
+  T out {};
+  if (!Codec<T>::read(v, out, cx)) return cx.take_error();
+  return out;
+}
+
+// The compact JSON text of a value.
+template <class T>
+std::string to_json(const T& v) {
+  std::string out;
+  Writer w(out);
+  Codec<T>::write(w, v);
+  return out;
+}
+
+// The JSON value of a T, as it would be written.
+template <class T>
+Value to_value(const T& v) {
+  return parse(to_json(v)).value();
+}
+
+// The one-line diagnostic form.
+template <class T>
+std::string to_debug(const T& v) {
+  std::string out;
+  DebugWriter d(out);
+  Codec<T>::debug(d, v);
+  return out;
+}
+
+}  // namespace xjson

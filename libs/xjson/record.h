@@ -1,0 +1,597 @@
+#pragma once
+// Descriptions of records, enumerations and tagged unions: written once, in
+// the .cpp beside the type, and used by one generic mechanism that reads,
+// writes and debug-prints every value of the type.
+//
+//   // usage.h
+//   struct Usage {
+//     std::uint32_t input_tokens { 0 };
+//     std::optional<std::string> note;
+//     std::vector<std::string> tags;
+//   };
+//   XJSON_DECLARE_RECORD(Usage);
+//
+//   // usage.cpp
+//   XJSON_RECORD(Usage, "Usage",
+//       XJSON_FIELD(input_tokens),
+//       XJSON_FIELD(note).skip_if_none(),
+//       XJSON_FIELD(tags).rename("labels").defaulted())
+//
+// Field rules:
+//   - a std::optional member is optional: absent and null both read as none;
+//     it is written as null unless skip_if_none();
+//   - any other member is required, unless defaulted(): absent then takes
+//     the default (value-initialised, or the given function's value), while
+//     null is read as the member's kind;
+//   - rename(json) gives the JSON name when it differs from the member name;
+//   - flatten() reads and writes the fields of a member record inline;
+//   - debug_with(f) replaces the diagnostic form of one member (cut texts,
+//     masked secrets).
+//
+// Tagged unions are a struct deriving from std::variant, one alternative per
+// variant, read by their tag member ("type" unless told otherwise):
+//
+//   struct Block : std::variant<TextBlock, ImageBlock, Stop> { using variant::variant; };
+//   XJSON_DECLARE(Block);
+//   XJSON_TAGGED(Block, "Block", "type",
+//       xjson::wraps("text", "Text"),      // Text(TextBlock { .. })
+//       xjson::fields("image", "Image"),   // Image { .. }
+//       xjson::unit("stop", "Stop"))       // Stop
+//
+// An unknown tag fails with the unknown-variant error unless one
+// alternative is xjson::other("Unknown"), which takes every unknown tag.
+// XJSON_UNTAGGED tries the alternatives in order. XJSON_ENUM maps the
+// values of an enum class, in order, to their wire strings and diagnostic
+// names.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "xjson/codec.h"
+#include "xstd/string_utf.h"
+
+namespace xjson {
+
+namespace detail {
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+// A kind with a diagnostic form: a built-in Codec or a described type.
+template <class T>
+concept Debuggable = !requires { typename Codec<T>::primary; } || requires(DebugWriter& d, const T& t) { xjson_debug(d, t); };
+
+template <class T>
+concept HasEmpty = requires(const T& t) { t.empty(); };
+
+template <class T>
+concept Record = requires(const Value& v, T& t, Cx& cx, Writer& w, DebugWriter& d) {
+  xjson_read_fields(v, t, cx, std::string_view());
+  xjson_read_elements(v, std::size_t(), t, cx, std::string_view());
+  xjson_write_fields(w, std::as_const(t));
+  xjson_debug_named(d, std::as_const(t), std::string_view());
+};
+}  // namespace detail
+
+template <class C, class M>
+struct Field {
+  using Class = C;
+  using Type = M;
+
+  std::string_view json_name;
+  std::string_view debug_name;
+  M C::*member;
+  bool skip_none { false };
+  bool skip_empty { false };
+  bool has_default { false };
+  bool flat { false };
+  void (*make_default)(M&) { nullptr };
+  bool (*skip_when)(const M&) { nullptr };
+  void (*debug_fn)(DebugWriter&, const M&) { nullptr };
+  bool (*read_fn)(const Value&, M&, Cx&) { nullptr };
+  void (*write_fn)(Writer&, const M&) { nullptr };
+
+  constexpr Field rename(std::string_view json) const {
+    Field f = *this;
+    f.json_name = json;
+    return f;
+  }
+  // Left out of the written object when none.
+  constexpr Field skip_if_none() const {
+    static_assert(detail::is_optional<M>::value, "skip_if_none() needs a std::optional member");
+    Field f = *this;
+    f.skip_none = true;
+    return f;
+  }
+  // Left out when empty (or none, for an optional container).
+  constexpr Field skip_if_empty() const {
+    Field f = *this;
+    f.skip_empty = true;
+    return f;
+  }
+  constexpr Field skip_if(bool (*when)(const M&)) const {
+    Field f = *this;
+    f.skip_when = when;
+    return f;
+  }
+  constexpr Field defaulted(void (*make)(M&) = nullptr) const {
+    Field f = *this;
+    f.has_default = true;
+    f.make_default = make;
+    return f;
+  }
+  constexpr Field flatten() const {
+    Field f = *this;
+    f.flat = true;
+    return f;
+  }
+  constexpr Field debug_with(void (*fn)(DebugWriter&, const M&)) const {
+    Field f = *this;
+    f.debug_fn = fn;
+    return f;
+  }
+  constexpr Field with(bool (*read)(const Value&, M&, Cx&), void (*write)(Writer&, const M&)) const {
+    Field f = *this;
+    f.read_fn = read;
+    f.write_fn = write;
+    return f;
+  }
+};
+
+template <class C, class M>
+constexpr Field<C, M> field(std::string_view name, M C::*member) {
+  return Field<C, M> { name, name, member };
+}
+
+// Diagnostic helpers for debug_with(): a text cut to N characters (and
+// "..."), whole or optional.
+template <std::size_t N, class S>
+void debug_cut(DebugWriter& d, const S& s) {
+  d.text(xstd::string_utf::truncate_chars_ellipsis(std::string_view(s), N));
+}
+template <std::size_t N, class S>
+void debug_cut(DebugWriter& d, const std::optional<S>& s) {
+  if (!s) {
+    d.raw("None");
+    return;
+  }
+  d.raw("Some(");
+  debug_cut<N>(d, *s);
+  d.raw(")");
+}
+template <class M>
+void debug_masked(DebugWriter& d, const M&) {
+  d.text("...");
+}
+
+namespace detail {
+
+template <class Tuple, class F>
+constexpr void for_each_indexed(const Tuple& t, F&& f) {
+  std::apply(
+      [&](const auto&... fs) {
+        std::size_t i = 0;
+        (f(fs, i++), ...);
+      },
+      t);
+}
+
+template <class M>
+bool is_empty_value(const M& v) {
+  if constexpr (is_optional<M>::value) {
+    if (!v) return true;
+    if constexpr (HasEmpty<typename M::value_type>) return v->empty();
+    return false;
+  } else if constexpr (HasEmpty<M>) {
+    return v.empty();
+  } else {
+    return false;
+  }
+}
+
+template <class Desc, class C>
+bool read_fields(const Value& object, C& out, Cx& cx, std::string_view skip_key) {
+  constexpr auto& fields = Desc::fields;
+  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
+  std::array<bool, n + 1> seen {};
+  for (const Member& m : object.as_object()) {
+    if (!skip_key.empty() && m.key == skip_key) continue;
+    bool matched = false;
+    bool ok = true;
+    for_each_indexed(fields, [&](const auto& f, std::size_t i) {
+      if (matched || f.flat || f.json_name != m.key) return;
+      matched = true;
+      if (seen[i]) {
+        ok = cx.duplicate_field(f.json_name, m);
+        return;
+      }
+      seen[i] = true;
+      using M = typename std::remove_cvref_t<decltype(f)>::Type;
+      M& target = out.*(f.member);
+      bool read_ok = f.read_fn ? f.read_fn(m.value, target, cx) : Codec<M>::read(m.value, target, cx);
+      if (!read_ok) ok = cx.child_failed(m.value);
+    });
+    if (!ok) return false;
+  }
+  bool ok = true;
+  for_each_indexed(fields, [&](const auto& f, std::size_t i) {
+    if (!ok) return;
+    using M = typename std::remove_cvref_t<decltype(f)>::Type;
+    M& target = out.*(f.member);
+    if (f.flat) {
+      if constexpr (Record<M>) {
+        Cx::Buffered buffered(cx);
+        if (!xjson_read_fields(object, target, cx, skip_key)) ok = false;
+      }
+      if (!ok) cx.child_failed(object);
+      return;
+    }
+    if (seen[i]) return;
+    if (f.has_default) {
+      if (f.make_default)
+        f.make_default(target);
+      else
+        target = M {};
+    } else if constexpr (is_optional<M>::value) {
+      target.reset();
+    } else {
+      ok = cx.missing_field(f.json_name, object);
+    }
+  });
+  return ok;
+}
+
+inline std::string elements_text(std::size_t n) { return fmt::format("{} element{}", n, n == 1 ? "" : "s"); }
+
+// The array form: the field values in declaration order, from array[first].
+template <class Desc, class C>
+bool read_elements(const Value& array, std::size_t first, C& out, Cx& cx, std::string_view expecting) {
+  constexpr auto& fields = Desc::fields;
+  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
+  std::string expected = expecting.empty() ? fmt::format("struct {}", Desc::name) : std::string(expecting);
+  bool flat = false;
+  for_each_indexed(fields, [&](const auto& f, std::size_t) { flat = flat || f.flat; });
+  if (flat) return cx.invalid_type(array, expected);
+  const auto& items = array.as_array();
+  std::size_t pos = first;
+  bool ok = true;
+  for_each_indexed(fields, [&](const auto& f, std::size_t) {
+    if (!ok) return;
+    using M = typename std::remove_cvref_t<decltype(f)>::Type;
+    M& target = out.*(f.member);
+    if (pos >= items.size()) {
+      if (f.has_default) {
+        if (f.make_default)
+          f.make_default(target);
+        else
+          target = M {};
+        return;
+      }
+      ok = cx.invalid_length(pos - first, fmt::format("{} with {}", expected, elements_text(n)), array);
+      return;
+    }
+    const Value& item = items[pos++];
+    bool read_ok = f.read_fn ? f.read_fn(item, target, cx) : Codec<M>::read(item, target, cx);
+    if (!read_ok) ok = cx.child_failed(item);
+  });
+  if (!ok) return false;
+  if (pos < items.size()) return cx.invalid_length(items.size() - first, elements_text(n) + " in sequence", array);
+  return true;
+}
+
+template <class Desc, class C>
+bool read_record(const Value& v, C& out, Cx& cx) {
+  if (v.is_array()) return read_elements<Desc>(v, 0, out, cx, {});
+  if (!v.is_object()) return cx.invalid_type(v, fmt::format("struct {}", Desc::name));
+  return read_fields<Desc>(v, out, cx, {});
+}
+
+template <class Desc, class C>
+void write_fields(Writer& w, const C& v) {
+  for_each_indexed(Desc::fields, [&](const auto& f, std::size_t) {
+    using M = typename std::remove_cvref_t<decltype(f)>::Type;
+    const M& value = v.*(f.member);
+    if (f.flat) {
+      if constexpr (Record<M>) xjson_write_fields(w, value);
+      return;
+    }
+    if constexpr (is_optional<M>::value) {
+      if (f.skip_none && !value) return;
+    }
+    if (f.skip_empty && is_empty_value(value)) return;
+    if (f.skip_when && f.skip_when(value)) return;
+    w.key(f.json_name);
+    if (f.write_fn)
+      f.write_fn(w, value);
+    else
+      Codec<M>::write(w, value);
+  });
+}
+
+template <class Desc, class C>
+void write_record(Writer& w, const C& v) {
+  w.begin_object();
+  write_fields<Desc>(w, v);
+  w.end_object();
+}
+
+template <class Desc, class C>
+void debug_record(DebugWriter& d, const C& v, std::string_view name) {
+  d.raw(name);
+  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(Desc::fields)>>;
+  if constexpr (n > 0) {
+    d.raw(" { ");
+    for_each_indexed(Desc::fields, [&](const auto& f, std::size_t i) {
+      using M = typename std::remove_cvref_t<decltype(f)>::Type;
+      if (i) d.raw(", ");
+      d.raw(f.debug_name);
+      d.raw(": ");
+      if (f.debug_fn)
+        f.debug_fn(d, v.*(f.member));
+      else
+        Codec<M>::debug(d, v.*(f.member));
+    });
+    d.raw(" }");
+  }
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+// Enumerations
+
+struct EnumName {
+  std::string_view wire;
+  std::string_view name;  // diagnostic name
+};
+
+namespace detail {
+bool read_enum(const Value& v, std::span<const EnumName> table, std::size_t& index, Cx& cx);
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+// Tagged and untagged unions
+
+enum class AltStyle : std::uint8_t {
+  Wraps,   // a variant wrapping one record: Name(Record { .. })
+  Fields,  // a variant with named fields: Name { .. }
+  Unit,    // a variant without data: Name
+  Other,   // the catch-all of unknown tags: Name
+  Never,   // an in-memory-only variant: never read (it has no tag)
+};
+
+struct Alt {
+  std::string_view tag;
+  std::string_view name;
+  AltStyle style;
+};
+
+constexpr Alt wraps(std::string_view tag, std::string_view name) { return Alt { tag, name, AltStyle::Wraps }; }
+constexpr Alt fields(std::string_view tag, std::string_view name) { return Alt { tag, name, AltStyle::Fields }; }
+constexpr Alt unit(std::string_view tag, std::string_view name) { return Alt { tag, name, AltStyle::Unit }; }
+constexpr Alt other(std::string_view name) { return Alt { {}, name, AltStyle::Other }; }
+// A variant with fields that exists only in memory (listed last).
+constexpr Alt never(std::string_view name) { return Alt { {}, name, AltStyle::Never }; }
+
+namespace detail {
+
+template <class... A>
+std::variant<A...>& as_variant(std::variant<A...>& v) {
+  return v;
+}
+template <class... A>
+const std::variant<A...>& as_variant(const std::variant<A...>& v) {
+  return v;
+}
+
+// Selects the alternative of a tagged object; false with the error set.
+bool select_tag(const Value& v, std::string_view union_name, std::string_view tag_key, std::span<const Alt> alts,
+                std::size_t& index, Cx& cx);
+
+template <class V, std::size_t I = 0>
+void emplace_index(V& v, std::size_t index) {
+  if constexpr (I < std::variant_size_v<V>) {
+    if (index == I)
+      v.template emplace<I>();
+    else
+      emplace_index<V, I + 1>(v, index);
+  }
+}
+
+template <class Desc, class U>
+bool read_tagged(const Value& v, U& out, Cx& cx) {
+  auto& var = as_variant(out);
+  using V = std::remove_reference_t<decltype(var)>;
+  static_assert(std::size(Desc::alts) == std::variant_size_v<V>, "one Alt per alternative");
+  std::size_t index = 0;
+  if (!select_tag(v, Desc::name, Desc::tag_key, Desc::alts, index, cx)) return false;
+  emplace_index(var, index);
+  const Alt& chosen = Desc::alts[index];
+  Cx::Buffered buffered(cx);
+  bool carries = chosen.style == AltStyle::Wraps || chosen.style == AltStyle::Fields || chosen.style == AltStyle::Never;
+  if (v.is_array() && !carries) {
+    if (v.size() > 1) return cx.invalid_length(v.size() - 1, "0 elements in sequence", v);
+    return true;
+  }
+  return std::visit(
+      [&](auto& alt) {
+        using A = std::remove_cvref_t<decltype(alt)>;
+        if constexpr (Record<A>) {
+          if (!carries) return true;
+          if (v.is_object()) return xjson_read_fields(v, alt, cx, Desc::tag_key);
+          std::string expecting;
+          if (chosen.style == AltStyle::Fields) expecting = fmt::format("struct variant {}::{}", Desc::name, chosen.name);
+          return xjson_read_elements(v, 1, alt, cx, expecting);
+        } else {
+          static_assert(std::is_empty_v<A>, "a tagged alternative is a record or an empty struct");
+          return true;
+        }
+      },
+      var);
+}
+
+template <class Desc, class U>
+void write_tagged(Writer& w, const U& value) {
+  const auto& var = as_variant(value);
+  const Alt& alt = Desc::alts[var.index()];
+  w.begin_object();
+  w.key(Desc::tag_key);
+  w.string(alt.style == AltStyle::Other || alt.style == AltStyle::Never ? alt.name : alt.tag);
+  std::visit(
+      [&](const auto& payload) {
+        using A = std::remove_cvref_t<decltype(payload)>;
+        if constexpr (Record<A>) {
+          if (alt.style != AltStyle::Unit && alt.style != AltStyle::Other) xjson_write_fields(w, payload);
+        }
+      },
+      var);
+  w.end_object();
+}
+
+template <class Desc, class U>
+void debug_union(DebugWriter& d, const U& value) {
+  const auto& var = as_variant(value);
+  const Alt& alt = Desc::alts[var.index()];
+  std::visit(
+      [&](const auto& payload) {
+        using A = std::remove_cvref_t<decltype(payload)>;
+        if constexpr (Debuggable<A>) {
+          if (alt.style == AltStyle::Wraps) {
+            d.raw(alt.name);
+            d.raw("(");
+            Codec<A>::debug(d, payload);
+            d.raw(")");
+            return;
+          }
+        }
+        if constexpr (Record<A>) {
+          if (alt.style == AltStyle::Fields || alt.style == AltStyle::Never) {
+            xjson_debug_named(d, payload, alt.name);
+            return;
+          }
+        }
+        d.raw(alt.name);
+      },
+      var);
+}
+
+template <class Desc, class U>
+bool read_untagged(const Value& v, U& out, Cx& cx) {
+  auto& var = as_variant(out);
+  using V = std::remove_reference_t<decltype(var)>;
+  static_assert(std::size(Desc::alts) == std::variant_size_v<V>, "one Alt per alternative");
+  {
+    Cx::Buffered buffered(cx);
+    for (std::size_t i = 0; i < std::variant_size_v<V>; ++i) {
+      emplace_index(var, i);
+      bool ok = std::visit([&](auto& alt) { return Codec<std::remove_cvref_t<decltype(alt)>>::read(v, alt, cx); }, var);
+      if (ok) return true;
+      cx.clear_error();
+    }
+  }
+  return cx.fail(fmt::format("data did not match any variant of untagged enum {}", Desc::name));
+}
+
+template <class Desc, class U>
+void write_untagged(Writer& w, const U& value) {
+  std::visit([&](const auto& alt) { Codec<std::remove_cvref_t<decltype(alt)>>::write(w, alt); }, as_variant(value));
+}
+
+}  // namespace detail
+
+}  // namespace xjson
+
+// A field whose JSON name is the member's name.
+#define XJSON_FIELD(member) ::xjson::field(#member, &Self::member)
+
+#define XJSON_RECORD(Type, Name, ...)                                                                            \
+  namespace {                                                                                                    \
+  struct xjson_desc_##Type {                                                                                     \
+    using Self = Type;                                                                                           \
+    static constexpr std::string_view name = Name;                                                               \
+    static constexpr auto fields = std::make_tuple(__VA_ARGS__);                                                 \
+  };                                                                                                             \
+  }                                                                                                              \
+  bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                                     \
+    return ::xjson::detail::read_record<xjson_desc_##Type>(value, out, cx);                                      \
+  }                                                                                                              \
+  bool xjson_read_fields(const ::xjson::Value& object, Type& out, ::xjson::Cx& cx, std::string_view skip_key) {  \
+    return ::xjson::detail::read_fields<xjson_desc_##Type>(object, out, cx, skip_key);                           \
+  }                                                                                                              \
+  bool xjson_read_elements(const ::xjson::Value& array, std::size_t first, Type& out, ::xjson::Cx& cx,           \
+                           std::string_view expecting) {                                                         \
+    return ::xjson::detail::read_elements<xjson_desc_##Type>(array, first, out, cx, expecting);                  \
+  }                                                                                                              \
+  void xjson_write(::xjson::Writer& writer, const Type& value) {                                                 \
+    ::xjson::detail::write_record<xjson_desc_##Type>(writer, value);                                             \
+  }                                                                                                              \
+  void xjson_write_fields(::xjson::Writer& writer, const Type& value) {                                          \
+    ::xjson::detail::write_fields<xjson_desc_##Type>(writer, value);                                             \
+  }                                                                                                              \
+  void xjson_debug_named(::xjson::DebugWriter& writer, const Type& value, std::string_view name) {               \
+    ::xjson::detail::debug_record<xjson_desc_##Type>(writer, value, name);                                       \
+  }                                                                                                              \
+  void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                            \
+    ::xjson::detail::debug_record<xjson_desc_##Type>(writer, value, xjson_desc_##Type::name);                    \
+  }
+
+#define XJSON_ENUM(Type, ...)                                                                        \
+  namespace {                                                                                        \
+  constexpr ::xjson::EnumName xjson_enum_##Type[] = { __VA_ARGS__ };                                 \
+  }                                                                                                  \
+  bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                         \
+    std::size_t index = 0;                                                                           \
+    if (!::xjson::detail::read_enum(value, xjson_enum_##Type, index, cx)) return false;              \
+    out = static_cast<Type>(index);                                                                  \
+    return true;                                                                                     \
+  }                                                                                                  \
+  std::string_view xjson_wire_name(Type value) { return xjson_enum_##Type[static_cast<std::size_t>(value)].wire; } \
+  void xjson_write(::xjson::Writer& writer, const Type& value) { writer.string(xjson_wire_name(value)); } \
+  void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                \
+    writer.raw(xjson_enum_##Type[static_cast<std::size_t>(value)].name);                             \
+  }
+
+#define XJSON_TAGGED(Type, Name, TagKey, ...)                                                                   \
+  namespace {                                                                                                   \
+  struct xjson_desc_##Type {                                                                                    \
+    static constexpr std::string_view name = Name;                                                              \
+    static constexpr std::string_view tag_key = TagKey;                                                         \
+    static constexpr ::xjson::Alt alts[] = { __VA_ARGS__ };                                                     \
+  };                                                                                                            \
+  }                                                                                                             \
+  bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                                    \
+    return ::xjson::detail::read_tagged<xjson_desc_##Type>(value, out, cx);                                     \
+  }                                                                                                             \
+  void xjson_write(::xjson::Writer& writer, const Type& value) {                                                \
+    ::xjson::detail::write_tagged<xjson_desc_##Type>(writer, value);                                            \
+  }                                                                                                             \
+  void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                           \
+    ::xjson::detail::debug_union<xjson_desc_##Type>(writer, value);                                             \
+  }
+
+#define XJSON_UNTAGGED(Type, Name, ...)                                                                         \
+  namespace {                                                                                                   \
+  struct xjson_desc_##Type {                                                                                    \
+    static constexpr std::string_view name = Name;                                                              \
+    static constexpr ::xjson::Alt alts[] = { __VA_ARGS__ };                                                     \
+  };                                                                                                            \
+  }                                                                                                             \
+  bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                                    \
+    return ::xjson::detail::read_untagged<xjson_desc_##Type>(value, out, cx);                                   \
+  }                                                                                                             \
+  void xjson_write(::xjson::Writer& writer, const Type& value) {                                                \
+    ::xjson::detail::write_untagged<xjson_desc_##Type>(writer, value);                                          \
+  }                                                                                                             \
+  void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                           \
+    ::xjson::detail::debug_union<xjson_desc_##Type>(writer, value);                                             \
+  }

@@ -1,0 +1,40 @@
+#pragma once
+// The credential operations of the platform: one credential per target
+// name, holding a user name and a secret of arbitrary bytes.
+//
+// Implementations: SecretServiceStore (the desktop's Secret Service) and
+// MemoryCredentialStore (a map, for tests). Operations are synchronous and
+// run on the caller's thread; the UI framework wraps them in its tasks.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xstd/result.h"
+
+namespace xkeychain {
+
+// One entry of a store. Never logged or printed: the secret is the user's.
+struct Entry {
+  std::string user_name;
+  std::vector<std::uint8_t> secret;
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+class CredentialStore {
+ public:
+  virtual ~CredentialStore() = default;
+
+  // Creates or replaces the credential of `target`.
+  virtual xstd::Result<void> write_credentials(std::string_view target, std::string_view user_name,
+                                               std::span<const std::uint8_t> secret) = 0;
+  // None when no credential has that target.
+  virtual xstd::Result<std::optional<Entry>> read_credentials(std::string_view target) = 0;
+  // A missing credential is an error.
+  virtual xstd::Result<void> delete_credentials(std::string_view target) = 0;
+};
+
+}  // namespace xkeychain

@@ -1,0 +1,115 @@
+#pragma once
+// Runtime: a multi-threaded asynchronous I/O runtime. A fixed set of worker
+// threads runs one Asio I/O context (sockets, timers, queued work); a
+// separate pool runs blocking calls. The runtime is a scheduler executor, so
+// tasks run on its workers. Code running on a worker or a blocking thread
+// finds its runtime through `Runtime::current()`.
+//
+//   auto runtime = TRY(Runtime::create({.workers = 5}));
+//   auto task = runtime->spawn([]() -> scheduler::Task<int> { co_return 1; });
+//   auto bytes = co_await runtime->spawn_blocking([] { return read_file(); });
+//
+// Destroying the runtime stops its threads; work still queued is dropped
+// without running (which cancels its tasks), and tasks woken later are
+// dropped too.
+
+#include <cstddef>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "scheduler/oneshot.h"
+#include "scheduler/task.h"
+#include "scheduler/timer.h"
+#include "xruntime/job.h"
+#include "xstd/panic.h"
+#include "xstd/result.h"
+
+namespace asio {
+class io_context;
+}
+
+namespace xruntime {
+
+struct RuntimeOptions {
+  std::size_t workers { 5 };
+  std::size_t blocking_threads { 16 };
+  // Thread names: `name` and "-worker" or "-blocking", cut to 15 bytes.
+  std::string name { "xruntime" };
+};
+
+class Runtime {
+ public:
+  static xstd::Result<std::unique_ptr<Runtime>> create(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The runtime whose worker or blocking thread is running the caller.
+  static Runtime* current();
+
+  std::size_t worker_count() const { return m_workers.size(); }
+  // The I/O context that the workers run; for I/O objects bound to them.
+  asio::io_context& io_context() { return *m_io; }
+
+  // The executor of the workers. Tasks spawned on it keep it (not the
+  // runtime) alive.
+  scheduler::Executor& executor() { return *m_executor; }
+
+  template <class F>
+  auto spawn(F&& f, std::source_location location = std::source_location::current()) {
+    return scheduler::spawn(*m_executor, std::forward<F>(f), location);
+  }
+
+  // Runs `f` on the blocking pool; the task yields its result. Awaiting it
+  // after the runtime dropped the call unrun stops the program.
+  template <class F>
+  auto spawn_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&>>;
+
+  // Queues a job on the workers, or drops it once the runtime is stopping.
+  void post(Job job);
+  // Queues a job on the blocking pool, or drops it once the runtime is stopping.
+  void post_blocking(Job job);
+
+  struct Shared;
+
+ private:
+  explicit Runtime(RuntimeOptions options);
+
+  RuntimeOptions m_options;
+  std::unique_ptr<asio::io_context> m_io;
+  std::shared_ptr<Shared> m_shared;
+  std::shared_ptr<scheduler::Executor> m_executor;
+  std::vector<std::thread> m_workers;
+  std::vector<std::thread> m_blocking;
+};
+
+namespace detail {
+template <class R>
+scheduler::Task<R> await_blocking(scheduler::Receiver<std::conditional_t<std::is_void_v<R>, scheduler::Unit, R>> rx) {
+  auto value = co_await rx;
+  if (!value) xstd::panic("a blocking call was dropped unrun: its runtime shut down");
+  if constexpr (!std::is_void_v<R>) co_return std::move(*value);
+}
+}  // namespace detail
+
+template <class F>
+auto Runtime::spawn_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&>> {
+  using R = std::invoke_result_t<F&>;
+  using Slot = std::conditional_t<std::is_void_v<R>, scheduler::Unit, R>;
+  auto channel = scheduler::oneshot<Slot>();
+  post_blocking(Job([tx = std::move(channel.first), f = std::move(f)]() mutable {
+    if constexpr (std::is_void_v<R>) {
+      f();
+      tx.send(scheduler::Unit{});
+    } else {
+      tx.send(f());
+    }
+  }));
+  return detail::await_blocking<R>(std::move(channel.second));
+}
+
+}  // namespace xruntime

@@ -1,0 +1,178 @@
+#pragma once
+// The application's asynchronous I/O runtime and the bridge from UI tasks to
+// it. All network, database and file work runs on the runtime; UI code hands
+// it a coroutine and awaits the result as a task of its own.
+//
+//   AsyncRuntime runtime = xruntime::init();       // once, at start-up
+//   auto rows = co_await xruntime::spawn_runtime(runtime, [db]() -> scheduler::Task<Rows> {
+//     co_return co_await db.query(...);            // runs on a runtime worker
+//   });
+//
+// Dropping the task that spawn_runtime returned cancels the runtime work:
+// its coroutine frame is destroyed on the runtime, so work started through
+// the bridge never outlives the task awaiting it.
+
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "scheduler/oneshot.h"
+#include "scheduler/task.h"
+#include "scheduler/timer.h"
+#include "xlog/xlog.h"
+#include "xruntime/runtime.h"
+#include "xstd/panic.h"
+#include "xstd/result.h"
+
+namespace xruntime {
+
+// The application global that owns the runtime: 5 workers, I/O, timers and
+// a blocking pool. Dropping it shuts the runtime down.
+class AsyncRuntime {
+ public:
+  explicit AsyncRuntime(std::unique_ptr<Runtime> runtime) : m_runtime(std::move(runtime)) {}
+  AsyncRuntime(AsyncRuntime&&) noexcept = default;
+  AsyncRuntime& operator=(AsyncRuntime&&) noexcept = default;
+
+  Runtime& runtime() { return *m_runtime; }
+  scheduler::Executor& executor() { return m_runtime->executor(); }
+
+ private:
+  std::unique_ptr<Runtime> m_runtime;
+};
+
+// Builds the runtime and logs that it is initialized; stops the program with
+// "runtime should be initialized" when it cannot be built.
+AsyncRuntime init();
+
+namespace detail {
+
+template <class T>
+using TaskValue = typename std::invoke_result_t<T&>::value_type;
+
+template <class R>
+using Slot = std::conditional_t<std::is_void_v<R>, scheduler::Unit, R>;
+
+[[noreturn]] void panic_runtime_failed();
+
+template <class F>
+scheduler::Task<void> run_and_send(F f, scheduler::Sender<Slot<TaskValue<F>>> tx) {
+  using R = TaskValue<F>;
+  if constexpr (std::is_void_v<R>) {
+    co_await f();
+    tx.send(scheduler::Unit{});
+  } else {
+    tx.send(co_await f());
+  }
+}
+
+// Awaits the runtime task's output. Holding `work` is what ties the runtime
+// task to this one: destroying the bridge destroys the handle, which
+// cancels the runtime task.
+template <class R>
+scheduler::Task<R> bridge(scheduler::Task<void> work, scheduler::Receiver<Slot<R>> rx) {
+  auto value = co_await rx;
+  if (!value) panic_runtime_failed();
+  (void)work;
+  if constexpr (!std::is_void_v<R>) co_return std::move(*value);
+}
+
+void log_released(const std::source_location& location, const std::string& text);
+
+}  // namespace detail
+
+// Spawns `f` (a callable returning a Task) on the runtime at once and returns
+// a lazy task that yields its output. `f` and its output move to another
+// thread and must not touch UI state.
+template <class F>
+auto spawn_runtime(AsyncRuntime& runtime, F f, std::source_location location = std::source_location::current())
+    -> scheduler::Task<detail::TaskValue<F>> {
+  using R = detail::TaskValue<F>;
+  auto channel = scheduler::oneshot<detail::Slot<R>>();
+  auto work = scheduler::spawn(runtime.executor(), detail::run_and_send(std::move(f), std::move(channel.first)), location);
+  return detail::bridge<R>(std::move(work), std::move(channel.second));
+}
+
+// As above, with the bridge itself spawned on `background` (the UI
+// framework's background executor) at medium priority.
+template <class F>
+auto spawn_runtime(AsyncRuntime& runtime, scheduler::Executor& background, F f,
+                   std::source_location location = std::source_location::current())
+    -> scheduler::Task<detail::TaskValue<F>> {
+  return scheduler::spawn_task(background, spawn_runtime(runtime, std::move(f), location), scheduler::Priority::Medium,
+                               location);
+}
+
+namespace detail {
+
+template <class R>
+scheduler::Task<Slot<R>> await_slot(scheduler::Task<R> task) {
+  if constexpr (std::is_void_v<R>) {
+    co_await task;
+    co_return scheduler::Unit{};
+  } else {
+    co_return co_await task;
+  }
+}
+
+// Runs the continuation inside an update of the application.
+template <class R, class WeakApp, class Continuation>
+auto continue_with(WeakApp& app, Continuation& continuation, Slot<R>& value) {
+  return app.update([&](auto& cx) {
+    auto call = [&]() -> decltype(auto) {
+      if constexpr (std::is_void_v<R>) {
+        return continuation(cx);
+      } else {
+        return continuation(std::move(value), cx);
+      }
+    };
+    if constexpr (std::is_void_v<decltype(call())>) {
+      call();
+      return scheduler::Unit{};
+    } else {
+      return call();
+    }
+  });
+}
+
+template <class R, class WeakApp, class Continuation>
+using ContinueResult = typename decltype(continue_with<R>(std::declval<WeakApp&>(), std::declval<Continuation&>(),
+                                                          std::declval<Slot<R>&>()))::value_type;
+
+template <class R, class WeakApp, class Continuation>
+scheduler::Task<std::optional<ContinueResult<R, WeakApp, Continuation>>> run_continuation(
+    scheduler::Task<R> bridged, WeakApp app, Continuation continuation, std::source_location location) {
+  Slot<R> value = co_await await_slot<R>(std::move(bridged));
+  auto updated = continue_with<R>(app, continuation, value);
+  if (!updated) {
+    log_released(location, updated.error().debug());
+    co_return std::nullopt;
+  }
+  co_return std::move(updated).value();
+}
+
+}  // namespace detail
+
+// Runs `work` through spawn_runtime, then applies the continuation on `main`
+// (the main-thread executor) inside an update of the application, reached
+// through `app`, a weak application handle: `app.update(fn)` runs fn with the
+// application context and yields xstd::Result of its result, or fails with
+// "app was released" when the application is gone. Then the error is logged
+// at error level, attributed to the caller, the continuation does not run
+// and the task yields nothing. The continuation is called as
+// `continuation(result, cx)`, or `continuation(cx)` for void work; a void
+// continuation yields scheduler::Unit.
+template <class WeakApp, class Work, class Continuation>
+auto spawn_runtime_task(AsyncRuntime& runtime, scheduler::Executor& main, WeakApp app, Work work,
+                        Continuation continuation, std::source_location location = std::source_location::current()) {
+  using R = detail::TaskValue<Work>;
+  return scheduler::spawn_task(main,
+                               detail::run_continuation<R>(spawn_runtime(runtime, std::move(work), location),
+                                                           std::move(app), std::move(continuation), location),
+                               scheduler::Priority::Medium, location);
+}
+
+}  // namespace xruntime

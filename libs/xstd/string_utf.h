@@ -1,0 +1,58 @@
+#pragma once
+// Offset conversions and character-level helpers over UTF-8 text: grapheme
+// steps for cursor moves, UTF-8 <-> UTF-16 offsets for the platform's text
+// input, slicing on character boundaries and shortening with an ellipsis.
+//
+//   std::string_view text = "ae\u0301b";
+//   string_utf::next_grapheme_boundary(text, 1);  // 4: "e" and its accent
+//   string_utf::utf8_to_utf16_offset(text, 4);    // 3
+//
+// Offsets are byte offsets into the UTF-8 text unless a name says UTF-16.
+// Every function is pure. Bytes that are not valid UTF-8 count as one
+// character each (one byte, one UTF-16 unit), so nothing here ever fails.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace xstd::string_utf {
+
+struct OffsetRange {
+  std::size_t start { 0 };
+  std::size_t end { 0 };
+  friend bool operator==(const OffsetRange&, const OffsetRange&) = default;
+};
+
+// The end of the first extended grapheme cluster that ends after `offset`,
+// or the text length when none does.
+std::size_t next_grapheme_boundary(std::string_view text, std::size_t offset);
+// The start of the last grapheme cluster that begins before `offset`, or 0.
+std::size_t prev_grapheme_boundary(std::string_view text, std::size_t offset);
+
+// An offset inside a character counts that whole character; offsets past the
+// end give the full length in the other unit.
+std::size_t utf8_to_utf16_offset(std::string_view text, std::size_t utf8_offset);
+std::size_t utf16_to_utf8_offset(std::string_view text, std::size_t utf16_offset);
+OffsetRange utf8_to_utf16_range(std::string_view text, OffsetRange utf8_range);
+OffsetRange utf16_to_utf8_range(std::string_view text, OffsetRange utf16_range);
+
+// The text between start and end after clamping both to the length and moving
+// each back onto a character boundary; empty when end comes before start.
+std::string_view slice_char_boundaries(std::string_view text, std::size_t start, std::size_t end);
+
+// The text itself when it has at most `max_chars` characters, else its first
+// `max_chars` characters followed by "...".
+std::string truncate_chars_ellipsis(std::string_view text, std::size_t max_chars);
+
+// True when every byte belongs to a well-formed UTF-8 sequence (no overlong
+// forms, no surrogates, nothing above U+10FFFF). The empty text is valid.
+bool is_valid_utf8(std::string_view text);
+
+// A copy in which every ill-formed sequence is replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+// Decodes the character at `offset`. Returns its byte length (1 to 4) and
+// stores the scalar value; an ill-formed byte gives length 1 and U+FFFD.
+std::size_t decode_char(std::string_view text, std::size_t offset, char32_t& out);
+
+}  // namespace xstd::string_utf
