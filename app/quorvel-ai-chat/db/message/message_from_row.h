@@ -1,0 +1,19 @@
+#pragma once
+// The message row reader: one row of "messages" into a Message value. It
+// stops the program only where a required read does ("id", "thread_id",
+// "role"); a malformed "content", "is_pinned", "provider_message_id" or
+// "token_count" never fails a row.
+
+#include <vector>
+
+#include "models/message/message.h"
+#include "xdb/sqlite/row.h"
+
+namespace quorvel_ai_chat::db::message {
+
+models::message::Message message_from_row(const xdb::sqlite::Row& row);
+
+// Every row in order; the rows are released as they are read.
+std::vector<models::message::Message> collect_messages_from_rows(std::vector<xdb::sqlite::Row> rows);
+
+}  // namespace quorvel_ai_chat::db::message
