@@ -183,8 +183,10 @@ TEST(SpawnRuntimeTask, ReleasedAppLogsAndSkipsTheContinuation) {
 
 // ---- with the application ----
 
-// Runs the test platform until `done` holds; runtime work finishes on other
-// threads meanwhile.
+// Runs the test platform until `done` holds. The test platform is driven by
+// this thread alone and its queues take no work from other threads, so the
+// tests below let the runtime work finish before the first run: the bridge
+// then finds the result ready and nothing is queued from a runtime worker.
 bool run_until(loom::platform::TestAppContext& cx, const std::function<bool()>& done) {
   auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!done()) {
@@ -222,17 +224,24 @@ TEST(AsyncRuntimeGlobalDeathTest, MissingGlobalStopsTheProgram) {
 TEST(AppSpawnRuntime, AwaitedFromAMainThreadTask) {
   loom::platform::TestAppContext cx;
   auto outcome = std::make_shared<std::optional<std::pair<Runtime*, Runtime*>>>();
+  std::promise<void> worked;
   cx.update([&](loom::app::App& app) {
     init(app);
     Runtime* expected = &global_runtime(app).runtime();
     app.foreground_executor()
-        .spawn([bridged = spawn_runtime(app, []() -> scheduler::Task<Runtime*> { co_return Runtime::current(); }),
+        .spawn([bridged = spawn_runtime(app,
+                                        [&]() -> scheduler::Task<Runtime*> {
+                                          worked.set_value();
+                                          co_return Runtime::current();
+                                        }),
                 outcome, expected]() mutable -> scheduler::Task<void> {
           Runtime* ran_on = co_await bridged;
           *outcome = std::make_pair(ran_on, expected);
         })
         .detach();
   });
+  worked.get_future().wait();
+  std::this_thread::sleep_for(20ms);
   ASSERT_TRUE(run_until(cx, [&] { return outcome->has_value(); }));
   EXPECT_EQ((*outcome)->first, (*outcome)->second);
 }
@@ -240,12 +249,19 @@ TEST(AppSpawnRuntime, AwaitedFromAMainThreadTask) {
 TEST(AppSpawnRuntimeTask, ContinuationRunsInAnAppUpdate) {
   loom::platform::TestAppContext cx;
   std::optional<scheduler::Task<std::optional<int>>> task;
+  std::promise<void> worked;
   cx.update([&](loom::app::App& app) {
     init(app);
     task.emplace(spawn_runtime_task(
-        app, []() -> scheduler::Task<int> { co_return 41; },
+        app,
+        [&]() -> scheduler::Task<int> {
+          worked.set_value();
+          co_return 41;
+        },
         [](int value, loom::app::App& app) { return value + static_cast<int>(app.window_count()) + 1; }));
   });
+  worked.get_future().wait();
+  std::this_thread::sleep_for(20ms);
   ASSERT_TRUE(run_until(cx, [&] { return task->is_finished(); }));
   EXPECT_EQ(task->take_output(), std::optional<int>(42));
 }
@@ -274,6 +290,7 @@ TEST(AppSpawnRuntimeTask, ClosedApplicationLogsAppWasReleased) {
   (void)weak.update([&](loom::app::App& app) { kept = app.remove_global<AsyncRuntime>(); });
   cell.reset();
   release.first.send(1);
+  std::this_thread::sleep_for(20ms);
   auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!task->is_finished() && std::chrono::steady_clock::now() < deadline) {
     platform->run_until_parked();
