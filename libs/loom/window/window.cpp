@@ -54,6 +54,7 @@ void Window::draw(app::App& app) {
   app.entities().clear_accessed();
   m_next_tree.clear();
   m_next_tab_stops.clear();
+  arena::ElementArenaScope arena_scope(app.element_arena());
   m_invalidator.set_frame_phase(FramePhase::Paint);
   m_next_tree.push_node();  // the root: Tab and Shift-Tab move the focus
   on_action<action::focus_tab::Tab>([](const action::focus_tab::Tab&, DispatchPhase phase, Window& w, app::App& app) {
@@ -75,6 +76,9 @@ void Window::draw(app::App& app) {
   m_next_tree.pop_node();
   std::swap(m_rendered_tree, m_next_tree);
   std::swap(m_rendered_tab_stops, m_next_tab_stops);
+  // The previous frame is no longer used: let go of its listeners and handles.
+  m_next_tree.clear();
+  m_next_tab_stops.clear();
   m_invalidator.set_frame_phase(FramePhase::Idle);
   ++m_draw_count;
   app.update_rendered_entities(*this, app.entities().take_accessed());

@@ -223,6 +223,7 @@ void TestPlatform::run_until_parked() {
 }
 
 void TestPlatform::advance_clock(Duration delta) {
+  run_until_parked();  // what is ready runs at the current time
   m_now += delta;
   run_until_parked();
 }

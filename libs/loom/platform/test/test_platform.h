@@ -70,7 +70,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   // Handles messages, runs background work and due timers until nothing is
   // left to do. Stops the program if it never settles.
   void run_until_parked();
-  // Moves the virtual clock on, then runs until parked.
+  // Runs until parked, moves the virtual clock on, then runs until parked again.
   void advance_clock(Duration delta);
   // Moves the virtual clock only (a task that takes time).
   void advance_clock_without_running(Duration delta) { m_now += delta; }
