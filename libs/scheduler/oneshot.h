@@ -125,19 +125,30 @@ class Receiver {
     return m_state->value.has_value() || m_state->sender_gone;
   }
 
-  bool await_ready() const { return is_ready(); }
-  template <class P>
-  bool await_suspend(std::coroutine_handle<P> handle) {
-    Waker waker = handle.promise().waker();
-    Waker previous;
-    {
-      SpinGuard guard(m_state->lock);
-      if (m_state->value.has_value() || m_state->sender_gone) return false;
-      previous = std::exchange(m_state->waker, std::move(waker));
+  class Awaiter {
+   public:
+    explicit Awaiter(Receiver& receiver) : m_receiver(receiver) {}
+    bool await_ready() const { return m_receiver.is_ready(); }
+    template <class P>
+    bool await_suspend(std::coroutine_handle<P> handle) {
+      return m_receiver.suspend(handle.promise().waker());
     }
+    std::optional<T> await_resume() { return m_receiver.try_receive(); }
+
+   private:
+    Receiver& m_receiver;
+  };
+  Awaiter operator co_await() & { return Awaiter(*this); }
+  Awaiter operator co_await() && { return Awaiter(*this); }
+
+  // Stores the waker unless the result is already there (then false).
+  bool suspend(Waker waker) {
+    Waker previous;
+    SpinGuard guard(m_state->lock);
+    if (m_state->value.has_value() || m_state->sender_gone) return false;
+    previous = std::exchange(m_state->waker, std::move(waker));
     return true;
   }
-  std::optional<T> await_resume() { return try_receive(); }
 
  private:
   std::optional<T> take_locked() {

@@ -23,12 +23,22 @@ class Timer {
   explicit Timer(Receiver<Unit> receiver) : m_receiver(std::move(receiver)), m_waiting(true) {}
 
   bool is_complete() const { return !m_waiting || m_receiver.is_ready(); }
-  bool await_ready() const { return is_complete(); }
-  template <class P>
-  bool await_suspend(std::coroutine_handle<P> handle) {
-    return m_receiver.await_suspend(handle);
-  }
-  void await_resume() {}
+
+  class Awaiter {
+   public:
+    explicit Awaiter(Timer& timer) : m_timer(timer) {}
+    bool await_ready() const { return m_timer.is_complete(); }
+    template <class P>
+    bool await_suspend(std::coroutine_handle<P> handle) {
+      return m_timer.m_receiver.suspend(handle.promise().waker());
+    }
+    void await_resume() const {}
+
+   private:
+    Timer& m_timer;
+  };
+  Awaiter operator co_await() & { return Awaiter(*this); }
+  Awaiter operator co_await() && { return Awaiter(*this); }
 
  private:
   Receiver<Unit> m_receiver;

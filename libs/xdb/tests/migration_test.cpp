@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 #include "testing/temp_dir.h"
@@ -52,7 +56,7 @@ TEST(Migration, RecordIsLoggedOnlyWhenDebugIsOn) {
 }
 
 class MigrateTest : public ::testing::Test {
- protected:
+ public:
   ConnectOptions options() const {
     ConnectOptions o;
     o.filename = (dir / "m.sqlite").string();
@@ -174,22 +178,39 @@ TEST_F(MigrateTest, FailingStepLeavesThePreviousSchemaIntact) {
   EXPECT_TRUE(has_table(p, "half"));
 }
 
+// The child half of the next test, run in a fresh process (a fork of this
+// multi-threaded test could deadlock): applies the steps and dies with step
+// 2 executed and recorded but not committed.
+TEST(MigrateChild, DISABLED_DieInsideStepTwo) {
+  const char* file = std::getenv("QUORVEL_MIGRATE_CHILD_DB");
+  if (!file) GTEST_SKIP();
+  ConnectOptions o;
+  o.filename = file;
+  o.create_if_missing = true;
+  o.journal_mode = JournalMode::Wal;
+  o.busy_timeout = std::chrono::milliseconds(100);
+  auto conn = Connection::open(o);
+  if (conn.is_error()) _exit(2);
+  Migrator migrator;
+  migrator.migrations = MigrateTest::steps(4);
+  migrator.before_commit = [](std::int64_t version) {
+    if (version == 2) _exit(0);
+  };
+  (void)run_migrations(*conn, migrator);
+  _exit(3);
+}
+
 TEST_F(MigrateTest, ProcessKilledInsideAStepLeavesThePreviousSchemaIntact) {
-  pool().close_blocking();  // no connection of this process stays open across the fork
-  pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    auto conn = Connection::open(options());
-    if (conn.is_error()) _exit(2);
-    Migrator migrator;
-    migrator.migrations = steps(4);
-    // Dies with step 2 executed and recorded but not committed.
-    migrator.before_commit = [](std::int64_t version) {
-      if (version == 2) _exit(0);
-    };
-    (void)run_migrations(*conn, migrator);
-    _exit(3);
-  }
+  pool().close_blocking();
+  std::string db = options().filename;
+  std::string env = "QUORVEL_MIGRATE_CHILD_DB=" + db;
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=MigrateChild.DISABLED_DieInsideStepTwo";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = { self.data(), filter.data(), disabled.data(), nullptr };
+  char* envp[] = { env.data(), nullptr };
+  pid_t child = -1;
+  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));

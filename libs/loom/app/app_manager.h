@@ -1,0 +1,29 @@
+#pragma once
+// The application's entry points from the platform: the hooks installed
+// when the application context is built, the window-request step that ends
+// every update, and the quit sequence.
+
+#include <chrono>
+
+namespace loom::app {
+class App;
+}
+
+namespace loom::app::app_manager {
+
+// The quit hook gives the app-quit observers this long to finish.
+inline constexpr std::chrono::milliseconds kQuitWaitLimit { 100 };
+
+// Installs the six platform hooks, in order: clear pending input, action
+// availability, menu action, keyboard layout changed, the spare hook and
+// quit. Every hook holds only a weak reference to the application cell.
+void install_platform_hooks(App& app);
+
+// Opens queued windows (newest first) and removes windows marked removed;
+// removing the last one asks the platform to quit (quit mode 0 or 1).
+void process_window_requests(App& app);
+
+// The quit hook, run by the platform once its message loop has ended.
+void handle_platform_quit(App& app);
+
+}  // namespace loom::app::app_manager

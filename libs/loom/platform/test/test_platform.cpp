@@ -1,0 +1,203 @@
+#include "loom/platform/test/test_platform.h"
+
+#include <algorithm>
+
+#include "loom/platform/task_timings.h"
+#include "xlog/xlog.h"
+#include "xstd/panic.h"
+
+namespace loom::platform {
+
+class TestPlatform::Ports final : public DispatcherPorts, public PumpPorts {
+ public:
+  explicit Ports(TestPlatform* platform) : m_platform(platform) {}
+  void detach() { m_platform = nullptr; }
+
+  // DispatcherPorts
+  bool post_wake(std::uint64_t validation_number) override {
+    if (!m_platform || m_platform->m_shut_down) return false;
+    m_platform->m_messages.push_back({kRunQueued, validation_number, 0});
+    ++m_platform->m_wake_posts;
+    return true;
+  }
+  void run_on_pool(Runnable runnable, Priority priority) override {
+    if (!m_platform || m_platform->m_shut_down) return;  // dropped
+    m_platform->m_background.emplace_back(std::move(runnable), priority);
+  }
+  void run_after(Duration delay, Runnable runnable) override {
+    if (!m_platform || m_platform->m_shut_down) return;
+    m_platform->m_timers.push_back({m_platform->m_now + delay, m_platform->m_timer_sequence++, std::move(runnable)});
+  }
+
+  // Both
+  Instant now() const override { return m_platform ? m_platform->m_now : Instant {}; }
+
+  // PumpPorts: the test loop has no paint or input messages of its own.
+  void pump_paint_message() override {}
+  void pump_input_messages() override {}
+  bool repost_wake() override { return post_wake(m_platform ? m_platform->m_validation_number : 0); }
+
+ private:
+  TestPlatform* m_platform;
+};
+
+TestPlatform::TestPlatform() : m_validation_number(random_validation_number()) {
+  auto [sender, receiver] = main_queue();
+  auto ports = std::make_shared<Ports>(this);
+  m_ports_holder = ports;
+  m_dispatcher = std::make_shared<QueueDispatcher>(std::move(sender), m_main_thread, m_validation_number, ports);
+  m_receiver.emplace(std::move(receiver));
+  m_executors = executor::make_executors(m_dispatcher);
+}
+
+TestPlatform::~TestPlatform() {
+  shutdown();
+  if (m_ports_holder) m_ports_holder->detach();
+}
+
+void TestPlatform::shutdown() {
+  m_shut_down = true;
+  // Dropping work may wake further tasks, whose runs are dropped at once.
+  for (int round = 0; round < 1000; ++round) {
+    auto background = std::move(m_background);
+    auto timers = std::move(m_timers);
+    m_background.clear();
+    m_timers.clear();
+    m_messages.clear();
+    std::optional<MainQueueReceiver> receiver = std::move(m_receiver);
+    m_receiver.reset();
+    const bool had_work = !background.empty() || !timers.empty() || (receiver && receiver->len() > 0);
+    background.clear();
+    timers.clear();
+    receiver.reset();  // the last receiver drops what is queued
+    if (!had_work && m_background.empty() && m_timers.empty()) return;
+  }
+}
+
+void TestPlatform::run(UniqueFunction<void()> on_launch) {
+  on_launch();
+  for (int spins = 0; !m_quit_requested; ++spins) {
+    if (spins > 1'000'000) xstd::panic("test platform run loop never quit");
+    run_until_parked();
+    if (m_quit_requested) break;
+    if (m_background.empty() && m_timers.empty() && m_messages.empty()) break;  // nothing can wake it
+  }
+  finish_run();
+}
+
+void TestPlatform::finish_run() {
+  if (m_finished) return;
+  m_finished = true;
+  if (auto callback = std::move(m_quit)) callback();
+}
+
+void TestPlatform::quit() {
+  // As a main-thread task, so the loop ends after the caller returns.
+  m_executors.foreground
+      .spawn([](TestPlatform* self) -> executor::Task<void> {
+        self->m_messages.push_back({kQuitMessage, 0, 0});
+        co_return;
+      }(this))
+      .detach();
+}
+
+void TestPlatform::restart(std::optional<std::string> binary_path) {
+  m_restart_path = std::move(binary_path);
+  m_restarted = true;
+}
+
+void TestPlatform::set_keyboard_layout(KeyboardLayout layout) {
+  m_keyboard_layout = std::move(layout);
+  post_message({kKeyboardLayoutChanged, m_validation_number, 0});
+}
+
+void TestPlatform::set_clear_pending_input_callback(UniqueFunction<void()> callback) {
+  m_clear_pending_input = std::move(callback);
+}
+void TestPlatform::set_action_availability_callback(UniqueFunction<bool(const action::Action&)> callback) {
+  m_action_availability = std::move(callback);
+}
+void TestPlatform::set_menu_action_callback(UniqueFunction<void(const action::Action&)> callback) {
+  m_menu_action = std::move(callback);
+}
+void TestPlatform::set_keyboard_layout_callback(UniqueFunction<void()> callback) {
+  m_keyboard_layout_changed = std::move(callback);
+}
+void TestPlatform::set_quit_callback(UniqueFunction<void()> callback) { m_quit = std::move(callback); }
+
+void TestPlatform::handle_message(const Message& message) {
+  switch (message.kind) {
+    case kRunQueued:
+      if (!check_validation_number(message.kind, message.wparam, m_validation_number)) return;
+      if (m_receiver && drain_main_queue(*m_receiver, m_dispatcher->pending(), *m_ports_holder) ==
+                            DrainOutcome::BudgetReached)
+        ++m_budget_hits;
+      return;
+    case kKeyboardLayoutChanged:
+      if (!check_validation_number(message.kind, message.wparam, m_validation_number)) return;
+      if (auto callback = std::move(m_keyboard_layout_changed)) {
+        callback();
+        if (!m_keyboard_layout_changed) m_keyboard_layout_changed = std::move(callback);
+      }
+      return;
+    case kQuitMessage:
+      m_quit_requested = true;
+      return;
+    default:
+      return;
+  }
+}
+
+bool TestPlatform::pump_one_message() {
+  if (m_messages.empty() || m_quit_requested) return false;
+  Message message = m_messages.front();
+  m_messages.pop_front();
+  handle_message(message);
+  return true;
+}
+
+bool TestPlatform::pump_messages() {
+  bool handled = false;
+  while (pump_one_message()) handled = true;
+  return handled;
+}
+
+bool TestPlatform::run_background_once() {
+  if (m_background.empty()) return false;
+  auto [runnable, priority] = std::move(m_background.front());
+  (void)priority;
+  m_background.pop_front();
+  run_with_timing(std::move(runnable));
+  return true;
+}
+
+bool TestPlatform::fire_due_timers() {
+  bool fired = false;
+  for (;;) {
+    auto due = std::min_element(m_timers.begin(), m_timers.end(), [](const Timer& a, const Timer& b) {
+      return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
+    if (due == m_timers.end() || due->due > m_now) return fired;
+    Runnable runnable = std::move(due->runnable);
+    m_timers.erase(due);
+    runnable.run();
+    fired = true;
+  }
+}
+
+void TestPlatform::run_until_parked() {
+  for (int rounds = 0;; ++rounds) {
+    if (rounds > 1'000'000) xstd::panic("test platform never parked");
+    bool progress = pump_messages();
+    progress = run_background_once() || progress;
+    progress = fire_due_timers() || progress;
+    if (!progress || m_quit_requested) return;
+  }
+}
+
+void TestPlatform::advance_clock(Duration delta) {
+  m_now += delta;
+  run_until_parked();
+}
+
+}  // namespace loom::platform

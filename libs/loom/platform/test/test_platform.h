@@ -1,0 +1,141 @@
+#pragma once
+// TestPlatform: the headless platform. Everything runs on the calling
+// thread's loop: main-thread work through the real main-thread queue and
+// its drain, background work and timers from in-memory queues, time from a
+// virtual clock that only moves when a test advances it.
+//
+//   auto platform = std::make_shared<loom::platform::TestPlatform>();
+//   ... spawn work ...
+//   platform->run_until_parked();          // runs everything that is ready
+//   platform->advance_clock(std::chrono::milliseconds(50));  // fires due timers
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loom/platform/main_queue.h"
+#include "loom/platform/platform.h"
+#include "loom/platform/queue_dispatcher.h"
+
+namespace loom::platform {
+
+class TestPlatform : public Platform, public std::enable_shared_from_this<TestPlatform> {
+ public:
+  // Custom messages of the platform's hidden message window.
+  static constexpr std::uint32_t kRunQueued = 0x403;
+  static constexpr std::uint32_t kMenuAction = 0x404;
+  static constexpr std::uint32_t kKeyboardLayoutChanged = 0x406;
+  static constexpr std::uint32_t kQuitMessage = 0x12;
+
+  struct Message {
+    std::uint32_t kind;
+    std::uint64_t wparam;
+    std::uint64_t lparam;
+  };
+
+  TestPlatform();
+  ~TestPlatform() override;
+
+  // ---- Platform
+  executor::BackgroundExecutor background_executor() override { return m_executors.background; }
+  executor::ForegroundExecutor foreground_executor() override { return m_executors.foreground; }
+  std::shared_ptr<PlatformDispatcher> dispatcher() override { return m_dispatcher; }
+  void run(UniqueFunction<void()> on_launch) override;
+  void quit() override;
+  void restart(std::optional<std::string> binary_path) override;
+  std::string app_path() override { return "/usr/bin/quorvel-test"; }
+  std::optional<window::AnyWindowHandle> active_window() override { return m_active_window; }
+  KeyboardLayout keyboard_layout() override { return m_keyboard_layout; }
+  void set_cursor_style(std::uint8_t style) override { m_cursor_style = style; }
+  void set_clear_pending_input_callback(UniqueFunction<void()> callback) override;
+  void set_action_availability_callback(UniqueFunction<bool(const action::Action&)> callback) override;
+  void set_menu_action_callback(UniqueFunction<void(const action::Action&)> callback) override;
+  void set_keyboard_layout_callback(UniqueFunction<void()> callback) override;
+  void set_quit_callback(UniqueFunction<void()> callback) override;
+
+  // ---- Driving the loop
+  // Handles messages, runs background work and due timers until nothing is
+  // left to do. Stops the program if it never settles.
+  void run_until_parked();
+  // Moves the virtual clock on, then runs until parked.
+  void advance_clock(Duration delta);
+  // Moves the virtual clock only (a task that takes time).
+  void advance_clock_without_running(Duration delta) { m_now += delta; }
+  Instant now() const { return m_now; }
+  // Handles queued messages until none is left; true when any was handled.
+  bool pump_messages();
+  // Handles the first queued message; false when there was none.
+  bool pump_one_message();
+  // The message loop has ended: runs the quit hook (once).
+  void finish_run();
+  // Drops all queued work, timers and messages; later work is dropped at once.
+  void shutdown();
+
+  // ---- Test controls
+  void post_message(Message message) { m_messages.push_back(message); }
+  std::uint64_t validation_number() const { return m_validation_number; }
+  void set_keyboard_layout(KeyboardLayout layout);  // posts the change message
+  void set_active_window(std::optional<window::AnyWindowHandle> handle) { m_active_window = handle; }
+  bool quit_requested() const { return m_quit_requested; }
+  std::optional<std::string> restart_path() const { return m_restart_path; }
+  bool restarted() const { return m_restarted; }
+  std::size_t pending_background() const { return m_background.size(); }
+  std::size_t pending_timers() const { return m_timers.size(); }
+  std::size_t main_queue_len() const { return m_receiver ? m_receiver->len() : 0; }
+  bool wake_pending() const { return m_dispatcher->pending().load(); }
+  std::size_t wake_messages_posted() const { return m_wake_posts; }
+  // How often a drain used up its 10 ms budget.
+  std::size_t budget_hits() const { return m_budget_hits; }
+  MainQueueReceiver& receiver() { return *m_receiver; }
+  std::uint8_t cursor_style() const { return m_cursor_style; }
+  // Hooks, for tests that play the platform's part.
+  UniqueFunction<void()>& clear_pending_input_callback() { return m_clear_pending_input; }
+  UniqueFunction<bool(const action::Action&)>& action_availability_callback() { return m_action_availability; }
+  UniqueFunction<void(const action::Action&)>& menu_action_callback() { return m_menu_action; }
+
+ private:
+  class Ports;
+  friend class Ports;
+  void handle_message(const Message& message);
+  bool run_background_once();
+  bool fire_due_timers();
+
+  std::thread::id m_main_thread { std::this_thread::get_id() };
+  std::shared_ptr<Ports> m_ports_holder;
+  std::uint64_t m_validation_number;
+  Instant m_now { std::chrono::steady_clock::time_point {} + std::chrono::hours(1) };
+  std::shared_ptr<QueueDispatcher> m_dispatcher;
+  executor::Executors m_executors;
+  std::optional<MainQueueReceiver> m_receiver;
+  std::deque<Message> m_messages;
+  std::deque<std::pair<Runnable, Priority>> m_background;
+  struct Timer {
+    Instant due;
+    std::uint64_t sequence;
+    Runnable runnable;
+  };
+  std::vector<Timer> m_timers;
+  std::uint64_t m_timer_sequence { 0 };
+  bool m_shut_down { false };
+  bool m_quit_requested { false };
+  bool m_finished { false };
+  std::size_t m_wake_posts { 0 };
+  std::size_t m_budget_hits { 0 };
+  std::optional<window::AnyWindowHandle> m_active_window;
+  KeyboardLayout m_keyboard_layout { "00000409", "US" };
+  std::uint8_t m_cursor_style { 0 };
+  std::optional<std::string> m_restart_path;
+  bool m_restarted { false };
+
+  UniqueFunction<void()> m_clear_pending_input;
+  UniqueFunction<bool(const action::Action&)> m_action_availability;
+  UniqueFunction<void(const action::Action&)> m_menu_action;
+  UniqueFunction<void()> m_keyboard_layout_changed;
+  UniqueFunction<void()> m_quit;
+};
+
+}  // namespace loom::platform
