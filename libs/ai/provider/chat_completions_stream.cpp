@@ -19,6 +19,8 @@ namespace {
 
 namespace cc = open_ai::language_model::chat_completions_api;
 
+constexpr const char* kNoMatchingVariant = "Matching variant not found";
+
 struct Route {
   const char* path;
   const char* log_target;
@@ -55,7 +57,7 @@ xstd::Result<std::optional<xstd::SharedString>> key_of(const Provider& provider)
 
 template <class R>
 xstd::Result<xstd::SharedString> catalogue_id(R parsed, std::string_view (*id_of)(typename R::value_type)) {
-  if (!parsed) return std::move(parsed).error().with_context("model id should be valid");
+  if (!parsed) return xstd::error(kNoMatchingVariant).with_context("model id should be valid");
   return xstd::SharedString::from_static(id_of(parsed.value()));
 }
 
@@ -77,7 +79,7 @@ xstd::Result<std::string> body_of(const Provider& provider, const ThreadSettings
     case ProviderKind::LMStudio: return generic(settings.model_id);
     case ProviderKind::Vercel: {
       auto model = vercel::vercel_model_from_str(settings.model_id);
-      if (!model) return std::move(model).error().with_context("api request should be valid");
+      if (!model) return xstd::error(kNoMatchingVariant).with_context("api request should be valid");
       vercel::language_model::Request request;
       request.model = xstd::SharedString::from_static(vercel::vercel_model_api_name(model.value()));
       request.messages = cc::chat_messages(context, std::nullopt);
@@ -125,7 +127,7 @@ xstd::Result<http_client::Request> chat_completions_request(const Provider& prov
   std::string body = TRY(body_of(provider, settings, context, route.log_target));
   http_client::RequestBuilder builder;
   builder.method("POST").uri(provider.api_url().into_string() + route.path).header("Content-Type", "application/json");
-  if (key) builder.header("Authorization", "Bearer " + key->into_string());
+  if (key) builder.header("Authorization", http_client::HeaderValue("Bearer " + key->into_string(), true));
   return builder.body(http_client::AsyncBody(std::move(body)));
 }
 
