@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "db/migrate.h"
 #include "db_fixture.h"
+#include "testing/db_child_process.h"
 #include "xlog/xlog.h"
 
 namespace {
@@ -26,8 +27,8 @@ TEST(Xinit, CreatesTheFolderAndTheCurrentDatabase) {
   EXPECT_TRUE(capture.contains("xdb::migrate", "xdb::migrate"));
   EXPECT_EQ(count(main_db.pool, Statement(Sql("SELECT count(*) FROM prompts"))), 218);
   // The migration's connection went back to the pool.
-  EXPECT_TRUE(main_db.pool.run([](Connection& c) { return c.ping(); }).ok());
-  main_db.pool.close();
+  EXPECT_TRUE(main_db.pool.run_blocking([](Connection& c) { return c.ping(); }).ok());
+  main_db.pool.close_blocking();
   EXPECT_EQ(main_db.pool.size(), 0u);
 }
 
@@ -44,7 +45,7 @@ TEST(XinitDeathTest, FaultsStopTheProgramWithTheirMessages) {
     auto newer = xinit(dir / "newer").pool;
     exec(newer, Statement(Sql("INSERT INTO _xdb_migrations (version, description, success, checksum, execution_time) "
                               "VALUES (23, 'Future', TRUE, x'00', 1)")));
-    newer.close();
+    newer.close_blocking();
   }
   EXPECT_DEATH((void)xinit(dir / "newer"),
                "main db should be initialized: migration 23 was applied to this database but is unknown to this "
@@ -62,7 +63,7 @@ TEST(XinitDeathTest, TruncatedDatabaseStopsTheProgram) {
   {
     auto pool = xinit(dir.path()).pool;
     exec(pool, Statement(Sql("PRAGMA wal_checkpoint(TRUNCATE)")));
-    pool.close();
+    pool.close_blocking();
   }
   auto path = dir / "db" / "main.sqlite";
   std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
@@ -88,11 +89,19 @@ TEST(XinitDeathTest, LockedNewDatabaseIsNotHalfMigrated) {
   EXPECT_TRUE(tables.empty());
 }
 
-// Permissions do not bind root, so the check runs in a child that drops to
-// an unprivileged user; the child's stop message comes back through a pipe.
+// Permissions do not bind root, so the start runs in a fresh child process
+// that drops to an unprivileged user; its stop message comes back as output.
+TEST(XinitChild, DISABLED_StartOnReadOnlyData) {
+  const char* data = std::getenv("QUORVEL_READ_ONLY_DATA");
+  if (!data) GTEST_SKIP();
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+  (void)xinit(data);
+  _exit(0);
+}
+
 TEST(Xinit, ReadOnlyDatabaseStopsTheProgram) {
   testing_support::TempDir dir;
-  { xinit(dir.path()).pool.close(); }
+  { xinit(dir.path()).pool.close_blocking(); }
   auto path = dir / "db" / "main.sqlite";
   for (const auto& entry : std::filesystem::directory_iterator(dir / "db")) {
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
@@ -100,28 +109,13 @@ TEST(Xinit, ReadOnlyDatabaseStopsTheProgram) {
   }
   std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
   std::filesystem::permissions(dir / "db", std::filesystem::perms::all);
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    dup2(fds[1], STDERR_FILENO);
-    close(fds[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    (void)xinit(dir.path());
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string output;
-  char buffer[512];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status)) << output;
-  EXPECT_NE(output.find("db should be connected before the app can start: the database file can only be read: " + path.string()),
+  auto child = testing_support::run_child_test("XinitChild.DISABLED_StartOnReadOnlyData",
+                                               { "QUORVEL_READ_ONLY_DATA=" + dir.path().string() });
+  EXPECT_FALSE(child.exited) << child.output;
+  EXPECT_NE(child.output.find("db should be connected before the app can start: the database file can only be read: " +
+                              path.string()),
             std::string::npos)
-      << output;
+      << child.output;
 }
 
 }  // namespace
