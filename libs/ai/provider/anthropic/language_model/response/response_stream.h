@@ -8,6 +8,8 @@
 //   if (auto* delta = std::get_if<ContentBlockDeltaEvent>(&event)) ...;
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -17,6 +19,8 @@
 #include "ai/provider/anthropic/language_model/response/message_delta.h"
 #include "ai/provider/anthropic/language_model/response/response_error.h"
 #include "ai/provider/anthropic/language_model/response/usage.h"
+#include "ai/provider/xresponse/provider_event_stream.h"
+#include "http-client/async_body.h"
 #include "xjson/codec.h"
 #include "xstd/result.h"
 
@@ -74,5 +78,22 @@ XJSON_DECLARE(ResponseStream);
 
 // Reads one payload whole: nothing but blanks may follow the event.
 xstd::Result<ResponseStream> deserialize_anthropic_response_stream(std::string_view payload);
+
+// The token count of a usage record: output plus input tokens (saturating),
+// none when that is 0.
+std::optional<std::uint64_t> usage_token_sum(const Usage& usage);
+
+// One event to nothing or one item: the text of text blocks and text deltas,
+// the token counts of "message_start" and "message_delta", and the
+// provider's message of an "error" event as an error item. Thinking,
+// signatures, tool input, citations and compaction are read and dropped.
+std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event);
+
+// The decoder of a 2xx Messages API response body. A payload that is no event
+// is tried as {"error":{"message":...}} ("API error: " and the message).
+//
+//   auto stream = anthropic_response_stream(std::move(response.body));
+//   while (auto item = co_await stream->next()) { ... }
+std::unique_ptr<xresponse::ProviderEventStream> anthropic_response_stream(http_client::AsyncBody body);
 
 }  // namespace ai::provider::anthropic::language_model::response
