@@ -22,13 +22,6 @@
 namespace default_http_client {
 namespace {
 
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) xstd::panic("HTTP client should be initialized");
-  });
-}
-
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
@@ -78,7 +71,7 @@ class CurlEngine : public asio::execution_context::service {
         m_strand(asio::make_strand(m_io)),
         m_timer(m_io),
         m_link(std::make_shared<EngineLink>()) {
-    global_init();
+    ensure_curl();
     m_multi = curl_multi_init();
     if (!m_multi) xstd::panic("HTTP client should be initialized");
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlEngine::on_socket);
@@ -290,6 +283,9 @@ class CurlEngine : public asio::execution_context::service {
         continue;
       }
       std::string detail = curl_detail(code, *transfer);
+      // curl reports a single header line over its limit as running out of memory.
+      if (code == CURLE_OUT_OF_MEMORY && !transfer->head_delivered())
+        detail += " while reading the response head (curl refuses header lines over 100 KiB)";
       std::string text = transfer->head_delivered()
                              ? "error reading response body: " + detail + " for url (" + transfer->spec().display_url + ")"
                              : "Request error, " + detail + " for url (" + transfer->spec().display_url + ")";
@@ -477,6 +473,13 @@ class CurlEngine : public asio::execution_context::service {
 };
 
 asio::execution_context::id CurlEngine::id;
+
+void ensure_curl() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) xstd::panic("HTTP client should be initialized");
+  });
+}
 
 void EngineLink::start(std::shared_ptr<Transfer> transfer) {
   std::unique_lock lock(m_mutex);

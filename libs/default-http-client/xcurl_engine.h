@@ -36,6 +36,10 @@ class EngineLink : public std::enable_shared_from_this<EngineLink> {
   CurlEngine* m_engine { nullptr };
 };
 
+// Sets curl up for the process, once; stops the program with "HTTP client
+// should be initialized" when it cannot.
+void ensure_curl();
+
 // The engine of that runtime's I/O context, made on first use.
 std::shared_ptr<EngineLink> engine_link(xruntime::Runtime& runtime);
 

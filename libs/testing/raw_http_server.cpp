@@ -111,6 +111,32 @@ class Connection final : public RawConnection {
     return true;
   }
 
+  std::optional<std::vector<std::string>> read_chunked_body(std::chrono::milliseconds limit) override {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    std::vector<std::string> chunks;
+    for (;;) {
+      std::size_t line_end;
+      while ((line_end = m_buffer.find("\r\n")) == std::string::npos)
+        if (!fill(deadline)) return std::nullopt;
+      std::size_t size = 0;
+      try {
+        size = std::stoul(m_buffer.substr(0, line_end), nullptr, 16);
+      } catch (...) {
+        return std::nullopt;
+      }
+      m_buffer.erase(0, line_end + 2);
+      while (m_buffer.size() < size + 2)
+        if (!fill(deadline)) return std::nullopt;
+      if (size == 0) {
+        // No trailers expected: the last chunk ends with an empty line.
+        m_buffer.erase(0, 2);
+        return chunks;
+      }
+      chunks.push_back(m_buffer.substr(0, size));
+      m_buffer.erase(0, size + 2);
+    }
+  }
+
   bool write(std::string_view bytes) override {
     while (!bytes.empty() && m_fd >= 0) {
       ssize_t n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,9 @@ class RawConnection {
   // Reads one more request head and body on this connection; false when
   // the client closed or `limit` passed.
   virtual bool read_request(std::chrono::milliseconds limit) = 0;
+  // Reads a chunked request body that follows the head, chunk by chunk as
+  // the client framed it; nullopt when it is malformed, cut or late.
+  virtual std::optional<std::vector<std::string>> read_chunked_body(std::chrono::milliseconds limit) = 0;
   virtual bool write(std::string_view bytes) = 0;
   // Waits; returns early (false) when the server is stopping.
   virtual bool pause(std::chrono::milliseconds duration) = 0;

@@ -4,14 +4,14 @@ namespace xfile {
 
 std::string_view file_type_name(FileType type) {
   switch (type) {
-    case FileType::PDF: return "PDF";
-    case FileType::JPG: return "JPG";
-    case FileType::WAV: return "WAV";
-    case FileType::MP4: return "MP4";
-    case FileType::PNG: return "PNG";
-    case FileType::TXT: return "TXT";
-    case FileType::WEBP: return "WEBP";
-    case FileType::UNKNOWN: return "UNKNOWN";
+    case FileType::Pdf: return "PDF";
+    case FileType::Jpg: return "JPG";
+    case FileType::Wav: return "WAV";
+    case FileType::Mp4: return "MP4";
+    case FileType::Png: return "PNG";
+    case FileType::Txt: return "TXT";
+    case FileType::Webp: return "WEBP";
+    case FileType::Unknown: return "UNKNOWN";
   }
   return "UNKNOWN";
 }

@@ -17,15 +17,15 @@ FileFormat xfile_format(Bytes bytes) {
 
 xstd::Result<StoredName> file_format_extension(const std::filesystem::path& path, FileFormat format) {
   const char* extension = nullptr;
-  FileType type = FileType::UNKNOWN;
+  FileType type = FileType::Unknown;
   switch (format) {
-    case FileFormat::Jpeg: extension = "jpg", type = FileType::JPG; break;
-    case FileFormat::Png: extension = "png", type = FileType::PNG; break;
-    case FileFormat::Webp: extension = "webp", type = FileType::WEBP; break;
-    case FileFormat::Mp4: extension = "mp4", type = FileType::MP4; break;
-    case FileFormat::Pdf: extension = "pdf", type = FileType::PDF; break;
-    case FileFormat::Wav: extension = "wav", type = FileType::WAV; break;
-    case FileFormat::PlainText: extension = "txt", type = FileType::TXT; break;
+    case FileFormat::Jpeg: extension = "jpg", type = FileType::Jpg; break;
+    case FileFormat::Png: extension = "png", type = FileType::Png; break;
+    case FileFormat::Webp: extension = "webp", type = FileType::Webp; break;
+    case FileFormat::Mp4: extension = "mp4", type = FileType::Mp4; break;
+    case FileFormat::Pdf: extension = "pdf", type = FileType::Pdf; break;
+    case FileFormat::Wav: extension = "wav", type = FileType::Wav; break;
+    case FileFormat::PlainText: extension = "txt", type = FileType::Txt; break;
     default:
       return xstd::error(fmt::format("unsupported file_format={}", file_format_usual_extension(format)));
   }

@@ -23,7 +23,7 @@ FileFormat xfile_format(Bytes bytes);
 
 struct StoredName {
   std::filesystem::path path;
-  FileType file_type { FileType::UNKNOWN };
+  FileType file_type { FileType::Unknown };
 };
 
 // The path with its extension replaced (or added) for JPEG, PNG, WebP, the

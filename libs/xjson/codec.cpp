@@ -1,27 +1,42 @@
 #include "xjson/codec.h"
 
+#include <unordered_map>
+
 namespace xjson {
 
 namespace {
-bool check_unique(const Value& v, Cx& cx) {
+
+// A copy in which a key given twice in an object keeps its first place and
+// its later value, as a JSON value holds it.
+Value without_repeats(const Value& v) {
   if (v.is_array()) {
-    for (const Value& item : v.as_array())
-      if (!check_unique(item, cx)) return false;
-  } else if (v.is_object()) {
-    const auto& members = v.as_object();
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      for (std::size_t j = 0; j < i; ++j)
-        if (members[j].key == members[i].key) return cx.fail_at("duplicate key `" + members[i].key + "`", members[i].key_end);
-      if (!check_unique(members[i].value, cx)) return false;
-    }
+    Value::Array items;
+    items.reserve(v.size());
+    for (const Value& item : v.as_array()) items.push_back(without_repeats(item));
+    Value out(std::move(items));
+    out.set_offsets(v.begin_offset(), v.end_offset());
+    return out;
   }
-  return true;
+  if (!v.is_object()) return v;
+  Value::Object members;
+  members.reserve(v.size());
+  std::unordered_map<std::string_view, std::size_t> places;
+  for (const Member& m : v.as_object()) {
+    auto [it, first] = places.try_emplace(m.key, members.size());
+    if (first)
+      members.push_back(Member { m.key, without_repeats(m.value), m.key_end });
+    else
+      members[it->second].value = without_repeats(m.value);
+  }
+  Value out(std::move(members));
+  out.set_offsets(v.begin_offset(), v.end_offset());
+  return out;
 }
+
 }  // namespace
 
-bool Codec<Value>::read(const Value& v, Value& out, Cx& cx) {
-  if (!check_unique(v, cx)) return false;
-  out = v;
+bool Codec<Value>::read(const Value& v, Value& out, Cx&) {
+  out = without_repeats(v);
   return true;
 }
 

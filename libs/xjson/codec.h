@@ -43,7 +43,7 @@
   bool xjson_read_fields(const ::xjson::Value& object, Type& out, ::xjson::Cx& cx, std::string_view skip_key); \
   bool xjson_read_elements(const ::xjson::Value& array, std::size_t first, Type& out, ::xjson::Cx& cx,         \
                            std::string_view expecting);                                                        \
-  void xjson_write_fields(::xjson::Writer& writer, const Type& value);                                         \
+  void xjson_write_fields(::xjson::Writer& writer, const Type& value, std::string_view skip_key);              \
   void xjson_debug_named(::xjson::DebugWriter& writer, const Type& value, std::string_view name)
 
 #define XJSON_DECLARE_ENUM(Type) \
@@ -193,7 +193,8 @@ struct Codec<xstd::SharedString> {
   static void debug(DebugWriter& d, const xstd::SharedString& v) { d.text(v.view()); }
 };
 
-// Any JSON, kept as it is; a repeated key anywhere inside is refused.
+// Any JSON, kept as it is; a key given twice in an object keeps its first
+// place and its later value.
 template <>
 struct Codec<Value> {
   static bool read(const Value& v, Value& out, Cx& cx);

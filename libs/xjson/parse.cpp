@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -148,6 +149,7 @@ class Parser {
     if (!enter()) return false;
     ++m_i;
     Value::Object members;
+    std::unordered_set<std::string> keys;
     skip_blanks();
     if (!at_end() && peek() == '}') {
       ++m_i;
@@ -160,8 +162,17 @@ class Parser {
         if (!string(m.key)) return false;
         m.key_end = static_cast<std::uint32_t>(m_i);
         if (!m_options.keep_duplicate_keys) {
-          for (const Member& seen : members)
-            if (seen.key == m.key) return fail_here(fmt::format("duplicate key `{}`", m.key));
+          // NOTE: a set only for large objects keeps small ones allocation-free
+          // and large ones linear.
+          bool repeated = false;
+          if (members.size() < 16) {
+            for (const Member& seen : members) repeated = repeated || seen.key == m.key;
+          } else {
+            if (keys.empty())
+              for (const Member& seen : members) keys.insert(seen.key);
+            repeated = !keys.insert(m.key).second;
+          }
+          if (repeated) return fail_here(fmt::format("duplicate key `{}`", m.key));
         }
         skip_blanks();
         if (at_end()) return fail_peek("EOF while parsing an object");

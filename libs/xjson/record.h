@@ -78,7 +78,7 @@ template <class T>
 concept Record = requires(const Value& v, T& t, Cx& cx, Writer& w, DebugWriter& d) {
   xjson_read_fields(v, t, cx, std::string_view());
   xjson_read_elements(v, std::size_t(), t, cx, std::string_view());
-  xjson_write_fields(w, std::as_const(t));
+  xjson_write_fields(w, std::as_const(t), std::string_view());
   xjson_debug_named(d, std::as_const(t), std::string_view());
 };
 }  // namespace detail
@@ -160,7 +160,7 @@ void debug_cut(DebugWriter& d, const S& s) {
   d.text(xstd::string_utf::truncate_chars_ellipsis(std::string_view(s), N));
 }
 template <std::size_t N, class S>
-void debug_cut(DebugWriter& d, const std::optional<S>& s) {
+void debug_cut_optional(DebugWriter& d, const std::optional<S>& s) {
   if (!s) {
     d.raw("None");
     return;
@@ -296,15 +296,19 @@ bool read_record(const Value& v, C& out, Cx& cx) {
   return read_fields<Desc>(v, out, cx, {});
 }
 
+// The fields of a record inside an object; a field named `skip_key` (the
+// tag of the enclosing tagged object) is left out, so that the tag stays
+// the only member of that name.
 template <class Desc, class C>
-void write_fields(Writer& w, const C& v) {
+void write_fields(Writer& w, const C& v, std::string_view skip_key) {
   for_each_indexed(Desc::fields, [&](const auto& f, std::size_t) {
     using M = typename std::remove_cvref_t<decltype(f)>::Type;
     const M& value = v.*(f.member);
     if (f.flat) {
-      if constexpr (Record<M>) xjson_write_fields(w, value);
+      if constexpr (Record<M>) xjson_write_fields(w, value, skip_key);
       return;
     }
+    if (!skip_key.empty() && f.json_name == skip_key) return;
     if constexpr (is_optional<M>::value) {
       if (f.skip_none && !value) return;
     }
@@ -321,7 +325,7 @@ void write_fields(Writer& w, const C& v) {
 template <class Desc, class C>
 void write_record(Writer& w, const C& v) {
   w.begin_object();
-  write_fields<Desc>(w, v);
+  write_fields<Desc>(w, v, {});
   w.end_object();
 }
 
@@ -451,7 +455,7 @@ void write_tagged(Writer& w, const U& value) {
       [&](const auto& payload) {
         using A = std::remove_cvref_t<decltype(payload)>;
         if constexpr (Record<A>) {
-          if (alt.style != AltStyle::Unit && alt.style != AltStyle::Other) xjson_write_fields(w, payload);
+          if (alt.style != AltStyle::Unit && alt.style != AltStyle::Other) xjson_write_fields(w, payload, Desc::tag_key);
         }
       },
       var);
@@ -535,8 +539,8 @@ void write_untagged(Writer& w, const U& value) {
   void xjson_write(::xjson::Writer& writer, const Type& value) {                                                 \
     ::xjson::detail::write_record<xjson_desc_##Type>(writer, value);                                             \
   }                                                                                                              \
-  void xjson_write_fields(::xjson::Writer& writer, const Type& value) {                                          \
-    ::xjson::detail::write_fields<xjson_desc_##Type>(writer, value);                                             \
+  void xjson_write_fields(::xjson::Writer& writer, const Type& value, std::string_view skip_key) {               \
+    ::xjson::detail::write_fields<xjson_desc_##Type>(writer, value, skip_key);                                   \
   }                                                                                                              \
   void xjson_debug_named(::xjson::DebugWriter& writer, const Type& value, std::string_view name) {               \
     ::xjson::detail::debug_record<xjson_desc_##Type>(writer, value, name);                                       \

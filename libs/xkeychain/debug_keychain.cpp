@@ -148,7 +148,10 @@ xstd::Result<void> write_file(const fs::path& path, const DebugKeychainMap& map)
   Wipe wipe { *text };
 
   fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  // NOTE: built with append, not operator+, which trips a false -Wrestrict in g++ 12.
+  std::string temp_name = ".";
+  temp_name.append(path.filename().string()).append(".XXXXXX");
+  std::string temp = (folder / temp_name).string();
   // mkostemp creates the file with mode 0600, whatever the umask.
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) return xstd::Error::from_errno(context(), errno);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ai/provider/http_client_fwd.h"
+#include "http-client/http_client.h"
 #include "xstd/shared_string.h"
 
 namespace ai::provider {

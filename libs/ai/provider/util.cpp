@@ -94,6 +94,22 @@ xstd::SharedString file_url_from_path(std::string_view path) {
   return xstd::SharedString(std::move(url));
 }
 
+xstd::SharedString content_plain_text(const Content& content) {
+  if (const auto* text = content.text()) return *text;
+  std::string joined;
+  bool first = true;
+  for (const Part& part : *content.parts()) {
+    const auto* text = std::get_if<TextPart>(&part);
+    if (!text) continue;
+    if (!first) joined += "\n\n";
+    joined += text->text.view();
+    first = false;
+  }
+  return xstd::SharedString(std::move(joined));
+}
+
+Content content_text_from_string(std::string text) { return Content(xstd::SharedString(std::move(text))); }
+
 std::vector<xstd::SharedString> collect_links(std::string_view text) {
   std::vector<xstd::SharedString> links;
   for (const LinkSpan& span : find_links(text)) {

@@ -2,12 +2,22 @@
 // Small pure helpers that the request builders, the media requests and the
 // conversation engine share. None keeps state; call them from any thread.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "ai/message_content.h"
 #include "xstd/shared_string.h"
 
 namespace ai::provider {
+
+// The plain text of a message: a text content as it is; for a list of parts
+// the texts of its text parts, in order, joined by "\n\n" (every other part
+// is skipped; no text part gives the empty text).
+xstd::SharedString content_plain_text(const Content& content);
+
+// A text content holding `text`.
+Content content_text_from_string(std::string text);
 
 // The file URL of an absolute path, every segment percent-encoded:
 //   "/home/me/My Files/a.png"  -> "file:///home/me/My%20Files/a.png"

@@ -278,15 +278,14 @@ TEST(ProviderValues, SettersReplaceAndShareText) {
 }
 
 TEST(ProviderValues, CopiesShareTheClientHandleAndCopyTheLists) {
-  auto owner = std::make_shared<int>(0);
-  std::shared_ptr<http_client::HttpClient> client(owner, reinterpret_cast<http_client::HttpClient*>(owner.get()));
+  std::shared_ptr<http_client::HttpClient> client = std::make_shared<http_client::NoopHttpClient>();
   Provider::Record<ProviderKind::OpenRouter> record;
   record.id = "open-router";
   record.http_client = client;
   Provider original = Provider::make<ProviderKind::OpenRouter>(std::move(record));
-  auto uses = owner.use_count();
+  auto uses = client.use_count();
   Provider copy = original;
-  EXPECT_EQ(owner.use_count(), uses + 1);
+  EXPECT_EQ(client.use_count(), uses + 1);
   EXPECT_EQ(copy.http_client(), original.http_client());
 
   copy.set_fetched_models({ language_model_new("x", "X") });

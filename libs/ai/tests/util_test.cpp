@@ -137,3 +137,39 @@ TEST(CollectLinks, LongDottedRunsStayCheap) {
 }
 
 }  // namespace
+
+namespace {
+
+using ai::Content;
+using ai::Part;
+
+TEST(ContentPlainText, JoinsTextPartsAndSkipsTheRest) {
+  using Parts = std::vector<Part>;
+  Part image = ai::Base64FilePart { ai::Base64File { "iVBORw0KGgo=" } };
+  Part file = ai::FilePart { ai::File { "/d/a.pdf", std::nullopt, ai::FileType::Pdf } };
+  Part link = ai::LinkPart { ai::Link { "https://example.com", "page text" } };
+  struct Case {
+    Content content;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {Content(xstd::SharedString("just text")), "just text"},
+      {Content(Parts {}), ""},
+      {Content(Parts { Part::text("A"), image, Part::text("B") }), "A\n\nB"},
+      {Content(Parts { image, file, link }), ""},
+      {Content(Parts { Part::text("one") }), "one"},
+      {Content(Parts { link, Part::text(""), Part::text("x"), file }), "\n\nx"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ai::provider::content_plain_text(c.content), c.text);
+  }
+}
+
+TEST(ContentPlainText, TextContentFromAString) {
+  Content content = ai::provider::content_text_from_string(std::string("typed"));
+  ASSERT_TRUE(content.is_text());
+  EXPECT_EQ(*content.text(), "typed");
+  EXPECT_EQ(ai::provider::content_plain_text(content), "typed");
+}
+
+}  // namespace

@@ -39,28 +39,28 @@ struct Kind {
 
 std::vector<Kind> kinds() {
   return {
-    { "png", fixtures::png(), FileFormat::Png, false, true, false, false, "png", FileType::PNG, nullptr },
-    { "jpeg", fixtures::jpeg(), FileFormat::Jpeg, false, true, false, false, "jpg", FileType::JPG, nullptr },
-    { "webp", fixtures::webp(), FileFormat::Webp, false, true, false, false, "webp", FileType::WEBP, nullptr },
-    { "pdf", fixtures::pdf(), FileFormat::Pdf, true, false, false, true, "pdf", FileType::PDF, nullptr },
-    { "wav", fixtures::wav(), FileFormat::Wav, false, false, false, false, "wav", FileType::WAV, nullptr },
-    { "mp4", fixtures::mp4(), FileFormat::Mp4, false, false, true, false, "mp4", FileType::MP4, nullptr },
+    { "png", fixtures::png(), FileFormat::Png, false, true, false, false, "png", FileType::Png, nullptr },
+    { "jpeg", fixtures::jpeg(), FileFormat::Jpeg, false, true, false, false, "jpg", FileType::Jpg, nullptr },
+    { "webp", fixtures::webp(), FileFormat::Webp, false, true, false, false, "webp", FileType::Webp, nullptr },
+    { "pdf", fixtures::pdf(), FileFormat::Pdf, true, false, false, true, "pdf", FileType::Pdf, nullptr },
+    { "wav", fixtures::wav(), FileFormat::Wav, false, false, false, false, "wav", FileType::Wav, nullptr },
+    { "mp4", fixtures::mp4(), FileFormat::Mp4, false, false, true, false, "mp4", FileType::Mp4, nullptr },
     { "mp4 by compatible brand", fixtures::mp4("XYZW", { "mp42" }), FileFormat::Mp4, false, false, true, false, "mp4",
-      FileType::MP4, nullptr },
-    { "text", fixtures::text(), FileFormat::PlainText, false, false, false, true, "txt", FileType::TXT, nullptr },
+      FileType::Mp4, nullptr },
+    { "text", fixtures::text(), FileFormat::PlainText, false, false, false, true, "txt", FileType::Txt, nullptr },
     { "m4a", fixtures::mp4("M4A ", { "M4A ", "mp42", "isom" }), FileFormat::Mp4Audio, false, false, false, false, nullptr,
-      FileType::UNKNOWN, "unsupported file_format=mp4" },
+      FileType::Unknown, "unsupported file_format=mp4" },
     { "m4v", fixtures::mp4("M4V ", { "M4V ", "mp42" }), FileFormat::Mp4Video, false, false, false, false, nullptr,
-      FileType::UNKNOWN, "unsupported file_format=mp4" },
-    { "mov", fixtures::mp4("qt  ", { "qt  " }), FileFormat::QuickTime, false, false, false, false, nullptr, FileType::UNKNOWN,
+      FileType::Unknown, "unsupported file_format=mp4" },
+    { "mov", fixtures::mp4("qt  ", { "qt  " }), FileFormat::QuickTime, false, false, false, false, nullptr, FileType::Unknown,
       "unsupported file_format=mov" },
-    { "gif", fixtures::gif(), FileFormat::Gif, false, false, false, false, nullptr, FileType::UNKNOWN,
+    { "gif", fixtures::gif(), FileFormat::Gif, false, false, false, false, nullptr, FileType::Unknown,
       "unsupported file_format=gif" },
-    { "empty", {}, FileFormat::Empty, false, false, false, true, nullptr, FileType::UNKNOWN, "unsupported file_format=empty" },
+    { "empty", {}, FileFormat::Empty, false, false, false, true, nullptr, FileType::Unknown, "unsupported file_format=empty" },
     { "binary", { 0x00, 0xFF, 0xFE, 0x13, 0x37 }, FileFormat::ArbitraryBinaryData, false, false, false, false, nullptr,
-      FileType::UNKNOWN, "unsupported file_format=bin" },
+      FileType::Unknown, "unsupported file_format=bin" },
     { "cut utf-8", fixtures::text("ends inside \xE2\x82"), FileFormat::ArbitraryBinaryData, false, false, false, false,
-      nullptr, FileType::UNKNOWN, "unsupported file_format=bin" },
+      nullptr, FileType::Unknown, "unsupported file_format=bin" },
   };
 }
 
@@ -91,7 +91,7 @@ TEST(Classify, ContentWinsOverName) {
   auto stored = xfile::file_format_extension("photos/holiday.jpg", xfile::xfile_format(fixtures::png()));
   ASSERT_TRUE(stored.ok());
   EXPECT_EQ(stored->path, "photos/holiday.png");
-  EXPECT_EQ(stored->file_type, FileType::PNG);
+  EXPECT_EQ(stored->file_type, FileType::Png);
   // A name without an extension gains one.
   EXPECT_EQ(xfile::file_format_extension("notes", FileFormat::PlainText)->path, "notes.txt");
 }

@@ -165,6 +165,13 @@ TEST(XjsonParse, RepeatedKeysAreRefused) {
   EXPECT_EQ(xjson::parse(R"({"a":1,"a":2})", keep).value().size(), 2u);
 }
 
+TEST(XjsonParse, RepeatedKeyInALargeObject) {
+  std::string text = "{";
+  for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  EXPECT_TRUE(xjson::parse(text + "\"last\":0}").ok());
+  EXPECT_EQ(error_of(xjson::parse(text + "\"k7\":0}")).rfind("duplicate key `k7` at line 1 column ", 0), 0u);
+}
+
 TEST(XjsonParse, ReadsOneValueFromTheFront) {
   std::size_t consumed = 0;
   xjson::ParseOptions opts;
@@ -256,12 +263,17 @@ TEST(XjsonRecord, ErrorTexts) {
       { R"({"id":1,"items":{},"color":"red"})", "invalid type: map, expected a sequence at line 1 column 16" },
       { R"({"id":1,"items":[],"color":"red","tags":null})", "invalid type: null, expected a sequence at line 1 column 44" },
       { R"({"id":1,"items":[],"color":"red","score":3})", "ok" },
-      { R"({"id":1,"items":[],"color":"red","extra_json":{"a":1,"a":2}})", "duplicate key `a` at line 1 column 56" },
+      { R"({"id":1,"items":[],"color":"red","extra_json":{"a":1,"b":[{"c":1,"c":2}],"a":3}})", "ok" },
       { "{\n\"id\":1,\n\"items\":[]\n}", "missing field `color` at line 4 column 1" },
       { R"("x")", "invalid type: string \"x\", expected struct Rec at line 1 column 3" },
       { R"({"id":1,"items":[],"color":"red"} x)", "trailing characters at line 1 column 35" },
   };
   for (const Case& c : cases) EXPECT_EQ(read_error<Rec>(c.text), c.error) << c.text;
+}
+
+TEST(XjsonRecord, JsonValueFieldKeepsLaterOfRepeatedKeys) {
+  Rec r = xjson::from_str<Rec>(R"({"id":1,"items":[],"color":"red","extra_json":{"a":1,"b":[{"c":1,"c":2}],"a":3}})").value();
+  EXPECT_EQ(xjson::to_string(r.extra), R"({"a":3,"b":[{"c":2}]})");
 }
 
 TEST(XjsonRecord, ErrorsOfInMemoryValuesHaveNoPosition) {
@@ -373,7 +385,7 @@ TEST(XjsonDebug, CutTextsCountCharacters) {
   xjson::debug_cut<96>(d, accented);
   EXPECT_EQ(out, "\"" + accented + "\"");
   out.clear();
-  xjson::debug_cut<96>(d, std::optional<std::string>());
+  xjson::debug_cut_optional<96>(d, std::optional<std::string>());
   EXPECT_EQ(out, "None");
   out.clear();
   xjson::debug_cut<96>(d, accented);

@@ -1,0 +1,77 @@
+#pragma once
+// Typed column reads of one result row, by the column's identifier, in three
+// strengths:
+//   required (get_*):            NULL gives 0 / false / "", a failure stops the program;
+//   optional (try_get_option_*): NULL gives absent, a failure stops the program;
+//   tolerant (get_*_ok):         NULL gives 0 / false / "", a failure gives absent.
+// Failures are a missing column, a value of another storage class, or a text
+// that is not valid UTF-8; the schema does not let them arise, so the strong
+// reads treat them as broken invariants.
+//
+//   std::int64_t id = row::get_i64(r, MessageIden::Id);
+//   auto name = row::option_string_into_shared_string(row::try_get_option_string(r, ConversationIden::Name));
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "xdb/query/iden.h"
+#include "xdb/sqlite/row.h"
+#include "xstd/shared_string.h"
+
+namespace quorvel_ai_chat::app::xhelper::row {
+
+using xdb::sqlite::Row;
+
+std::int64_t get_i64(const Row& row, std::string_view column);
+std::string get_string(const Row& row, std::string_view column);
+std::optional<std::string> get_string_ok(const Row& row, std::string_view column);
+std::optional<bool> get_bool_ok(const Row& row, std::string_view column);
+std::optional<std::int64_t> get_i64_ok(const Row& row, std::string_view column);
+std::optional<bool> try_get_option_bool(const Row& row, std::string_view column);
+std::optional<std::int64_t> try_get_option_i64(const Row& row, std::string_view column);
+std::optional<double> try_get_option_f64(const Row& row, std::string_view column);
+std::optional<std::string> try_get_option_string(const Row& row, std::string_view column);
+
+std::optional<xstd::SharedString> option_string_into_shared_string(std::optional<std::string> text);
+
+// The same reads, naming the column by its identifier.
+template <xdb::query::IdenEnum E>
+std::int64_t get_i64(const Row& row, E column) {
+  return get_i64(row, iden_text(column));
+}
+template <xdb::query::IdenEnum E>
+std::string get_string(const Row& row, E column) {
+  return get_string(row, iden_text(column));
+}
+template <xdb::query::IdenEnum E>
+std::optional<std::string> get_string_ok(const Row& row, E column) {
+  return get_string_ok(row, iden_text(column));
+}
+template <xdb::query::IdenEnum E>
+std::optional<bool> get_bool_ok(const Row& row, E column) {
+  return get_bool_ok(row, iden_text(column));
+}
+template <xdb::query::IdenEnum E>
+std::optional<std::int64_t> get_i64_ok(const Row& row, E column) {
+  return get_i64_ok(row, iden_text(column));
+}
+template <xdb::query::IdenEnum E>
+std::optional<bool> try_get_option_bool(const Row& row, E column) {
+  return try_get_option_bool(row, iden_text(column));
+}
+template <xdb::query::IdenEnum E>
+std::optional<std::int64_t> try_get_option_i64(const Row& row, E column) {
+  return try_get_option_i64(row, iden_text(column));
+}
+template <xdb::query::IdenEnum E>
+std::optional<double> try_get_option_f64(const Row& row, E column) {
+  return try_get_option_f64(row, iden_text(column));
+}
+template <xdb::query::IdenEnum E>
+std::optional<std::string> try_get_option_string(const Row& row, E column) {
+  return try_get_option_string(row, iden_text(column));
+}
+
+}  // namespace quorvel_ai_chat::app::xhelper::row

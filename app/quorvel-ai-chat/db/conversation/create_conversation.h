@@ -1,0 +1,19 @@
+#pragma once
+// create_conversation: inserts one row into "conversations" (provider id,
+// temporary and web-search flags; name and pinning keep their NULL) and
+// returns its id.
+
+#include <cstdint>
+#include <optional>
+
+#include "xdb/sqlite/connection.h"
+#include "xstd/result.h"
+#include "xstd/shared_string.h"
+
+namespace quorvel_ai_chat::db::conversation {
+
+xstd::Result<std::int64_t> create_conversation(xdb::sqlite::Connection& conn,
+                                               const std::optional<xstd::SharedString>& provider_id, bool is_temporary,
+                                               bool is_web_search_enabled);
+
+}  // namespace quorvel_ai_chat::db::conversation

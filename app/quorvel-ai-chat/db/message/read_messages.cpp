@@ -1,0 +1,31 @@
+#include "db/message/read_messages.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "db/message/iden.h"
+#include "db/message/message_from_row.h"
+#include "xdb/query/statement.h"
+#include "xlog/xlog.h"
+
+namespace quorvel_ai_chat::db::message {
+
+using namespace xdb::query;
+
+xstd::Result<std::vector<models::message::Message>> read_messages_by_thread_ids(xdb::sqlite::Connection& conn,
+                                                                               std::span<const std::int64_t> thread_ids) {
+  XLOG_DEBUG("quorvel_ai_chat::db::message::read_messages", "read_messages_by_thread_ids, thread_ids={}", thread_ids);
+  std::vector<xdb::sqlite::Value> ids(thread_ids.begin(), thread_ids.end());
+  auto statement = Query::select()
+                       .columns({ MessageIden::Id, MessageIden::ThreadId, MessageIden::Role, MessageIden::Content,
+                                  MessageIden::IsPinned, MessageIden::ProviderMessageId, MessageIden::TokenCount })
+                       .from(MessageIden::Table)
+                       .and_where(Expr::col(MessageIden::Table, MessageIden::ThreadId).is_in(std::move(ids)))
+                       .limit(static_cast<std::int64_t>(1000 * thread_ids.size()))
+                       .build();
+  auto rows = TRY(conn.fetch_all(statement));
+  XLOG_DEBUG("quorvel_ai_chat::db::message::read_messages", "rows.len={}", rows.size());
+  return collect_messages_from_rows(std::move(rows));
+}
+
+}  // namespace quorvel_ai_chat::db::message

@@ -1,0 +1,18 @@
+#pragma once
+// read_messages_by_thread_ids: the messages of the given threads, in the
+// order the database returns them, at most 1000 per thread id in total.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "models/message/message.h"
+#include "xdb/sqlite/connection.h"
+#include "xstd/result.h"
+
+namespace quorvel_ai_chat::db::message {
+
+xstd::Result<std::vector<models::message::Message>> read_messages_by_thread_ids(xdb::sqlite::Connection& conn,
+                                                                               std::span<const std::int64_t> thread_ids);
+
+}  // namespace quorvel_ai_chat::db::message

@@ -1,0 +1,44 @@
+#include "db/xinit.h"
+
+#include <fmt/format.h>
+
+#include "db/migrate.h"
+#include "scheduler/block_on.h"
+#include "xdirs/xdirs.h"
+#include "xlog/xlog.h"
+#include "xstd/panic.h"
+
+namespace quorvel_ai_chat::db {
+
+namespace {
+
+constexpr const char* kTarget = "quorvel_ai_chat::db::xinit";
+
+scheduler::Task<xstd::Result<xdb::sqlite::Pool>> open_and_migrate(std::filesystem::path path, xdb::InitOptions options) {
+  auto opened = co_await xdb::init(path, options);
+  auto pool = CO_TRY(std::move(opened));
+  auto acquired = co_await pool.acquire();
+  auto conn = CO_TRY(std::move(acquired));
+  XLOG_DEBUG(kTarget, "migrate main db");
+  auto migrated = co_await migrate::migrate_main_db(conn);
+  CO_TRY(std::move(migrated));
+  conn.release();
+  co_return pool;
+}
+
+}  // namespace
+
+main_db::MainDB xinit() { return xinit(xdirs::data_dir("Quorvel AI Chat")); }
+
+main_db::MainDB xinit(const std::filesystem::path& data_dir, const xdb::InitOptions& options) {
+  XLOG_DEBUG(kTarget, "init main db");
+  auto path = main_db::main_db_path(data_dir);
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) xstd::panic("db dir should be created");
+  auto pool = scheduler::block_on(open_and_migrate(path, options));
+  if (pool.is_error()) xstd::panic(fmt::format("main db should be initialized: {}", pool.error().display_chain()));
+  return main_db::MainDB { std::move(pool).value() };
+}
+
+}  // namespace quorvel_ai_chat::db

@@ -1,0 +1,86 @@
+#pragma once
+// Internal: the state of one computation and the entry points of the layout
+// modes. `compute_node` is the one way to lay out a child: it serves cached
+// results and keeps deep recursion off the end of the stack.
+
+#include <cstdint>
+#include <span>
+
+#include "layout/detail/box.h"
+#include "layout/detail/node.h"
+#include "layout/tree.h"
+
+namespace layout::detail {
+
+struct Context {
+  TreeData& tree;
+  MeasureCallback measure;
+
+  Node& node(uint32_t index) { return tree.nodes[index]; }
+  const Style& style(uint32_t index) { return tree.nodes[index].style; }
+  std::span<const NodeId> children(uint32_t index) { return tree.nodes[index].children; }
+};
+
+LayoutOutput compute_node(Context& ctx, uint32_t node, const LayoutInput& input);
+
+// A shorthand for measuring a child: ComputeSize of the given axis.
+LayoutOutput measure_node(Context& ctx, uint32_t node, LayoutInput input, RequestedAxis axis);
+
+LayoutOutput compute_leaf(Context& ctx, uint32_t node, const LayoutInput& input);
+LayoutOutput compute_block(Context& ctx, uint32_t node, const LayoutInput& input);
+LayoutOutput compute_flex(Context& ctx, uint32_t node, const LayoutInput& input);
+LayoutOutput compute_grid(Context& ctx, uint32_t node, const LayoutInput& input);
+
+// Zeroes the layouts of a display-none subtree and forgets their cached
+// final layouts.
+void hide_subtree(Context& ctx, uint32_t node);
+
+// Writes what a node knows about itself after PerformLayout (size, content
+// size, padding, border, gutter); the parent writes location and margins.
+void write_own_layout(Context& ctx, uint32_t node, const Box& box, Size<float> size, Size<float> content_size);
+// Writes what the parent decides about a child.
+void place_child(Context& ctx, uint32_t child, uint32_t order, Point<float> location, Rect<float> margin);
+
+// Relative-position offset of a child from its insets (left wins over right,
+// top over bottom), against the containing block's content box.
+Point<float> relative_offset(const Style& s, Size<std::optional<float>> containing_block);
+
+// Lays out one absolutely positioned child of a node of the given border-box
+// size. `static_position` gives, for the child and its margin-box size, where
+// its margin box would sit when its insets are auto (relative to the node's
+// border box). Extends `content` with its box.
+struct AbsoluteChild {
+  uint32_t node { kNoNode };
+  uint32_t order { 0 };
+  // The containing block, relative to the node's border box; by default the
+  // padding box.
+  std::optional<Point<float>> cb_origin {};
+  std::optional<Size<float>> cb_size {};
+};
+void layout_absolute_child(Context& ctx, const Box& box, Size<float> size, const AbsoluteChild& child,
+                           FunctionRef<Point<float>(uint32_t, Size<float>)> static_position, Size<float>& content);
+
+// Grows `content` to hold a child box placed at `location` (from the
+// parent's border box).
+inline void extend_content(Size<float>& content, Point<float> location, Size<float> size) {
+  content.width = std::max(content.width, location.x + size.width);
+  content.height = std::max(content.height, location.y + size.height);
+}
+
+// The initial content extent of a box: its padding box.
+inline Size<float> padding_box_extent(const Box& b, Size<float> size) {
+  return { size.width - b.border.right - b.gutter.width, size.height - b.border.bottom - b.gutter.height };
+}
+
+// Adds the end padding to the children's extent and floors it at the
+// padding box.
+inline Size<float> finish_content(const Box& b, Size<float> size, Size<float> children_extent, bool any_children) {
+  Size<float> c = padding_box_extent(b, size);
+  if (any_children) {
+    c.width = std::max(c.width, children_extent.width + b.padding.right);
+    c.height = std::max(c.height, children_extent.height + b.padding.bottom);
+  }
+  return c;
+}
+
+}  // namespace layout::detail

@@ -1,0 +1,165 @@
+#include "layout/detail/grid_placement.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace layout::detail {
+namespace {
+
+int32_t clamp_line(int64_t line) {
+  return static_cast<int32_t>(std::clamp<int64_t>(line, -kGridLineLimit, kGridLineLimit));
+}
+
+int32_t clamp_span(int64_t span) { return static_cast<int32_t>(std::clamp<int64_t>(span, 1, kGridLineLimit)); }
+
+// Line n (1-based; negative from the end) to a 0-based line.
+int32_t zero_based(int16_t line, int32_t explicit_tracks) {
+  return line > 0 ? clamp_line(line - 1) : clamp_line(static_cast<int64_t>(explicit_tracks) + 1 + line);
+}
+
+// Occupied cells, as column intervals per row.
+class Occupancy {
+ public:
+  bool is_free(GridSpan row, GridSpan column) const {
+    for (int32_t r = row.start; r < row.end; ++r) {
+      auto found = m_rows.find(r);
+      if (found == m_rows.end()) continue;
+      for (const GridSpan& used : found->second) {
+        if (used.start < column.end && column.start < used.end) return false;
+      }
+    }
+    return true;
+  }
+  void occupy(GridSpan row, GridSpan column) {
+    for (int32_t r = row.start; r < row.end; ++r) m_rows[r].push_back(column);
+  }
+
+ private:
+  std::map<int32_t, std::vector<GridSpan>> m_rows {};
+};
+
+}  // namespace
+
+ResolvedPlacement resolve_placement(GridLine g, int32_t explicit_tracks) {
+  using K = GridPlacement::Kind;
+  const GridPlacement& s = g.start;
+  const GridPlacement& e = g.end;
+  if (s.kind == K::Line && e.kind == K::Line) {
+    int32_t a = zero_based(s.line, explicit_tracks);
+    int32_t b = zero_based(e.line, explicit_tracks);
+    if (a == b) b = a + 1;
+    if (a > b) std::swap(a, b);
+    return { true, a, clamp_span(b - a) };
+  }
+  if (s.kind == K::Line) {
+    int32_t a = zero_based(s.line, explicit_tracks);
+    return { true, a, e.kind == K::Span ? clamp_span(e.span) : 1 };
+  }
+  if (e.kind == K::Line) {
+    int32_t b = zero_based(e.line, explicit_tracks);
+    int32_t span = s.kind == K::Span ? clamp_span(s.span) : 1;
+    return { true, clamp_line(static_cast<int64_t>(b) - span), span };
+  }
+  // Two spans: the end's is dropped.
+  if (s.kind == K::Span) return { false, 0, clamp_span(s.span) };
+  if (e.kind == K::Span) return { false, 0, clamp_span(e.span) };
+  return { false, 0, 1 };
+}
+
+std::vector<GridArea> place_grid_items(std::span<const GridLine> rows, std::span<const GridLine> columns,
+                                       int32_t explicit_rows, int32_t explicit_columns, GridExtent& extent) {
+  const size_t n = rows.size();
+  std::vector<GridArea> areas(n);
+  std::vector<ResolvedPlacement> r(n), c(n);
+  std::vector<bool> placed(n, false);
+  Occupancy occupied;
+  for (size_t i = 0; i < n; ++i) {
+    r[i] = resolve_placement(rows[i], explicit_rows);
+    c[i] = resolve_placement(columns[i], explicit_columns);
+  }
+  auto span_of = [](const ResolvedPlacement& p, int32_t start) { return GridSpan { start, start + p.span }; };
+
+  // 1. Items with a definite position on both axes.
+  for (size_t i = 0; i < n; ++i) {
+    if (r[i].definite && c[i].definite) {
+      areas[i] = { span_of(r[i], r[i].start), span_of(c[i], c[i].start) };
+      occupied.occupy(areas[i].row, areas[i].column);
+      placed[i] = true;
+    }
+  }
+  // 2. Items locked to a row: the first free columns after the items this
+  // step placed in the same row.
+  std::map<int32_t, int32_t> row_cursor;
+  for (size_t i = 0; i < n; ++i) {
+    if (placed[i] || !r[i].definite) continue;
+    GridSpan row = span_of(r[i], r[i].start);
+    int32_t col = row_cursor.count(row.start) ? row_cursor[row.start] : 0;
+    while (!occupied.is_free(row, span_of(c[i], col)) && col < kGridLineLimit) ++col;
+    areas[i] = { row, span_of(c[i], col) };
+    occupied.occupy(areas[i].row, areas[i].column);
+    row_cursor[row.start] = col + c[i].span;
+    placed[i] = true;
+  }
+  // 3. The implicit grid's columns.
+  int32_t col_start = 0;
+  int32_t col_end = explicit_columns;
+  int32_t widest_auto = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (placed[i] || c[i].definite) {
+      GridSpan col = placed[i] ? areas[i].column : span_of(c[i], c[i].start);
+      col_start = std::min(col_start, col.start);
+      col_end = std::max(col_end, col.end);
+    } else {
+      widest_auto = std::max(widest_auto, c[i].span);
+    }
+  }
+  if (col_end - col_start < widest_auto) col_end = col_start + widest_auto;
+
+  // 4. Everything else, with a cursor moving through rows.
+  int32_t row_start = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (placed[i]) row_start = std::min(row_start, areas[i].row.start);
+  }
+  int32_t cursor_row = row_start;
+  int32_t cursor_col = col_start;
+  for (size_t i = 0; i < n; ++i) {
+    if (placed[i]) continue;
+    if (c[i].definite) {
+      GridSpan col = span_of(c[i], c[i].start);
+      if (col.start < cursor_col) ++cursor_row;
+      cursor_col = col.start;
+      while (!occupied.is_free(span_of(r[i], cursor_row), col) && cursor_row < kGridLineLimit) ++cursor_row;
+      areas[i] = { span_of(r[i], cursor_row), col };
+    } else {
+      for (;;) {
+        bool found = false;
+        while (cursor_col + c[i].span <= col_end) {
+          if (occupied.is_free(span_of(r[i], cursor_row), span_of(c[i], cursor_col))) {
+            found = true;
+            break;
+          }
+          ++cursor_col;
+        }
+        if (found || cursor_row >= kGridLineLimit) break;
+        ++cursor_row;
+        cursor_col = col_start;
+      }
+      areas[i] = { span_of(r[i], cursor_row), span_of(c[i], cursor_col) };
+    }
+    occupied.occupy(areas[i].row, areas[i].column);
+    placed[i] = true;
+  }
+
+  int32_t row_end = explicit_rows;
+  for (size_t i = 0; i < n; ++i) {
+    row_start = std::min(row_start, areas[i].row.start);
+    row_end = std::max(row_end, areas[i].row.end);
+    col_start = std::min(col_start, areas[i].column.start);
+    col_end = std::max(col_end, areas[i].column.end);
+  }
+  extent = { col_start, col_end, row_start, row_end };
+  return areas;
+}
+
+}  // namespace layout::detail

@@ -1,0 +1,134 @@
+#pragma once
+// Internal: a node of the layout tree, the inputs and outputs of one node
+// computation, and the per-node cache of computed results.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "layout/style.h"
+#include "layout/tree.h"
+
+namespace layout::detail {
+
+inline constexpr uint32_t kNoNode = 0xffffffffu;
+
+// PerformLayout positions the children and writes their layouts;
+// ComputeSize only answers the node's size.
+enum class RunMode : uint8_t { PerformLayout, ComputeSize };
+// InherentSize applies the node's own size, min, max and aspect ratio;
+// ContentSize sizes it from its content alone (padding and border included).
+enum class SizingMode : uint8_t { InherentSize, ContentSize };
+// The axes whose size the caller will read.
+enum class RequestedAxis : uint8_t { Both, Horizontal, Vertical };
+
+inline RequestedAxis requested(Axis axis) {
+  return axis == Axis::Horizontal ? RequestedAxis::Horizontal : RequestedAxis::Vertical;
+}
+
+// The margins that collapse across one position of a block flow: the
+// largest positive and the most negative.
+struct CollapsibleMargins {
+  float positive { 0.0f };
+  float negative { 0.0f };
+
+  static CollapsibleMargins of(float margin) {
+    return margin >= 0.0f ? CollapsibleMargins { margin, 0.0f } : CollapsibleMargins { 0.0f, margin };
+  }
+  CollapsibleMargins collapse(CollapsibleMargins other) const {
+    return { positive > other.positive ? positive : other.positive,
+             negative < other.negative ? negative : other.negative };
+  }
+  CollapsibleMargins collapse(float margin) const { return collapse(of(margin)); }
+  float resolve() const { return positive + negative; }
+  friend bool operator==(const CollapsibleMargins&, const CollapsibleMargins&) = default;
+};
+
+struct LayoutInput {
+  RunMode run_mode { RunMode::ComputeSize };
+  SizingMode sizing_mode { SizingMode::InherentSize };
+  RequestedAxis axis { RequestedAxis::Both };
+  bool need_baseline { false };
+  // The node is an in-flow block-level child of a block container, so its
+  // vertical margins may collapse with its parent's and siblings'.
+  bool margins_collapsible { false };
+  // Border-box sizes fixed by the parent.
+  Size<std::optional<float>> known {};
+  // Content-box size of the containing block, for percentages.
+  Size<std::optional<float>> parent_size {};
+  // Space for the node's margin box.
+  Size<AvailableSpace> available {};
+
+  friend bool operator==(const LayoutInput&, const LayoutInput&) = default;
+};
+
+struct LayoutOutput {
+  Size<float> size {};
+  Size<float> content_size {};
+  // First baseline, from the top of the border box.
+  std::optional<float> baseline {};
+  // Whether `baseline` was computed (a size-only answer may skip it).
+  bool baseline_valid { false };
+  CollapsibleMargins top_margin {};
+  CollapsibleMargins bottom_margin {};
+  // An empty block whose top and bottom margins collapse together.
+  bool collapses_through { false };
+};
+
+struct CacheEntry {
+  LayoutInput key {};
+  LayoutOutput output {};
+};
+
+struct NodeCache {
+  static constexpr size_t kSlots = 6;
+  std::optional<CacheEntry> final_layout {};
+  std::array<CacheEntry, kSlots> sizes {};
+  uint8_t size_count { 0 };
+  uint8_t next_slot { 0 };
+
+  void clear() {
+    final_layout.reset();
+    size_count = 0;
+    next_slot = 0;
+  }
+};
+
+struct Node {
+  Style style {};
+  std::vector<NodeId> children {};
+  uint32_t parent { kNoNode };
+  uint32_t version { 0 };
+  bool alive { false };
+  bool measured { false };
+  // The style has percentages that resolve against the containing block, so
+  // results depend on the parent's size.
+  bool uses_parent_size { false };
+  Layout unrounded {};
+  Layout rounded {};
+  NodeCache cache {};
+
+  // Makes a free slot a fresh node with the same version, without
+  // rewriting the cache's storage.
+  void reset() {
+    children.clear();
+    parent = kNoNode;
+    alive = false;
+    measured = false;
+    uses_parent_size = false;
+    unrounded = {};
+    rounded = {};
+    cache.clear();
+  }
+};
+
+struct TreeData {
+  std::vector<Node> nodes {};
+  std::vector<uint32_t> free_slots {};
+  size_t live { 0 };
+  uint64_t measure_calls { 0 };
+  uint64_t computations { 0 };
+};
+
+}  // namespace layout::detail

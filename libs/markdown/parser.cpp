@@ -1,0 +1,378 @@
+#include "markdown/parser.h"
+
+#include <optional>
+#include <vector>
+
+#include "markdown/xblock/block_parser.h"
+#include "markdown/xblock/table_row.h"
+#include "markdown/xhelper/builder.h"
+#include "markdown/xhelper/unicode.h"
+#include "markdown/xinline/inline_parser.h"
+
+namespace markdown {
+
+Events::Events() : m_storage(std::make_unique<Storage>()) {}
+Events::Events(Events&&) noexcept = default;
+Events& Events::operator=(Events&&) noexcept = default;
+Events::~Events() = default;
+
+namespace {
+
+using xblock::Block;
+using xblock::BlockKind;
+using xblock::kNone;
+using xblock::Line;
+using xhelper::is_space_or_tab;
+
+// Walks the block tree in document order (without recursion) and writes the
+// events, running the inline parser over each leaf's text.
+class Emitter {
+ public:
+  Emitter(std::string_view source, const Options& options, const xblock::Tree& tree, detail::EventsBuilder& builder)
+      : m_src(source), m_options(options), m_tree(tree), m_out(builder), m_inline(source, options, tree, builder) {}
+
+  // Emits the events of the next step of the walk; false when it is over.
+  bool step() {
+    if (m_node == kNone) return false;
+    std::uint32_t node = m_node;
+    bool container = enter(node);
+    if (container && block(node).first_child != kNone) {
+      m_node = block(node).first_child;
+      return true;
+    }
+    if (container) leave(node);
+    m_node = next_after(node);
+    return true;
+  }
+
+ private:
+  const Block& block(std::uint32_t i) const { return m_tree.blocks[i]; }
+
+  std::uint32_t next_after(std::uint32_t node) {
+    for (;;) {
+      if (block(node).next != kNone) return block(node).next;
+      node = block(node).parent;
+      if (node == 0 || node == kNone) return kNone;
+      leave(node);
+    }
+  }
+
+  void push(EventKind kind, const Tag* tag, Range range, std::string_view text = {}) {
+    m_out.list().push_back(Event { kind, false, tag, range, text });
+  }
+
+  void start(const Tag& tag, const Block& b) { push(EventKind::Start, &tag, { b.start, b.end }); }
+  void end(const Tag& tag, const Block& b) { push(EventKind::End, &tag, { b.start, b.end }); }
+
+  const Tag& container_tag(std::uint32_t index) {
+    const Block& b = block(index);
+    switch (b.kind) {
+      case BlockKind::BlockQuote:
+        if (b.alert) {
+          Tag& tag = m_out.new_tag(TagKind::BlockQuote);
+          tag.alert = b.alert;
+          return tag;
+        }
+        return Tag::plain(TagKind::BlockQuote);
+      case BlockKind::List:
+        if (b.ordered) {
+          Tag& tag = m_out.new_tag(TagKind::List);
+          tag.list_start = b.list_start;
+          return tag;
+        }
+        return Tag::plain(TagKind::List);
+      case BlockKind::Item: return Tag::plain(TagKind::Item);
+      case BlockKind::FootnoteDefinition: {
+        Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
+        tag.label = b.text;
+        return tag;
+      }
+      case BlockKind::DefinitionList: return Tag::plain(TagKind::DefinitionList);
+      default: return Tag::plain(TagKind::DefinitionListDefinition);
+    }
+  }
+
+  // Returns true for containers, whose end comes from leave().
+  bool enter(std::uint32_t index) {
+    const Block& b = block(index);
+    switch (b.kind) {
+      case BlockKind::BlockQuote:
+      case BlockKind::List:
+      case BlockKind::Item:
+      case BlockKind::FootnoteDefinition:
+      case BlockKind::DefinitionList:
+      case BlockKind::Definition: {
+        const Tag& tag = container_tag(index);
+        m_open_tags.push_back(&tag);
+        start(tag, b);
+        return true;
+      }
+      case BlockKind::Paragraph: paragraph(index); return false;
+      case BlockKind::DefinitionTitle: {
+        const Tag& tag = Tag::plain(TagKind::DefinitionListTitle);
+        start(tag, b);
+        inline_lines(b);
+        end(tag, b);
+        return false;
+      }
+      case BlockKind::Heading: heading(b); return false;
+      case BlockKind::ThematicBreak: push(EventKind::Rule, nullptr, { b.start, b.end }); return false;
+      case BlockKind::CodeBlock: code_block(b); return false;
+      case BlockKind::HtmlBlock: html_block(b); return false;
+      case BlockKind::Table: table(b); return false;
+      case BlockKind::MetadataBlock: metadata(b); return false;
+      case BlockKind::Document: return true;
+    }
+    return false;
+  }
+
+  void leave(std::uint32_t index) {
+    const Tag* tag = m_open_tags.back();
+    m_open_tags.pop_back();
+    end(*tag, block(index));
+  }
+
+  void inline_lines(const Block& b, std::size_t skip_first = 0) {
+    m_segments.clear();
+    for (std::uint32_t i = 0; i < b.line_count; ++i) {
+      const Line& line = m_tree.lines[b.first_line + i];
+      std::size_t s = line.start;
+      if (i == 0) s += skip_first;
+      m_segments.push_back({ s, line.end });
+    }
+    m_inline.parse(m_segments.data(), m_segments.size());
+  }
+
+  bool in_tight_container(const Block& b) const {
+    if (b.parent == kNone) return false;
+    const Block& parent = block(b.parent);
+    if (parent.kind != BlockKind::Item && parent.kind != BlockKind::Definition) return false;
+    return block(parent.parent).tight;
+  }
+
+  void paragraph(std::uint32_t index) {
+    const Block& b = block(index);
+    if (b.line_count == 0) return;  // only reference definitions
+    bool tight = in_tight_container(b);
+    const Tag& tag = Tag::plain(TagKind::Paragraph);
+    if (!tight) start(tag, b);
+    std::size_t skip = 0;
+    if (m_options.task_lists && b.parent != kNone && block(b.parent).kind == BlockKind::Item &&
+        block(b.parent).first_child == index) {
+      const Line& first = m_tree.lines[b.first_line];
+      std::string_view text = m_src.substr(first.start, first.end - first.start);
+      if (text.size() >= 4 && text[0] == '[' && text[2] == ']' && (text[1] == ' ' || text[1] == 'x' || text[1] == 'X') &&
+          is_space_or_tab(text[3])) {
+        Event marker { EventKind::TaskListMarker, text[1] != ' ', nullptr, { first.start, first.start + 3 }, {} };
+        m_out.list().push_back(marker);
+        skip = 4;
+        while (skip < text.size() && is_space_or_tab(text[skip])) ++skip;
+      }
+    }
+    inline_lines(b, skip);
+    if (!tight) end(tag, b);
+  }
+
+  void heading(const Block& b) {
+    Tag& tag = m_out.new_tag(TagKind::Heading);
+    tag.heading_level = b.level;
+    m_segments.clear();
+    for (std::uint32_t i = 0; i < b.line_count; ++i) {
+      const Line& line = m_tree.lines[b.first_line + i];
+      m_segments.push_back({ line.start, line.end });
+    }
+    if (m_options.heading_attributes && !m_segments.empty()) read_heading_attributes(m_segments.back());
+    if (m_attributes_found) {
+      tag.heading_attributes = &m_out.storage.heading_attributes.emplace_back(std::move(m_attributes));
+    }
+    m_attributes = {};
+    m_attributes_found = false;
+    if (!m_segments.empty() && m_segments.back().start == m_segments.back().end) m_segments.pop_back();
+    start(tag, b);
+    if (!m_segments.empty()) m_inline.parse(m_segments.data(), m_segments.size());
+    end(tag, b);
+  }
+
+  // A trailing {#id .class key=value} block is taken off the heading's text.
+  void read_heading_attributes(xinline::Segment& seg) {
+    HeadingAttributes& attrs = m_attributes;
+    std::string_view text = m_src.substr(seg.start, seg.end - seg.start);
+    if (text.empty() || text.back() != '}') return;
+    std::size_t open = text.rfind('{');
+    if (open == std::string_view::npos) return;
+    std::string_view inner = text.substr(open + 1, text.size() - open - 2);
+    if (inner.find('}') != std::string_view::npos) return;
+    std::size_t i = 0;
+    while (i < inner.size()) {
+      while (i < inner.size() && is_space_or_tab(inner[i])) ++i;
+      std::size_t j = i;
+      while (j < inner.size() && !is_space_or_tab(inner[j])) ++j;
+      std::string_view token = inner.substr(i, j - i);
+      i = j;
+      if (token.empty()) continue;
+      if (token[0] == '#') {
+        if (token.size() > 1) attrs.id = token.substr(1);
+      } else if (token[0] == '.') {
+        if (token.size() > 1) attrs.classes.push_back(token.substr(1));
+      } else if (std::size_t eq = token.find('='); eq != std::string_view::npos) {
+        attrs.attributes.push_back({ token.substr(0, eq), token.substr(eq + 1) });
+      } else {
+        attrs.attributes.push_back({ token, std::nullopt });
+      }
+    }
+    std::size_t end = seg.start + open;
+    while (end > seg.start && is_space_or_tab(m_src[end - 1])) --end;
+    seg.end = end;
+    m_attributes_found = true;
+  }
+
+  // A line's text with its partly consumed tab restored as spaces.
+  std::string_view line_text(const Line& line) {
+    std::string_view slice = m_src.substr(line.start, line.next - line.start);
+    if (line.extra_spaces == 0) return slice;
+    std::string text(line.extra_spaces, ' ');
+    text.append(slice);
+    return m_out.store(text);
+  }
+
+  void code_block(const Block& b) {
+    const Tag* tag = &Tag::plain(TagKind::CodeBlock);
+    if (b.fenced) {
+      Tag& fenced = m_out.new_tag(TagKind::CodeBlock);
+      fenced.fenced = true;
+      fenced.info = b.text;
+      tag = &fenced;
+    }
+    start(*tag, b);
+    for (std::uint32_t i = 0; i < b.line_count; ++i) {
+      const Line& line = m_tree.lines[b.first_line + i];
+      push(EventKind::Text, nullptr, { line.start, line.next }, line_text(line));
+    }
+    end(*tag, b);
+  }
+
+  void html_block(const Block& b) {
+    const Tag& tag = Tag::plain(TagKind::HtmlBlock);
+    start(tag, b);
+    for (std::uint32_t i = 0; i < b.line_count; ++i) {
+      const Line& line = m_tree.lines[b.first_line + i];
+      push(EventKind::Html, nullptr, { line.start, line.next }, line_text(line));
+    }
+    end(tag, b);
+  }
+
+  void metadata(const Block& b) {
+    Tag& tag = m_out.new_tag(TagKind::MetadataBlock);
+    tag.metadata_kind = b.metadata_kind;
+    start(tag, b);
+    if (b.line_count > 0) {
+      std::size_t s = m_tree.lines[b.first_line].start;
+      std::size_t e = m_tree.lines[b.first_line + b.line_count - 1].next;
+      push(EventKind::Text, nullptr, { s, e }, m_src.substr(s, e - s));
+    }
+    end(tag, b);
+  }
+
+  void row_cells(const Line& line, std::size_t columns) {
+    std::string_view text = m_src.substr(line.start, line.end - line.start);
+    xblock::split_row(text, m_cells);
+    const Tag& cell_tag = Tag::plain(TagKind::TableCell);
+    for (std::size_t c = 0; c < columns; ++c) {
+      Range range { line.end, line.end };
+      if (c < m_cells.size()) {
+        range = { line.start + m_cells[c].first, line.start + m_cells[c].second };
+      } else if (m_padding_budget == 0) {
+        break;  // short rows of a very wide table stay short: output stays linear in the input
+      } else {
+        --m_padding_budget;
+      }
+      push(EventKind::Start, &cell_tag, range);
+      if (range.end > range.start) {
+        xinline::Segment seg { range.start, range.end };
+        m_inline.parse(&seg, 1, true);
+      }
+      push(EventKind::End, &cell_tag, range);
+    }
+  }
+
+  void table(const Block& b) {
+    Tag& tag = m_out.new_tag(TagKind::Table);
+    tag.alignments = m_out.storage.alignments.emplace_back(m_tree.alignments[b.aux]);
+    std::size_t columns = tag.alignments.size();
+    start(tag, b);
+    const Line& header = m_tree.lines[b.first_line];
+    const Tag& head_tag = Tag::plain(TagKind::TableHead);
+    push(EventKind::Start, &head_tag, { header.start, header.next });
+    row_cells(header, columns);
+    push(EventKind::End, &head_tag, { header.start, header.next });
+    const Tag& row_tag = Tag::plain(TagKind::TableRow);
+    for (std::uint32_t i = 2; i < b.line_count; ++i) {
+      const Line& line = m_tree.lines[b.first_line + i];
+      push(EventKind::Start, &row_tag, { line.start, line.next });
+      row_cells(line, columns);
+      push(EventKind::End, &row_tag, { line.start, line.next });
+    }
+    end(tag, b);
+  }
+
+  std::string_view m_src;
+  const Options& m_options;
+  const xblock::Tree& m_tree;
+  detail::EventsBuilder& m_out;
+  xinline::InlineParser m_inline;
+  std::uint32_t m_node { m_tree.blocks[0].first_child };
+  std::vector<const Tag*> m_open_tags;
+  std::vector<xinline::Segment> m_segments;
+  std::vector<std::pair<std::size_t, std::size_t>> m_cells;
+  HeadingAttributes m_attributes;
+  bool m_attributes_found { false };
+  // Empty cells made up to fill short rows, for the whole document.
+  std::size_t m_padding_budget { 2 * m_src.size() + 1024 };
+};
+
+}  // namespace
+
+struct Parser::Impl {
+  Impl(std::string_view source, const Options& opts) : options(opts), builder(store) {
+    xblock::parse_blocks(source, options, builder, tree);
+    emitter.emplace(source, options, tree, builder);
+  }
+
+  Options options;
+  Events store;  // its list is the buffer of the current step
+  detail::EventsBuilder builder;
+  xblock::Tree tree;
+  std::optional<Emitter> emitter;
+  std::size_t index { 0 };
+};
+
+Parser::Parser(std::string_view source, const Options& options) : m_impl(std::make_unique<Impl>(source, options)) {}
+Parser::Parser(Parser&&) noexcept = default;
+Parser& Parser::operator=(Parser&&) noexcept = default;
+Parser::~Parser() = default;
+
+bool Parser::next(Event& event) {
+  Impl& impl = *m_impl;
+  std::vector<Event>& pending = impl.builder.list();
+  while (impl.index >= pending.size()) {
+    pending.clear();
+    impl.index = 0;
+    if (!impl.emitter->step()) return false;
+  }
+  event = pending[impl.index++];
+  return true;
+}
+
+Events parse(std::string_view source, const Options& options) {
+  Parser parser(source, options);
+  Events events;
+  // About one event per six bytes of chat text; the reservation is address
+  // space, touched only as events arrive.
+  events.m_events.reserve(source.size() / 4 + 16);
+  Event event;
+  while (parser.next(event)) events.m_events.push_back(event);
+  events.m_storage = std::move(parser.m_impl->store.m_storage);
+  return events;
+}
+
+}  // namespace markdown

@@ -1,0 +1,36 @@
+#pragma once
+// Character classes of the inline rules: Unicode whitespace and punctuation
+// decide whether a delimiter run can open or close emphasis.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace markdown::xhelper {
+
+// The code point starting at text[pos]; `length` receives its byte count.
+// Invalid bytes read as U+FFFD of length 1.
+char32_t decode_utf8(std::string_view text, std::size_t pos, std::size_t& length);
+// The code point ending just before text[pos] (pos > 0).
+char32_t decode_utf8_before(std::string_view text, std::size_t pos);
+void append_utf8(std::string& out, char32_t cp);
+
+// Zs, tab, line feed, form feed, carriage return.
+bool is_unicode_whitespace(char32_t cp);
+// Unicode general categories P and S.
+bool is_unicode_punctuation(char32_t cp);
+
+inline bool is_ascii_punctuation(unsigned char c) {
+  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+inline bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
+inline bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_ascii_alnum(char c) { return is_ascii_alpha(c) || is_ascii_digit(c); }
+inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// Link label matching: Unicode case folding, runs of whitespace collapsed to
+// one space, leading and trailing whitespace removed.
+std::string normalize_label(std::string_view label);
+
+}  // namespace markdown::xhelper
