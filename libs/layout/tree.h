@@ -97,7 +97,8 @@ class LayoutTree {
   // Replaces the children. The old children lose their parent.
   xstd::Result<void> set_children(NodeId node, std::span<const NodeId> children);
   xstd::Result<void> add_child(NodeId node, NodeId child);
-  // Whether the node's content comes from the measure callback.
+  // Whether the node's content comes from the measure callback. The
+  // children of a measured node are not laid out (they get empty boxes).
   xstd::Result<void> set_measured(NodeId node, bool measured);
   // Removes one node: its children become roots, it leaves its parent's list.
   xstd::Result<void> remove(NodeId node);

@@ -144,15 +144,17 @@ std::string_view alert_kind_name(AlertKind kind) {
 std::string debug_form(const Tag& tag) {
   switch (tag.kind) {
     case TagKind::Heading: {
+      static const HeadingAttributes kNone;
+      const HeadingAttributes& h = tag.heading_attributes ? *tag.heading_attributes : kNone;
       std::string classes;
-      for (std::string_view c : tag.heading_classes) classes += (classes.empty() ? "" : ", ") + quoted(c);
+      for (std::string_view c : h.classes) classes += (classes.empty() ? "" : ", ") + quoted(c);
       std::string attrs;
-      for (const HeadingAttribute& a : tag.heading_attributes) {
+      for (const HeadingAttribute& a : h.attributes) {
         attrs += fmt::format("{}({}, {})", attrs.empty() ? "" : ", ", quoted(a.key),
                              a.value ? fmt::format("Some({})", quoted(*a.value)) : "None");
       }
       return fmt::format("Heading {{ level: {}, id: {}, classes: [{}], attrs: [{}] }}", heading_level_name(tag.heading_level),
-                         tag.heading_id ? fmt::format("Some({})", quoted(*tag.heading_id)) : "None", classes, attrs);
+                         h.id ? fmt::format("Some({})", quoted(*h.id)) : "None", classes, attrs);
     }
     case TagKind::BlockQuote: return fmt::format("BlockQuote({})", alert_option(tag.alert));
     case TagKind::CodeBlock:

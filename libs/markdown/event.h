@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,13 @@ struct HeadingAttribute {
   bool operator==(const HeadingAttribute&) const = default;
 };
 
+// A heading's trailing {#id .class key=value} block.
+struct HeadingAttributes {
+  std::optional<std::string_view> id;
+  std::vector<std::string_view> classes;
+  std::vector<HeadingAttribute> attributes;
+};
+
 // What a Start event opens (End events point at the same record). Only the
 // fields of the tag's kind are meaningful; strings point into the source or
 // into the Events that own them.
@@ -103,9 +111,7 @@ struct Tag {
 
   // Heading: level 1 to 6 and the attribute block, when one was given.
   std::uint8_t heading_level { 0 };
-  std::optional<std::string_view> heading_id;
-  std::vector<std::string_view> heading_classes;
-  std::vector<HeadingAttribute> heading_attributes;
+  const HeadingAttributes* heading_attributes { nullptr };
 
   // BlockQuote: the alert kind named by a first line such as [!NOTE].
   std::optional<AlertKind> alert;
@@ -122,7 +128,7 @@ struct Tag {
   std::string_view label;
 
   // Table: one alignment per column.
-  std::vector<Alignment> alignments;
+  std::span<const Alignment> alignments;
 
   // Link and Image.
   LinkType link_type { LinkType::Inline };

@@ -1,5 +1,6 @@
 #include "markdown/parser.h"
 
+#include <optional>
 #include <vector>
 
 #include "markdown/xblock/block_parser.h"
@@ -30,17 +31,18 @@ class Emitter {
   Emitter(std::string_view source, const Options& options, const xblock::Tree& tree, detail::EventsBuilder& builder)
       : m_src(source), m_options(options), m_tree(tree), m_out(builder), m_inline(source, options, tree, builder) {}
 
-  void run() {
-    std::uint32_t node = m_tree.blocks[0].first_child;
-    while (node != kNone) {
-      bool container = enter(node);
-      if (container && block(node).first_child != kNone) {
-        node = block(node).first_child;
-        continue;
-      }
-      if (container) leave(node);
-      node = next_after(node);
+  // Emits the events of the next step of the walk; false when it is over.
+  bool step() {
+    if (m_node == kNone) return false;
+    std::uint32_t node = m_node;
+    bool container = enter(node);
+    if (container && block(node).first_child != kNone) {
+      m_node = block(node).first_child;
+      return true;
     }
+    if (container) leave(node);
+    m_node = next_after(node);
+    return true;
   }
 
  private:
@@ -179,15 +181,21 @@ class Emitter {
       const Line& line = m_tree.lines[b.first_line + i];
       m_segments.push_back({ line.start, line.end });
     }
-    if (m_options.heading_attributes && !m_segments.empty()) read_heading_attributes(m_segments.back(), tag);
+    if (m_options.heading_attributes && !m_segments.empty()) read_heading_attributes(m_segments.back());
+    if (m_attributes_found) {
+      tag.heading_attributes = &m_out.storage.heading_attributes.emplace_back(std::move(m_attributes));
+    }
+    m_attributes = {};
+    m_attributes_found = false;
+    if (!m_segments.empty() && m_segments.back().start == m_segments.back().end) m_segments.pop_back();
     start(tag, b);
-    if (!(m_segments.size() == 1 && m_segments[0].start == m_segments[0].end))
-      m_inline.parse(m_segments.data(), m_segments.size());
+    if (!m_segments.empty()) m_inline.parse(m_segments.data(), m_segments.size());
     end(tag, b);
   }
 
   // A trailing {#id .class key=value} block is taken off the heading's text.
-  void read_heading_attributes(xinline::Segment& seg, Tag& tag) {
+  void read_heading_attributes(xinline::Segment& seg) {
+    HeadingAttributes& attrs = m_attributes;
     std::string_view text = m_src.substr(seg.start, seg.end - seg.start);
     if (text.empty() || text.back() != '}') return;
     std::size_t open = text.rfind('{');
@@ -203,18 +211,19 @@ class Emitter {
       i = j;
       if (token.empty()) continue;
       if (token[0] == '#') {
-        if (token.size() > 1) tag.heading_id = token.substr(1);
+        if (token.size() > 1) attrs.id = token.substr(1);
       } else if (token[0] == '.') {
-        if (token.size() > 1) tag.heading_classes.push_back(token.substr(1));
+        if (token.size() > 1) attrs.classes.push_back(token.substr(1));
       } else if (std::size_t eq = token.find('='); eq != std::string_view::npos) {
-        tag.heading_attributes.push_back({ token.substr(0, eq), token.substr(eq + 1) });
+        attrs.attributes.push_back({ token.substr(0, eq), token.substr(eq + 1) });
       } else {
-        tag.heading_attributes.push_back({ token, std::nullopt });
+        attrs.attributes.push_back({ token, std::nullopt });
       }
     }
     std::size_t end = seg.start + open;
     while (end > seg.start && is_space_or_tab(m_src[end - 1])) --end;
     seg.end = end;
+    m_attributes_found = true;
   }
 
   // A line's text with its partly consumed tab restored as spaces.
@@ -288,7 +297,7 @@ class Emitter {
 
   void table(const Block& b) {
     Tag& tag = m_out.new_tag(TagKind::Table);
-    tag.alignments = m_tree.alignments[b.aux];
+    tag.alignments = m_out.storage.alignments.emplace_back(m_tree.alignments[b.aux]);
     std::size_t columns = tag.alignments.size();
     start(tag, b);
     const Line& header = m_tree.lines[b.first_line];
@@ -311,22 +320,58 @@ class Emitter {
   const xblock::Tree& m_tree;
   detail::EventsBuilder& m_out;
   xinline::InlineParser m_inline;
+  std::uint32_t m_node { m_tree.blocks[0].first_child };
   std::vector<const Tag*> m_open_tags;
   std::vector<xinline::Segment> m_segments;
   std::vector<std::pair<std::size_t, std::size_t>> m_cells;
+  HeadingAttributes m_attributes;
+  bool m_attributes_found { false };
   // Empty cells made up to fill short rows, for the whole document.
   std::size_t m_padding_budget { 2 * m_src.size() + 1024 };
 };
 
 }  // namespace
 
-Events parse(std::string_view source, const Options& options) {
-  Events events;
-  detail::EventsBuilder builder(events);
+struct Parser::Impl {
+  Impl(std::string_view source, const Options& opts) : options(opts), builder(store) {
+    xblock::parse_blocks(source, options, builder, tree);
+    emitter.emplace(source, options, tree, builder);
+  }
+
+  Options options;
+  Events store;  // its list is the buffer of the current step
+  detail::EventsBuilder builder;
   xblock::Tree tree;
-  xblock::parse_blocks(source, options, builder, tree);
-  builder.list().reserve(tree.blocks.size() * 3 + 16);
-  Emitter(source, options, tree, builder).run();
+  std::optional<Emitter> emitter;
+  std::size_t index { 0 };
+};
+
+Parser::Parser(std::string_view source, const Options& options) : m_impl(std::make_unique<Impl>(source, options)) {}
+Parser::Parser(Parser&&) noexcept = default;
+Parser& Parser::operator=(Parser&&) noexcept = default;
+Parser::~Parser() = default;
+
+bool Parser::next(Event& event) {
+  Impl& impl = *m_impl;
+  std::vector<Event>& pending = impl.builder.list();
+  while (impl.index >= pending.size()) {
+    pending.clear();
+    impl.index = 0;
+    if (!impl.emitter->step()) return false;
+  }
+  event = pending[impl.index++];
+  return true;
+}
+
+Events parse(std::string_view source, const Options& options) {
+  Parser parser(source, options);
+  Events events;
+  // About one event per six bytes of chat text; the reservation is address
+  // space, touched only as events arrive.
+  events.m_events.reserve(source.size() / 4 + 16);
+  Event event;
+  while (parser.next(event)) events.m_events.push_back(event);
+  events.m_storage = std::move(parser.m_impl->store.m_storage);
   return events;
 }
 

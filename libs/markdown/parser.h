@@ -6,6 +6,12 @@
 //   markdown::Events events = markdown::parse(source, markdown::Options::rich_text());
 //   for (const markdown::Event& event : events) log(event);
 //
+// or, pulling one event at a time without keeping the whole stream:
+//
+//   markdown::Parser parser(source, markdown::Options::rich_text());
+//   markdown::Event event;
+//   while (parser.next(event)) handle(event);
+//
 // Every input is valid markdown, so parsing cannot fail. Time is linear in
 // the input's length and stack use is bounded, whatever the nesting.
 
@@ -23,6 +29,8 @@ namespace markdown {
 namespace detail {
 struct EventsBuilder;
 }
+
+class Parser;
 
 // The parsed events. Their texts point into the source (which must outlive
 // them) or into storage owned here; moving keeps every pointer valid.
@@ -44,12 +52,34 @@ class Events {
 
  private:
   friend struct detail::EventsBuilder;
+  friend Events parse(std::string_view, const Options&);
   struct Storage;
 
   std::vector<Event> m_events;
   std::unique_ptr<Storage> m_storage;
 };
 
+// Pulls events one by one. The block structure is read when the parser is
+// made (link reference definitions may follow their uses); inline content is
+// parsed as the events are pulled. Texts and tags of the events stay valid as
+// long as the parser (and the source) live.
+class Parser {
+ public:
+  explicit Parser(std::string_view source, const Options& options = Options::commonmark());
+  Parser(Parser&&) noexcept;
+  Parser& operator=(Parser&&) noexcept;
+  ~Parser();
+
+  // Writes the next event and returns true, or returns false at the end.
+  bool next(Event& event);
+
+ private:
+  friend Events parse(std::string_view, const Options&);
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+// All events of `source` at once.
 Events parse(std::string_view source, const Options& options = Options::commonmark());
 
 }  // namespace markdown

@@ -259,21 +259,26 @@ class Promise<void> : public PromiseBase {
   void take_value() const noexcept {}
 };
 
+// The value of a ready task; boxed, so that a Task stays two words.
 template <class T>
 struct ReadySlot {
-  std::optional<T> value;
-  bool has() const { return value.has_value(); }
+  std::unique_ptr<T> value;
+  bool has() const { return value != nullptr; }
   T take() {
     T out = std::move(*value);
     value.reset();
     return out;
   }
+  void clear() { value.reset(); }
+  void take_from(ReadySlot& other) { value = std::move(other.value); }
 };
 template <>
 struct ReadySlot<void> {
   bool value { false };
   bool has() const { return value; }
   void take() { value = false; }
+  void clear() { value = false; }
+  void take_from(ReadySlot& other) { value = std::exchange(other.value, false); }
 };
 
 template <class P>
@@ -289,13 +294,12 @@ class [[nodiscard]] Task {
 
   // An empty handle; awaiting it stops the program.
   Task() = default;
-  Task(Task&& other) noexcept
-      : m_header(std::exchange(other.m_header, nullptr)), m_ready(std::exchange(other.m_ready, {})) {}
+  Task(Task&& other) noexcept : m_header(std::exchange(other.m_header, nullptr)) { m_ready.take_from(other.m_ready); }
   Task& operator=(Task&& other) noexcept {
     if (this != &other) {
       reset();
       m_header = std::exchange(other.m_header, nullptr);
-      m_ready = std::exchange(other.m_ready, {});
+      m_ready.take_from(other.m_ready);
     }
     return *this;
   }
@@ -308,7 +312,7 @@ class [[nodiscard]] Task {
     requires(!std::is_void_v<U>)
   static Task ready(U value) {
     Task task;
-    task.m_ready.value.emplace(std::move(value));
+    task.m_ready.value = std::make_unique<T>(std::move(value));
     return task;
   }
   static Task ready()
@@ -323,7 +327,7 @@ class [[nodiscard]] Task {
   // is simply emptied.
   void detach() {
     if (!m_header) {
-      m_ready = {};
+      m_ready.clear();
       return;
     }
     if (!(m_header->state.load(std::memory_order_acquire) & detail::kBound)) detail::panic_detach_unspawned();
@@ -433,7 +437,7 @@ class [[nodiscard]] Task {
   }
 
   void reset() {
-    m_ready = {};
+    m_ready.clear();
     if (auto* header = std::exchange(m_header, nullptr)) detail::drop_handle(header);
   }
 

@@ -59,6 +59,18 @@ Reply Reply::streamed(std::function<void(ReplyStream&)> script, std::string cont
   return reply;
 }
 
+Reply Reply::chunks(std::vector<std::string> pieces, std::chrono::milliseconds pause, bool cut, std::string content_type) {
+  return streamed(
+      [pieces = std::move(pieces), pause, cut](ReplyStream& out) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+          if (i > 0 && pause.count() > 0 && !out.pause(pause)) return;
+          if (!out.write(pieces[i])) return;
+        }
+        if (cut) out.abort();
+      },
+      std::move(content_type));
+}
+
 Reply&& Reply::with_header(std::string name, std::string value) && {
   headers.emplace_back(std::move(name), std::move(value));
   return std::move(*this);

@@ -86,6 +86,10 @@ struct Reply {
   static Reply json(std::string body, int status = 200);
   static Reply redirect(std::string location, int status = 302);
   static Reply streamed(std::function<void(ReplyStream&)> script, std::string content_type = "text/event-stream");
+  // A chunked reply of these pieces, one chunk each, `pause` apart; when
+  // `cut` is set the body ends without its last chunk (a truncated stream).
+  static Reply chunks(std::vector<std::string> pieces, std::chrono::milliseconds pause = std::chrono::milliseconds(0),
+                      bool cut = false, std::string content_type = "text/event-stream");
   Reply&& with_header(std::string name, std::string value) &&;
 };
 

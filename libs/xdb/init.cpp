@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "xdb/sqlite/connection.h"
-#include "xdb/sqlite/utf8.h"
+#include "xstd/string_utf.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
 
@@ -23,10 +23,10 @@ xstd::Result<void> create_database(const std::string& path, std::chrono::millise
 
 }  // namespace
 
-xstd::Result<sqlite::Pool> init(const std::filesystem::path& db_path, const InitOptions& options) {
+scheduler::Task<xstd::Result<sqlite::Pool>> init(std::filesystem::path db_path, InitOptions options) {
   XLOG_DEBUG("xdb::init", "xdb::init");
-  const std::string& path = db_path.native();
-  if (!sqlite::is_valid_utf8(path)) xstd::panic("db path should be converted to str");
+  const std::string path = db_path.native();
+  if (!xstd::string_utf::is_valid_utf8(path)) xstd::panic("db path should be converted to str");
 
   std::error_code ec;
   bool exists = std::filesystem::exists(db_path, ec) && !ec;
@@ -35,7 +35,7 @@ xstd::Result<sqlite::Pool> init(const std::filesystem::path& db_path, const Init
   } else {
     XLOG_DEBUG("xdb::init", "db is being created: db_path={}", path);
     auto created = create_database(path, options.busy_timeout);
-    if (created.is_error()) return xstd::error(fmt::format("error: {}", created.error().display_chain()));
+    if (created.is_error()) co_return xstd::error(fmt::format("error: {}", created.error().display_chain()));
     XLOG_DEBUG("xdb::init", "db is created successfully");
   }
 
@@ -43,11 +43,11 @@ xstd::Result<sqlite::Pool> init(const std::filesystem::path& db_path, const Init
   connect.filename = path;
   connect.foreign_keys = true;
   connect.busy_timeout = options.busy_timeout;
-  auto pool = sqlite::Pool::connect(std::move(connect), options.pool);
+  auto pool = co_await sqlite::Pool::connect(std::move(connect), options.pool);
   if (pool.is_error()) {
     xstd::panic(fmt::format("db should be connected before the app can start: {}", pool.error().display_chain()));
   }
-  return pool;
+  co_return pool;
 }
 
 }  // namespace xdb

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "scheduler/task.h"
 #include "xdb/sqlite/pool.h"
 #include "xstd/result.h"
 
@@ -20,6 +21,6 @@ struct InitOptions {
   std::chrono::milliseconds busy_timeout { 5000 };
 };
 
-xstd::Result<sqlite::Pool> init(const std::filesystem::path& db_path, const InitOptions& options = {});
+scheduler::Task<xstd::Result<sqlite::Pool>> init(std::filesystem::path db_path, InitOptions options = {});
 
 }  // namespace xdb

@@ -4,7 +4,7 @@
 
 namespace xdb {
 
-xstd::Result<void> migrate(sqlite::PooledConnection& conn, std::vector<MigrationRecord> records) {
+scheduler::Task<xstd::Result<void>> migrate(sqlite::PooledConnection& conn, std::vector<MigrationRecord> records) {
   XLOG_DEBUG("xdb::migrate", "xdb::migrate");
   sqlite::Migrator migrator;
   migrator.migrations = std::move(records);

@@ -3,9 +3,9 @@
 // connection of the pool; every statement of the run, the runner's
 // bookkeeping included, goes over it. Returns the runner's error unchanged.
 //
-// Blocking until the async runtime lands: call it off the pool's workers.
-
 #include <vector>
+
+#include "scheduler/task.h"
 
 #include "xdb/migration.h"
 #include "xdb/sqlite/pool.h"
@@ -13,6 +13,7 @@
 
 namespace xdb {
 
-xstd::Result<void> migrate(sqlite::PooledConnection& conn, std::vector<MigrationRecord> records);
+// The run is queued on the connection's worker at once; the task yields its result.
+scheduler::Task<xstd::Result<void>> migrate(sqlite::PooledConnection& conn, std::vector<MigrationRecord> records);
 
 }  // namespace xdb

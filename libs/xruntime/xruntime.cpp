@@ -2,12 +2,20 @@
 
 namespace xruntime {
 
-AsyncRuntime init() {
+AsyncRuntime make_runtime() {
   auto runtime = Runtime::create({.workers = 5});
   if (!runtime) xstd::panic("runtime should be initialized");
-  XLOG_DEBUG("xruntime", "async runtime is initialized, workers={}", runtime.value()->worker_count());
   return AsyncRuntime(std::move(runtime).value());
 }
+
+void init(loom::app::App& app) {
+  AsyncRuntime runtime = make_runtime();
+  std::size_t workers = runtime.runtime().worker_count();
+  app.set_global(std::move(runtime));
+  XLOG_DEBUG("xruntime", "async runtime is initialized, workers={}", workers);
+}
+
+const AsyncRuntime& global_runtime(const loom::app::App& app) { return app.global<AsyncRuntime>(); }
 
 namespace detail {
 

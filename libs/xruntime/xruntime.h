@@ -3,14 +3,16 @@
 // it. All network, database and file work runs on the runtime; UI code hands
 // it a coroutine and awaits the result as a task of its own.
 //
-//   AsyncRuntime runtime = xruntime::init();       // once, at start-up
-//   auto rows = co_await xruntime::spawn_runtime(runtime, [db]() -> scheduler::Task<Rows> {
+//   xruntime::init(app);                           // once, at start-up: the AsyncRuntime global
+//   auto rows = co_await xruntime::spawn_runtime(app, [db]() -> scheduler::Task<Rows> {
 //     co_return co_await db.query(...);            // runs on a runtime worker
 //   });
+//   xruntime::spawn_runtime_task(app, load(), [](Rows rows, loom::app::App& app) { show(rows, app); }).detach();
 //
 // Dropping the task that spawn_runtime returned cancels the runtime work:
 // its coroutine frame is destroyed on the runtime, so work started through
-// the bridge never outlives the task awaiting it.
+// the bridge never outlives the task awaiting it. Work handed to the runtime
+// moves to another thread and must not touch entities.
 
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "loom/app/app.h"
 #include "scheduler/oneshot.h"
 #include "scheduler/task.h"
 #include "scheduler/timer.h"
@@ -37,16 +40,21 @@ class AsyncRuntime {
   AsyncRuntime(AsyncRuntime&&) noexcept = default;
   AsyncRuntime& operator=(AsyncRuntime&&) noexcept = default;
 
-  Runtime& runtime() { return *m_runtime; }
-  scheduler::Executor& executor() { return m_runtime->executor(); }
+  Runtime& runtime() const { return *m_runtime; }
+  scheduler::Executor& executor() const { return m_runtime->executor(); }
 
  private:
   std::unique_ptr<Runtime> m_runtime;
 };
 
-// Builds the runtime and logs that it is initialized; stops the program with
-// "runtime should be initialized" when it cannot be built.
-AsyncRuntime init();
+// Builds the runtime: 5 workers; stops the program with "runtime should be
+// initialized" when it cannot be built.
+AsyncRuntime make_runtime();
+// Stores a new runtime as the AsyncRuntime global (dropping an earlier one)
+// and logs that it is initialized.
+void init(loom::app::App& app);
+// The AsyncRuntime global; stops the program when it is missing.
+const AsyncRuntime& global_runtime(const loom::app::App& app);
 
 namespace detail {
 
@@ -88,7 +96,7 @@ void log_released(const std::source_location& location, const std::string& text)
 // a lazy task that yields its output. `f` and its output move to another
 // thread and must not touch UI state.
 template <class F>
-auto spawn_runtime(AsyncRuntime& runtime, F f, std::source_location location = std::source_location::current())
+auto spawn_runtime(const AsyncRuntime& runtime, F f, std::source_location location = std::source_location::current())
     -> scheduler::Task<detail::TaskValue<F>> {
   using R = detail::TaskValue<F>;
   auto channel = scheduler::oneshot<detail::Slot<R>>();
@@ -99,7 +107,7 @@ auto spawn_runtime(AsyncRuntime& runtime, F f, std::source_location location = s
 // As above, with the bridge itself spawned on `background` (the UI
 // framework's background executor) at medium priority.
 template <class F>
-auto spawn_runtime(AsyncRuntime& runtime, scheduler::Executor& background, F f,
+auto spawn_runtime(const AsyncRuntime& runtime, scheduler::Executor& background, F f,
                    std::source_location location = std::source_location::current())
     -> scheduler::Task<detail::TaskValue<F>> {
   return scheduler::spawn_task(background, spawn_runtime(runtime, std::move(f), location), scheduler::Priority::Medium,
@@ -166,13 +174,31 @@ scheduler::Task<std::optional<ContinueResult<R, WeakApp, Continuation>>> run_con
 // `continuation(result, cx)`, or `continuation(cx)` for void work; a void
 // continuation yields scheduler::Unit.
 template <class WeakApp, class Work, class Continuation>
-auto spawn_runtime_task(AsyncRuntime& runtime, scheduler::Executor& main, WeakApp app, Work work,
+auto spawn_runtime_task(const AsyncRuntime& runtime, scheduler::Executor& main, WeakApp app, Work work,
                         Continuation continuation, std::source_location location = std::source_location::current()) {
   using R = detail::TaskValue<Work>;
   return scheduler::spawn_task(main,
                                detail::run_continuation<R>(spawn_runtime(runtime, std::move(work), location),
                                                            std::move(app), std::move(continuation), location),
                                scheduler::Priority::Medium, location);
+}
+
+// The application's forms: the runtime is the AsyncRuntime global, the
+// bridge runs on the background executor, the continuation on the main
+// thread with the application reached through its WeakApp.
+template <class F>
+auto spawn_runtime(loom::app::App& app, F f, std::source_location location = std::source_location::current()) {
+  return spawn_runtime(global_runtime(app), app.background_executor().executor(), std::move(f), location);
+}
+
+template <class Work, class Continuation>
+auto spawn_runtime_task(loom::app::App& app, Work work, Continuation continuation,
+                        std::source_location location = std::source_location::current()) {
+  using R = detail::TaskValue<Work>;
+  return app.foreground_executor().spawn(
+      detail::run_continuation<R>(spawn_runtime(app, std::move(work), location), app.to_async(),
+                                  std::move(continuation), location),
+      location);
 }
 
 }  // namespace xruntime

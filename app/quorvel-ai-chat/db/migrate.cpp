@@ -164,6 +164,8 @@ std::vector<xdb::MigrationRecord> main_db_migrations() {
   return steps;
 }
 
-xstd::Result<void> migrate_main_db(xdb::sqlite::PooledConnection& conn) { return xdb::migrate(conn, main_db_migrations()); }
+scheduler::Task<xstd::Result<void>> migrate_main_db(xdb::sqlite::PooledConnection& conn) {
+  return xdb::migrate(conn, main_db_migrations());
+}
 
 }  // namespace quorvel_ai_chat::db::migrate

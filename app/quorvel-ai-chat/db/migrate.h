@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/prompt/seeded_prompts.h"
+#include "scheduler/task.h"
 #include "xdb/migration.h"
 #include "xdb/sqlite/pool.h"
 #include "xstd/result.h"
@@ -21,7 +22,7 @@ std::string seeded_prompts_insert_sql(const std::vector<prompt::SeededPrompt>& p
 // The 23 records in version order.
 std::vector<xdb::MigrationRecord> main_db_migrations();
 
-// Blocking until the async runtime lands: call it off the pool's workers.
-xstd::Result<void> migrate_main_db(xdb::sqlite::PooledConnection& conn);
+// The run is queued on the connection's worker at once; the task yields its result.
+scheduler::Task<xstd::Result<void>> migrate_main_db(xdb::sqlite::PooledConnection& conn);
 
 }  // namespace quorvel_ai_chat::db::migrate

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "db/migrate.h"
+#include "scheduler/block_on.h"
+#include "xdirs/xdirs.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
 
@@ -12,16 +14,21 @@ namespace {
 
 constexpr const char* kTarget = "quorvel_ai_chat::db::xinit";
 
-xstd::Result<xdb::sqlite::Pool> open_and_migrate(const std::filesystem::path& path, const xdb::InitOptions& options) {
-  auto pool = TRY(xdb::init(path, options));
-  auto conn = TRY(pool.acquire());
+scheduler::Task<xstd::Result<xdb::sqlite::Pool>> open_and_migrate(std::filesystem::path path, xdb::InitOptions options) {
+  auto opened = co_await xdb::init(path, options);
+  auto pool = CO_TRY(std::move(opened));
+  auto acquired = co_await pool.acquire();
+  auto conn = CO_TRY(std::move(acquired));
   XLOG_DEBUG(kTarget, "migrate main db");
-  TRY(migrate::migrate_main_db(conn));
+  auto migrated = co_await migrate::migrate_main_db(conn);
+  CO_TRY(std::move(migrated));
   conn.release();
-  return pool;
+  co_return pool;
 }
 
 }  // namespace
+
+main_db::MainDB xinit() { return xinit(xdirs::data_dir("Quorvel AI Chat")); }
 
 main_db::MainDB xinit(const std::filesystem::path& data_dir, const xdb::InitOptions& options) {
   XLOG_DEBUG(kTarget, "init main db");
@@ -29,7 +36,7 @@ main_db::MainDB xinit(const std::filesystem::path& data_dir, const xdb::InitOpti
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) xstd::panic("db dir should be created");
-  auto pool = open_and_migrate(path, options);
+  auto pool = scheduler::block_on(open_and_migrate(path, options));
   if (pool.is_error()) xstd::panic(fmt::format("main db should be initialized: {}", pool.error().display_chain()));
   return main_db::MainDB { std::move(pool).value() };
 }

@@ -4,6 +4,9 @@
 // pooled connection and returns the pool for the MainDB global. The program
 // cannot start without it: any failure stops it ("db dir should be
 // created", "main db should be initialized: ...").
+//
+// The start-up's main thread waits for the whole step; the database work
+// itself runs on the pool's connection workers.
 
 #include <filesystem>
 
@@ -12,6 +15,9 @@
 
 namespace quorvel_ai_chat::db {
 
+// In the application's data folder ("Quorvel AI Chat").
+main_db::MainDB xinit();
+// In the given data folder.
 main_db::MainDB xinit(const std::filesystem::path& data_dir, const xdb::InitOptions& options = {});
 
 }  // namespace quorvel_ai_chat::db

@@ -21,7 +21,7 @@ using xdb::sqlite::Statement;
 using xdb::sqlite::Value;
 
 inline std::vector<Row> rows(Pool& pool, Statement statement) {
-  auto result = pool.run([&](Connection& c) { return c.fetch_all(statement); });
+  auto result = pool.run_blocking([&](Connection& c) { return c.fetch_all(statement); });
   EXPECT_TRUE(result.ok()) << result.error().display_chain();
   return result.ok() ? std::move(result).value() : std::vector<Row>();
 }
@@ -33,7 +33,7 @@ inline std::int64_t count(Pool& pool, Statement statement) {
 }
 
 inline void exec(Pool& pool, Statement statement) {
-  auto result = pool.run([&](Connection& c) { return c.execute(statement); });
+  auto result = pool.run_blocking([&](Connection& c) { return c.execute(statement); });
   ASSERT_TRUE(result.ok()) << result.error().display_chain();
 }
 

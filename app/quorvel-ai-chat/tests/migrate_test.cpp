@@ -5,6 +5,7 @@
 #include "db/prompt/seeded_prompts.h"
 #include "db_fixture.h"
 #include "seeded_prompt_names.h"
+#include "scheduler/block_on.h"
 #include "xdb/migrate.h"
 
 namespace {
@@ -142,15 +143,15 @@ TEST(MainDbMigrate, OlderDatabaseMovesUp) {
   testing_support::TempDir dir;
   std::filesystem::create_directories(dir / "db");
   {
-    auto pool = xdb::init(dir / "db" / "main.sqlite").value();
-    auto conn = pool.acquire().value();
+    auto pool = scheduler::block_on(xdb::init(dir / "db" / "main.sqlite")).value();
+    auto conn = pool.acquire_blocking().value();
     auto steps = main_db_migrations();
     steps.resize(13);  // versions 0 to 12
-    ASSERT_TRUE(xdb::migrate(conn, std::move(steps)).ok());
+    ASSERT_TRUE(scheduler::block_on(xdb::migrate(conn, std::move(steps))).ok());
     conn.release();
     EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM prompts"))), 0);
     exec(pool, Statement(Sql("INSERT INTO conversations (name) VALUES ('kept')")));
-    pool.close();
+    pool.close_blocking();
   }
   auto pool = quorvel_ai_chat::db::xinit(dir.path()).pool;
   EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM _xdb_migrations"))), 23);
@@ -176,7 +177,7 @@ TEST(MainDbMigrate, SecondStartChangesNothing) {
     // Even with every prompt deleted, none comes back.
     exec(pool, Statement(Sql("DELETE FROM prompts WHERE id > 2")));
     first = snapshot(pool);
-    pool.close();
+    pool.close_blocking();
   }
   auto pool = quorvel_ai_chat::db::xinit(dir.path()).pool;
   EXPECT_EQ(snapshot(pool), first);
@@ -186,13 +187,13 @@ TEST(MainDbMigrate, SecondStartChangesNothing) {
 TEST(MainDbMigrate, ColumnAddedByOtherMeansFailsItsStepAndKeepsTheRest) {
   testing_support::TempDir dir;
   std::filesystem::create_directories(dir / "db");
-  auto pool = xdb::init(dir / "db" / "main.sqlite").value();
-  auto conn = pool.acquire().value();
+  auto pool = scheduler::block_on(xdb::init(dir / "db" / "main.sqlite")).value();
+  auto conn = pool.acquire_blocking().value();
   auto steps = main_db_migrations();
   steps.resize(3);
-  ASSERT_TRUE(xdb::migrate(conn, std::move(steps)).ok());
-  ASSERT_TRUE(conn.run([](Connection& c) { return c.execute_script(Sql("ALTER TABLE threads ADD COLUMN top_p double")); }).ok());
-  auto result = migrate_main_db(conn);
+  ASSERT_TRUE(scheduler::block_on(xdb::migrate(conn, std::move(steps))).ok());
+  ASSERT_TRUE(conn.run_blocking([](Connection& c) { return c.execute_script(Sql("ALTER TABLE threads ADD COLUMN top_p double")); }).ok());
+  auto result = scheduler::block_on(migrate_main_db(conn));
   ASSERT_TRUE(result.is_error());
   EXPECT_EQ(result.error().display_chain(), "while executing migration 8: duplicate column name: top_p (sqlite code 1)");
   conn.release();

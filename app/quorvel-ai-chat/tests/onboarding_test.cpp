@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "db/message/message_from_row.h"
 #include "db_fixture.h"
+#include "scheduler/block_on.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ TEST(Onboarding, SetHasItsShape) {
 
 TEST(Onboarding, WritesEveryRowInOneTransaction) {
   MigratedDb db;
-  ASSERT_TRUE(create_onboarding_conversations(db.pool).ok());
+  ASSERT_TRUE(scheduler::block_on(create_onboarding_conversations(db.pool)).ok());
   EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM conversations WHERE provider_id IS NULL AND "
                                          "is_temporary = 0 AND is_web_search_enabled = 0 AND name IS NOT NULL"))),
             6);
@@ -52,6 +51,7 @@ TEST(Onboarding, WritesEveryRowInOneTransaction) {
                                          "(SELECT id FROM conversations WHERE name = 'Multi-Thread Brainstorming')"))),
             1);
   // Stored as JSON strings that read back to the texts, in order.
+  EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM messages WHERE json_type(content) = 'text'"))), 24);
   auto set = onboarding_conversations();
   std::vector<std::string> expected;
   for (auto& c : set)
@@ -62,7 +62,8 @@ TEST(Onboarding, WritesEveryRowInOneTransaction) {
   for (std::size_t i = 0; i < stored.size(); ++i) {
     auto message = quorvel_ai_chat::db::message::message_from_row(stored[i]);
     ASSERT_TRUE(message.content);
-    EXPECT_EQ(nlohmann::json::parse(message.content->view()).get<std::string>(), expected[i]);
+    ASSERT_TRUE(message.content->is_text());
+    EXPECT_EQ(message.content->text()->view(), expected[i]);
   }
 }
 
@@ -70,7 +71,7 @@ TEST(Onboarding, FailureOnTheTwentiethMessageLeavesNothing) {
   MigratedDb db;
   exec(db.pool, Statement(Sql("CREATE TRIGGER fail_20 BEFORE INSERT ON messages WHEN (SELECT count(*) FROM messages) = 19 "
                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
-  auto result = create_onboarding_conversations(db.pool);
+  auto result = scheduler::block_on(create_onboarding_conversations(db.pool));
   ASSERT_TRUE(result.is_error());
   EXPECT_EQ(result.error().message(), "disk full (sqlite code 1811)");
   EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM conversations"))), 0);
@@ -78,7 +79,7 @@ TEST(Onboarding, FailureOnTheTwentiethMessageLeavesNothing) {
   EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM messages"))), 0);
   // Written again later, the whole set appears.
   exec(db.pool, Statement(Sql("DROP TRIGGER fail_20")));
-  ASSERT_TRUE(create_onboarding_conversations(db.pool).ok());
+  ASSERT_TRUE(scheduler::block_on(create_onboarding_conversations(db.pool)).ok());
   EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM messages"))), 24);
 }
 

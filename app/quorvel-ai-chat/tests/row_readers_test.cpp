@@ -10,6 +10,7 @@
 #include "db/thread/create_thread.h"
 #include "db/thread/thread_row.h"
 #include "db_fixture.h"
+#include "xdirs/xdirs.h"
 #include "xlog/xlog.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct Ids {
 
 Ids make_thread(Pool& pool) {
   return pool
-      .run([](Connection& c) -> xstd::Result<Ids> {
+      .run_blocking([](Connection& c) -> xstd::Result<Ids> {
         Ids ids;
         ids.conversation = TRY(db::conversation::create_conversation(c, std::nullopt, false, false));
         ids.thread = TRY(db::thread::create_thread(c, ids.conversation, {}));
@@ -45,7 +46,7 @@ Message read_message(Pool& pool, std::int64_t id) {
 // Writes a message row with raw column values and reads it back.
 Message roundtrip(Pool& pool, std::int64_t thread_id, Value role, Value content, Value is_pinned, Value provider_id,
                   Value token_count) {
-  auto id = pool.run([&](Connection& c) -> xstd::Result<std::int64_t> {
+  auto id = pool.run_blocking([&](Connection& c) -> xstd::Result<std::int64_t> {
     auto r = TRY(c.execute(Statement(Sql("INSERT INTO messages (thread_id, role, content, is_pinned, provider_message_id, "
                                          "token_count) VALUES (?, ?, ?, ?, ?, ?)"),
                                      { thread_id, role, content, is_pinned, provider_id, token_count })));
@@ -54,11 +55,19 @@ Message roundtrip(Pool& pool, std::int64_t thread_id, Value role, Value content,
   return read_message(pool, id.value());
 }
 
+ai::Content sample_parts() {
+  return std::vector<ai::Part> {
+    ai::Part::text("see \"this\""),
+    ai::FilePart { ai::File { "/tmp/a.pdf", std::nullopt, ai::FileType::Pdf } },
+    ai::LinkPart { ai::Link { "https://example.com/x", "# Page" } },
+  };
+}
+
 TEST(MessageFromRow, ReadsBackEveryColumnThatWasWritten) {
   MigratedDb db;
   auto ids = make_thread(db.pool);
-  auto id = db.pool.run([&](Connection& c) {
-    return db::message::create_message(c, ids.thread, std::string("\"hello\""), MessageRole::Assistant, 42);
+  auto id = db.pool.run_blocking([&](Connection& c) {
+    return db::message::create_message(c, ids.thread, sample_parts(), MessageRole::Assistant, 42);
   });
   ASSERT_TRUE(id.ok());
   exec(db.pool, Statement(Sql("UPDATE messages SET is_pinned = TRUE, provider_message_id = 'resp_1a' WHERE id = ?"), { *id }));
@@ -66,7 +75,7 @@ TEST(MessageFromRow, ReadsBackEveryColumnThatWasWritten) {
   EXPECT_EQ(message.id, *id);
   EXPECT_EQ(message.thread_id, ids.thread);
   EXPECT_EQ(message.role, MessageRole::Assistant);
-  EXPECT_EQ(message.content, xstd::SharedString("\"hello\""));
+  EXPECT_EQ(message.content, sample_parts());
   EXPECT_EQ(message.token_count, 42);
   EXPECT_EQ(message.is_pinned, true);
   EXPECT_EQ(message.provider_message_id, xstd::SharedString("resp_1a"));
@@ -80,21 +89,25 @@ TEST(MessageFromRow, ToleratesMalformedOptionalColumns) {
     const char* what;
     Value role, content, is_pinned, provider_id, token_count;
     MessageRole expected_role;
-    std::optional<xstd::SharedString> expected_content;
+    std::optional<ai::Content> expected_content;
     std::optional<bool> expected_pinned;
     std::optional<xstd::SharedString> expected_provider_id;
     std::optional<std::int64_t> expected_tokens;
   };
   const Case cases[] = {
-    { "nulls", "User", nullptr, nullptr, nullptr, nullptr, MessageRole::User, xstd::SharedString(""), false,
+    { "nulls", "User", nullptr, nullptr, nullptr, nullptr, MessageRole::User, ai::Content(xstd::SharedString("")), false,
       xstd::SharedString(""), 0 },
-    { "lower-case role", "user", "x", 2, "abc", 5, MessageRole::User, xstd::SharedString("x"), true,
-      xstd::SharedString("abc"), 5 },
-    { "other role", "System", "x", 0, "abc", 5, MessageRole::User, xstd::SharedString("x"), false,
+    { "lower-case role, JSON text", "user", "\"Hello\"", 2, "abc", 5, MessageRole::User,
+      ai::Content(xstd::SharedString("Hello")), true, xstd::SharedString("abc"), 5 },
+    { "other role, words that are not JSON", "System", "Hello", 0, "abc", 5, MessageRole::User,
+      ai::Content(xstd::SharedString("Hello")), false, xstd::SharedString("abc"), 5 },
+    { "unknown part kind", "User", R"([{"type":"image"}])", 0, "abc", 5, MessageRole::User,
+      ai::Content(xstd::SharedString(R"([{"type":"image"}])")), false, xstd::SharedString("abc"), 5 },
+    { "empty part list", "User", "[]", 0, "abc", 5, MessageRole::User, ai::Content(std::vector<ai::Part> {}), false,
       xstd::SharedString("abc"), 5 },
     // Digits are stored as an integer by the column's numeric affinity.
-    { "numeric provider id", "Assistant", "x", 1, "12345", 5, MessageRole::Assistant, xstd::SharedString("x"), true,
-      std::nullopt, 5 },
+    { "numeric provider id", "Assistant", "\"x\"", 1, "12345", 5, MessageRole::Assistant,
+      ai::Content(xstd::SharedString("x")), true, std::nullopt, 5 },
     { "blob content, real flag, text count", "Assistant", xdb::sqlite::Blob { { 1, 2 } }, 0.5, "id", "many",
       MessageRole::Assistant, std::nullopt, std::nullopt, xstd::SharedString("id"), std::nullopt },
   };
@@ -107,6 +120,48 @@ TEST(MessageFromRow, ToleratesMalformedOptionalColumns) {
     EXPECT_EQ(m.token_count, c.expected_tokens) << c.what;
   }
   EXPECT_TRUE(db::message::collect_messages_from_rows({}).empty());
+}
+
+TEST(MessageFromRow, FilesOfTheOldDataFolderMoveToTheCurrentOne) {
+  MigratedDb db;
+  auto t = make_thread(db.pool).thread;
+  auto old_file = (xdirs::data_dir("Quorvel-AI-Chat") / "files" / "a.png").string();
+  auto new_file = (xdirs::data_dir("Quorvel AI Chat") / "files" / "a.png").string();
+  ai::Content parts = std::vector<ai::Part> {
+    ai::FilePart { ai::File { xstd::SharedString(old_file), xstd::SharedString("a.png"), ai::FileType::Png } },
+    ai::Part::text(xstd::SharedString(old_file)),
+    ai::FilePart { ai::File { "/elsewhere/Quorvel-AI-Chat/files/b.png", std::nullopt, ai::FileType::Png } },
+    ai::FilePart { ai::File { xstd::SharedString(old_file + "x"), std::nullopt, ai::FileType::Png } },
+  };
+  auto stored = db.pool.run_blocking([&](Connection& c) { return db::message::create_message(c, t, parts, MessageRole::User, {}); });
+  auto message = read_message(db.pool, stored.value());
+  ASSERT_TRUE(message.content && !message.content->is_text());
+  const auto& read = *message.content->parts();
+  EXPECT_EQ(std::get<ai::FilePart>(read[0]).file.path.view(), new_file);
+  EXPECT_EQ(std::get<ai::FilePart>(read[0]).file.name, xstd::SharedString("a.png"));
+  EXPECT_EQ(std::get<ai::TextPart>(read[1]).text.view(), old_file);
+  EXPECT_EQ(std::get<ai::FilePart>(read[2]).file.path, "/elsewhere/Quorvel-AI-Chat/files/b.png");
+  // "a.pngx" is another file, but inside the old folder too.
+  EXPECT_EQ(std::get<ai::FilePart>(read[3]).file.path.view(), new_file + "x");
+  // The row itself is not rewritten.
+  EXPECT_NE(rows(db.pool, Statement(Sql("SELECT content FROM messages WHERE id = ?"), { *stored }))
+                .at(0).try_get_string("content").value()->find("Quorvel-AI-Chat/files/a.png"),
+            std::string::npos);
+}
+
+TEST(CreateMessage, ContentThatCannotBeStoredBecomesNull) {
+  MigratedDb db;
+  auto t = make_thread(db.pool).thread;
+  ai::Content remote = std::vector<ai::Part> { ai::Part::text("a"), ai::RemoteFilePart { ai::RemoteFile { "https://x/y.png" } } };
+  auto id = db.pool.run_blocking([&](Connection& c) { return db::message::create_message(c, t, remote, MessageRole::Assistant, {}); });
+  ASSERT_TRUE(id.ok());
+  EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM messages WHERE id = ? AND content IS NULL"), { *id })), 1);
+  auto text = db.pool.run_blocking([&](Connection& c) {
+    return db::message::create_message(c, t, ai::Content(xstd::SharedString("say \"hi\"")), MessageRole::User, {});
+  });
+  EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM messages WHERE id = ? AND content = ?"),
+                                     { *text, "\"say \\\"hi\\\"\"" })),
+            1);
 }
 
 TEST(MessageFromRowDeathTest, MissingRequiredColumnStops) {
@@ -125,7 +180,7 @@ TEST(ReadMessages, ByThreadIdsInRowOrder) {
   auto a = make_thread(db.pool);
   auto b = make_thread(db.pool);
   auto c = make_thread(db.pool);
-  auto inserted = db.pool.run([&](Connection& conn) -> xstd::Result<void> {
+  auto inserted = db.pool.run_blocking([&](Connection& conn) -> xstd::Result<void> {
     for (auto thread : { a.thread, b.thread, c.thread, a.thread }) {
       TRY(db::message::create_message(conn, thread, std::nullopt, MessageRole::User, std::nullopt));
     }
@@ -134,7 +189,7 @@ TEST(ReadMessages, ByThreadIdsInRowOrder) {
   ASSERT_TRUE(inserted.ok());
   xlog::ScopedCapture capture;
   std::vector<std::int64_t> wanted { a.thread, c.thread };
-  auto messages = db.pool.run([&](Connection& conn) { return db::message::read_messages_by_thread_ids(conn, wanted); });
+  auto messages = db.pool.run_blocking([&](Connection& conn) { return db::message::read_messages_by_thread_ids(conn, wanted); });
   ASSERT_TRUE(messages.ok());
   ASSERT_EQ(messages->size(), 3u);
   // The thread index orders them: by thread, then by id.
@@ -161,7 +216,7 @@ TEST(ThreadRowFromRow, ReadsBackEveryColumnThatWasWritten) {
   settings.frequency_penalty = 0.25;
   settings.top_p = 0.9;
   settings.top_k = 40;
-  auto ids = db.pool.run([&](Connection& c) -> xstd::Result<Ids> {
+  auto ids = db.pool.run_blocking([&](Connection& c) -> xstd::Result<Ids> {
     Ids out;
     out.conversation = TRY(db::conversation::create_conversation(c, xstd::SharedString("open-ai"), false, false));
     out.thread = TRY(db::thread::create_thread(c, out.conversation, settings));
@@ -184,7 +239,7 @@ TEST(ThreadRowFromRow, ReadsBackEveryColumnThatWasWritten) {
   EXPECT_EQ(t.top_p, 0.9);
   EXPECT_EQ(t.top_k, 40);
 
-  auto empty_id = db.pool.run([&](Connection& c) { return db::thread::create_thread(c, ids->conversation, {}); });
+  auto empty_id = db.pool.run_blocking([&](Connection& c) { return db::thread::create_thread(c, ids->conversation, {}); });
   auto empty = db::thread::thread_row_from_row(rows(db.pool, Statement(Sql("SELECT * FROM threads WHERE id = ?"), { *empty_id })).at(0));
   EXPECT_FALSE(empty.provider_id || empty.model_id || empty.reasoning_effort || empty.system_prompt ||
                empty.message_context_limit || empty.output_token_limit || empty.temperature || empty.presence_penalty ||
@@ -206,7 +261,7 @@ TEST(ThreadRowFromRowDeathTest, TextInARealColumnStops) {
 TEST(ConversationPreviewFromRow, ReadsBackEveryColumnThatWasWritten) {
   MigratedDb db;
   xlog::ScopedCapture capture;
-  auto ids = db.pool.run([](Connection& c) -> xstd::Result<std::pair<std::int64_t, std::int64_t>> {
+  auto ids = db.pool.run_blocking([](Connection& c) -> xstd::Result<std::pair<std::int64_t, std::int64_t>> {
     auto a = TRY(db::conversation::create_conversation(c, xstd::SharedString("anthropic"), true, true));
     TRY(db::conversation::update_conversation_name(c, a, "Trip\nto Kyoto\n"));
     auto b = TRY(db::conversation::create_conversation(c, std::nullopt, false, false));
@@ -239,7 +294,7 @@ TEST(ReadPrompts, ReadsTheLibraryAndToleratesNulls) {
   MigratedDb db;
   exec(db.pool, Statement(Sql("INSERT INTO prompts (name, content) VALUES (NULL, ?)"), { xdb::sqlite::Blob { { 7 } } }));
   xlog::ScopedCapture capture;
-  auto prompts = db.pool.run([](Connection& c) { return db::prompt::read_prompts(c); });
+  auto prompts = db.pool.run_blocking([](Connection& c) { return db::prompt::read_prompts(c); });
   ASSERT_TRUE(prompts.ok());
   ASSERT_EQ(prompts->size(), 219u);
   EXPECT_EQ((*prompts)[189].id, 190);

@@ -13,7 +13,7 @@ using models::message::MessageRole;
 
 TEST(Schema, CascadesDeleteThreadsAndMessages) {
   MigratedDb db;
-  auto made = db.pool.run([](Connection& c) -> xstd::Result<std::int64_t> {
+  auto made = db.pool.run_blocking([](Connection& c) -> xstd::Result<std::int64_t> {
     auto conversation = TRY(db::conversation::create_conversation(c, std::nullopt, false, false));
     for (int t = 0; t < 2; ++t) {
       auto thread = TRY(db::thread::create_thread(c, conversation, {}));
@@ -31,26 +31,26 @@ TEST(Schema, CascadesDeleteThreadsAndMessages) {
 
 TEST(Schema, RefusesOrphansAndMissingRoles) {
   MigratedDb db;
-  auto orphan_thread = db.pool.run([](Connection& c) { return db::thread::create_thread(c, 999, {}); });
+  auto orphan_thread = db.pool.run_blocking([](Connection& c) { return db::thread::create_thread(c, 999, {}); });
   ASSERT_TRUE(orphan_thread.is_error());
   EXPECT_EQ(orphan_thread.error().message(), "FOREIGN KEY constraint failed (sqlite code 787)");
-  auto orphan_message = db.pool.run([](Connection& c) {
+  auto orphan_message = db.pool.run_blocking([](Connection& c) {
     return db::message::create_message(c, 999, std::nullopt, MessageRole::User, std::nullopt);
   });
   ASSERT_TRUE(orphan_message.is_error());
   EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM threads"))), 0);
   EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM messages"))), 0);
 
-  auto thread = db.pool.run([](Connection& c) -> xstd::Result<std::int64_t> {
+  auto thread = db.pool.run_blocking([](Connection& c) -> xstd::Result<std::int64_t> {
     auto conversation = TRY(db::conversation::create_conversation(c, std::nullopt, false, false));
     return db::thread::create_thread(c, conversation, {});
   });
-  auto no_role = db.pool.run([&](Connection& c) {
+  auto no_role = db.pool.run_blocking([&](Connection& c) {
     return c.execute(Statement(Sql("INSERT INTO messages (thread_id) VALUES (?)"), { *thread }));
   });
   ASSERT_TRUE(no_role.is_error());
   EXPECT_EQ(no_role.error().message(), "NOT NULL constraint failed: messages.role (sqlite code 1299)");
-  auto no_content = db.pool.run([&](Connection& c) {
+  auto no_content = db.pool.run_blocking([&](Connection& c) {
     return db::message::create_message(c, *thread, std::nullopt, MessageRole::Assistant, std::nullopt);
   });
   ASSERT_TRUE(no_content.ok());
@@ -59,7 +59,7 @@ TEST(Schema, RefusesOrphansAndMissingRoles) {
 
 TEST(Schema, IdsAreNeverReusedAndTimestampsAgree) {
   MigratedDb db;
-  auto make = [&] { return db.pool.run([](Connection& c) { return db::conversation::create_conversation(c, std::nullopt, false, false); }).value(); };
+  auto make = [&] { return db.pool.run_blocking([](Connection& c) { return db::conversation::create_conversation(c, std::nullopt, false, false); }).value(); };
   make();
   auto highest = make();
   exec(db.pool, Statement(Sql("DELETE FROM conversations WHERE id = ?"), { highest }));
@@ -75,7 +75,7 @@ TEST(Schema, IdsAreNeverReusedAndTimestampsAgree) {
 
 TEST(Schema, ProviderMessageIdKeepsNumericAffinity) {
   MigratedDb db;
-  auto thread = db.pool.run([](Connection& c) -> xstd::Result<std::int64_t> {
+  auto thread = db.pool.run_blocking([](Connection& c) -> xstd::Result<std::int64_t> {
     auto conversation = TRY(db::conversation::create_conversation(c, std::nullopt, false, false));
     return db::thread::create_thread(c, conversation, {});
   });

@@ -26,8 +26,8 @@ TEST(Xinit, CreatesTheFolderAndTheCurrentDatabase) {
   EXPECT_TRUE(capture.contains("xdb::migrate", "xdb::migrate"));
   EXPECT_EQ(count(main_db.pool, Statement(Sql("SELECT count(*) FROM prompts"))), 218);
   // The migration's connection went back to the pool.
-  EXPECT_TRUE(main_db.pool.run([](Connection& c) { return c.ping(); }).ok());
-  main_db.pool.close();
+  EXPECT_TRUE(main_db.pool.run_blocking([](Connection& c) { return c.ping(); }).ok());
+  main_db.pool.close_blocking();
   EXPECT_EQ(main_db.pool.size(), 0u);
 }
 
@@ -44,7 +44,7 @@ TEST(XinitDeathTest, FaultsStopTheProgramWithTheirMessages) {
     auto newer = xinit(dir / "newer").pool;
     exec(newer, Statement(Sql("INSERT INTO _xdb_migrations (version, description, success, checksum, execution_time) "
                               "VALUES (23, 'Future', TRUE, x'00', 1)")));
-    newer.close();
+    newer.close_blocking();
   }
   EXPECT_DEATH((void)xinit(dir / "newer"),
                "main db should be initialized: migration 23 was applied to this database but is unknown to this "
@@ -62,7 +62,7 @@ TEST(XinitDeathTest, TruncatedDatabaseStopsTheProgram) {
   {
     auto pool = xinit(dir.path()).pool;
     exec(pool, Statement(Sql("PRAGMA wal_checkpoint(TRUNCATE)")));
-    pool.close();
+    pool.close_blocking();
   }
   auto path = dir / "db" / "main.sqlite";
   std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
@@ -92,7 +92,7 @@ TEST(XinitDeathTest, LockedNewDatabaseIsNotHalfMigrated) {
 // an unprivileged user; the child's stop message comes back through a pipe.
 TEST(Xinit, ReadOnlyDatabaseStopsTheProgram) {
   testing_support::TempDir dir;
-  { xinit(dir.path()).pool.close(); }
+  { xinit(dir.path()).pool.close_blocking(); }
   auto path = dir / "db" / "main.sqlite";
   for (const auto& entry : std::filesystem::directory_iterator(dir / "db")) {
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |

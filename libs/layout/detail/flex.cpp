@@ -59,6 +59,9 @@ class FlexLayout {
 
  private:
   bool perform() const { return m_in.run_mode == RunMode::PerformLayout; }
+  Size<std::optional<float>> percent_basis() const {
+    return { m_inner.width, m_height_definite ? m_inner.height : std::nullopt };
+  }
   const Style& item_style(const FlexItem& it) const { return m_ctx.style(it.node); }
   float margins(const FlexItem& it, Axis a) const { return it.box.margin.sum(a); }
   bool auto_cross_margin(const FlexItem& it) const {
@@ -103,6 +106,11 @@ class FlexLayout {
   Box m_box {};
   Size<std::optional<float>> m_fixed {};
   Size<std::optional<float>> m_inner {};
+  // Whether the height was fixed before looking at the items. A height
+  // found from the content is not a basis for the items' percentages; a
+  // width is (as in block layout, percentages of the inline size resolve
+  // against the final width).
+  bool m_height_definite { false };
   float m_main_gap { 0.0f };
   float m_cross_gap { 0.0f };
   std::vector<std::pair<uint32_t, uint32_t>> m_flow {};
@@ -138,7 +146,7 @@ float FlexLayout::content_main_size(const FlexItem& it, AvailableSpace constrain
   LayoutInput ci;
   ci.sizing_mode = SizingMode::ContentSize;
   ci.known.get(m_cross) = it.definite_cross;
-  ci.parent_size = m_inner;
+  ci.parent_size = percent_basis();
   ci.available.get(m_main) = constraint;
   // NOTE: an intrinsic width does not depend on the height available, so
   // in a row the question is asked without it, and the answer serves every
@@ -175,10 +183,9 @@ std::optional<float> FlexLayout::lower_bound(FlexItem& it, float value) {
 void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace main_space) {
   m_items.clear();
   m_items.reserve(m_flow.size());
-  Size<std::optional<float>> parent = m_inner;
-  parent.get(m_main) = inner_main;
   Size<std::optional<float>> saved_inner = m_inner;
   m_inner.get(m_main) = inner_main;
+  const Size<std::optional<float>> parent = percent_basis();
   for (auto [node, order] : m_flow) {
     const Style& cs = m_ctx.style(node);
     FlexItem it;
@@ -198,7 +205,7 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
       it.definite_cross = std::max(clamp_size(c, b.min.get(m_cross), b.max.get(m_cross)), b.inset.get(m_cross));
     }
 
-    std::optional<float> basis = cs.flex_basis.resolve(inner_main);
+    std::optional<float> basis = cs.flex_basis.resolve(parent.get(m_main));
     if (!basis && cs.flex_basis.is_auto()) basis = b.size.get(m_main);
     if (basis) {
       it.base = *basis;
@@ -207,7 +214,7 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
     } else if (b.ratio) {
       LayoutInput ci;
       ci.sizing_mode = SizingMode::ContentSize;
-      ci.parent_size = m_inner;
+      ci.parent_size = parent;
       ci.available.get(m_main) = AvailableSpace::max_content();
       ci.available.get(m_cross) = item_space(m_cross);
       float cross = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
@@ -383,7 +390,7 @@ void FlexLayout::hypothetical_cross_sizes() {
     }
     LayoutInput ci;
     ci.known.get(m_main) = it.target;
-    ci.parent_size = m_inner;
+    ci.parent_size = percent_basis();
     ci.available.get(m_main) = AvailableSpace::definite(it.target);
     ci.available.get(m_cross) = item_space(m_cross);
     ci.need_baseline = it.baseline_item;
@@ -573,6 +580,7 @@ LayoutOutput FlexLayout::run() {
   m_wrap_reverse = m_style.flex_wrap == FlexWrap::WrapReverse;
   m_box = resolve_box(m_style, m_in.parent_size, m_in.sizing_mode);
   m_fixed = fixed_size(m_box, m_in.known);
+  m_height_definite = m_fixed.height.has_value();
 
   LayoutOutput out;
   out.top_margin = CollapsibleMargins::of(m_box.margin.top);
@@ -600,10 +608,10 @@ LayoutOutput FlexLayout::run() {
     float best = 0.0f;
     for (auto [node, order] : m_flow) {
       LayoutInput ci;
-      ci.parent_size = m_inner;
+      ci.parent_size = percent_basis();
       ci.available.get(m_cross) = cross_space;
       ci.available.get(m_main) = AvailableSpace::max_content();
-      Box cb = resolve_box(m_ctx.style(node), m_inner, SizingMode::InherentSize);
+      Box cb = resolve_box(m_ctx.style(node), percent_basis(), SizingMode::InherentSize);
       float c = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
       best = std::max(best, c + cb.margin_sum(m_cross));
     }
@@ -695,14 +703,14 @@ LayoutOutput FlexLayout::run() {
   const Point<float> content_origin { m_box.border.left + m_box.padding.left, m_box.border.top + m_box.padding.top };
   Size<float> extent {};
   for (FlexItem& it : m_items) {
-    Point<float> rel = relative_offset(item_style(it), m_inner);
+    Point<float> rel = relative_offset(item_style(it), percent_basis());
     Point<float> at { content_origin.x + it.position.x + rel.x, content_origin.y + it.position.y + rel.y };
     Size<float> item_size = make_size(it.target, it.cross);
     if (perform()) {
       LayoutInput ci;
       ci.run_mode = RunMode::PerformLayout;
       ci.known = { item_size.width, item_size.height };
-      ci.parent_size = m_inner;
+      ci.parent_size = percent_basis();
       ci.available = { AvailableSpace::definite(item_size.width), AvailableSpace::definite(item_size.height) };
       LayoutOutput io = compute_node(m_ctx, it.node, ci);
       if (!it.baseline_item) it.baseline = io.baseline.value_or(item_size.height);
@@ -725,7 +733,7 @@ LayoutOutput FlexLayout::run() {
         LayoutInput ci;
         Size<float> s = make_size(it.target, it.cross);
         ci.known = { s.width, s.height };
-        ci.parent_size = m_inner;
+        ci.parent_size = percent_basis();
         ci.need_baseline = true;
         LayoutOutput io = measure_node(m_ctx, it.node, ci, RequestedAxis::Both);
         it.baseline = io.baseline.value_or(s.height);

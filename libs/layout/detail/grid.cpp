@@ -18,7 +18,6 @@ namespace {
 struct GridItem {
   uint32_t node { kNoNode };
   uint32_t order { 0 };
-  GridArea area {};
   TrackSpan columns {};
   TrackSpan rows {};
   // Contributions per axis, by kind, once computed.
@@ -305,7 +304,6 @@ LayoutOutput GridLayout::run() {
     GridItem it;
     it.node = m_flow[i].first;
     it.order = m_flow[i].second;
-    it.area = areas[i];
     it.columns = { static_cast<size_t>(areas[i].column.start - m_extent.column_start),
                    static_cast<size_t>(areas[i].column.end - m_extent.column_start) };
     it.rows = { static_cast<size_t>(areas[i].row.start - m_extent.row_start),

@@ -75,7 +75,16 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   out.collapses_through = in.margins_collapsible && size.height == 0.0f && b.inset.height == 0.0f;
   Size<float> extent { b.border.left + b.padding.left + measured.width, b.border.top + b.padding.top + measured.height };
   out.content_size = finish_content(b, size, extent, has_content);
-  if (in.run_mode == RunMode::PerformLayout) write_own_layout(ctx, index, b, size, out.content_size);
+  if (in.run_mode == RunMode::PerformLayout) {
+    write_own_layout(ctx, index, b, size, out.content_size);
+    // A measured leaf's content is its own; children it was given are not
+    // laid out.
+    uint32_t order = 0;
+    for (NodeId c : n.children) {
+      hide_subtree(ctx, c.index);
+      ctx.node(c.index).unrounded.order = order++;
+    }
+  }
   return out;
 }
 

@@ -82,7 +82,7 @@ struct CacheEntry {
 };
 
 struct NodeCache {
-  static constexpr size_t kSlots = 8;
+  static constexpr size_t kSlots = 6;
   std::optional<CacheEntry> final_layout {};
   std::array<CacheEntry, kSlots> sizes {};
   uint8_t size_count { 0 };

@@ -5,7 +5,9 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "xstd/panic.h"
 
@@ -59,6 +61,46 @@ void segment_entry(unsigned low, unsigned high) {
   // Returning resumes `caller` through uc_link.
 }
 
+// Segments are kept for reuse by the thread (a few), so that a deep layout
+// done again does not fault fresh pages in every time.
+struct Segment {
+  void* mapping { nullptr };
+  size_t size { 0 };
+};
+
+class SegmentPool {
+ public:
+  ~SegmentPool() {
+    for (const Segment& s : m_free) munmap(s.mapping, s.size);
+  }
+  Segment take(size_t size) {
+    for (size_t i = 0; i < m_free.size(); ++i) {
+      if (m_free[i].size == size) {
+        Segment s = m_free[i];
+        m_free.erase(m_free.begin() + static_cast<std::ptrdiff_t>(i));
+        return s;
+      }
+    }
+    void* mem = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
+                     -1, 0);
+    if (mem == MAP_FAILED) xstd::panic("layout: cannot map a stack segment");
+    return { mem, size };
+  }
+  void give(Segment s) {
+    if (m_free.size() < kKept) {
+      m_free.push_back(s);
+    } else {
+      munmap(s.mapping, s.size);
+    }
+  }
+
+ private:
+  static constexpr size_t kKept = 8;
+  std::vector<Segment> m_free {};
+};
+
+thread_local SegmentPool t_segments;
+
 }  // namespace
 
 bool stack_is_low(size_t reserve) {
@@ -71,16 +113,22 @@ bool stack_is_low(size_t reserve) {
 
 namespace {
 
-// Kept apart so that no local of the caller lives across the switch, which
-// returns like setjmp does.
-[[gnu::noinline]] void switch_to(Switch& sw, const char* base, size_t size) {
+// Kept apart so that no local of the caller lives across getcontext and
+// swapcontext, which return like setjmp does.
+[[gnu::noinline]] void switch_to(Switch& sw, char* base, size_t size) {
+  if (getcontext(&sw.callee) != 0) xstd::panic("layout: getcontext failed");
+  sw.callee.uc_stack.ss_sp = base;
+  sw.callee.uc_stack.ss_size = size;
+  sw.callee.uc_link = &sw.caller;
+  auto address = reinterpret_cast<uintptr_t>(&sw);
+  makecontext(&sw.callee, reinterpret_cast<void (*)()>(&segment_entry), 2, static_cast<unsigned>(address & 0xffffffffu),
+              static_cast<unsigned>(address >> 32));
+  if (!t_stack_probed) probe_thread_stack();
   const char* saved_low = t_stack_low;
   t_stack_low = base;
 #ifdef LAYOUT_ASAN_FIBERS
   void* fake_stack = nullptr;
   __sanitizer_start_switch_fiber(&fake_stack, base, size);
-#else
-  (void)size;
 #endif
   if (swapcontext(&sw.caller, &sw.callee) != 0) xstd::panic("layout: swapcontext failed");
 #ifdef LAYOUT_ASAN_FIBERS
@@ -94,25 +142,13 @@ namespace {
 void run_on_new_stack(FunctionRef<void()> fn, size_t requested) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t size = (requested + page - 1) / page * page;
-  void* mem = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
-                   -1, 0);
-  if (mem == MAP_FAILED) xstd::panic("layout: cannot map a stack segment");
+  Segment segment = t_segments.take(size + page);
   // A guard page at the low end turns an overflow into a fault, not a
   // silent overwrite.
-  mprotect(mem, page, PROT_NONE);
-  char* base = static_cast<char*>(mem) + page;
-
+  mprotect(segment.mapping, page, PROT_NONE);
   Switch sw { fn };
-  if (getcontext(&sw.callee) != 0) xstd::panic("layout: getcontext failed");
-  sw.callee.uc_stack.ss_sp = base;
-  sw.callee.uc_stack.ss_size = size;
-  sw.callee.uc_link = &sw.caller;
-  auto address = reinterpret_cast<uintptr_t>(&sw);
-  makecontext(&sw.callee, reinterpret_cast<void (*)()>(&segment_entry), 2, static_cast<unsigned>(address & 0xffffffffu),
-              static_cast<unsigned>(address >> 32));
-  if (!t_stack_probed) probe_thread_stack();
-  switch_to(sw, base, size);
-  munmap(mem, size + page);
+  switch_to(sw, static_cast<char*>(segment.mapping) + page, size);
+  t_segments.give(segment);
 }
 
 }  // namespace layout::detail

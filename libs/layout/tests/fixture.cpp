@@ -308,10 +308,10 @@ xstd::Result<AvailableSpace> space_value(const std::string& s) {
 xstd::Result<FixtureNode> node_line(const std::string& body, int line) {
   FixtureNode n;
   n.line = line;
-  std::string spec = body;
+  std::string props = body;
   auto arrow = body.find("=>");
   if (arrow != std::string::npos) {
-    spec = body.substr(0, arrow);
+    props = body.substr(0, arrow);
     std::istringstream in(body.substr(arrow + 2));
     std::array<float, 4> box {};
     for (float& v : box) {
@@ -321,7 +321,7 @@ xstd::Result<FixtureNode> node_line(const std::string& body, int line) {
     }
     n.expected = box;
   }
-  std::istringstream in(spec);
+  std::istringstream in(props);
   if (!(in >> n.name)) return xstd::error("a node line needs a name");
   std::string tok;
   while (in >> tok) {

@@ -236,6 +236,51 @@ TEST(LayoutTreeTest, LayingOutASubtreeAgainRefreshesItsAncestorsLater) {
   EXPECT_EQ(tree.layout(mid).size.width, 300.0f);
 }
 
+TEST(LayoutTreeTest, ASecondComputationInOtherSpaceReplacesTheFirst) {
+  LayoutTree tree;
+  Style grow;
+  grow.flex_grow = 1;
+  NodeId inner = tree.new_leaf(Style {}).value();
+  NodeId item = tree.new_with_children(grow, std::vector<NodeId> { inner }).value();
+  NodeId root = tree.new_with_children(flex_row(), std::vector<NodeId> { item }).value();
+  ASSERT_TRUE(tree.compute_layout(root, space(300, 50)).ok());
+  ASSERT_TRUE(tree.compute_layout(root, space(120, 50)).ok());
+  EXPECT_EQ(tree.layout(root).size.width, 120.0f);
+  EXPECT_EQ(tree.layout(item).size.width, 120.0f);
+  EXPECT_EQ(tree.layout(inner).size.width, 120.0f);
+}
+
+// A text item in a shrink-to-fit row is asked for its min-content and
+// max-content widths, then laid out at a definite width.
+TEST(LayoutTreeTest, MeasureCallbacksSeeEachKindOfSpace) {
+  LayoutTree tree;
+  NodeId text = tree.new_measured_leaf(Style {}).value();
+  Style rigid = sized(90, 10);
+  rigid.flex_shrink = 0;
+  NodeId filler = tree.new_leaf(rigid).value();
+  NodeId row = tree.new_with_children(flex_row(), std::vector<NodeId> { text, filler }).value();
+  Style col;
+  col.display = Display::Flex;
+  col.flex_direction = FlexDirection::Column;
+  col.align_items = AlignItems::FlexStart;
+  NodeId root = tree.new_with_children(col, std::vector<NodeId> { row }).value();
+  bool min = false, max = false;
+  ASSERT_TRUE(tree.compute_layout(root, space(100, 100), [&](NodeId, const MeasureInput& in) {
+                    AvailableSpace w = in.available_space.width;
+                    min = min || w.is_min_content();
+                    max = max || w.is_max_content();
+                    if (in.known_dimensions.width) return Size<float> { *in.known_dimensions.width, 30 };
+                    return w.is_min_content() ? Size<float> { 10, 30 } : Size<float> { 50, 10 };
+                  }).ok());
+  EXPECT_TRUE(min);
+  EXPECT_TRUE(max);
+  // The row fits 100: the text shrinks to 10, its min-content width, beside
+  // the inflexible 90.
+  EXPECT_EQ(tree.layout(row).size.width, 100.0f);
+  EXPECT_EQ(tree.layout(text).size.width, 10.0f);
+  EXPECT_EQ(tree.layout(text).size.height, 30.0f);
+}
+
 TEST(LayoutTreeTest, RoundingKeepsAdjacentBoxesAdjacent) {
   LayoutTree tree;
   std::vector<NodeId> kids;

@@ -1,5 +1,9 @@
 #include "loom/app/app.h"
 
+// NOTE: GCC 12 at -O2 reports the inactive members of the effect variant as
+// maybe-uninitialized when effects are moved through the queue; they are not read.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "loom/app/app_manager.h"
 #include "loom/util/backtrace.h"
 #include "xlog/xlog.h"
@@ -49,7 +53,8 @@ App::App(std::shared_ptr<platform::Platform> platform)
       m_foreground(m_platform->foreground_executor()),
       m_background(m_platform->background_executor()),
       m_window_ids(std::make_shared<window::WindowIdAllocator>()),
-      m_keyboard_layout(m_platform->keyboard_layout()) {}
+      m_keyboard_layout(m_platform->keyboard_layout()),
+      m_http_client(std::make_shared<http_client::NoopHttpClient>()) {}
 
 App::~App() {
   // Everything that may hold entity handles goes before the entity map.

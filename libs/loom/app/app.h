@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "http-client/http_client.h"
 #include "loom/app/effect.h"
 #include "loom/arena/arena.h"
 #include "loom/entity/any_entity.h"
@@ -300,6 +301,10 @@ class App {
   std::uint8_t quit_mode() const { return m_quit_mode; }
   void set_quit_mode(std::uint8_t mode) { m_quit_mode = mode; }
 
+  // ---- HTTP: the no-operation client until start-up installs the real one.
+  const std::shared_ptr<http_client::HttpClient>& http_client() const { return m_http_client; }
+  void set_http_client(std::shared_ptr<http_client::HttpClient> client) { m_http_client = std::move(client); }
+
   // ---- Platform and quit
   platform::Platform& platform() { return *m_platform; }
   const std::shared_ptr<platform::Platform>& platform_ptr() const { return m_platform; }
@@ -361,6 +366,7 @@ class App {
   std::unordered_map<WindowId, std::unordered_set<EntityId>> m_rendered_entities;
 
   platform::KeyboardLayout m_keyboard_layout;
+  std::shared_ptr<http_client::HttpClient> m_http_client;
   std::optional<std::string> m_restart_path;
   bool m_quitting { false };
 };

@@ -5,6 +5,7 @@
 
 #include "loom/app/app.h"
 #include "loom/platform/test/test_app_context.h"
+#include "scheduler/block_on.h"
 
 namespace loom::tests {
 
@@ -166,6 +167,14 @@ TEST(EffectCycle, EntityContextObservesWithItsOwnState) {
   });
   cx.update([&](App& app) { source.update(app, [](Model&, Context<Model>& cx) { cx.notify(); }); });
   cx.update([&](App& app) { EXPECT_EQ(mirror.read(app).copies, 1); });
+}
+
+TEST(App, StartsWithTheNoOperationHttpClient) {
+  platform::TestAppContext cx;
+  auto client = cx.update([](App& app) { return app.http_client(); });
+  auto result = scheduler::block_on(client->post_json("http://127.0.0.1:9/x", http_client::AsyncBody()));
+  ASSERT_TRUE(result.is_error());
+  EXPECT_EQ(result.error().display(), "http client is not provided");
 }
 
 TEST(EffectCycleDeathTest, AnEventBoxKeptPastTheCycleStops) {

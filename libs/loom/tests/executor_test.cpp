@@ -223,7 +223,7 @@ TEST(Quit, AnObserverFinishingFromBackgroundWorkEndsTheWaitWithoutALogLine) {
   xlog::ScopedCapture capture;
   auto [tx, rx] = scheduler::oneshot<int>();
   std::thread worker([tx = std::move(tx)]() mutable {
-    std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(5ms);
     tx.send(1);
   });
   auto sub = cx.update([&, rx = std::move(rx)](App& app) mutable {

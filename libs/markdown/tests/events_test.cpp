@@ -104,3 +104,23 @@ TEST(EventStream, EventsOutliveAMove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EventStream, PullingGivesTheSameEventsAsParse) {
+  std::string source = "# T\n\n- a [b](c) `d`\n- e\n\n| x |\n|---|\n| y |\n\n```\ncode\n```\n";
+  markdown::Events all = markdown::parse(source, markdown::Options::rich_text());
+  markdown::Parser parser(source, markdown::Options::rich_text());
+  markdown::Event event;
+  std::size_t i = 0;
+  while (parser.next(event)) {
+    ASSERT_LT(i, all.size());
+    EXPECT_EQ(markdown::debug_form(event), markdown::debug_form(all[i]));
+    EXPECT_EQ(event.range, all[i].range);
+    ++i;
+  }
+  EXPECT_EQ(i, all.size());
+  EXPECT_FALSE(parser.next(event));
+}
+
+}  // namespace

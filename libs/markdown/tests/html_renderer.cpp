@@ -150,18 +150,20 @@ class Writer {
       case TagKind::Heading:
         newline();
         m_out += "<h" + std::to_string(tag.heading_level);
-        if (tag.heading_id) {
-          m_out += " id=\"";
-          escape(m_out, *tag.heading_id);
-          m_out += '"';
-        }
-        if (!tag.heading_classes.empty()) {
-          m_out += " class=\"";
-          for (std::size_t i = 0; i < tag.heading_classes.size(); ++i) {
-            if (i) m_out += ' ';
-            escape(m_out, tag.heading_classes[i]);
+        if (const markdown::HeadingAttributes* h = tag.heading_attributes) {
+          if (h->id) {
+            m_out += " id=\"";
+            escape(m_out, *h->id);
+            m_out += '"';
           }
-          m_out += '"';
+          if (!h->classes.empty()) {
+            m_out += " class=\"";
+            for (std::size_t i = 0; i < h->classes.size(); ++i) {
+              if (i) m_out += ' ';
+              escape(m_out, h->classes[i]);
+            }
+            m_out += '"';
+          }
         }
         m_out += '>';
         break;
@@ -222,7 +224,7 @@ class Writer {
       case TagKind::Table:
         newline();
         m_out += "<table>";
-        m_alignments = tag.alignments;
+        m_alignments.assign(tag.alignments.begin(), tag.alignments.end());
         break;
       case TagKind::TableHead:
         m_out += "<thead><tr>";

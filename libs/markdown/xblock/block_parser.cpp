@@ -69,6 +69,10 @@ class BlockParser {
       : m_src(source), m_options(options), m_builder(builder), m_tree(tree) {}
 
   void run() {
+    // Generous reservations: address space only, touched as lines come, and
+    // spared the copies of repeated growth.
+    m_tree.lines.reserve(m_src.size() / 24 + 16);
+    m_tree.blocks.reserve(m_src.size() / 48 + 16);
     m_tree.blocks.clear();
     m_tree.blocks.emplace_back();
     m_tree.blocks[0].kind = BlockKind::Document;
@@ -226,7 +230,8 @@ class BlockParser {
     b.refs_resolved = true;
     strip_last_line_trailing_space(b);
     if (b.line_count == 0 || m_src[m_tree.lines[b.first_line].start] != '[') return;
-    std::string text;
+    std::string& text = m_join;
+    text.clear();
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
       if (i) text.push_back('\n');
@@ -957,6 +962,7 @@ class BlockParser {
   std::uint32_t m_tip { 0 };
   std::uint32_t m_last_matched { 0 };
   std::vector<std::uint32_t> m_path;
+  std::string m_join;
   std::uint32_t m_hr_fail_line { 0 };
   char m_hr_fail_char { 0 };
   std::size_t m_hr_fail_pos { 0 };

@@ -13,7 +13,11 @@
 namespace markdown {
 
 struct Events::Storage {
-  std::deque<Tag> tags;
+  static constexpr std::size_t kTagChunk = 256;
+  std::vector<std::unique_ptr<Tag[]>> tag_chunks;
+  std::size_t tags_used { kTagChunk };
+  std::deque<HeadingAttributes> heading_attributes;
+  std::deque<std::vector<Alignment>> alignments;
   std::vector<std::unique_ptr<char[]>> blocks;
   char* cursor { nullptr };
   std::size_t left { 0 };
@@ -26,8 +30,13 @@ struct EventsBuilder {
 
   std::vector<Event>& list() { return events.m_events; }
 
+  // A fresh tag with a stable address.
   Tag& new_tag(TagKind kind) {
-    Tag& tag = storage.tags.emplace_back();
+    if (storage.tags_used == Events::Storage::kTagChunk) {
+      storage.tag_chunks.push_back(std::make_unique<Tag[]>(Events::Storage::kTagChunk));
+      storage.tags_used = 0;
+    }
+    Tag& tag = storage.tag_chunks.back()[storage.tags_used++];
     tag.kind = kind;
     return tag;
   }

@@ -41,6 +41,18 @@ TEST(HttpServer, FixedAndStreamedReplies) {
   EXPECT_EQ(requests[1].header("content-type"), "application/json");
 }
 
+TEST(HttpServer, ChunkedPiecesAndCutStreams) {
+  HttpServer server;
+  server.route("GET", "/sse", Reply::chunks({"data: a\n\n", "data: b\n\n"}, 5ms));
+  server.route("GET", "/cut", Reply::chunks({"data: a\n\n"}, 0ms, true));
+  httplib::Client client("127.0.0.1", server.port());
+  auto sse = client.Get("/sse");
+  ASSERT_TRUE(sse);
+  EXPECT_EQ(sse->body, "data: a\n\ndata: b\n\n");
+  EXPECT_EQ(sse->get_header_value("Content-Type"), "text/event-stream");
+  EXPECT_FALSE(client.Get("/cut"));  // no last chunk: the client sees a broken body
+}
+
 TEST(RawHttpServer, ReadsRequestAndWritesRawBytes) {
   RawHttpServer server([](RawConnection& c) {
     c.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.request().body.size()) + "\r\n\r\n" +

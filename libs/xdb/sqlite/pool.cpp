@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "scheduler/timer.h"
+
 namespace xdb::sqlite {
 
 using Clock = std::chrono::steady_clock;
@@ -370,14 +372,39 @@ void PooledConnection::post(Worker::Job job) {
 
 bool PooledConnection::on_own_worker() const { return m_conn && m_conn->worker->is_current_thread(); }
 
-xstd::Result<Pool> Pool::connect(ConnectOptions connect, PoolOptions options) {
-  if (options.max_connections == 0) return xstd::error("a connection pool needs room for at least one connection");
+namespace {
+
+scheduler::Task<xstd::Result<Pool>> finish_connect(Pool pool, scheduler::Task<xstd::Result<PooledConnection>> first_task) {
+  auto first = co_await first_task;
+  if (first.is_error()) {
+    co_await pool.close();
+    co_return std::move(first).error();
+  }
+  first->release();
+  co_return pool;
+}
+
+}  // namespace
+
+scheduler::Task<xstd::Result<Pool>> Pool::connect(ConnectOptions connect, PoolOptions options) {
+  if (options.max_connections == 0) {
+    return scheduler::Task<xstd::Result<Pool>>::ready(xstd::error("a connection pool needs room for at least one connection"));
+  }
   auto shared = std::make_shared<internal::PoolShared>(std::move(connect), options);
   shared->start_reaper();
   Pool pool(shared);
   auto first = pool.acquire();
+  return finish_connect(std::move(pool), std::move(first));
+}
+
+xstd::Result<Pool> Pool::connect_blocking(ConnectOptions connect, PoolOptions options) {
+  if (options.max_connections == 0) return xstd::error("a connection pool needs room for at least one connection");
+  auto shared = std::make_shared<internal::PoolShared>(std::move(connect), options);
+  shared->start_reaper();
+  Pool pool(shared);
+  auto first = pool.acquire_blocking();
   if (first.is_error()) {
-    pool.close();
+    pool.close_blocking();
     return std::move(first).error();
   }
   first->release();
@@ -386,7 +413,13 @@ xstd::Result<Pool> Pool::connect(ConnectOptions connect, PoolOptions options) {
 
 void Pool::acquire_with(AcquireCallback done) { m_shared->acquire(std::move(done)); }
 
-xstd::Result<PooledConnection> Pool::acquire() {
+scheduler::Task<xstd::Result<PooledConnection>> Pool::acquire() {
+  auto channel = scheduler::oneshot<xstd::Result<PooledConnection>>();
+  acquire_with([tx = std::move(channel.first)](xstd::Result<PooledConnection> result) mutable { tx.send(std::move(result)); });
+  return internal::await_result<xstd::Result<PooledConnection>>(std::move(channel.second));
+}
+
+xstd::Result<PooledConnection> Pool::acquire_blocking() {
   auto completion = xdb::detail::make_completion<PooledConnection>();
   acquire_with([sender = std::move(completion.first)](xstd::Result<PooledConnection> result) mutable {
     sender.send(std::move(result));
@@ -396,7 +429,19 @@ xstd::Result<PooledConnection> Pool::acquire() {
 
 void Pool::close_with(CloseCallback done) { m_shared->close(std::move(done)); }
 
-void Pool::close() {
+namespace {
+
+scheduler::Task<void> await_closed(scheduler::Receiver<scheduler::Unit> rx) { (void)co_await rx; }
+
+}  // namespace
+
+scheduler::Task<void> Pool::close() {
+  auto channel = scheduler::oneshot<scheduler::Unit>();
+  close_with([tx = std::move(channel.first)]() mutable { tx.send(scheduler::Unit {}); });
+  return await_closed(std::move(channel.second));
+}
+
+void Pool::close_blocking() {
   auto completion = xdb::detail::make_completion<void>();
   close_with([sender = std::move(completion.first)]() mutable { sender.send(xstd::ok()); });
   (void)completion.second.wait();

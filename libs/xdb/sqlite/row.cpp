@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "xdb/sqlite/utf8.h"
+#include "xstd/string_utf.h"
 
 namespace xdb::sqlite {
 
@@ -48,7 +48,7 @@ xstd::Result<std::optional<double>> Row::try_get_f64(std::string_view name) cons
 xstd::Result<std::optional<std::string>> Row::try_get_string(std::string_view name) const {
   const Value* value = TRY(typed(name, StorageClass::Text, "TEXT"));
   if (!value) return std::optional<std::string>();
-  if (!is_valid_utf8(value->text())) {
+  if (!xstd::string_utf::is_valid_utf8(value->text())) {
     return xstd::error(fmt::format("error occurred while decoding column \"{}\": invalid utf-8 sequence", name));
   }
   return std::optional<std::string>(value->text());

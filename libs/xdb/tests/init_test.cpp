@@ -1,5 +1,7 @@
 #include "xdb/init.h"
 
+#include "scheduler/block_on.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,27 +24,27 @@ TEST(Init, FirstStartCreatesTheFileAndSecondFindsIt) {
   auto path = dir / "main.sqlite";
   {
     xlog::ScopedCapture capture;
-    auto pool = xdb::init(path);
+    auto pool = scheduler::block_on(xdb::init(path));
     ASSERT_TRUE(pool.ok());
     EXPECT_EQ(messages(capture, "xdb::init"),
               (std::vector<std::string> { "xdb::init", "db is being created: db_path=" + path.string(),
                                           "db is created successfully" }));
-    auto mode = pool->run([](xdb::sqlite::Connection& c) -> xstd::Result<std::string> {
+    auto mode = pool->run_blocking([](xdb::sqlite::Connection& c) -> xstd::Result<std::string> {
       auto row = TRY(c.fetch_one(xdb::sqlite::Statement(xdb::sqlite::Sql("PRAGMA journal_mode"))));
       return TRY(row.try_get_string("journal_mode")).value_or("");
     });
     EXPECT_EQ(mode.value(), "wal");
-    auto fk = pool->run([](xdb::sqlite::Connection& c) -> xstd::Result<std::int64_t> {
+    auto fk = pool->run_blocking([](xdb::sqlite::Connection& c) -> xstd::Result<std::int64_t> {
       auto row = TRY(c.fetch_one(xdb::sqlite::Statement(xdb::sqlite::Sql("PRAGMA foreign_keys"))));
       return TRY(row.try_get_i64("foreign_keys")).value_or(0);
     });
     EXPECT_EQ(fk.value(), 1);
-    pool->close();
+    pool->close_blocking();
   }
   EXPECT_TRUE(std::filesystem::exists(path));
   {
     xlog::ScopedCapture capture;
-    auto pool = xdb::init(path);
+    auto pool = scheduler::block_on(xdb::init(path));
     ASSERT_TRUE(pool.ok());
     EXPECT_EQ(messages(capture, "xdb::init"),
               (std::vector<std::string> { "xdb::init", "db is already present: db_path=" + path.string() }));
@@ -51,7 +53,7 @@ TEST(Init, FirstStartCreatesTheFileAndSecondFindsIt) {
 
 TEST(Init, CreationFailureIsReturned) {
   testing_support::TempDir dir;
-  auto result = xdb::init(dir / "missing-folder" / "main.sqlite");
+  auto result = scheduler::block_on(xdb::init(dir / "missing-folder" / "main.sqlite"));
   ASSERT_TRUE(result.is_error());
   EXPECT_EQ(result.error().message(), "error: unable to open database file (sqlite code 14)");
 }
@@ -60,14 +62,14 @@ TEST(InitDeathTest, CorruptFileStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing_support::TempDir dir;
   std::ofstream(dir / "main.sqlite") << std::string(8192, '\x7f');
-  EXPECT_DEATH((void)xdb::init(dir / "main.sqlite"),
+  EXPECT_DEATH((void)scheduler::block_on(xdb::init(dir / "main.sqlite")),
                "db should be connected before the app can start: file is not a database \\(sqlite code 26\\)");
 }
 
 TEST(InitDeathTest, PathThatIsNotUtf8StopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing_support::TempDir dir;
-  EXPECT_DEATH((void)xdb::init(dir / "bad\xff.sqlite"), "db path should be converted to str");
+  EXPECT_DEATH((void)scheduler::block_on(xdb::init(dir / "bad\xff.sqlite")), "db path should be converted to str");
 }
 
 }  // namespace

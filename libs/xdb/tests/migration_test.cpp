@@ -1,6 +1,8 @@
 #include "xdb/migrate.h"
 #include "xdb/migration.h"
 
+#include "scheduler/block_on.h"
+
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -63,7 +65,7 @@ class MigrateTest : public ::testing::Test {
     o.busy_timeout = std::chrono::milliseconds(100);
     return o;
   }
-  Pool pool() { return Pool::connect(options()).value(); }
+  Pool pool() { return Pool::connect_blocking(options()).value(); }
 
   static std::vector<MigrationRecord> steps(int count) {
     static const char* names[] = { "Create a", "Create b", "Add column", "Create index" };
@@ -76,7 +78,7 @@ class MigrateTest : public ::testing::Test {
 
   std::vector<std::int64_t> applied(Pool& p) {
     return p
-        .run([](Connection& c) -> xstd::Result<std::vector<std::int64_t>> {
+        .run_blocking([](Connection& c) -> xstd::Result<std::vector<std::int64_t>> {
           auto rows = TRY(c.fetch_all(Statement(Sql("SELECT version, success FROM _xdb_migrations ORDER BY version"))));
           std::vector<std::int64_t> out;
           for (auto& row : rows) {
@@ -89,7 +91,7 @@ class MigrateTest : public ::testing::Test {
 
   bool has_table(Pool& p, const std::string& name) {
     return p
-        .run([&](Connection& c) -> xstd::Result<bool> {
+        .run_blocking([&](Connection& c) -> xstd::Result<bool> {
           auto row = TRY(c.fetch_optional(
               Statement(Sql("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), { name })));
           return row.has_value();
@@ -102,15 +104,15 @@ class MigrateTest : public ::testing::Test {
 
 TEST_F(MigrateTest, AppliesInOrderThenRecognisesAppliedSteps) {
   auto p = pool();
-  auto conn = p.acquire().value();
-  ASSERT_TRUE(migrate(conn, steps(2)).ok());
+  auto conn = p.acquire_blocking().value();
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(2))).ok());
   EXPECT_EQ(applied(p), (std::vector<std::int64_t> { 0, 1 }));
   // An older database moves up.
-  ASSERT_TRUE(migrate(conn, steps(4)).ok());
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(4))).ok());
   EXPECT_EQ(applied(p), (std::vector<std::int64_t> { 0, 1, 2, 3 }));
   // Running again applies nothing (a re-run of ALTER would fail).
-  ASSERT_TRUE(migrate(conn, steps(4)).ok());
-  auto times = conn.run([](Connection& c) -> xstd::Result<std::int64_t> {
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(4))).ok());
+  auto times = conn.run_blocking([](Connection& c) -> xstd::Result<std::int64_t> {
     auto row = TRY(c.fetch_one(Statement(Sql("SELECT min(execution_time) AS t, count(*) AS n FROM _xdb_migrations"))));
     return TRY(row.try_get_i64("t")).value_or(-1);
   });
@@ -119,9 +121,9 @@ TEST_F(MigrateTest, AppliesInOrderThenRecognisesAppliedSteps) {
 
 TEST_F(MigrateTest, NewerDatabaseIsRefusedAndLeftUntouched) {
   auto p = pool();
-  auto conn = p.acquire().value();
-  ASSERT_TRUE(migrate(conn, steps(3)).ok());
-  auto result = migrate(conn, steps(2));
+  auto conn = p.acquire_blocking().value();
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(3))).ok());
+  auto result = scheduler::block_on(migrate(conn, steps(2)));
   ASSERT_TRUE(result.is_error());
   EXPECT_EQ(result.error().message(),
             "migration 2 was applied to this database but is unknown to this program (the database is newer)");
@@ -130,11 +132,11 @@ TEST_F(MigrateTest, NewerDatabaseIsRefusedAndLeftUntouched) {
 
 TEST_F(MigrateTest, ChangedStepTextIsAMismatch) {
   auto p = pool();
-  auto conn = p.acquire().value();
-  ASSERT_TRUE(migrate(conn, steps(2)).ok());
+  auto conn = p.acquire_blocking().value();
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(2))).ok());
   auto changed = steps(4);
   changed[1] = make_migration(1, "Create b", "CREATE TABLE b (x)\n");
-  auto result = migrate(conn, std::move(changed));
+  auto result = scheduler::block_on(migrate(conn, std::move(changed)));
   ASSERT_TRUE(result.is_error());
   EXPECT_EQ(result.error().message(), "migration 1 was applied with a different text (checksum mismatch)");
   EXPECT_EQ(applied(p), (std::vector<std::int64_t> { 0, 1 }));
@@ -142,14 +144,14 @@ TEST_F(MigrateTest, ChangedStepTextIsAMismatch) {
 
 TEST_F(MigrateTest, UnsuccessfulRecordIsDirty) {
   auto p = pool();
-  auto conn = p.acquire().value();
-  ASSERT_TRUE(migrate(conn, steps(2)).ok());
-  ASSERT_TRUE(conn.run([](Connection& c) -> xstd::Result<void> {
+  auto conn = p.acquire_blocking().value();
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(2))).ok());
+  ASSERT_TRUE(conn.run_blocking([](Connection& c) -> xstd::Result<void> {
                     TRY(c.execute(Statement(Sql("UPDATE _xdb_migrations SET success = FALSE WHERE version = 1"))));
                     return xstd::ok();
                   })
                   .ok());
-  auto result = migrate(conn, steps(4));
+  auto result = scheduler::block_on(migrate(conn, steps(4)));
   ASSERT_TRUE(result.is_error());
   EXPECT_EQ(result.error().message(), "migration 1 did not finish: its record in \"_xdb_migrations\" is marked unsuccessful");
   EXPECT_FALSE(has_table(p, "x"));
@@ -157,12 +159,12 @@ TEST_F(MigrateTest, UnsuccessfulRecordIsDirty) {
 
 TEST_F(MigrateTest, FailingStepLeavesThePreviousSchemaIntact) {
   auto p = pool();
-  auto conn = p.acquire().value();
+  auto conn = p.acquire_blocking().value();
   auto list = steps(2);
   // The step's first statement succeeds, its second fails: neither remains.
   list.push_back(make_migration(2, "Broken", "CREATE TABLE half (a); INSERT INTO nowhere VALUES (1)"));
   list.push_back(make_migration(3, "Never", "CREATE TABLE never (a)"));
-  auto result = migrate(conn, std::move(list));
+  auto result = scheduler::block_on(migrate(conn, std::move(list)));
   ASSERT_TRUE(result.is_error());
   EXPECT_EQ(result.error().display_chain(), "while executing migration 2: no such table: nowhere (sqlite code 1)");
   EXPECT_EQ(applied(p), (std::vector<std::int64_t> { 0, 1 }));
@@ -172,7 +174,7 @@ TEST_F(MigrateTest, FailingStepLeavesThePreviousSchemaIntact) {
   // Repaired, the next run applies it.
   auto repaired = steps(2);
   repaired.push_back(make_migration(2, "Fixed", "CREATE TABLE half (a)"));
-  ASSERT_TRUE(migrate(conn, std::move(repaired)).ok());
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, std::move(repaired))).ok());
   EXPECT_TRUE(has_table(p, "half"));
 }
 
@@ -199,7 +201,7 @@ TEST(MigrateChild, DISABLED_DieInsideStepTwo) {
 }
 
 TEST_F(MigrateTest, ProcessKilledInsideAStepLeavesThePreviousSchemaIntact) {
-  { auto p = pool(); }
+  pool().close_blocking();
   std::string db = options().filename;
   std::string env = "QUORVEL_MIGRATE_CHILD_DB=" + db;
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -216,12 +218,12 @@ TEST_F(MigrateTest, ProcessKilledInsideAStepLeavesThePreviousSchemaIntact) {
 
   auto p = pool();
   EXPECT_EQ(applied(p), (std::vector<std::int64_t> { 0, 1 }));
-  auto columns = p.run([](Connection& c) -> xstd::Result<std::size_t> {
+  auto columns = p.run_blocking([](Connection& c) -> xstd::Result<std::size_t> {
     return TRY(c.fetch_all(Statement(Sql("SELECT name FROM pragma_table_info('a')")))).size();
   });
   EXPECT_EQ(columns.value(), 1u);
-  auto conn = p.acquire().value();
-  ASSERT_TRUE(migrate(conn, steps(4)).ok());
+  auto conn = p.acquire_blocking().value();
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(4))).ok());
   EXPECT_EQ(applied(p), (std::vector<std::int64_t> { 0, 1, 2, 3 }));
 }
 
@@ -229,14 +231,14 @@ TEST_F(MigrateTest, LockedDatabaseFailsTheStepAndAppliesNothing) {
   auto p = pool();
   auto holder = Connection::open(options()).value();
   auto lock = holder.begin().value();
-  auto conn = p.acquire().value();
-  auto result = migrate(conn, steps(2));
+  auto conn = p.acquire_blocking().value();
+  auto result = scheduler::block_on(migrate(conn, steps(2)));
   ASSERT_TRUE(result.is_error());
   EXPECT_NE(result.error().display_chain().find("database is locked (sqlite code 5)"), std::string::npos)
       << result.error().display_chain();
   ASSERT_TRUE(lock.commit().ok());
   EXPECT_FALSE(has_table(p, "a"));
-  ASSERT_TRUE(migrate(conn, steps(2)).ok());
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(2))).ok());
   EXPECT_EQ(applied(p), (std::vector<std::int64_t> { 0, 1 }));
 }
 

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
+#include "loom/platform/test/test_app_context.h"
 #include "scheduler/block_on.h"
 #include "scheduler/manual_executor.h"
 #include "xlog/xlog.h"
@@ -179,11 +181,129 @@ TEST(SpawnRuntimeTask, ReleasedAppLogsAndSkipsTheContinuation) {
   EXPECT_TRUE(logged);
 }
 
-TEST(AsyncRuntimeInit, FiveWorkersAndADebugLine) {
+// ---- with the application ----
+
+// Runs the test platform until `done` holds. The test platform is driven by
+// this thread alone and its queues take no work from other threads, so the
+// tests below let the runtime work finish before the first run: the bridge
+// then finds the result ready and nothing is queued from a runtime worker.
+bool run_until(loom::platform::TestAppContext& cx, const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    cx.run_until_parked();
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+TEST(AsyncRuntimeGlobal, InitStoresFiveWorkersAndLogs) {
+  loom::platform::TestAppContext cx;
   xlog::ScopedCapture capture;
-  AsyncRuntime runtime = init();
-  EXPECT_EQ(runtime.runtime().worker_count(), 5u);
+  Runtime* first = nullptr;
+  cx.update([&](loom::app::App& app) {
+    init(app);
+    first = &global_runtime(app).runtime();
+    EXPECT_EQ(first->worker_count(), 5u);
+    init(app);  // replaces (and drops) the earlier runtime
+    EXPECT_NE(&global_runtime(app).runtime(), first);
+  });
   EXPECT_TRUE(capture.contains("xruntime", "async runtime is initialized"));
+}
+
+TEST(AsyncRuntimeGlobalDeathTest, MissingGlobalStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        loom::platform::TestAppContext cx;
+        cx.update([](loom::app::App& app) { (void)global_runtime(app); });
+      },
+      "no global of type xruntime::AsyncRuntime exists");
+}
+
+TEST(AppSpawnRuntime, AwaitedFromAMainThreadTask) {
+  loom::platform::TestAppContext cx;
+  auto outcome = std::make_shared<std::optional<std::pair<Runtime*, Runtime*>>>();
+  std::promise<void> worked;
+  cx.update([&](loom::app::App& app) {
+    init(app);
+    Runtime* expected = &global_runtime(app).runtime();
+    app.foreground_executor()
+        .spawn([bridged = spawn_runtime(app,
+                                        [&]() -> scheduler::Task<Runtime*> {
+                                          worked.set_value();
+                                          co_return Runtime::current();
+                                        }),
+                outcome, expected]() mutable -> scheduler::Task<void> {
+          Runtime* ran_on = co_await bridged;
+          *outcome = std::make_pair(ran_on, expected);
+        })
+        .detach();
+  });
+  worked.get_future().wait();
+  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(run_until(cx, [&] { return outcome->has_value(); }));
+  EXPECT_EQ((*outcome)->first, (*outcome)->second);
+}
+
+TEST(AppSpawnRuntimeTask, ContinuationRunsInAnAppUpdate) {
+  loom::platform::TestAppContext cx;
+  std::optional<scheduler::Task<std::optional<int>>> task;
+  std::promise<void> worked;
+  cx.update([&](loom::app::App& app) {
+    init(app);
+    task.emplace(spawn_runtime_task(
+        app,
+        [&]() -> scheduler::Task<int> {
+          worked.set_value();
+          co_return 41;
+        },
+        [](int value, loom::app::App& app) { return value + static_cast<int>(app.window_count()) + 1; }));
+  });
+  worked.get_future().wait();
+  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(run_until(cx, [&] { return task->is_finished(); }));
+  EXPECT_EQ(task->take_output(), std::optional<int>(42));
+}
+
+TEST(AppSpawnRuntimeTask, ClosedApplicationLogsAppWasReleased) {
+  auto platform = std::make_shared<loom::platform::TestPlatform>();
+  auto cell = loom::app::AppCell::create(platform);
+  loom::app::WeakApp weak(cell, platform->background_executor(), platform->foreground_executor());
+  auto release = scheduler::oneshot<int>();
+  bool called = false;
+  std::optional<scheduler::Task<std::optional<scheduler::Unit>>> task;
+  xlog::ScopedCapture capture;
+  (void)weak.update([&](loom::app::App& app) {
+    init(app);
+    task.emplace(spawn_runtime_task(
+        app,
+        [rx = std::move(release.second)]() mutable -> scheduler::Task<void> {
+          auto receiver = std::move(rx);
+          co_await receiver;
+        },
+        [&](loom::app::App&) { called = true; }));
+  });
+  // The application goes while the work runs. Its runtime is kept aside,
+  // so that the work can finish and the bridge hand its result over.
+  std::optional<AsyncRuntime> kept;
+  (void)weak.update([&](loom::app::App& app) { kept = app.remove_global<AsyncRuntime>(); });
+  cell.reset();
+  release.first.send(1);
+  std::this_thread::sleep_for(20ms);
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!task->is_finished() && std::chrono::steady_clock::now() < deadline) {
+    platform->run_until_parked();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(task->is_finished());
+  EXPECT_FALSE(task->take_output().has_value());
+  EXPECT_FALSE(called);
+  bool logged = false;
+  for (const auto& record : capture.records())
+    if (record.message == "app was released" && record.level == xlog::scale_level(xlog::Level::Error)) logged = true;
+  EXPECT_TRUE(logged);
+  platform->shutdown();
 }
 
 }  // namespace

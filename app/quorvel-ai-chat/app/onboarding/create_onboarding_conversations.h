@@ -3,9 +3,9 @@
 // database in one transaction over one pooled connection: every
 // conversation, thread and message, or none of them.
 //
-// Blocking until the async runtime lands: call it off the pool's workers.
-
 #include <string_view>
+
+#include "scheduler/task.h"
 
 #include "app/onboarding/onboarding_conversations.h"
 #include "xdb/sqlite/connection.h"
@@ -18,6 +18,7 @@ namespace quorvel_ai_chat::app::onboarding {
 xstd::Result<void> write_onboarding_conversations(xdb::sqlite::Connection& conn,
                                                   const std::vector<OnboardingConversation>& conversations);
 
-xstd::Result<void> create_onboarding_conversations(xdb::sqlite::Pool& pool, std::string_view asset_host = kAssetHost);
+scheduler::Task<xstd::Result<void>> create_onboarding_conversations(xdb::sqlite::Pool pool,
+                                                                    std::string_view asset_host = kAssetHost);
 
 }  // namespace quorvel_ai_chat::app::onboarding

@@ -2,11 +2,52 @@
 
 #include "app/xhelper/row/row.h"
 #include "db/message/iden.h"
+#include "xdirs/xdirs.h"
+#include "xstd/string_utf.h"
 
 namespace quorvel_ai_chat::db::message {
 
 namespace row = app::xhelper::row;
 using models::message::Message;
+
+namespace {
+
+// The data folder of older versions, named with the hyphenated title, and the current one.
+constexpr std::string_view kOldDataDirName = "Quorvel-AI-Chat";
+constexpr std::string_view kDataDirName = "Quorvel AI Chat";
+
+std::optional<std::filesystem::path> inside(const std::filesystem::path& path, const std::filesystem::path& dir) {
+  auto p = path.begin();
+  for (auto d = dir.begin(); d != dir.end(); ++d, ++p) {
+    if (p == path.end() || *p != *d) return std::nullopt;
+  }
+  std::filesystem::path rest;
+  for (; p != path.end(); ++p) rest /= *p;
+  return rest;
+}
+
+std::optional<ai::Content> read_content(const xdb::sqlite::Row& r) {
+  auto text = row::get_string_ok(r, MessageIden::Content);
+  if (!text) return std::nullopt;
+  auto content = ai::deserialize_message_content(*text);
+  if (content.is_error()) return ai::Content(xstd::SharedString(std::move(*text)));
+  auto value = std::move(content).value();
+  if (!value.is_text()) rebase_file_paths(value, xdirs::data_dir(kOldDataDirName), xdirs::data_dir(kDataDirName));
+  return value;
+}
+
+}  // namespace
+
+void rebase_file_paths(ai::Content& content, const std::filesystem::path& old_dir, const std::filesystem::path& new_dir) {
+  if (old_dir == new_dir || content.is_text()) return;
+  for (auto& part : std::get<std::vector<ai::Part>>(content)) {
+    auto* file = std::get_if<ai::FilePart>(&part);
+    if (!file) continue;
+    auto rest = inside(std::filesystem::path(file->file.path.view()), old_dir);
+    if (!rest) continue;
+    file->file.path = xstd::SharedString(xstd::string_utf::to_valid_utf8((new_dir / *rest).native()));
+  }
+}
 
 Message message_from_row(const xdb::sqlite::Row& r) {
   Message message;
@@ -18,7 +59,7 @@ Message message_from_row(const xdb::sqlite::Row& r) {
       row::option_string_into_shared_string(row::get_string_ok(r, MessageIden::ProviderMessageId));
   message.token_count = row::get_i64_ok(r, MessageIden::TokenCount);
   // A NULL column reads as the empty text; a value that is not text reads as no content.
-  message.content = row::option_string_into_shared_string(row::get_string_ok(r, MessageIden::Content));
+  message.content = read_content(r);
   message.async_status = models::message::AsyncStatus::initial();
   return message;
 }

@@ -2,10 +2,13 @@
 // The message row reader: one row of "messages" into a Message value. It
 // stops the program only where a required read does ("id", "thread_id",
 // "role"); a malformed "content", "is_pinned", "provider_message_id" or
-// "token_count" never fails a row.
+// "token_count" never fails a row. A content column that does not read as
+// content JSON becomes a text content holding the column text unchanged.
 
+#include <filesystem>
 #include <vector>
 
+#include "ai/message_content.h"
 #include "models/message/message.h"
 #include "xdb/sqlite/row.h"
 
@@ -15,5 +18,9 @@ models::message::Message message_from_row(const xdb::sqlite::Row& row);
 
 // Every row in order; the rows are released as they are read.
 std::vector<models::message::Message> collect_messages_from_rows(std::vector<xdb::sqlite::Row> rows);
+
+// File parts whose path lies inside `old_dir` (compared component by
+// component) move to the same place inside `new_dir`; everything else stays.
+void rebase_file_paths(ai::Content& content, const std::filesystem::path& old_dir, const std::filesystem::path& new_dir);
 
 }  // namespace quorvel_ai_chat::db::message

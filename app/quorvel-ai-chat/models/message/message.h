@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ai/message_content.h"
 #include "xstd/shared_string.h"
 
 namespace quorvel_ai_chat::models::message {
@@ -37,9 +38,7 @@ struct Message {
   std::int64_t thread_id { 0 };
   MessageRole role { MessageRole::User };
   std::optional<xstd::SharedString> provider_message_id;
-  // NOTE: the stored content text (its JSON form) until the message content
-  // type of the AI library is available; then this holds that type.
-  std::optional<xstd::SharedString> content;
+  std::optional<ai::Content> content;
   std::optional<std::int64_t> token_count;
   std::optional<bool> is_pinned;
   AsyncStatus async_status;

@@ -1,0 +1,136 @@
+// The chat database under load: 100,000 messages across 1,000 threads of one
+// conversation, written through the pool, then one thread's messages read
+// back through the message reader.
+//
+//   build/release/bench/database/database_bench --benchmark_min_time=1
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/conversation/create_conversation.h"
+#include "db/message/create_message.h"
+#include "db/message/read_messages.h"
+#include "db/thread/create_thread.h"
+#include "db/xinit.h"
+#include "xstd/panic.h"
+
+namespace {
+
+using namespace quorvel_ai_chat;
+using xdb::sqlite::Connection;
+
+constexpr int kThreads = 1000;
+constexpr int kMessagesPerThread = 100;
+
+struct TempDir {
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) xstd::panic("cannot create a temporary folder");
+    path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+
+struct Filled {
+  TempDir dir;
+  db::main_db::MainDB db = db::xinit(dir.path);
+  std::vector<std::int64_t> thread_ids;
+};
+
+ai::Content message_text(int thread, int index) {
+  return ai::Content(xstd::SharedString(fmt::format(
+      "Message {} of thread {}: a reply of ordinary length, with \"quotes\", a line break\nand some more words.", index,
+      thread)));
+}
+
+// One conversation with kThreads threads; every thread's messages are written
+// in one transaction, the threads spread over `clients` calling threads.
+void fill(Filled& f, int clients) {
+  auto conversation = f.db.pool.run_blocking([](Connection& c) {
+    return db::conversation::create_conversation(c, xstd::SharedString("open-ai"), false, false);
+  });
+  f.thread_ids.resize(kThreads);
+  std::atomic<int> next { 0 };
+  std::vector<std::thread> workers;
+  for (int w = 0; w < clients; ++w) {
+    workers.emplace_back([&] {
+      for (int t; (t = next++) < kThreads;) {
+        auto id = f.db.pool.run_blocking([&](Connection& c) -> xstd::Result<std::int64_t> {
+          auto tx = TRY(c.begin());
+          auto thread_id = TRY(db::thread::create_thread(c, *conversation, {}));
+          for (int m = 0; m < kMessagesPerThread; ++m) {
+            auto role = m % 2 ? models::message::MessageRole::Assistant : models::message::MessageRole::User;
+            TRY(db::message::create_message(c, thread_id, message_text(t, m), role, std::nullopt));
+          }
+          TRY(tx.commit());
+          return thread_id;
+        });
+        if (id.is_error()) xstd::panic(id.error().display_chain());
+        f.thread_ids[t] = *id;
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+}
+
+void BM_Insert100kMessagesIn1000Threads(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto f = std::make_unique<Filled>();
+    state.ResumeTiming();
+    fill(*f, static_cast<int>(state.range(0)));
+    state.PauseTiming();
+    f->db.pool.close_blocking();
+    f.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kThreads * kMessagesPerThread);
+}
+BENCHMARK(BM_Insert100kMessagesIn1000Threads)->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One message per commit, as a send writes it: the cost of a single insert
+// with its own durable commit.
+void BM_InsertOneMessagePerCommit(benchmark::State& state) {
+  Filled f;
+  fill(f, 8);
+  std::int64_t thread_id = f.thread_ids[7];
+  int i = 0;
+  for (auto _ : state) {
+    auto id = f.db.pool.run_blocking([&](Connection& c) {
+      return db::message::create_message(c, thread_id, message_text(7, i++), models::message::MessageRole::User,
+                                         std::nullopt);
+    });
+    if (id.is_error()) xstd::panic(id.error().display_chain());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InsertOneMessagePerCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ReadOneThreadsMessages(benchmark::State& state) {
+  static Filled* f = [] {
+    auto* filled = new Filled();
+    fill(*filled, 8);
+    return filled;
+  }();
+  std::vector<std::int64_t> ids { f->thread_ids[kThreads / 2] };
+  for (auto _ : state) {
+    auto messages = f->db.pool.run_blocking([&](Connection& c) { return db::message::read_messages_by_thread_ids(c, ids); });
+    if (messages.is_error() || messages->size() != kMessagesPerThread) xstd::panic("wrong read");
+    benchmark::DoNotOptimize(messages);
+  }
+  state.SetItemsProcessed(state.iterations() * kMessagesPerThread);
+}
+BENCHMARK(BM_ReadOneThreadsMessages)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

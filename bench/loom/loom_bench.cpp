@@ -1,0 +1,88 @@
+// Benchmarks of the framework core: entity updates through the effect
+// cycle, foreground task throughput and timer wake-up latency.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+#include "loom/app/app.h"
+#include "loom/platform/test/test_app_context.h"
+#include "loom/platform/thread_pool.h"
+#include "scheduler/block_on.h"
+
+namespace {
+
+using loom::app::App;
+using loom::app::AsyncApp;
+using loom::app::Context;
+using loom::executor::Task;
+
+struct Counter {
+  int value = 0;
+};
+
+// One update of an entity that has one observer, then the effect flush
+// that delivers the notification.
+void BM_EntityUpdateWithObserverAndFlush(benchmark::State& state) {
+  loom::platform::TestAppContext cx;
+  int observed = 0;
+  auto counter = cx.update([](App& app) { return app.new_entity<Counter>([](Context<Counter>&) { return Counter {}; }); });
+  auto subscription = cx.update([&](App& app) {
+    return app.observe(counter, [&](loom::entity::Entity<Counter>, App&) { ++observed; });
+  });
+  auto cell = cx.cell();
+  for (auto _ : state) {
+    auto borrow = cell->borrow_mut();
+    App& app = borrow.app();
+    counter.update(app, [](Counter& c, Context<Counter>& cx) {
+      ++c.value;
+      cx.notify();
+    });
+    app.flush_effects();
+  }
+  benchmark::DoNotOptimize(observed);
+  if (observed != static_cast<int>(state.iterations())) state.SkipWithError("observer missed updates");
+}
+BENCHMARK(BM_EntityUpdateWithObserverAndFlush);
+
+// 100,000 foreground tasks spawned, then run by the main-thread drain.
+void BM_SpawnAndRun100kForegroundTasks(benchmark::State& state) {
+  constexpr int kTasks = 100'000;
+  loom::platform::TestAppContext cx;
+  auto foreground = cx.update([](App& app) { return app.foreground_executor(); });
+  for (auto _ : state) {
+    int ran = 0;
+    for (int i = 0; i < kTasks; ++i) {
+      foreground.spawn([](int* ran) -> Task<void> {
+        ++*ran;
+        co_return;
+      }(&ran)).detach();
+    }
+    cx.run_until_parked();
+    if (ran != kTasks) state.SkipWithError("tasks missing");
+  }
+  state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_SpawnAndRun100kForegroundTasks)->Unit(benchmark::kMillisecond);
+
+// From arming a 1 ms background timer to the awaiting thread running
+// again, minus the 1 ms: the wake-up latency through the timer thread, the
+// pool and the waker.
+void BM_TimerWakeUpLatency(benchmark::State& state) {
+  auto [sender, receiver] = loom::platform::main_queue();
+  auto ports = std::make_shared<loom::platform::ThreadedPorts>(2, [](std::uint64_t) { return true; });
+  auto dispatcher = std::make_shared<loom::platform::QueueDispatcher>(std::move(sender), std::this_thread::get_id(),
+                                                                      1, ports);
+  auto executors = loom::executor::make_executors(dispatcher);
+  constexpr auto kDelay = std::chrono::milliseconds(1);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    scheduler::block_on(executors.background.timer(kDelay));
+    const auto late = std::chrono::steady_clock::now() - start - kDelay;
+    state.SetIterationTime(std::chrono::duration<double>(late).count());
+  }
+}
+BENCHMARK(BM_TimerWakeUpLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+}  // namespace
