@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ai/provider/hugging_face/language_model/responses_api/request.h"
 #include "ai/provider/hugging_face/language_model/responses_api/response_stream.h"
 
 namespace ai::provider::hugging_face::language_model::responses_api {
@@ -168,6 +169,34 @@ TEST(HuggingFaceResponses, StreamEnvelope) {
   for (const Case& c : cases) EXPECT_EQ(error_of(c.event), c.error) << c.event;
   EXPECT_EQ(xjson::to_debug(delta), "ResponseOutputTextDelta { item_id: \"m\", output_index: 0, content_index: 0, delta: \"Hel\", sequence_number: None }");
   EXPECT_EQ(xjson::to_debug(read(R"({"type":"x"})")), "Unknown");
+}
+
+TEST(HuggingFaceResponses, RequestBody) {
+  namespace oa = open_ai::language_model::responses_api;
+  Request request;
+  request.model = "any/Model-Id";
+  EXPECT_EQ(serialize_request(request), R"({"model":"any/Model-Id","input":[],"stream":true})");
+
+  request.input = std::vector<oa::InputListItem> { oa::input_message(oa::MessageRole::User, ai::Content(xstd::SharedString("Hi"))) };
+  request.temperature = 1.2;
+  request.top_p = 0.9;
+  request.max_output_tokens = 0;
+  request.text = oa::TextConfig { oa::TextFormat(oa::settings::TextFormatText {}), std::nullopt };
+  request.metadata = std::map<std::string, xstd::SharedString> { { "k", xstd::SharedString("v") } };
+  request.instructions = xstd::SharedString("Be brief.");
+  FunctionTool tool;
+  tool.name = "lookup";
+  tool.parameters = xjson::Value::object();
+  request.tools = std::vector<FunctionTool> { tool };
+  request.tool_choice = ToolChoice(ToolChoiceFunction { "function", { "lookup" } });
+  request.reasoning = oa::settings::Reasoning { oa::ReasoningEffort::Low, std::nullopt };
+  EXPECT_EQ(serialize_request(request),
+            R"({"model":"any/Model-Id","input":[{"type":"message","role":"user","content":[{"type":"input_text","text":"Hi"}],"status":null}],)"
+            R"("stream":true,"temperature":1.2,"top_p":0.9,"max_output_tokens":0,"text":{"format":{"type":"text"}},"metadata":{"k":"v"},)"
+            R"("instructions":"Be brief.","tools":[{"type":"function","name":"lookup","parameters":{}}],)"
+            R"("tool_choice":{"type":"function","function":{"name":"lookup"}},"reasoning":{"effort":"low","summary":null}})");
+  request.tool_choice = ToolChoice(xstd::SharedString("auto"));
+  EXPECT_NE(serialize_request(request).find(R"("tool_choice":"auto")"), std::string::npos);
 }
 
 }  // namespace
