@@ -75,6 +75,18 @@ TEST(OpenAiResponsesDecoder, EventsByKind) {
       sse_data(R"({"type":"response.content_part.added","item_id":"msg_1","output_index":0,"content_index":0,)"
            R"("part":{"type":"refusal","refusal":""},"sequence_number":3})"),
       {} },
+    { "refusal part done",
+      sse_data(R"({"type":"response.content_part.done","item_id":"msg_1","output_index":0,"content_index":0,)"
+           R"("part":{"type":"refusal","refusal":"I can't help with that."},"sequence_number":6})"),
+      { "T:I can't help with that." } },
+    { "empty refusal part done",
+      sse_data(R"({"type":"response.content_part.done","item_id":"msg_1","output_index":0,"content_index":0,)"
+           R"("part":{"type":"refusal","refusal":""},"sequence_number":6})"),
+      {} },
+    { "output text part done",
+      sse_data(R"({"type":"response.content_part.done","item_id":"msg_1","output_index":0,"content_index":0,)"
+           R"("part":{"type":"output_text","annotations":[],"text":"Hi"},"sequence_number":6})"),
+      {} },
     { "refusal delta", sse_data(R"({"type":"response.refusal.delta","item_id":"msg_1","delta":"I can't","sequence_number":4})"), {} },
     { "refusal done", sse_data(R"({"type":"response.refusal.done","item_id":"msg_1","refusal":"I can't help","sequence_number":5})"), {} },
     { "partial image",

@@ -229,6 +229,22 @@ Items until_error(xresponse::ProviderEventStream& stream) {
   return seen;
 }
 
+TEST(ResponsesEndToEnd, AnOpenAiRefusalReachesTheReply) {
+  ResponsesServer server;
+  const char* part = R"("item_id":"msg_1","output_index":0,"content_index":0,"part":{"type":"refusal","refusal":)";
+  server.set_script(ResponsesScript::stream({
+      responses_event("response.created", "{\"sequence_number\":0," + open_ai_response("in_progress") + "}"),
+      responses_event("response.content_part.added", std::string("{") + part + R"(""},"sequence_number":3})"),
+      responses_event("response.refusal.delta", R"({"item_id":"msg_1","output_index":0,"content_index":0,"delta":"I can't","sequence_number":4})"),
+      responses_event("response.refusal.done", R"({"item_id":"msg_1","output_index":0,"content_index":0,"refusal":"I can't help with that.","sequence_number":5})"),
+      responses_event("response.content_part.done", std::string("{") + part + R"("I can't help with that."},"sequence_number":6})"),
+      responses_event("response.completed", "{\"sequence_number\":7," + open_ai_response("completed") + "}"),
+  }));
+  auto stream = start_open_ai(server);
+  ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
+  EXPECT_EQ(drain(*stream.value()), (Items { "id:resp_68af4a", "T:I can't help with that." }));
+}
+
 TEST(ResponsesEndToEnd, ErrorsInTheStream) {
   ResponsesServer server;
   const std::string open_ai_delta = responses_event(

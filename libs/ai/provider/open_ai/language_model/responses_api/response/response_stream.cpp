@@ -36,6 +36,15 @@ std::optional<xresponse::StreamItem> part_added(const ContentPartEvent& event) {
   return xresponse::Response::text(text->text);
 }
 
+// A refusal is the model's whole answer; dropped, the reply would end empty
+// with no word of why. Its deltas carry nothing, the finished part carries
+// the text.
+std::optional<xresponse::StreamItem> part_done(const ContentPartEvent& event) {
+  const auto* refusal = std::get_if<ContentRefusal>(&event.part);
+  if (!refusal || refusal->refusal.empty()) return std::nullopt;
+  return xresponse::Response::text(refusal->refusal);
+}
+
 std::optional<xresponse::StreamItem> text_delta(const TextDeltaEvent& event) {
   XLOG_DEBUG(kTarget, "item_id={}, delta={}", event.item_id, event.delta);
   return xresponse::Response::text(event.delta);
@@ -52,6 +61,7 @@ std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event)
     case Kind::ResponseFailed: return failed(*event.get<LifecycleEvent>());
     case Kind::ResponseOutputItemDone: return item_done(*event.get<OutputItemEvent>());
     case Kind::ResponseContentPartAdded: return part_added(*event.get<ContentPartEvent>());
+    case Kind::ResponseContentPartDone: return part_done(*event.get<ContentPartEvent>());
     case Kind::ResponseOutputTextDelta: return text_delta(*event.get<TextDeltaEvent>());
     default: return std::nullopt;
   }

@@ -2,11 +2,12 @@
 // The decoder of a streamed OpenAI Responses API reply, over the shared
 // server-sent-event frame: "response.created" names the reply (its provider
 // message id), text deltas and output-text parts become text, a finished
-// image generation call becomes a base64 image part, "response.completed"
-// gives the token total; an "error" event, or a "response.failed" event,
-// ends the reply with the provider's message. Partial images, refusals,
-// reasoning, tool calls and the other status events are read and dropped. A
-// payload that is no event is tried as {"error":{"message":...}}.
+// image generation call becomes a base64 image part, a finished refusal its
+// text, "response.completed" gives the token total; an "error" event, or a
+// "response.failed" event, ends the reply with the provider's message.
+// Partial images (the finished image follows), refusal deltas (they carry no
+// text), reasoning, tool calls and the other status events are read and
+// dropped. A payload that is no event is tried as {"error":{"message":...}}.
 //
 //   auto stream = open_ai_responses_stream(std::move(response.body));
 //   while (auto item = co_await stream->next()) { ... }
