@@ -31,11 +31,11 @@ TEST(ResponsesTool, EveryKindRoundTrips) {
       R"({"type":"function","name":"get_weather","parameters":{"type":"object","properties":{"city":{"type":"string"}},"required":["city"]},"strict":true,"description":null})",
       R"({"type":"file_search","vector_store_ids":["vs_1"],"filters":{"filters":[{"key":"k","type":"eq","value":3.0},{"key":"k2","type":"in","value":["a","b"]},{"filters":[{"key":"b","type":"ne","value":true}],"type":"or"}],"type":"and"},"max_num_results":20,"ranking_options":{"ranker":"auto","score_threshold":0.5,"hybrid_search":{"embedding_weight":0.25,"text_weight":0.75}}})",
       R"({"type":"computer_use_preview","display_height":768,"display_width":1024,"environment":"browser"})",
-      R"({"type":"web_search_preview","search_context_size":"medium","user_location":{"type":"approximate","city":"Paris","country":"FR","region":null,"timezone":null}})",
-      R"({"type":"web_search","filters":{"allowed_domains":["example.com"]},"search_context_size":null,"user_location":null})",
-      R"({"type":"image_generation","action":"auto","background":"opaque","input_fidelity":"high","input_image_mask":{"image_url":"https://m","file_id":null},"model":"gpt-image-1","moderation":"low","output_compression":100,"output_format":"webp","partial_images":2,"quality":"auto","size":"auto"})",
-      R"({"type":"mcp","server_label":"docs","allowed_tools":["search"],"authorization":null,"connector_id":null,"headers":{"X-Key":"1"},"require_approval":{"always":{"read_only":true},"never":null},"server_description":null,"server_url":"https://mcp.example.com"})",
-      R"({"type":"code_interpreter","container":{"type":"auto","file_ids":null,"memory_limit":"4g","network_policy":{"type":"allowlist","allowed_domains":["pypi.org"],"domain_secrets":[{"domain":"pypi.org","name":"TOKEN","value":"s3cret"}]}}})",
+      R"({"type":"web_search_preview","search_context_size":"medium","user_location":{"type":"approximate","city":"Paris","country":"FR"}})",
+      R"({"type":"web_search","filters":{"allowed_domains":["example.com"]}})",
+      R"({"type":"image_generation","action":"auto","background":"opaque","input_fidelity":"high","input_image_mask":{"image_url":"https://m"},"model":"gpt-image-1","moderation":"low","output_compression":100,"output_format":"webp","partial_images":2,"quality":"auto","size":"auto"})",
+      R"({"type":"mcp","server_label":"docs","allowed_tools":["search"],"headers":{"X-Key":"1"},"require_approval":{"always":{"read_only":true}},"server_url":"https://mcp.example.com"})",
+      R"({"type":"code_interpreter","container":{"type":"auto","memory_limit":"4g","network_policy":{"type":"allowlist","allowed_domains":["pypi.org"],"domain_secrets":[{"domain":"pypi.org","name":"TOKEN","value":"s3cret"}]}}})",
       R"({"type":"custom","name":"python","description":"runs code","format":{"type":"grammar","syntax":"lark","definition":"start: x"}})",
       R"({"type":"local_shell"})",
       R"({"type":"shell","environment":{"type":"container_auto","file_ids":["f"],"memory_limit":"64g","network_policy":{"type":"disabled"}}})",
@@ -52,7 +52,7 @@ TEST(ResponsesTool, EveryKindRoundTrips) {
   }
   EXPECT_EQ(index, 12u);
   // The other written forms of the untagged options.
-  for (const char* text : { R"({"type":"mcp","server_label":"s","allowed_tools":{"read_only":true},"authorization":null,"connector_id":null,"headers":null,"require_approval":"never","server_description":null,"server_url":null})",
+  for (const char* text : { R"({"type":"mcp","server_label":"s","allowed_tools":{"read_only":true},"require_approval":"never"})",
                             R"({"type":"code_interpreter","container":"cntr_1"})" }) {
     EXPECT_EQ(xjson::to_json(read<Tool>(text)), text);
   }
@@ -196,7 +196,7 @@ TEST(ResponsesSettings, ToolChoice) {
   // Every kind writes a form that reads back to itself.
   for (const char* text : { R"("required")", R"({"type":"web_search_preview_2025_03_11"})", R"({"type":"custom","name":"c"})",
                             R"({"type":"mcp","server_label":"docs","name":"search"})",
-                            R"({"type":"allowed_tools","mode":"required","tools":[{"type":"function","name":"f"}]})",
+                            R"({"mode":"required","tools":[{"type":"function","name":"f"}],"type":"allowed_tools"})",
                             R"({"type":"shell"})" }) {
     EXPECT_EQ(xjson::to_json(read<ToolChoice>(text)), text);
   }

@@ -22,16 +22,16 @@ XJSON_TAGGED(WebSearchSource, "WebSearchSource", "type",
              xjson::fields("api", "Api"))
 
 XJSON_RECORD(WebSearchActionSearch, "Search",
-             XJSON_FIELD(query),
-             XJSON_FIELD(queries),
-             XJSON_FIELD(sources))
+             XJSON_FIELD(query).skip_if_none(),
+             XJSON_FIELD(queries).skip_if_none(),
+             XJSON_FIELD(sources).skip_if_none())
 
 XJSON_RECORD(WebSearchActionOpenPage, "OpenPage",
-             XJSON_FIELD(url))
+             XJSON_FIELD(url).skip_if_none())
 
 XJSON_RECORD(WebSearchActionFindInPage, "FindInPage",
-             XJSON_FIELD(pattern),
-             XJSON_FIELD(url))
+             XJSON_FIELD(pattern).skip_if_none(),
+             XJSON_FIELD(url).skip_if_none())
 
 XJSON_TAGGED(WebSearchAction, "WebSearchAction", "type",
              xjson::fields("search", "Search"),
@@ -41,7 +41,7 @@ XJSON_TAGGED(WebSearchAction, "WebSearchAction", "type",
 XJSON_RECORD(WebSearchCall, "WebSearchCall",
              XJSON_FIELD(id),
              XJSON_FIELD(status),
-             XJSON_FIELD(action))
+             XJSON_FIELD(action).skip_if_none())
 
 XJSON_RECORD(DragCoordinate, "DragCoordinate",
              XJSON_FIELD(x),
@@ -87,9 +87,9 @@ XJSON_TAGGED(ComputerAction, "ComputerAction", "type",
              xjson::unit("wait", "Wait"))
 
 XJSON_RECORD(SafetyCheck, "SafetyCheck",
-             XJSON_FIELD(code),
+             XJSON_FIELD(code).skip_if_none(),
              XJSON_FIELD(id),
-             XJSON_FIELD(message))
+             XJSON_FIELD(message).skip_if_none())
 
 XJSON_RECORD(ComputerCall, "ComputerCall",
              XJSON_FIELD(id),

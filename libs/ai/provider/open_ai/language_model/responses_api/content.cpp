@@ -46,7 +46,7 @@ XJSON_TAGGED(Annotation, "Annotation", "type",
 XJSON_RECORD(ContentOutputText, "OutputText",
              XJSON_FIELD(text),
              XJSON_FIELD(annotations),
-             XJSON_FIELD(logprobs))
+             XJSON_FIELD(logprobs).skip_if_none())
 
 XJSON_RECORD(ContentRefusal, "Refusal",
              XJSON_FIELD(refusal))

@@ -28,15 +28,15 @@ XJSON_RECORD(HybridSearch, "HybridSearch",
              XJSON_FIELD(text_weight))
 
 XJSON_RECORD(RankingOptions, "RankingOptions",
-             XJSON_FIELD(ranker),
-             XJSON_FIELD(score_threshold),
-             XJSON_FIELD(hybrid_search))
+             XJSON_FIELD(ranker).skip_if_none(),
+             XJSON_FIELD(score_threshold).skip_if_none(),
+             XJSON_FIELD(hybrid_search).skip_if_none())
 
 XJSON_RECORD(FileSearch, "FileSearch",
              XJSON_FIELD(vector_store_ids),
-             XJSON_FIELD(filters),
-             XJSON_FIELD(max_num_results),
-             XJSON_FIELD(ranking_options))
+             XJSON_FIELD(filters).skip_if_none(),
+             XJSON_FIELD(max_num_results).skip_if_none(),
+             XJSON_FIELD(ranking_options).skip_if_none())
 
 XJSON_RECORD(ComputerUse, "ComputerUse",
              XJSON_FIELD(display_height),
@@ -45,46 +45,46 @@ XJSON_RECORD(ComputerUse, "ComputerUse",
 
 XJSON_RECORD(UserLocation, "UserLocation",
              XJSON_FIELD(type),
-             XJSON_FIELD(city),
-             XJSON_FIELD(country),
-             XJSON_FIELD(region),
-             XJSON_FIELD(timezone))
+             XJSON_FIELD(city).skip_if_none(),
+             XJSON_FIELD(country).skip_if_none(),
+             XJSON_FIELD(region).skip_if_none(),
+             XJSON_FIELD(timezone).skip_if_none())
 
 XJSON_RECORD(WebSearch, "WebSearch",
-             XJSON_FIELD(search_context_size),
-             XJSON_FIELD(user_location))
+             XJSON_FIELD(search_context_size).skip_if_none(),
+             XJSON_FIELD(user_location).skip_if_none())
 
 XJSON_RECORD(WebSearchNonPreview, "WebSearchNonPreview",
-             XJSON_FIELD(filters),
-             XJSON_FIELD(search_context_size),
-             XJSON_FIELD(user_location))
+             XJSON_FIELD(filters).skip_if_none(),
+             XJSON_FIELD(search_context_size).skip_if_none(),
+             XJSON_FIELD(user_location).skip_if_none())
 
 XJSON_RECORD(InputImageMask, "InputImageMask",
-             XJSON_FIELD(image_url),
-             XJSON_FIELD(file_id))
+             XJSON_FIELD(image_url).skip_if_none(),
+             XJSON_FIELD(file_id).skip_if_none())
 
 XJSON_RECORD(ImageGeneration, "ImageGeneration",
-             XJSON_FIELD(action),
-             XJSON_FIELD(background),
-             XJSON_FIELD(input_fidelity),
-             XJSON_FIELD(input_image_mask),
-             XJSON_FIELD(model),
-             XJSON_FIELD(moderation),
-             XJSON_FIELD(output_compression),
-             XJSON_FIELD(output_format),
-             XJSON_FIELD(partial_images),
-             XJSON_FIELD(quality),
-             XJSON_FIELD(size))
+             XJSON_FIELD(action).skip_if_none(),
+             XJSON_FIELD(background).skip_if_none(),
+             XJSON_FIELD(input_fidelity).skip_if_none(),
+             XJSON_FIELD(input_image_mask).skip_if_none(),
+             XJSON_FIELD(model).skip_if_none(),
+             XJSON_FIELD(moderation).skip_if_none(),
+             XJSON_FIELD(output_compression).skip_if_none(),
+             XJSON_FIELD(output_format).skip_if_none(),
+             XJSON_FIELD(partial_images).skip_if_none(),
+             XJSON_FIELD(quality).skip_if_none(),
+             XJSON_FIELD(size).skip_if_none())
 
 XJSON_RECORD(McpTool, "McpTool",
              XJSON_FIELD(server_label),
-             XJSON_FIELD(allowed_tools),
-             XJSON_FIELD(authorization).debug_with(debug_secret),
-             XJSON_FIELD(connector_id),
-             XJSON_FIELD(headers).debug_with(debug_headers),
-             XJSON_FIELD(require_approval),
-             XJSON_FIELD(server_description),
-             XJSON_FIELD(server_url))
+             XJSON_FIELD(allowed_tools).skip_if_none(),
+             XJSON_FIELD(authorization).debug_with(debug_secret).skip_if_none(),
+             XJSON_FIELD(connector_id).skip_if_none(),
+             XJSON_FIELD(headers).debug_with(debug_headers).skip_if_none(),
+             XJSON_FIELD(require_approval).skip_if_none(),
+             XJSON_FIELD(server_description).skip_if_none(),
+             XJSON_FIELD(server_url).skip_if_none())
 
 XJSON_RECORD(CodeInterpreterTool, "CodeInterpreterTool",
              XJSON_FIELD(container))

@@ -9,10 +9,10 @@ XJSON_RECORD(OutputMessage, "OutputMessage",
              XJSON_FIELD(id),
              XJSON_FIELD(role),
              XJSON_FIELD(status),
-             XJSON_FIELD(phase))
+             XJSON_FIELD(phase).skip_if_none())
 
 XJSON_RECORD(CustomToolCall, "CustomToolCall",
-             XJSON_FIELD(id),
+             XJSON_FIELD(id).skip_if_none(),
              XJSON_FIELD(call_id),
              XJSON_FIELD(input),
              XJSON_FIELD(name))
@@ -41,16 +41,16 @@ XJSON_RECORD(McpCall, "McpCall",
              XJSON_FIELD(arguments),
              XJSON_FIELD(name),
              XJSON_FIELD(server_label),
-             XJSON_FIELD(status),
-             XJSON_FIELD(approval_request_id),
-             XJSON_FIELD(error),
-             XJSON_FIELD(output))
+             XJSON_FIELD(status).skip_if_none(),
+             XJSON_FIELD(approval_request_id).skip_if_none(),
+             XJSON_FIELD(error).skip_if_none(),
+             XJSON_FIELD(output).skip_if_none())
 
 XJSON_RECORD(ApplyPatchCallOutput, "ApplyPatchCallOutput",
-             XJSON_FIELD(id),
+             XJSON_FIELD(id).skip_if_none(),
              XJSON_FIELD(call_id),
              XJSON_FIELD(status),
-             XJSON_FIELD(output))
+             XJSON_FIELD(output).skip_if_none())
 
 OutputItem::OutputItem() = default;
 OutputItem::OutputItem(const OutputItem&) = default;

@@ -1,6 +1,9 @@
 #pragma once
 // The output items of a Responses API answer: messages, function and custom
-// tool calls, the hosted tool calls, reasoning and the MCP items.
+// tool calls, the hosted tool calls, reasoning and the MCP items. Requests
+// replay them as input items, so their written form is the request's: which
+// absent members are left out and which are written as null is fixed per
+// member in the descriptions.
 
 #include <cstdint>
 #include <map>

@@ -21,15 +21,15 @@ XJSON_TAGGED(PatchOperation, "PatchOperation", "type",
              xjson::fields("update_file", "UpdateFile"))
 
 XJSON_RECORD(ApplyPatchCall, "ApplyPatchCall",
-             XJSON_FIELD(id),
+             XJSON_FIELD(id).skip_if_none(),
              XJSON_FIELD(call_id),
              XJSON_FIELD(operation),
              XJSON_FIELD(status))
 
 XJSON_RECORD(ShellAction, "ShellAction",
              XJSON_FIELD(commands),
-             XJSON_FIELD(max_output_length),
-             XJSON_FIELD(timeout_ms))
+             XJSON_FIELD(max_output_length).skip_if_none(),
+             XJSON_FIELD(timeout_ms).skip_if_none())
 
 XJSON_RECORD(ShellEnvironmentContainerReference, "ContainerReference",
              XJSON_FIELD(container_id))
@@ -43,7 +43,7 @@ XJSON_RECORD(ShellCall, "ShellCall",
              XJSON_FIELD(action),
              XJSON_FIELD(call_id),
              XJSON_FIELD(status),
-             XJSON_FIELD(environment))
+             XJSON_FIELD(environment).skip_if_none())
 
 XJSON_RECORD(ShellOutcomeExit, "Exit",
              XJSON_FIELD(exit_code))
@@ -61,16 +61,16 @@ XJSON_RECORD(ShellCallOutput, "ShellCallOutput",
              XJSON_FIELD(id),
              XJSON_FIELD(call_id),
              XJSON_FIELD(status),
-             XJSON_FIELD(max_output_length),
+             XJSON_FIELD(max_output_length).skip_if_none(),
              XJSON_FIELD(output))
 
 XJSON_RECORD(LocalShellAction, "LocalShellAction",
              XJSON_FIELD(command),
-             XJSON_FIELD(env),
+             XJSON_FIELD(env).skip_if_none(),
              XJSON_FIELD(action_type).rename("type"),
-             XJSON_FIELD(timeout_ms),
-             XJSON_FIELD(user),
-             XJSON_FIELD(working_directory))
+             XJSON_FIELD(timeout_ms).skip_if_none(),
+             XJSON_FIELD(user).skip_if_none(),
+             XJSON_FIELD(working_directory).skip_if_none())
 
 XJSON_RECORD(LocalShellCall, "LocalShellCall",
              XJSON_FIELD(id),

@@ -20,11 +20,11 @@ XJSON_TAGGED(CustomToolInputFormat, "CustomToolInputFormat", "type",
 
 XJSON_RECORD(ToolCustom, "Custom",
              XJSON_FIELD(name),
-             XJSON_FIELD(description),
-             XJSON_FIELD(format))
+             XJSON_FIELD(description).skip_if_none(),
+             XJSON_FIELD(format).skip_if_none())
 
 XJSON_RECORD(ShellTool, "ShellTool",
-             XJSON_FIELD(environment))
+             XJSON_FIELD(environment).skip_if_none())
 
 Tool::Tool() = default;
 Tool::Tool(const Tool&) = default;

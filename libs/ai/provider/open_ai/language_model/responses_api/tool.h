@@ -1,5 +1,7 @@
 #pragma once
-// Tool definitions of the Responses API, tagged by "type".
+// Tool definitions of the Responses API, tagged by "type". Their written
+// form is the request's: absent options are left out (a function tool's
+// description is written as null).
 
 #include <cstdint>
 #include <map>

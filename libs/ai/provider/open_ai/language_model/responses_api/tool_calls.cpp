@@ -37,16 +37,16 @@ XJSON_RECORD(Reasoning, "Reasoning",
              XJSON_FIELD(id),
              XJSON_FIELD(summary),
              XJSON_FIELD(status),
-             XJSON_FIELD(content),
-             XJSON_FIELD(encrypted_content))
+             XJSON_FIELD(content).skip_if_none(),
+             XJSON_FIELD(encrypted_content).skip_if_none())
 
 XJSON_RECORD(ImageGenerationCall, "ImageGenerationCall",
              XJSON_FIELD(id),
              XJSON_FIELD(status),
-             XJSON_FIELD(result).debug_with(xjson::debug_cut_optional<8>),
-             XJSON_FIELD(revised_prompt),
-             XJSON_FIELD(size),
-             XJSON_FIELD(output_format),
+             XJSON_FIELD(result).debug_with(xjson::debug_cut_optional<8>).skip_if_none(),
+             XJSON_FIELD(revised_prompt).skip_if_none(),
+             XJSON_FIELD(size).skip_if_none(),
+             XJSON_FIELD(output_format).skip_if_none(),
              XJSON_FIELD(quality))
 
 XJSON_UNTAGGED(FileSearchAttributeValue, "FileSearchAttributeValue",
@@ -55,16 +55,16 @@ XJSON_UNTAGGED(FileSearchAttributeValue, "FileSearchAttributeValue",
                xjson::wraps("", "Boolean"))
 
 XJSON_RECORD(FileSearchResult, "FileSearchResult",
-             XJSON_FIELD(attributes),
-             XJSON_FIELD(file_id),
-             XJSON_FIELD(filename),
-             XJSON_FIELD(score),
-             XJSON_FIELD(text))
+             XJSON_FIELD(attributes).skip_if_none(),
+             XJSON_FIELD(file_id).skip_if_none(),
+             XJSON_FIELD(filename).skip_if_none(),
+             XJSON_FIELD(score).skip_if_none(),
+             XJSON_FIELD(text).skip_if_none())
 
 XJSON_RECORD(FileSearchCall, "FileSearchCall",
              XJSON_FIELD(id),
              XJSON_FIELD(queries),
              XJSON_FIELD(status),
-             XJSON_FIELD(results))
+             XJSON_FIELD(results).skip_if_none())
 
 }  // namespace ai::provider::open_ai::language_model::responses_api

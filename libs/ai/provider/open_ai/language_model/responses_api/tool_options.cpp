@@ -9,8 +9,8 @@ XJSON_RECORD(McpToolFilter, "McpToolFilter",
              XJSON_FIELD(tool_names).skip_if_none())
 
 XJSON_RECORD(McpApprovalFilter, "McpApprovalFilter",
-             XJSON_FIELD(always),
-             XJSON_FIELD(never))
+             XJSON_FIELD(always).skip_if_none(),
+             XJSON_FIELD(never).skip_if_none())
 
 XJSON_UNTAGGED(McpRequireApproval, "McpRequireApproval",
                xjson::wraps("", "Simple"),
@@ -27,16 +27,16 @@ XJSON_RECORD(DomainSecret, "DomainSecret",
 
 XJSON_RECORD(NetworkPolicyAllowlist, "Allowlist",
              XJSON_FIELD(allowed_domains),
-             XJSON_FIELD(domain_secrets))
+             XJSON_FIELD(domain_secrets).skip_if_none())
 
 XJSON_TAGGED(NetworkPolicy, "NetworkPolicy", "type",
              xjson::unit("disabled", "Disabled"),
              xjson::fields("allowlist", "Allowlist"))
 
 XJSON_RECORD(ShellToolEnvironmentContainerAuto, "ContainerAuto",
-             XJSON_FIELD(file_ids),
-             XJSON_FIELD(memory_limit),
-             XJSON_FIELD(network_policy))
+             XJSON_FIELD(file_ids).skip_if_none(),
+             XJSON_FIELD(memory_limit).skip_if_none(),
+             XJSON_FIELD(network_policy).skip_if_none())
 
 XJSON_RECORD(ShellToolEnvironmentContainerReference, "ContainerReference",
              XJSON_FIELD(container_id))
@@ -48,16 +48,16 @@ XJSON_TAGGED(ShellToolEnvironment, "ShellToolEnvironment", "type",
 
 XJSON_RECORD(CodeInterpreterContainerAuto, "CodeInterpreterContainerAuto",
              XJSON_FIELD(container_type).rename("type"),
-             XJSON_FIELD(file_ids),
-             XJSON_FIELD(memory_limit),
-             XJSON_FIELD(network_policy))
+             XJSON_FIELD(file_ids).skip_if_none(),
+             XJSON_FIELD(memory_limit).skip_if_none(),
+             XJSON_FIELD(network_policy).skip_if_none())
 
 XJSON_UNTAGGED(CodeInterpreterContainer, "CodeInterpreterContainer",
                xjson::wraps("", "Id"),
                xjson::wraps("", "Auto"))
 
 XJSON_RECORD(WebSearchFilters, "WebSearchFilters",
-             XJSON_FIELD(allowed_domains))
+             XJSON_FIELD(allowed_domains).skip_if_none())
 
 XJSON_UNTAGGED(ComparisonFilterValue, "ComparisonFilterValue",
                xjson::wraps("", "Number"),

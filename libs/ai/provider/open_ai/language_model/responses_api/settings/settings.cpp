@@ -11,7 +11,7 @@ XJSON_RECORD(TextFormatJsonSchema, "JsonSchema", XJSON_FIELD(schema), XJSON_FIEL
              XJSON_FIELD(strict))
 XJSON_TAGGED(TextFormat, "TextFormat", "type", xjson::unit("text", "Text"), xjson::fields("json_schema", "JsonSchema"),
              xjson::unit("json_object", "JsonObject"))
-XJSON_RECORD(TextConfig, "TextConfig", XJSON_FIELD(format), XJSON_FIELD(verbosity))
+XJSON_RECORD(TextConfig, "TextConfig", XJSON_FIELD(format), XJSON_FIELD(verbosity).skip_if_none())
 XJSON_RECORD(Reasoning, "Reasoning", XJSON_FIELD(effort), XJSON_FIELD(summary))
 
 namespace {
@@ -137,6 +137,11 @@ void xjson_write(xjson::Writer& w, const ToolChoice& value) {
     w.string(plain_names[kind]);
     return;
   }
+  // NOTE: the allowed-tools record is written as it stands, its "type" last.
+  if (const auto* a = std::get_if<ToolChoiceAllowed>(&value)) {
+    xjson::write(w, *a);
+    return;
+  }
   w.begin_object();
   w.key("type");
   w.string(object_tags[kind - 3]);
@@ -153,11 +158,6 @@ void xjson_write(xjson::Writer& w, const ToolChoice& value) {
       w.key("name");
       w.string(*m->name);
     }
-  } else if (const auto* a = std::get_if<ToolChoiceAllowed>(&value)) {
-    w.key("mode");
-    w.string(a->mode);
-    w.key("tools");
-    xjson::write(w, a->tools);
   }
   w.end_object();
 }

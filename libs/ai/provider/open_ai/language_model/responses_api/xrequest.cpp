@@ -1,0 +1,49 @@
+#include "ai/provider/open_ai/language_model/responses_api/xrequest.h"
+
+#include "ai/provider/open_ai/language_model/chat_completions_api/xrequest.h"
+
+namespace ai::provider::open_ai::language_model::responses_api {
+
+std::vector<InputListItem> last_message_input(std::span<const ContextMessage> context) {
+  std::vector<InputListItem> input;
+  if (context.empty()) return input;
+  const ContextMessage& last = context.back();
+  const MessageRole role = last.role == ContextRole::User ? MessageRole::User : MessageRole::Assistant;
+  input.emplace_back(input_message(role, last.content));
+  return input;
+}
+
+bool generates_images(OpenAIModel model) {
+  switch (model) {
+    case OpenAIModel::Gpt5Nano:
+    case OpenAIModel::Gpt5Mini:
+    case OpenAIModel::Gpt5:
+    case OpenAIModel::Gpt4_1Nano:
+    case OpenAIModel::Gpt4_1Mini:
+    case OpenAIModel::Gpt4_1:
+    case OpenAIModel::Gpt4oMini:
+    case OpenAIModel::Gpt4o: return true;
+    default: return false;
+  }
+}
+
+Request responses_request(OpenAIModel model, const ThreadSettings& settings, std::span<const ContextMessage> context,
+                          const ResponsesOptions& options) {
+  Request request;
+  request.model = model;
+  request.input = last_message_input(context);
+  request.instructions = settings.system_prompt;
+  request.max_output_tokens = chat_completions_api::max_completion_tokens_of(settings);
+  if (options.previous_response_id && !options.previous_response_id->empty())
+    request.previous_response_id = options.previous_response_id;
+  request.stream = true;
+  request.temperature = chat_completions_api::temperature_of(settings);
+  std::vector<Tool> tools;
+  if (generates_images(model)) tools.emplace_back(ImageGeneration {});
+  if (options.web_search) tools.emplace_back(WebSearch {});
+  request.tools = std::move(tools);
+  request.top_p = settings.top_p;
+  return request;
+}
+
+}  // namespace ai::provider::open_ai::language_model::responses_api

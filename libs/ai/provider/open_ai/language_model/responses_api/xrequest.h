@@ -1,0 +1,49 @@
+#pragma once
+// How a thread's context and settings become a Responses API request: only
+// the newest message goes out (earlier turns are reached through the
+// provider's stored response, named by its id), the sampling settings are
+// rescaled to the ranges the format takes, and the hosted image generation
+// and web search tools are switched on where they apply.
+//
+//   ResponsesOptions options;
+//   options.previous_response_id = stored_id;   // of the latest reply that has one
+//   Request request = responses_request(OpenAIModel::Gpt5, settings, context, options);
+//   std::string body = serialize_request(request);
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "ai/provider/language_request.h"
+#include "ai/provider/open_ai/language_model/responses_api/request.h"
+
+namespace ai::provider::open_ai::language_model::responses_api {
+
+inline constexpr const char* kRequestTarget = "ai::provider::open_ai::language_model::responses_api::xrequest";
+
+// What a thread adds to its settings for an OpenAI request.
+struct ResponsesOptions {
+  // The stored provider message id of the latest reply that has one; an
+  // empty id counts as none.
+  std::optional<xstd::SharedString> previous_response_id;
+  // Adds the web search tool.
+  bool web_search { false };
+};
+
+// The newest message of the context as one input message; an empty list
+// without messages. Also the input of the Hugging Face dialect.
+std::vector<InputListItem> last_message_input(std::span<const ContextMessage> context);
+
+// The eight models that get the image generation tool (exact ids, not their
+// dated forms): gpt-5, gpt-5-mini, gpt-5-nano, gpt-4.1, gpt-4.1-mini,
+// gpt-4.1-nano, gpt-4o, gpt-4o-mini.
+bool generates_images(OpenAIModel model);
+
+// The streamed request of one reply: model, input, instructions (the system
+// prompt), max_output_tokens (negative as 0), previous_response_id, stream,
+// temperature (clamped to 0..1, then doubled), tools (always written, maybe
+// empty), top_p.
+Request responses_request(OpenAIModel model, const ThreadSettings& settings, std::span<const ContextMessage> context,
+                          const ResponsesOptions& options = {});
+
+}  // namespace ai::provider::open_ai::language_model::responses_api
