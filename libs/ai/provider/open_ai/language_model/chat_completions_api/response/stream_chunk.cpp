@@ -29,7 +29,15 @@ XJSON_RECORD(ErrorBody, "ErrorBody", XJSON_FIELD(error))
 XJSON_UNTAGGED(ResponseStream, "ResponseStream", xjson::wraps("", "Ok"), xjson::wraps("", "Err"))
 
 xstd::Result<ResponseStream> deserialize_chat_completions_stream(std::string_view data) {
-  return xjson::from_str<ResponseStream>(data);
+  xjson::ParseOptions options;
+  options.keep_duplicate_keys = true;
+  xjson::Value doc = TRY(xjson::parse(data, options));
+  // Both forms are objects: the array form of the records does not stand for a payload.
+  if (!doc.is_object()) return xstd::error("data did not match any variant of untagged enum ResponseStream");
+  xjson::Cx cx(data);
+  ResponseStream out;
+  if (!xjson::read(doc, out, cx)) return cx.take_error();
+  return out;
 }
 
 }  // namespace ai::provider::open_ai::language_model::chat_completions_api::response

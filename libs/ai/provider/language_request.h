@@ -1,0 +1,42 @@
+#pragma once
+// What a thread hands to the provider layer for one streamed reply: its
+// settings and the ordered messages of its context. The request encoders
+// read these and nothing else of the thread.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ai/message_content.h"
+#include "xstd/shared_string.h"
+
+namespace ai::provider {
+
+// The thread's reasoning setting: level one, two or three.
+enum class ReasoningEffortLevel : std::uint8_t { One = 1, Two = 2, Three = 3 };
+
+struct ThreadSettings {
+  xstd::SharedString model_id;
+  std::optional<std::int64_t> max_output_tokens;
+  // Kept in 0..1.
+  std::optional<double> temperature;
+  // Both kept in -1..1.
+  std::optional<double> presence_penalty;
+  std::optional<double> frequency_penalty;
+  std::optional<double> top_p;
+  std::optional<std::int64_t> top_k;
+  std::optional<xstd::SharedString> system_prompt;
+  std::optional<ReasoningEffortLevel> reasoning_effort;
+};
+
+enum class ContextRole : std::uint8_t { User, Assistant };
+
+struct ContextMessage {
+  ContextRole role { ContextRole::User };
+  Content content;
+
+  static ContextMessage user(Content content) { return { ContextRole::User, std::move(content) }; }
+  static ContextMessage assistant(Content content) { return { ContextRole::Assistant, std::move(content) }; }
+};
+
+}  // namespace ai::provider

@@ -1,0 +1,20 @@
+#pragma once
+// The decoder of a streamed OpenRouter reply: every chunk gives one event,
+// with the last choice's content and the usage's total when it is not
+// negative; a payload that is no chunk goes to the {"error":{"message"}}
+// fallback of the stream frame.
+
+#include <memory>
+#include <optional>
+
+#include "ai/provider/open_router/language_model/response/stream_chunk.h"
+#include "ai/provider/xresponse/provider_event_stream.h"
+#include "http-client/async_body.h"
+
+namespace ai::provider::open_router::language_model::response {
+
+std::optional<xresponse::StreamItem> response_stream_event(ResponseStream chunk);
+
+std::unique_ptr<xresponse::ProviderEventStream> open_router_response_stream(http_client::AsyncBody body);
+
+}  // namespace ai::provider::open_router::language_model::response

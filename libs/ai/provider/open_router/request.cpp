@@ -1,0 +1,40 @@
+#include "ai/provider/open_router/request.h"
+
+#include "ai/provider/open_ai/language_model/chat_completions_api/request.h"
+#include "xjson/record.h"
+
+namespace ai::provider::open_router {
+
+XJSON_RECORD(TextPart, "Text", XJSON_FIELD(text))
+XJSON_RECORD(ImagePart, "Image", XJSON_FIELD(image_url))
+XJSON_TAGGED(Part, "Part", "type", xjson::fields("text", "Text"), xjson::fields("image_url", "Image"))
+XJSON_UNTAGGED(MessageContent, "MessageContent", xjson::wraps("", "Plain"), xjson::wraps("", "Multipart"))
+
+XJSON_ENUM(FunctionType, { "function", "Function" })
+XJSON_RECORD(FunctionContent, "FunctionContent", XJSON_FIELD(name), XJSON_FIELD(arguments))
+XJSON_RECORD(ToolCall, "ToolCall", XJSON_FIELD(id), XJSON_FIELD(type), XJSON_FIELD(function))
+
+XJSON_RECORD(AssistantMessage, "Assistant", XJSON_FIELD(content), XJSON_FIELD(tool_calls).skip_if_empty())
+XJSON_RECORD(UserMessage, "User", XJSON_FIELD(content))
+XJSON_RECORD(SystemMessage, "System", XJSON_FIELD(content))
+XJSON_RECORD(ToolMessage, "Tool", XJSON_FIELD(content), XJSON_FIELD(tool_call_id))
+XJSON_TAGGED(Message, "Message", "role", xjson::fields("assistant", "Assistant"), xjson::fields("user", "User"),
+             xjson::fields("system", "System"), xjson::fields("tool", "Tool"))
+
+XJSON_RECORD(Function, "Function", XJSON_FIELD(name), XJSON_FIELD(description), XJSON_FIELD(parameters))
+XJSON_RECORD(Tool, "Tool", XJSON_FIELD(type), XJSON_FIELD(function))
+XJSON_ENUM(ToolChoiceMode, { "auto", "Auto" }, { "required", "Required" }, { "none", "None" })
+XJSON_UNTAGGED(ToolChoice, "ToolChoice", xjson::wraps("", "Mode"), xjson::wraps("", "Function"))
+
+XJSON_RECORD(Reasoning, "Reasoning", XJSON_FIELD(effort).skip_if_none(), XJSON_FIELD(max_tokens).skip_if_none(),
+             XJSON_FIELD(exclude).skip_if_none(), XJSON_FIELD(enabled).skip_if_none())
+XJSON_RECORD(Usage, "Usage", XJSON_FIELD(include))
+
+XJSON_RECORD(Request, "Request", XJSON_FIELD(model), XJSON_FIELD(messages), XJSON_FIELD(stream),
+             XJSON_FIELD(max_tokens).skip_if_none(), XJSON_FIELD(stop).skip_if_none(), XJSON_FIELD(temperature),
+             XJSON_FIELD(tool_choice).skip_if_none(), XJSON_FIELD(parallel_tool_calls).skip_if_none(),
+             XJSON_FIELD(tools).skip_if_empty(), XJSON_FIELD(reasoning).skip_if_none(), XJSON_FIELD(usage))
+
+std::string to_json_body(const Request& request) { return open_ai::language_model::chat_completions_api::json_body(request); }
+
+}  // namespace ai::provider::open_router
