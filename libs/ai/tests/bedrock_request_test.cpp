@@ -8,23 +8,26 @@
 namespace ai::provider::amazon_bedrock::language_model {
 namespace {
 
-ThreadMessage user(ai::Content content) { return ThreadMessage { ConversationRole::User, std::move(content) }; }
-ThreadMessage assistant(ai::Content content) { return ThreadMessage { ConversationRole::Assistant, std::move(content) }; }
+ContextMessage user(ai::Content content) { return ContextMessage::user(std::move(content)); }
+ContextMessage assistant(ai::Content content) { return ContextMessage::assistant(std::move(content)); }
+Request build(ThreadSettings settings, std::vector<ContextMessage> context = {}) { return build_request(settings, context); }
 ai::Content text(const char* t) { return ai::Content(xstd::SharedString::from_static(t)); }
 ai::Content image_only() { return std::vector<ai::Part> { ai::Base64FilePart { ai::Base64File { "iVBO" } } }; }
 
 TEST(BedrockRequest, WritesAThreadAsAWholeBody) {
-  ThreadRequest thread {
-      .model_id = "anthropic.claude-3-haiku-20240307-v1:0",
-      .messages = { user(text("Hi \"there\"")), assistant(text("Hello")), user(image_only()),
-                    user(std::vector<ai::Part> { ai::Part::text("a"), ai::Base64FilePart { ai::Base64File { "x" } },
-                                                 ai::Part::text("b") }) },
-      .system_prompt = xstd::SharedString("Be brief."),
-      .output_token_limit = std::nullopt,
-      .temperature = 0.7,
-      .top_p = 1.5,
-  };
-  EXPECT_EQ(serialize_request(build_request(thread)),
+  ThreadSettings settings;
+  settings.model_id = "anthropic.claude-3-haiku-20240307-v1:0";
+  settings.system_prompt = xstd::SharedString("Be brief.");
+  settings.temperature = 0.7;
+  settings.top_p = 1.5;
+  settings.top_k = 40;
+  settings.presence_penalty = 0.5;
+  settings.reasoning_effort = ReasoningEffortLevel::Three;
+  std::vector<ContextMessage> context { user(text("Hi \"there\"")), assistant(text("Hello")), user(image_only()),
+                                        user(std::vector<ai::Part> { ai::Part::text("a"),
+                                                                     ai::Base64FilePart { ai::Base64File { "x" } },
+                                                                     ai::Part::text("b") }) };
+  EXPECT_EQ(serialize_request(build(settings, context)),
             R"({"modelId":"anthropic.claude-3-haiku-20240307-v1:0","messages":[)"
             R"({"role":"user","content":[{"text":"Hi \"there\""}]},)"
             R"({"role":"assistant","content":[{"text":"Hello"}]},)"
@@ -33,8 +36,9 @@ TEST(BedrockRequest, WritesAThreadAsAWholeBody) {
 }
 
 TEST(BedrockRequest, BareThreadSendsOnlyMaxTokens) {
-  ThreadRequest thread { .model_id = "some.unknown-model", .messages = { user(text("x")) } };
-  EXPECT_EQ(serialize_request(build_request(thread)),
+  ThreadSettings settings;
+  settings.model_id = "some.unknown-model";
+  EXPECT_EQ(serialize_request(build(settings, { user(text("x")) })),
             R"({"modelId":"some.unknown-model","messages":[{"role":"user","content":[{"text":"x"}]}],)"
             R"("inferenceConfig":{"maxTokens":4096}})");
 }
@@ -59,14 +63,19 @@ TEST(BedrockRequest, MaxTokensIsTheDefaultOrASmallerThreadLimit) {
       { "not-listed", -5, -5 },
   };
   for (const Case& c : cases) {
-    ThreadRequest thread { .model_id = xstd::SharedString::from_static(c.model), .output_token_limit = c.limit };
-    EXPECT_EQ(build_request(thread).inference_config->max_tokens, c.expected) << c.model;
+    ThreadSettings settings;
+    settings.model_id = xstd::SharedString::from_static(c.model);
+    settings.max_output_tokens = c.limit;
+    EXPECT_EQ(build(settings).inference_config->max_tokens, c.expected) << c.model;
   }
 }
 
 TEST(BedrockRequest, ClampsTemperatureAndTopP) {
-  ThreadRequest thread { .model_id = "m", .temperature = 2.0, .top_p = -0.5 };
-  auto config = build_request(thread).inference_config;
+  ThreadSettings settings;
+  settings.model_id = "m";
+  settings.temperature = 2.0;
+  settings.top_p = -0.5;
+  auto config = build(settings).inference_config;
   EXPECT_EQ(config->temperature, 1.0);
   EXPECT_EQ(config->top_p, 0.0);
 }
@@ -103,7 +112,9 @@ TEST(BedrockRequest, EncodesThePathSegment) {
 
 TEST(BedrockRequest, BuildsThePostWithItsHeaders) {
   xlog::ScopedCapture capture;
-  Request request = build_request(ThreadRequest { .model_id = "us.amazon.nova-pro-v1:0", .messages = { user(text("hi")) } });
+  ThreadSettings settings;
+  settings.model_id = "us.amazon.nova-pro-v1:0";
+  Request request = build(settings, { user(text("hi")) });
   auto http = converse_http_request(request, "http://127.0.0.1:9/bedrock", xstd::SharedString("br-secret-key"));
   ASSERT_TRUE(http.ok()) << http.error().display();
   EXPECT_EQ(http->method, "POST");
@@ -126,7 +137,9 @@ TEST(BedrockRequest, BuildsThePostWithItsHeaders) {
 }
 
 TEST(BedrockRequest, RefusesToBuildWithoutAKey) {
-  Request request = build_request(ThreadRequest { .model_id = "m" });
+  ThreadSettings settings;
+  settings.model_id = "m";
+  Request request = build(settings);
   auto http = converse_http_request(request, "http://127.0.0.1:9", std::nullopt);
   ASSERT_FALSE(http.ok());
   EXPECT_EQ(http.error().display(), "provide your Amazon Bedrock API key in the settings to continue");

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "http-client/response.h"
+#include "scheduler/task.h"
 #include "xjson/codec.h"
 #include "xstd/result.h"
 
@@ -36,5 +38,11 @@ XJSON_DECLARE_RECORD(ResponseError);
 xstd::Result<Error> deserialize_google_error(const xjson::Value& value);
 // Reads a whole error body; nothing but blanks may follow the value.
 xstd::Result<ResponseError> deserialize_google_error_body(std::string_view text);
+
+// The failure text of a response with a failure status: the detail's
+// message, or "response error, status=" and the status text ("500 Internal
+// Server Error") when the body is no Google error body. Reads the whole
+// body; logs the reading and the body at error level.
+scheduler::Task<std::string> google_error_message(http_client::Response response);
 
 }  // namespace ai::provider::google_ai::response_error

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "ai/provider/amazon_bedrock/language_model/response/response_stream.h"
+#include "ai/provider/xresponse/response_error.h"
 #include "xlog/xlog.h"
 
 namespace ai::provider::amazon_bedrock::language_model {
@@ -13,6 +15,7 @@ namespace ai::provider::amazon_bedrock::language_model {
 namespace {
 
 constexpr std::string_view kTarget = "ai::provider::amazon_bedrock::language_model::xrequest";
+constexpr std::string_view kProviderTarget = "ai::provider::amazon_bedrock::provider";
 
 struct MaxTokens {
   std::string_view model_id;
@@ -99,21 +102,22 @@ std::vector<ContentBlock> content_blocks(const ai::Content& content) {
   return blocks;
 }
 
-Request build_request(const ThreadRequest& thread) {
+Request build_request(const ThreadSettings& settings, std::span<const ContextMessage> context) {
   Request request;
-  request.model_id = thread.model_id;
-  for (const ThreadMessage& message : thread.messages) {
+  request.model_id = settings.model_id;
+  for (const ContextMessage& message : context) {
     auto blocks = content_blocks(message.content);
     if (blocks.empty()) continue;
-    request.messages.push_back(Message { .role = message.role, .content = std::move(blocks) });
+    const auto role = message.role == ContextRole::User ? ConversationRole::User : ConversationRole::Assistant;
+    request.messages.push_back(Message { .role = role, .content = std::move(blocks) });
   }
-  if (thread.system_prompt) request.system = std::vector<SystemContent> { SystemContent { *thread.system_prompt } };
-  std::int64_t max_tokens = default_max_tokens(thread.model_id.view());
-  if (thread.output_token_limit && *thread.output_token_limit <= max_tokens) max_tokens = *thread.output_token_limit;
+  if (settings.system_prompt) request.system = std::vector<SystemContent> { SystemContent { *settings.system_prompt } };
+  std::int64_t max_tokens = default_max_tokens(settings.model_id.view());
+  if (settings.max_output_tokens && *settings.max_output_tokens <= max_tokens) max_tokens = *settings.max_output_tokens;
   request.inference_config = InferenceConfig {
     .max_tokens = max_tokens,
-    .temperature = clamp_unit(thread.temperature),
-    .top_p = clamp_unit(thread.top_p),
+    .temperature = clamp_unit(settings.temperature),
+    .top_p = clamp_unit(settings.top_p),
     .stop_sequences = std::nullopt,
   };
   request.stream = true;
@@ -127,7 +131,6 @@ std::string converse_url(std::string_view api_url, const Request& request) {
 
 xstd::Result<http_client::Request> converse_http_request(const Request& request, std::string_view api_url,
                                                          const std::optional<xstd::SharedString>& api_key) {
-  XLOG_DEBUG(kTarget, "request={}", xjson::to_debug(request));
   if (!api_key) return xstd::error("provide your Amazon Bedrock API key in the settings to continue");
   std::string url = converse_url(api_url, request);
   XLOG_DEBUG(kTarget, "api_url={}", url);
@@ -140,6 +143,24 @@ xstd::Result<http_client::Request> converse_http_request(const Request& request,
       .header("Accept", "application/json")
       .header("Authorization", http_client::HeaderValue(fmt::format("Bearer {}", api_key->view()), true))
       .body(http_client::AsyncBody(std::move(body)));
+}
+
+scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> request_bedrock_stream(
+    Provider provider, ThreadSettings settings, std::vector<ContextMessage> context) {
+  Request request = build_request(settings, context);
+  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug(request));
+  auto built = converse_http_request(request, provider.api_url().view(), provider.api_key());
+  http_client::Request http = CO_TRY(std::move(built));
+  const std::shared_ptr<http_client::HttpClient> client = provider.http_client();
+  if (!client) co_return xstd::error("http client is not provided");
+  auto sent = co_await client->send(std::move(http));
+  http_client::Response reply = CO_TRY(std::move(sent));
+  XLOG_DEBUG(kProviderTarget, "http_response.status={}", reply.status);
+  if (!reply.is_success()) {
+    xresponse::ResponseError error = co_await xresponse::response_error_from_http_response(std::move(reply));
+    co_return xstd::error("API Error: " + error.message().into_string());
+  }
+  co_return response::bedrock_response_stream(std::move(reply.body));
 }
 
 }  // namespace ai::provider::amazon_bedrock::language_model

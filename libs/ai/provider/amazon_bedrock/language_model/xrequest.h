@@ -1,42 +1,34 @@
 #pragma once
-// Building the Converse request of one chat thread and its HTTP request:
-// POST to the API base URL, "/model/", the percent-encoded model id, "/" and
-// "converse-stream", with a bearer key.
+// The Converse request of one chat thread and its HTTP request: POST to
+// the API base URL, "/model/", the percent-encoded model id, "/" and
+// "converse-stream", with a bearer key; a 2xx answer is streamed by the
+// Bedrock decoder.
 //
-//   ThreadRequest thread { .model_id = "anthropic.claude-3-haiku-20240307-v1:0", .messages = {...} };
-//   auto request = build_request(thread);   // maxTokens 4096
-//   auto http = TRY(converse_http_request(request, provider.api_url(), provider.api_key()));
+//   auto started = co_await request_bedrock_stream(provider, settings, context);
+//   auto stream = CO_TRY(std::move(started));
 //   // POST <api_url>/model/anthropic.claude-3-haiku-20240307-v1%3A0/converse-stream
+//
+// Runs on the asynchronous runtime, on a copy of the provider.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ai/message_content.h"
 #include "ai/provider/amazon_bedrock/language_model/request.h"
+#include "ai/provider/language_request.h"
+#include "ai/provider/provider.h"
+#include "ai/provider/xresponse/provider_event_stream.h"
 #include "http-client/request.h"
+#include "scheduler/task.h"
 #include "xstd/result.h"
 #include "xstd/shared_string.h"
 
 namespace ai::provider::amazon_bedrock::language_model {
-
-// One message of the thread's context.
-struct ThreadMessage {
-  ConversationRole role { ConversationRole::User };
-  ai::Content content {};
-};
-
-// What the thread gives the request.
-struct ThreadRequest {
-  xstd::SharedString model_id {};
-  std::vector<ThreadMessage> messages {};
-  std::optional<xstd::SharedString> system_prompt {};
-  std::optional<std::int64_t> output_token_limit {};
-  std::optional<double> temperature {};
-  std::optional<double> top_p {};
-};
 
 // Keeps ASCII letters, digits, '-', '.', '_' and '~'; every other byte of the
 // UTF-8 text becomes '%' and two upper-case hexadecimal digits.
@@ -52,7 +44,7 @@ std::vector<ContentBlock> content_blocks(const ai::Content& content);
 // The request of a thread: every message with blocks left (in order), the
 // system prompt, maxTokens (the default, or the thread's limit when that is
 // not larger), temperature and topP clamped to 0..1; stream on.
-Request build_request(const ThreadRequest& thread);
+Request build_request(const ThreadSettings& settings, std::span<const ContextMessage> context);
 
 // `api_url`, "/model/", the encoded model id, "/" and the operation.
 std::string converse_url(std::string_view api_url, const Request& request);
@@ -62,5 +54,11 @@ std::string converse_url(std::string_view api_url, const Request& request);
 // continue" and nothing is built.
 xstd::Result<http_client::Request> converse_http_request(const Request& request, std::string_view api_url,
                                                          const std::optional<xstd::SharedString>& api_key);
+
+// Builds and sends the request through the provider's HTTP client. A 2xx
+// answer becomes the Bedrock stream; any other status fails with "API
+// Error: " and the provider's message (or the status text).
+scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> request_bedrock_stream(
+    Provider provider, ThreadSettings settings, std::vector<ContextMessage> context);
 
 }  // namespace ai::provider::amazon_bedrock::language_model
