@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "loom/app/app.h"
@@ -84,5 +85,73 @@ void BM_TimerWakeUpLatency(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TimerWakeUpLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+}  // namespace
+
+namespace {
+
+LOOM_ACTION(BenchTarget, "bench::Target");
+LOOM_ACTION(BenchOther, "bench::Other");
+
+// A key press resolved and dispatched through a 50-deep dispatch tree (one
+// key context per level, the focused element innermost) against 500 bindings.
+void BM_KeyDispatchDeepTree(benchmark::State& state) {
+  constexpr int kDepth = 50;
+  constexpr int kBindings = 500;
+  loom::platform::TestAppContext cx;
+  std::optional<loom::focus::FocusHandle> focus;
+  int handled = 0;
+  cx.update([&](App& app) {
+    focus = app.focus_handle();
+    std::vector<loom::keymap::KeyBinding> bindings;
+    const char* keys[] = {"ctrl-", "alt-", "ctrl-shift-", "alt-shift-", "fn-"};
+    for (int i = 0; i < kBindings - 1; ++i) {
+      std::string keystroke = std::string(keys[i % 5]) + char('a' + (i / 5) % 26);
+      std::string context = "Level" + std::to_string(i % kDepth);
+      if (i % 3 == 0) context += " && !Modal";
+      bindings.push_back(
+          loom::keymap::KeyBinding::create(keystroke, std::make_unique<BenchOther>(), context).value());
+    }
+    bindings.push_back(loom::keymap::KeyBinding::create("ctrl-enter", std::make_unique<BenchTarget>(),
+                                                        "Level0 > Level49").value());
+    app.bind_keys(std::move(bindings));
+  });
+  loom::window::WindowBuilder builder;
+  builder.build_root_view = [&](loom::window::Window&, App&) -> loom::window::Window::Renderer {
+    return [&](loom::window::Window& w, App&) {
+      std::function<void(int)> level = [&](int depth) {
+        w.with_node([&] {
+          w.set_key_context(loom::keymap::KeyContext::parse("Level" + std::to_string(depth)).value());
+          if (depth + 1 < kDepth) {
+            level(depth + 1);
+          } else {
+            w.register_focus(*focus);
+            w.on_action<BenchTarget>([&](const BenchTarget&, loom::window::DispatchPhase, loom::window::Window&, App&) {
+              ++handled;
+            });
+          }
+        });
+      };
+      level(0);
+    };
+  };
+  auto handle = cx.update([&](App& app) { return app.open_window(std::move(builder)).value(); });
+  cx.update([&](App& app) {
+    (void)app.update_window(handle, [&](loom::window::Window& w, App& app) { w.focus(*focus, app); });
+  });
+  cx.run_until_parked();
+  auto* window = cx.platform().window(handle);
+  const loom::window::PlatformInput press =
+      loom::window::KeyDownEvent {loom::keyboard::Keystroke::parse("ctrl-enter").value(), false, false};
+  window->simulate_input(press);  // draws the frame once
+  handled = 0;
+  for (auto _ : state) {
+    auto result = window->simulate_input(press);
+    benchmark::DoNotOptimize(result);
+  }
+  if (handled != static_cast<int>(state.iterations() * 2)) state.SkipWithError("action not dispatched");
+  focus.reset();
+}
+BENCHMARK(BM_KeyDispatchDeepTree)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

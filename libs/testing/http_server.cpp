@@ -236,6 +236,11 @@ HttpServer::HttpServer(HttpServerOptions options) : m_state(std::make_shared<Sta
   state->port = state->server.bind_to_any_port("127.0.0.1");
   if (state->port <= 0) xstd::panic("test HTTP server cannot bind a loopback port");
   state->thread = std::thread([state] { state->server.listen_after_bind(); });
+  // NOTE: stop() before the listener runs is lost and the join would hang;
+  // so the server is only handed out once it listens.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!state->server.is_running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 HttpServer::~HttpServer() {

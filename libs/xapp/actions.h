@@ -1,25 +1,20 @@
 #pragma once
-// The application-wide actions. Each is a unit value; two actions are equal
-// when they are of the same type. They are handled globally (xapp/xaction.h),
-// so a menu item or key binding anywhere can dispatch them.
+// The application-wide actions, data-less UI framework actions. Two actions
+// are equal when they are of the same type. They are handled globally
+// (xapp/xaction.h), so a menu item or key binding anywhere can dispatch
+// them; each is registered with the action registry (builder that ignores
+// its JSON input, no schema, no aliases, no documentation).
 
-#include <string_view>
+#include "loom/action/action.h"
 
 namespace xapp {
 
-struct Quit {
-  static constexpr std::string_view kName = "action::Quit";
-  friend constexpr bool operator==(Quit, Quit) { return true; }
-};
+LOOM_ACTION(Quit, "action::Quit");
+LOOM_ACTION(About, "action::About");
+LOOM_ACTION(CloseWindow, "action::CloseWindow");
 
-struct About {
-  static constexpr std::string_view kName = "action::About";
-  friend constexpr bool operator==(About, About) { return true; }
-};
-
-struct CloseWindow {
-  static constexpr std::string_view kName = "action::CloseWindow";
-  friend constexpr bool operator==(CloseWindow, CloseWindow) { return true; }
-};
+// True once the three are in the process-wide action list. Calling it (as
+// init does) also keeps their registration linked into the program.
+bool actions_registered();
 
 }  // namespace xapp

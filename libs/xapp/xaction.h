@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "loom/window/window_id.h"
 #include "xapp/app_release.h"
 #include "xstd/result.h"
 
@@ -29,7 +30,7 @@ struct Prompt {
 
 class ActionHost {
  public:
-  using WindowId = std::uint64_t;
+  using WindowId = loom::window::AnyWindowHandle;
   virtual ~ActionHost() = default;
 
   // The AppRelease global (stops the program when it is missing).

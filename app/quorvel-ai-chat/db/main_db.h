@@ -1,13 +1,19 @@
 #pragma once
-// MainDB: the pool of the main database "main.sqlite", held by the
-// application as a global. Copies of the pool handle are cheap and all refer
-// to the same pool.
+// MainDB: the application global holding the pool of the main database
+// "main.sqlite". Every database operation takes a clone of the pool handle
+// through pool(app) (cheap: all clones refer to the same pool) and runs on
+// the async I/O runtime.
 //
-// At quit the pool is closed: no connection is handed out any more, idle ones
-// close at once and leased ones when they come back (Pool::close_with).
+//   auto db = quorvel_ai_chat::db::main_db::pool(app);
+//   auto rows = co_await xruntime::spawn_runtime(runtime, [db]() mutable { return db.run(...); });
+//
+// At quit the database's hook closes the pool: no connection is handed out
+// any more, idle ones close at once and leased ones when they come back.
 
 #include <filesystem>
 
+#include "loom/app/app.h"
+#include "scheduler/task.h"
 #include "xdb/sqlite/pool.h"
 
 namespace quorvel_ai_chat::db::main_db {
@@ -18,5 +24,15 @@ struct MainDB {
 
 // "main.sqlite" in the folder "db" of the data folder.
 std::filesystem::path main_db_path(const std::filesystem::path& data_dir);
+
+// A clone of the MainDB global's pool; a missing global stops the program.
+xdb::sqlite::Pool pool(const loom::app::App& app);
+
+// The quit hook: closes the pool on the async I/O runtime (the
+// xruntime::AsyncRuntime global) and completes when the close has finished.
+scheduler::Task<void> close_on_quit(loom::app::App& app);
+
+// Registers close_on_quit as an app-quit hook for the life of the application.
+void register_close_on_quit(loom::app::App& app);
 
 }  // namespace quorvel_ai_chat::db::main_db

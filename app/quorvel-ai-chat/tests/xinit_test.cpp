@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "db/migrate.h"
 #include "db_fixture.h"
+#include "testing/db_child_process.h"
 #include "xlog/xlog.h"
 
 namespace {
@@ -88,8 +89,16 @@ TEST(XinitDeathTest, LockedNewDatabaseIsNotHalfMigrated) {
   EXPECT_TRUE(tables.empty());
 }
 
-// Permissions do not bind root, so the check runs in a child that drops to
-// an unprivileged user; the child's stop message comes back through a pipe.
+// Permissions do not bind root, so the start runs in a fresh child process
+// that drops to an unprivileged user; its stop message comes back as output.
+TEST(XinitChild, DISABLED_StartOnReadOnlyData) {
+  const char* data = std::getenv("QUORVEL_READ_ONLY_DATA");
+  if (!data) GTEST_SKIP();
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+  (void)xinit(data);
+  _exit(0);
+}
+
 TEST(Xinit, ReadOnlyDatabaseStopsTheProgram) {
   testing_support::TempDir dir;
   { xinit(dir.path()).pool.close_blocking(); }
@@ -100,28 +109,13 @@ TEST(Xinit, ReadOnlyDatabaseStopsTheProgram) {
   }
   std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
   std::filesystem::permissions(dir / "db", std::filesystem::perms::all);
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    dup2(fds[1], STDERR_FILENO);
-    close(fds[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    (void)xinit(dir.path());
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string output;
-  char buffer[512];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status)) << output;
-  EXPECT_NE(output.find("db should be connected before the app can start: the database file can only be read: " + path.string()),
+  auto child = testing_support::run_child_test("XinitChild.DISABLED_StartOnReadOnlyData",
+                                               { "QUORVEL_READ_ONLY_DATA=" + dir.path().string() });
+  EXPECT_FALSE(child.exited) << child.output;
+  EXPECT_NE(child.output.find("db should be connected before the app can start: the database file can only be read: " +
+                              path.string()),
             std::string::npos)
-      << output;
+      << child.output;
 }
 
 }  // namespace

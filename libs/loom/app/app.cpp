@@ -53,12 +53,19 @@ App::App(std::shared_ptr<platform::Platform> platform)
       m_foreground(m_platform->foreground_executor()),
       m_background(m_platform->background_executor()),
       m_window_ids(std::make_shared<window::WindowIdAllocator>()),
+      m_keymap(std::make_shared<keymap::Keymap>()),
+      m_action_registry(std::make_shared<action::ActionRegistry>(
+          action::ActionRegistry::build(action::action_registry_head()))),
+      m_focus_map(std::make_shared<focus::FocusMap>()),
       m_keyboard_layout(m_platform->keyboard_layout()),
       m_http_client(std::make_shared<http_client::NoopHttpClient>()) {}
 
 App::~App() {
   // Everything that may hold entity handles goes before the entity map.
   m_windows.clear();
+  m_pending_window_requests.clear();
+  m_keystroke_interceptors = {};
+  m_global_action_listeners.clear();
   m_window_invalidators.clear();
   m_rendered_entities.clear();
   m_effect_queue.clear();
@@ -114,6 +121,44 @@ Subscription App::on_app_quit(UniqueFunction<Task<void>(App&)> f) {
   return insert_deferred(m_quit_observers, Unit {}, std::move(f));
 }
 
+Subscription App::intercept_keystrokes(UniqueFunction<bool(const KeystrokeEvent&, Window&, App&)> f) {
+  return insert_deferred(m_keystroke_interceptors, Unit {}, std::move(f));
+}
+
+void App::dispatch_action(const action::Action& action) {
+  const TypeId type = action.type_id();
+  if (has_global_action_listener(type)) {
+    m_propagate_event = true;
+    auto listeners = std::move(m_global_action_listeners[type]);
+    m_global_action_listeners[type].clear();
+    for (auto& listener : listeners) {
+      if (!m_propagate_event) break;
+      (*listener)(action, DispatchPhase::Capture, *this);
+    }
+    auto& slot = m_global_action_listeners[type];
+    listeners.insert(listeners.end(), std::make_move_iterator(slot.begin()), std::make_move_iterator(slot.end()));
+    slot = std::move(listeners);
+    if (m_propagate_event) {
+      auto again = m_global_action_listeners[type];
+      for (auto it = again.rbegin(); it != again.rend() && m_propagate_event; ++it)
+        (**it)(action, DispatchPhase::Bubble, *this);
+    }
+    return;
+  }
+  auto active = m_platform->active_window();
+  if (!active || !find_window(active->id)) return;
+  defer([handle = *active, action = std::shared_ptr<action::Action>(action.boxed_clone())](App& app) {
+    auto result = app.update_window(handle, [&](Window& window, App& app) { window.dispatch_action(*action, app); });
+    if (result.is_error()) XLOG_ERROR("loom::app::app", "{}", result.error().display());
+  });
+}
+
+void App::set_menus(std::vector<menu::Menu> menus) { m_platform->set_menus(std::move(menus), *m_keymap); }
+
+xstd::Result<AnyWindowHandle> App::open_window(WindowBuilder builder) {
+  return app_manager::open_window(*this, std::move(builder));
+}
+
 Subscription App::on_keyboard_layout_change(UniqueFunction<bool(App&)> f) {
   return insert_deferred(m_keyboard_layout_observers, Unit {}, std::move(f));
 }
@@ -155,8 +200,11 @@ void App::release_entities() {
 void App::flush_effects() {
   for (;;) {
     release_entities();
-    // Focus handles whose last reference is gone are released with the
-    // focus table (keyboard focus).
+    // Focus slots whose last handle is gone: their windows are blurred.
+    for (const auto& freed : m_focus_map->free_unreferenced()) {
+      for (auto& slot : m_windows)
+        if (slot.window && slot.window->focused() == freed) slot.window->blur();
+    }
     if (!m_effect_queue.empty()) {
       Effect effect = std::move(m_effect_queue.front());
       m_effect_queue.pop_front();

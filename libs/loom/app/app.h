@@ -30,6 +30,9 @@
 #include "loom/entity/any_entity.h"
 #include "loom/entity/entity_manager.h"
 #include "loom/executor/executor.h"
+#include "loom/focus/focus_handle.h"
+#include "loom/keymap/keymap.h"
+#include "loom/menu/menu.h"
 #include "loom/platform/platform.h"
 #include "loom/subscription/subscriber_set.h"
 #include "loom/subscription/subscription.h"
@@ -37,6 +40,7 @@
 #include "loom/util/type_id.h"
 #include "loom/util/unique_function.h"
 #include "loom/window/window.h"
+#include "loom/window/window_builder.h"
 #include "loom/window/window_id.h"
 #include "loom/window/window_invalidator.h"
 #include "xstd/result.h"
@@ -51,7 +55,10 @@ using executor::Task;
 using subscription::Subscription;
 using subscription::Unit;
 using window::AnyWindowHandle;
+using window::DispatchPhase;
+using window::KeystrokeEvent;
 using window::Window;
+using window::WindowBuilder;
 using window::WindowId;
 
 class App;
@@ -170,6 +177,9 @@ class App {
   using QuitObserverSet = subscription::SubscriberSet<Unit, UniqueFunction<Task<void>(App&)>>;
   using UnitObserverSet = subscription::SubscriberSet<Unit, UniqueFunction<bool(App&)>>;
   using WindowClosedObserverSet = subscription::SubscriberSet<Unit, UniqueFunction<void(Window&, App&, WindowId)>>;
+  using KeystrokeInterceptorSet =
+      subscription::SubscriberSet<Unit, UniqueFunction<bool(const KeystrokeEvent&, Window&, App&)>>;
+  using GlobalActionListener = std::shared_ptr<UniqueFunction<void(const action::Action&, DispatchPhase, App&)>>;
 
   explicit App(std::shared_ptr<platform::Platform> platform);
   ~App();
@@ -305,6 +315,42 @@ class App {
   const std::shared_ptr<http_client::HttpClient>& http_client() const { return m_http_client; }
   void set_http_client(std::shared_ptr<http_client::HttpClient> client) { m_http_client = std::move(client); }
 
+  // ---- Keyboard, actions and focus
+  const std::shared_ptr<keymap::Keymap>& keymap() const { return m_keymap; }
+  // Adds bindings to the keymap; every window refreshes.
+  void bind_keys(std::vector<keymap::KeyBinding> bindings) { m_keymap->add_bindings(std::move(bindings), this); }
+  const action::ActionRegistry& action_registry() const { return *m_action_registry; }
+  const std::shared_ptr<focus::FocusMap>& focus_map() const { return m_focus_map; }
+  focus::FocusHandle focus_handle() { return focus::FocusHandle(m_focus_map); }
+  // `f(const KeystrokeEvent&, Window&, App&) -> keep`, before bindings are matched.
+  Subscription intercept_keystrokes(UniqueFunction<bool(const KeystrokeEvent&, Window&, App&)> f);
+  KeystrokeInterceptorSet& keystroke_interceptors() { return m_keystroke_interceptors; }
+  void stop_propagation() { m_propagate_event = false; }
+  void propagate() { m_propagate_event = true; }
+  bool propagating() const { return m_propagate_event; }
+  // A global listener `f(const A&, DispatchPhase, App&)` for actions of type A.
+  template <class A, class F>
+  void on_action(F&& f) {
+    m_global_action_listeners[type_id<A>()].push_back(std::make_shared<UniqueFunction<void(const action::Action&, DispatchPhase, App&)>>(
+        [f = std::forward<F>(f)](const action::Action& a, DispatchPhase phase, App& app) mutable {
+          f(static_cast<const A&>(a), phase, app);
+        }));
+  }
+  bool has_global_action_listener(TypeId type) const {
+    auto found = m_global_action_listeners.find(type);
+    return found != m_global_action_listeners.end() && !found->second.empty();
+  }
+  // Global listeners when there are any, else the active window's focused element.
+  void dispatch_action(const action::Action& action);
+  // Hands the menus and the keymap to the platform; no copy is kept.
+  void set_menus(std::vector<menu::Menu> menus);
+
+  // ---- Opening windows
+  xstd::Result<AnyWindowHandle> open_window(WindowBuilder builder);
+  // Opens the window once the current update ends.
+  void queue_window_open(WindowBuilder builder) { m_pending_window_requests.push_back(std::move(builder)); }
+  std::vector<WindowBuilder>& pending_window_requests() { return m_pending_window_requests; }
+
   // ---- Platform and quit
   platform::Platform& platform() { return *m_platform; }
   const std::shared_ptr<platform::Platform>& platform_ptr() const { return m_platform; }
@@ -364,6 +410,14 @@ class App {
   std::uint8_t m_quit_mode { 0 };
   std::unordered_map<EntityId, std::unordered_map<WindowId, window::WindowInvalidator>> m_window_invalidators;
   std::unordered_map<WindowId, std::unordered_set<EntityId>> m_rendered_entities;
+
+  std::vector<WindowBuilder> m_pending_window_requests;
+  std::shared_ptr<keymap::Keymap> m_keymap;
+  std::shared_ptr<action::ActionRegistry> m_action_registry;
+  std::shared_ptr<focus::FocusMap> m_focus_map;
+  KeystrokeInterceptorSet m_keystroke_interceptors;
+  std::unordered_map<TypeId, std::vector<GlobalActionListener>, TypeIdHash> m_global_action_listeners;
+  bool m_propagate_event { true };
 
   platform::KeyboardLayout m_keyboard_layout;
   std::shared_ptr<http_client::HttpClient> m_http_client;

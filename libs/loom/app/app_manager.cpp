@@ -21,21 +21,31 @@ void install_platform_hooks(App& app) {
     if (!cell) return;
     auto borrow = cell->borrow_mut();
     App& app = borrow.app();
+    for (const auto& handle : app.window_handles()) {
+      if (Window* window = app.find_window(handle.id)) window->clear_pending_keystrokes(app);
+    }
     app.flush_effects();
     app.process_window_requests();
   });
-  platform.set_action_availability_callback([weak](const action::Action&) {
+  platform.set_action_availability_callback([weak](const action::Action& action) {
     auto cell = weak.lock();
     if (!cell) return false;
     auto borrow = cell->borrow_mut();
-    borrow.app().flush_effects();
-    return false;
+    App& app = borrow.app();
+    bool available = false;
+    if (auto active = app.platform().active_window()) {
+      if (Window* window = app.find_window(active->id)) available = window->is_action_available(action);
+    }
+    if (!available) available = app.has_global_action_listener(action.type_id());
+    app.flush_effects();
+    return available;
   });
-  platform.set_menu_action_callback([weak](const action::Action&) {
+  platform.set_menu_action_callback([weak](const action::Action& action) {
     auto cell = weak.lock();
     if (!cell) return;
     auto borrow = cell->borrow_mut();
     App& app = borrow.app();
+    app.dispatch_action(action);
     app.flush_effects();
     app.process_window_requests();
   });
@@ -61,8 +71,132 @@ void install_platform_hooks(App& app) {
   });
 }
 
+platform::WindowBounds default_placement(App& app, const window::WindowBuilder& builder) {
+  using geometry::px;
+  std::optional<platform::WindowBounds> base;
+  if (auto active = app.platform().active_window()) {
+    if (Window* window = app.find_window(active->id); window && window->platform_window())
+      base = window->platform_window()->restorable_bounds();
+  }
+  std::shared_ptr<platform::PlatformDisplay> display;
+  if (builder.display_id) {
+    for (auto& candidate : app.platform().displays())
+      if (candidate->id() == *builder.display_id) {
+        display = candidate;
+        break;
+      }
+  } else {
+    display = app.platform().primary_display();
+  }
+  const geometry::Bounds<geometry::Pixels> fallback {{px(0), px(0)}, {px(1024), px(768)}};
+  const auto work_area = display ? display->visible_bounds() : fallback;
+  if (!base) base = platform::WindowBounds {platform::WindowBoundsKind::Windowed, display ? display->default_bounds() : fallback};
+  const auto& b = base->bounds;
+  const float x = b.origin.x.value + 25, y = b.origin.y.value + 25;
+  const bool right = geometry::total_cmp(x + b.size.width.value, work_area.origin.x.value + work_area.size.width.value) > 0;
+  const bool bottom =
+      geometry::total_cmp(y + b.size.height.value, work_area.origin.y.value + work_area.size.height.value) > 0;
+  geometry::Point<geometry::Pixels> origin {px(x), px(y)};
+  if (right && bottom) {
+    origin = work_area.origin;
+  } else if (right) {
+    origin = {work_area.origin.x, b.origin.y};
+  } else if (bottom) {
+    origin = {b.origin.x, work_area.origin.y};
+  }
+  return {base->kind, {origin, b.size}};
+}
+
+xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilder builder) {
+  XLOG_DEBUG(kTarget, "window_builder={}", builder.debug());
+  if (!builder.window_bounds) builder.window_bounds = default_placement(app, builder);
+  const WindowId id = app.window_ids()->allocate();
+  const window::AnyWindowHandle handle {id, builder.root_view_type};
+
+  platform::WindowParams params;
+  params.titlebar = builder.titlebar;
+  params.bounds = builder.window_bounds->bounds;
+  params.display_id = builder.display_id;
+  params.min_size = builder.min_window_size;
+  params.kind = builder.window_kind;
+  params.is_movable = builder.is_movable;
+  params.is_resizable = builder.is_resizable;
+  params.is_minimizable = builder.is_minimizable;
+  params.is_movable_by_window_background = builder.is_movable_by_window_background;
+  params.focus = builder.is_focused;
+  params.show = builder.is_visible;
+  auto opened = app.platform().open_window(handle, params);
+  if (opened.is_error()) {
+    (void)app.remove_window_from_table(id);
+    return std::move(opened).error();
+  }
+  std::unique_ptr<platform::PlatformWindow> platform_window = std::move(opened).value();
+  if (builder.window_bounds->kind == platform::WindowBoundsKind::Maximized) platform_window->zoom();
+  if (builder.window_bounds->kind == platform::WindowBoundsKind::Fullscreen) platform_window->toggle_fullscreen();
+  platform_window->request_decorations(builder.window_decorations == platform::WindowDecorations::Client);
+  platform_window->set_background_appearance(builder.window_background);
+
+  // Callbacks reach the window through a weak application handle.
+  const WeakApp weak = app.to_async();
+  auto log_error = [](const xstd::Result<void>& result) {
+    if (result.is_error()) XLOG_ERROR("loom::window::window", "{}", result.error().display());
+  };
+  platform_window->on_close([weak, handle, log_error]() {
+    log_error(weak.update_window(handle, [](Window& window, App&) { window.remove_window(); }));
+  });
+  platform_window->on_request_frame([weak, handle](bool, bool force_render) {
+    (void)weak.update_window(handle, [force_render](Window& window, App& app) {
+      if (force_render || window.invalidator().is_dirty()) {
+        window.draw(app);
+        app.element_arena().clear();
+      }
+      if (window.platform_window()) window.platform_window()->completed_frame();
+    });
+  });
+  platform_window->on_resize([weak, handle, log_error]() {
+    log_error(weak.update_window(handle, [](Window& window, App& app) { window.bounds_changed(app); }));
+  });
+  platform_window->on_moved([weak, handle, log_error]() {
+    log_error(weak.update_window(handle, [](Window& window, App& app) { window.bounds_changed(app); }));
+  });
+  platform_window->on_appearance_changed([weak, handle, log_error]() {
+    log_error(weak.update_window(handle, [](Window& window, App& app) { window.appearance_changed(app); }));
+  });
+  platform_window->on_active_status_change([weak, handle, log_error](bool active) {
+    log_error(weak.update_window(handle, [active](Window& window, App& app) { window.active_status_changed(active, app); }));
+  });
+  platform_window->on_hover_status_change([weak, handle, log_error](bool hovered) {
+    log_error(weak.update_window(handle, [hovered](Window& window, App&) { window.set_hovered(hovered); }));
+  });
+  platform_window->on_input([weak, handle](const window::PlatformInput& input) {
+    auto result = weak.update_window(handle, [&](Window& window, App& app) { return window.dispatch_event(input, app); });
+    if (result.is_error()) return window::DispatchEventResult {};  // dropped silently, unhandled
+    return result.value();
+  });
+
+  auto window = std::make_unique<Window>(handle, std::move(platform_window), app.keymap(), builder.rem_size);
+  app.updating_windows().push_back(handle);
+  if (builder.build_root_view) window->set_renderer(builder.build_root_view(*window, app));
+  app.updating_windows().pop_back();
+  window->appearance_changed(app);
+  window->draw(app);
+  app.element_arena().clear();
+  app.insert_window(std::move(window));
+  return handle;
+}
+
 void process_window_requests(App& app) {
-  // Window opening joins with the windows of the application.
+  std::vector<window::WindowBuilder> requests;
+  auto& queue = app.pending_window_requests();
+  requests.reserve(queue.size());
+  while (!queue.empty()) {
+    requests.push_back(std::move(queue.back()));
+    queue.pop_back();
+  }
+  for (auto& builder : requests) {
+    auto opened = open_window(app, std::move(builder));
+    if (opened.is_error()) XLOG_ERROR(kTarget, "{}", opened.error().display());
+  }
   auto handles = app.window_handles();
   for (const auto& handle : handles) {
     Window* window = app.find_window(handle.id);

@@ -5,6 +5,9 @@
 
 #include <chrono>
 
+#include "loom/window/window_builder.h"
+#include "xstd/result.h"
+
 namespace loom::app {
 class App;
 }
@@ -18,6 +21,14 @@ inline constexpr std::chrono::milliseconds kQuitWaitLimit { 100 };
 // availability, menu action, keyboard layout changed, the spare hook and
 // quit. Every hook holds only a weak reference to the application cell.
 void install_platform_hooks(App& app);
+
+// Opens a window now: places it, creates the platform window, wires its
+// callbacks, builds the root view and draws the first frame.
+xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilder builder);
+
+// The rule that places a window without bounds: 25 px right and down of
+// the active window (or the display's default bounds), kept on the work area.
+platform::WindowBounds default_placement(App& app, const window::WindowBuilder& builder);
 
 // Opens queued windows (newest first) and removes windows marked removed;
 // removing the last one asks the platform to quit (quit mode 0 or 1).

@@ -67,4 +67,23 @@ void Arena::clear() {
   m_current_chunk_index = 0;
 }
 
+namespace {
+thread_local Arena* t_current_element_arena = nullptr;
+}
+
+Arena& element_arena_local() {
+  thread_local Arena local;
+  return local;
+}
+
+Arena& current_element_arena() {
+  return t_current_element_arena ? *t_current_element_arena : element_arena_local();
+}
+
+ElementArenaScope::ElementArenaScope(Arena& arena) : m_saved(t_current_element_arena) {
+  t_current_element_arena = &arena;
+}
+
+ElementArenaScope::~ElementArenaScope() { t_current_element_arena = m_saved; }
+
 }  // namespace loom::arena

@@ -143,4 +143,21 @@ class Arena {
   std::size_t m_current_chunk_index { 0 };
 };
 
+// The element arena of the moment: the application's during a window draw,
+// else this thread's fallback arena.
+Arena& current_element_arena();
+// Makes `arena` current for the lifetime of the guard (a draw).
+class ElementArenaScope {
+ public:
+  explicit ElementArenaScope(Arena& arena);
+  ~ElementArenaScope();
+  ElementArenaScope(const ElementArenaScope&) = delete;
+  ElementArenaScope& operator=(const ElementArenaScope&) = delete;
+
+ private:
+  Arena* m_saved;
+};
+// The thread's fallback element arena, made on first use.
+Arena& element_arena_local();
+
 }  // namespace loom::arena

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 namespace loom::entity {
 
 std::string EntityId::debug() const {
   if (is_null()) return "EntityId(null)";
-  return "EntityId(" + std::to_string(index) + "v" + std::to_string(version) + ")";
+  return fmt::format("EntityId({}v{})", index, version);
 }
 
 bool LeakDetector::backtraces_enabled() {
@@ -39,9 +41,9 @@ std::string LeakDetector::report() const {
   for (const auto& [id, record] : m_entity_records) {
     for (const auto& [number, trace] : record.handles) {
       (void)number;
-      text += "Leaked handle for entity " + record.type_name + " (" + id.debug() + "):";
+      text += fmt::format("Leaked handle for entity {} ({}):", record.type_name, id.debug());
       if (trace) {
-        text += "\n" + trace->resolve("loom::entity::LeakDetector::handle_created") + "\n";
+        text += fmt::format("\n{}\n", trace->resolve("loom::entity::LeakDetector::handle_created"));
       } else {
         text += " (export LEAK_BACKTRACE to find allocation site)\n";
       }

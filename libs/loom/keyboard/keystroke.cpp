@@ -1,5 +1,7 @@
 #include "loom/keyboard/keystroke.h"
 
+#include <fmt/format.h>
+
 #include "xstd/shared_string.h"
 
 namespace loom::keyboard {
@@ -103,7 +105,7 @@ std::variant<Keystroke, InvalidKeystrokeError> parse_keystroke(std::string_view 
     std::string_view next = parts[i + 1];
     if (next.empty()) {
       if (token.ends_with('-')) {
-        key = "-";
+        key.emplace(1, '-');
         break;
       }
       return invalid;
@@ -120,15 +122,15 @@ std::variant<Keystroke, InvalidKeystrokeError> parse_keystroke(std::string_view 
   if (!key) {
     Modifiers& m = out.modifiers;
     if (m.shift) {
-      key = "shift", m.shift = false;
+      key.emplace("shift"), m.shift = false;
     } else if (m.control) {
-      key = "control", m.control = false;
+      key.emplace("control"), m.control = false;
     } else if (m.alt) {
-      key = "alt", m.alt = false;
+      key.emplace("alt"), m.alt = false;
     } else if (m.platform) {
-      key = "platform", m.platform = false;
+      key.emplace("platform"), m.platform = false;
     } else if (m.function) {
-      key = "function", m.function = false;
+      key.emplace("function"), m.function = false;
     } else {
       return invalid;
     }
@@ -156,16 +158,16 @@ std::string Keystroke::unparse() const {
   if (modifiers.platform) out += "win-";
   if (modifiers.function) out += "fn-";
   out += key;
-  if (key_char) out += "->" + *key_char;
+  if (key_char) out += fmt::format("->{}", *key_char);
   return out;
 }
 
 std::string InvalidKeystrokeError::debug() const {
-  return "InvalidKeystrokeError { keystroke: " + xstd::debug_quote(keystroke) + " }";
+  return fmt::format("InvalidKeystrokeError {{ keystroke: {} }}", xstd::debug_quote(keystroke));
 }
 
 xstd::Error InvalidKeystrokeError::to_error() const {
-  return xstd::error("invalid keystroke " + xstd::debug_quote(keystroke));
+  return xstd::error(fmt::format("invalid keystroke {}", xstd::debug_quote(keystroke)));
 }
 
 BindingKeystroke IdentityMapper::map_key_equivalent(Keystroke keystroke, bool) const {

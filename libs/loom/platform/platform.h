@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "loom/executor/executor.h"
+#include "loom/menu/menu.h"
 #include "loom/platform/dispatcher.h"
+#include "loom/platform/platform_window.h"
 #include "loom/util/unique_function.h"
 #include "loom/window/window_id.h"
 #include "xstd/result.h"
@@ -22,11 +24,6 @@ class Action;
 namespace loom::keymap {
 class Keymap;
 }
-namespace loom::menu {
-struct Menu;
-struct MenuItem;
-struct PlatformMenu;
-}  // namespace loom::menu
 
 namespace loom::platform {
 
@@ -36,9 +33,6 @@ struct KeyboardLayout {
   friend bool operator==(const KeyboardLayout&, const KeyboardLayout&) = default;
 };
 
-class PlatformDisplay;
-class PlatformWindow;
-struct WindowParams;
 
 class Platform {
  public:
@@ -57,6 +51,11 @@ class Platform {
   virtual std::string app_path() = 0;
 
   virtual std::optional<window::AnyWindowHandle> active_window() = 0;
+  virtual std::vector<std::shared_ptr<PlatformDisplay>> displays() = 0;
+  virtual std::shared_ptr<PlatformDisplay> primary_display() = 0;
+  // On an error no window exists.
+  virtual xstd::Result<std::unique_ptr<PlatformWindow>> open_window(window::AnyWindowHandle handle,
+                                                                     WindowParams params) = 0;
   virtual std::uint8_t frame_throttle() { return 0; }
 
   virtual KeyboardLayout keyboard_layout() = 0;
@@ -70,6 +69,10 @@ class Platform {
   // A further hook that this platform drops at once.
   virtual void set_spare_callback(UniqueFunction<void()> callback) { (void)callback; }
   virtual void set_quit_callback(UniqueFunction<void()> callback) = 0;
+
+  // Menus: stored for the menus query; no menu bar is shown.
+  virtual void set_menus(std::vector<menu::Menu> menus, const keymap::Keymap& keymap) = 0;
+  virtual std::vector<menu::PlatformMenu> menus() = 0;
 };
 
 }  // namespace loom::platform

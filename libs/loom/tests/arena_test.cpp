@@ -82,4 +82,14 @@ TEST(ArenaDeathTest, AHandleFromBeforeAClearFailsEvenWhenItsAddressIsReused) {
       "attempted to dereference an ArenaRef after its Arena was cleared");
 }
 
+TEST(Arena, ADrawMakesTheApplicationArenaCurrentAndRestoresTheFallback) {
+  Arena app_arena;
+  EXPECT_EQ(&loom::arena::current_element_arena(), &loom::arena::element_arena_local());
+  {
+    loom::arena::ElementArenaScope scope(app_arena);
+    EXPECT_EQ(&loom::arena::current_element_arena(), &app_arena);
+  }
+  EXPECT_EQ(&loom::arena::current_element_arena(), &loom::arena::element_arena_local());
+}
+
 }  // namespace

@@ -1,10 +1,41 @@
 #include "loom/window/window.h"
 
+#include <chrono>
+
 #include "loom/app/app.h"
+#include "xlog/xlog.h"
 
 namespace loom::window {
 
-Window::Window(AnyWindowHandle handle) : m_handle(handle) {}
+namespace {
+constexpr const char* kFocusTabTarget = "loom::components::focus_tab::focus_tab";
+
+const keyboard::Keystroke* keystroke_of(const KeyEvent& event) {
+  if (const auto* down = std::get_if<KeyDownEvent>(&event)) return &down->keystroke;
+  return nullptr;
+}
+}  // namespace
+
+Window::Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow> platform_window,
+               std::shared_ptr<keymap::Keymap> keymap, float rem_size)
+    : m_platform_window(std::move(platform_window)),
+      m_keymap(keymap),
+      m_rendered_tree(keymap),
+      m_next_tree(keymap),
+      m_handle(handle),
+      m_rem_size(rem_size) {
+  if (m_platform_window) {
+    m_modifiers = m_platform_window->modifiers();
+    m_caps_lock = m_platform_window->caps_lock();
+    m_scale_factor = m_platform_window->scale_factor();
+    m_viewport_size = m_platform_window->content_size();
+    m_appearance = m_platform_window->appearance();
+    m_active = m_platform_window->is_active();
+    m_hovered = m_platform_window->is_hovered();
+  }
+}
+
+Window::Window(AnyWindowHandle handle) : Window(handle, nullptr, std::make_shared<keymap::Keymap>()) {}
 
 Window::~Window() = default;
 
@@ -15,20 +46,440 @@ void Window::request_redraw() {
   }
 }
 
+// ---- Drawing
+
 void Window::draw(app::App& app) {
   m_invalidator.set_dirty(false);
   (void)m_invalidator.take_notified_entities();
   app.entities().clear_accessed();
+  m_next_tree.clear();
+  m_next_tab_stops.clear();
+  arena::ElementArenaScope arena_scope(app.element_arena());
   m_invalidator.set_frame_phase(FramePhase::Paint);
+  m_next_tree.push_node();  // the root: Tab and Shift-Tab move the focus
+  on_action<action::focus_tab::Tab>([](const action::focus_tab::Tab&, DispatchPhase phase, Window& w, app::App& app) {
+    if (phase != DispatchPhase::Bubble) return;
+    XLOG_DEBUG(kFocusTabTarget, "tab");
+    w.focus_next(app);
+  });
+  on_action<action::focus_tab::ShiftTab>(
+      [](const action::focus_tab::ShiftTab&, DispatchPhase phase, Window& w, app::App& app) {
+        if (phase != DispatchPhase::Bubble) return;
+        XLOG_DEBUG(kFocusTabTarget, "shift_tab");
+        w.focus_previous(app);
+      });
   if (m_renderer) {
     auto renderer = std::move(m_renderer);
     renderer(*this, app);
     if (!m_renderer) m_renderer = std::move(renderer);
   }
+  m_next_tree.pop_node();
+  std::swap(m_rendered_tree, m_next_tree);
+  std::swap(m_rendered_tab_stops, m_next_tab_stops);
+  // The previous frame is no longer used: let go of its listeners and handles.
+  m_next_tree.clear();
+  m_next_tab_stops.clear();
   m_invalidator.set_frame_phase(FramePhase::Idle);
   ++m_draw_count;
   app.update_rendered_entities(*this, app.entities().take_accessed());
   m_refreshing = false;
+}
+
+void Window::register_focus(const focus::FocusHandle& handle) {
+  m_next_tree.set_focus_id(handle.id());
+  m_next_tab_stops.insert(handle);
+}
+
+void Window::on_key_event(UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)> f) {
+  m_next_tree.on_key_event(
+      std::make_shared<UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)>>(std::move(f)));
+}
+
+void Window::on_modifiers_changed(UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)> f) {
+  m_next_tree.on_modifiers_changed(
+      std::make_shared<UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)>>(std::move(f)));
+}
+
+// ---- Focus
+
+void Window::set_focus(focus::FocusId id, app::App& app) {
+  if (m_focus == id) return;
+  m_focus = id;
+  m_pending_input.reset();
+  const AnyWindowHandle handle = m_handle;
+  app.defer([handle](app::App& app) {
+    if (Window* window = app.find_window(handle.id)) window->notify_pending_input_observers(app);
+  });
+  request_redraw();
+}
+
+void Window::blur() {
+  m_focus.reset();
+  request_redraw();
+}
+
+void Window::focus_next(app::App& app) {
+  if (auto next = m_rendered_tab_stops.next(m_focus)) set_focus(next->id(), app);
+}
+
+void Window::focus_previous(app::App& app) {
+  if (auto previous = m_rendered_tab_stops.previous(m_focus)) set_focus(previous->id(), app);
+}
+
+std::vector<dispatch::DispatchNodeId> Window::focused_path() const {
+  if (m_rendered_tree.len() == 0) return {};
+  return m_rendered_tree.dispatch_path(m_rendered_tree.focusable_node_id(m_focus));
+}
+
+std::vector<keymap::KeyContext> Window::context_stack_for_focus() const {
+  return m_rendered_tree.context_stack(focused_path());
+}
+
+// ---- Observers
+
+namespace {
+template <class Set, class Callback>
+subscription::Subscription insert_deferred(Set& set, Callback callback, app::App& app) {
+  auto [subscription, activate] = set.insert(subscription::Unit {}, std::move(callback));
+  app.defer([activate = std::move(activate)](app::App&) mutable { activate(); });
+  return std::move(subscription);
+}
+}  // namespace
+
+subscription::Subscription Window::observe_keystrokes(
+    UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)> f, app::App& app) {
+  return insert_deferred(m_keystroke_observers, std::move(f), app);
+}
+subscription::Subscription Window::observe_pending_input(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+  return insert_deferred(m_pending_input_observers, std::move(f), app);
+}
+subscription::Subscription Window::observe_activation(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+  return insert_deferred(m_activation_observers, std::move(f), app);
+}
+subscription::Subscription Window::observe_appearance(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+  return insert_deferred(m_appearance_observers, std::move(f), app);
+}
+subscription::Subscription Window::observe_bounds(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+  return insert_deferred(m_bounds_observers, std::move(f), app);
+}
+
+void Window::notify_pending_input_observers(app::App& app) {
+  auto set = m_pending_input_observers;
+  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+}
+
+void Window::notify_keystroke_observers(const KeystrokeEvent& event, app::App& app) {
+  auto set = m_keystroke_observers;
+  set.retain(subscription::Unit {}, [&](UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)>& f) {
+    f(event, *this, app);
+    return true;
+  });
+}
+
+void Window::appearance_changed(app::App& app) {
+  if (m_platform_window) m_appearance = m_platform_window->appearance();
+  auto set = m_appearance_observers;
+  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+}
+
+void Window::bounds_changed(app::App& app) {
+  if (m_platform_window) {
+    m_scale_factor = m_platform_window->scale_factor();
+    m_viewport_size = m_platform_window->content_size();
+  }
+  request_redraw();
+  auto set = m_bounds_observers;
+  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+}
+
+void Window::active_status_changed(bool active, app::App& app) {
+  m_active = active;
+  if (m_platform_window) {
+    m_modifiers = m_platform_window->modifiers();
+    m_caps_lock = m_platform_window->caps_lock();
+  }
+  auto set = m_activation_observers;
+  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+  bounds_changed(app);
+  request_redraw();
+}
+
+// ---- Input
+
+DispatchEventResult Window::dispatch_event(const PlatformInput& input, app::App& app) {
+  m_focus_visible = true;  // every input of this layer is a key event
+  m_propagate_event = true;
+  m_default_prevented = false;
+  if (m_invalidator.is_dirty()) {
+    draw(app);
+    app.element_arena().clear();
+  }
+  std::visit([&](const auto& event) { handle_key_event(KeyEvent(event), app); }, input);
+  return {m_propagate_event, m_default_prevented};
+}
+
+std::vector<keyboard::Keystroke> Window::pending_keystrokes() const {
+  return m_pending_input ? m_pending_input->keystrokes : std::vector<keyboard::Keystroke> {};
+}
+
+void Window::clear_pending_keystrokes(app::App& app) {
+  if (!m_pending_input) return;
+  m_pending_input.reset();
+  notify_pending_input_observers(app);
+}
+
+bool Window::text_input_accepts() {
+  if (!m_platform_window) return false;
+  auto handler = m_platform_window->take_input_handler();
+  if (!handler) return false;
+  const bool accepts = handler->accepts_text_input();
+  m_platform_window->set_input_handler(std::move(handler));
+  return accepts;
+}
+
+void Window::insert_text(std::string_view text) {
+  if (!m_platform_window) return;
+  auto handler = m_platform_window->take_input_handler();
+  if (!handler) return;
+  handler->replace_text_in_range(std::nullopt, text);
+  m_platform_window->set_input_handler(std::move(handler));
+}
+
+// The one-second wait of pending multi-keystroke input.
+struct PendingTimeout {
+  static executor::Task<void> run(AnyWindowHandle handle, app::AsyncApp cx) {
+    co_await cx.background_executor().timer(std::chrono::seconds(1));
+    auto result = cx.update_window(handle, [](Window& window, app::App& app) { window.pending_input_timed_out(app); });
+    if (result.is_error()) XLOG_ERROR("loom::window::window", "{}", result.error().display());
+  }
+};
+
+void Window::handle_key_event(const KeyEvent& event, app::App& app) {
+  // 1. The keystroke: a key-down, or a lone modifier tap.
+  std::optional<keyboard::Keystroke> keystroke;
+  if (const auto* down = std::get_if<KeyDownEvent>(&event)) {
+    keystroke = down->keystroke;
+    m_key_went_down = true;
+  } else if (const auto* changed = std::get_if<ModifiersChangedEvent>(&event)) {
+    const auto& now = changed->modifiers;
+    const auto before = m_modifiers;
+    if (now.count() == 0 && before.count() == 1 && !m_key_went_down) {
+      const char* name = before.shift     ? "shift"
+                         : before.control ? "control"
+                         : before.alt     ? "alt"
+                         : before.platform ? "platform"
+                                           : "function";
+      keystroke = keyboard::Keystroke {name, std::nullopt, {}};
+    }
+    if (before.count() == 0 && now.count() == 1) m_key_went_down = false;
+    m_modifiers = now;
+    m_caps_lock = changed->capslock;
+  }
+
+  const auto path = focused_path();
+  // 2. No keystroke: listeners only.
+  if (!keystroke) {
+    dispatch_key_event(event, path, m_rendered_tree.context_stack(path), app);
+    return;
+  }
+
+  // 3. Interceptors.
+  app.propagate();
+  const auto contexts = m_rendered_tree.context_stack(path);
+  if (std::holds_alternative<KeyDownEvent>(event)) {
+    KeystrokeEvent intercepted {*keystroke, nullptr, contexts};
+    auto interceptors = app.keystroke_interceptors();
+    interceptors.retain(subscription::Unit {},
+                        [&](UniqueFunction<bool(const KeystrokeEvent&, Window&, app::App&)>& f) {
+                          return f(intercepted, *this, app);
+                        });
+    if (!app.propagating()) {
+      dispatch_key_event(event, path, contexts, app);
+      return;
+    }
+  }
+
+  // 4. Pending input from before, unless the focus moved meanwhile.
+  std::optional<PendingInput> old = std::move(m_pending_input);
+  m_pending_input.reset();
+  if (old && old->focus && old->focus != m_focus) old.reset();
+
+  // 5. Match.
+  auto result = match_pending_keystrokes(old ? old->keystrokes : std::vector<keyboard::Keystroke> {}, *keystroke, path);
+
+  // 6. Replays of keystrokes that no longer binding applies to.
+  if (!result.replays.empty()) {
+    replay_pending_input(std::move(result.replays), app);
+    m_propagate_event = true;
+  }
+
+  // 7. Still pending: hold the keystrokes.
+  if (!result.pending.empty()) {
+    const bool old_needs_timeout = old && old->needs_timeout;
+    if (old) old->timer = executor::Task<void>();
+    PendingInput pending;
+    pending.keystrokes = std::move(result.pending);
+    pending.focus = m_focus;
+    bool needs_timeout = old_needs_timeout || result.pending_has_binding;
+    if (!needs_timeout && std::holds_alternative<KeyDownEvent>(event) && keystroke->key_char)
+      needs_timeout = text_input_accepts();
+    pending.needs_timeout = needs_timeout;
+    if (needs_timeout) {
+      const AnyWindowHandle handle = m_handle;
+      pending.timer = app.spawn([handle](app::AsyncApp cx) { return PendingTimeout::run(handle, cx); });
+    }
+    m_pending_input = std::move(pending);
+    notify_pending_input_observers(app);
+    m_propagate_event = false;
+    return;
+  }
+  old.reset();
+
+  // 8. Text input first when the key prefers it.
+  if (const auto* down = std::get_if<KeyDownEvent>(&event); down && down->prefer_character_input && text_input_accepts()) {
+    dispatch_key_event(event, path, contexts, app);
+    notify_pending_input_observers(app);
+    return;
+  }
+
+  // 9. The bindings' actions, in precedence order.
+  const dispatch::DispatchNodeId focused = path.empty() ? 0 : path.back();
+  for (const auto& binding : result.bindings) {
+    if (dispatch_action_on_node(focused, binding.action(), app)) {
+      notify_keystroke_observers({*keystroke, binding.action().boxed_clone(), contexts}, app);
+      notify_pending_input_observers(app);
+      return;
+    }
+  }
+
+  // 10. Nothing handled it: the key listeners.
+  dispatch_key_event(event, path, contexts, app);
+  notify_pending_input_observers(app);
+}
+
+Window::MatchResult Window::match_pending_keystrokes(std::vector<keyboard::Keystroke> pending,
+                                                     const keyboard::Keystroke& keystroke,
+                                                     const std::vector<dispatch::DispatchNodeId>& path) const {
+  pending.push_back(keystroke);
+  auto found = m_rendered_tree.bindings_for_input(pending, path);
+  MatchResult result;
+  if (found.pending) {
+    result.pending = std::move(pending);
+    result.pending_has_binding = !found.bindings.empty();
+    return result;
+  }
+  if (!found.bindings.empty()) {
+    result.bindings = std::move(found.bindings);
+    return result;
+  }
+  if (pending.size() == 1) return result;
+  pending.pop_back();
+  auto [remaining, replays] = m_rendered_tree.replay_prefix(std::move(pending), path);
+  auto rest = match_pending_keystrokes(std::move(remaining), keystroke, path);
+  for (auto& replay : rest.replays) replays.push_back(std::move(replay));
+  rest.replays = std::move(replays);
+  return rest;
+}
+
+void Window::pending_input_timed_out(app::App& app) {
+  if (!m_pending_input) return;
+  PendingInput pending = std::move(*m_pending_input);
+  m_pending_input.reset();
+  if (pending.focus != m_focus) return;
+  auto replays = m_rendered_tree.flush_dispatch(std::move(pending.keystrokes), focused_path());
+  notify_pending_input_observers(app);
+  replay_pending_input(std::move(replays), app);
+  // `pending.timer` is the running task itself: dropping it here only marks it closed.
+}
+
+void Window::replay_pending_input(std::vector<dispatch::Replay> replays, app::App& app) {
+  const auto path = focused_path();
+  const dispatch::DispatchNodeId focused = path.empty() ? 0 : path.back();
+  for (auto& replay : replays) {
+    KeyEvent event = KeyDownEvent {replay.keystroke, false, false};
+    m_propagate_event = true;
+    bool handled = false;
+    for (const auto& binding : replay.bindings) {
+      if (dispatch_action_on_node(focused, binding.action(), app)) {
+        notify_keystroke_observers({replay.keystroke, binding.action().boxed_clone(), {}}, app);
+        handled = true;
+        break;
+      }
+    }
+    if (handled) continue;
+    dispatch_key_event(event, path, {}, app, true);
+    if (m_propagate_event && replay.keystroke.key_char) insert_text(*replay.keystroke.key_char);
+  }
+}
+
+void Window::dispatch_key_event(const KeyEvent& event, const std::vector<dispatch::DispatchNodeId>& path,
+                                const std::vector<keymap::KeyContext>& contexts, app::App& app, bool listeners_only) {
+  // 1. Capture, root inward.
+  for (auto id : path) {
+    auto listeners = m_rendered_tree.node(id).key_listeners;
+    for (auto& listener : listeners) {
+      (*listener)(event, DispatchPhase::Capture, *this, app);
+      if (!m_propagate_event) return;
+    }
+  }
+  // 2. Bubble, focused node outward.
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    auto listeners = m_rendered_tree.node(*it).key_listeners;
+    for (auto& listener : listeners) {
+      (*listener)(event, DispatchPhase::Bubble, *this, app);
+      if (!m_propagate_event) return;
+    }
+  }
+  if (listeners_only) return;
+  // 3. Modifiers-changed listeners.
+  if (const auto* changed = std::get_if<ModifiersChangedEvent>(&event)) {
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      auto listeners = m_rendered_tree.node(*it).modifiers_changed_listeners;
+      for (auto& listener : listeners) {
+        (*listener)(*changed, *this, app);
+        if (!m_propagate_event) return;
+      }
+    }
+  }
+  // 4. Keystroke observers see unhandled key-downs.
+  if (const auto* keystroke = keystroke_of(event)) notify_keystroke_observers({*keystroke, nullptr, contexts}, app);
+}
+
+bool Window::dispatch_action_on_node(dispatch::DispatchNodeId node, const action::Action& action, app::App& app) {
+  if (m_rendered_tree.len() == 0) return false;
+  const auto path = m_rendered_tree.dispatch_path(node);
+  const TypeId type = action.type_id();
+  m_propagate_event = true;
+  for (auto id : path) {
+    auto listeners = m_rendered_tree.node(id).action_listeners;
+    for (auto& entry : listeners) {
+      if (entry.action_type != type) continue;
+      (*entry.listener)(action, DispatchPhase::Capture, *this, app);
+      if (!m_propagate_event) return true;
+    }
+  }
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    auto listeners = m_rendered_tree.node(*it).action_listeners;
+    for (auto& entry : listeners) {
+      if (entry.action_type != type) continue;
+      m_propagate_event = false;
+      (*entry.listener)(action, DispatchPhase::Bubble, *this, app);
+      if (!m_propagate_event) return true;
+    }
+  }
+  return !m_propagate_event;
+}
+
+bool Window::dispatch_action(const action::Action& action, app::App& app) {
+  return dispatch_action_on_node(m_rendered_tree.focusable_node_id(m_focus), action, app);
+}
+
+bool Window::is_action_available(const action::Action& action) const {
+  for (auto id : focused_path()) {
+    for (const auto& entry : m_rendered_tree.node(id).action_listeners)
+      if (entry.action_type == action.type_id()) return true;
+  }
+  return false;
 }
 
 }  // namespace loom::window

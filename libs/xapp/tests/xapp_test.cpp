@@ -5,7 +5,9 @@
 #include "xapp/actions.h"
 #include "xapp/app_release.h"
 #include "xapp/xaction.h"
+#include "xapp/xapp_host.h"
 #include "xapp/xinit.h"
+#include "loom/platform/test/test_app_context.h"
 #include "xlog/xlog.h"
 
 namespace xapp {
@@ -29,11 +31,16 @@ TEST(AppRelease, ChannelNames) {
   EXPECT_EQ(about_message(beta), "N BETA v1.2.3");
 }
 
-TEST(Actions, NamesAndEquality) {
-  EXPECT_EQ(Quit::kName, "action::Quit");
-  EXPECT_EQ(About::kName, "action::About");
-  EXPECT_EQ(CloseWindow::kName, "action::CloseWindow");
-  EXPECT_EQ(Quit{}, Quit{});
+TEST(Actions, RegisteredUnitActions) {
+  auto registry = loom::action::ActionRegistry::build(loom::action::action_registry_head());
+  for (std::string_view name : {"action::Quit", "action::About", "action::CloseWindow"}) {
+    auto built = registry.build_action(name, xjson::Value());
+    ASSERT_TRUE(built.ok()) << name;
+    EXPECT_EQ(built.value()->name(), name);
+    EXPECT_FALSE(registry.documentation(name));
+  }
+  EXPECT_TRUE(Quit().partial_eq(Quit()));
+  EXPECT_FALSE(Quit().partial_eq(About()));
 }
 
 // Windows by id; the application quits when the last one closes.
@@ -43,20 +50,26 @@ class FakeHost final : public ActionHost {
   void quit() override { ++quits; }
   std::optional<WindowId> active_window() override { return active; }
   xstd::Result<void> show_prompt(WindowId window, Prompt prompt) override {
-    if (!open.contains(window)) return xstd::error("window is released");
-    prompts.emplace_back(window, std::move(prompt));
+    if (!open.contains(window.id.index)) return xstd::error("window is released");
+    prompts.emplace_back(window.id.index, std::move(prompt));
     return xstd::ok();
   }
   xstd::Result<void> remove_window(WindowId window) override {
-    if (!open.contains(window)) return xstd::error("window is released");
-    open.erase(window);
+    if (!open.contains(window.id.index)) return xstd::error("window is released");
+    open.erase(window.id.index);
     if (open.empty()) quit();
     return xstd::ok();
   }
 
+  static WindowId window(std::uint32_t index) {
+    WindowId handle;
+    handle.id.index = index;
+    handle.id.version = 1;
+    return handle;
+  }
   std::optional<WindowId> active;
-  std::map<WindowId, bool> open;
-  std::vector<std::pair<WindowId, Prompt>> prompts;
+  std::map<std::uint32_t, bool> open;
+  std::vector<std::pair<std::uint32_t, Prompt>> prompts;
   int quits { 0 };
 };
 
@@ -81,7 +94,7 @@ TEST(ActionHandlers, AboutWithoutAWindowShowsNothing) {
 TEST(ActionHandlers, AboutPromptOnTheActiveWindow) {
   FakeHost host;
   host.open[7] = true;
-  host.active = 7;
+  host.active = FakeHost::window(7);
   handle_about(host, DispatchPhase::Capture);
   EXPECT_TRUE(host.prompts.empty());
   handle_about(host, DispatchPhase::Bubble);
@@ -97,7 +110,7 @@ TEST(ActionHandlers, AboutPromptOnTheActiveWindow) {
 TEST(ActionHandlers, CloseWindowOnTheOnlyWindowQuits) {
   FakeHost host;
   host.open[1] = true;
-  host.active = 1;
+  host.active = FakeHost::window(1);
   handle_close_window(host, DispatchPhase::Bubble);
   EXPECT_TRUE(host.open.empty());
   EXPECT_EQ(host.quits, 1);
@@ -105,7 +118,7 @@ TEST(ActionHandlers, CloseWindowOnTheOnlyWindowQuits) {
 
 TEST(ActionHandlers, ReleasedWindowIsLogged) {
   FakeHost host;
-  host.active = 3;  // active, but gone by the time of the update
+  host.active = FakeHost::window(3);  // active, but gone by the time of the update
   xlog::ScopedCapture capture;
   handle_close_window(host, DispatchPhase::Bubble);
   handle_about(host, DispatchPhase::Bubble);
@@ -140,6 +153,49 @@ TEST(XappInit, StoresTheReleaseAndRegistersInOrder) {
   EXPECT_EQ(host.handlers[1].first, "action::About");
   EXPECT_EQ(host.handlers[2].first, "action::CloseWindow");
   EXPECT_TRUE(capture.contains("xapp::init", "app release is initialized"));
+}
+
+// ---- over the UI framework ----
+
+loom::window::AnyWindowHandle open_window(loom::app::App& app) {
+  loom::window::AnyWindowHandle handle;
+  handle.id = app.window_ids()->allocate();
+  app.insert_window(std::make_unique<loom::window::Window>(handle));
+  return handle;
+}
+
+TEST(AppActionHost, CloseWindowClosesTheOnlyWindowAndQuits) {
+  loom::platform::TestAppContext cx;
+  cx.update([&](loom::app::App& app) {
+    AppInitHost init_host(app, {});
+    init(init_host);
+    auto window = open_window(app);
+    cx.platform().set_active_window(window);
+    AppActionHost host(app);
+    handle_close_window(host, DispatchPhase::Bubble);
+  });
+  cx.run_until_parked();
+  cx.update([&](loom::app::App& app) { EXPECT_EQ(app.window_count(), 0u); });
+  EXPECT_TRUE(cx.platform().quit_requested());
+}
+
+TEST(AppActionHost, AboutShowsThePromptThroughTheRenderer) {
+  loom::platform::TestAppContext cx;
+  std::vector<Prompt> shown;
+  std::vector<std::string> registered;
+  cx.update([&](loom::app::App& app) {
+    AppInitHost init_host(app, [&](std::string_view name, InitHost::Handler) { registered.emplace_back(name); });
+    init(init_host);
+    EXPECT_EQ(app.global<AppRelease>().version, "0.15.0");
+    AppActionHost host(app, [&](loom::window::Window&, loom::app::App&, Prompt prompt) { shown.push_back(prompt); });
+    handle_about(host, DispatchPhase::Bubble);  // no active window: nothing
+    EXPECT_TRUE(shown.empty());
+    cx.platform().set_active_window(open_window(app));
+    handle_about(host, DispatchPhase::Bubble);
+  });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].message, "Quorvel AI Chat STABLE v0.15.0");
+  EXPECT_EQ(registered, (std::vector<std::string>{"action::Quit", "action::About", "action::CloseWindow"}));
 }
 
 }  // namespace

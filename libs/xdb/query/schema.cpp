@@ -26,7 +26,7 @@ const DynIden& need(const std::optional<DynIden>& iden) {
 std::string ColumnDef::to_string() const {
   std::string out = quote_iden(m_name.text());
   if (!m_type.empty()) out += " " + m_type;
-  for (const auto& spec : m_specs) out += " " + spec;
+  for (const auto& constraint : m_constraints) out += " " + constraint;
   return out;
 }
 

@@ -39,14 +39,14 @@ class ColumnDef {
     m_type = std::move(name);
     return *this;
   }
-  ColumnDef& push(std::string spec) {
-    m_specs.push_back(std::move(spec));
+  ColumnDef& push(std::string constraint) {
+    m_constraints.push_back(std::move(constraint));
     return *this;
   }
 
   DynIden m_name;
   std::string m_type;
-  std::vector<std::string> m_specs;
+  std::vector<std::string> m_constraints;
 };
 
 enum class ForeignKeyAction { Cascade, SetNull, Restrict, NoAction };

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
+#include "testing/db_child_process.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -139,8 +140,17 @@ TEST(Connection, LockedDatabaseFailsAfterTheBusyTimeout) {
 }
 
 // A file the process may only read. The tests may run as root, for whom
-// permissions do not apply, so the check runs in a child that drops to an
-// unprivileged user first.
+// permissions do not apply, so the check runs in a fresh child process that
+// drops to an unprivileged user first.
+TEST(ConnectionChild, DISABLED_OpenReadOnly) {
+  const char* path = std::getenv("QUORVEL_READ_ONLY_DB");
+  if (!path) GTEST_SKIP();
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+  auto conn = Connection::open(options_for(path, false));
+  if (conn.ok()) _exit(1);
+  _exit(conn.error().message() == std::string("the database file can only be read: ") + path ? 0 : 2);
+}
+
 TEST(Connection, ReadOnlyFileIsRefused) {
   testing_support::TempDir dir;
   auto path = dir / "ro.sqlite";
@@ -151,18 +161,10 @@ TEST(Connection, ReadOnlyFileIsRefused) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
   std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
-  pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    auto conn = Connection::open(options_for(path, false));
-    if (conn.ok()) _exit(1);
-    _exit(conn.error().message() == "the database file can only be read: " + path.string() ? 0 : 2);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  auto child = testing_support::run_child_test("ConnectionChild.DISABLED_OpenReadOnly",
+                                               { "QUORVEL_READ_ONLY_DB=" + path.string() });
+  EXPECT_TRUE(child.exited) << child.output;
+  EXPECT_EQ(child.exit_code, 0) << child.output;
 }
 
 }  // namespace

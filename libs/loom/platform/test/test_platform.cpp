@@ -106,6 +106,33 @@ void TestPlatform::restart(std::optional<std::string> binary_path) {
   m_restarted = true;
 }
 
+xstd::Result<std::unique_ptr<PlatformWindow>> TestPlatform::open_window(window::AnyWindowHandle handle,
+                                                                       WindowParams params) {
+  if (m_fail_next_open) return xstd::error(*std::exchange(m_fail_next_open, std::nullopt));
+  ++m_opened;
+  return std::unique_ptr<PlatformWindow>(std::make_unique<TestPlatformWindow>(*this, handle, std::move(params)));
+}
+
+void TestPlatform::set_menus(std::vector<menu::Menu> menus, const keymap::Keymap&) {
+  std::vector<menu::PlatformMenu> converted;
+  for (auto& menu : menus) converted.push_back(menu::into_platform_menu(std::move(menu)));
+  m_menus = std::move(converted);
+}
+
+TestPlatformWindow* TestPlatform::window(window::AnyWindowHandle handle) const {
+  for (const auto& [h, w] : m_windows)
+    if (h == handle) return w;
+  return nullptr;
+}
+
+void TestPlatform::register_window(window::AnyWindowHandle handle, TestPlatformWindow* window) {
+  m_windows.emplace_back(handle, window);
+}
+
+void TestPlatform::unregister_window(window::AnyWindowHandle handle, TestPlatformWindow* window) {
+  std::erase_if(m_windows, [&](const auto& entry) { return entry.first == handle && entry.second == window; });
+}
+
 void TestPlatform::set_keyboard_layout(KeyboardLayout layout) {
   m_keyboard_layout = std::move(layout);
   post_message({kKeyboardLayoutChanged, m_validation_number, 0});
@@ -196,6 +223,7 @@ void TestPlatform::run_until_parked() {
 }
 
 void TestPlatform::advance_clock(Duration delta) {
+  run_until_parked();  // what is ready runs at the current time
   m_now += delta;
   run_until_parked();
 }

@@ -20,6 +20,7 @@
 #include "loom/platform/main_queue.h"
 #include "loom/platform/platform.h"
 #include "loom/platform/queue_dispatcher.h"
+#include "loom/platform/test/test_window.h"
 
 namespace loom::platform {
 
@@ -49,6 +50,14 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void restart(std::optional<std::string> binary_path) override;
   std::string app_path() override { return "/usr/bin/quorvel-test"; }
   std::optional<window::AnyWindowHandle> active_window() override { return m_active_window; }
+  std::vector<std::shared_ptr<PlatformDisplay>> displays() override { return m_displays; }
+  std::shared_ptr<PlatformDisplay> primary_display() override {
+    return m_displays.empty() ? nullptr : m_displays.front();
+  }
+  xstd::Result<std::unique_ptr<PlatformWindow>> open_window(window::AnyWindowHandle handle,
+                                                             WindowParams params) override;
+  void set_menus(std::vector<menu::Menu> menus, const keymap::Keymap& keymap) override;
+  std::vector<menu::PlatformMenu> menus() override { return m_menus; }
   KeyboardLayout keyboard_layout() override { return m_keyboard_layout; }
   void set_cursor_style(std::uint8_t style) override { m_cursor_style = style; }
   void set_clear_pending_input_callback(UniqueFunction<void()> callback) override;
@@ -61,7 +70,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   // Handles messages, runs background work and due timers until nothing is
   // left to do. Stops the program if it never settles.
   void run_until_parked();
-  // Moves the virtual clock on, then runs until parked.
+  // Runs until parked, moves the virtual clock on, then runs until parked again.
   void advance_clock(Duration delta);
   // Moves the virtual clock only (a task that takes time).
   void advance_clock_without_running(Duration delta) { m_now += delta; }
@@ -76,6 +85,14 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void shutdown();
 
   // ---- Test controls
+  // The open test window of the handle, or null.
+  TestPlatformWindow* window(window::AnyWindowHandle handle) const;
+  void register_window(window::AnyWindowHandle handle, TestPlatformWindow* window);
+  void unregister_window(window::AnyWindowHandle handle, TestPlatformWindow* window);
+  // The next open_window fails with this text.
+  void fail_next_open(std::string error) { m_fail_next_open = std::move(error); }
+  void set_displays(std::vector<std::shared_ptr<PlatformDisplay>> displays) { m_displays = std::move(displays); }
+  std::size_t opened_windows() const { return m_opened; }
   void post_message(Message message) { m_messages.push_back(message); }
   std::uint64_t validation_number() const { return m_validation_number; }
   void set_keyboard_layout(KeyboardLayout layout);  // posts the change message
@@ -126,6 +143,11 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   std::size_t m_wake_posts { 0 };
   std::size_t m_budget_hits { 0 };
   std::optional<window::AnyWindowHandle> m_active_window;
+  std::vector<std::shared_ptr<PlatformDisplay>> m_displays;
+  std::vector<std::pair<window::AnyWindowHandle, TestPlatformWindow*>> m_windows;
+  std::optional<std::string> m_fail_next_open;
+  std::size_t m_opened { 0 };
+  std::vector<menu::PlatformMenu> m_menus;
   KeyboardLayout m_keyboard_layout { "00000409", "US" };
   std::uint8_t m_cursor_style { 0 };
   std::optional<std::string> m_restart_path;

@@ -1,0 +1,164 @@
+#include "loom/dispatch/dispatch_tree.h"
+
+#include <algorithm>
+
+#include "xstd/panic.h"
+
+namespace loom::dispatch {
+
+void DispatchTree::clear() {
+  m_node_stack.clear();
+  m_context_stack.clear();
+  m_view_stack.clear();
+  m_nodes.clear();
+  m_focusable_nodes.clear();
+  m_view_nodes.clear();
+}
+
+DispatchNodeId DispatchTree::push_node() {
+  DispatchNode node;
+  if (!m_node_stack.empty()) node.parent = m_node_stack.back();
+  m_nodes.push_back(std::move(node));
+  m_node_stack.push_back(m_nodes.size() - 1);
+  return m_nodes.size() - 1;
+}
+
+void DispatchTree::pop_node() {
+  if (m_node_stack.empty()) xstd::panic("dispatch tree: pop of an empty node stack");
+  const DispatchNode& popped = m_nodes[m_node_stack.back()];
+  if (popped.context && !m_context_stack.empty()) m_context_stack.pop_back();
+  if (popped.view_id && !m_view_stack.empty()) m_view_stack.pop_back();
+  m_node_stack.pop_back();
+}
+
+DispatchNodeId DispatchTree::active_node_id() const {
+  if (m_node_stack.empty()) xstd::panic("dispatch tree: no active node");
+  return m_node_stack.back();
+}
+
+DispatchNode& DispatchTree::active_node() { return m_nodes[active_node_id()]; }
+
+void DispatchTree::set_key_context(keymap::KeyContext context) {
+  active_node().context = context;
+  m_context_stack.push_back(std::move(context));
+}
+
+void DispatchTree::set_focus_id(focus::FocusId id) {
+  const DispatchNodeId node = active_node_id();
+  m_nodes[node].focus_id = id;
+  m_focusable_nodes.insert_or_assign(id, node);
+}
+
+void DispatchTree::set_view_id(entity::EntityId id) {
+  if (!m_view_stack.empty() && m_view_stack.back() == id) return;
+  const DispatchNodeId node = active_node_id();
+  m_nodes[node].view_id = id;
+  m_view_nodes.insert_or_assign(id, node);
+  m_view_stack.push_back(id);
+}
+
+void DispatchTree::make_node_current(DispatchNodeId id) {
+  const DispatchNode& target = node(id);
+  auto enter = [&] {
+    m_node_stack.push_back(id);
+    if (target.view_id) m_view_stack.push_back(*target.view_id);
+    if (target.context) m_context_stack.push_back(*target.context);
+  };
+  auto fits = [&] {
+    return target.parent ? (!m_node_stack.empty() && m_node_stack.back() == *target.parent) : m_node_stack.empty();
+  };
+  if (fits()) return enter();
+  while (!m_node_stack.empty() && !(target.parent && m_node_stack.back() == *target.parent)) pop_node();
+  if (fits()) return enter();
+  // The parent is not open: rebuild the stacks from the node's ancestry.
+  m_node_stack.clear();
+  m_view_stack.clear();
+  m_context_stack.clear();
+  for (std::optional<DispatchNodeId> current = id; current; current = m_nodes[*current].parent) {
+    const DispatchNode& n = m_nodes[*current];
+    m_node_stack.push_back(*current);
+    if (n.view_id) m_view_stack.push_back(*n.view_id);
+    if (n.context) m_context_stack.push_back(*n.context);
+  }
+  std::reverse(m_node_stack.begin(), m_node_stack.end());
+  std::reverse(m_view_stack.begin(), m_view_stack.end());
+  std::reverse(m_context_stack.begin(), m_context_stack.end());
+}
+
+const DispatchNode& DispatchTree::node(DispatchNodeId id) const {
+  if (id >= m_nodes.size()) xstd::panic("dispatch node id out of range");
+  return m_nodes[id];
+}
+
+DispatchNodeId DispatchTree::focusable_node_id(std::optional<focus::FocusId> id) const {
+  if (!id) return 0;
+  auto found = m_focusable_nodes.find(*id);
+  return found == m_focusable_nodes.end() ? 0 : found->second;
+}
+
+std::vector<DispatchNodeId> DispatchTree::dispatch_path(DispatchNodeId id) const {
+  std::vector<DispatchNodeId> path;
+  if (m_nodes.empty()) return path;
+  for (std::optional<DispatchNodeId> current = id; current; current = node(*current).parent) path.push_back(*current);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+std::vector<focus::FocusId> DispatchTree::focus_path(std::optional<focus::FocusId> focused) const {
+  std::vector<focus::FocusId> out;
+  if (!focused || !m_focusable_nodes.contains(*focused)) return out;
+  for (auto id : dispatch_path(focusable_node_id(focused)))
+    if (m_nodes[id].focus_id) out.push_back(*m_nodes[id].focus_id);
+  return out;
+}
+
+bool DispatchTree::is_focus_ancestor(focus::FocusId a, focus::FocusId b) const {
+  if (a == b) return true;
+  auto na = m_focusable_nodes.find(a);
+  auto nb = m_focusable_nodes.find(b);
+  if (na == m_focusable_nodes.end() || nb == m_focusable_nodes.end()) return false;
+  for (std::optional<DispatchNodeId> current = nb->second; current; current = m_nodes[*current].parent)
+    if (*current == na->second) return true;
+  return false;
+}
+
+std::vector<keymap::KeyContext> DispatchTree::context_stack(const std::vector<DispatchNodeId>& path) const {
+  std::vector<keymap::KeyContext> stack;
+  for (auto id : path)
+    if (m_nodes[id].context) stack.push_back(*m_nodes[id].context);
+  return stack;
+}
+
+keymap::BindingsForInput DispatchTree::bindings_for_input(std::span<const keyboard::Keystroke> input,
+                                                          const std::vector<DispatchNodeId>& path) const {
+  auto stack = context_stack(path);
+  return m_keymap->bindings_for_input(input, stack);
+}
+
+std::pair<std::vector<keyboard::Keystroke>, std::vector<Replay>> DispatchTree::replay_prefix(
+    std::vector<keyboard::Keystroke> input, const std::vector<DispatchNodeId>& path) const {
+  for (std::size_t length = input.size(); length >= 1; --length) {
+    auto found = bindings_for_input(std::span<const keyboard::Keystroke>(input.data(), length), path);
+    if (!found.bindings.empty()) {
+      Replay replay {input[length - 1], std::move(found.bindings)};
+      input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(length));
+      return {std::move(input), {std::move(replay)}};
+    }
+  }
+  Replay replay {input.front(), {}};
+  input.erase(input.begin());
+  return {std::move(input), {std::move(replay)}};
+}
+
+std::vector<Replay> DispatchTree::flush_dispatch(std::vector<keyboard::Keystroke> input,
+                                                 const std::vector<DispatchNodeId>& path) const {
+  std::vector<Replay> replays;
+  while (!input.empty()) {
+    auto [rest, found] = replay_prefix(std::move(input), path);
+    input = std::move(rest);
+    for (auto& replay : found) replays.push_back(std::move(replay));
+  }
+  return replays;
+}
+
+}  // namespace loom::dispatch

@@ -1,0 +1,107 @@
+#pragma once
+// DispatchTree: one node per element of a frame, with the element's key
+// context, focus id, view id and key, modifier and action listeners. Key
+// events and actions travel the dispatch path (root to focused node),
+// inward in the capture phase and outward in the bubble phase.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "loom/action/action.h"
+#include "loom/entity/entity_id.h"
+#include "loom/focus/focus_handle.h"
+#include "loom/keymap/keymap.h"
+#include "loom/util/unique_function.h"
+#include "loom/window/input_event.h"
+
+namespace loom::app {
+class App;
+}
+namespace loom::window {
+class Window;
+}
+
+namespace loom::dispatch {
+
+using window::DispatchPhase;
+using DispatchNodeId = std::size_t;
+
+using KeyListener = std::shared_ptr<UniqueFunction<void(const window::KeyEvent&, DispatchPhase, window::Window&, app::App&)>>;
+using ActionListenerFn =
+    std::shared_ptr<UniqueFunction<void(const action::Action&, DispatchPhase, window::Window&, app::App&)>>;
+using ModifiersListener =
+    std::shared_ptr<UniqueFunction<void(const window::ModifiersChangedEvent&, window::Window&, app::App&)>>;
+
+struct ActionListener {
+  TypeId action_type;
+  ActionListenerFn listener;
+};
+
+struct DispatchNode {
+  std::optional<DispatchNodeId> parent;
+  std::vector<KeyListener> key_listeners;
+  std::vector<ActionListener> action_listeners;
+  std::vector<ModifiersListener> modifiers_changed_listeners;
+  std::optional<keymap::KeyContext> context;
+  std::optional<focus::FocusId> focus_id;
+  std::optional<entity::EntityId> view_id;
+};
+
+// A typed keystroke to run again with the bindings found for it.
+struct Replay {
+  keyboard::Keystroke keystroke;
+  std::vector<keymap::KeyBinding> bindings;
+};
+
+class DispatchTree {
+ public:
+  explicit DispatchTree(std::shared_ptr<keymap::Keymap> keymap) : m_keymap(std::move(keymap)) {}
+
+  void clear();
+  DispatchNodeId push_node();
+  void pop_node();
+  void set_key_context(keymap::KeyContext context);
+  void set_focus_id(focus::FocusId id);
+  void set_view_id(entity::EntityId id);
+  DispatchNodeId active_node_id() const;
+  DispatchNode& active_node();
+  void make_node_current(DispatchNodeId id);
+  void on_key_event(KeyListener listener) { active_node().key_listeners.push_back(std::move(listener)); }
+  void on_modifiers_changed(ModifiersListener listener) {
+    active_node().modifiers_changed_listeners.push_back(std::move(listener));
+  }
+  void on_action(TypeId type, ActionListenerFn listener) {
+    active_node().action_listeners.push_back({type, std::move(listener)});
+  }
+
+  DispatchNodeId focusable_node_id(std::optional<focus::FocusId> id) const;
+  std::vector<DispatchNodeId> dispatch_path(DispatchNodeId node) const;
+  std::vector<focus::FocusId> focus_path(std::optional<focus::FocusId> focused) const;
+  bool is_focus_ancestor(focus::FocusId a, focus::FocusId b) const;
+  std::vector<keymap::KeyContext> context_stack(const std::vector<DispatchNodeId>& path) const;
+  const DispatchNode& node(DispatchNodeId id) const;
+  std::size_t len() const { return m_nodes.size(); }
+
+  keymap::BindingsForInput bindings_for_input(std::span<const keyboard::Keystroke> input,
+                                              const std::vector<DispatchNodeId>& path) const;
+  // (remaining keystrokes, one replay) for the longest prefix with bindings.
+  std::pair<std::vector<keyboard::Keystroke>, std::vector<Replay>> replay_prefix(
+      std::vector<keyboard::Keystroke> input, const std::vector<DispatchNodeId>& path) const;
+  std::vector<Replay> flush_dispatch(std::vector<keyboard::Keystroke> input,
+                                     const std::vector<DispatchNodeId>& path) const;
+  const std::shared_ptr<keymap::Keymap>& keymap() const { return m_keymap; }
+
+ private:
+  std::vector<DispatchNodeId> m_node_stack;
+  std::vector<keymap::KeyContext> m_context_stack;
+  std::vector<entity::EntityId> m_view_stack;
+  std::vector<DispatchNode> m_nodes;
+  std::unordered_map<focus::FocusId, DispatchNodeId> m_focusable_nodes;
+  std::unordered_map<entity::EntityId, DispatchNodeId> m_view_nodes;
+  std::shared_ptr<keymap::Keymap> m_keymap;
+};
+
+}  // namespace loom::dispatch

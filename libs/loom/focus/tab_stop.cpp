@@ -1,0 +1,81 @@
+#include "loom/focus/tab_stop.h"
+
+#include <algorithm>
+
+namespace loom::focus {
+
+bool TabOrder::operator()(const TabStopItem& a, const TabStopItem& b) const {
+  if (std::lexicographical_compare(a.path.begin(), a.path.end(), b.path.begin(), b.path.end())) return true;
+  if (std::lexicographical_compare(b.path.begin(), b.path.end(), a.path.begin(), a.path.end())) return false;
+  if (a.log_position != b.log_position) return a.log_position < b.log_position;
+  return a.tab_stop < b.tab_stop;
+}
+
+void TabStops::clear() {
+  m_log.clear();
+  m_ids.clear();
+  m_order.clear();
+  m_groups.clear();
+}
+
+void TabStops::insert(const FocusHandle& handle) {
+  TabStopItem item;
+  item.log_position = m_log.size();
+  m_log.emplace_back(handle);
+  item.path = m_groups;
+  item.path.push_back(handle.tab_index());
+  item.tab_stop = handle.tab_stop();
+  m_ids.insert_or_assign(handle.id(), item);
+  m_order.erase(item);
+  m_order.insert(std::move(item));
+}
+
+void TabStops::begin_group(std::int64_t tab_index) {
+  m_log.emplace_back(GroupStart {tab_index});
+  m_groups.push_back(tab_index);
+}
+
+void TabStops::end_group() {
+  m_log.emplace_back(GroupEnd {});
+  if (!m_groups.empty()) m_groups.pop_back();
+}
+
+std::optional<FocusHandle> TabStops::handle_at(const TabStopItem& item) const {
+  if (item.log_position >= m_log.size()) return std::nullopt;
+  if (const auto* handle = std::get_if<FocusHandle>(&m_log[item.log_position])) return *handle;
+  return std::nullopt;
+}
+
+std::optional<FocusHandle> TabStops::next(std::optional<FocusId> focused) const {
+  if (focused) {
+    if (auto found = m_ids.find(*focused); found != m_ids.end()) {
+      auto it = m_order.find(found->second);
+      if (it != m_order.end()) {
+        for (++it; it != m_order.end(); ++it)
+          if (it->tab_stop) return handle_at(*it);
+      }
+    }
+  }
+  for (const auto& item : m_order)
+    if (item.tab_stop) return handle_at(item);
+  return std::nullopt;
+}
+
+std::optional<FocusHandle> TabStops::previous(std::optional<FocusId> focused) const {
+  if (focused) {
+    if (auto found = m_ids.find(*focused); found != m_ids.end()) {
+      auto it = m_order.find(found->second);
+      if (it != m_order.end()) {
+        while (it != m_order.begin()) {
+          --it;
+          if (it->tab_stop) return handle_at(*it);
+        }
+      }
+    }
+  }
+  for (auto it = m_order.rbegin(); it != m_order.rend(); ++it)
+    if (it->tab_stop) return handle_at(*it);
+  return std::nullopt;
+}
+
+}  // namespace loom::focus

@@ -1,0 +1,57 @@
+#pragma once
+// TabStops: one frame's focusable elements in tab order. Paint inserts
+// every element with a focus handle; groups with a tab index make their
+// members sort together at the group's place. Tab and Shift-Tab walk the
+// order with wrap-around, skipping elements that are not tab stops.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "loom/focus/focus_handle.h"
+
+namespace loom::focus {
+
+struct TabStopItem {
+  std::vector<std::int64_t> path;
+  std::size_t log_position { 0 };
+  bool tab_stop { false };
+  friend bool operator==(const TabStopItem&, const TabStopItem&) = default;
+};
+
+// Path element by element (a prefix first), then log position.
+struct TabOrder {
+  bool operator()(const TabStopItem& a, const TabStopItem& b) const;
+};
+
+class TabStops {
+ public:
+  void clear();
+  void insert(const FocusHandle& handle);
+  void begin_group(std::int64_t tab_index);
+  void end_group();
+
+  // The handle to focus next (forward) or previous (backward) from `focused`.
+  std::optional<FocusHandle> next(std::optional<FocusId> focused) const;
+  std::optional<FocusHandle> previous(std::optional<FocusId> focused) const;
+  std::size_t size() const { return m_order.size(); }
+
+ private:
+  struct GroupStart {
+    std::int64_t tab_index;
+  };
+  struct GroupEnd {};
+  using Entry = std::variant<FocusHandle, GroupStart, GroupEnd>;
+  std::optional<FocusHandle> handle_at(const TabStopItem& item) const;
+
+  std::vector<Entry> m_log;
+  std::unordered_map<FocusId, TabStopItem> m_ids;
+  std::set<TabStopItem, TabOrder> m_order;
+  std::vector<std::int64_t> m_groups;
+};
+
+}  // namespace loom::focus

@@ -1,0 +1,124 @@
+#pragma once
+// The platform's side of a window and of a display, and the options the
+// application passes when it opens a window.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "loom/geometry/geometry.h"
+#include "loom/keyboard/keystroke.h"
+#include "loom/util/unique_function.h"
+#include "loom/window/input_event.h"
+#include "loom/window/window_id.h"
+#include "xstd/shared_string.h"
+
+namespace loom::platform {
+
+using geometry::Bounds;
+using geometry::Pixels;
+using geometry::Point;
+using geometry::Size;
+
+struct DisplayId {
+  std::uint32_t value { 0 };
+  friend bool operator==(const DisplayId&, const DisplayId&) = default;
+  std::string debug() const { return "DisplayId(" + std::to_string(value) + ")"; }
+};
+
+class PlatformDisplay {
+ public:
+  virtual ~PlatformDisplay() = default;
+  virtual DisplayId id() const = 0;
+  virtual Bounds<Pixels> bounds() const = 0;
+  // The work area, without task bars.
+  virtual Bounds<Pixels> visible_bounds() const = 0;
+  // Centred on the display, at most 1024 × 768.
+  virtual Bounds<Pixels> default_bounds() const;
+};
+
+enum class WindowBoundsKind : std::uint8_t { Windowed, Maximized, Fullscreen };
+
+struct WindowBounds {
+  WindowBoundsKind kind { WindowBoundsKind::Windowed };
+  Bounds<Pixels> bounds {};
+  friend bool operator==(const WindowBounds&, const WindowBounds&) = default;
+  // "Windowed(Bounds { ... })"
+  std::string debug() const;
+};
+
+enum class WindowKind : std::uint8_t { Normal, PopUp, Floating, Dialog };
+enum class WindowBackgroundAppearance : std::uint8_t { Opaque, Transparent, Blurred, MicaBackdrop, MicaAltBackdrop };
+enum class WindowDecorations : std::uint8_t { Server, Client };
+enum class WindowAppearance : std::uint8_t { Light, VibrantLight, Dark, VibrantDark };
+
+struct TitlebarOptions {
+  std::optional<xstd::SharedString> title;
+  bool custom_title_bar { false };
+};
+
+struct WindowParams {
+  std::optional<TitlebarOptions> titlebar;
+  Bounds<Pixels> bounds {};
+  std::optional<DisplayId> display_id;
+  std::optional<Size<Pixels>> min_size;
+  WindowKind kind { WindowKind::Normal };
+  bool is_movable { true };
+  bool is_resizable { true };
+  bool is_minimizable { true };
+  bool is_movable_by_window_background { false };
+  bool focus { true };
+  bool show { true };
+};
+
+// The text input of the focused text field.
+class InputHandler {
+ public:
+  virtual ~InputHandler() = default;
+  virtual bool accepts_text_input() = 0;
+  // Inserts the text at the selection, replacing it.
+  virtual void replace_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> range,
+                                     std::string_view text) = 0;
+};
+
+class PlatformWindow {
+ public:
+  virtual ~PlatformWindow() = default;
+
+  virtual WindowBounds restorable_bounds() const = 0;
+  virtual std::shared_ptr<PlatformDisplay> display() const = 0;
+  virtual Point<Pixels> mouse_position() const = 0;
+  virtual keyboard::Modifiers modifiers() const = 0;
+  virtual bool caps_lock() const = 0;
+  virtual Size<Pixels> content_size() const = 0;
+  virtual float scale_factor() const = 0;
+  virtual WindowAppearance appearance() const = 0;
+  virtual bool is_active() const = 0;
+  virtual bool is_hovered() const = 0;
+
+  virtual void zoom() = 0;
+  virtual void toggle_fullscreen() = 0;
+  virtual void request_decorations(bool client_side) = 0;
+  virtual void set_background_appearance(WindowBackgroundAppearance appearance) = 0;
+  virtual void activate() = 0;
+  virtual void completed_frame() {}
+
+  virtual std::unique_ptr<InputHandler> take_input_handler() = 0;
+  virtual void set_input_handler(std::unique_ptr<InputHandler> handler) = 0;
+
+  virtual bool tab_bar_visible() const { return false; }
+
+  // Callbacks; each replaces an earlier one.
+  virtual void on_close(UniqueFunction<void()> callback) = 0;
+  virtual void on_request_frame(UniqueFunction<void(bool require_presentation, bool force_render)> callback) = 0;
+  virtual void on_resize(UniqueFunction<void()> callback) = 0;
+  virtual void on_moved(UniqueFunction<void()> callback) = 0;
+  virtual void on_appearance_changed(UniqueFunction<void()> callback) = 0;
+  virtual void on_active_status_change(UniqueFunction<void(bool)> callback) = 0;
+  virtual void on_hover_status_change(UniqueFunction<void(bool)> callback) = 0;
+  virtual void on_input(UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> callback) = 0;
+};
+
+}  // namespace loom::platform

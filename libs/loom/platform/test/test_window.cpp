@@ -1,0 +1,59 @@
+#include "loom/platform/test/test_window.h"
+
+#include "loom/platform/test/test_platform.h"
+#include "xstd/panic.h"
+
+namespace loom::platform {
+
+TestPlatformWindow::TestPlatformWindow(TestPlatform& platform, window::AnyWindowHandle handle, WindowParams params)
+    : m_platform(platform), m_handle(handle), m_params(std::move(params)) {
+  m_bounds = {WindowBoundsKind::Windowed, m_params.bounds};
+  m_display = m_platform.primary_display();
+  m_platform.register_window(m_handle, this);
+}
+
+TestPlatformWindow::~TestPlatformWindow() { m_platform.unregister_window(m_handle, this); }
+
+window::DispatchEventResult TestPlatformWindow::simulate_input(const window::PlatformInput& input) {
+  if (!m_on_input) return {};
+  auto callback = std::move(m_on_input);
+  auto result = callback(input);
+  if (!m_on_input) m_on_input = std::move(callback);
+  return result;
+}
+
+window::DispatchEventResult TestPlatformWindow::simulate_keystrokes(std::string_view text) {
+  window::DispatchEventResult last;
+  auto parsed = keyboard::parse_keystroke_sequence(text, keyboard::IdentityMapper());
+  if (auto* error = std::get_if<keyboard::InvalidKeystrokeError>(&parsed)) xstd::panic(error->debug());
+  for (auto& binding : std::get<0>(parsed)) {
+    keyboard::Keystroke keystroke = binding.keystroke;
+    const auto& m = keystroke.modifiers;
+    if (!keystroke.key_char && !m.control && !m.alt && !m.platform && !m.function) {
+      if (keystroke.key.size() == 1) {
+        std::string ch = keystroke.key;
+        if (m.shift && ch[0] >= 'a' && ch[0] <= 'z') ch[0] = static_cast<char>(ch[0] - 'a' + 'A');
+        keystroke.key_char = ch;
+      } else if (keystroke.key == "space") {
+        keystroke.key_char = " ";
+      }
+    }
+    last = simulate_input(window::KeyDownEvent {std::move(keystroke), false, false});
+  }
+  return last;
+}
+
+void TestPlatformWindow::simulate_close() {
+  if (auto callback = std::move(m_on_close)) callback();
+}
+
+void TestPlatformWindow::simulate_frame(bool force_render) {
+  if (m_on_frame) m_on_frame(false, force_render);
+}
+
+void TestPlatformWindow::simulate_active(bool active) {
+  m_active = active;
+  if (m_on_active) m_on_active(active);
+}
+
+}  // namespace loom::platform

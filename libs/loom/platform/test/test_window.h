@@ -1,0 +1,118 @@
+#pragma once
+// The headless platform's window and display. Tests drive a window through
+// its simulate_* calls, which go through the same callbacks the real
+// platform calls.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "loom/platform/platform_window.h"
+
+namespace loom::platform {
+
+class TestPlatform;
+
+class TestDisplay final : public PlatformDisplay {
+ public:
+  TestDisplay(DisplayId id, Bounds<Pixels> bounds, Bounds<Pixels> visible)
+      : m_id(id), m_bounds(bounds), m_visible(visible) {}
+  DisplayId id() const override { return m_id; }
+  Bounds<Pixels> bounds() const override { return m_bounds; }
+  Bounds<Pixels> visible_bounds() const override { return m_visible; }
+
+ private:
+  DisplayId m_id;
+  Bounds<Pixels> m_bounds;
+  Bounds<Pixels> m_visible;
+};
+
+// A text input that records what it was given.
+class TestInputHandler final : public InputHandler {
+ public:
+  explicit TestInputHandler(std::shared_ptr<std::string> text, bool accepts = true)
+      : m_text(std::move(text)), m_accepts(accepts) {}
+  bool accepts_text_input() override { return m_accepts; }
+  void replace_text_in_range(std::optional<std::pair<std::size_t, std::size_t>>, std::string_view text) override {
+    *m_text += text;
+  }
+
+ private:
+  std::shared_ptr<std::string> m_text;
+  bool m_accepts;
+};
+
+class TestPlatformWindow final : public PlatformWindow {
+ public:
+  TestPlatformWindow(TestPlatform& platform, window::AnyWindowHandle handle, WindowParams params);
+  ~TestPlatformWindow() override;
+
+  WindowBounds restorable_bounds() const override { return m_bounds; }
+  std::shared_ptr<PlatformDisplay> display() const override { return m_display; }
+  Point<Pixels> mouse_position() const override { return {}; }
+  keyboard::Modifiers modifiers() const override { return {}; }
+  bool caps_lock() const override { return false; }
+  Size<Pixels> content_size() const override { return m_bounds.bounds.size; }
+  float scale_factor() const override { return 1.0f; }
+  WindowAppearance appearance() const override { return m_appearance; }
+  bool is_active() const override { return m_active; }
+  bool is_hovered() const override { return false; }
+  void zoom() override { m_bounds.kind = WindowBoundsKind::Maximized; }
+  void toggle_fullscreen() override { m_bounds.kind = WindowBoundsKind::Fullscreen; }
+  void request_decorations(bool client_side) override { m_client_decorations = client_side; }
+  void set_background_appearance(WindowBackgroundAppearance appearance) override { m_background = appearance; }
+  void activate() override { m_active = true; }
+  void completed_frame() override { ++m_completed_frames; }
+  std::unique_ptr<InputHandler> take_input_handler() override { return std::move(m_input_handler); }
+  void set_input_handler(std::unique_ptr<InputHandler> handler) override { m_input_handler = std::move(handler); }
+
+  void on_close(UniqueFunction<void()> callback) override { m_on_close = std::move(callback); }
+  void on_request_frame(UniqueFunction<void(bool, bool)> callback) override { m_on_frame = std::move(callback); }
+  void on_resize(UniqueFunction<void()> callback) override { m_on_resize = std::move(callback); }
+  void on_moved(UniqueFunction<void()> callback) override { m_on_moved = std::move(callback); }
+  void on_appearance_changed(UniqueFunction<void()> callback) override { m_on_appearance = std::move(callback); }
+  void on_active_status_change(UniqueFunction<void(bool)> callback) override { m_on_active = std::move(callback); }
+  void on_hover_status_change(UniqueFunction<void(bool)> callback) override { m_on_hover = std::move(callback); }
+  void on_input(UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> callback) override {
+    m_on_input = std::move(callback);
+  }
+
+  // ---- Simulation
+  window::DispatchEventResult simulate_input(const window::PlatformInput& input);
+  // Key-downs for each keystroke of the text ("ctrl-a g"); a key without
+  // modifiers other than shift produces its character. Returns the last result.
+  window::DispatchEventResult simulate_keystrokes(std::string_view text);
+  void simulate_close();
+  void simulate_frame(bool force_render = false);
+  void simulate_active(bool active);
+
+  const WindowParams& params() const { return m_params; }
+  WindowBounds bounds() const { return m_bounds; }
+  bool client_decorations() const { return m_client_decorations; }
+  std::size_t completed_frames() const { return m_completed_frames; }
+
+ private:
+  TestPlatform& m_platform;
+  window::AnyWindowHandle m_handle;
+  WindowParams m_params;
+  WindowBounds m_bounds;
+  std::shared_ptr<PlatformDisplay> m_display;
+  WindowAppearance m_appearance { WindowAppearance::Light };
+  WindowBackgroundAppearance m_background { WindowBackgroundAppearance::Opaque };
+  bool m_active { true };
+  bool m_client_decorations { false };
+  std::size_t m_completed_frames { 0 };
+  std::unique_ptr<InputHandler> m_input_handler;
+  UniqueFunction<void()> m_on_close;
+  UniqueFunction<void(bool, bool)> m_on_frame;
+  UniqueFunction<void()> m_on_resize;
+  UniqueFunction<void()> m_on_moved;
+  UniqueFunction<void()> m_on_appearance;
+  UniqueFunction<void(bool)> m_on_active;
+  UniqueFunction<void(bool)> m_on_hover;
+  UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> m_on_input;
+};
+
+}  // namespace loom::platform

@@ -1,0 +1,41 @@
+#pragma once
+// Input events that the platform window hands to the window's input
+// callback, and the answer it gets back.
+
+#include <variant>
+
+#include "loom/geometry/geometry.h"
+#include "loom/keyboard/keystroke.h"
+
+namespace loom::window {
+
+struct KeyDownEvent {
+  keyboard::Keystroke keystroke;
+  bool is_held { false };
+  // The key should rather become text when a text input is focused.
+  bool prefer_character_input { false };
+};
+
+struct KeyUpEvent {
+  keyboard::Keystroke keystroke;
+};
+
+struct ModifiersChangedEvent {
+  keyboard::Modifiers modifiers;
+  bool capslock { false };
+};
+
+using KeyEvent = std::variant<KeyDownEvent, KeyUpEvent, ModifiersChangedEvent>;
+
+// The events of the platform layer; mouse and drop events join with the
+// element layer.
+using PlatformInput = std::variant<KeyDownEvent, KeyUpEvent, ModifiersChangedEvent>;
+
+struct DispatchEventResult {
+  bool propagate { true };
+  bool default_prevented { false };
+};
+
+enum class DispatchPhase : std::uint8_t { Bubble = 0, Capture = 1 };
+
+}  // namespace loom::window
