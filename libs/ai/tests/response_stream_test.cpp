@@ -87,6 +87,8 @@ TEST(ResponseStream, EmptyBodiesEndWithoutItems) {
   EXPECT_FALSE(run(stream->next()).has_value());
   EXPECT_FALSE(run(stream->next()).has_value());  // the end, again
   EXPECT_EQ(stream->size_hint().lower, 0u);
+  EXPECT_EQ(response_debug(Response::text("hi")),
+            "Response { provider_message_id: None, content: Some(Text(\"hi\")), token_count: None }");
   EXPECT_FALSE(stream->size_hint().upper.has_value());
 }
 

@@ -12,8 +12,14 @@
 //       std::move(response.body), response_error_body, read_chunk,
 //       [](Chunk chunk) -> std::optional<StreamItem> { ... });
 //
-// A decoder with rules of its own for lines gives LineEventStream its own
-// LineHandler. Failures never escape as anything but error items: a line
+// Which piece a decoder supplies:
+//   - an SSE decoder (Anthropic, Responses API, Bedrock, chat completions):
+//     its payload reader and step (PayloadStage), or an SseEventStage of its
+//     own when it keeps state between lines, plus its fallback error body;
+//   - a decoder with rules of its own for lines (Google AI): a LineHandler
+//     for LineEventStream, which still does the reading and line cutting;
+//   - a decoder of something other than lines (Ollama's JSON values): its own
+//     ProviderEventStream over the body, with read_error_item for failures. Failures never escape as anything but error items: a line
 // that is not UTF-8 gives "Unexpected error", a failed body read "Unexpected
 // error: " and its root cause (after which the stream ends), a payload that
 // reads as neither gives "API error: Invalid response format".

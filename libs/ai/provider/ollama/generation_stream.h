@@ -1,0 +1,20 @@
+#pragma once
+// The Ollama reply stream: every piece of the body the network delivers
+// becomes one event, the `response` texts of the records it completes
+// joined (empty when it completes none). A failed body read ends the reply
+// with "Failed to read response: " and the failure; the server's error
+// record ends it with the server's text.
+//
+//   auto stream = ollama_response_stream(std::move(response.body));
+//   while (auto item = co_await stream->next()) { ... }
+
+#include <memory>
+
+#include "ai/provider/xresponse/provider_event_stream.h"
+#include "http-client/async_body.h"
+
+namespace ai::provider::ollama {
+
+std::unique_ptr<xresponse::ProviderEventStream> ollama_response_stream(http_client::AsyncBody body);
+
+}  // namespace ai::provider::ollama
