@@ -1,0 +1,244 @@
+#include "ai/provider/stored_content.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+#include "ai/provider/xmedia.h"
+#include "ai/provider/xresponse/response_error.h"
+#include "http-client/redirect_policy.h"
+#include "http-client/request.h"
+#include "xfile/xfile.h"
+#include "xlog/xlog.h"
+#include "xstd/string_utf.h"
+
+namespace ai::provider {
+
+namespace {
+
+constexpr const char* kTarget = "ai::provider::stored_content";
+
+// The head without a character cut off at its end, so that a text file whose
+// head ends inside a character still reads as text.
+std::span<const std::uint8_t> complete_utf8_prefix(std::span<const std::uint8_t> head) {
+  std::size_t n = head.size();
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    std::uint8_t byte = head[n - back];
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (length > back) return head.first(n - back);
+    break;
+  }
+  return head;
+}
+
+// A file being written under a temporary name in the files folder. `commit`
+// renames it to a fresh random name with the extension of its detected
+// type; a file never committed is removed.
+class PendingFile {
+ public:
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  PendingFile(PendingFile&& other) noexcept
+      : m_dir(std::move(other.m_dir)), m_temp(std::move(other.m_temp)), m_fd(std::exchange(other.m_fd, -1)),
+        m_head(std::move(other.m_head)), m_size(other.m_size), m_open(std::exchange(other.m_open, false)) {}
+  PendingFile& operator=(PendingFile&&) = delete;
+  ~PendingFile() { discard(); }
+
+  static xstd::Result<PendingFile> create(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return xstd::error("files folder cannot be created: " + ec.message());
+    std::filesystem::path temp = dir / ("." + xmedia::random_uuid_v4() + ".part");
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return xstd::Error::from_errno("temporary file cannot be created", errno);
+    return PendingFile(dir, std::move(temp), fd);
+  }
+
+  xstd::Result<void> write(std::span<const std::uint8_t> bytes) {
+    if (m_head.size() < xfile::kMaxDetectBytes) {
+      std::size_t take = std::min(bytes.size(), xfile::kMaxDetectBytes - m_head.size());
+      m_head.insert(m_head.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return xstd::Error::from_errno("file cannot be written", errno);
+      done += static_cast<std::size_t>(n);
+    }
+    m_size += bytes.size();
+    return xstd::ok();
+  }
+
+  xstd::Result<File> commit(std::optional<std::string> display_name) {
+    int fd = std::exchange(m_fd, -1);
+    if (::fsync(fd) != 0 || ::close(fd) != 0) return xstd::Error::from_errno("file cannot be written", errno);
+    std::span<const std::uint8_t> head(m_head);
+    if (m_size > m_head.size()) head = complete_utf8_prefix(head);
+    xfile::FileFormat format = xfile::xfile_format(head);
+    auto stored = xfile::file_format_extension(m_dir / xmedia::random_uuid_v4(), format);
+    xfile::StoredName name = TRY(std::move(stored));
+    std::error_code ec;
+    std::filesystem::rename(m_temp, name.path, ec);
+    if (ec) return xstd::error("file cannot be stored: " + ec.message());
+    m_open = false;
+    XLOG_DEBUG(kTarget, "file_type={}", xfile::file_type_name(name.file_type));
+    XLOG_DEBUG(kTarget, "file_path={}", name.path.string());
+    File file;
+    file.path = xstd::SharedString(name.path.string());
+    if (display_name) file.name = xstd::SharedString(std::move(*display_name));
+    file.file_type = static_cast<FileType>(name.file_type);
+    return file;
+  }
+
+ private:
+  PendingFile(std::filesystem::path dir, std::filesystem::path temp, int fd)
+      : m_dir(std::move(dir)), m_temp(std::move(temp)), m_fd(fd), m_open(true) {}
+
+  void discard() {
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+    if (m_open) {
+      std::error_code ec;
+      std::filesystem::remove(m_temp, ec);
+      m_open = false;
+    }
+  }
+
+  std::filesystem::path m_dir;
+  std::filesystem::path m_temp;
+  int m_fd { -1 };
+  std::vector<std::uint8_t> m_head;
+  std::uint64_t m_size { 0 };
+  bool m_open { false };
+};
+
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+  return { reinterpret_cast<const std::uint8_t*>(text.data()), text.size() };
+}
+
+}  // namespace
+
+std::optional<std::string> safe_file_name(std::string_view suggested) {
+  std::size_t cut = suggested.find_last_of("/\\");
+  std::string_view last = cut == std::string_view::npos ? suggested : suggested.substr(cut + 1);
+  std::string name;
+  for (char c : last) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) continue;
+    name += c;
+  }
+  std::size_t begin = name.find_first_not_of(" .");
+  if (begin == std::string::npos) return std::nullopt;
+  std::size_t end = name.find_last_not_of(" .");
+  name = name.substr(begin, end - begin + 1);
+  if (name.size() > 255) name = std::string(xstd::string_utf::slice_char_boundaries(name, 0, 255));
+  if (name.empty() || !xstd::string_utf::is_valid_utf8(name)) return std::nullopt;
+  return name;
+}
+
+std::optional<std::string> content_disposition_file_name(std::string_view value) {
+  constexpr std::string_view kKey = "filename=";
+  std::size_t at = 0;
+  while ((at = value.find(kKey, at)) != std::string_view::npos) {
+    // Skip "filename*=" and keys that merely end in "filename".
+    if (at > 0 && value[at - 1] != ' ' && value[at - 1] != ';') {
+      at += kKey.size();
+      continue;
+    }
+    std::string_view rest = value.substr(at + kKey.size());
+    if (!rest.empty() && rest.front() == '"') {
+      rest.remove_prefix(1);
+      std::size_t close = rest.find('"');
+      return std::string(rest.substr(0, close));
+    }
+    return std::string(rest.substr(0, rest.find(';')));
+  }
+  return std::nullopt;
+}
+
+xstd::Result<File> store_bytes(std::span<const std::uint8_t> bytes, const std::filesystem::path& files_dir) {
+  auto created = PendingFile::create(files_dir);
+  PendingFile file = TRY(std::move(created));
+  TRY(file.write(bytes));
+  return file.commit(std::nullopt);
+}
+
+scheduler::Task<xstd::Result<File>> store_body(http_client::AsyncBody body, std::filesystem::path files_dir,
+                                               std::optional<std::string> display_name) {
+  auto created = PendingFile::create(files_dir);
+  PendingFile file = CO_TRY(std::move(created));
+  for (;;) {
+    auto next = co_await body.next_chunk();
+    auto chunk = CO_TRY(std::move(next).context("file download failed"));
+    if (!chunk) break;
+    CO_TRY(file.write(bytes_of(*chunk)));
+  }
+  co_return file.commit(std::move(display_name));
+}
+
+scheduler::Task<xstd::Result<File>> download_file(std::shared_ptr<http_client::HttpClient> client, std::string url,
+                                                  std::optional<http_client::HeaderValue> authorization,
+                                                  std::filesystem::path files_dir) {
+  if (!client) co_return xstd::error("http client is not provided");
+  http_client::RequestBuilder builder;
+  builder.method("GET").uri(url).extension(http_client::RedirectPolicy::always());
+  if (authorization) builder.header("Authorization", std::move(*authorization));
+  auto built = builder.body(http_client::AsyncBody());
+  http_client::Request request = CO_TRY(std::move(built));
+  auto sent = co_await client->send(std::move(request));
+  http_client::Response response = CO_TRY(std::move(sent));
+  if (!response.is_success())
+    co_return xstd::error("failed to download remote file from " + url +
+                          ", status=" + xresponse::status_text(response.status));
+  std::optional<std::string> name;
+  if (const auto* disposition = response.headers.get("Content-Disposition"))
+    if (auto suggested = content_disposition_file_name(disposition->bytes())) name = safe_file_name(*suggested);
+  co_return co_await store_body(std::move(response.body), std::move(files_dir), std::move(name));
+}
+
+scheduler::Task<xstd::Result<Part>> write_response_part_file(Part part, std::shared_ptr<http_client::HttpClient> client,
+                                                             std::filesystem::path files_dir) {
+  if (auto* remote = std::get_if<RemoteFilePart>(&part)) {
+    auto stored = co_await download_file(std::move(client), remote->remote_file.url.into_string(), std::nullopt,
+                                         std::move(files_dir));
+    File file = CO_TRY(std::move(stored));
+    co_return Part(FilePart { std::move(file) });
+  }
+  if (auto* base64 = std::get_if<Base64FilePart>(&part)) {
+    auto decoded = xfile::base64_decode_to_vec(base64->base64_file.base64.view());
+    std::vector<std::uint8_t> bytes = CO_TRY(std::move(decoded).context("generated file is not valid base64"));
+    auto stored = store_bytes(bytes, files_dir);
+    File file = CO_TRY(std::move(stored));
+    co_return Part(FilePart { std::move(file) });
+  }
+  if (auto* raw = std::get_if<BytesFilePart>(&part)) {
+    auto stored = store_bytes(raw->bytes_file.bytes, files_dir);
+    File file = CO_TRY(std::move(stored));
+    co_return Part(FilePart { std::move(file) });
+  }
+  co_return std::move(part);
+}
+
+scheduler::Task<void> compute_response_content(ImageGenerationResponse& response,
+                                               std::shared_ptr<http_client::HttpClient> client,
+                                               std::filesystem::path files_dir) {
+  std::optional<Content> content = std::exchange(response.content, std::nullopt);
+  if (!content) co_return;
+  if (content->is_text()) {
+    response.content = std::move(content);
+    co_return;
+  }
+  std::vector<Part> kept;
+  // NOTE: the writes run one after another in this task; the kept parts keep the input order.
+  for (Part& part : std::get<std::vector<Part>>(*content)) {
+    auto written = co_await write_response_part_file(std::move(part), client, files_dir);
+    if (written) kept.push_back(std::move(written).value());
+  }
+  response.content = Content(std::move(kept));
+}
+
+}  // namespace ai::provider

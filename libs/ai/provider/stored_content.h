@@ -1,0 +1,68 @@
+#pragma once
+// Storing generated content: the parts of a provider's result that cannot
+// be kept in a message (a remote URL that expires, base64 text, the bytes
+// of an answer body) become files in the application's files folder, and a
+// File part takes each one's place.
+//
+//   co_await compute_response_content(response, provider.http_client(), files_dir);
+//   // response.content: Text and File parts only, in the order given
+//
+// Every stored file gets a fresh random name with the extension of its
+// detected type. A file is written under a temporary name in the same
+// folder and renamed into place only once it is complete, so a failed
+// download or an undecodable payload leaves nothing behind. A name that a
+// server suggests (Content-Disposition) is kept only as the part's display
+// name, cut to one plain file name; it never takes part in a path.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ai/message_content.h"
+#include "ai/provider/media_types.h"
+#include "http-client/async_body.h"
+#include "http-client/header_map.h"
+#include "http-client/http_client.h"
+#include "scheduler/task.h"
+#include "xstd/result.h"
+
+namespace ai::provider {
+
+// Replaces every in-memory file part of `response.content` by a File part;
+// a part whose write fails is dropped. A text content or no content is left
+// as it is. Never fails.
+scheduler::Task<void> compute_response_content(ImageGenerationResponse& response,
+                                               std::shared_ptr<http_client::HttpClient> client,
+                                               std::filesystem::path files_dir);
+
+// One part: RemoteFile is downloaded (redirects followed), Base64File
+// decoded, BytesFile written; the stored file's File part, or the error.
+// Text, File and Link parts come back unchanged.
+scheduler::Task<xstd::Result<Part>> write_response_part_file(Part part, std::shared_ptr<http_client::HttpClient> client,
+                                                             std::filesystem::path files_dir);
+
+// GET of `url` (redirects followed, with `authorization` when given) into a
+// new file. A status outside 200 to 299 fails with "failed to download
+// remote file from <url>, status=<status text>".
+scheduler::Task<xstd::Result<File>> download_file(std::shared_ptr<http_client::HttpClient> client, std::string url,
+                                                  std::optional<http_client::HeaderValue> authorization,
+                                                  std::filesystem::path files_dir);
+
+// The body, streamed into a new file.
+scheduler::Task<xstd::Result<File>> store_body(http_client::AsyncBody body, std::filesystem::path files_dir,
+                                               std::optional<std::string> display_name = std::nullopt);
+// Bytes already in memory, written into a new file.
+xstd::Result<File> store_bytes(std::span<const std::uint8_t> bytes, const std::filesystem::path& files_dir);
+
+// A name suggested by a server, cut to one plain file name: the text after
+// the last "/" or "\", without control characters and surrounding blanks
+// and dots, at most 255 bytes; none when nothing usable is left.
+std::optional<std::string> safe_file_name(std::string_view suggested);
+// The file name of a Content-Disposition value ("attachment; filename=\"a.png\""), unchecked.
+std::optional<std::string> content_disposition_file_name(std::string_view value);
+
+}  // namespace ai::provider
