@@ -226,9 +226,7 @@ struct Codec<std::optional<T>> {
       d.raw("None");
       return;
     }
-    d.raw("Some(");
-    Codec<T>::debug(d, *v);
-    d.raw(")");
+    d.wrapped("Some", [&] { Codec<T>::debug(d, *v); });
   }
 };
 
@@ -249,12 +247,12 @@ struct Codec<std::vector<T>> {
     w.end_array();
   }
   static void debug(DebugWriter& d, const std::vector<T>& v) {
-    d.raw("[");
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      if (i) d.raw(", ");
-      Codec<T>::debug(d, v[i]);
+    d.begin_list();
+    for (const T& item : v) {
+      d.item();
+      Codec<T>::debug(d, item);
     }
-    d.raw("]");
+    d.end_list();
   }
 };
 
@@ -280,16 +278,12 @@ struct Codec<std::map<std::string, T>> {
     w.end_object();
   }
   static void debug(DebugWriter& d, const std::map<std::string, T>& v) {
-    d.raw("{");
-    bool first = true;
+    d.begin_map();
     for (const auto& [k, item] : v) {
-      if (!first) d.raw(", ");
-      first = false;
-      d.text(k);
-      d.raw(": ");
+      d.entry(k);
       Codec<T>::debug(d, item);
     }
-    d.raw("}");
+    d.end_map();
   }
 };
 
@@ -335,6 +329,15 @@ template <class T>
 std::string to_debug(const T& v) {
   std::string out;
   DebugWriter d(out);
+  Codec<T>::debug(d, v);
+  return out;
+}
+
+// The multi-line diagnostic form (one field, element or entry a line).
+template <class T>
+std::string to_debug_multiline(const T& v) {
+  std::string out;
+  DebugWriter d(out, DebugWriter::Layout::MultiLine);
   Codec<T>::debug(d, v);
   return out;
 }

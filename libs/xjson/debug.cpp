@@ -100,31 +100,99 @@ void DebugWriter::value(const Value& v) {
     case Value::Kind::Signed: raw("Number("); i64(v.as_i64()); raw(")"); break;
     case Value::Kind::Float: raw("Number("); raw(json_number_text(v.as_f64())); raw(")"); break;
     case Value::Kind::String: raw("String("); text(v.as_string()); raw(")"); break;
-    case Value::Kind::Array: {
-      raw("Array [");
-      bool first = true;
-      for (const Value& item : v.as_array()) {
-        if (!first) raw(", ");
-        first = false;
-        value(item);
+    case Value::Kind::Array:
+      raw("Array ");
+      begin_list();
+      for (const Value& element : v.as_array()) {
+        item();
+        value(element);
       }
-      raw("]");
+      end_list();
       break;
-    }
-    case Value::Kind::Object: {
-      raw("Object {");
-      bool first = true;
+    case Value::Kind::Object:
+      raw("Object ");
+      begin_map();
       for (const Member& m : v.as_object()) {
-        if (!first) raw(", ");
-        first = false;
-        text(m.key);
-        raw(": ");
+        entry(m.key);
         value(m.value);
       }
-      raw("}");
+      end_map();
       break;
-    }
   }
+}
+
+void DebugWriter::begin_record(std::string_view name) {
+  raw(name);
+  m_frames.push_back(Frame { Kind::Record });
+}
+
+void DebugWriter::field(std::string_view name) {
+  next();
+  raw(name);
+  raw(": ");
+}
+
+void DebugWriter::end_record() {
+  if (m_frames.empty()) return;
+  if (m_frames.back().count == 0) {
+    m_frames.pop_back();  // no fields: the name alone
+    return;
+  }
+  close(m_layout == Layout::OneLine ? " }" : "}");
+}
+
+void DebugWriter::begin_tuple(std::string_view name) {
+  raw(name);
+  open(Kind::Tuple, "(");
+}
+void DebugWriter::item() { next(); }
+void DebugWriter::end_tuple() { close(")"); }
+
+void DebugWriter::begin_list() { open(Kind::List, "["); }
+void DebugWriter::end_list() { close("]"); }
+
+void DebugWriter::begin_map() { open(Kind::Map, "{"); }
+void DebugWriter::entry(std::string_view key) {
+  next();
+  text(key);
+  raw(": ");
+}
+void DebugWriter::end_map() { close("}"); }
+
+void DebugWriter::open(Kind kind, std::string_view opener) {
+  raw(opener);
+  m_frames.push_back(Frame { kind });
+}
+
+// Before each field, element or entry: the record's brace on the first one,
+// then the separator of the layout.
+void DebugWriter::next() {
+  if (m_frames.empty()) return;  // a bare value needs no separator
+  Frame& frame = m_frames.back();
+  bool one_line = m_layout == Layout::OneLine;
+  if (frame.kind == Kind::Record && frame.count == 0) raw(one_line ? " { " : " {");
+  if (one_line) {
+    if (frame.count > 0) raw(", ");
+  } else {
+    if (frame.count > 0) raw(",");
+    newline(m_frames.size());
+  }
+  ++frame.count;
+}
+
+void DebugWriter::close(std::string_view closer) {
+  if (m_frames.empty()) return;
+  if (m_layout == Layout::MultiLine && m_frames.back().count > 0) {
+    raw(",");
+    newline(m_frames.size() - 1);
+  }
+  m_frames.pop_back();
+  raw(closer);
+}
+
+void DebugWriter::newline(std::size_t depth) {
+  m_out += '\n';
+  m_out.append(depth * 4, ' ');
 }
 
 }  // namespace xjson

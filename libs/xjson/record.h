@@ -153,8 +153,10 @@ constexpr Field<C, M> field(std::string_view name, M C::*member) {
   return Field<C, M> { name, name, member };
 }
 
-// Diagnostic helpers for debug_with(): a text cut to N characters (and
-// "..."), whole or optional.
+// Diagnostic helpers for debug_with(), for bulky and secret values.
+//
+// A text cut to N characters (code points), followed by "..." when longer;
+// only the first N characters are copied.
 template <std::size_t N, class S>
 void debug_cut(DebugWriter& d, const S& s) {
   d.text(xstd::string_utf::truncate_chars_ellipsis(std::string_view(s), N));
@@ -165,13 +167,49 @@ void debug_cut_optional(DebugWriter& d, const std::optional<S>& s) {
     d.raw("None");
     return;
   }
-  d.raw("Some(");
-  debug_cut<N>(d, *s);
-  d.raw(")");
+  d.wrapped("Some", [&] { debug_cut<N>(d, *s); });
 }
+template <std::size_t N, class S>
+void debug_cut_list(DebugWriter& d, const std::vector<S>& list) {
+  d.begin_list();
+  for (const S& s : list) {
+    d.item();
+    debug_cut<N>(d, s);
+  }
+  d.end_list();
+}
+// A secret or an attachment's bytes: the quoted text "..." whatever the
+// value, so that not even its length shows.
 template <class M>
 void debug_masked(DebugWriter& d, const M&) {
   d.text("...");
+}
+// None, or Some("...") for a present secret.
+template <class M>
+void debug_masked_optional(DebugWriter& d, const std::optional<M>& v) {
+  if (!v) {
+    d.raw("None");
+    return;
+  }
+  d.wrapped("Some", [&] { debug_masked(d, *v); });
+}
+// A map of secrets (request headers): each key with "..." for its value.
+template <class Map>
+void debug_masked_values(DebugWriter& d, const Map& map) {
+  d.begin_map();
+  for (const auto& entry : map) {
+    d.entry(std::string_view(entry.first));
+    debug_masked(d, entry.second);
+  }
+  d.end_map();
+}
+template <class Map>
+void debug_masked_values_optional(DebugWriter& d, const std::optional<Map>& map) {
+  if (!map) {
+    d.raw("None");
+    return;
+  }
+  d.wrapped("Some", [&] { debug_masked_values(d, *map); });
 }
 
 namespace detail {
@@ -331,22 +369,16 @@ void write_record(Writer& w, const C& v) {
 
 template <class Desc, class C>
 void debug_record(DebugWriter& d, const C& v, std::string_view name) {
-  d.raw(name);
-  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(Desc::fields)>>;
-  if constexpr (n > 0) {
-    d.raw(" { ");
-    for_each_indexed(Desc::fields, [&](const auto& f, std::size_t i) {
-      using M = typename std::remove_cvref_t<decltype(f)>::Type;
-      if (i) d.raw(", ");
-      d.raw(f.debug_name);
-      d.raw(": ");
-      if (f.debug_fn)
-        f.debug_fn(d, v.*(f.member));
-      else
-        Codec<M>::debug(d, v.*(f.member));
-    });
-    d.raw(" }");
-  }
+  d.begin_record(name);
+  for_each_indexed(Desc::fields, [&](const auto& f, std::size_t) {
+    using M = typename std::remove_cvref_t<decltype(f)>::Type;
+    d.field(f.debug_name);
+    if (f.debug_fn)
+      f.debug_fn(d, v.*(f.member));
+    else
+      Codec<M>::debug(d, v.*(f.member));
+  });
+  d.end_record();
 }
 
 }  // namespace detail
@@ -471,10 +503,7 @@ void debug_union(DebugWriter& d, const U& value) {
         using A = std::remove_cvref_t<decltype(payload)>;
         if constexpr (Debuggable<A>) {
           if (alt.style == AltStyle::Wraps) {
-            d.raw(alt.name);
-            d.raw("(");
-            Codec<A>::debug(d, payload);
-            d.raw(")");
+            d.wrapped(alt.name, [&] { Codec<A>::debug(d, payload); });
             return;
           }
         }
