@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ai/provider/video_generation.h"
+#include "ai/provider/video_job.h"
+#include "xruntime/runtime.h"
 #include "media_test_support.h"
 #include "xlog/xlog.h"
 
@@ -169,6 +171,18 @@ TEST(VideoJobStatus, Mapping) {
   EXPECT_EQ(video_job_status("failed", xstd::SharedString("out of memory")), AsyncStatus::errored("out of memory"));
   EXPECT_EQ(video_job_status("in progress", xstd::SharedString("ignored")), AsyncStatus::awaiting());
   EXPECT_EQ(AsyncStatus::errored("x").debug(), "Errored(\"x\")");
+}
+
+TEST(VideoJob, TimerSleeperWaitsOnItsExecutor) {
+  auto runtime = xruntime::Runtime::create({ .workers = 1, .blocking_threads = 1 }).value();
+  TimerSleeper sleeper(runtime->executor());
+  auto started = std::chrono::steady_clock::now();
+  auto task = runtime->spawn([&sleeper]() -> scheduler::Task<int> {
+    co_await sleeper.sleep(std::chrono::milliseconds(30));
+    co_return 1;
+  });
+  EXPECT_EQ(run(std::move(task)), 1);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(30));
 }
 
 }  // namespace
