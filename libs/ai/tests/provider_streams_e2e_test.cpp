@@ -10,6 +10,7 @@
 #include "ai/provider/google_ai/response_error.h"
 #include "ai/provider/ollama/generation_stream.h"
 #include "loopback_client.h"
+#include "stream_test_support.h"
 #include "testing/http_server.h"
 #include "xlog/xlog.h"
 
@@ -22,38 +23,13 @@ using testing_support::HttpServer;
 using testing_support::Reply;
 using xresponse::ProviderEventStream;
 using xresponse::Response;
-using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using namespace std::chrono_literals;
 
-// Everything a stream yields, until its end or its first error.
-struct Drained {
-  std::vector<Response> events;
-  std::optional<std::string> error;
-};
+using Items = std::vector<std::string>;
 
-Drained drain(ProviderEventStream& stream) {
-  Drained out;
-  for (int i = 0; i < 1000; ++i) {
-    auto item = run(stream.next());
-    if (!item) return out;
-    if (!item->ok()) {
-      out.error = item->error().display();
-      return out;
-    }
-    out.events.push_back(std::move(*item).value());
-  }
-  ADD_FAILURE() << "stream did not end";
-  return out;
-}
-
-// The texts of text events, joined.
-std::string text_of(const std::vector<Response>& events) {
-  std::string out;
-  for (const Response& e : events)
-    if (e.content && e.content->text()) out += e.content->text()->view();
-  return out;
-}
+// Every item up to the end of the stream, described ("T:<text>", "E:<error>").
+Items drain(ProviderEventStream& stream) { return stream_test::drain(stream); }
 
 http_client::Response post(const std::string& url, std::string body) {
   auto client = make_client();
@@ -104,21 +80,26 @@ TEST(GoogleAIStream, StreamsTextImagesGroundingSafetyUsageAndFeedback) {
                }, 10ms));
   xlog::ScopedCapture capture;
   auto stream = google_stream(server);
-  Drained d = drain(*stream);
-  EXPECT_FALSE(d.error) << *d.error;
-  ASSERT_EQ(d.events.size(), 5u);
-  EXPECT_EQ(d.events[0], Response::text("Hel"));
-  EXPECT_EQ(d.events[1], Response::text("lo"));
-  ASSERT_TRUE(d.events[2].content);
-  ASSERT_TRUE(d.events[2].content->parts());
-  const auto& parts = *d.events[2].content->parts();
+  std::vector<Response> events;
+  for (int i = 0; i < 10; ++i) {
+    auto item = run(stream->next());
+    if (!item) break;
+    ASSERT_TRUE(item->ok()) << item->error().display();
+    events.push_back(std::move(*item).value());
+  }
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[0], Response::text("Hel"));
+  EXPECT_EQ(events[1], Response::text("lo"));
+  ASSERT_TRUE(events[2].content);
+  ASSERT_TRUE(events[2].content->parts());
+  const auto& parts = *events[2].content->parts();
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0], ai::Part::text("Here:"));
   EXPECT_EQ(parts[1], ai::Part(ai::Base64FilePart { ai::Base64File { "iVBORw0KGgo=" } }));
-  EXPECT_EQ(d.events[3].content, ai::Content(xstd::SharedString("!")));
-  EXPECT_EQ(d.events[3].token_count, 10u);
-  EXPECT_EQ(d.events[4], Response {});
-  for (const Response& e : d.events) EXPECT_FALSE(e.provider_message_id);
+  EXPECT_EQ(events[3].content, ai::Content(xstd::SharedString("!")));
+  EXPECT_EQ(events[3].token_count, 10u);
+  EXPECT_EQ(events[4], Response {});
+  for (const Response& e : events) EXPECT_FALSE(e.provider_message_id);
   const char* target = "ai::provider::google_ai::language_model::response::response_stream";
   EXPECT_TRUE(capture.contains(target, "text=: keep-alive"));
   EXPECT_TRUE(capture.contains(target, "response=Response { candidates: Some("));
@@ -135,9 +116,7 @@ TEST(GoogleAIStream, AnErrorBodyInTheStreamEndsTheReplyWithItsMessage) {
                                R"(data: {"error":{"code":429,"message":"Resource has been exhausted","status":"RESOURCE_EXHAUSTED"}})" "\n\n",
                                google_text_line("never") }));
   auto stream = google_stream(server);
-  Drained d = drain(*stream);
-  EXPECT_EQ(text_of(d.events), "partial");
-  EXPECT_EQ(d.error, "API error: Resource has been exhausted");
+  EXPECT_EQ(drain(*stream), (Items { "T:partial", "E:API error: Resource has been exhausted", "T:never" }));
 }
 
 TEST(GoogleAIStream, ABadLineIsAnInvalidResponseFormat) {
@@ -152,9 +131,7 @@ TEST(GoogleAIStream, ABadLineIsAnInvalidResponseFormat) {
     server.route("POST", "*", Reply::chunks({ google_text_line("ok"), bad, google_text_line("later") }));
     xlog::ScopedCapture capture;
     auto stream = google_stream(server);
-    Drained d = drain(*stream);
-    EXPECT_EQ(text_of(d.events), "ok") << bad;
-    EXPECT_EQ(d.error, "Unexpected error: Invalid response format") << bad;
+    EXPECT_EQ(drain(*stream), (Items { "T:ok", "E:Unexpected error: Invalid response format", "T:later" })) << bad;
     EXPECT_TRUE(capture.contains("ai::provider::google_ai::language_model::response::response_stream",
                                  "Invalid response format, error="))
         << bad;
@@ -167,18 +144,14 @@ TEST(GoogleAIStream, ACutBodyOrABrokenLineIsAnErrorFromTheServer) {
     server.route("POST", "*", Reply::chunks({ google_text_line("Hel"), google_text_line("lo") }, 0ms, true));
     xlog::ScopedCapture capture;
     auto stream = google_stream(server);
-    Drained d = drain(*stream);
-    EXPECT_EQ(text_of(d.events), "Hello");
-    EXPECT_EQ(d.error, "Unexpected error from server");
+    EXPECT_EQ(drain(*stream), (Items { "T:Hel", "T:lo", "E:Unexpected error from server" }));
     EXPECT_TRUE(capture.contains("ai::provider::google_ai::language_model::response::response_stream", "Error from server, error="));
   }
   {
     HttpServer server;
     server.route("POST", "*", Reply::chunks({ google_text_line("a"), "data: \xff\xfe\n\n", google_text_line("b") }));
     auto stream = google_stream(server);
-    Drained d = drain(*stream);
-    EXPECT_EQ(text_of(d.events), "a");
-    EXPECT_EQ(d.error, "Unexpected error from server");
+    EXPECT_EQ(drain(*stream), (Items { "T:a", "E:Unexpected error from server", "T:b" }));
   }
 }
 
@@ -255,9 +228,7 @@ TEST(BedrockStream, StreamsTheConverseReply) {
                }, 5ms));
   auto started = start_bedrock(server);
   ASSERT_TRUE(started.ok()) << started.error().display_chain();
-  Drained d = drain(**started);
-  EXPECT_FALSE(d.error) << *d.error;
-  EXPECT_EQ(d.events, (std::vector<Response> { Response::text("Hel"), Response::text("lo"), Response::text(" there") }));
+  EXPECT_EQ(drain(**started), (Items { "T:Hel", "T:lo", "T: there" }));
 
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -289,9 +260,7 @@ TEST(BedrockStream, ErrorsInTheStream) {
     xlog::ScopedCapture capture;
     auto started = start_bedrock(server);
     ASSERT_TRUE(started.ok()) << started.error().display_chain();
-    Drained d = drain(**started);
-    EXPECT_EQ(text_of(d.events), "a") << c.line;
-    EXPECT_EQ(d.error, c.expected) << c.line;
+    EXPECT_EQ(drain(**started), (Items { "T:a", "E:" + c.expected, "T:b" })) << c.line;
   }
 }
 
@@ -300,12 +269,12 @@ TEST(BedrockStream, ACutBodyEndsTheReplyWithTheCause) {
   server.route("POST", kBedrockPath, Reply::chunks({ bedrock_delta("Hel"), bedrock_delta("lo") }, 0ms, true));
   auto started = start_bedrock(server);
   ASSERT_TRUE(started.ok()) << started.error().display_chain();
-  Drained d = drain(**started);
-  EXPECT_EQ(text_of(d.events), "Hello");
-  ASSERT_TRUE(d.error);
-  EXPECT_THAT(*d.error, StartsWith("Unexpected error"));
-  auto after = run((*started)->next());
-  EXPECT_FALSE(after);
+  Items items = drain(**started);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0], "T:Hel");
+  EXPECT_EQ(items[1], "T:lo");
+  EXPECT_THAT(items[2], StartsWith("E:Unexpected error: "));
+  EXPECT_FALSE(run((*started)->next()));
 }
 
 TEST(BedrockStream, AFailureStatusOrAMissingKeyNeverStartsAStream) {
@@ -319,6 +288,16 @@ TEST(BedrockStream, AFailureStatusOrAMissingKeyNeverStartsAStream) {
     auto without_key = start_bedrock(server, std::nullopt);
     ASSERT_FALSE(without_key.ok());
     EXPECT_EQ(without_key.error().display(), "provide your Amazon Bedrock API key in the settings to continue");
+    EXPECT_EQ(server.request_count(), 1u);
+
+    ollama::OllamaProvider other;
+    other.id = "ollama";
+    other.name = "Ollama";
+    other.api_url = xstd::SharedString(server.url("/bedrock"));
+    other.http_client = make_client();
+    auto wrong = run(bedrock::request_bedrock_stream(Provider::make<ProviderKind::Ollama>(std::move(other)), {}, {}));
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.error().display(), "Ollama does not support stream language request");
     EXPECT_EQ(server.request_count(), 1u);
   }
   {
@@ -353,9 +332,7 @@ TEST(OllamaStream, StreamsOneEventPerPieceOfTheBody) {
                                R"({"model":"llama3.2","created_at":"t","response":"","done":true,"done_reason":"stop","total_duration":5,"eval_count":3})" "\n" },
                              20ms, false, "application/x-ndjson"));
   auto stream = ollama_stream(server);
-  Drained d = drain(*stream);
-  EXPECT_FALSE(d.error) << *d.error;
-  EXPECT_EQ(d.events, (std::vector<Response> { Response::text("Hel"), Response::text("lo there"), Response::text("") }));
+  EXPECT_EQ(drain(*stream), (Items { "T:Hel", "T:lo there", "T:" }));
 }
 
 TEST(OllamaStream, ABadLineIsSkipped) {
@@ -364,9 +341,7 @@ TEST(OllamaStream, ABadLineIsSkipped) {
                Reply::chunks({ ollama_line("a") + "garbage\n" + R"({"model":"m","response":"no created_at","done":false})" "\n" + ollama_line("b") },
                              0ms, false, "application/x-ndjson"));
   auto stream = ollama_stream(server);
-  Drained d = drain(*stream);
-  EXPECT_FALSE(d.error) << *d.error;
-  EXPECT_EQ(text_of(d.events), "ab");
+  EXPECT_EQ(drain(*stream), (Items { "T:ab" }));
 }
 
 TEST(OllamaStream, AnErrorRecordInTheStreamEndsTheReply) {
@@ -375,20 +350,19 @@ TEST(OllamaStream, AnErrorRecordInTheStreamEndsTheReply) {
                Reply::chunks({ ollama_line("a"), R"({"error":"an error was encountered while running the model"})" "\n", ollama_line("b") },
                              5ms, false, "application/x-ndjson"));
   auto stream = ollama_stream(server);
-  Drained d = drain(*stream);
-  EXPECT_EQ(text_of(d.events), "a");
-  EXPECT_EQ(d.error, "an error was encountered while running the model");
+  EXPECT_EQ(drain(*stream), (Items { "T:a", "E:an error was encountered while running the model" }));
 }
 
 TEST(OllamaStream, ACutBodyFailsToReadTheResponse) {
   HttpServer server;
   server.route("POST", "/api/generate",
-               Reply::chunks({ ollama_line("Hel"), ollama_line("lo") }, 0ms, true, "application/x-ndjson"));
+               Reply::chunks({ ollama_line("Hel"), ollama_line("lo") }, 20ms, true, "application/x-ndjson"));
   auto stream = ollama_stream(server);
-  Drained d = drain(*stream);
-  EXPECT_EQ(text_of(d.events), "Hello");
-  ASSERT_TRUE(d.error);
-  EXPECT_THAT(*d.error, StartsWith("Failed to read response: "));
+  Items items = drain(*stream);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0], "T:Hel");
+  EXPECT_EQ(items[1], "T:lo");
+  EXPECT_THAT(items[2], StartsWith("E:Failed to read response: "));
   EXPECT_FALSE(run(stream->next()));
 }
 

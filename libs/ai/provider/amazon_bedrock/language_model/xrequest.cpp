@@ -147,6 +147,9 @@ xstd::Result<http_client::Request> converse_http_request(const Request& request,
 
 scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> request_bedrock_stream(
     Provider provider, ThreadSettings settings, std::vector<ContextMessage> context) {
+  // Another provider's key and address must never carry a Bedrock request.
+  if (provider.kind() != ProviderKind::AmazonBedrock)
+    co_return xstd::error(provider.name().into_string() + " does not support stream language request");
   Request request = build_request(settings, context);
   XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug(request));
   auto built = converse_http_request(request, provider.api_url().view(), provider.api_key());

@@ -57,7 +57,8 @@ xstd::Result<http_client::Request> converse_http_request(const Request& request,
 
 // Builds and sends the request through the provider's HTTP client. A 2xx
 // answer becomes the Bedrock stream; any other status fails with "API
-// Error: " and the provider's message (or the status text).
+// Error: " and the provider's message (or the status text). A provider other
+// than Amazon Bedrock fails before anything is built.
 scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> request_bedrock_stream(
     Provider provider, ThreadSettings settings, std::vector<ContextMessage> context);
 
