@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "loom/window/input_event.h"
+#include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
 #include "xapp/app_release.h"
 #include "xstd/result.h"
 
 namespace xapp {
 
-enum class DispatchPhase : std::uint8_t { Capture, Bubble };
-enum class PromptLevel : std::uint8_t { Info, Warning, Critical };
+using loom::window::DispatchPhase;
+using loom::window::PromptLevel;
 
 struct Prompt {
   PromptLevel level { PromptLevel::Info };

@@ -1,13 +1,10 @@
 #pragma once
 // The action handlers' services on the UI framework: the AppRelease global,
-// the platform's quit and active window, and window updates. Prompts are
-// shown by `prompt`, which the window layer provides; without it the About
-// handler shows nothing.
+// the platform's quit and active window, window updates and prompts; and
+// start-up, whose handlers become the application's global action listeners.
 //
-//   xapp::AppActionHost host(app);
-//   xapp::handle_close_window(host, xapp::DispatchPhase::Bubble);
-
-#include <functional>
+//   xapp::AppInitHost init_host(app);
+//   xapp::init(init_host);  // app.dispatch_action(xapp::About()) now shows the About prompt
 
 #include "loom/app/app.h"
 #include "xapp/xaction.h"
@@ -17,9 +14,7 @@ namespace xapp {
 
 class AppActionHost final : public ActionHost {
  public:
-  using PromptFn = std::function<void(loom::window::Window& window, loom::app::App& app, Prompt prompt)>;
-
-  explicit AppActionHost(loom::app::App& app, PromptFn prompt = {}) : m_app(app), m_prompt(std::move(prompt)) {}
+  explicit AppActionHost(loom::app::App& app) : m_app(app) {}
 
   const AppRelease& release() override;
   void quit() override;
@@ -29,22 +24,20 @@ class AppActionHost final : public ActionHost {
 
  private:
   loom::app::App& m_app;
-  PromptFn m_prompt;
 };
 
 // Start-up over the UI framework: the release goes into the application's
-// globals; handlers go to `registrar`, the framework's global handler table.
+// globals, each handler becomes a global listener of its action's type.
 class AppInitHost final : public InitHost {
  public:
-  using Registrar = std::function<void(std::string_view action_name, Handler handler)>;
-  AppInitHost(loom::app::App& app, Registrar registrar) : m_app(app), m_registrar(std::move(registrar)) {}
+  explicit AppInitHost(loom::app::App& app) : m_app(app) {}
 
   void set_release(AppRelease release) override;
+  // Stops the program for a name that is not one of the app actions.
   void register_global_handler(std::string_view action_name, Handler handler) override;
 
  private:
   loom::app::App& m_app;
-  Registrar m_registrar;
 };
 
 }  // namespace xapp

@@ -315,6 +315,12 @@ class App {
   const std::shared_ptr<http_client::HttpClient>& http_client() const { return m_http_client; }
   void set_http_client(std::shared_ptr<http_client::HttpClient> client) { m_http_client = std::move(client); }
 
+  // ---- Prompts: the application's own prompt renderer, shown in place
+  // of platform prompts; it answers through Window::answer_prompt.
+  using PromptRenderer = UniqueFunction<void(const window::PromptRequest&, Window&, App&)>;
+  void set_prompt_renderer(PromptRenderer renderer) { m_prompt_renderer = std::move(renderer); }
+  PromptRenderer& prompt_renderer() { return m_prompt_renderer; }
+
   // ---- Keyboard, actions and focus
   const std::shared_ptr<keymap::Keymap>& keymap() const { return m_keymap; }
   // Adds bindings to the keymap; every window refreshes.
@@ -421,6 +427,7 @@ class App {
 
   platform::KeyboardLayout m_keyboard_layout;
   std::shared_ptr<http_client::HttpClient> m_http_client;
+  PromptRenderer m_prompt_renderer;
   std::optional<std::string> m_restart_path;
   bool m_quitting { false };
 };

@@ -12,6 +12,7 @@
 #include "loom/keyboard/keystroke.h"
 #include "loom/util/unique_function.h"
 #include "loom/window/input_event.h"
+#include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
 #include "xstd/shared_string.h"
 
@@ -109,6 +110,10 @@ class PlatformWindow {
   virtual void set_input_handler(std::unique_ptr<InputHandler> handler) = 0;
 
   virtual bool tab_bar_visible() const { return false; }
+  // Shows the prompt natively and takes `answer` to report the chosen
+  // button; false (leaving `answer` alone) when the platform has no prompt
+  // of its own and the framework draws it.
+  virtual bool prompt(const window::PromptRequest&, scheduler::Sender<std::size_t>& /*answer*/) { return false; }
 
   // Callbacks; each replaces an earlier one.
   virtual void on_close(UniqueFunction<void()> callback) = 0;

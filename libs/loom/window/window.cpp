@@ -46,6 +46,35 @@ void Window::request_redraw() {
   }
 }
 
+// ---- Prompts
+
+scheduler::Receiver<std::size_t> Window::prompt(PromptLevel level, std::string message,
+                                                std::optional<std::string> detail,
+                                                const std::vector<std::string>& answers, app::App& app) {
+  PromptRequest request { level, std::move(message), std::move(detail), {} };
+  request.buttons.reserve(answers.size());
+  for (const auto& label : answers) request.buttons.push_back(PromptButton::from_label(label));
+  auto [answer, receiver] = scheduler::oneshot<std::size_t>();
+  m_prompt.reset();
+  if (auto& renderer = app.prompt_renderer()) {
+    // The renderer may answer at once, dismissing the stored prompt.
+    m_prompt = ActivePrompt { request, std::move(answer) };
+    renderer(request, *this, app);
+  } else if (!(m_platform_window && m_platform_window->prompt(request, answer))) {
+    m_prompt = ActivePrompt { std::move(request), std::move(answer) };
+  }
+  request_redraw();
+  return std::move(receiver);
+}
+
+bool Window::answer_prompt(std::size_t index) {
+  if (!m_prompt) return false;
+  auto prompt = std::move(*m_prompt);
+  m_prompt.reset();
+  request_redraw();
+  return prompt.answer.send(index);
+}
+
 // ---- Drawing
 
 void Window::draw(app::App& app) {

@@ -27,6 +27,7 @@
 #include "loom/subscription/subscriber_set.h"
 #include "loom/util/unique_function.h"
 #include "loom/window/input_event.h"
+#include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
 #include "loom/window/window_invalidator.h"
 
@@ -71,6 +72,19 @@ class Window {
   void set_refreshing(bool refreshing) { m_refreshing = refreshing; }
   // Marks the window dirty unless it is drawing.
   void request_redraw();
+
+  // ---- Prompts
+  // Shows a modal prompt: through the application's prompt renderer when
+  // one is set, else the platform window's own prompt, else the framework
+  // draws it. Labels "ok" and "cancel" make the standard buttons. Replaces
+  // an earlier prompt of this window, whose receiver then yields nothing.
+  scheduler::Receiver<std::size_t> prompt(PromptLevel level, std::string message, std::optional<std::string> detail,
+                                          const std::vector<std::string>& answers, app::App& app);
+  // The prompt the framework or the application's renderer shows, if any.
+  const std::optional<ActivePrompt>& active_prompt() const { return m_prompt; }
+  // Reports the chosen button and dismisses the prompt; false when there is
+  // none or its receiver is gone.
+  bool answer_prompt(std::size_t index);
 
   // ---- Drawing
   // Draws a frame: clears the next frame's dispatch tree and tab stops,
@@ -215,6 +229,7 @@ class Window {
   AnyWindowHandle m_handle;
   WindowInvalidator m_invalidator;
   std::optional<PendingInput> m_pending_input;
+  std::optional<ActivePrompt> m_prompt;
   std::optional<focus::FocusId> m_focus;
   keyboard::Modifiers m_modifiers;
   bool m_caps_lock { false };

@@ -164,38 +164,54 @@ loom::window::AnyWindowHandle open_window(loom::app::App& app) {
   return handle;
 }
 
-TEST(AppActionHost, CloseWindowClosesTheOnlyWindowAndQuits) {
+TEST(AppActionHost, DispatchedCloseWindowClosesTheOnlyWindowAndQuits) {
   loom::platform::TestAppContext cx;
   cx.update([&](loom::app::App& app) {
-    AppInitHost init_host(app, {});
+    AppInitHost init_host(app);
     init(init_host);
-    auto window = open_window(app);
-    cx.platform().set_active_window(window);
-    AppActionHost host(app);
-    handle_close_window(host, DispatchPhase::Bubble);
+    cx.platform().set_active_window(open_window(app));
+    app.dispatch_action(CloseWindow());
   });
   cx.run_until_parked();
   cx.update([&](loom::app::App& app) { EXPECT_EQ(app.window_count(), 0u); });
   EXPECT_TRUE(cx.platform().quit_requested());
 }
 
-TEST(AppActionHost, AboutShowsThePromptThroughTheRenderer) {
+TEST(AppActionHost, DispatchedAboutPromptsOnTheActiveWindowOnly) {
   loom::platform::TestAppContext cx;
-  std::vector<Prompt> shown;
-  std::vector<std::string> registered;
+  xlog::ScopedCapture capture;
   cx.update([&](loom::app::App& app) {
-    AppInitHost init_host(app, [&](std::string_view name, InitHost::Handler) { registered.emplace_back(name); });
+    AppInitHost init_host(app);
     init(init_host);
     EXPECT_EQ(app.global<AppRelease>().version, "0.15.0");
-    AppActionHost host(app, [&](loom::window::Window&, loom::app::App&, Prompt prompt) { shown.push_back(prompt); });
-    handle_about(host, DispatchPhase::Bubble);  // no active window: nothing
-    EXPECT_TRUE(shown.empty());
-    cx.platform().set_active_window(open_window(app));
-    handle_about(host, DispatchPhase::Bubble);
+    app.dispatch_action(About());  // no active window: nothing
+    auto window = open_window(app);
+    (void)app.update_window(window, [](loom::window::Window& w, loom::app::App&) { EXPECT_FALSE(w.active_prompt()); });
+    cx.platform().set_active_window(window);
+    app.dispatch_action(About());
+    (void)app.update_window(window, [](loom::window::Window& w, loom::app::App&) {
+      ASSERT_TRUE(w.active_prompt());
+      const auto& request = w.active_prompt()->request;
+      EXPECT_EQ(request.level, PromptLevel::Info);
+      EXPECT_EQ(request.message, "Quorvel AI Chat STABLE v0.15.0");
+      EXPECT_EQ(request.detail, "An AI chat app that feels instant.");
+      ASSERT_EQ(request.buttons.size(), 1u);
+      EXPECT_EQ(request.buttons[0].kind, loom::window::PromptButtonKind::Other);
+      EXPECT_EQ(request.buttons[0].label, "OK");
+    });
   });
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].message, "Quorvel AI Chat STABLE v0.15.0");
-  EXPECT_EQ(registered, (std::vector<std::string>{"action::Quit", "action::About", "action::CloseWindow"}));
+  EXPECT_TRUE(capture.contains("xapp::xaction", "about"));
+}
+
+TEST(AppActionHost, DispatchedQuitAsksThePlatform) {
+  loom::platform::TestAppContext cx;
+  cx.update([&](loom::app::App& app) {
+    AppInitHost init_host(app);
+    init(init_host);
+    app.dispatch_action(Quit());
+  });
+  cx.run_until_parked();
+  EXPECT_TRUE(cx.platform().quit_requested());
 }
 
 }  // namespace

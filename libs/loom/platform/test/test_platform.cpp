@@ -15,22 +15,32 @@ class TestPlatform::Ports final : public DispatcherPorts, public PumpPorts {
 
   // DispatcherPorts
   bool post_wake(std::uint64_t validation_number) override {
-    if (!m_platform || m_platform->m_shut_down) return false;
+    if (!m_platform) return false;
+    std::lock_guard guard(m_platform->m_queues_lock);
+    if (m_platform->m_shut_down) return false;
     m_platform->m_messages.push_back({kRunQueued, validation_number, 0});
     ++m_platform->m_wake_posts;
     return true;
   }
   void run_on_pool(Runnable runnable, Priority priority) override {
-    if (!m_platform || m_platform->m_shut_down) return;  // dropped
+    if (!m_platform) return;
+    std::lock_guard guard(m_platform->m_queues_lock);
+    if (m_platform->m_shut_down) return;  // dropped
     m_platform->m_background.emplace_back(std::move(runnable), priority);
   }
   void run_after(Duration delay, Runnable runnable) override {
-    if (!m_platform || m_platform->m_shut_down) return;
+    if (!m_platform) return;
+    std::lock_guard guard(m_platform->m_queues_lock);
+    if (m_platform->m_shut_down) return;
     m_platform->m_timers.push_back({m_platform->m_now + delay, m_platform->m_timer_sequence++, std::move(runnable)});
   }
 
   // Both
-  Instant now() const override { return m_platform ? m_platform->m_now : Instant {}; }
+  Instant now() const override {
+    if (!m_platform) return Instant {};
+    std::lock_guard guard(m_platform->m_queues_lock);
+    return m_platform->m_now;
+  }
 
   // PumpPorts: the test loop has no paint or input messages of its own.
   void pump_paint_message() override {}
@@ -56,21 +66,26 @@ TestPlatform::~TestPlatform() {
 }
 
 void TestPlatform::shutdown() {
-  m_shut_down = true;
   // Dropping work may wake further tasks, whose runs are dropped at once.
   for (int round = 0; round < 1000; ++round) {
-    auto background = std::move(m_background);
-    auto timers = std::move(m_timers);
-    m_background.clear();
-    m_timers.clear();
-    m_messages.clear();
+    std::deque<std::pair<Runnable, Priority>> background;
+    std::vector<Timer> timers;
+    {
+      std::lock_guard guard(m_queues_lock);
+      m_shut_down = true;
+      background = std::move(m_background);
+      timers = std::move(m_timers);
+      m_background.clear();
+      m_timers.clear();
+      m_messages.clear();
+    }
     std::optional<MainQueueReceiver> receiver = std::move(m_receiver);
     m_receiver.reset();
     const bool had_work = !background.empty() || !timers.empty() || (receiver && receiver->len() > 0);
     background.clear();
     timers.clear();
     receiver.reset();  // the last receiver drops what is queued
-    if (!had_work && m_background.empty() && m_timers.empty()) return;
+    if (!had_work && !has_queued_work()) return;
   }
 }
 
@@ -80,9 +95,29 @@ void TestPlatform::run(UniqueFunction<void()> on_launch) {
     if (spins > 1'000'000) xstd::panic("test platform run loop never quit");
     run_until_parked();
     if (m_quit_requested) break;
-    if (m_background.empty() && m_timers.empty() && m_messages.empty()) break;  // nothing can wake it
+    if (!has_queued_work()) break;  // nothing can wake it
   }
   finish_run();
+}
+
+bool TestPlatform::has_queued_work() const {
+  std::lock_guard guard(m_queues_lock);
+  return !m_background.empty() || !m_timers.empty() || !m_messages.empty();
+}
+
+void TestPlatform::post_message(Message message) {
+  std::lock_guard guard(m_queues_lock);
+  m_messages.push_back(message);
+}
+
+std::size_t TestPlatform::pending_background() const {
+  std::lock_guard guard(m_queues_lock);
+  return m_background.size();
+}
+
+std::size_t TestPlatform::pending_timers() const {
+  std::lock_guard guard(m_queues_lock);
+  return m_timers.size();
 }
 
 void TestPlatform::finish_run() {
@@ -95,7 +130,7 @@ void TestPlatform::quit() {
   // As a main-thread task, so the loop ends after the caller returns.
   m_executors.foreground
       .spawn([](TestPlatform* self) -> executor::Task<void> {
-        self->m_messages.push_back({kQuitMessage, 0, 0});
+        self->post_message({kQuitMessage, 0, 0});
         co_return;
       }(this))
       .detach();
@@ -176,9 +211,13 @@ void TestPlatform::handle_message(const Message& message) {
 }
 
 bool TestPlatform::pump_one_message() {
-  if (m_messages.empty() || m_quit_requested) return false;
-  Message message = m_messages.front();
-  m_messages.pop_front();
+  Message message;
+  {
+    std::lock_guard guard(m_queues_lock);
+    if (m_messages.empty() || m_quit_requested) return false;
+    message = m_messages.front();
+    m_messages.pop_front();
+  }
   handle_message(message);
   return true;
 }
@@ -190,24 +229,31 @@ bool TestPlatform::pump_messages() {
 }
 
 bool TestPlatform::run_background_once() {
-  if (m_background.empty()) return false;
-  auto [runnable, priority] = std::move(m_background.front());
-  (void)priority;
-  m_background.pop_front();
-  run_with_timing(std::move(runnable));
+  std::optional<Runnable> runnable;
+  {
+    std::lock_guard guard(m_queues_lock);
+    if (m_background.empty()) return false;
+    runnable.emplace(std::move(m_background.front().first));
+    m_background.pop_front();
+  }
+  run_with_timing(std::move(*runnable));
   return true;
 }
 
 bool TestPlatform::fire_due_timers() {
   bool fired = false;
   for (;;) {
-    auto due = std::min_element(m_timers.begin(), m_timers.end(), [](const Timer& a, const Timer& b) {
-      return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
-    if (due == m_timers.end() || due->due > m_now) return fired;
-    Runnable runnable = std::move(due->runnable);
-    m_timers.erase(due);
-    runnable.run();
+    std::optional<Runnable> runnable;
+    {
+      std::lock_guard guard(m_queues_lock);
+      auto due = std::min_element(m_timers.begin(), m_timers.end(), [](const Timer& a, const Timer& b) {
+        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+      });
+      if (due == m_timers.end() || due->due > m_now) return fired;
+      runnable.emplace(std::move(due->runnable));
+      m_timers.erase(due);
+    }
+    runnable->run();
     fired = true;
   }
 }
@@ -224,7 +270,10 @@ void TestPlatform::run_until_parked() {
 
 void TestPlatform::advance_clock(Duration delta) {
   run_until_parked();  // what is ready runs at the current time
-  m_now += delta;
+  {
+    std::lock_guard guard(m_queues_lock);
+    m_now += delta;
+  }
   run_until_parked();
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -93,15 +94,15 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void fail_next_open(std::string error) { m_fail_next_open = std::move(error); }
   void set_displays(std::vector<std::shared_ptr<PlatformDisplay>> displays) { m_displays = std::move(displays); }
   std::size_t opened_windows() const { return m_opened; }
-  void post_message(Message message) { m_messages.push_back(message); }
+  void post_message(Message message);
   std::uint64_t validation_number() const { return m_validation_number; }
   void set_keyboard_layout(KeyboardLayout layout);  // posts the change message
   void set_active_window(std::optional<window::AnyWindowHandle> handle) { m_active_window = handle; }
   bool quit_requested() const { return m_quit_requested; }
   std::optional<std::string> restart_path() const { return m_restart_path; }
   bool restarted() const { return m_restarted; }
-  std::size_t pending_background() const { return m_background.size(); }
-  std::size_t pending_timers() const { return m_timers.size(); }
+  std::size_t pending_background() const;
+  std::size_t pending_timers() const;
   std::size_t main_queue_len() const { return m_receiver ? m_receiver->len() : 0; }
   bool wake_pending() const { return m_dispatcher->pending().load(); }
   std::size_t wake_messages_posted() const { return m_wake_posts; }
@@ -120,6 +121,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void handle_message(const Message& message);
   bool run_background_once();
   bool fire_due_timers();
+  bool has_queued_work() const;
 
   std::thread::id m_main_thread { std::this_thread::get_id() };
   std::shared_ptr<Ports> m_ports_holder;
@@ -128,6 +130,8 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   std::shared_ptr<QueueDispatcher> m_dispatcher;
   executor::Executors m_executors;
   std::optional<MainQueueReceiver> m_receiver;
+  // Wakes, pool work and timers may come from any thread.
+  mutable std::mutex m_queues_lock;
   std::deque<Message> m_messages;
   std::deque<std::pair<Runnable, Priority>> m_background;
   struct Timer {

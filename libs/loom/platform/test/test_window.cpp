@@ -56,4 +56,11 @@ void TestPlatformWindow::simulate_active(bool active) {
   if (m_on_active) m_on_active(active);
 }
 
+bool TestPlatformWindow::prompt(const window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) {
+  if (!m_native_prompts) return false;
+  m_prompts.push_back(request);
+  m_prompt_answer = std::move(answer);
+  return true;
+}
+
 }  // namespace loom::platform

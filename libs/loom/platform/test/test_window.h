@@ -67,6 +67,7 @@ class TestPlatformWindow final : public PlatformWindow {
   void completed_frame() override { ++m_completed_frames; }
   std::unique_ptr<InputHandler> take_input_handler() override { return std::move(m_input_handler); }
   void set_input_handler(std::unique_ptr<InputHandler> handler) override { m_input_handler = std::move(handler); }
+  bool prompt(const window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) override;
 
   void on_close(UniqueFunction<void()> callback) override { m_on_close = std::move(callback); }
   void on_request_frame(UniqueFunction<void(bool, bool)> callback) override { m_on_frame = std::move(callback); }
@@ -87,6 +88,11 @@ class TestPlatformWindow final : public PlatformWindow {
   void simulate_close();
   void simulate_frame(bool force_render = false);
   void simulate_active(bool active);
+  // With native prompts on, prompts are shown here and answered by
+  // simulate_prompt_answer; off (the default), the framework keeps them.
+  void set_native_prompts(bool native) { m_native_prompts = native; }
+  const std::vector<window::PromptRequest>& native_prompts() const { return m_prompts; }
+  bool simulate_prompt_answer(std::size_t index) { return m_prompt_answer.send(index); }
 
   const WindowParams& params() const { return m_params; }
   WindowBounds bounds() const { return m_bounds; }
@@ -105,6 +111,9 @@ class TestPlatformWindow final : public PlatformWindow {
   bool m_client_decorations { false };
   std::size_t m_completed_frames { 0 };
   std::unique_ptr<InputHandler> m_input_handler;
+  bool m_native_prompts { false };
+  std::vector<window::PromptRequest> m_prompts;
+  scheduler::Sender<std::size_t> m_prompt_answer;
   UniqueFunction<void()> m_on_close;
   UniqueFunction<void(bool, bool)> m_on_frame;
   UniqueFunction<void()> m_on_resize;
