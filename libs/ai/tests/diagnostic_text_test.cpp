@@ -47,6 +47,8 @@ TEST(DiagnosticText, MessageContent) {
                 "\", content: \"page\" } }, RemoteFile { remote_file: File { url: \"https://example.org/r.png\" } }, "
                 "Base64File { base64_file: Base64File { base64: \"" +
                 long_text('Q', 96) + "...\" } }, BytesFile { bytes_file: BytesFile { bytes: \"...\" } }])");
+  // The bytes never show, not even their number.
+  EXPECT_EQ(xjson::to_debug(ai::BytesFile {}), xjson::to_debug(ai::BytesFile { { 7, 8, 9 } }));
 }
 
 TEST(DiagnosticText, OpenAiResponsesEventAndToolWithMaskedKey) {
@@ -57,6 +59,10 @@ TEST(DiagnosticText, OpenAiResponsesEventAndToolWithMaskedKey) {
                       "result: Some(\"iVBORw0K...\"), revised_prompt: None"),
             std::string::npos)
       << text;
+
+  auto whole = read<responses::ResponseStream>(
+      R"({"type":"response.output_item.added","output_index":0,"sequence_number":2,"item":{"type":"image_generation_call","id":"ig","status":"generating","result":"12345678"}})");
+  EXPECT_NE(xjson::to_debug(whole).find("result: Some(\"12345678\")"), std::string::npos) << xjson::to_debug(whole);
 
   auto tool = read<responses::Tool>(
       R"({"type":"mcp","server_label":"docs","authorization":"sk-live-0123456789","headers":{"Authorization":"Bearer sk-live-0123456789"}})");
