@@ -40,14 +40,10 @@ void xjson_write(xjson::Writer& writer, const Content& value) { xjson::detail::w
 
 void xjson_debug(xjson::DebugWriter& writer, const Content& value) {
   if (const xstd::SharedString* text = value.text()) {
-    writer.raw("Text(");
-    xjson::debug_cut<96>(writer, *text);
-    writer.raw(")");
+    writer.wrapped("Text", [&] { xjson::debug_cut<96>(writer, *text); });
     return;
   }
-  writer.raw("Parts(");
-  xjson::debug(writer, *value.parts());
-  writer.raw(")");
+  writer.wrapped("Parts", [&] { xjson::debug(writer, *value.parts()); });
 }
 
 void Content::push_part(Part part) {

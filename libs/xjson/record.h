@@ -25,8 +25,9 @@
 //     null is read as the member's kind;
 //   - rename(json) gives the JSON name when it differs from the member name;
 //   - flatten() reads and writes the fields of a member record inline;
-//   - debug_with(f) replaces the diagnostic form of one member (cut texts,
-//     masked secrets).
+//   - debug_with(f) replaces the diagnostic form of one member: debug_cut<N>
+//     (and its _optional and _list forms) for bulky texts, debug_masked,
+//     debug_masked_optional and debug_masked_values(_optional) for secrets.
 //
 // Tagged unions are a struct deriving from std::variant, one alternative per
 // variant, read by their tag member ("type" unless told otherwise):

@@ -6,7 +6,7 @@
 namespace ai::provider::open_router {
 
 XJSON_RECORD(TextPart, "Text", XJSON_FIELD(text))
-XJSON_RECORD(ImagePart, "Image", XJSON_FIELD(image_url))
+XJSON_RECORD(ImagePart, "Image", XJSON_FIELD(image_url).debug_with(xjson::debug_cut<96>))
 XJSON_TAGGED(Part, "Part", "type", xjson::fields("text", "Text"), xjson::fields("image_url", "Image"))
 XJSON_UNTAGGED(MessageContent, "MessageContent", xjson::wraps("", "Plain"), xjson::wraps("", "Multipart"))
 

@@ -7,13 +7,14 @@ namespace ai::provider::xresponse {
 std::string response_debug(const Response& response) {
   std::string out;
   xjson::DebugWriter d(out);
-  d.raw("Response { provider_message_id: ");
+  d.begin_record("Response");
+  d.field("provider_message_id");
   xjson::debug(d, response.provider_message_id);
-  d.raw(", content: ");
+  d.field("content");
   xjson::debug(d, response.content);
-  d.raw(", token_count: ");
+  d.field("token_count");
   xjson::debug(d, response.token_count);
-  d.raw(" }");
+  d.end_record();
   return out;
 }
 

@@ -11,7 +11,7 @@ XJSON_RECORD(CacheControl, "CacheControl", XJSON_FIELD(type), XJSON_FIELD(ttl).s
 
 XJSON_RECORD(Base64Source, "Base64", XJSON_FIELD(media_type), XJSON_FIELD(data).debug_with(xjson::debug_cut<16>))
 XJSON_RECORD(UrlSource, "Url", XJSON_FIELD(url))
-XJSON_RECORD(TextSource, "Text", XJSON_FIELD(media_type), XJSON_FIELD(data))
+XJSON_RECORD(TextSource, "Text", XJSON_FIELD(media_type), XJSON_FIELD(data).debug_with(xjson::debug_cut<96>))
 XJSON_TAGGED(ContentSource, "ContentSource", "type", xjson::fields("base64", "Base64"), xjson::fields("url", "Url"),
              xjson::fields("text", "Text"))
 
@@ -26,8 +26,8 @@ XJSON_TAGGED(ToolResultPart, "ToolResultPart", "type", xjson::fields("text", "Te
 XJSON_UNTAGGED(ToolResultContent, "ToolResultContent", xjson::wraps("", "Text"), xjson::wraps("", "Parts"))
 
 XJSON_RECORD(TextPart, "Text", XJSON_FIELD(text), XJSON_FIELD(cache_control).skip_if_none())
-XJSON_RECORD(ThinkingPart, "Thinking", XJSON_FIELD(thinking), XJSON_FIELD(signature))
-XJSON_RECORD(RedactedThinkingPart, "RedactedThinking", XJSON_FIELD(data))
+XJSON_RECORD(ThinkingPart, "Thinking", XJSON_FIELD(thinking), XJSON_FIELD(signature).debug_with(xjson::debug_cut<16>))
+XJSON_RECORD(RedactedThinkingPart, "RedactedThinking", XJSON_FIELD(data).debug_with(xjson::debug_cut<16>))
 XJSON_RECORD(ImagePart, "Image", XJSON_FIELD(source), XJSON_FIELD(cache_control).skip_if_none())
 XJSON_RECORD(DocumentPart, "Document", XJSON_FIELD(source), XJSON_FIELD(title).skip_if_none(),
              XJSON_FIELD(context).skip_if_none(), XJSON_FIELD(citations).skip_if_none(),

@@ -5,8 +5,8 @@
 namespace ai::provider::anthropic::language_model::response {
 
 XJSON_RECORD(TextBlock, "Text", XJSON_FIELD(text))
-XJSON_RECORD(ThinkingBlock, "Thinking", XJSON_FIELD(thinking), XJSON_FIELD(signature))
-XJSON_RECORD(RedactedThinkingBlock, "RedactedThinking", XJSON_FIELD(data))
+XJSON_RECORD(ThinkingBlock, "Thinking", XJSON_FIELD(thinking), XJSON_FIELD(signature).debug_with(xjson::debug_cut<16>))
+XJSON_RECORD(RedactedThinkingBlock, "RedactedThinking", XJSON_FIELD(data).debug_with(xjson::debug_cut<16>))
 XJSON_RECORD(CompactionBlock, "Compaction", XJSON_FIELD(content))
 XJSON_RECORD(ToolUseBlock, "ToolUse", XJSON_FIELD(id), XJSON_FIELD(name), XJSON_FIELD(input))
 XJSON_RECORD(ServerToolUseBlock, "ServerToolUse", XJSON_FIELD(id), XJSON_FIELD(name), XJSON_FIELD(input))

@@ -15,7 +15,7 @@ XJSON_TAGGED(Citation, "Citation", "type", xjson::fields("web_search_result_loca
 
 XJSON_RECORD(TextDelta, "TextDelta", XJSON_FIELD(text))
 XJSON_RECORD(ThinkingDelta, "ThinkingDelta", XJSON_FIELD(thinking))
-XJSON_RECORD(SignatureDelta, "SignatureDelta", XJSON_FIELD(signature))
+XJSON_RECORD(SignatureDelta, "SignatureDelta", XJSON_FIELD(signature).debug_with(xjson::debug_cut<16>))
 XJSON_RECORD(InputJsonDelta, "InputJsonDelta", XJSON_FIELD(partial_json))
 XJSON_RECORD(CompactionDelta, "CompactionDelta", XJSON_FIELD(content))
 XJSON_RECORD(CitationsDelta, "CitationsDelta", XJSON_FIELD(citation))
