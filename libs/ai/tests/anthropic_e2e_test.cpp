@@ -6,6 +6,7 @@
 
 #include "ai/provider/anthropic/language_model/messages_stream.h"
 #include "default-http-client/default_http_client.h"
+#include "loopback_client.h"
 #include "stream_test_support.h"
 #include "testing/anthropic_server.h"
 
@@ -20,12 +21,7 @@ using testing_support::AnthropicServer;
 using Stream = std::unique_ptr<xresponse::ProviderEventStream>;
 using Items = std::vector<std::string>;
 
-std::shared_ptr<http_client::HttpClient> make_client() {
-  default_http_client::DefaultHttpClientOptions options;
-  options.proxy_environment = default_http_client::ProxyEnvironment {};
-  options.timeout = 20s;
-  return default_http_client::DefaultHttpClient::create(std::move(options));
-}
+using ai::testing_loopback::make_client;
 
 Provider provider_at(const AnthropicServer& server, std::optional<xstd::SharedString> key = xstd::SharedString("sk-ant-loopback")) {
   AnthropicProvider record;

@@ -5,6 +5,7 @@
 
 #include "ai/provider/chat_completions_stream.h"
 #include "default-http-client/default_http_client.h"
+#include "loopback_client.h"
 #include "stream_test_support.h"
 #include "testing/chat_completions_server.h"
 
@@ -20,12 +21,7 @@ using testing_support::ChatCompletionsServer;
 using End = ChatCompletionsScript::End;
 using Stream = std::unique_ptr<xresponse::ProviderEventStream>;
 
-std::shared_ptr<http_client::HttpClient> make_client(std::chrono::milliseconds timeout = 20s) {
-  default_http_client::DefaultHttpClientOptions options;
-  options.proxy_environment = default_http_client::ProxyEnvironment {};
-  options.timeout = timeout;
-  return default_http_client::DefaultHttpClient::create(std::move(options));
-}
+using ai::testing_loopback::make_client;
 
 template <ProviderKind K>
 Provider provider_at(const ChatCompletionsServer& server, std::shared_ptr<http_client::HttpClient> client) {

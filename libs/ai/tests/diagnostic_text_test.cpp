@@ -7,6 +7,7 @@
 #include "ai/message_content.h"
 #include "ai/provider/anthropic/language_model/request.h"
 #include "ai/provider/anthropic/language_model/response/response_stream.h"
+#include "ai/provider/google_ai/language_model/response/response.h"
 #include "ai/provider/ollama/generation_response.h"
 #include "ai/provider/open_ai/language_model/chat_completions_api/request.h"
 #include "ai/provider/open_ai/language_model/chat_completions_api/response/stream_chunk.h"
@@ -138,6 +139,26 @@ TEST(DiagnosticText, ErrorAndOllamaRecords) {
   std::string text = xjson::to_debug(generation);
   EXPECT_EQ(text.rfind("GenerationResponse { ", 0), 0u) << text;
   EXPECT_NE(text.find("response: \"Hi\""), std::string::npos) << text;
+}
+
+namespace google = ai::provider::google_ai::language_model;
+
+TEST(DiagnosticText, GoogleAiPartsWrapTheirRecordAndCutImageBytes) {
+  std::string data = long_text('Q', 500);
+  auto response = read<google::response::Response>(
+      R"({"candidates":[{"content":{"role":"model","parts":[{"text":"Hi","thoughtSignature":"s1"},)"
+      R"({"inlineData":{"mimeType":"image/png","data":")" + data + R"("},"thoughtSignature":")" + long_text('S', 97) +
+      R"("}]}}]})");
+  std::string text = xjson::to_debug(response);
+  EXPECT_NE(text.find("TextPart(TextPart { text: \"Hi\", thought: None, thought_signature: Some(\"s1\") })"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("InlineDataPart(InlineDataPart { inline_data: InlineData { mime_type: \"image/png\", data: \"" +
+                      data.substr(0, 96) + "...\", thought_signature: None }, thought_signature: Some(\"" +
+                      long_text('S', 96) + "...\") })"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find(data.substr(0, 97)), std::string::npos);
 }
 
 }  // namespace

@@ -25,10 +25,11 @@ T run(scheduler::Task<T> task, std::chrono::seconds limit = std::chrono::seconds
 }
 
 // A client that ignores the process's proxy variables.
-inline std::shared_ptr<default_http_client::DefaultHttpClient> make_client() {
+inline std::shared_ptr<default_http_client::DefaultHttpClient> make_client(
+    std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
   default_http_client::DefaultHttpClientOptions options;
   options.proxy_environment = default_http_client::ProxyEnvironment {};
-  options.timeout = std::chrono::seconds(20);
+  options.timeout = timeout;
   return default_http_client::DefaultHttpClient::create(std::move(options));
 }
 

@@ -7,6 +7,7 @@
 #include "ai/provider/hugging_face/language_model/responses_stream.h"
 #include "ai/provider/open_ai/language_model/responses_stream.h"
 #include "default-http-client/default_http_client.h"
+#include "loopback_client.h"
 #include "stream_test_support.h"
 #include "testing/responses_server.h"
 
@@ -21,12 +22,7 @@ using testing_support::ResponsesServer;
 using Stream = std::unique_ptr<xresponse::ProviderEventStream>;
 using Items = std::vector<std::string>;
 
-std::shared_ptr<http_client::HttpClient> make_client() {
-  default_http_client::DefaultHttpClientOptions options;
-  options.proxy_environment = default_http_client::ProxyEnvironment {};
-  options.timeout = 20s;
-  return default_http_client::DefaultHttpClient::create(std::move(options));
-}
+using ai::testing_loopback::make_client;
 
 template <ProviderKind K>
 Provider provider_at(const ResponsesServer& server, const char* id, const char* name, const char* key) {

@@ -4,8 +4,10 @@
 
 namespace ai::provider::google_ai::language_model {
 
-XJSON_RECORD(InlineData, "InlineData", XJSON_FIELD(mime_type).rename("mimeType"), XJSON_FIELD(data),
-             XJSON_FIELD(thought_signature).rename("thoughtSignature").skip_if_none())
+// Image bytes and signatures are cut in log lines.
+XJSON_RECORD(InlineData, "InlineData", XJSON_FIELD(mime_type).rename("mimeType"),
+             XJSON_FIELD(data).debug_with(xjson::debug_cut<96>),
+             XJSON_FIELD(thought_signature).rename("thoughtSignature").skip_if_none().debug_with(xjson::debug_cut_optional<96>))
 XJSON_RECORD(FileData, "FileData", XJSON_FIELD(mime_type).rename("mimeType"), XJSON_FIELD(file_uri).rename("fileUri"))
 XJSON_RECORD(FunctionCall, "FunctionCall", XJSON_FIELD(name), XJSON_FIELD(args))
 XJSON_RECORD(FunctionResponse, "FunctionResponse", XJSON_FIELD(name), XJSON_FIELD(response))
@@ -15,7 +17,7 @@ XJSON_RECORD(CodeExecutionResult, "CodeExecutionResult", XJSON_FIELD(outcome), X
 XJSON_RECORD(TextPart, "TextPart", XJSON_FIELD(text), XJSON_FIELD(thought).skip_if_none(),
              XJSON_FIELD(thought_signature).rename("thoughtSignature").skip_if_none())
 XJSON_RECORD(InlineDataPart, "InlineDataPart", XJSON_FIELD(inline_data).rename("inlineData"),
-             XJSON_FIELD(thought_signature).rename("thoughtSignature").skip_if_none())
+             XJSON_FIELD(thought_signature).rename("thoughtSignature").skip_if_none().debug_with(xjson::debug_cut_optional<96>))
 XJSON_RECORD(FileDataPart, "FileDataPart", XJSON_FIELD(file_data).rename("fileData"),
              XJSON_FIELD(thought_signature).rename("thoughtSignature").skip_if_none())
 XJSON_RECORD(FunctionCallPart, "FunctionCallPart", XJSON_FIELD(function_call).rename("functionCall"),
@@ -28,9 +30,9 @@ XJSON_RECORD(CodeExecutionResultPart, "CodeExecutionResultPart",
 XJSON_RECORD(ThoughtPart, "ThoughtPart", XJSON_FIELD(thought),
              XJSON_FIELD(thought_signature).rename("thoughtSignature"))
 
-XJSON_UNTAGGED(Part, "Part", xjson::fields("", "TextPart"), xjson::fields("", "InlineDataPart"),
-               xjson::fields("", "FileDataPart"), xjson::fields("", "FunctionCallPart"),
-               xjson::fields("", "FunctionResponsePart"), xjson::fields("", "ExecutableCodePart"),
-               xjson::fields("", "CodeExecutionResultPart"), xjson::fields("", "ThoughtPart"))
+XJSON_UNTAGGED(Part, "Part", xjson::wraps("", "TextPart"), xjson::wraps("", "InlineDataPart"),
+               xjson::wraps("", "FileDataPart"), xjson::wraps("", "FunctionCallPart"),
+               xjson::wraps("", "FunctionResponsePart"), xjson::wraps("", "ExecutableCodePart"),
+               xjson::wraps("", "CodeExecutionResultPart"), xjson::wraps("", "ThoughtPart"))
 
 }  // namespace ai::provider::google_ai::language_model

@@ -6,7 +6,8 @@ namespace ai::provider::open_ai::language_model::chat_completions_api {
 
 XJSON_ENUM(ChatReasoningEffort, { "minimal", "Minimal" }, { "low", "Low" }, { "medium", "Medium" }, { "high", "High" })
 
-XJSON_RECORD(ImageUrl, "ImageUrl", XJSON_FIELD(url), XJSON_FIELD(detail).skip_if_none())
+// An image is sent as a data URL: cut in log lines.
+XJSON_RECORD(ImageUrl, "ImageUrl", XJSON_FIELD(url).debug_with(xjson::debug_cut<96>), XJSON_FIELD(detail).skip_if_none())
 XJSON_RECORD(TextInput, "Text", XJSON_FIELD(text))
 XJSON_RECORD(ImageInput, "Image", XJSON_FIELD(image_url))
 XJSON_TAGGED(Input, "Input", "type", xjson::fields("text", "Text"), xjson::fields("image_url", "Image"))
