@@ -1,5 +1,7 @@
 #include "xjson/codec.h"
 
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace xjson {
@@ -33,7 +35,27 @@ Value without_repeats(const Value& v) {
   return out;
 }
 
+// Rounds to the nearest float as IEEE arithmetic does: beyond the largest
+// float by half a step or more is an infinity of the value's sign.
+float nearest_f32(double d) {
+  constexpr double max = std::numeric_limits<float>::max();
+  if (std::fabs(d) <= max) return static_cast<float>(d);
+  constexpr double overflow = max + 0x1p103;  // halfway between the largest float and 2^128
+  if (std::fabs(d) < overflow) return static_cast<float>(std::copysign(max, d));
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  return d > 0 ? inf : -inf;
+}
+
 }  // namespace
+
+bool read_f32(const Value& v, float& out, Cx& cx) {
+  switch (v.kind()) {
+    case Value::Kind::Unsigned: out = static_cast<float>(v.as_u64()); return true;
+    case Value::Kind::Signed: out = static_cast<float>(v.as_i64()); return true;
+    case Value::Kind::Float: out = nearest_f32(v.as_f64()); return true;
+    default: return cx.invalid_type(v, "f32");
+  }
+}
 
 bool Codec<Value>::read(const Value& v, Value& out, Cx&) {
   out = without_repeats(v);

@@ -149,13 +149,23 @@ struct Codec<I> {
   }
 };
 
+// Any JSON number as the nearest 32-bit float: integers straight to float
+// (through a double they could round twice), and a value beyond the float
+// range an infinity of its sign rather than an undefined conversion. False
+// with the invalid-type error expecting "f32" for anything else.
+bool read_f32(const Value& v, float& out, Cx& cx);
+
 template <class F>
   requires std::is_floating_point_v<F>
 struct Codec<F> {
   static bool read(const Value& v, F& out, Cx& cx) {
-    if (!v.is_number()) return cx.invalid_type(v, sizeof(F) == 4 ? "f32" : "f64");
-    out = static_cast<F>(v.as_f64());
-    return true;
+    if constexpr (sizeof(F) == 4) {
+      return read_f32(v, out, cx);
+    } else {
+      if (!v.is_number()) return cx.invalid_type(v, "f64");
+      out = static_cast<F>(v.as_f64());
+      return true;
+    }
   }
   static void write(Writer& w, F v) {
     if constexpr (sizeof(F) == 4)

@@ -448,4 +448,20 @@ TEST(XjsonValue, EqualityIgnoresMemberOrder) {
   EXPECT_FALSE(xjson::parse("1").value() == xjson::parse("1.0").value());
 }
 
+TEST(Json, FloatsReadAsTheNearestFloatAndOverflowToInfinity) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const std::pair<const char*, float> cases[] = {
+      {"16777217", 16777216.0f},  // an integer rounds once, straight to float
+      {"-3", -3.0f},
+      {"0.1", 0.1f},
+      {"3.4028235e38", std::numeric_limits<float>::max()},
+      {"1e39", inf},
+      {"-1e300", -inf},
+  };
+  for (const auto& [json, expected] : cases) EXPECT_EQ(xjson::from_str<float>(json).value(), expected) << json;
+  auto wrong = xjson::from_str<float>("\"1\"");
+  ASSERT_TRUE(wrong.is_error());
+  EXPECT_NE(wrong.error().display().find("f32"), std::string::npos) << wrong.error().display();
+}
+
 }  // namespace

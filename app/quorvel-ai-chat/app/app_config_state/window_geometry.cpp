@@ -1,25 +1,10 @@
 #include "app/app_config_state/window_geometry.h"
 
-#include <cmath>
-#include <limits>
-
 #include "xjson/record.h"
 
 namespace quorvel_ai_chat::app::app_config_state {
 
 namespace {
-
-// Rounds to the nearest float as IEEE arithmetic does, without the
-// undefined conversion of an out-of-range double: beyond the largest float
-// by half a step or more is an infinity of the value's sign.
-float nearest_f32(double d) {
-  constexpr double max = std::numeric_limits<float>::max();
-  if (std::fabs(d) <= max) return static_cast<float>(d);
-  constexpr double overflow = max + 0x1p103;  // halfway between the largest float and 2^128
-  if (std::fabs(d) < overflow) return static_cast<float>(std::copysign(max, d));
-  constexpr float inf = std::numeric_limits<float>::infinity();
-  return d > 0 ? inf : -inf;
-}
 
 struct PointDesc {
   using Self = PixelPoint;
@@ -41,16 +26,6 @@ struct BoundsDesc {
 
 }  // namespace
 
-bool read_f32(const xjson::Value& value, float& out, xjson::Cx& cx) {
-  switch (value.kind()) {
-    // Integers straight to float: through a double they could round twice.
-    case xjson::Value::Kind::Unsigned: out = static_cast<float>(value.as_u64()); return true;
-    case xjson::Value::Kind::Signed: out = static_cast<float>(value.as_i64()); return true;
-    case xjson::Value::Kind::Float: out = nearest_f32(value.as_f64()); return true;
-    default: return cx.invalid_type(value, "f32");
-  }
-}
-
 }  // namespace quorvel_ai_chat::app::app_config_state
 
 namespace xjson {
@@ -58,7 +33,7 @@ namespace xjson {
 namespace geometry = quorvel_ai_chat::app::app_config_state;
 
 bool Codec<loom::geometry::Pixels>::read(const Value& v, loom::geometry::Pixels& out, Cx& cx) {
-  return geometry::read_f32(v, out.value, cx);
+  return read_f32(v, out.value, cx);
 }
 void Codec<loom::geometry::Pixels>::write(Writer& w, const loom::geometry::Pixels& v) { w.f32(v.value); }
 void Codec<loom::geometry::Pixels>::debug(DebugWriter& d, const loom::geometry::Pixels& v) { d.f32(v.value); }

@@ -31,9 +31,7 @@ using PixelPoint = loom::geometry::Point<loom::geometry::Pixels>;
 using PixelSize = loom::geometry::Size<loom::geometry::Pixels>;
 using PixelBounds = loom::geometry::Bounds<loom::geometry::Pixels>;
 
-// A JSON number as the nearest 32-bit float (see above); false with the
-// invalid-type error expecting "f32" for anything else.
-bool read_f32(const xjson::Value& value, float& out, xjson::Cx& cx);
+using xjson::read_f32;
 
 }  // namespace quorvel_ai_chat::app::app_config_state
 
