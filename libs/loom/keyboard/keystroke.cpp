@@ -49,23 +49,6 @@ std::size_t utf8_length(std::string_view text, std::size_t i) {
 
 bool is_single_char(std::string_view text) { return !text.empty() && utf8_length(text, 0) == text.size(); }
 
-bool is_unicode_space(std::string_view text, std::size_t i, std::size_t* length) {
-  auto c = static_cast<unsigned char>(text[i]);
-  if (c == ' ' || (c >= 0x09 && c <= 0x0d)) {
-    *length = 1;
-    return true;
-  }
-  static const std::string_view kSpaces[] = {"\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
-                                             "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a",
-                                             "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
-  for (auto space : kSpaces) {
-    if (text.substr(i).starts_with(space)) {
-      *length = space.size();
-      return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -196,6 +179,24 @@ std::variant<std::vector<BindingKeystroke>, InvalidKeystrokeError> parse_keystro
     i = end;
   }
   return out;
+}
+
+bool is_unicode_space(std::string_view text, std::size_t i, std::size_t* length) {
+  auto c = static_cast<unsigned char>(text[i]);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0d)) {
+    *length = 1;
+    return true;
+  }
+  static const std::string_view kSpaces[] = {"\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+                                             "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a",
+                                             "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
+  for (auto space : kSpaces) {
+    if (text.substr(i).starts_with(space)) {
+      *length = space.size();
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace loom::keyboard

@@ -75,4 +75,7 @@ std::variant<Keystroke, InvalidKeystrokeError> parse_keystroke(std::string_view 
 std::variant<std::vector<BindingKeystroke>, InvalidKeystrokeError> parse_keystroke_sequence(
     std::string_view text, const KeyboardMapper& mapper);
 
+// Unicode whitespace at text[i]; its byte length goes to *length.
+bool is_unicode_space(std::string_view text, std::size_t i, std::size_t* length);
+
 }  // namespace loom::keyboard

@@ -1,5 +1,7 @@
 #include "loom/keymap/key_context.h"
 
+#include "loom/keyboard/keystroke.h"
+
 namespace loom::keymap {
 
 namespace detail {
@@ -12,23 +14,6 @@ std::size_t utf8_length(std::string_view text, std::size_t i) {
 }
 }  // namespace
 
-bool is_space(std::string_view text, std::size_t i, std::size_t* length) {
-  auto c = static_cast<unsigned char>(text[i]);
-  if (c == ' ' || (c >= 0x09 && c <= 0x0d)) {
-    *length = 1;
-    return true;
-  }
-  static const std::string_view kSpaces[] = {"\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
-                                             "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a",
-                                             "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
-  for (auto space : kSpaces) {
-    if (text.substr(i).starts_with(space)) {
-      *length = space.size();
-      return true;
-    }
-  }
-  return false;
-}
 
 bool is_identifier_char(std::string_view text, std::size_t i, std::size_t* length) {
   auto c = static_cast<unsigned char>(text[i]);
@@ -36,14 +21,14 @@ bool is_identifier_char(std::string_view text, std::size_t i, std::size_t* lengt
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') return true;
   if (c < 0x80) return false;
   std::size_t ignored = 0;
-  if (is_space(text, i, &ignored)) return false;
+  if (keyboard::is_unicode_space(text, i, &ignored)) return false;
   *length = utf8_length(text, i);
   return true;
 }
 
 std::size_t skip_space(std::string_view text, std::size_t i) {
   std::size_t length = 0;
-  while (i < text.size() && is_space(text, i, &length)) i += length;
+  while (i < text.size() && keyboard::is_unicode_space(text, i, &length)) i += length;
   return i;
 }
 

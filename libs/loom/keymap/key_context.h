@@ -40,8 +40,6 @@ namespace detail {
 // Identifier characters: letters and digits (any non-ASCII code point
 // counts as one), "_" and "-".
 bool is_identifier_char(std::string_view text, std::size_t i, std::size_t* length);
-// Unicode whitespace at text[i].
-bool is_space(std::string_view text, std::size_t i, std::size_t* length);
 std::size_t skip_space(std::string_view text, std::size_t i);
 }  // namespace detail
 
