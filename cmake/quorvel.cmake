@@ -1,10 +1,19 @@
 # Shared build rules: one static library per folder under libs/, one test
 # executable per library, warnings and sanitizers applied everywhere.
 
+# NOTE: scripts/build sets the cache's base folder to the checkout, so that a
+# clone elsewhere on the machine hits the same entries. QUORVEL_CCACHE=0 turns
+# the cache off.
 find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM)
+if(CCACHE_PROGRAM AND NOT "$ENV{QUORVEL_CCACHE}" STREQUAL "0")
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# mold links the large sanitized test executables in seconds.
+find_program(MOLD_PROGRAM mold)
+if(MOLD_PROGRAM)
+  add_link_options(-fuse-ld=mold)
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
@@ -48,7 +57,11 @@ function(quorvel_tests name)
   endif()
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${name} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name}_tests PRIVATE QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # NOTE: relative to the test's working folder (its binary folder), so the
+  # compiled tests do not depend on where the checkout lies and the compiler
+  # cache serves every clone.
+  file(RELATIVE_PATH source_dir ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name}_tests PRIVATE QUORVEL_SOURCE_DIR="${source_dir}")
   # NOTE: a bounded time per test, so a hang fails one test instead of the run.
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
