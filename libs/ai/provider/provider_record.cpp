@@ -14,8 +14,9 @@ std::string api_key_debug_text(std::string_view key) {
 }
 
 std::string provider_record_debug(std::string_view record_name, const ProviderRecord& record) {
-  std::string key = record.api_key ? fmt::format("Some({})", xstd::debug_quote(api_key_debug_text(record.api_key->view())))
-                                   : std::string("None");
+  // NOTE: the key is a quoted text either way, "None" when there is none,
+  // so the form never tells a missing key from one that reads "None".
+  std::string key = xstd::debug_quote(record.api_key ? api_key_debug_text(record.api_key->view()) : std::string("None"));
   return fmt::format("{} {{ id: {}, name: {}, instructions: {}, api_url: {}, api_key: {} }}", record_name,
                      record.id.debug(), record.name.debug(), record.instructions.debug(), record.api_url.debug(), key);
 }
