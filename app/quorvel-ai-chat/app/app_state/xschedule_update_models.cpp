@@ -12,9 +12,16 @@ namespace quorvel_ai_chat::app::app_state {
 using ai::provider::ModelEntry;
 using ai::provider::Provider;
 
-scheduler::Task<xstd::Result<void>> update_models_loop(loom::app::AsyncApp app, loom::app::Entity<Provider> provider) {
+scheduler::Task<xstd::Result<void>> update_models_loop(loom::app::AsyncApp app, loom::app::Entity<Provider> strong) {
+  // NOTE: a weak handle, so a loop waiting on its timer never keeps the
+  // provider alive past the application.
+  loom::app::WeakEntity<Provider> weak = strong.downgrade();
+  strong = {};
   co_await app.background_executor().timer(kFirstModelsRefresh);
   while (true) {
+    auto upgraded = weak.upgrade();
+    if (!upgraded) co_return xstd::error("entity released");
+    loom::app::Entity<Provider> provider = std::move(*upgraded);
     auto named = app.update([&](loom::app::App& cx) { return provider.read(cx).name(); });
     xstd::SharedString name = CO_TRY(std::move(named));
     auto started = app.update([&](loom::app::App& cx) {
@@ -36,6 +43,7 @@ scheduler::Task<xstd::Result<void>> update_models_loop(loom::app::AsyncApp app, 
         pcx.notify();
       });
     }));
+    provider = {};
     co_await app.background_executor().timer(kModelsRefreshInterval);
   }
 }
