@@ -12,6 +12,7 @@
 #include "loom/platform/test/test_window.h"
 #include "xkeychain/memory_store.h"
 #include "xlog/xlog.h"
+#include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/ai_chat_window_state.h"
 #include "xupdate/update_manager.h"
 
@@ -163,6 +164,38 @@ TEST(InitApp, ClosingTheChatWindowForgetsIt) {
   launch.window().simulate_close();
   launch.cx.run_until_parked();
   launch.cx.update([&](App& app) { EXPECT_FALSE(launch.started.app_state.read(app).ai_chat_window); });
+}
+
+TEST(InitApp, TheWindowFollowsTheSystemAppearanceAndSavesTheSidebarWidth) {
+  Home home;
+  Launch launch(home);
+  launch.window().simulate_appearance(loom::platform::WindowAppearance::Dark);
+  launch.cx.run_until_parked();
+  launch.cx.update([&](App& app) {
+    const auto& state = launch.started.app_state.read(app);
+    EXPECT_EQ(state.theme_mode_state.read(app).system_theme_mode, xstd::ThemeMode::Dark);
+    EXPECT_EQ(state.theme_mode_state.read(app).theme_mode, xstd::ThemeMode::Dark);
+    EXPECT_TRUE(state.syntax_theme_state.read(app).is_dark);
+    EXPECT_EQ(app.global<syntax::SyntaxManager>().theme.name, "macOS Classic Dark");
+    auto cell = std::make_shared<float>(300.0f);
+    quorvel_ai_chat::windows::ai_chat_window::save_sidebar_width(250.0f, cell, state.app_config_state, app);
+    EXPECT_EQ(*cell, 250.0f);
+  });
+  auto text = read_text(home.config_path);
+  EXPECT_NE(text.find(R"("ai_chat_sidebar_width":250.0)"), std::string::npos);
+  EXPECT_NE(text.find(R"("syntax_dark_theme_name":"macOS Classic Dark")"), std::string::npos);
+}
+
+TEST(InitAppDeathTest, ADatabaseThatCannotOpenStopsBeforeAnyWindow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Home home;
+  std::filesystem::create_directories(home.data_dir / "db" / "main.sqlite");
+  EXPECT_DEATH(
+      {
+        loom::platform::TestAppContext cx;
+        cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
+      },
+      "db should be connected before the app can start|main db should be initialized");
 }
 
 TEST(InitAppDeathTest, AWindowThatCannotOpenStopsTheProgram) {

@@ -88,6 +88,16 @@ loom::window::WindowBuilder chat_window_builder(const AppConfigState& config, En
   return builder;
 }
 
+void save_sidebar_width(float completed_width, const std::shared_ptr<float>& sidebar_width,
+                        const Entity<AppConfigState>& config, App& app) {
+  XLOG_DEBUG(kTarget, "completed_sidebar_width={}", completed_width);
+  *sidebar_width = completed_width;
+  config.update(app, [&](AppConfigState& c, Context<AppConfigState>&) {
+    c.ai_chat_sidebar_width = completed_width;
+    loom::app::ok_or_log_error(c.save());
+  });
+}
+
 void xread_provider_api_keys(App& app, const Entity<AppState>& app_state) {
   EntityList<ai::provider::Provider> providers = app_state.read(app).providers.read(app);
   for (auto& provider : providers) {

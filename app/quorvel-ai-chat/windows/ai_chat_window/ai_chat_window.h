@@ -48,6 +48,11 @@ loom::window::WindowBuilder chat_window_builder(const app::app_config_state::App
 loom::platform::WindowBounds centered_window_bounds(const loom::platform::PlatformDisplay* display,
                                                     loom::geometry::Size<loom::geometry::Pixels> size);
 
+// The end of a sidebar resize: the width into the window's shared cell
+// (used at the next render) and into the settings file.
+void save_sidebar_width(float completed_width, const std::shared_ptr<float>& sidebar_width,
+                        const loom::app::Entity<app::app_config_state::AppConfigState>& config, loom::app::App& app);
+
 // The key read of every provider of the list, in list order.
 void xread_provider_api_keys(loom::app::App& app, const loom::app::Entity<app::app_state::AppState>& app_state);
 
