@@ -74,7 +74,7 @@ FcPatternPtr family_query(FcConfig* config, std::string_view family, loom::text:
   return pattern;
 }
 
-FcPatternPtr character_query(FcConfig* config, std::string_view family, char32_t character) {
+FcPatternPtr character_query(FcConfig* config, std::string_view family, char32_t character, bool colour) {
   FcPatternPtr pattern(FcPatternCreate());
   std::string name(family);
   FcPatternAddString(pattern.get(), FC_FAMILY, fc_text(name.c_str()));
@@ -82,6 +82,7 @@ FcPatternPtr character_query(FcConfig* config, std::string_view family, char32_t
   FcCharSetAddChar(charset, character);
   FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset);
   FcCharSetDestroy(charset);
+  if (colour) FcPatternAddBool(pattern.get(), FC_COLOR, FcTrue);
   substitute(config, pattern.get());
   return pattern;
 }
@@ -104,6 +105,11 @@ bool has_family(FcPattern* font, std::string_view family) {
 bool has_character(FcPattern* font, char32_t character) {
   FcCharSet* charset = nullptr;
   return FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch && FcCharSetHasChar(charset, character);
+}
+
+bool is_colour(FcPattern* font) {
+  FcBool colour = FcFalse;
+  return FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour;
 }
 
 std::optional<CandidateFace> describe(FcPattern* font) {

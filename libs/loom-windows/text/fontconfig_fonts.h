@@ -37,8 +37,9 @@ xstd::Result<FcConfigPtr> load_fontconfig(const std::optional<std::string>& file
 // A query for one family, with the configuration's substitutions applied.
 FcPatternPtr family_query(FcConfig* config, std::string_view family, loom::text::FontWeight weight,
                           loom::text::FontStyle style);
-// A query for any font that has `character`, near `family`.
-FcPatternPtr character_query(FcConfig* config, std::string_view family, char32_t character);
+// A query for any font that has `character`, near `family`; a colour font
+// when `colour`.
+FcPatternPtr character_query(FcConfig* config, std::string_view family, char32_t character, bool colour);
 
 // Every font of `set` ordered by closeness to `query`; null for an empty set.
 FcFontSetPtr sort_fonts(FcConfig* config, FcFontSet* set, FcPattern* query);
@@ -46,6 +47,7 @@ FcFontSetPtr sort_fonts(FcConfig* config, FcFontSet* set, FcPattern* query);
 // The candidate's family names include `family` (case and blanks ignored).
 bool has_family(FcPattern* font, std::string_view family);
 bool has_character(FcPattern* font, char32_t character);
+bool is_colour(FcPattern* font);
 
 struct CandidateFace {
   std::string file;

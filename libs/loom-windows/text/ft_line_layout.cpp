@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <unicode/uchar.h>
 
 #include "loom-windows/text/ft_text_system.h"
 #include "loom-windows/text/ft_text_system_state.h"
@@ -52,6 +53,17 @@ bool stays_with_previous(char32_t code) {
     default:
       return false;
   }
+}
+
+// Shown as colour emoji: emoji presentation by default, or asked for by a
+// following U+FE0F; U+FE0E asks for text.
+bool wants_emoji(std::string_view text, std::size_t at, char32_t code, std::size_t length) {
+  if (at + length < text.size()) {
+    char32_t next = decode_utf8(text, at + length).first;
+    if (next == 0xFE0F) return true;
+    if (next == 0xFE0E) return false;
+  }
+  return code >= 0x80 && u_hasBinaryProperty(static_cast<UChar32>(code), UCHAR_EMOJI_PRESENTATION);
 }
 
 struct Piece {
@@ -133,8 +145,15 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
       hb_codepoint_t glyph = 0;
       if (!pieces.empty() && stays_with_previous(code)) {
         chosen = pieces.back().font_id;
-      } else if (!hb_font_get_nominal_glyph(run_font.face->hb_font(), code, &glyph) && !stays_with_previous(code)) {
-        chosen = state.fallback_for(first.font_id, code).value_or(segment.font_id);
+      } else if (!stays_with_previous(code)) {
+        bool has_glyph = hb_font_get_nominal_glyph(run_font.face->hb_font(), code, &glyph);
+        std::optional<FontId> fallback;
+        // NOTE: a colour face wins for emoji even over a font's own
+        // monochrome glyph.
+        if (wants_emoji(text, at, code, length) && !run_font.face->is_colour_font())
+          fallback = state.fallback_for(first.font_id, code, true);
+        if (!fallback && !has_glyph) fallback = state.fallback_for(first.font_id, code, false);
+        chosen = fallback.value_or(segment.font_id);
       }
       if (!pieces.empty() && pieces.back().font_id == chosen) {
         pieces.back().len += length;

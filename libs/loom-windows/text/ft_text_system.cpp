@@ -153,8 +153,8 @@ std::optional<FontId> FtTextSystem::State::register_fallback_face(FcPattern* fon
   return id;
 }
 
-std::optional<FontId> FtTextSystem::State::fallback_for(FontId first, char32_t character) {
-  std::uint64_t key = (static_cast<std::uint64_t>(first.value) << 32) | character;
+std::optional<FontId> FtTextSystem::State::fallback_for(FontId first, char32_t character, bool colour) {
+  std::uint64_t key = (static_cast<std::uint64_t>(first.value) << 32) | (colour ? 1u << 31 : 0u) | character;
   if (auto cached = fallback_cache.find(key); cached != fallback_cache.end()) return cached->second;
   std::optional<FontId> found;
   // The font's own fallback families first, each at the regular weight.
@@ -168,20 +168,22 @@ std::optional<FontId> FtTextSystem::State::fallback_for(FontId first, char32_t c
       font_map.emplace(fallback_font, *id);
     }
     hb_codepoint_t glyph = 0;
-    if (id && hb_font_get_nominal_glyph(info(*id).face->hb_font(), character, &glyph)) {
+    if (id && (!colour || info(*id).face->is_colour_font()) &&
+        hb_font_get_nominal_glyph(info(*id).face->hb_font(), character, &glyph)) {
       found = id;
       break;
     }
   }
   // Then whatever face has the character, added fonts before the system's.
   if (!found) {
-    auto query = character_query(config.get(), info(first).family, character);
+    auto query = character_query(config.get(), info(first).family, character, colour);
     FcFontSet* sources[] = {custom_fonts.get(), FcConfigGetFonts(config.get(), FcSetSystem)};
     for (FcFontSet* source : sources) {
       if (!source || source->nfont == 0) continue;
       FcResult result = FcResultMatch;
       FcPatternPtr match(FcFontSetMatch(config.get(), &source, 1, query.get(), &result));
-      if (match && has_character(match.get(), character) && (found = register_fallback_face(match.get()))) break;
+      if (!match || !has_character(match.get(), character) || (colour && !is_colour(match.get()))) continue;
+      if ((found = register_fallback_face(match.get()))) break;
     }
   }
   fallback_cache.emplace(key, found);
@@ -295,6 +297,16 @@ loom::text::FontMetrics FtTextSystem::font_metrics(FontId font_id) {
     metrics.cap_height = os2->sCapHeight;
     metrics.x_height = os2->sxHeight;
   }
+  // Older tables lack both: the tops of "H" and "x" serve.
+  auto glyph_top = [&](char32_t character) {
+    hb_codepoint_t glyph = 0;
+    hb_glyph_extents_t extents {};
+    hb_font_t* font = m_state->info(font_id).face->hb_font();
+    if (!hb_font_get_nominal_glyph(font, character, &glyph) || !hb_font_get_glyph_extents(font, glyph, &extents)) return 0.0f;
+    return static_cast<float>(extents.y_bearing);
+  };
+  if (metrics.cap_height == 0) metrics.cap_height = glyph_top(U'H');
+  if (metrics.x_height == 0) metrics.x_height = glyph_top(U'x');
   metrics.bounding_box_x = static_cast<float>(face->bbox.xMin);
   metrics.bounding_box_y = static_cast<float>(face->bbox.yMin);
   metrics.bounding_box_width = static_cast<float>(static_cast<std::int16_t>(face->bbox.xMax - face->bbox.xMin));
@@ -349,6 +361,11 @@ loom::text::TextRenderingMode FtTextSystem::rendering_mode(FontId, float) {
 std::string FtTextSystem::family_of(FontId font_id) {
   loom::SharedGuard guard(m_state->lock);
   return m_state->info(font_id).family;
+}
+
+std::string FtTextSystem::face_key(FontId font_id) {
+  loom::SharedGuard guard(m_state->lock);
+  return m_state->info(font_id).face_key;
 }
 
 std::size_t FtTextSystem::face_count() {

@@ -56,6 +56,9 @@ class FtTextSystem final : public loom::text::PlatformTextSystem {
   const std::string& ui_font_family() const;
   // The family of the face behind an id (after aliases).
   std::string family_of(loom::text::FontId font_id);
+  // Where the face behind an id comes from: "file#index", or
+  // "memory:N#index" for the Nth added font data.
+  std::string face_key(loom::text::FontId font_id);
   // How many distinct faces the font list holds; fonts resolved to the same
   // face share it.
   std::size_t face_count();

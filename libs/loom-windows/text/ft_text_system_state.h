@@ -3,6 +3,7 @@
 // layout. Everything below `lock` is guarded by it.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,11 +50,12 @@ struct FtTextSystem::State {
   // Added font data; the file name "memory:N" of a custom face names entry N.
   std::vector<loom::text::FontData> custom_data;
   FcFontSetPtr custom_fonts;
-  std::vector<FontInfo> fonts;
+  // A deque: references stay valid while layout registers fallback faces.
+  std::deque<FontInfo> fonts;
   std::unordered_map<loom::text::Font, loom::text::FontId> font_map;
   std::unordered_map<std::string, loom::text::FontId> face_map;
   std::unordered_map<std::string, std::shared_ptr<FtFace>> open_faces;
-  // (first run's font, character) to the face that has it, or none.
+  // (first run's font, colour wanted, character) to the face that has it, or none.
   std::unordered_map<std::uint64_t, std::optional<loom::text::FontId>> fallback_cache;
 
   // Stops the program for an id that was never handed out.
@@ -61,7 +63,9 @@ struct FtTextSystem::State {
 
   // With the exclusive lock held:
   std::optional<loom::text::FontId> find_font(const loom::text::Font& font);
-  std::optional<loom::text::FontId> fallback_for(loom::text::FontId first, char32_t character);
+  // A face with `character` for text whose first run is in `first`; with
+  // `colour`, only a colour face.
+  std::optional<loom::text::FontId> fallback_for(loom::text::FontId first, char32_t character, bool colour);
   xstd::Result<std::shared_ptr<FtFace>> open_face(const CandidateFace& candidate);
   loom::text::FontId add_font(std::shared_ptr<FtFace> face, std::string face_key, std::vector<hb_feature_t> features,
                               std::string family, std::vector<std::string> fallbacks);
