@@ -9,7 +9,7 @@
 
 #include "loom-windows/text/ft_text_system.h"
 #include "loom-windows/text/ft_text_system_state.h"
-#include "pinned_fonts.h"
+#include "pinned_text_system.h"
 
 namespace loom_windows::text {
 namespace {

@@ -13,7 +13,7 @@
 #include "loom-windows/text/ft_text_system.h"
 #include "loom-windows/text/glyph_raster.h"
 #include "loom-windows/text/text_rendering_params.h"
-#include "pinned_fonts.h"
+#include "pinned_text_system.h"
 
 namespace loom_windows::text {
 namespace {
@@ -116,6 +116,20 @@ TEST_F(FtGlyphRasterTest, AnEmojiIsStraightColourScaledToItsBounds) {
     if (glyph.bytes[i + 3] == 255 && glyph.bytes[i] < 100 && glyph.bytes[i + 1] > 150 && glyph.bytes[i + 2] > 200) ++opaque_yellow;
   }
   EXPECT_GT(opaque_yellow, glyph.bytes.size() / 4 / 4);
+  // The bounds, read without decoding the strike, hold the whole image:
+  // the ink spans most of them and stays inside.
+  int w = glyph.size.width.value, h = glyph.size.height.value;
+  int first_column = w, last_column = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (glyph.bytes[(y * w + x) * 4 + 3] == 0) continue;
+      first_column = std::min(first_column, x);
+      last_column = std::max(last_column, x);
+    }
+  }
+  EXPECT_GT(last_column - first_column, w * 3 / 4);
+  EXPECT_GT(first_column, 0);
+  EXPECT_LT(last_column, w - 1);
 }
 
 TEST_F(FtGlyphRasterTest, AnEmojiWithoutColourIsBlackWithCoverageAlpha) {

@@ -79,8 +79,10 @@ xstd::Result<Bitmap> render_outline(const FtFace& face, const RenderGlyphParams&
 }
 
 // Colour pixels, premultiplied: a bitmap strike's image to be scaled, or
-// colour layers rendered by FreeType at the requested size.
-xstd::Result<Bitmap> render_colour(const FtFace& face, const RenderGlyphParams& params) {
+// colour layers rendered by FreeType at the requested size. With
+// `metrics_only` a strike's image is not decoded: the bitmap has its size
+// and position but no pixels.
+xstd::Result<Bitmap> render_colour(const FtFace& face, const RenderGlyphParams& params, bool metrics_only) {
   std::lock_guard lock(face.raster_mutex());
   FT_Face ft = face.ft_face();
   float pixel_size = params.font_size * params.scale_factor;
@@ -100,10 +102,21 @@ xstd::Result<Bitmap> render_colour(const FtFace& face, const RenderGlyphParams& 
   } else if (auto error = FT_Set_Char_Size(ft, 0, to_26_6(pixel_size), 72, 72)) {
     return freetype_error("Failed to set the font size", error);
   }
-  FT_Error error = FT_Load_Glyph(ft, params.glyph_id.value, FT_LOAD_COLOR);
+  bool strike_metrics = metrics_only && face.is_bitmap_only();
+  FT_Error error = FT_Load_Glyph(ft, params.glyph_id.value, FT_LOAD_COLOR | (strike_metrics ? FT_LOAD_BITMAP_METRICS_ONLY : 0));
   if (!error && ft->glyph->format != FT_GLYPH_FORMAT_BITMAP) error = FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL);
   if (error) return freetype_error("Failed to render colour glyph", error);
   if (ft->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA) return xstd::error("Glyph has no colour pixels");
+  if (strike_metrics) {
+    Bitmap bitmap;
+    bitmap.coverage = Coverage::Colour;
+    bitmap.left = ft->glyph->bitmap_left;
+    bitmap.top = -ft->glyph->bitmap_top;
+    bitmap.width = static_cast<int>(ft->glyph->bitmap.width);
+    bitmap.height = static_cast<int>(ft->glyph->bitmap.rows);
+    bitmap.scale = scale;
+    return bitmap;
+  }
   Bitmap bitmap = copy_bitmap(ft->glyph, Coverage::Colour, 4);
   bitmap.scale = scale;
   return bitmap;
@@ -212,7 +225,7 @@ void unpremultiply_bgra(std::span<std::uint8_t> pixels) {
 
 xstd::Result<Bounds<DevicePixels>> glyph_raster_bounds(const FtFace& face, const RenderGlyphParams& params) {
   if (params.is_emoji) {
-    if (auto colour = render_colour(face, params)) return bounds_of(*colour);
+    if (auto colour = render_colour(face, params, true)) return bounds_of(*colour);
   }
   Bitmap bitmap = TRY(render_outline(face, params, params.subpixel_rendering && !params.is_emoji));
   return bounds_of(bitmap);
@@ -222,7 +235,7 @@ xstd::Result<loom::text::RasterizedGlyph> rasterize_glyph(const FtFace& face, co
                                                           Bounds<DevicePixels> bounds) {
   if (bounds.size.width.value <= 0 || bounds.size.height.value <= 0) return xstd::error("glyph bounds are empty");
   if (!params.is_emoji) return rasterize_coverage(face, params, bounds);
-  if (auto colour = render_colour(face, params)) {
+  if (auto colour = render_colour(face, params, false)) {
     auto bytes = place(*colour, bounds, 4);
     unpremultiply_bgra(bytes);
     return loom::text::RasterizedGlyph {bounds.size, std::move(bytes)};

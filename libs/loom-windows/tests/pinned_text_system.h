@@ -1,0 +1,30 @@
+#pragma once
+// The text system of a test, on the bundled fonts only.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "loom-windows/text/ft_text_system.h"
+#include "testing/pinned_fonts.h"
+
+namespace loom_windows::text::test_fonts {
+
+inline std::filesystem::path plex_folder(const std::string& family) {
+  return testing_support::PinnedFonts::plex_folder(QUORVEL_SOURCE_DIR, family);
+}
+inline std::filesystem::path dejavu_folder() { return testing_support::PinnedFonts::dejavu_folder(); }
+
+class PinnedFonts : public testing_support::PinnedFonts {
+ public:
+  PinnedFonts() : testing_support::PinnedFonts(QUORVEL_SOURCE_DIR) {}
+  std::shared_ptr<FtTextSystem> make_text_system() const {
+    auto text_system = FtTextSystem::create({.fontconfig_file = config_file().string()});
+    if (!text_system) ADD_FAILURE() << text_system.error().display_chain();
+    return std::move(text_system).value();
+  }
+};
+
+}  // namespace loom_windows::text::test_fonts
