@@ -2,8 +2,8 @@
 // A fontconfig configuration file that sees only the bundled fonts: IBM Plex
 // Sans and Mono (npm @ibm/plex), DejaVu and Noto Color Emoji (Debian), any
 // extra folders, and an empty folder a test may install fonts into.
-// sans-serif names IBM Plex Sans, monospace IBM Plex Mono. The file, its
-// cache and the folder go with the value.
+// sans-serif names IBM Plex Sans, monospace IBM Plex Mono. The file and the
+// folder go with the value; the font caches stay for the process.
 //
 //   testing_support::PinnedFonts fonts(QUORVEL_SOURCE_DIR);
 //   auto text_system = FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});

@@ -86,6 +86,17 @@ TEST_F(FtFontsTest, AFontInstalledAfterStartUpIsFoundAfterOneRescan) {
   EXPECT_EQ(text_system->family_of(*id), "IBM Plex Serif");
 }
 
+TEST_F(FtFontsTest, AFaceThatFailsToOpenFallsThroughToTheNextMatch) {
+  for (const char* name : {"IBMPlexSerif-Regular.woff", "IBMPlexSerif-Medium.woff"})
+    std::filesystem::copy_file(test_fonts::plex_folder("IBM-Plex-Serif") / name, fonts.install_folder() / name);
+  auto scanned = fonts.make_text_system();
+  // Spoilt after the scan: fontconfig still offers it first.
+  std::ofstream(fonts.install_folder() / "IBMPlexSerif-Regular.woff", std::ios::trunc) << "not a font";
+  auto id = scanned->font_id(family("IBM Plex Serif"));
+  ASSERT_TRUE(id) << id.error().display_chain();
+  EXPECT_TRUE(scanned->face_key(*id).ends_with("IBMPlexSerif-Medium.woff#0")) << scanned->face_key(*id);
+}
+
 TEST_F(FtFontsTest, AddedFontsAreSearchedBeforeTheSystemsAndAlone) {
   // A family that only added data has.
   ASSERT_FALSE(text_system->font_id(family("IBM Plex Sans Thai")));
