@@ -175,6 +175,28 @@ TEST_F(FtLineLayoutTest, TextBeyondTheRunsKeepsTheFirstRunsFont) {
   EXPECT_EQ(text_system->layout_line("ab", {&long_run, 1}).len, 2u);
 }
 
+TEST_F(FtLineLayoutTest, TheFirstRunsFallbackFamiliesComeBeforeTheSystemsFallback) {
+  std::string text = "a\u01C4";  // IBM Plex Mono lacks the DZ caron
+  auto plain = font("IBM Plex Mono");
+  EXPECT_EQ(text_system->family_of(runs_of(layout(text, plain))[1].font_id), "DejaVu Sans");
+  auto with_fallbacks =
+      text_system
+          ->font_id(Font {.family = "IBM Plex Mono", .fallbacks = loom::text::FontFallbacks({"No Such Family", "DejaVu Serif"})})
+          .value();
+  EXPECT_EQ(text_system->family_of(runs_of(layout(text, with_fallbacks))[1].font_id), "DejaVu Serif");
+  // A later run's own fallbacks are not used: the first run's decide.
+  LineLayoutRun runs[] = {{1, plain, 16, 20}, {2, with_fallbacks, 16, 20}};
+  Line line = text_system->layout_line(text, runs);
+  EXPECT_EQ(text_system->family_of(runs_of(line).back().font_id), "DejaVu Sans");
+}
+
+TEST_F(FtLineLayoutTest, MalformedUtf8IsLaidOutByteByByte) {
+  std::string text = "a\xff\xfe" "b";
+  Line line = layout(text, font("IBM Plex Sans"));
+  EXPECT_EQ(line.len, 4u);
+  EXPECT_EQ(byte_indices(line), (std::vector<std::size_t> {0, 1, 2, 3}));
+}
+
 TEST_F(FtLineLayoutTest, EmptyInputs) {
   Line no_runs = text_system->layout_line("abc", {});
   EXPECT_EQ(no_runs.len, 0u);
