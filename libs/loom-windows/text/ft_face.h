@@ -39,6 +39,10 @@ class FtFace {
   // opens a face (units per em, ascender, bounding box, tables).
   FT_Face ft_face() const { return m_ft_face; }
   std::mutex& raster_mutex() const { return m_raster_mutex; }
+  // The rasteriser's note of the last glyph it rendered, so that pixels
+  // asked for right after their bounds are not rendered twice. Only under
+  // raster_mutex().
+  std::shared_ptr<void>& raster_memo() const { return m_raster_memo; }
 
   std::uint32_t units_per_em() const { return m_units_per_em; }
   std::uint32_t glyph_count() const { return m_glyph_count; }
@@ -65,6 +69,7 @@ class FtFace {
   bool m_has_layers { false };
   bool m_has_svg { false };
   mutable std::mutex m_raster_mutex;
+  mutable std::shared_ptr<void> m_raster_memo;
 };
 
 // FreeType's text for an error code.

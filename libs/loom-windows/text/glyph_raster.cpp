@@ -57,9 +57,17 @@ Bitmap copy_bitmap(const FT_GlyphSlot slot, Coverage coverage, int channels) {
   return bitmap;
 }
 
+struct Memo {
+  RenderGlyphParams params;
+  bool subpixel;
+  Bitmap bitmap;
+};
+
 // Outline coverage at the requested size, scale and subpixel offset.
 xstd::Result<Bitmap> render_outline(const FtFace& face, const RenderGlyphParams& params, bool subpixel) {
   std::lock_guard lock(face.raster_mutex());
+  auto* memo = static_cast<Memo*>(face.raster_memo().get());
+  if (memo && memo->params == params && memo->subpixel == subpixel) return memo->bitmap;
   FT_Face ft = face.ft_face();
   if (auto error = FT_Set_Char_Size(ft, 0, to_26_6(params.font_size * params.scale_factor), 72, 72))
     return freetype_error("Failed to set the font size", error);
@@ -75,7 +83,9 @@ xstd::Result<Bitmap> render_outline(const FtFace& face, const RenderGlyphParams&
   const FT_Bitmap& source = ft->glyph->bitmap;
   if (source.pixel_mode != (subpixel ? FT_PIXEL_MODE_LCD : FT_PIXEL_MODE_GRAY) && source.width > 0)
     return xstd::error("Unexpected glyph bitmap format");
-  return copy_bitmap(ft->glyph, subpixel ? Coverage::Subpixel : Coverage::Gray, subpixel ? 3 : 1);
+  Bitmap bitmap = copy_bitmap(ft->glyph, subpixel ? Coverage::Subpixel : Coverage::Gray, subpixel ? 3 : 1);
+  face.raster_memo() = std::make_shared<Memo>(Memo {params, subpixel, bitmap});
+  return bitmap;
 }
 
 // Colour pixels, premultiplied: a bitmap strike's image to be scaled, or
