@@ -4,8 +4,12 @@
 
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -130,6 +134,32 @@ TEST_F(FtGlyphRasterTest, AnEmojiIsStraightColourScaledToItsBounds) {
   EXPECT_GT(last_column - first_column, w * 3 / 4);
   EXPECT_GT(first_column, 0);
   EXPECT_LT(last_column, w - 1);
+}
+
+TEST_F(FtGlyphRasterTest, ColourLayersAreCompositedInTheirColours) {
+  std::ifstream in(std::filesystem::path(QUORVEL_SOURCE_DIR) / "libs/loom-windows/tests/data/colour_layers.ttf", std::ios::binary);
+  std::vector<std::uint8_t> bytes {std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_TRUE(text_system->add_fonts({loom::text::FontData::from_owned(std::move(bytes))}));
+  auto id = font("Colour Layers Test");
+  LineLayoutRun run {2, id, 14, 20};
+  auto line = text_system->layout_line("AB", {&run, 1});
+  const auto& glyphs = std::get<GlyphRun>(line.items.at(0)).glyphs;
+  ASSERT_EQ(glyphs.size(), 2u);
+  EXPECT_TRUE(glyphs[0].is_emoji);   // "A" has layers
+  EXPECT_FALSE(glyphs[1].is_emoji);  // "B" is a plain outline
+
+  RenderGlyphParams p {.font_id = id, .glyph_id = glyphs[0].id, .font_size = 20, .scale_factor = 2, .is_emoji = true};
+  auto glyph = raster(p);
+  int w = glyph.size.width.value, h = glyph.size.height.value;
+  ASSERT_GT(w, 20);
+  ASSERT_EQ(glyph.bytes.size(), static_cast<std::size_t>(w * h * 4));
+  auto pixel = [&](int x, int y) {
+    const std::uint8_t* b = glyph.bytes.data() + (y * w + x) * 4;
+    return std::array<int, 4> {b[0], b[1], b[2], b[3]};
+  };
+  EXPECT_EQ(pixel(w / 2, h / 2), (std::array<int, 4> {255, 0, 0, 255}));  // blue on top
+  EXPECT_EQ(pixel(2, h / 2), (std::array<int, 4> {0, 0, 255, 255}));      // red beneath
 }
 
 TEST_F(FtGlyphRasterTest, AnEmojiWithoutColourIsBlackWithCoverageAlpha) {

@@ -1,11 +1,14 @@
 #include "loom-windows/text/glyph_raster.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <mutex>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_COLOR_H
 
 #include "loom-windows/text/ft_face.h"
 
@@ -88,46 +91,110 @@ xstd::Result<Bitmap> render_outline(const FtFace& face, const RenderGlyphParams&
   return bitmap;
 }
 
-// Colour pixels, premultiplied: a bitmap strike's image to be scaled, or
-// colour layers rendered by FreeType at the requested size. With
+// Colour layers composited here: each layer's outline coverage in its
+// palette colour (the text colour's black for 0xFFFF) over the layers
+// before it, premultiplied, on a canvas that holds them all.
+xstd::Result<Bitmap> composite_layers(const FtFace& face, const RenderGlyphParams& params) {
+  FT_Face ft = face.ft_face();
+  if (auto error = FT_Set_Char_Size(ft, 0, to_26_6(params.font_size * params.scale_factor), 72, 72))
+    return freetype_error("Failed to set the font size", error);
+  FT_Color* palette = nullptr;
+  if (FT_Palette_Select(ft, 0, &palette) != 0) palette = nullptr;
+  FT_UShort palette_size = 0;
+  if (palette) {
+    FT_Palette_Data data {};
+    if (FT_Palette_Data_Get(ft, &data) == 0) palette_size = data.num_palette_entries;
+  }
+  struct Layer {
+    Bitmap coverage;
+    FT_Color colour;
+  };
+  std::vector<Layer> layers;
+  FT_LayerIterator iterator {};
+  FT_UInt layer_glyph = 0, colour_index = 0;
+  FT_Vector offset {params.subpixel_variant_x * 16, -params.subpixel_variant_y * 16};
+  while (FT_Get_Color_Glyph_Layer(ft, params.glyph_id.value, &layer_glyph, &colour_index, &iterator)) {
+    FT_Set_Transform(ft, nullptr, &offset);
+    // NOTE: unhinted, so that the layers stay in register.
+    FT_Error error = FT_Load_Glyph(ft, layer_glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING);
+    if (!error) error = FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL);
+    FT_Set_Transform(ft, nullptr, nullptr);
+    if (error) return freetype_error("Failed to render a colour layer", error);
+    FT_Color colour {0, 0, 0, 255};
+    if (colour_index != 0xFFFF && palette && colour_index < palette_size) colour = palette[colour_index];
+    layers.push_back({copy_bitmap(ft->glyph, Coverage::Gray, 1), colour});
+  }
+  if (layers.empty()) return xstd::error("Glyph has no colour layers");
+  int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (const auto& layer : layers) {
+    if (layer.coverage.width == 0 || layer.coverage.height == 0) continue;
+    left = std::min(left, layer.coverage.left);
+    top = std::min(top, layer.coverage.top);
+    right = std::max(right, layer.coverage.left + layer.coverage.width);
+    bottom = std::max(bottom, layer.coverage.top + layer.coverage.height);
+  }
+  Bitmap canvas;
+  canvas.coverage = Coverage::Colour;
+  if (right <= left || bottom <= top) return canvas;
+  canvas.left = left;
+  canvas.top = top;
+  canvas.width = right - left;
+  canvas.height = bottom - top;
+  canvas.bytes.assign(static_cast<std::size_t>(canvas.width) * canvas.height * 4, 0);
+  for (const auto& layer : layers) {
+    const Bitmap& coverage = layer.coverage;
+    const float colour[4] = {layer.colour.blue / 255.0f, layer.colour.green / 255.0f, layer.colour.red / 255.0f,
+                             layer.colour.alpha / 255.0f};
+    for (int y = 0; y < coverage.height; ++y) {
+      for (int x = 0; x < coverage.width; ++x) {
+        float alpha = coverage.bytes[static_cast<std::size_t>(y) * coverage.width + x] / 255.0f * colour[3];
+        if (alpha == 0) continue;
+        std::uint8_t* pixel = canvas.bytes.data() +
+                              (static_cast<std::size_t>(y + coverage.top - top) * canvas.width + (x + coverage.left - left)) * 4;
+        for (int c = 0; c < 4; ++c) {
+          float source = c == 3 ? alpha : colour[c] * alpha;
+          pixel[c] = static_cast<std::uint8_t>(std::lround(source * 255.0f + pixel[c] * (1.0f - alpha)));
+        }
+      }
+    }
+  }
+  return canvas;
+}
+
+// Colour pixels, premultiplied: a bitmap strike's image to be scaled to the
+// requested size, or colour layers composited at that size. With
 // `metrics_only` a strike's image is not decoded: the bitmap has its size
 // and position but no pixels.
 xstd::Result<Bitmap> render_colour(const FtFace& face, const RenderGlyphParams& params, bool metrics_only) {
   std::lock_guard lock(face.raster_mutex());
+  if (!face.is_bitmap_only()) return composite_layers(face, params);
   FT_Face ft = face.ft_face();
   float pixel_size = params.font_size * params.scale_factor;
-  float scale = 1;
-  if (face.is_bitmap_only()) {
-    // The strike nearest above the wanted size, else the largest.
-    int best = 0;
-    for (int i = 0; i < ft->num_fixed_sizes; ++i) {
-      float size = static_cast<float>(ft->available_sizes[i].y_ppem) / 64.0f;
-      float best_size = static_cast<float>(ft->available_sizes[best].y_ppem) / 64.0f;
-      bool fits = size >= pixel_size;
-      bool best_fits = best_size >= pixel_size;
-      if ((fits && (!best_fits || size < best_size)) || (!fits && !best_fits && size > best_size)) best = i;
-    }
-    if (auto error = FT_Select_Size(ft, best)) return freetype_error("Failed to select a bitmap size", error);
-    scale = pixel_size / (static_cast<float>(ft->available_sizes[best].y_ppem) / 64.0f);
-  } else if (auto error = FT_Set_Char_Size(ft, 0, to_26_6(pixel_size), 72, 72)) {
-    return freetype_error("Failed to set the font size", error);
+  // The strike nearest above the wanted size, else the largest.
+  int best = 0;
+  for (int i = 0; i < ft->num_fixed_sizes; ++i) {
+    float size = static_cast<float>(ft->available_sizes[i].y_ppem) / 64.0f;
+    float best_size = static_cast<float>(ft->available_sizes[best].y_ppem) / 64.0f;
+    bool fits = size >= pixel_size;
+    bool best_fits = best_size >= pixel_size;
+    if ((fits && (!best_fits || size < best_size)) || (!fits && !best_fits && size > best_size)) best = i;
   }
-  bool strike_metrics = metrics_only && face.is_bitmap_only();
-  FT_Error error = FT_Load_Glyph(ft, params.glyph_id.value, FT_LOAD_COLOR | (strike_metrics ? FT_LOAD_BITMAP_METRICS_ONLY : 0));
-  if (!error && ft->glyph->format != FT_GLYPH_FORMAT_BITMAP) error = FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL);
+  if (auto error = FT_Select_Size(ft, best)) return freetype_error("Failed to select a bitmap size", error);
+  float scale = pixel_size / (static_cast<float>(ft->available_sizes[best].y_ppem) / 64.0f);
+  FT_Error error = FT_Load_Glyph(ft, params.glyph_id.value, FT_LOAD_COLOR | (metrics_only ? FT_LOAD_BITMAP_METRICS_ONLY : 0));
   if (error) return freetype_error("Failed to render colour glyph", error);
-  if (ft->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA) return xstd::error("Glyph has no colour pixels");
-  if (strike_metrics) {
-    Bitmap bitmap;
+  if (ft->glyph->format != FT_GLYPH_FORMAT_BITMAP || ft->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA)
+    return xstd::error("Glyph has no colour pixels");
+  Bitmap bitmap;
+  if (metrics_only) {
     bitmap.coverage = Coverage::Colour;
     bitmap.left = ft->glyph->bitmap_left;
     bitmap.top = -ft->glyph->bitmap_top;
     bitmap.width = static_cast<int>(ft->glyph->bitmap.width);
     bitmap.height = static_cast<int>(ft->glyph->bitmap.rows);
-    bitmap.scale = scale;
-    return bitmap;
+  } else {
+    bitmap = copy_bitmap(ft->glyph, Coverage::Colour, 4);
   }
-  Bitmap bitmap = copy_bitmap(ft->glyph, Coverage::Colour, 4);
   bitmap.scale = scale;
   return bitmap;
 }
