@@ -162,6 +162,16 @@ TEST_F(FtGlyphRasterTest, ColourLayersAreCompositedInTheirColours) {
   EXPECT_EQ(pixel(2, h / 2), (std::array<int, 4> {0, 0, 255, 255}));      // red beneath
 }
 
+TEST_F(FtGlyphRasterTest, ABitmapOnlyGlyphAskedForInGrayscaleGivesItsAlpha) {
+  auto p = params(font("Noto Color Emoji"), U'\U0001F600');
+  auto gray = raster(p);
+  ASSERT_EQ(gray.bytes.size(), static_cast<std::size_t>(gray.size.width.value * gray.size.height.value));
+  p.is_emoji = true;
+  auto colour = raster(p);
+  ASSERT_EQ(colour.size, gray.size);
+  for (std::size_t i = 0; i < gray.bytes.size(); ++i) EXPECT_EQ(gray.bytes[i], colour.bytes[i * 4 + 3]);
+}
+
 TEST_F(FtGlyphRasterTest, AnEmojiWithoutColourIsBlackWithCoverageAlpha) {
   auto p = params(font("IBM Plex Sans"), U'A');
   auto gray = raster(p);

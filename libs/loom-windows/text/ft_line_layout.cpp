@@ -192,7 +192,7 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
         run.glyphs.push_back({
             .id = {infos[i].codepoint},
             .position = {Pixels(pen + static_cast<float>(positions[i].x_offset) * scale_to_pixels),
-                         Pixels(-static_cast<float>(positions[i].y_offset) * scale_to_pixels)},
+                         Pixels(static_cast<float>(-positions[i].y_offset) * scale_to_pixels)},
             .utf8_ix = infos[i].cluster,
             .is_emoji = colour && font.face->is_colour_glyph(infos[i].codepoint),
         });

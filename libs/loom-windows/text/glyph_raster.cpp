@@ -301,6 +301,7 @@ void unpremultiply_bgra(std::span<std::uint8_t> pixels) {
 }
 
 xstd::Result<Bounds<DevicePixels>> glyph_raster_bounds(const FtFace& face, const RenderGlyphParams& params) {
+  if (face.is_bitmap_only()) return bounds_of(TRY(render_colour(face, params, true)));
   if (params.is_emoji) {
     if (auto colour = render_colour(face, params, true)) return bounds_of(*colour);
   }
@@ -311,6 +312,21 @@ xstd::Result<Bounds<DevicePixels>> glyph_raster_bounds(const FtFace& face, const
 xstd::Result<loom::text::RasterizedGlyph> rasterize_glyph(const FtFace& face, const RenderGlyphParams& params,
                                                           Bounds<DevicePixels> bounds) {
   if (bounds.size.width.value <= 0 || bounds.size.height.value <= 0) return xstd::error("glyph bounds are empty");
+  if (!params.is_emoji && face.is_bitmap_only()) {
+    // No outlines to cover with: the strike's alpha is the coverage.
+    auto colour = TRY(render_colour(face, params, false));
+    auto pixels = place(colour, bounds, 4);
+    std::size_t count = pixels.size() / 4;
+    std::vector<std::uint8_t> bytes(params.subpixel_rendering ? count * 4 : count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!params.subpixel_rendering) {
+        bytes[i] = pixels[i * 4 + 3];
+        continue;
+      }
+      for (std::size_t c = 0; c < 3; ++c) bytes[i * 4 + c] = pixels[i * 4 + 3];
+    }
+    return loom::text::RasterizedGlyph {bounds.size, std::move(bytes)};
+  }
   if (!params.is_emoji) return rasterize_coverage(face, params, bounds);
   if (auto colour = render_colour(face, params, false)) {
     auto bytes = place(*colour, bounds, 4);
