@@ -195,6 +195,11 @@ TEST_F(FtLineLayoutTest, MalformedUtf8IsLaidOutByteByByte) {
   Line line = layout(text, font("IBM Plex Sans"));
   EXPECT_EQ(line.len, 4u);
   EXPECT_EQ(byte_indices(line), (std::vector<std::size_t> {0, 1, 2, 3}));
+  // A run may end before a stray continuation byte: no character is cut.
+  auto id = font("IBM Plex Sans");
+  std::string stray = "a\x80" "b";
+  LineLayoutRun runs[] = {{1, id, 16, 20}, {2, id, 16, 20}};
+  EXPECT_EQ(byte_indices(text_system->layout_line(stray, runs)), (std::vector<std::size_t> {0, 1, 2}));
 }
 
 TEST_F(FtLineLayoutTest, EmptyInputs) {

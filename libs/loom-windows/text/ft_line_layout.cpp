@@ -38,6 +38,16 @@ std::pair<char32_t, std::size_t> decode_utf8(std::string_view text, std::size_t 
   return {code, length};
 }
 
+// `at` falls inside a well-formed character (malformed bytes never count).
+bool cuts_character(std::string_view text, std::size_t at) {
+  if (at == 0 || at >= text.size() || !is_continuation(static_cast<unsigned char>(text[at]))) return false;
+  for (std::size_t start = at; start-- > 0 && at - start <= 3;) {
+    if (is_continuation(static_cast<unsigned char>(text[start]))) continue;
+    return start + decode_utf8(text, start).second > at;
+  }
+  return false;
+}
+
 // Characters that never ask for a face of their own: marks, joiners,
 // variation selectors, emoji modifiers and tags, controls and format
 // characters stay with the face of what they follow.
@@ -113,7 +123,7 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
   std::size_t position = 0;
   for (const auto& run : runs) {
     std::size_t len = std::min(run.len, text.size() - position);
-    if (position + len < text.size() && is_continuation(static_cast<unsigned char>(text[position + len])))
+    if (cuts_character(text, position + len))
       xstd::panic("text run does not end on a character boundary");
     segments.push_back({position, len, run.font_id, run.font_size, run.line_height});
     position += len;
