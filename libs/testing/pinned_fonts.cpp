@@ -18,10 +18,8 @@ PinnedFonts::PinnedFonts(const std::filesystem::path& source_dir, std::vector<st
   std::ofstream out(m_config);
   out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
   for (const auto& folder : folders) out << "  <dir>" << folder.string() << "</dir>\n";
-  // NOTE: one cache folder for the whole process. fontconfig keeps mapped
-  // caches keyed by the cache file's inode and mtime in seconds, so a cache
-  // file deleted and made again within a second can be mistaken for another
-  // folder's; caches that live as long as the process never are.
+  // NOTE: one cache folder for the whole process, so each font folder is
+  // scanned once however many text systems a test run makes.
   static const TempDir shared_cache;
   out << "  <cachedir>" << shared_cache.path().string() << "</cachedir>\n"
       << "  <alias><family>sans-serif</family><prefer><family>IBM Plex Sans</family></prefer></alias>\n"
