@@ -23,8 +23,8 @@ class PinnedFonts : public testing_support::PinnedFonts {
   std::shared_ptr<FtTextSystem> make_text_system() const {
     // NOTE: the source folder is relative to the test's binary folder, where
     // ctest runs it.
-    if (!std::filesystem::exists(plex_folder("IBM-Plex-Sans")))
-      ADD_FAILURE() << "no bundled fonts at " << plex_folder("IBM-Plex-Sans") << ": run from the test's binary folder";
+    if (!std::filesystem::exists(test_fonts::plex_folder("IBM-Plex-Sans")))
+      ADD_FAILURE() << "no bundled fonts at " << test_fonts::plex_folder("IBM-Plex-Sans") << ": run from the test's binary folder";
     auto text_system = FtTextSystem::create({.fontconfig_file = config_file().string()});
     if (!text_system) ADD_FAILURE() << text_system.error().display_chain();
     return std::move(text_system).value();
