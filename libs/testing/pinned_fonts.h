@@ -5,7 +5,7 @@
 // sans-serif names IBM Plex Sans, monospace IBM Plex Mono. The file and the
 // folder go with the value; the font caches stay for the process.
 //
-//   testing_support::PinnedFonts fonts(QUORVEL_SOURCE_DIR);
+//   testing_support::PinnedFonts fonts(testing_support::source_dir());
 //   auto text_system = FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
 
 #include <filesystem>

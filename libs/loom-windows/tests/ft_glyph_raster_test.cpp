@@ -137,7 +137,7 @@ TEST_F(FtGlyphRasterTest, AnEmojiIsStraightColourScaledToItsBounds) {
 }
 
 TEST_F(FtGlyphRasterTest, ColourLayersAreCompositedInTheirColours) {
-  std::ifstream in(std::filesystem::path(QUORVEL_SOURCE_DIR) / "libs/loom-windows/tests/data/colour_layers.ttf", std::ios::binary);
+  std::ifstream in(testing_support::source_dir() / "libs/loom-windows/tests/data/colour_layers.ttf", std::ios::binary);
   std::vector<std::uint8_t> bytes {std::istreambuf_iterator<char>(in), {}};
   ASSERT_FALSE(bytes.empty());
   ASSERT_TRUE(text_system->add_fonts({loom::text::FontData::from_owned(std::move(bytes))}));

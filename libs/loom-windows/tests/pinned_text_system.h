@@ -9,22 +9,21 @@
 
 #include "loom-windows/text/ft_text_system.h"
 #include "testing/pinned_fonts.h"
+#include "testing/source_dir.h"
 
 namespace loom_windows::text::test_fonts {
 
 inline std::filesystem::path plex_folder(const std::string& family) {
-  return testing_support::PinnedFonts::plex_folder(QUORVEL_SOURCE_DIR, family);
+  return testing_support::PinnedFonts::plex_folder(testing_support::source_dir(), family);
 }
 inline std::filesystem::path dejavu_folder() { return testing_support::PinnedFonts::dejavu_folder(); }
 
 class PinnedFonts : public testing_support::PinnedFonts {
  public:
-  PinnedFonts() : testing_support::PinnedFonts(QUORVEL_SOURCE_DIR) {}
+  PinnedFonts() : testing_support::PinnedFonts(testing_support::source_dir()) {}
   std::shared_ptr<FtTextSystem> make_text_system() const {
-    // NOTE: the source folder is relative to the test's binary folder, where
-    // ctest runs it.
     if (!std::filesystem::exists(test_fonts::plex_folder("IBM-Plex-Sans")))
-      ADD_FAILURE() << "no bundled fonts at " << test_fonts::plex_folder("IBM-Plex-Sans") << ": run from the test's binary folder";
+      ADD_FAILURE() << "no bundled fonts at " << test_fonts::plex_folder("IBM-Plex-Sans");
     auto text_system = FtTextSystem::create({.fontconfig_file = config_file().string()});
     if (!text_system) ADD_FAILURE() << text_system.error().display_chain();
     return std::move(text_system).value();
