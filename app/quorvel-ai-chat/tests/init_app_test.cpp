@@ -226,7 +226,7 @@ TEST(MainRoutine, APlatformThatCannotBeBuiltShowsFailedToLaunch) {
 class QuittingPlatform final : public loom::platform::TestPlatform {
  public:
   explicit QuittingPlatform(std::filesystem::path config_path) : m_config_path(std::move(config_path)) {}
-  void run(loom::UniqueFunction<void()> on_launch) override {
+  void run(xstd::UniqueFunction<void()> on_launch) override {
     TestPlatform::run([this, on_launch = std::move(on_launch)]() mutable {
       on_launch();
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

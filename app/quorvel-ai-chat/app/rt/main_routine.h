@@ -12,14 +12,14 @@
 
 #include "app/init_app.h"
 #include "loom/platform/platform.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "xstd/result.h"
 
 namespace quorvel_ai_chat::app::rt {
 
-using PlatformFactory = loom::UniqueFunction<xstd::Result<std::shared_ptr<loom::platform::Platform>>()>;
+using PlatformFactory = xstd::UniqueFunction<xstd::Result<std::shared_ptr<loom::platform::Platform>>()>;
 // Shows a system-modal error box and returns once it is closed.
-using FailureBox = loom::UniqueFunction<void(std::string_view caption, std::string_view message)>;
+using FailureBox = xstd::UniqueFunction<void(std::string_view caption, std::string_view message)>;
 
 inline constexpr std::size_t kStackReserve = 20480;
 inline constexpr int kLaunchFailureStatus = 1;
