@@ -54,6 +54,7 @@ struct Launch {
   // The window state's two lists, told when their readers rebuilt them.
   std::shared_ptr<int> rebuilt_lists = std::make_shared<int>(0);
   std::vector<loom::app::Subscription> subscriptions;
+  bool settled { false };
   explicit Launch(const Home& h) : home(h) {
     cx.update([&](App& app) {
       subscriptions.push_back(app.observe_new<quorvel_ai_chat::windows::ai_chat_window::AIChatWindowState>(
@@ -71,6 +72,8 @@ struct Launch {
   // NOTE: the detached readers of the start-up run on the runtime's
   // threads; they end before the test platform goes.
   void settle() {
+    if (settled) return;
+    settled = true;
     ASSERT_TRUE(run_until(cx, [&] {
       bool prompts = cx.update([&](App& app) { return !started.app_state.read(app).prompts.read(app).empty(); });
       auto flag = AppConfigState::load_from(home.config_path).is_onboard_conversations_created;
@@ -156,11 +159,9 @@ TEST(InitApp, ASecondStartReopensAtTheSavedPlacementWithoutASecondOnboardingSet)
 TEST(InitApp, ClosingTheChatWindowForgetsIt) {
   Home home;
   Launch launch(home);
-  // NOTE: the onboarding writing ends first; a runtime task still running
-  // when the test platform goes would hand its wake-up to a dropped queue.
-  ASSERT_TRUE(run_until(launch.cx, [&] {
-    return AppConfigState::load_from(home.config_path).is_onboard_conversations_created == true;
-  }));
+  // NOTE: the start-up's runtime work ends first: closing the last window
+  // quits, and the quit closes the database under a read still running.
+  launch.settle();
   launch.window().simulate_close();
   launch.cx.run_until_parked();
   launch.cx.update([&](App& app) { EXPECT_FALSE(launch.started.app_state.read(app).ai_chat_window); });
