@@ -12,6 +12,7 @@
 #include "loom/platform/test/test_window.h"
 #include "xkeychain/memory_store.h"
 #include "xlog/xlog.h"
+#include "windows/ai_chat_window/actions.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/ai_chat_window_state.h"
 #include "xupdate/update_manager.h"
@@ -185,6 +186,31 @@ TEST(InitApp, TheWindowFollowsTheSystemAppearanceAndSavesTheSidebarWidth) {
   auto text = read_text(home.config_path);
   EXPECT_NE(text.find(R"("ai_chat_sidebar_width":250.0)"), std::string::npos);
   EXPECT_NE(text.find(R"("syntax_dark_theme_name":"macOS Classic Dark")"), std::string::npos);
+}
+
+TEST(InitApp, BindsTheGlobalKeysAndSetsThreeMenus) {
+  Home home;
+  Launch launch(home);
+  auto menus = launch.cx.platform().menus();
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_EQ(menus[0].name, "Quorvel AI Chat");
+  EXPECT_EQ(menus[1].name, "File");
+  EXPECT_EQ(menus[2].name, "Window");
+  EXPECT_TRUE(menus[2].items.empty());
+  ASSERT_EQ(menus[0].items.size(), 5u);
+  auto* about = std::get_if<loom::menu::PlatformMenuItem::Action>(&menus[0].items[0].kind);
+  ASSERT_TRUE(about);
+  EXPECT_EQ(about->name, "About Quorvel AI Chat\xE2\x80\xA6");
+  EXPECT_EQ(about->action->name(), "action::About");
+  auto* services = std::get_if<loom::menu::PlatformMenuItem::SystemMenu>(&menus[0].items[2].kind);
+  ASSERT_TRUE(services);
+  EXPECT_EQ(services->name, "Services");
+  launch.cx.update([&](App& app) {
+    using namespace quorvel_ai_chat::windows::ai_chat_window;
+    EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<NewConversation>()).size(), 1u);
+    EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<conversation_input::Send>()).size(), 1u);
+    EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<new_conversation_input::Send>()).size(), 1u);
+  });
 }
 
 TEST(InitAppDeathTest, ADatabaseThatCannotOpenStopsBeforeAnyWindow) {
