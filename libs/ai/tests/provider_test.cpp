@@ -322,6 +322,15 @@ TEST(ProviderDebug, NeverPrintsTheKeyInFull) {
             "OpenAI(OpenAIProvider { id: \"open-ai\", name: \"OpenAI\", instructions: \"Say \\\"hi\\\"\", "
             "api_url: \"u\", api_key: \"...\" })");
 
+  open_ai::OpenAIProvider lines;
+  lines.id = "open-ai";
+  lines.name = "OpenAI";
+  lines.instructions = "i";
+  lines.api_url = "u";
+  EXPECT_EQ(provider_record_debug_multiline("OpenAIProvider", lines),
+            "OpenAIProvider {\n    id: \"open-ai\",\n    name: \"OpenAI\",\n    instructions: \"i\",\n    api_url: \"u\",\n"
+            "    api_key: \"None\",\n}");
+
   struct KeyCase {
     const char* key;
     const char* shown;
