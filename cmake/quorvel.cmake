@@ -22,6 +22,10 @@ if(QUORVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The npm tree (scripts/setup installs it): sources and assets that build
+# steps turn into generated tables.
+set(QUORVEL_NPM_MODULES ${PROJECT_SOURCE_DIR}/third_party/npm/node_modules)
+
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
