@@ -69,3 +69,24 @@ function(quorvel_tests name)
   # NOTE: a bounded time per test, so a hang fails one test instead of the run.
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
+
+# quorvel_icon_set(TARGET SET ENUM NAMESPACE FOLDER NAMES_FILE DEPENDS files...)
+# Generates TARGET's icon enumeration and asset-path table at build time from
+# a file of icon names (see cmake/icon_set.cmake); the header is included
+# as "<library folder>/<set>_icon_enum.h".
+function(quorvel_icon_set target)
+  cmake_parse_arguments(A "" "SET;ENUM;NAMESPACE;FOLDER;NAMES_FILE" "DEPENDS" ${ARGN})
+  get_filename_component(lib_name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(header ${CMAKE_CURRENT_BINARY_DIR}/include/${lib_name}/${A_SET}_icon_enum.h)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/generated/${A_SET}_icon_paths.cpp)
+  add_custom_command(
+    OUTPUT ${header} ${source}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/include/${lib_name} ${CMAKE_CURRENT_BINARY_DIR}/generated
+    COMMAND ${CMAKE_COMMAND} -DNAMES=${A_NAMES_FILE} -DSET=${A_SET} -DENUM=${A_ENUM} -DNAMESPACE=${A_NAMESPACE}
+            -DFOLDER=${A_FOLDER} -DHEADER=${header} -DSOURCE=${source} -P ${PROJECT_SOURCE_DIR}/cmake/icon_set.cmake
+    DEPENDS ${A_NAMES_FILE} ${A_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/icon_set.cmake
+    COMMENT "Generating the ${A_SET} icon enumeration"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${header} ${source})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/include)
+endfunction()

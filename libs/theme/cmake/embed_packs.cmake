@@ -1,6 +1,7 @@
 # cmake -DFOLDER=<packs folder> -DFILES=<a;b;...> -DOUTPUT=<file.cpp> -P embed_packs.cmake
 # Writes the pack files, in the order given, as the embedded pack folder:
 # each entry its file name and its bytes.
+cmake_policy(VERSION 3.25)
 set(entries "")
 set(index 0)
 foreach(name IN LISTS FILES)

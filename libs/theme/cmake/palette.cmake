@@ -4,6 +4,7 @@
 # and white alpha scales. Opaque steps get "ff" appended, so every value is
 # "#rrggbbaa"; only the sRGB block of each file is read (the display-p3
 # block below it is left alone).
+cmake_policy(VERSION 3.25)
 set(names Gray Mauve Slate Sage Olive Sand Gold Bronze Brown Yellow Amber Orange Tomato Red Ruby Crimson Pink Plum
           Purple Violet Iris Indigo Blue Cyan Teal Jade Green Grass Lime Mint Sky)
 

@@ -1,0 +1,42 @@
+#include "radix-icons/radix_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using radix_icons::RadixIcon;
+
+TEST(RadixIcon, VariantsInByteOrderAsShipped) {
+  // NOTE: the installed @radix-ui/react-icons lists 318 icons.
+  EXPECT_EQ(radix_icons::kRadixIconCount, 318u);
+  EXPECT_EQ(radix_icons::radix_icon_name(static_cast<RadixIcon>(0)), "accessibility");
+  EXPECT_EQ(radix_icons::radix_icon_name(static_cast<RadixIcon>(1)), "activity-log");
+  EXPECT_EQ(radix_icons::radix_icon_name(static_cast<RadixIcon>(2)), "align-baseline");
+  auto last = static_cast<RadixIcon>(radix_icons::kRadixIconCount - 1);
+  EXPECT_EQ(radix_icons::radix_icon_name(last), "zoom-out");
+  EXPECT_LT(static_cast<int>(RadixIcon::Check), static_cast<int>(RadixIcon::CheckCircled));
+  EXPECT_EQ(radix_icons::radix_icon_asset_path(RadixIcon::Check), "radix-icons/check.svg");
+}
+
+TEST(RadixIcon, EveryPathNamesAListedIcon) {
+  std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/third_party/npm/node_modules/@radix-ui/react-icons/manifest.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string manifest = text.str();
+  ASSERT_FALSE(manifest.empty());
+  std::string previous;
+  for (std::size_t i = 0; i < radix_icons::kRadixIconCount; ++i) {
+    auto icon = static_cast<RadixIcon>(i);
+    std::string name(radix_icons::radix_icon_name(icon));
+    EXPECT_EQ(radix_icons::radix_icon_asset_path(icon), "radix-icons/" + name + ".svg");
+    EXPECT_NE(manifest.find("\"" + name + "\": \"icons/15/" + name + ".svg\""), std::string::npos) << name;
+    EXPECT_LT(previous, name);
+    previous = name;
+  }
+}
+
+}  // namespace
