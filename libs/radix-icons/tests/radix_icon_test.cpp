@@ -40,3 +40,26 @@ TEST(RadixIcon, EveryPathNamesAListedIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RadixIcon, EveryVariantHasItsSvgDocument) {
+  for (std::size_t i = 0; i < radix_icons::kRadixIconCount; ++i) {
+    std::string name(radix_icons::radix_icon_name(static_cast<RadixIcon>(i)));
+    std::ifstream in(std::string(RADIX_ICON_SVG_DIR) + "/" + name + ".svg");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string svg = text.str();
+    ASSERT_FALSE(svg.empty()) << name;
+    EXPECT_EQ(svg.rfind("<svg width=\"15\" height=\"15\" viewBox=\"0 0 15 15\" fill=\"none\" xmlns=\"http://www.w3.org/2000/svg\">", 0), 0u) << name;
+    EXPECT_NE(svg.find("fill=\"currentColor\""), std::string::npos) << name;
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n") << name;
+  }
+  std::ifstream check(std::string(RADIX_ICON_SVG_DIR) + "/check.svg");
+  std::stringstream text;
+  text << check.rdbuf();
+  EXPECT_NE(text.str().find("<path d=\"M11.4669 3.72684C"), std::string::npos);
+  EXPECT_NE(text.str().find(" fill-rule=\"evenodd\" clip-rule=\"evenodd\"/>"), std::string::npos);
+}
+
+}  // namespace
