@@ -105,6 +105,17 @@ struct Theme {
   const PolychromyScale& danger_colors() const { return role_colors(ColorRole::Danger); }
   const PolychromyScale& success_colors() const { return role_colors(ColorRole::Success); }
 
+  // Lookups into a scale set (see color_scale.h).
+  static const ColorScale& scale_by_index(const ThemeScales& set, ScaleColor color) {
+    return theme::scale_by_index(set, color);
+  }
+  static const ColorScale& scale_for_color(const ThemeScales& set, ScaleColor color, ColorRole role) {
+    return theme::scale_for_color(set, color, role);
+  }
+  static const ColorScale& primary_scale(const ThemeScales& set) { return theme::primary_scale(set); }
+  static const ColorScale& secondary_scale(const ThemeScales& set) { return theme::secondary_scale(set); }
+  static const ColorScale& gray_scale(const ThemeScales& set) { return theme::gray_scale(set); }
+
   // Role lookups on a given scheme (the kits pass the active one).
   static const PolychromyScale& scheme_role_colors(const ShadowUIPolychromy& scheme, ColorRole role);
   static color::Hsla role_color(const ShadowUIPolychromy& scheme, ColorRole role);

@@ -116,6 +116,9 @@ TEST(Theme, RoleLookupsInBothKits) {
   EXPECT_EQ(t.page_background(), light.background);
   EXPECT_EQ(t.sidebar_colors().background, light.sidebar);
   EXPECT_EQ(t.sidebar_colors().border, light.sidebar_border);
+  EXPECT_EQ(&Theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, ColorRole::Danger),
+            &Theme::scale_by_index(t.scales, theme::ScaleColor::Ruby));
+  EXPECT_EQ(&Theme::gray_scale(t.scales), &Theme::scale_by_index(t.scales, theme::ScaleColor::Gray) + 2);
   // The panel background ignores the kit.
   EXPECT_EQ(Theme::panel_background(t.scales), (Hsla { 0, 0, 1, 1 }));
   t.change_mode(true);
