@@ -65,11 +65,11 @@ function(quorvel_tests name)
   endif()
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${name} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # NOTE: relative to the test's working folder (its binary folder), so the
+  # NOTE: relative to the test executable's folder (testing/source_dir.h), so the
   # compiled tests do not depend on where the checkout lies and the compiler
   # cache serves every clone.
   file(RELATIVE_PATH source_dir ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${name}_tests PRIVATE QUORVEL_SOURCE_DIR="${source_dir}")
+  target_compile_definitions(${name}_tests PRIVATE QUORVEL_SOURCE_DIR_FROM_BINARY="${source_dir}")
   # NOTE: a bounded time per test, so a hang fails one test instead of the run.
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${A_LABEL} ${A_PROPERTIES})
 endfunction()
