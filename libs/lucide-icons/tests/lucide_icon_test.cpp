@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "testing/source_dir.h"
+
 namespace {
 
 using lucide_icons::LucideIcon;
@@ -27,7 +29,7 @@ TEST(LucideIcon, VariantsInByteOrderAsShipped) {
 }
 
 TEST(LucideIcon, EveryPathNamesAShippedFile) {
-  const std::filesystem::path folder = std::filesystem::path(QUORVEL_SOURCE_DIR) / "third_party/npm/node_modules/lucide-static/icons";
+  const std::filesystem::path folder = testing_support::source_dir() / "third_party/npm/node_modules/lucide-static/icons";
   std::string previous;
   for (std::size_t i = 0; i < lucide_icons::kLucideIconCount; ++i) {
     auto icon = static_cast<LucideIcon>(i);

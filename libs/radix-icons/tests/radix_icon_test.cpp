@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "testing/source_dir.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ TEST(RadixIcon, VariantsInByteOrderAsShipped) {
 }
 
 TEST(RadixIcon, EveryPathNamesAListedIcon) {
-  std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/third_party/npm/node_modules/@radix-ui/react-icons/manifest.json");
+  std::ifstream in(testing_support::source_dir() / "third_party/npm/node_modules/@radix-ui/react-icons/manifest.json");
   std::stringstream text;
   text << in.rdbuf();
   std::string manifest = text.str();
@@ -43,10 +46,15 @@ TEST(RadixIcon, EveryPathNamesAListedIcon) {
 
 namespace {
 
+// The SVG folder the build writes, from the test executable's folder.
+std::filesystem::path svg_dir() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / RADIX_ICON_SVG_DIR).lexically_normal();
+}
+
 TEST(RadixIcon, EveryVariantHasItsSvgDocument) {
   for (std::size_t i = 0; i < radix_icons::kRadixIconCount; ++i) {
     std::string name(radix_icons::radix_icon_name(static_cast<RadixIcon>(i)));
-    std::ifstream in(std::string(RADIX_ICON_SVG_DIR) + "/" + name + ".svg");
+    std::ifstream in(svg_dir() / (name + ".svg"));
     std::stringstream text;
     text << in.rdbuf();
     std::string svg = text.str();
@@ -55,7 +63,7 @@ TEST(RadixIcon, EveryVariantHasItsSvgDocument) {
     EXPECT_NE(svg.find("fill=\"currentColor\""), std::string::npos) << name;
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n") << name;
   }
-  std::ifstream check(std::string(RADIX_ICON_SVG_DIR) + "/check.svg");
+  std::ifstream check(svg_dir() / "check.svg");
   std::stringstream text;
   text << check.rdbuf();
   EXPECT_NE(text.str().find("<path d=\"M11.4669 3.72684C"), std::string::npos);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "testing/source_dir.h"
+
 namespace {
 
 using tabler_icons::TablerIcon;
@@ -24,7 +26,7 @@ TEST(TablerIcon, VariantsInByteOrderAsShipped) {
 }
 
 TEST(TablerIcon, EveryPathNamesAShippedFile) {
-  const std::filesystem::path icons = std::filesystem::path(QUORVEL_SOURCE_DIR) / "third_party/npm/node_modules/@tabler/icons/icons";
+  const std::filesystem::path icons = testing_support::source_dir() / "third_party/npm/node_modules/@tabler/icons/icons";
   std::string previous;
   for (std::size_t i = 0; i < tabler_icons::kTablerIconCount; ++i) {
     auto icon = static_cast<TablerIcon>(i);
