@@ -4,6 +4,7 @@
 
 #include "loom/app/app.h"
 #include "xlog/xlog.h"
+#include "xstd/panic.h"
 
 namespace loom::window {
 
@@ -23,7 +24,10 @@ Window::Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow>
       m_rendered_tree(keymap),
       m_next_tree(keymap),
       m_handle(handle),
-      m_rem_size(rem_size) {
+      m_rem_size(rem_size),
+      m_layout_engine(std::make_unique<xtaffy::LayoutEngine>()) {
+  m_element_id_stack.reserve(32);
+  m_rem_size_stack.reserve(8);
   if (m_platform_window) {
     m_modifiers = m_platform_window->modifiers();
     m_caps_lock = m_platform_window->caps_lock();
@@ -83,6 +87,7 @@ void Window::draw(app::App& app) {
   app.entities().clear_accessed();
   m_next_tree.clear();
   m_next_tab_stops.clear();
+  m_next_frame_focus.reset();
   arena::ElementArenaScope arena_scope(app.element_arena());
   m_invalidator.set_frame_phase(FramePhase::Paint);
   m_next_tree.push_node();  // the root: Tab and Shift-Tab move the focus
@@ -103,6 +108,7 @@ void Window::draw(app::App& app) {
     if (!m_renderer) m_renderer = std::move(renderer);
   }
   m_next_tree.pop_node();
+  layout_engine().clear();
   std::swap(m_rendered_tree, m_next_tree);
   std::swap(m_rendered_tab_stops, m_next_tab_stops);
   // The previous frame is no longer used: let go of its listeners and handles.
@@ -112,6 +118,52 @@ void Window::draw(app::App& app) {
   ++m_draw_count;
   app.update_rendered_entities(*this, app.entities().take_accessed());
   m_refreshing = false;
+}
+
+// ---- Elements
+
+element::GlobalElementId Window::push_element_id(element::ElementId id) {
+  m_element_id_stack.push_back(std::move(id));
+  return element::GlobalElementId(m_element_id_stack);
+}
+
+void Window::pop_element_id() {
+  if (m_element_id_stack.empty()) xstd::panic("element id stack underflow");
+  m_element_id_stack.pop_back();
+}
+
+xtaffy::LayoutEngine& Window::layout_engine() {
+  // NOTE: taken out while a computation runs, so a measure function cannot
+  // reenter it.
+  if (!m_layout_engine) xstd::panic("called `Option::unwrap()` on a `None` value");
+  return *m_layout_engine;
+}
+
+xtaffy::LayoutId Window::request_layout(const style::Style& style, std::span<const xtaffy::LayoutId> children,
+                                        app::App&) {
+  return layout_engine().request_layout(style, rem_base_size(), m_scale_factor, children);
+}
+
+xtaffy::LayoutId Window::request_measured_layout(const style::Style& style, xtaffy::MeasureFn measure) {
+  return layout_engine().request_measured_layout(style, rem_base_size(), m_scale_factor, std::move(measure));
+}
+
+void Window::compute_layout(xtaffy::LayoutId id, geometry::Size<xtaffy::AvailableSpace> space, app::App& app) {
+  layout_engine();
+  auto engine = std::move(m_layout_engine);
+  engine->compute_layout(id, space, m_scale_factor, *this, app);
+  m_layout_engine = std::move(engine);
+}
+
+geometry::Bounds<geometry::Pixels> Window::layout_bounds(xtaffy::LayoutId id) {
+  auto bounds = layout_engine().layout_bounds(id, m_scale_factor);
+  bounds.origin = bounds.origin + element_offset();
+  return bounds;
+}
+
+void Window::register_focus_id(focus::FocusId id) {
+  if (m_focus == id) m_next_frame_focus = id;
+  m_next_tree.set_focus_id(id);
 }
 
 void Window::register_focus(const focus::FocusHandle& handle) {

@@ -15,10 +15,12 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "loom/action/action.h"
 #include "loom/dispatch/dispatch_tree.h"
+#include "loom/element/element_id.h"
 #include "loom/executor/executor.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/focus/tab_stop.h"
@@ -30,6 +32,7 @@
 #include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
 #include "loom/window/window_invalidator.h"
+#include "loom/xtaffy/layout_engine.h"
 
 namespace loom::app {
 class App;
@@ -128,6 +131,48 @@ class Window {
   dispatch::DispatchTree& next_dispatch_tree() { return m_next_tree; }
   const dispatch::DispatchTree& rendered_dispatch_tree() const { return m_rendered_tree; }
   const focus::TabStops& rendered_tab_stops() const { return m_rendered_tab_stops; }
+
+  // ---- Elements (during a draw)
+  // Pushes the id and returns the global id: the whole stack.
+  element::GlobalElementId push_element_id(element::ElementId id);
+  void pop_element_id();
+  std::size_t element_id_depth() const { return m_element_id_stack.size(); }
+  // A layout node with the children in order (logical pixels, the current
+  // rem size and the scale factor).
+  xtaffy::LayoutId request_layout(const style::Style& style, std::span<const xtaffy::LayoutId> children, app::App& app);
+  xtaffy::LayoutId request_measured_layout(const style::Style& style, xtaffy::MeasureFn measure);
+  void compute_layout(xtaffy::LayoutId id, geometry::Size<xtaffy::AvailableSpace> space, app::App& app);
+  // The node's absolute bounds plus the current element offset.
+  geometry::Bounds<geometry::Pixels> layout_bounds(xtaffy::LayoutId id);
+  xtaffy::LayoutEngine& layout_engine();
+  geometry::Point<geometry::Pixels> element_offset() const {
+    return m_element_offset_stack.empty() ? geometry::Point<geometry::Pixels> {} : m_element_offset_stack.back();
+  }
+  // Runs `f` with `offset` added to the current element offset.
+  template <class F>
+  void with_element_offset(geometry::Point<geometry::Pixels> offset, F&& f) {
+    with_absolute_element_offset(element_offset() + offset, std::forward<F>(f));
+  }
+  template <class F>
+  void with_absolute_element_offset(geometry::Point<geometry::Pixels> offset, F&& f) {
+    m_element_offset_stack.push_back(offset);
+    f();
+    m_element_offset_stack.pop_back();
+  }
+  // The rem size in effect: the innermost override, else the window's.
+  geometry::Pixels rem_base_size() const {
+    return geometry::Pixels(m_rem_size_stack.empty() ? m_rem_size : m_rem_size_stack.back());
+  }
+  template <class F>
+  void with_rem_size(std::optional<float> rem_size, F&& f) {
+    if (rem_size) m_rem_size_stack.push_back(*rem_size);
+    f();
+    if (rem_size) m_rem_size_stack.pop_back();
+  }
+  // Records the id as the next frame's focus when it is the window's
+  // focused id, and makes the current node focusable with it.
+  void register_focus_id(focus::FocusId id);
+  std::optional<focus::FocusId> next_frame_focus() const { return m_next_frame_focus; }
 
   // ---- Focus
   std::optional<focus::FocusId> focused() const { return m_focus; }
@@ -243,6 +288,11 @@ class Window {
   platform::WindowAppearance m_appearance { platform::WindowAppearance::Light };
   bool m_active { false };
   bool m_hovered { false };
+  std::unique_ptr<xtaffy::LayoutEngine> m_layout_engine;
+  std::vector<element::ElementId> m_element_id_stack;
+  std::vector<geometry::Point<geometry::Pixels>> m_element_offset_stack;
+  std::vector<float> m_rem_size_stack;
+  std::optional<focus::FocusId> m_next_frame_focus;
   std::uint64_t m_draw_count { 0 };
   bool m_refreshing { false };
   bool m_removed { false };
