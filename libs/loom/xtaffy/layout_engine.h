@@ -15,7 +15,7 @@
 #include "layout/tree.h"
 #include "loom/geometry/geometry.h"
 #include "loom/style/style.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 
 namespace loom::app {
 class App;
@@ -51,7 +51,7 @@ struct AvailableSpace {
   }
 };
 
-using MeasureFn = UniqueFunction<Size<Pixels>(Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
+using MeasureFn = xstd::UniqueFunction<Size<Pixels>(Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
                                               window::Window&, app::App&)>;
 
 class LayoutEngine {
