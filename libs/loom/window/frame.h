@@ -109,6 +109,11 @@ struct DeferredDraw {
   float rem_size { 16 };
 };
 
+// The hitbox stacks of named groups, by name.
+struct HitboxGroups {
+  std::unordered_map<std::string, std::vector<HitboxId>> groups;
+};
+
 struct Frame {
   explicit Frame(std::shared_ptr<keymap::Keymap> keymap) : dispatch_tree(std::move(keymap)) {}
 

@@ -209,6 +209,10 @@ class Window {
 
   // ---- Views being rendered
   entity::EntityId current_view() const;
+  std::optional<entity::EntityId> current_view_if_any() const {
+    if (m_rendered_entity_stack.empty()) return std::nullopt;
+    return m_rendered_entity_stack.back();
+  }
   template <class F>
   void with_rendered_view(entity::EntityId id, F&& f) {
     m_rendered_entity_stack.push_back(id);
@@ -291,6 +295,8 @@ class Window {
   // The control area under the pointer; 4 for none.
   std::uint8_t hit_test_window_control() const;
   geometry::Point<geometry::Pixels> mouse_position() const { return m_mouse_position; }
+  HitboxGroups& group_hitboxes() { return m_group_hitboxes; }
+  const HitboxGroups& group_hitboxes() const { return m_group_hitboxes; }
 
   // ---- Tooltips
   // A fresh id for a tooltip request of the next frame.
@@ -324,6 +330,7 @@ class Window {
   void propagate() { m_propagate_event = true; }
   bool propagating() const { return m_propagate_event; }
   void prevent_default() { m_default_prevented = true; }
+  bool default_prevented() const { return m_default_prevented; }
 
   // ---- Input
   // The input callback's dispatch: key events go through the key handling.
@@ -449,6 +456,7 @@ class Window {
   std::unordered_set<entity::EntityId> m_dirty_views;
   geometry::Point<geometry::Pixels> m_mouse_position {};
   HitTest m_mouse_hit_test;
+  HitboxGroups m_group_hitboxes;
   std::uint64_t m_next_hitbox_id { 0 };
   std::uint64_t m_next_tooltip_id { 0 };
   std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
@@ -479,7 +487,7 @@ auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
     slot->reset();
     // The box is back in the store while the callback runs, empty, so that
     // a reentrant access is caught.
-    auto [it, inserted] = m_next_frame.element_states.insert_or_assign(key, std::move(box));
+    m_next_frame.element_states.insert_or_assign(key, std::move(box));
     auto [result, state] = f(std::move(taken), *this);
     auto placed = m_next_frame.element_states.find(key);
     if (placed != m_next_frame.element_states.end() && placed->second.template is<std::optional<S>>()) {
