@@ -95,6 +95,11 @@ class TestPlatformWindow final : public PlatformWindow {
   window::DispatchEventResult simulate_keystrokes(std::string_view text);
   void simulate_close();
   void simulate_frame(bool force_render = false);
+  // A new content size, reported through the resize callback.
+  void simulate_resize(Size<Pixels> size) {
+    m_bounds.bounds.size = size;
+    if (m_on_resize) m_on_resize();
+  }
   void simulate_active(bool active);
   // With native prompts on, prompts are shown here and answered by
   // simulate_prompt_answer; off (the default), the framework keeps them.
@@ -125,6 +130,7 @@ class TestPlatformWindow final : public PlatformWindow {
   bool m_client_decorations { false };
   std::size_t m_completed_frames { 0 };
   std::size_t m_draw_count { 0 };
+  std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
   scene::Scene m_last_scene;
   std::shared_ptr<TestAtlas> m_atlas { std::make_shared<TestAtlas>() };
   float m_scale_factor { 1.0f };
