@@ -1,4 +1,4 @@
-#include "layout/detail/stack_guard.h"
+#include "xstd/stack_guard.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -13,10 +13,10 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
-#define LAYOUT_ASAN_FIBERS 1
+#define XSTD_ASAN_FIBERS 1
 #endif
 
-namespace layout::detail {
+namespace xstd {
 namespace {
 
 // Lowest usable address of the stack the thread runs on now; null when
@@ -39,10 +39,11 @@ void probe_thread_stack() {
 }
 
 struct Switch {
-  FunctionRef<void()> fn;
+  void (*call)(void*);
+  void* context;
   ucontext_t caller {};
   ucontext_t callee {};
-#ifdef LAYOUT_ASAN_FIBERS
+#ifdef XSTD_ASAN_FIBERS
   const void* caller_bottom { nullptr };
   size_t caller_size { 0 };
 #endif
@@ -50,19 +51,19 @@ struct Switch {
 
 void segment_entry(unsigned low, unsigned high) {
   auto* sw = reinterpret_cast<Switch*>((static_cast<uintptr_t>(high) << 32) | static_cast<uintptr_t>(low));
-#ifdef LAYOUT_ASAN_FIBERS
+#ifdef XSTD_ASAN_FIBERS
   __sanitizer_finish_switch_fiber(nullptr, &sw->caller_bottom, &sw->caller_size);
 #endif
-  sw->fn();
-#ifdef LAYOUT_ASAN_FIBERS
+  sw->call(sw->context);
+#ifdef XSTD_ASAN_FIBERS
   // NOTE: a null save slot tells the sanitizer this segment is finished.
   __sanitizer_start_switch_fiber(nullptr, sw->caller_bottom, sw->caller_size);
 #endif
   // Returning resumes `caller` through uc_link.
 }
 
-// Segments are kept for reuse by the thread (a few), so that a deep layout
-// done again does not fault fresh pages in every time.
+// Segments are kept for reuse by the thread (a few), so that deep work done
+// again does not fault fresh pages in every time.
 struct Segment {
   void* mapping { nullptr };
   size_t size { 0 };
@@ -83,7 +84,7 @@ class SegmentPool {
     }
     void* mem = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
                      -1, 0);
-    if (mem == MAP_FAILED) xstd::panic("layout: cannot map a stack segment");
+    if (mem == MAP_FAILED) xstd::panic("stack guard: cannot map a stack segment");
     return { mem, size };
   }
   void give(Segment s) {
@@ -116,7 +117,7 @@ namespace {
 // Kept apart so that no local of the caller lives across getcontext and
 // swapcontext, which return like setjmp does.
 [[gnu::noinline]] void switch_to(Switch& sw, char* base, size_t size) {
-  if (getcontext(&sw.callee) != 0) xstd::panic("layout: getcontext failed");
+  if (getcontext(&sw.callee) != 0) xstd::panic("stack guard: getcontext failed");
   sw.callee.uc_stack.ss_sp = base;
   sw.callee.uc_stack.ss_size = size;
   sw.callee.uc_link = &sw.caller;
@@ -126,12 +127,12 @@ namespace {
   if (!t_stack_probed) probe_thread_stack();
   const char* saved_low = t_stack_low;
   t_stack_low = base;
-#ifdef LAYOUT_ASAN_FIBERS
+#ifdef XSTD_ASAN_FIBERS
   void* fake_stack = nullptr;
   __sanitizer_start_switch_fiber(&fake_stack, base, size);
 #endif
-  if (swapcontext(&sw.caller, &sw.callee) != 0) xstd::panic("layout: swapcontext failed");
-#ifdef LAYOUT_ASAN_FIBERS
+  if (swapcontext(&sw.caller, &sw.callee) != 0) xstd::panic("stack guard: swapcontext failed");
+#ifdef XSTD_ASAN_FIBERS
   __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
 #endif
   t_stack_low = saved_low;
@@ -139,16 +140,16 @@ namespace {
 
 }  // namespace
 
-void run_on_new_stack(FunctionRef<void()> fn, size_t requested) {
+void run_on_new_stack(void (*call)(void*), void* context, size_t requested) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t size = (requested + page - 1) / page * page;
   Segment segment = t_segments.take(size + page);
   // A guard page at the low end turns an overflow into a fault, not a
   // silent overwrite.
   mprotect(segment.mapping, page, PROT_NONE);
-  Switch sw { fn };
+  Switch sw { call, context };
   switch_to(sw, static_cast<char*>(segment.mapping) + page, size);
   t_segments.give(segment);
 }
 
-}  // namespace layout::detail
+}  // namespace xstd
