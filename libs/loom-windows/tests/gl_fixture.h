@@ -11,17 +11,21 @@
 
 namespace loom_windows::testing_gl {
 
-inline gpu::GpuDevices& devices() {
-  static std::shared_ptr<gpu::GpuDevices> shared = [] {
+inline std::shared_ptr<gpu::GpuDevices> shared_devices() {
+  // NOTE: never torn down: Mesa's driver, unloaded at exit, would leave
+  // its own allocations behind for the leak checker.
+  static auto* shared = new std::shared_ptr<gpu::GpuDevices>([] {
     // NOTE: the software rasteriser gives the same pixels on every machine
     // the references were made on.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     auto created = gpu::GpuDevices::create_headless();
     if (!created) xstd::panic("no headless GL context: " + created.error().display_chain());
     return std::move(created).value();
-  }();
-  (void)shared->make_current();
+  }());
+  (void)(*shared)->make_current();
   return *shared;
 }
+
+inline gpu::GpuDevices& devices() { return *shared_devices(); }
 
 }  // namespace loom_windows::testing_gl
