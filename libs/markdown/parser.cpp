@@ -210,6 +210,7 @@ class Emitter {
       std::string_view token = inner.substr(i, j - i);
       i = j;
       if (token.empty()) continue;
+      token = m_out.replace_nul(token);
       if (token[0] == '#') {
         if (token.size() > 1) attrs.id = token.substr(1);
       } else if (token[0] == '.') {
@@ -228,7 +229,7 @@ class Emitter {
 
   // A line's text with its partly consumed tab restored as spaces.
   std::string_view line_text(const Line& line) {
-    std::string_view slice = m_src.substr(line.start, line.next - line.start);
+    std::string_view slice = m_out.replace_nul(m_src.substr(line.start, line.next - line.start));
     if (line.extra_spaces == 0) return slice;
     std::string text(line.extra_spaces, ' ');
     text.append(slice);
@@ -268,7 +269,7 @@ class Emitter {
     if (b.line_count > 0) {
       std::size_t s = m_tree.lines[b.first_line].start;
       std::size_t e = m_tree.lines[b.first_line + b.line_count - 1].next;
-      push(EventKind::Text, nullptr, { s, e }, m_src.substr(s, e - s));
+      push(EventKind::Text, nullptr, { s, e }, m_out.replace_nul(m_src.substr(s, e - s)));
     }
     end(tag, b);
   }

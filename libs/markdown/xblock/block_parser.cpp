@@ -549,6 +549,7 @@ class BlockParser {
         if (is_space_or_tab(ch(m_offset))) advance(1, true);
         container = add_block(BlockKind::BlockQuote, container, at);
         if (m_options.alerts) read_alert(container);
+        maybe_lazy = false;  // the paragraph is outside the new container
         continue;
       }
       if (!indented && c == '#' && try_atx_heading(container)) return;
@@ -561,9 +562,12 @@ class BlockParser {
         advance_to_end();
         return;
       }
-      if (!indented && c == '[' && m_options.footnotes && try_footnote(container)) continue;
-      if (!indented && c == ':' && m_options.definition_lists && try_definition(container)) continue;
-      if (!indented && try_list_item(container, ck)) continue;
+      if ((!indented && c == '[' && m_options.footnotes && try_footnote(container)) ||
+          (!indented && c == ':' && m_options.definition_lists && try_definition(container)) ||
+          (!indented && try_list_item(container, ck))) {
+        maybe_lazy = false;
+        continue;
+      }
       if (indented && !maybe_lazy && !m_blank) {
         std::size_t at = m_offset;
         advance(kTabStop, true);
@@ -644,7 +648,7 @@ class BlockParser {
     b.marker = f;
     b.fence_length = static_cast<std::uint32_t>(n);
     b.fence_indent = static_cast<std::uint32_t>(fence_indent);
-    b.text = needs_unescape(info) ? m_builder.store(unescape(info)) : info;
+    b.text = m_builder.replace_nul(needs_unescape(info) ? m_builder.store(unescape(info)) : info);
     advance_to_end();
     m_line_consumed = true;
     return true;
@@ -775,7 +779,7 @@ class BlockParser {
     advance(p + 2 - m_offset, false);
     while (is_space_or_tab(ch(m_offset))) advance(1, false);
     container = add_block(BlockKind::FootnoteDefinition, container, at);
-    blk(container).text = label;
+    blk(container).text = m_builder.replace_nul(label);
     return true;
   }
 
@@ -1008,8 +1012,8 @@ std::size_t parse_reference_definitions(std::string_view text, detail::EventsBui
     std::string key = normalize_label(label);
     if (!key.empty() && !tree.references.contains(key)) {
       LinkReference ref;
-      ref.dest = builder.store(unescape(text.substr(ds, de - ds)));
-      if (has_title) ref.title = builder.store(unescape(text.substr(ts, te - ts)));
+      ref.dest = builder.replace_nul(builder.store(unescape(text.substr(ds, de - ds))));
+      if (has_title) ref.title = builder.replace_nul(builder.store(unescape(text.substr(ts, te - ts))));
       tree.references.emplace(std::move(key), ref);
     }
     pos = end;

@@ -115,7 +115,8 @@ std::size_t scan_link_destination(std::string_view s, std::size_t pos, std::size
       i += 2;
       continue;
     }
-    if (c <= 0x20 || c == 0x7F) break;
+    // U+0000 reads as U+FFFD, which is no control character.
+    if ((c <= 0x20 && c != 0) || c == 0x7F) break;
     if (c == '(') {
       if (++depth > 32) return npos;
     } else if (c == ')') {

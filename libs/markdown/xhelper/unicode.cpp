@@ -104,6 +104,11 @@ std::string normalize_label(std::string_view label) {
     }
     if (pending_space) collapsed.push_back(' ');
     pending_space = false;
+    if (c == '\0') {  // read as U+FFFD, like everywhere else
+      collapsed += "\xEF\xBF\xBD";
+      ascii = false;
+      continue;
+    }
     if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
     collapsed.push_back(c);
   }

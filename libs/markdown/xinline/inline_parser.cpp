@@ -81,6 +81,7 @@ struct InlineParser::State {
       : src(source), options(options), tree(tree), out(builder) {
     special.fill(false);
     for (unsigned char c : std::string_view("\n\\&`*_[]!<")) special[c] = true;
+    special[0] = true;
     if (options.strikethrough) special['~'] = true;
     if (options.math) special['$'] = true;
     if (options.smart_punctuation) {
@@ -540,15 +541,21 @@ struct InlineParser::State {
     return text_start;
   }
 
+  // The closing bracket of a footnote reference [^label] at `pos`, or npos.
+  std::size_t footnote_reference_end(std::size_t pos) const {
+    if (!options.footnotes || pos + 1 >= buf.size() || buf[pos + 1] != '^') return npos;
+    std::size_t p = pos + 2;
+    while (p < buf.size() && p - pos < 1000) {
+      char c = buf[p];
+      if (c == ']' || c == '[' || c == ' ' || c == '\t' || c == '\n') break;
+      ++p;
+    }
+    return p > pos + 2 && p < buf.size() && buf[p] == ']' ? p : npos;
+  }
+
   std::size_t handle_open_bracket(std::size_t pos, bool image) {
-    if (!image && options.footnotes && pos + 1 < buf.size() && buf[pos + 1] == '^') {
-      std::size_t p = pos + 2;
-      while (p < buf.size() && p - pos < 1000) {
-        char c = buf[p];
-        if (c == ']' || c == '[' || c == ' ' || c == '\t' || c == '\n') break;
-        ++p;
-      }
-      if (p > pos + 2 && p < buf.size() && buf[p] == ']') {
+    if (!image) {
+      if (std::size_t p = footnote_reference_end(pos); p != npos) {
         flush_text(pos);
         std::uint32_t n = append_node(NodeKind::FootnoteRef, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p + 1));
         nodes[n].text = stable_view(static_cast<std::uint32_t>(pos + 2), static_cast<std::uint32_t>(p));
@@ -663,9 +670,9 @@ struct InlineParser::State {
     }
     Tag& tag = out.new_tag(br.image ? TagKind::Image : TagKind::Link);
     tag.link_type = type;
-    tag.dest_url = dest;
-    tag.title = title;
-    tag.label = label;
+    tag.dest_url = out.replace_nul(dest);
+    tag.title = out.replace_nul(title);
+    tag.label = out.replace_nul(label);
     Node& open = nodes[br.node];
     open.kind = NodeKind::Open;
     open.tag = &tag;
@@ -712,6 +719,36 @@ struct InlineParser::State {
     nodes[close].tag = &tag;
   }
 
+  // How far back the local part of an address ending before `at` may reach:
+  // over the plain text and the "_" runs already split off (an underscore is
+  // a delimiter run first, and turns out to be part of an address only here).
+  // Walks back only over the bytes that may form a local part, and those lie
+  // after the previous "@", so the walks stay linear in total.
+  std::size_t email_floor(std::size_t at) const {
+    std::size_t s = at;
+    while (s > 0 && is_email_local_char(buf[s - 1])) --s;
+    std::size_t floor = text_start;
+    for (std::uint32_t i = tail; i != kNil && nodes[i].end > s; i = nodes[i].prev) {
+      const Node& node = nodes[i];
+      bool plain = node.kind == NodeKind::Text || (node.kind == NodeKind::Delim && buf[node.start] == '_');
+      if (!plain || node.decoded) break;
+      floor = node.start;
+    }
+    return std::max(floor, s);
+  }
+
+  // Drops the nodes (and their delimiter entries) from `pos` on, so that a
+  // link found there can replace them.
+  void take_back(std::size_t pos) {
+    while (tail != kNil && nodes[tail].start >= pos) {
+      std::uint32_t n = tail;
+      while (delim_top != kNil && delims[delim_top].node == n) remove_delim(delim_top);
+      remove_node(n);
+    }
+    if (tail != kNil && nodes[tail].end > pos) nodes[tail].end = static_cast<std::uint32_t>(pos);
+    text_start = pos;
+  }
+
   // Bare links (www., scheme://, user@host) when extended autolinks are on.
   std::size_t handle_bare_link(std::size_t pos, char c) {
     BareLink link;
@@ -721,9 +758,10 @@ struct InlineParser::State {
     } else if (c == ':') {
       link = match_scheme(buf, pos, text_start);
     } else {
-      link = match_email(buf, pos, text_start);
+      link = match_email(buf, pos, email_floor(pos));
     }
     if (!link.found) return pos + 1;
+    if (link.start < text_start) take_back(link.start);
     flush_text(link.start);
     auto a = static_cast<std::uint32_t>(link.start);
     auto b = static_cast<std::uint32_t>(link.end);
@@ -804,7 +842,9 @@ struct InlineParser::State {
         case '-': pos = handle_dashes(pos); break;
         case '[': pos = handle_open_bracket(pos, false); break;
         case '!':
-          if (pos + 1 < n && buf[pos + 1] == '[') pos = handle_open_bracket(pos, true);
+          // "![^1]" is a "!" before a footnote reference, not an image.
+          if (pos + 1 < n && buf[pos + 1] == '[' && footnote_reference_end(pos + 1) == npos)
+            pos = handle_open_bracket(pos, true);
           else ++pos;
           break;
         case ']':
@@ -813,6 +853,12 @@ struct InlineParser::State {
           pos = handle_close_bracket(pos);
           break;
         case '<': pos = handle_angle(pos); break;
+        case '\0':
+          flush_text(pos);
+          append_decoded(static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos + 1),
+                         detail::EventsBuilder::kReplacementCharacter);
+          text_start = ++pos;
+          break;
         case 'w':
         case ':':
         case '@': pos = handle_bare_link(pos, static_cast<char>(c)); break;
@@ -868,7 +914,7 @@ struct InlineParser::State {
             case NodeKind::HardBreak: kind = EventKind::HardBreak; break;
             default: break;
           }
-          events.push_back(Event { kind, false, nullptr, to_src_range(node.start, node.end), node.text });
+          events.push_back(Event { kind, false, nullptr, to_src_range(node.start, node.end), out.replace_nul(node.text) });
           merge_ok = false;
           break;
         }
