@@ -31,11 +31,26 @@ class Emitter {
   Emitter(std::string_view source, const Options& options, const xblock::Tree& tree, detail::EventsBuilder& builder)
       : m_src(source), m_options(options), m_tree(tree), m_out(builder), m_inline(source, options, tree, builder) {}
 
+  // At most about this many events per step while a leaf's inline content
+  // comes out, so that pulling never holds a long block's events at once.
+  void set_budget(std::size_t budget) { m_budget = budget; }
+
   // Emits the events of the next step of the walk; false when it is over.
   bool step() {
+    if (m_draining) {
+      if (m_inline.emit(m_budget)) return true;
+      m_draining = false;
+      if (m_tail_tag) end(*m_tail_tag, block(m_tail_block));
+      m_node = next_after(m_resume_node);
+      return true;
+    }
     if (m_node == kNone) return false;
     std::uint32_t node = m_node;
     bool container = enter(node);
+    if (m_draining) {
+      m_resume_node = node;
+      return true;
+    }
     if (container && block(node).first_child != kNone) {
       m_node = block(node).first_child;
       return true;
@@ -112,10 +127,10 @@ class Emitter {
         const Tag& tag = Tag::plain(TagKind::DefinitionListTitle);
         start(tag, b);
         inline_lines(b);
-        end(tag, b);
+        drain_then_end(&tag, index);
         return false;
       }
-      case BlockKind::Heading: heading(b); return false;
+      case BlockKind::Heading: heading(index); return false;
       case BlockKind::ThematicBreak: push(EventKind::Rule, nullptr, { b.start, b.end }); return false;
       case BlockKind::CodeBlock: code_block(b); return false;
       case BlockKind::HtmlBlock: html_block(b); return false;
@@ -140,7 +155,19 @@ class Emitter {
       if (i == 0) s += skip_first;
       m_segments.push_back({ s, line.end });
     }
-    m_inline.parse(m_segments.data(), m_segments.size());
+    m_inline_pending = m_inline.parse(m_segments.data(), m_segments.size());
+  }
+
+  // After the inline content just parsed, the end of leaf `index` (unless
+  // `tag` is null): now if it fit the budget, else once step() drained it.
+  void drain_then_end(const Tag* tag, std::uint32_t index) {
+    if (m_inline_pending && m_inline.emit(m_budget)) {
+      m_draining = true;
+      m_tail_tag = tag;
+      m_tail_block = index;
+      return;
+    }
+    if (tag) end(*tag, block(index));
   }
 
   bool in_tight_container(const Block& b) const {
@@ -170,10 +197,11 @@ class Emitter {
       }
     }
     inline_lines(b, skip);
-    if (!tight) end(tag, b);
+    drain_then_end(tight ? nullptr : &tag, index);
   }
 
-  void heading(const Block& b) {
+  void heading(std::uint32_t index) {
+    const Block& b = block(index);
     Tag& tag = m_out.new_tag(TagKind::Heading);
     tag.heading_level = b.level;
     m_segments.clear();
@@ -189,8 +217,8 @@ class Emitter {
     m_attributes_found = false;
     if (!m_segments.empty() && m_segments.back().start == m_segments.back().end) m_segments.pop_back();
     start(tag, b);
-    if (!m_segments.empty()) m_inline.parse(m_segments.data(), m_segments.size());
-    end(tag, b);
+    m_inline_pending = !m_segments.empty() && m_inline.parse(m_segments.data(), m_segments.size());
+    drain_then_end(&tag, index);
   }
 
   // A trailing {#id .class key=value} block is taken off the heading's text.
@@ -290,7 +318,9 @@ class Emitter {
       push(EventKind::Start, &cell_tag, range);
       if (range.end > range.start) {
         xinline::Segment seg { range.start, range.end };
-        m_inline.parse(&seg, 1, true);
+        if (m_inline.parse(&seg, 1, true)) {
+          while (m_inline.emit(m_budget)) {}
+        }
       }
       push(EventKind::End, &cell_tag, range);
     }
@@ -327,6 +357,12 @@ class Emitter {
   std::vector<std::pair<std::size_t, std::size_t>> m_cells;
   HeadingAttributes m_attributes;
   bool m_attributes_found { false };
+  std::size_t m_budget { 256 };
+  bool m_inline_pending { false };
+  bool m_draining { false };
+  const Tag* m_tail_tag { nullptr };
+  std::uint32_t m_tail_block { 0 };
+  std::uint32_t m_resume_node { 0 };
   // Empty cells made up to fill short rows, for the whole document.
   std::size_t m_padding_budget { 2 * m_src.size() + 1024 };
 };
@@ -366,14 +402,11 @@ bool Parser::next(Event& event) {
 
 Events parse(std::string_view source, const Options& options) {
   Parser parser(source, options);
-  Events events;
-  // About one event per six bytes of chat text; the reservation is address
-  // space, touched only as events arrive.
-  events.m_events.reserve(source.size() / 4 + 16);
-  Event event;
-  while (parser.next(event)) events.m_events.push_back(event);
-  events.m_storage = std::move(parser.m_impl->store.m_storage);
-  return events;
+  Parser::Impl& impl = *parser.m_impl;
+  // The events gather in the parser's own list, which grows as they come.
+  impl.emitter->set_budget(std::size_t { 1 } << 40);
+  while (impl.emitter->step()) {}
+  return std::move(impl.store);
 }
 
 }  // namespace markdown

@@ -69,10 +69,6 @@ class BlockParser {
       : m_src(source), m_options(options), m_builder(builder), m_tree(tree) {}
 
   void run() {
-    // Generous reservations: address space only, touched as lines come, and
-    // spared the copies of repeated growth.
-    m_tree.lines.reserve(m_src.size() / 24 + 16);
-    m_tree.blocks.reserve(m_src.size() / 48 + 16);
     m_tree.blocks.clear();
     m_tree.blocks.emplace_back();
     m_tree.blocks[0].kind = BlockKind::Document;
