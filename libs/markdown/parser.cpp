@@ -1,6 +1,8 @@
 #include "markdown/parser.h"
 
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "markdown/xblock/block_parser.h"
@@ -371,6 +373,7 @@ class Emitter {
 
 struct Parser::Impl {
   Impl(std::string_view source, const Options& opts) : options(opts), builder(store) {
+    builder.source_has_nul = !source.empty() && std::memchr(source.data(), '\0', source.size()) != nullptr;
     xblock::parse_blocks(source, options, builder, tree);
     emitter.emplace(source, options, tree, builder);
   }
@@ -380,23 +383,35 @@ struct Parser::Impl {
   detail::EventsBuilder builder;
   xblock::Tree tree;
   std::optional<Emitter> emitter;
-  std::size_t index { 0 };
 };
 
 Parser::Parser(std::string_view source, const Options& options) : m_impl(std::make_unique<Impl>(source, options)) {}
-Parser::Parser(Parser&&) noexcept = default;
-Parser& Parser::operator=(Parser&&) noexcept = default;
+// The pending events live in Impl, so the cursor moves with it; the parser
+// moved from is left at its end.
+Parser::Parser(Parser&& other) noexcept
+    : m_impl(std::move(other.m_impl)), m_cursor(std::exchange(other.m_cursor, nullptr)),
+      m_end(std::exchange(other.m_end, nullptr)) {}
+
+Parser& Parser::operator=(Parser&& other) noexcept {
+  m_impl = std::move(other.m_impl);
+  m_cursor = std::exchange(other.m_cursor, nullptr);
+  m_end = std::exchange(other.m_end, nullptr);
+  return *this;
+}
 Parser::~Parser() = default;
 
-bool Parser::next(Event& event) {
+bool Parser::refill() {
   Impl& impl = *m_impl;
   std::vector<Event>& pending = impl.builder.list();
-  while (impl.index >= pending.size()) {
+  do {
     pending.clear();
-    impl.index = 0;
-    if (!impl.emitter->step()) return false;
-  }
-  event = pending[impl.index++];
+    if (!impl.emitter->step()) {
+      m_cursor = m_end = nullptr;
+      return false;
+    }
+  } while (pending.empty());
+  m_cursor = pending.data();
+  m_end = m_cursor + pending.size();
   return true;
 }
 

@@ -69,17 +69,26 @@ class BlockParser {
       : m_src(source), m_options(options), m_builder(builder), m_tree(tree) {}
 
   void run() {
+    // One line record at most per line: reserving exactly spares the copies
+    // (and fresh pages) of repeated growth without any slack.
+    std::size_t line_count = 1;
+    for (const char* p = m_src.data(), *e = p + m_src.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)))) != nullptr; ++p)
+      ++line_count;
+    m_tree.lines.reserve(line_count);
     m_tree.blocks.clear();
     m_tree.blocks.emplace_back();
     m_tree.blocks[0].kind = BlockKind::Document;
     m_tip = 0;
     std::size_t pos = 0;
+    // Most texts have no carriage return: then no line needs looking for one.
+    bool has_cr = !m_src.empty() && std::memchr(m_src.data(), '\r', m_src.size()) != nullptr;
     while (pos < m_src.size()) {
       m_line_start = pos;
       const char* base = m_src.data();
       const void* lf = std::memchr(base + pos, '\n', m_src.size() - pos);
       std::size_t lf_pos = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : m_src.size();
-      const void* cr = std::memchr(base + pos, '\r', lf_pos - pos);
+      const void* cr = has_cr ? std::memchr(base + pos, '\r', lf_pos - pos) : nullptr;
       if (cr) {
         m_line_end = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
         m_line_next = (m_line_end + 1 < m_src.size() && m_src[m_line_end + 1] == '\n') ? m_line_end + 2 : m_line_end + 1;

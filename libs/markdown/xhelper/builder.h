@@ -61,7 +61,12 @@ struct EventsBuilder {
   // `text` with every U+0000 replaced by U+FFFD, as CommonMark asks; the
   // view itself when it holds none (the common case costs one scan).
   std::string_view replace_nul(std::string_view text) {
-    if (text.empty() || std::memchr(text.data(), '\0', text.size()) == nullptr) return text;
+    if (!source_has_nul || text.empty()) return text;
+    return replace_nul_slow(text);
+  }
+
+  std::string_view replace_nul_slow(std::string_view text) {
+    if (std::memchr(text.data(), '\0', text.size()) == nullptr) return text;
     std::string clean;
     clean.reserve(text.size() + 8);
     for (char c : text) {
@@ -75,6 +80,8 @@ struct EventsBuilder {
 
   Events& events;
   Events::Storage& storage;
+  // False when the source holds no U+0000, which spares replace_nul its scan.
+  bool source_has_nul { true };
 };
 
 }  // namespace detail

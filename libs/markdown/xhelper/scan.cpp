@@ -1,5 +1,6 @@
 #include "markdown/xhelper/scan.h"
 
+#include <array>
 #include <cstring>
 
 #include "markdown/xhelper/unicode.h"
@@ -87,9 +88,10 @@ std::size_t scan_link_label(std::string_view s, std::size_t pos) {
 }
 
 std::size_t scan_link_destination(std::string_view s, std::size_t pos, std::size_t& content_start,
-                                  std::size_t& content_end) {
+                                  std::size_t& content_end, bool* has_escapes) {
   if (pos >= s.size()) return npos;
   if (s[pos] == '<') {
+    if (has_escapes) *has_escapes = true;
     std::size_t i = pos + 1;
     while (i < s.size()) {
       char c = s[i];
@@ -107,10 +109,29 @@ std::size_t scan_link_destination(std::string_view s, std::size_t pos, std::size
     }
     return npos;
   }
+  // Bytes that need a closer look; U+0000 reads as U+FFFD, which is no
+  // control character.
+  static constexpr auto kStop = [] {
+    std::array<bool, 256> stop {};
+    for (int c = 1; c <= 0x20; ++c) stop[static_cast<std::size_t>(c)] = true;
+    stop[0x7F] = stop['\\'] = stop['&'] = stop['('] = stop[')'] = true;
+    return stop;
+  }();
   std::size_t i = pos;
   int depth = 0;
+  bool escapes = false;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!kStop[c]) {
+      ++i;
+      continue;
+    }
+    if (c == '&') {
+      escapes = true;
+      ++i;
+      continue;
+    }
+    if (c == '\\') escapes = true;
     if (c == '\\' && i + 1 < s.size() && is_ascii_punctuation(static_cast<unsigned char>(s[i + 1]))) {
       i += 2;
       continue;
@@ -128,6 +149,7 @@ std::size_t scan_link_destination(std::string_view s, std::size_t pos, std::size
   if (i == pos || depth != 0) return npos;
   content_start = pos;
   content_end = i;
+  if (has_escapes) *has_escapes = escapes;
   return i;
 }
 

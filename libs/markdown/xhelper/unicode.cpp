@@ -66,14 +66,11 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-bool is_unicode_whitespace(char32_t cp) {
-  if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r') return true;
-  if (cp < 0x80) return false;
+bool is_unicode_whitespace_slow(char32_t cp) {
   return utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_ZS;
 }
 
-bool is_unicode_punctuation(char32_t cp) {
-  if (cp < 0x80) return is_ascii_punctuation(static_cast<unsigned char>(cp));
+bool is_unicode_punctuation_slow(char32_t cp) {
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
     case UTF8PROC_CATEGORY_PC:
     case UTF8PROC_CATEGORY_PD:

@@ -204,6 +204,7 @@ struct InlineParser::State {
   }
 
   Range to_src_range(std::uint32_t a, std::uint32_t b) const {
+    if (single_piece) return { pieces[0].src + a, pieces[0].src + b };
     std::size_t s = to_src(a);
     std::size_t e = b > a ? to_src(b - 1) + 1 : s;
     return { s, e };
@@ -547,8 +548,9 @@ struct InlineParser::State {
       std::size_t i = skip_spaces_one_newline(buf, after + 1);
       std::size_t ds = i, de = i, dend = i;
       bool ok = true;
+      bool escapes = false;
       if (i < n && buf[i] != ')') {
-        dend = scan_link_destination(buf, i, ds, de);
+        dend = scan_link_destination(buf, i, ds, de, &escapes);
         if (dend == npos) ok = false;
       }
       if (ok) {
@@ -565,7 +567,8 @@ struct InlineParser::State {
         if (j < n && buf[j] == ')') {
           end = j + 1;
           std::string_view raw_dest = buf.substr(ds, de - ds);
-          dest = needs_unescape(raw_dest) ? out.store(unescape(raw_dest)) : stable_view(static_cast<std::uint32_t>(ds), static_cast<std::uint32_t>(de));
+          dest = escapes && needs_unescape(raw_dest) ? out.store(unescape(raw_dest))
+                                                     : stable_view(static_cast<std::uint32_t>(ds), static_cast<std::uint32_t>(de));
           if (has_title) {
             std::string_view raw_title = buf.substr(ts, te - ts);
             title = needs_unescape(raw_title) || raw_title.find('\n') != std::string_view::npos
@@ -702,13 +705,16 @@ struct InlineParser::State {
   void scan() {
     std::size_t n = buf.size();
     std::size_t pos = 0;
-    const char* data = buf.data();
+    const auto* data = reinterpret_cast<const unsigned char*>(buf.data());
+    const bool* table = special.data();
     while (pos < n) {
-      auto c = static_cast<unsigned char>(data[pos]);
-      if (!special[c]) {
-        ++pos;
-        continue;
-      }
+      // Plain text runs dominate: skip them in a tight loop.
+      while (pos + 4 <= n && !table[data[pos]] && !table[data[pos + 1]] && !table[data[pos + 2]] &&
+             !table[data[pos + 3]])
+        pos += 4;
+      while (pos < n && !table[data[pos]]) ++pos;
+      if (pos >= n) break;
+      unsigned char c = data[pos];
       switch (c) {
         case '\n': {
           std::size_t spaces = 0;
@@ -804,7 +810,7 @@ struct InlineParser::State {
 
   void emit_text(std::vector<Event>& events, std::uint32_t a, std::uint32_t b) {
     Range range = to_src_range(a, b);
-    push(events, EventKind::Text, nullptr, range, src.substr(range.start, range.size()));
+    push(events, EventKind::Text, nullptr, range, std::string_view(src.data() + range.start, range.size()));
   }
 
   std::string_view mark_text(const Mark& m) {
@@ -879,13 +885,14 @@ struct InlineParser::State {
   // Appends the next events, about `budget` of them; false once all are out.
   bool emit(std::size_t budget) {
     std::vector<Event>& events = out.list();
-    std::size_t limit = events.size() + budget;
     auto n = static_cast<std::uint32_t>(buf.size());
-    while (events.size() < limit) {
-      std::uint32_t next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
-      std::uint32_t next_open = open_at < opens.size() ? opens[open_at].pos : n;
-      std::uint32_t next_close = close_at < closes.size() ? closes[close_at].pos : n;
-      std::uint32_t next = std::min({ next_mark, next_open, next_close });
+    std::uint32_t next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
+    // Each round writes at most four events.
+    for (std::size_t round = 0; round < budget; round += 4) {
+      std::uint32_t next_edge = n;
+      if (open_at < opens.size()) next_edge = opens[open_at].pos;
+      if (close_at < closes.size()) next_edge = std::min(next_edge, closes[close_at].pos);
+      std::uint32_t next = std::min(next_mark, next_edge);
       if (text_at < next) emit_text(events, text_at, next);
       if (next == n) {
         text_at = n;
@@ -895,7 +902,8 @@ struct InlineParser::State {
         const Mark& m = marks[mark_at++];
         emit_mark(events, m);
         text_at = m.ce;
-      } else if (next == next_open) {
+        next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
+      } else if (open_at < opens.size() && next == opens[open_at].pos) {
         const Edge& e = opens[open_at++];
         emit_open(events, e);
         text_at = e.pos + e.use;
