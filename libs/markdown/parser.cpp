@@ -43,7 +43,11 @@ class Emitter {
       if (m_inline.emit(m_budget)) return true;
       m_draining = false;
       if (m_tail_tag) end(*m_tail_tag, block(m_tail_block));
-      m_node = next_after(m_resume_node);
+      m_ascend = m_resume_node;
+      return true;
+    }
+    if (m_ascend != kNone) {
+      ascend();
       return true;
     }
     if (m_node == kNone) return false;
@@ -58,20 +62,34 @@ class Emitter {
       return true;
     }
     if (container) leave(node);
-    m_node = next_after(node);
+    m_ascend = node;
+    ascend();
     return true;
   }
 
  private:
   const Block& block(std::uint32_t i) const { return m_tree.blocks[i]; }
 
-  std::uint32_t next_after(std::uint32_t node) {
-    for (;;) {
-      if (block(node).next != kNone) return block(node).next;
+  // From the finished block m_ascend on to the next block of the walk,
+  // closing the containers on the way up: a bounded number per step, since
+  // a deep nest would otherwise end in one step with all its End events.
+  void ascend() {
+    std::uint32_t node = m_ascend;
+    for (std::size_t i = 0; i < m_budget; ++i) {
+      if (block(node).next != kNone) {
+        m_node = block(node).next;
+        m_ascend = kNone;
+        return;
+      }
       node = block(node).parent;
-      if (node == 0 || node == kNone) return kNone;
+      if (node == 0 || node == kNone) {
+        m_node = kNone;
+        m_ascend = kNone;
+        return;
+      }
       leave(node);
     }
+    m_ascend = node;
   }
 
   void push(EventKind kind, const Tag* tag, Range range, std::string_view text = {}) {
@@ -155,6 +173,12 @@ class Emitter {
       const Line& line = m_tree.lines[b.first_line + i];
       std::size_t s = line.start;
       if (i == 0) s += skip_first;
+      // Lines that follow each other in the source with a lone line feed
+      // between them read as one segment.
+      if (!m_segments.empty() && m_segments.back().end + 1 == s && m_src[m_segments.back().end] == '\n') {
+        m_segments.back().end = line.end;
+        continue;
+      }
       m_segments.push_back({ s, line.end });
     }
     m_inline_pending = m_inline.parse(m_segments.data(), m_segments.size());
@@ -365,6 +389,7 @@ class Emitter {
   const Tag* m_tail_tag { nullptr };
   std::uint32_t m_tail_block { 0 };
   std::uint32_t m_resume_node { 0 };
+  std::uint32_t m_ascend { kNone };
   // Empty cells made up to fill short rows, for the whole document.
   std::size_t m_padding_budget { 2 * m_src.size() + 1024 };
 };

@@ -69,13 +69,6 @@ class BlockParser {
       : m_src(source), m_options(options), m_builder(builder), m_tree(tree) {}
 
   void run() {
-    // One line record at most per line: reserving exactly spares the copies
-    // (and fresh pages) of repeated growth without any slack.
-    std::size_t line_count = 1;
-    for (const char* p = m_src.data(), *e = p + m_src.size();
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)))) != nullptr; ++p)
-      ++line_count;
-    m_tree.lines.reserve(line_count);
     m_tree.blocks.clear();
     m_tree.blocks.emplace_back();
     m_tree.blocks[0].kind = BlockKind::Document;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "markdown/xhelper/chunked.h"
 #include "markdown/xhelper/entities.h"
 #include "markdown/xhelper/scan.h"
 #include "markdown/xhelper/unicode.h"
@@ -81,9 +82,9 @@ struct Delim {
 };
 
 struct Bracket {
-  std::uint32_t pos { 0 };
+  std::uint32_t pos : 31 { 0 };
+  std::uint32_t image : 1 { 0 };
   std::uint32_t delim_bottom { kNil };  // the top delimiter when it opened
-  bool image { false };
 };
 
 struct Piece {
@@ -123,12 +124,12 @@ struct InlineParser::State {
   bool single_piece { true };
   bool table_cell { false };
 
-  std::vector<Mark> marks;
-  std::vector<Edge> opens;
-  std::vector<Edge> closes;
+  Chunked<Mark> marks;
+  Chunked<Edge> opens;
+  Chunked<Edge> closes;
   std::vector<LinkRecord> links;
-  std::vector<Delim> delims;
-  std::vector<Bracket> brackets;
+  Chunked<Delim> delims;
+  Chunked<Bracket> brackets;
   std::size_t link_floor { 0 };
   std::size_t last_bracket_pos { npos };
   std::size_t text_start { 0 };
@@ -235,8 +236,13 @@ struct InlineParser::State {
 
   // The mark covering `pos` (smart quotes find theirs when matched).
   Mark& mark_at_pos(std::uint32_t pos) {
-    auto it = std::lower_bound(marks.begin(), marks.end(), pos, [](const Mark& m, std::uint32_t p) { return m.cs < p; });
-    return *it;
+    std::size_t lo = 0, hi = marks.size();
+    while (lo < hi) {
+      std::size_t mid = lo + (hi - lo) / 2;
+      if (marks[mid].cs < pos) lo = mid + 1;
+      else hi = mid;
+    }
+    return marks[lo];
   }
 
   // ---- delimiter stack ---------------------------------------------------
@@ -329,7 +335,7 @@ struct InlineParser::State {
         ++cur;
       }
     }
-    delims.resize(bottom == kNil ? 0 : bottom + 1);
+    delims.truncate(bottom == kNil ? 0 : bottom + 1);
   }
 
   // ---- scanning ----------------------------------------------------------
@@ -517,7 +523,7 @@ struct InlineParser::State {
     }
     std::size_t width = image ? 2 : 1;
     Bracket& b = brackets.emplace_back();
-    b.image = image;
+    b.image = image ? 1 : 0;
     b.delim_bottom = delims.empty() ? kNil : static_cast<std::uint32_t>(delims.size() - 1);
     b.pos = static_cast<std::uint32_t>(pos);
     last_bracket_pos = pos + width - 1;
@@ -579,7 +585,7 @@ struct InlineParser::State {
       }
     }
     if (end == npos && !tree.references.empty()) {
-      std::size_t content_start = br.pos + (br.image ? 2 : 1);
+      std::size_t content_start = br.pos + (br.image ? 2u : 1u);
       std::string_view ref_label;
       std::size_t ref_end = npos;
       bool content_label_ok = previous_bracket <= content_start - 1 && pos - content_start <= 999;
