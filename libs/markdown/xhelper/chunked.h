@@ -57,17 +57,24 @@ class Chunked {
   iterator begin() { return iterator(this, 0); }
   iterator end() { return iterator(this, static_cast<std::ptrdiff_t>(m_size)); }
 
+  // The elements as one array when they fit in the first chunk, else null.
+  T* flat() { return m_size <= kChunk ? m_first : nullptr; }
+
   std::size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
 
-  T& operator[](std::size_t i) { return m_chunks[i >> kChunkBits].get()[i & (kChunk - 1)]; }
-  const T& operator[](std::size_t i) const { return m_chunks[i >> kChunkBits].get()[i & (kChunk - 1)]; }
+  // The first chunk is reached without the chunk table: most contents fit.
+  T& operator[](std::size_t i) { return i < kChunk ? m_first[i] : m_chunks[i >> kChunkBits].get()[i & (kChunk - 1)]; }
+  const T& operator[](std::size_t i) const {
+    return i < kChunk ? m_first[i] : m_chunks[i >> kChunkBits].get()[i & (kChunk - 1)];
+  }
   T& back() { return (*this)[m_size - 1]; }
   const T& back() const { return (*this)[m_size - 1]; }
 
   T& emplace_back() {
     if ((m_size >> kChunkBits) == m_chunks.size()) {
       m_chunks.emplace_back(static_cast<T*>(::operator new(kChunk * sizeof(T), std::align_val_t { alignof(T) })));
+      m_first = m_chunks[0].get();
     }
     T* slot = &(*this)[m_size++];
     return *::new (static_cast<void*>(slot)) T {};
@@ -83,6 +90,7 @@ class Chunked {
     void operator()(T* chunk) const { ::operator delete(chunk, std::align_val_t { alignof(T) }); }
   };
   std::vector<std::unique_ptr<T, Release>> m_chunks;
+  T* m_first { nullptr };
   std::size_t m_size { 0 };
 };
 

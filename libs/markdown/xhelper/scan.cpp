@@ -1,7 +1,12 @@
 #include "markdown/xhelper/scan.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "markdown/xhelper/unicode.h"
 
@@ -123,7 +128,26 @@ std::size_t scan_link_destination(std::string_view s, std::size_t pos, std::size
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (!kStop[c]) {
+#if defined(__SSE2__)
+      // Destinations are mostly plain URL bytes: look 16 at a time for any
+      // byte up to ')', a backslash or DEL (a superset of the stop bytes).
+      while (i + 16 <= s.size()) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        __m128i low = _mm_cmplt_epi8(_mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80))),
+                                     _mm_set1_epi8(static_cast<char>(0x2A ^ 0x80)));
+        __m128i any = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(any));
+        if (mask != 0) {
+          i += static_cast<std::size_t>(std::countr_zero(mask));
+          break;
+        }
+        i += 16;
+      }
+      if (i < s.size() && !kStop[static_cast<unsigned char>(s[i])]) ++i;
+#else
       ++i;
+#endif
       continue;
     }
     if (c == '&') {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@
 #include "markdown/xhelper/scan.h"
 #include "markdown/xhelper/unicode.h"
 #include "markdown/xinline/autolink.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace markdown::xinline {
 namespace {
@@ -108,6 +113,57 @@ struct InlineParser::State {
     if (options.autolinks) {
       for (unsigned char c : std::string_view("w:@")) special[c] = true;
     }
+    wide_skip = true;
+    for (int c = 0; c < 256; ++c)
+      if (special[static_cast<std::size_t>(c)] && !maybe_special(static_cast<unsigned char>(c))) wide_skip = false;
+  }
+
+  // A cheap superset of the special bytes, tested 16 at a time by skip_text.
+  static bool maybe_special(unsigned char c) {
+    return (c < 0x30 && c != ' ') || c == '<' || (c >= 0x5B && c <= 0x60) || c == '~' || c == 'w' || c == ':' ||
+           c == '@';
+  }
+
+  // The first special byte at or after `pos`, or n. Plain text runs are most
+  // of the input, so they are skipped 16 bytes at a time where the special
+  // set allows it; `readable` (at least n) bytes may be loaded, so that a
+  // short tail inside the source is still read in one go.
+  std::size_t skip_text(const unsigned char* data, std::size_t pos, std::size_t n, std::size_t readable) const {
+    const bool* table = special.data();
+#if defined(__SSE2__)
+    if (wide_skip) {
+      const __m128i space = _mm_set1_epi8(' ');
+      const __m128i below_digits = _mm_set1_epi8(static_cast<char>(0x30 ^ 0x80));
+      const __m128i angle = _mm_set1_epi8('<');
+      const __m128i brackets_low = _mm_set1_epi8(static_cast<char>((0x5B ^ 0x80) - 1));
+      const __m128i brackets_high = _mm_set1_epi8(static_cast<char>((0x60 ^ 0x80) + 1));
+      const __m128i tilde = _mm_set1_epi8('~');
+      const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+      while (pos < n && pos + 16 <= readable) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        __m128i s = _mm_xor_si128(v, flip);  // unsigned order as signed
+        __m128i low = _mm_andnot_si128(_mm_cmpeq_epi8(v, space), _mm_cmplt_epi8(s, below_digits));
+        __m128i mid = _mm_and_si128(_mm_cmpgt_epi8(s, brackets_low), _mm_cmplt_epi8(s, brackets_high));
+        __m128i any = _mm_or_si128(_mm_or_si128(low, mid), _mm_or_si128(_mm_cmpeq_epi8(v, angle), _mm_cmpeq_epi8(v, tilde)));
+        if (options.autolinks) {
+          any = _mm_or_si128(any, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('w')),
+                                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')),
+                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('@')))));
+        }
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(any));
+        if (pos + 16 > n) mask &= (1u << (n - pos)) - 1;
+        while (mask != 0) {
+          std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(mask));
+          if (table[data[at]]) return at;
+          mask &= mask - 1;
+        }
+        pos += 16;
+      }
+      if (pos >= n) return n;
+    }
+#endif
+    while (pos < n && !table[data[pos]]) ++pos;
+    return pos;
   }
 
   // ---- input -------------------------------------------------------------
@@ -117,6 +173,7 @@ struct InlineParser::State {
   const xblock::Tree& tree;
   detail::EventsBuilder& out;
   std::array<bool, 256> special {};
+  bool wide_skip { false };
 
   std::string_view buf;
   std::string storage;
@@ -713,13 +770,12 @@ struct InlineParser::State {
     std::size_t pos = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(buf.data());
     const bool* table = special.data();
+    std::size_t readable = single_piece ? src.size() - pieces[0].src : n;
     while (pos < n) {
-      // Plain text runs dominate: skip them in a tight loop.
-      while (pos + 4 <= n && !table[data[pos]] && !table[data[pos + 1]] && !table[data[pos + 2]] &&
-             !table[data[pos + 3]])
-        pos += 4;
-      while (pos < n && !table[data[pos]]) ++pos;
-      if (pos >= n) break;
+      if (!table[data[pos]]) {
+        pos = skip_text(data, pos, n, readable);
+        if (pos >= n) break;
+      }
       unsigned char c = data[pos];
       switch (c) {
         case '\n': {
@@ -804,9 +860,17 @@ struct InlineParser::State {
 
   static bool by_pos(const Edge& a, const Edge& b) { return a.pos < b.pos; }
 
+  static void sort_edges(Chunked<Edge>& edges) {
+    if (Edge* flat = edges.flat()) {
+      if (!std::is_sorted(flat, flat + edges.size(), by_pos)) std::sort(flat, flat + edges.size(), by_pos);
+    } else if (!std::is_sorted(edges.begin(), edges.end(), by_pos)) {
+      std::sort(edges.begin(), edges.end(), by_pos);
+    }
+  }
+
   void start_emitting() {
-    if (!std::is_sorted(opens.begin(), opens.end(), by_pos)) std::sort(opens.begin(), opens.end(), by_pos);
-    if (!std::is_sorted(closes.begin(), closes.end(), by_pos)) std::sort(closes.begin(), closes.end(), by_pos);
+    sort_edges(opens);
+    sort_edges(closes);
     emitting = true;
   }
 
