@@ -92,6 +92,14 @@ struct Bracket {
   std::uint32_t delim_bottom { kNil };  // the top delimiter when it opened
 };
 
+// A run of backticks, ordered by length, then position.
+struct Tick {
+  std::uint32_t len { 0 };
+  std::uint32_t pos { 0 };
+
+  bool operator<(const Tick& other) const { return len != other.len ? len < other.len : pos < other.pos; }
+};
+
 struct Piece {
   std::uint32_t buf { 0 };
   std::size_t src { 0 };
@@ -195,7 +203,7 @@ struct InlineParser::State {
 
   // Backtick runs sorted by (length, position), built on first use.
   bool ticks_built { false };
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> ticks;
+  Chunked<Tick> ticks;
   // Math closers, built on first use.
   bool math_built { false };
   std::vector<std::uint32_t> inline_closers;
@@ -439,14 +447,15 @@ struct InlineParser::State {
         if (found == npos) break;
         std::size_t j = found;
         while (j < buf.size() && buf[j] == '`') ++j;
-        ticks.emplace_back(static_cast<std::uint32_t>(j - found), static_cast<std::uint32_t>(found));
+        ticks.push_back(Tick { static_cast<std::uint32_t>(j - found), static_cast<std::uint32_t>(found) });
         i = j;
       }
-      std::sort(ticks.begin(), ticks.end());
+      if (Tick* flat = ticks.flat()) std::sort(flat, flat + ticks.size());
+      else std::sort(ticks.begin(), ticks.end());
     }
-    auto it = std::lower_bound(ticks.begin(), ticks.end(), std::make_pair(len, from));
-    if (it == ticks.end() || it->first != len) return npos;
-    return it->second;
+    auto it = std::lower_bound(ticks.begin(), ticks.end(), Tick { len, from });
+    if (it == ticks.end() || it->len != len) return npos;
+    return it->pos;
   }
 
   void build_math_closers() {
