@@ -1,8 +1,10 @@
 // Peak heap use of the parser on inputs built to make it hold much: deep
 // nesting, long delimiter runs, many small blocks, at 1 MB and 10 MB. The
-// counters give the peak of live heap bytes per input byte, with the events
-// pulled and dropped ("pull") and collected ("collect", less the events'
-// own array).
+// counter "peak_per_byte" is the peak of live heap bytes per input byte:
+// with the events pulled and dropped ("Pull") it is the parser's working
+// memory; with them collected ("Collect") it includes the event array, which
+// "events_per_byte" gives on its own (while growing it briefly holds its old
+// and new storage).
 //
 // Every allocation of this program goes through the counting operator new
 // below, so it is a separate executable from the speed benchmarks.
@@ -112,22 +114,21 @@ void BM_PeakMemory(benchmark::State& state, const Shape& shape, bool collect) {
     HeapCount& h = heap();
     std::size_t base = h.live;
     h.peak = base;
-    std::size_t own = 0;
     if (collect) {
       markdown::Events all = markdown::parse(source, options);
       events = all.size();
-      own = all.list().capacity() * sizeof(markdown::Event);
     } else {
       markdown::Parser parser(source, options);
       markdown::Event event;
       events = 0;
       while (parser.next(event)) ++events;
     }
-    peak = h.peak - base - own;
+    peak = h.peak - base;
   }
-  state.counters["bytes_per_input_byte"] = static_cast<double>(peak) / static_cast<double>(source.size());
+  auto n = static_cast<double>(source.size());
+  state.counters["peak_per_byte"] = static_cast<double>(peak) / n;
   state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
-  state.counters["events"] = static_cast<double>(events);
+  if (collect) state.counters["events_per_byte"] = static_cast<double>(events * sizeof(markdown::Event)) / n;
 }
 
 const bool kRegistered = [] {
