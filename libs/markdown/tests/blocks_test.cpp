@@ -3,25 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include "html_renderer.h"
 #include "markdown/parser.h"
+#include "render_case.h"
 
 namespace {
 
 using markdown::Options;
 
-struct Case {
-  const char* name;
-  Options options;
-  std::string_view source;
-  std::string_view html;
-};
+using Case = markdown_test::RenderCase;
 
 class Blocks : public testing::TestWithParam<Case> {};
 
 TEST_P(Blocks, RenderAsExpected) {
-  const Case& c = GetParam();
-  EXPECT_EQ(markdown_test::render_html(markdown::parse(c.source, c.options)), c.html);
+  markdown_test::expect_renders(GetParam());
 }
 
 // A container that interrupts a paragraph starts afresh: the paragraph is
@@ -40,6 +34,6 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Blocks, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         markdown_test::case_name);
 
 }  // namespace

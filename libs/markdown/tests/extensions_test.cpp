@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "event_dump.h"
-#include "html_renderer.h"
 #include "markdown/parser.h"
+#include "render_case.h"
 
 namespace {
 
@@ -17,18 +17,12 @@ Options only(bool Options::*flag) {
   return o;
 }
 
-struct Case {
-  const char* name;
-  Options options;
-  std::string_view source;
-  std::string_view html;
-};
+using Case = markdown_test::RenderCase;
 
 class Extension : public testing::TestWithParam<Case> {};
 
 TEST_P(Extension, RendersAsExpected) {
-  const Case& c = GetParam();
-  EXPECT_EQ(markdown_test::render_html(markdown::parse(c.source, c.options)), c.html);
+  markdown_test::expect_renders(GetParam());
 }
 
 const Case kCases[] = {
@@ -120,7 +114,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Extension, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         markdown_test::case_name);
 
 // The event forms the rich text conversion depends on.
 TEST(ExtensionEvents, AlertMarkerLineIsInNoText) {
