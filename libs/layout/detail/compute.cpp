@@ -1,5 +1,7 @@
 #include "layout/detail/compute.h"
 
+#include <algorithm>
+
 #include "layout/detail/stack_guard.h"
 
 namespace layout::detail {
@@ -22,7 +24,7 @@ LayoutInput normalise(const Node& n, LayoutInput in) {
 
 bool same_problem(const LayoutInput& a, const LayoutInput& b) {
   return a.sizing_mode == b.sizing_mode && a.margins_collapsible == b.margins_collapsible && a.known == b.known &&
-         a.parent_size == b.parent_size && a.available == b.available;
+         a.height_indefinite == b.height_indefinite && a.parent_size == b.parent_size && a.available == b.available;
 }
 
 bool serves(const CacheEntry& e, const LayoutInput& in) {
@@ -70,15 +72,22 @@ LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& i
     out.baseline_valid = true;
     return out;
   }
-  if (n.measured || (n.children.empty() && n.style.display != Display::Grid)) return compute_leaf(ctx, index, in);
-  switch (n.style.display) {
-    case Display::Flex:
-      return compute_flex(ctx, index, in);
-    case Display::Grid:
-      return compute_grid(ctx, index, in);
-    default:
-      return compute_block(ctx, index, in);
+  LayoutOutput out;
+  if (n.measured || (n.children.empty() && n.style.display != Display::Grid)) {
+    out = compute_leaf(ctx, index, in);
+  } else if (n.style.display == Display::Flex) {
+    out = compute_flex(ctx, index, in);
+  } else if (n.style.display == Display::Grid) {
+    out = compute_grid(ctx, index, in);
+  } else {
+    out = compute_block(ctx, index, in);
   }
+  // A scroll container's baseline comes from its content at the initial
+  // scroll position, but stays within its border box.
+  if (out.baseline && is_scroll_container(ctx.style(index))) {
+    out.baseline = std::clamp(*out.baseline, 0.0f, out.size.height);
+  }
+  return out;
 }
 
 }  // namespace
@@ -167,11 +176,13 @@ void layout_absolute_child(Context& ctx, const Box& parent, Size<float> parent_s
   Size<std::optional<float>> known = fixed_size(b, {});
   if (!known.width && left && right) {
     float w = cb.width - *left - *right - b.margin_sum(Axis::Horizontal);
-    known.width = std::max(clamp_size(w, b.min.width, b.max.width), b.inset.width);
+    known.width = std::max(clamp_size(w, b.min.width, b.max.width), b.floor.width);
+    // The ratio gives the height before the vertical insets could.
+    known = fixed_size(b, known);
   }
   if (!known.height && top && bottom) {
     float h = cb.height - *top - *bottom - b.margin_sum(Axis::Vertical);
-    known.height = std::max(clamp_size(h, b.min.height, b.max.height), b.inset.height);
+    known.height = std::max(clamp_size(h, b.min.height, b.max.height), b.floor.height);
   }
   known = fixed_size(b, known);
   Size<AvailableSpace> avail { AvailableSpace::definite(std::max(0.0f, cb.width - left.value_or(0) - right.value_or(0))),

@@ -3,7 +3,6 @@
 // the flex layout algorithm of CSS Flexible Box Layout level 1.
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "layout/detail/align.h"
@@ -199,10 +198,10 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
     const Box& b = it.box;
     if (b.size.get(m_cross)) {
       it.definite_cross =
-          std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.inset.get(m_cross));
+          std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
     } else if (is_stretched(it) && !m_wrap && m_inner.get(m_cross)) {
       float c = *m_inner.get(m_cross) - margins(it, m_cross);
-      it.definite_cross = std::max(clamp_size(c, b.min.get(m_cross), b.max.get(m_cross)), b.inset.get(m_cross));
+      it.definite_cross = std::max(clamp_size(c, b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
     }
 
     std::optional<float> basis = cs.flex_basis.resolve(parent.get(m_main));
@@ -229,57 +228,42 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   }
   for (FlexItem& it : m_items) {
     std::optional<float> min = lower_bound(it, it.base);
-    it.hyp_main = std::max(clamp_size(it.base, min, it.box.max.get(m_main)), it.box.inset.get(m_main));
+    it.hyp_main = std::max(clamp_size(it.base, min, it.box.max.get(m_main)), it.box.floor.get(m_main));
   }
   m_inner = saved_inner;
 }
 
+// An item's outer min-content or max-content contribution to a row: its
+// preferred width, or else its content's, within its min and max widths.
+// The flex basis plays no part (as in browsers); an automatic minimum
+// cannot raise it, being at most the content's min-content size or the
+// preferred width.
 float FlexLayout::main_contribution(FlexItem& it, AvailableSpace constraint) {
-  float c = content_main_size(it, constraint);
-  if (it.box.size.get(m_main)) c = std::max(c, *it.box.size.get(m_main));
-  if (it.grow == 0.0f) c = std::min(c, it.base);
-  if (it.shrink == 0.0f) c = std::max(c, it.base);
-  // NOTE: with a content-based base size, `c` is a content size too (or the
-  // base), so the automatic minimum cannot raise it.
-  std::optional<float> min = lower_bound(it, it.base_from_content ? it.base : c);
-  c = std::max(clamp_size(c, min, it.box.max.get(m_main)), it.box.inset.get(m_main));
+  const Box& b = it.box;
+  float c = b.size.get(m_main) ? *b.size.get(m_main) : content_main_size(it, constraint);
+  c = std::max(clamp_size(c, b.min.get(m_main), b.max.get(m_main)), b.floor.get(m_main));
   return c + margins(it, m_main);
 }
 
-// The min-content or max-content main size of the container's content box:
-// the smallest size keeping each item's contribution insofar as its
-// flexibility allows.
+// The min-content or max-content main size of the container's content box.
+// A row sums its items' contributions (a wrapping row's min-content size is
+// the largest one); a column stacks its items' hypothetical main sizes.
 float FlexLayout::intrinsic_main(AvailableSpace constraint) {
   if (m_items.empty()) return 0.0f;
+  const float gaps = m_main_gap * static_cast<float>(m_items.size() - 1);
+  if (!m_row) {
+    float sum = gaps;
+    for (const FlexItem& it : m_items) sum += it.hyp_main + margins(it, m_main);
+    return sum;
+  }
   if (m_wrap && constraint.is_min_content()) {
     float best = 0.0f;
     for (FlexItem& it : m_items) best = std::max(best, main_contribution(it, constraint));
     return best;
   }
-  float fraction = -std::numeric_limits<float>::infinity();
-  for (FlexItem& it : m_items) {
-    float d = main_contribution(it, constraint) - (it.base + margins(it, m_main));
-    float f = 0.0f;
-    if (d > 0.0f) {
-      f = d / std::max(it.grow, 1.0f);
-    } else if (d < 0.0f) {
-      float scaled = std::max(it.shrink, 1.0f) * it.inner_base;
-      f = scaled > 0.0f ? d / scaled : 0.0f;
-    }
-    fraction = std::max(fraction, f);
-  }
-  float sum = 0.0f;
-  for (FlexItem& it : m_items) {
-    float size = it.base;
-    if (fraction > 0.0f) {
-      size += it.grow * fraction;
-    } else if (fraction < 0.0f) {
-      size += it.shrink * it.inner_base * fraction;
-    }
-    size = std::max(clamp_size(size, lower_bound(it, size), it.box.max.get(m_main)), it.box.inset.get(m_main));
-    sum += size + margins(it, m_main);
-  }
-  return sum + m_main_gap * static_cast<float>(m_items.size() - 1);
+  float sum = gaps;
+  for (FlexItem& it : m_items) sum += main_contribution(it, constraint);
+  return sum;
 }
 
 void FlexLayout::collect_lines(float inner_main) {
@@ -366,7 +350,7 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
       FlexItem& it = m_items[i];
       if (it.frozen) continue;
       std::optional<float> min = lower_bound(it, it.target);
-      float clamped = std::max(clamp_size(it.target, min, it.box.max.get(m_main)), it.box.inset.get(m_main));
+      float clamped = std::max(clamp_size(it.target, min, it.box.max.get(m_main)), it.box.floor.get(m_main));
       it.violation = clamped - it.target;
       it.target = clamped;
       total_violation += it.violation;
@@ -545,9 +529,11 @@ Point<float> FlexLayout::static_position(uint32_t child, Size<float> margin_box)
       main_off = main_free;
       break;
     case AlignContent::Center:
+      main_off = main_free / 2;
+      break;
     case AlignContent::SpaceAround:
     case AlignContent::SpaceEvenly:
-      main_off = main_free / 2;
+      main_off = std::max(0.0f, main_free / 2);
       break;
     default:
       break;
@@ -580,7 +566,7 @@ LayoutOutput FlexLayout::run() {
   m_wrap_reverse = m_style.flex_wrap == FlexWrap::WrapReverse;
   m_box = resolve_box(m_style, m_in.parent_size, m_in.sizing_mode);
   m_fixed = fixed_size(m_box, m_in.known);
-  m_height_definite = m_fixed.height.has_value();
+  m_height_definite = m_fixed.height.has_value() && !m_in.height_indefinite;
 
   LayoutOutput out;
   out.top_margin = CollapsibleMargins::of(m_box.margin.top);
@@ -645,7 +631,7 @@ LayoutOutput FlexLayout::run() {
     if (m_box.ratio && !m_fixed.get(m_cross)) {
       float c = clamp_size(through_ratio(*m_box.ratio, m_main, *m_fixed.get(m_main)), m_box.min.get(m_cross),
                            m_box.max.get(m_cross));
-      m_fixed.get(m_cross) = std::max(c, m_box.inset.get(m_cross));
+      m_fixed.get(m_cross) = std::max(c, m_box.floor.get(m_cross));
     }
     m_inner = content_of(m_box, m_fixed);
     m_main_gap = gap(m_row ? m_style.gap.width : m_style.gap.height, m_main);
@@ -677,7 +663,7 @@ LayoutOutput FlexLayout::run() {
       if (is_stretched(it)) {
         const Box& b = it.box;
         float c = clamp_size(line.cross - margins(it, m_cross), b.min.get(m_cross), b.max.get(m_cross));
-        it.cross = std::max(c, b.inset.get(m_cross));
+        it.cross = std::max(c, b.floor.get(m_cross));
       } else {
         it.cross = it.hyp_cross;
       }
@@ -710,6 +696,8 @@ LayoutOutput FlexLayout::run() {
       LayoutInput ci;
       ci.run_mode = RunMode::PerformLayout;
       ci.known = { item_size.width, item_size.height };
+      // A flexed height is definite only when the column's own height is.
+      ci.height_indefinite = !m_row && !m_height_definite;
       ci.parent_size = percent_basis();
       ci.available = { AvailableSpace::definite(item_size.width), AvailableSpace::definite(item_size.height) };
       LayoutOutput io = compute_node(m_ctx, it.node, ci);
@@ -720,15 +708,16 @@ LayoutOutput FlexLayout::run() {
     extend_content(extent, at, item_size);
   }
 
-  // The first baseline: the shared baseline of the first line's baseline
-  // items, else the first item's (synthesised from its border box when it
-  // has none).
+  // The first baseline: the shared baseline of the visually first line's
+  // baseline items, else that of the line's first item (synthesised from its
+  // border box when it has none). In a column-reverse the visually first
+  // item is the line's last.
   if (!m_lines.empty()) {
-    const FlexLine& first = m_lines.front();
+    const FlexLine& first = m_wrap_reverse ? m_lines.back() : m_lines.front();
     if (first.has_baseline_items) {
       out.baseline = content_origin.y + first.position + first.max_ascent;
     } else {
-      FlexItem& it = m_items[first.begin];
+      FlexItem& it = m_items[!m_row && m_reverse ? first.end - 1 : first.begin];
       if (!perform()) {
         LayoutInput ci;
         Size<float> s = make_size(it.target, it.cross);

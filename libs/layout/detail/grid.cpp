@@ -156,7 +156,7 @@ float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution ki
     box = resolve_box(cs, { area_w, std::nullopt }, SizingMode::InherentSize);
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
-      ci.known.width = std::max(w, box.inset.width);
+      ci.known.width = std::max(w, box.floor.width);
     }
     ci.parent_size = { area_w, std::nullopt };
     ci.available = { AvailableSpace::definite(area_w), constraint };
@@ -184,7 +184,7 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
   if (cs.size.get(axis).resolve(std::nullopt)) {
     v = contribution(index, axis, Contribution::MinContent);
   } else if (!cs.min_size.get(axis).is_auto()) {
-    v = std::max(cs.min_size.get(axis).resolve(std::nullopt).value_or(0.0f), box.inset.get(axis)) + margins;
+    v = std::max(cs.min_size.get(axis).resolve(std::nullopt).value_or(0.0f), box.floor.get(axis)) + margins;
   } else {
     bool auto_min_track = false;
     bool flexible = false;
@@ -197,12 +197,12 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
       fixed_sum += tracks[k].max_fixed;
     }
     if (is_scroll_container(cs) || !auto_min_track || (span.end - span.start > 1 && flexible)) {
-      v = box.inset.get(axis) + margins;
+      v = box.floor.get(axis) + margins;
     } else {
       v = contribution(index, axis, Contribution::MinContent);
       if (all_fixed_max) {
         float gaps = m_gap.get(axis) * static_cast<float>(span.end - span.start - 1);
-        v = std::min(v, std::max(fixed_sum + gaps, box.inset.get(axis) + margins));
+        v = std::min(v, std::max(fixed_sum + gaps, box.floor.get(axis) + margins));
       }
     }
   }
@@ -230,7 +230,7 @@ void GridLayout::position_tracks(std::vector<Track>& tracks, Axis axis, float in
   for (const Track& t : tracks) used += t.base;
   std::optional<AlignContent> mode = axis == Axis::Horizontal ? m_style.justify_content : m_style.align_content;
   Distribution d = distribute(logical_alignment(mode.value_or(AlignContent::Start), false), inner - used,
-                              tracks.size(), true);
+                              tracks.size());
   float at = d.leading;
   for (Track& t : tracks) {
     t.position = at;
@@ -249,7 +249,7 @@ void GridLayout::row_baselines() {
     LayoutInput ci;
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
-      ci.known.width = std::max(w, box.inset.width);
+      ci.known.width = std::max(w, box.floor.width);
     }
     ci.parent_size = { area_w, std::nullopt };
     ci.available = { AvailableSpace::definite(area_w), AvailableSpace::max_content() };
@@ -339,7 +339,7 @@ LayoutOutput GridLayout::run() {
     if (m_box.ratio && !m_fixed.height) {
       float h = clamp_size(through_ratio(*m_box.ratio, Axis::Horizontal, *m_fixed.width), m_box.min.height,
                            m_box.max.height);
-      m_fixed.height = std::max(h, m_box.inset.height);
+      m_fixed.height = std::max(h, m_box.floor.height);
     }
     m_inner = content_of(m_box, m_fixed);
     resolve_gaps();
@@ -401,7 +401,7 @@ LayoutOutput GridLayout::run() {
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       if (!known.get(a) && stretches(it, a, box)) {
         float v = clamp_size(area.get(a) - box.margin_sum(a), box.min.get(a), box.max.get(a));
-        known.get(a) = std::max(v, box.inset.get(a));
+        known.get(a) = std::max(v, box.floor.get(a));
       }
     }
     known = fixed_size(box, known);
@@ -537,8 +537,26 @@ LayoutOutput GridLayout::run() {
       }
       child.cb_origin = cb_origin;
       child.cb_size = cb_size;
-      layout_absolute_child(
-          m_ctx, m_box, size, child, [&](uint32_t, Size<float>) { return origin; }, extent);
+      // Without insets the box sits in its containing block (its grid area,
+      // or the padding box), at the start, or vertically where its
+      // align-self puts it.
+      auto static_position = [&](uint32_t, Size<float> margin_box) {
+        Point<float> p = cb_origin;
+        float free = cb_size.height - margin_box.height;
+        switch (cs.align_self.value_or(m_style.align_items.value_or(AlignItems::Start))) {
+          case AlignItems::End:
+          case AlignItems::FlexEnd:
+            p.y += free;
+            break;
+          case AlignItems::Center:
+            p.y += free / 2;
+            break;
+          default:
+            break;
+        }
+        return p;
+      };
+      layout_absolute_child(m_ctx, m_box, size, child, static_position, extent);
     }
     out.content_size = finish_content(m_box, size, extent, !m_items.empty() || !m_absolute.empty());
     write_own_layout(m_ctx, m_index, m_box, size, out.content_size);

@@ -55,6 +55,9 @@ struct LayoutInput {
   bool margins_collapsible { false };
   // Border-box sizes fixed by the parent.
   Size<std::optional<float>> known {};
+  // The known height is no basis for the children's percentages: a flex
+  // item's flexed height in a column whose own height is not definite.
+  bool height_indefinite { false };
   // Content-box size of the containing block, for percentages.
   Size<std::optional<float>> parent_size {};
   // Space for the node's margin box.
