@@ -22,69 +22,90 @@ LayoutInput normalise(const Node& n, LayoutInput in) {
   return in;
 }
 
-bool same_problem(const LayoutInput& a, const LayoutInput& b) {
-  return a.sizing_mode == b.sizing_mode && a.margins_collapsible == b.margins_collapsible && a.known == b.known &&
-         a.height_indefinite == b.height_indefinite && a.parent_size == b.parent_size && a.available == b.available;
+CacheKey key_of(const LayoutInput& in) {
+  CacheKey k;
+  uint32_t f = static_cast<uint32_t>(in.sizing_mode) | (in.margins_collapsible ? 1u << 1 : 0u) |
+               (in.height_indefinite ? 1u << 2 : 0u) | (static_cast<uint32_t>(in.available.width.kind()) << 3) |
+               (static_cast<uint32_t>(in.available.height.kind()) << 5);
+  auto put = [&](std::optional<float> v, float& slot, uint32_t bit) {
+    if (v) {
+      slot = *v;
+      f |= bit;
+    }
+  };
+  put(in.known.width, k.known_width, 1u << 7);
+  put(in.known.height, k.known_height, 1u << 8);
+  put(in.parent_size.width, k.parent_width, 1u << 9);
+  put(in.parent_size.height, k.parent_height, 1u << 10);
+  k.available_width = in.available.width.value();
+  k.available_height = in.available.height.value();
+  k.flags = f;
+  return k;
 }
 
-bool serves(const CacheEntry& e, const LayoutInput& in) {
-  if (!same_problem(e.key, in)) return false;
+bool serves(const CacheEntry& e, const CacheKey& key, const LayoutInput& in) {
+  if (!(e.key == key)) return false;
   if (in.need_baseline && !e.output.baseline_valid) return false;
-  return e.key.axis == RequestedAxis::Both || e.key.axis == in.axis;
+  return e.axis == RequestedAxis::Both || e.axis == in.axis;
 }
 
-const LayoutOutput* lookup(const NodeCache& cache, const LayoutInput& in) {
+const LayoutOutput* lookup(const NodeCache* cache, const CacheKey& key, const LayoutInput& in) {
+  if (!cache) return nullptr;
   // A final layout also answers a size question about the same problem.
-  if (cache.final_layout && serves(*cache.final_layout, in)) return &cache.final_layout->output;
+  if (cache->final_layout && serves(*cache->final_layout, key, in)) return &cache->final_layout->output;
   if (in.run_mode == RunMode::PerformLayout) return nullptr;
-  for (uint8_t i = 0; i < cache.size_count; ++i) {
-    if (serves(cache.sizes[i], in)) return &cache.sizes[i].output;
+  for (uint8_t i = 0; i < cache->size_count; ++i) {
+    if (serves(cache->sizes[i], key, in)) return &cache->sizes[i].output;
   }
   return nullptr;
 }
 
-void store(NodeCache& cache, const LayoutInput& in, const LayoutOutput& out) {
+void store(std::unique_ptr<NodeCache>& slot, const CacheKey& key, const LayoutInput& in, const LayoutOutput& out) {
+  if (!slot) slot = std::make_unique<NodeCache>();
+  NodeCache& cache = *slot;
+  CacheEntry entry { key, in.axis, out };
   if (in.run_mode == RunMode::PerformLayout) {
-    cache.final_layout = CacheEntry { in, out };
+    cache.final_layout = entry;
     return;
   }
   for (uint8_t i = 0; i < cache.size_count; ++i) {
-    if (same_problem(cache.sizes[i].key, in)) {
-      cache.sizes[i] = CacheEntry { in, out };
+    if (cache.sizes[i].key == key) {
+      cache.sizes[i] = entry;
       return;
     }
   }
-  uint8_t slot;
+  uint8_t index;
   if (cache.size_count < NodeCache::kSlots) {
-    slot = cache.size_count++;
+    index = cache.size_count++;
   } else {
-    slot = cache.next_slot;
+    index = cache.next_slot;
     cache.next_slot = static_cast<uint8_t>((cache.next_slot + 1) % NodeCache::kSlots);
   }
-  cache.sizes[slot] = CacheEntry { in, out };
+  cache.sizes[index] = entry;
 }
 
 LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& in) {
   Node& n = ctx.node(index);
-  if (n.style.display == Display::None) {
+  const Style& style = ctx.style(index);
+  if (style.display == Display::None) {
     if (in.run_mode == RunMode::PerformLayout) hide_subtree(ctx, index);
     LayoutOutput out;
     out.baseline_valid = true;
     return out;
   }
   LayoutOutput out;
-  if (n.measured || (n.children.empty() && n.style.display != Display::Grid)) {
+  if (n.measured || (n.children.empty() && style.display != Display::Grid)) {
     out = compute_leaf(ctx, index, in);
-  } else if (n.style.display == Display::Flex) {
+  } else if (style.display == Display::Flex) {
     out = compute_flex(ctx, index, in);
-  } else if (n.style.display == Display::Grid) {
+  } else if (style.display == Display::Grid) {
     out = compute_grid(ctx, index, in);
   } else {
     out = compute_block(ctx, index, in);
   }
   // A scroll container's baseline comes from its content at the initial
   // scroll position, but stays within its border box.
-  if (out.baseline && is_scroll_container(ctx.style(index))) {
+  if (out.baseline && is_scroll_container(style)) {
     out.baseline = std::clamp(*out.baseline, 0.0f, out.size.height);
   }
   return out;
@@ -95,11 +116,12 @@ LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& i
 LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input) {
   Node& n = ctx.node(index);
   LayoutInput in = normalise(n, input);
-  if (const LayoutOutput* hit = lookup(n.cache, in)) return *hit;
+  const CacheKey key = key_of(in);
+  if (const LayoutOutput* hit = lookup(n.cache.get(), key, in)) return *hit;
   ++ctx.tree.computations;
   LayoutOutput out;
   with_enough_stack([&] { out = compute_uncached(ctx, index, in); });
-  store(ctx.node(index).cache, in, out);
+  store(ctx.node(index).cache, key, in, out);
   return out;
 }
 
@@ -118,7 +140,7 @@ void hide_subtree(Context& ctx, uint32_t node) {
     uint32_t order = n.unrounded.order;
     n.unrounded = Layout {};
     n.unrounded.order = order;
-    n.cache.final_layout.reset();
+    n.forget_final_layout();
     uint32_t child_order = 0;
     for (NodeId c : n.children) {
       ctx.node(c.index).unrounded.order = child_order++;

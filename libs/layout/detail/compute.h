@@ -17,7 +17,7 @@ struct Context {
   MeasureCallback measure;
 
   Node& node(uint32_t index) { return tree.nodes[index]; }
-  const Style& style(uint32_t index) { return tree.nodes[index].style; }
+  const Style& style(uint32_t index) { return tree.styles[index]; }
   std::span<const NodeId> children(uint32_t index) { return tree.nodes[index].children; }
 };
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,11 +80,28 @@ struct LayoutOutput {
   bool collapses_through { false };
 };
 
+// A normalised input packed for comparison: the lengths of the problem (0
+// where absent) and a word of flags saying which are present and what kind
+// of space each axis has. Equal keys are equal problems.
+struct CacheKey {
+  float known_width { 0.0f };
+  float known_height { 0.0f };
+  float parent_width { 0.0f };
+  float parent_height { 0.0f };
+  float available_width { 0.0f };
+  float available_height { 0.0f };
+  uint32_t flags { 0 };
+  friend bool operator==(const CacheKey&, const CacheKey&) = default;
+};
+
 struct CacheEntry {
-  LayoutInput key {};
+  CacheKey key {};
+  RequestedAxis axis { RequestedAxis::Both };
   LayoutOutput output {};
 };
 
+// Results of earlier computations of a node: its final layout and a few
+// size answers, replaced round-robin.
 struct NodeCache {
   static constexpr size_t kSlots = 6;
   std::optional<CacheEntry> final_layout {};
@@ -98,8 +116,11 @@ struct NodeCache {
   }
 };
 
+// A node as layout walks it. The style, the rounded layout and the cache
+// live apart (the style and rounded layout in arrays beside the nodes, the
+// cache allocated when first filled and kept for reuse), so that the walk
+// touches little memory.
 struct Node {
-  Style style {};
   std::vector<NodeId> children {};
   uint32_t parent { kNoNode };
   uint32_t version { 0 };
@@ -109,11 +130,16 @@ struct Node {
   // results depend on the parent's size.
   bool uses_parent_size { false };
   Layout unrounded {};
-  Layout rounded {};
-  NodeCache cache {};
+  std::unique_ptr<NodeCache> cache {};
 
-  // Makes a free slot a fresh node with the same version, without
-  // rewriting the cache's storage.
+  void clear_cache() {
+    if (cache) cache->clear();
+  }
+  void forget_final_layout() {
+    if (cache) cache->final_layout.reset();
+  }
+  // Makes a free slot a fresh node with the same version, keeping the
+  // storage of its children and cache.
   void reset() {
     children.clear();
     parent = kNoNode;
@@ -121,13 +147,19 @@ struct Node {
     measured = false;
     uses_parent_size = false;
     unrounded = {};
-    rounded = {};
-    cache.clear();
+    clear_cache();
   }
 };
 
+// Layout walks thousands of nodes a frame; a small node keeps that walk in
+// few cache lines and a freshly built tree in few pages.
+static_assert(sizeof(Node) <= 256, "a layout node stays small");
+
 struct TreeData {
   std::vector<Node> nodes {};
+  // By slot, beside `nodes`.
+  std::vector<Style> styles {};
+  std::vector<Layout> rounded {};
   std::vector<uint32_t> free_slots {};
   size_t live { 0 };
   uint64_t measure_calls { 0 };
