@@ -22,14 +22,30 @@ struct LayoutTree::Storage {
 
 namespace {
 
-bool refers_to_parent(const Style& s) {
+bool sizes_auto(const Style& s) {
+  auto none = [](const Size<Dimension>& d) { return d.width.is_auto() && d.height.is_auto(); };
+  return none(s.size) && none(s.min_size) && none(s.max_size) && !s.aspect_ratio;
+}
+
+bool refers_to_parent_width(const Style& s) {
   auto dim = [](const Dimension& d) { return d.is_percent(); };
   auto lp = [](const LengthPercentage& l) { return l.is_percent(); };
-  return dim(s.size.width) || dim(s.size.height) || dim(s.min_size.width) || dim(s.min_size.height) ||
-         dim(s.max_size.width) || dim(s.max_size.height) || dim(s.margin.left) || dim(s.margin.right) ||
-         dim(s.margin.top) || dim(s.margin.bottom) || lp(s.padding.left) || lp(s.padding.right) ||
-         lp(s.padding.top) || lp(s.padding.bottom) || lp(s.border.left) || lp(s.border.right) || lp(s.border.top) ||
-         lp(s.border.bottom);
+  return dim(s.size.width) || dim(s.min_size.width) || dim(s.max_size.width) || dim(s.margin.left) ||
+         dim(s.margin.right) || dim(s.margin.top) || dim(s.margin.bottom) || lp(s.padding.left) ||
+         lp(s.padding.right) || lp(s.padding.top) || lp(s.padding.bottom) || lp(s.border.left) ||
+         lp(s.border.right) || lp(s.border.top) || lp(s.border.bottom);
+}
+
+bool refers_to_parent_height(const Style& s) {
+  return s.size.height.is_percent() || s.min_size.height.is_percent() || s.max_size.height.is_percent();
+}
+
+void set_node_style(detail::TreeData& d, uint32_t index, Style style) {
+  Node& n = d.nodes[index];
+  n.uses_parent_width = refers_to_parent_width(style);
+  n.uses_parent_height = refers_to_parent_height(style);
+  n.sizes_auto = sizes_auto(style);
+  d.styles[index] = std::move(style);
 }
 
 std::string describe(NodeId id) { return fmt::format("{}v{}", id.index, id.version); }
@@ -165,8 +181,7 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
   Node& n = d.nodes[index];
   n.reset();
   n.alive = true;
-  n.uses_parent_size = refers_to_parent(valid);
-  d.styles[index] = std::move(valid);
+  set_node_style(d, index, std::move(valid));
   d.rounded[index] = {};
   n.children.assign(children.begin(), children.end());
   for (NodeId c : children) d.nodes[c.index].parent = index;
@@ -178,9 +193,7 @@ xstd::Result<void> LayoutTree::set_style(NodeId node, Style style) {
   detail::TreeData& d = m_storage->data;
   if (!live(d, node)) return invalid(node);
   Style valid = TRY(validate_style(std::move(style)));
-  Node& n = d.nodes[node.index];
-  n.uses_parent_size = refers_to_parent(valid);
-  d.styles[node.index] = std::move(valid);
+  set_node_style(d, node.index, std::move(valid));
   mark_dirty_from(d, node.index);
   return xstd::ok();
 }

@@ -168,7 +168,8 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
     child_in.margins_collapsible = true;
     child_in.known = { cw.width, std::nullopt };
     child_in.parent_size = child_parent;
-    child_in.available = { AvailableSpace::definite(inner_w), child_height };
+    child_in.available = { AvailableSpace::definite(inner_w),
+                           cb.size.height ? child_height : content_height_space(child_height) };
     LayoutOutput co = compute_node(ctx, ci, child_in);
 
     float y = 0.0f;
@@ -198,7 +199,7 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
       m.top = cb.margin.top;
       m.bottom = cb.margin.bottom;
       place_child(ctx, ci, child_order, at, m);
-      placed.push_back(ci);
+      if (s.align_content) placed.push_back(ci);
     }
     if (!baseline && co.baseline) baseline = content_top + y + *co.baseline;
     extend_content(extent, at, co.size);

@@ -155,6 +155,14 @@ inline AvailableSpace content_space(const Box& b, Axis a, AvailableSpace space) 
   return space.minus(b.margin_sum(a) + b.inset.get(a));
 }
 
+// The space to offer a child for its height when its height is auto: its
+// content decides it, so a definite height makes no difference (a min-content
+// constraint does, for grids) and is left out, which lets equal questions
+// share cached answers.
+inline AvailableSpace content_height_space(AvailableSpace space) {
+  return space.is_min_content() ? space : AvailableSpace::max_content();
+}
+
 // The border-box sizes less the inset: the content box, where known.
 inline Size<std::optional<float>> content_of(const Box& b, Size<std::optional<float>> outer) {
   Size<std::optional<float>> c;

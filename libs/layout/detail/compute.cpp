@@ -10,9 +10,13 @@ namespace {
 // Inputs that cannot change the result are dropped, so that equal problems
 // share one cache entry: the parent's size when the style has no
 // percentage that refers to it, the available space on an axis whose size is
-// fixed.
+// fixed, and content sizing for a style without sizes of its own.
+SizingMode effective_mode(const Node& n, SizingMode mode) { return n.sizes_auto ? SizingMode::InherentSize : mode; }
+
 LayoutInput normalise(const Node& n, LayoutInput in) {
-  if (!n.uses_parent_size) in.parent_size = {};
+  if (!n.uses_parent_width) in.parent_size.width.reset();
+  if (!n.uses_parent_height) in.parent_size.height.reset();
+  in.sizing_mode = effective_mode(n, in.sizing_mode);
   if (in.known.width) in.available.width = AvailableSpace::definite(*in.known.width);
   if (in.known.height) in.available.height = AvailableSpace::definite(*in.known.height);
   if (in.run_mode == RunMode::PerformLayout) {
@@ -22,40 +26,63 @@ LayoutInput normalise(const Node& n, LayoutInput in) {
   return in;
 }
 
-CacheKey key_of(const LayoutInput& in) {
+// The key of the problem `normalise(n, in)` poses, read from `in` itself:
+// copying the input first costs more than most lookups.
+CacheKey key_of(const Node& n, const LayoutInput& in) {
   CacheKey k;
-  uint32_t f = static_cast<uint32_t>(in.sizing_mode) | (in.margins_collapsible ? 1u << 1 : 0u) |
-               (in.height_indefinite ? 1u << 2 : 0u) | (static_cast<uint32_t>(in.available.width.kind()) << 3) |
-               (static_cast<uint32_t>(in.available.height.kind()) << 5);
-  auto put = [&](std::optional<float> v, float& slot, uint32_t bit) {
-    if (v) {
-      slot = *v;
-      f |= bit;
-    }
-  };
-  put(in.known.width, k.known_width, 1u << 7);
-  put(in.known.height, k.known_height, 1u << 8);
-  put(in.parent_size.width, k.parent_width, 1u << 9);
-  put(in.parent_size.height, k.parent_height, 1u << 10);
-  k.available_width = in.available.width.value();
-  k.available_height = in.available.height.value();
+  uint32_t f = static_cast<uint32_t>(effective_mode(n, in.sizing_mode)) | (in.margins_collapsible ? 1u << 1 : 0u) |
+               (in.height_indefinite ? 1u << 2 : 0u);
+  if (in.known.width) {
+    k.known_width = k.available_width = *in.known.width;
+    f |= 1u << 7 | static_cast<uint32_t>(AvailableSpace::Kind::Definite) << 3;
+  } else {
+    k.available_width = in.available.width.value();
+    f |= static_cast<uint32_t>(in.available.width.kind()) << 3;
+  }
+  if (in.known.height) {
+    k.known_height = k.available_height = *in.known.height;
+    f |= 1u << 8 | static_cast<uint32_t>(AvailableSpace::Kind::Definite) << 5;
+  } else {
+    k.available_height = in.available.height.value();
+    f |= static_cast<uint32_t>(in.available.height.kind()) << 5;
+  }
+  if (n.uses_parent_width && in.parent_size.width) {
+    k.parent_width = *in.parent_size.width;
+    f |= 1u << 9;
+  }
+  if (n.uses_parent_height && in.parent_size.height) {
+    k.parent_height = *in.parent_size.height;
+    f |= 1u << 10;
+  }
   k.flags = f;
   return k;
 }
 
-bool serves(const CacheEntry& e, const CacheKey& key, const LayoutInput& in) {
-  if (!(e.key == key)) return false;
-  if (in.need_baseline && !e.output.baseline_valid) return false;
-  return e.axis == RequestedAxis::Both || e.axis == in.axis;
+// What a lookup asks besides the problem: which axes, and the baseline.
+struct Question {
+  bool perform;
+  RequestedAxis axis;
+  bool need_baseline;
+};
+
+Question question_of(const LayoutInput& in) {
+  const bool perform = in.run_mode == RunMode::PerformLayout;
+  return { perform, perform ? RequestedAxis::Both : in.axis, !perform && in.need_baseline };
 }
 
-const LayoutOutput* lookup(const NodeCache* cache, const CacheKey& key, const LayoutInput& in) {
+bool serves(const CacheEntry& e, const CacheKey& key, Question q) {
+  if (!(e.key == key)) return false;
+  if (q.need_baseline && !e.output.baseline_valid) return false;
+  return e.axis == RequestedAxis::Both || e.axis == q.axis;
+}
+
+const LayoutOutput* lookup(const NodeCache* cache, const CacheKey& key, Question q) {
   if (!cache) return nullptr;
   // A final layout also answers a size question about the same problem.
-  if (cache->final_layout && serves(*cache->final_layout, key, in)) return &cache->final_layout->output;
-  if (in.run_mode == RunMode::PerformLayout) return nullptr;
+  if (cache->final_layout && serves(*cache->final_layout, key, q)) return &cache->final_layout->output;
+  if (q.perform) return nullptr;
   for (uint8_t i = 0; i < cache->size_count; ++i) {
-    if (serves(cache->sizes[i], key, in)) return &cache->sizes[i].output;
+    if (serves(cache->sizes[i], key, q)) return &cache->sizes[i].output;
   }
   return nullptr;
 }
@@ -115,9 +142,9 @@ LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& i
 
 LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input) {
   Node& n = ctx.node(index);
-  LayoutInput in = normalise(n, input);
-  const CacheKey key = key_of(in);
-  if (const LayoutOutput* hit = lookup(n.cache.get(), key, in)) return *hit;
+  const CacheKey key = key_of(n, input);
+  if (const LayoutOutput* hit = lookup(n.cache.get(), key, question_of(input))) return *hit;
+  const LayoutInput in = normalise(n, input);
   ++ctx.tree.computations;
   LayoutOutput out;
   with_enough_stack([&] { out = compute_uncached(ctx, index, in); });

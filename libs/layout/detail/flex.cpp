@@ -49,10 +49,29 @@ struct FlexLine {
 
 constexpr float kLineFitSlack = 0.001f;
 
+struct FlexScratch : Scratch {
+  std::vector<std::pair<uint32_t, uint32_t>> flow {};
+  std::vector<AbsoluteChild> absolute {};
+  std::vector<FlexItem> items {};
+  std::vector<FlexLine> lines {};
+};
+
 class FlexLayout {
  public:
-  FlexLayout(Context& ctx, uint32_t index, const LayoutInput& in)
-      : m_ctx(ctx), m_index(index), m_in(in), m_style(ctx.style(index)) {}
+  FlexLayout(Context& ctx, uint32_t index, const LayoutInput& in, FlexScratch& scratch)
+      : m_ctx(ctx),
+        m_index(index),
+        m_in(in),
+        m_style(ctx.style(index)),
+        m_flow(scratch.flow),
+        m_absolute(scratch.absolute),
+        m_items(scratch.items),
+        m_lines(scratch.lines) {
+    m_flow.clear();
+    m_absolute.clear();
+    m_items.clear();
+    m_lines.clear();
+  }
 
   LayoutOutput run();
 
@@ -112,10 +131,10 @@ class FlexLayout {
   bool m_height_definite { false };
   float m_main_gap { 0.0f };
   float m_cross_gap { 0.0f };
-  std::vector<std::pair<uint32_t, uint32_t>> m_flow {};
-  std::vector<AbsoluteChild> m_absolute {};
-  std::vector<FlexItem> m_items {};
-  std::vector<FlexLine> m_lines {};
+  std::vector<std::pair<uint32_t, uint32_t>>& m_flow;
+  std::vector<AbsoluteChild>& m_absolute;
+  std::vector<FlexItem>& m_items;
+  std::vector<FlexLine>& m_lines;
 };
 
 void FlexLayout::collect_children() {
@@ -176,6 +195,8 @@ float FlexLayout::min_main(FlexItem& it) {
 std::optional<float> FlexLayout::lower_bound(FlexItem& it, float value) {
   if (!item_style(it).min_size.get(m_main).is_auto()) return it.box.min.get(m_main);
   if (it.base_from_content && value >= it.base) return std::nullopt;
+  // Nor is it above a preferred main size.
+  if (it.box.size.get(m_main) && value >= *it.box.size.get(m_main)) return std::nullopt;
   return min_main(it);
 }
 
@@ -376,7 +397,9 @@ void FlexLayout::hypothetical_cross_sizes() {
     ci.known.get(m_main) = it.target;
     ci.parent_size = percent_basis();
     ci.available.get(m_main) = AvailableSpace::definite(it.target);
-    ci.available.get(m_cross) = item_space(m_cross);
+    // An auto height is the content's, whatever height is available; asking
+    // without it lets the measuring pass and the final layout share answers.
+    ci.available.get(m_cross) = m_row ? content_height_space(item_space(m_cross)) : item_space(m_cross);
     ci.need_baseline = it.baseline_item;
     LayoutOutput out = measure_node(m_ctx, it.node, ci, it.baseline_item ? RequestedAxis::Both : requested(m_cross));
     it.hyp_cross = out.size.get(m_cross);
@@ -748,7 +771,8 @@ LayoutOutput FlexLayout::run() {
 }  // namespace
 
 LayoutOutput compute_flex(Context& ctx, uint32_t index, const LayoutInput& input) {
-  FlexLayout flex(ctx, index, input);
+  ScratchLease<FlexScratch> scratch(ctx.tree.scratch, ScratchKind::Flex);
+  FlexLayout flex(ctx, index, input, scratch.get());
   return flex.run();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "layout/detail/scratch.h"
 #include "layout/style.h"
 #include "layout/tree.h"
 
@@ -126,9 +127,14 @@ struct Node {
   uint32_t version { 0 };
   bool alive { false };
   bool measured { false };
-  // The style has percentages that resolve against the containing block, so
-  // results depend on the parent's size.
-  bool uses_parent_size { false };
+  // The style has percentages that resolve against the containing block's
+  // width (sizes, margins, padding, border) or height (sizes), so results
+  // depend on the parent's size on that axis.
+  bool uses_parent_width { false };
+  bool uses_parent_height { false };
+  // The style sets no size, min or max size and no aspect ratio, so sizing
+  // it from its content alone is sizing it as it is.
+  bool sizes_auto { false };
   Layout unrounded {};
   std::unique_ptr<NodeCache> cache {};
 
@@ -145,7 +151,9 @@ struct Node {
     parent = kNoNode;
     alive = false;
     measured = false;
-    uses_parent_size = false;
+    uses_parent_width = false;
+    uses_parent_height = false;
+    sizes_auto = false;
     unrounded = {};
     clear_cache();
   }
@@ -161,6 +169,7 @@ struct TreeData {
   std::vector<Style> styles {};
   std::vector<Layout> rounded {};
   std::vector<uint32_t> free_slots {};
+  ScratchPool scratch {};
   size_t live { 0 };
   uint64_t measure_calls { 0 };
   uint64_t computations { 0 };
