@@ -45,6 +45,7 @@ void set_node_style(detail::TreeData& d, uint32_t index, Style style) {
   n.uses_parent_width = refers_to_parent_width(style);
   n.uses_parent_height = refers_to_parent_height(style);
   n.sizes_auto = sizes_auto(style);
+  n.is_grid = style.display == Display::Grid;
   d.styles[index] = std::move(style);
 }
 

@@ -10,7 +10,8 @@ namespace {
 // Inputs that cannot change the result are dropped, so that equal problems
 // share one cache entry: the parent's size when the style has no
 // percentage that refers to it, the available space on an axis whose size is
-// fixed, and content sizing for a style without sizes of its own.
+// fixed, a min-content height constraint where it makes no difference, and
+// content sizing for a style without sizes of its own.
 SizingMode effective_mode(const Node& n, SizingMode mode) { return n.sizes_auto ? SizingMode::InherentSize : mode; }
 
 LayoutInput normalise(const Node& n, LayoutInput in) {
@@ -18,7 +19,11 @@ LayoutInput normalise(const Node& n, LayoutInput in) {
   if (!n.uses_parent_height) in.parent_size.height.reset();
   in.sizing_mode = effective_mode(n, in.sizing_mode);
   if (in.known.width) in.available.width = AvailableSpace::definite(*in.known.width);
-  if (in.known.height) in.available.height = AvailableSpace::definite(*in.known.height);
+  if (in.known.height) {
+    in.available.height = AvailableSpace::definite(*in.known.height);
+  } else if (in.available.height.is_min_content() && n.height_ignores_constraint()) {
+    in.available.height = AvailableSpace::max_content();
+  }
   if (in.run_mode == RunMode::PerformLayout) {
     in.axis = RequestedAxis::Both;
     in.need_baseline = false;
@@ -42,6 +47,8 @@ CacheKey key_of(const Node& n, const LayoutInput& in) {
   if (in.known.height) {
     k.known_height = k.available_height = *in.known.height;
     f |= 1u << 8 | static_cast<uint32_t>(AvailableSpace::Kind::Definite) << 5;
+  } else if (in.available.height.is_min_content() && n.height_ignores_constraint()) {
+    f |= static_cast<uint32_t>(AvailableSpace::Kind::MaxContent) << 5;
   } else {
     k.available_height = in.available.height.value();
     f |= static_cast<uint32_t>(in.available.height.kind()) << 5;

@@ -135,9 +135,14 @@ struct Node {
   // The style sets no size, min or max size and no aspect ratio, so sizing
   // it from its content alone is sizing it as it is.
   bool sizes_auto { false };
+  bool is_grid { false };
   Layout unrounded {};
   std::unique_ptr<NodeCache> cache {};
 
+  // A leaf's height does not depend on the height constraint it is sized
+  // under: its min-content height is its max-content height. (A grid's
+  // tracks can make the two differ.)
+  bool height_ignores_constraint() const { return (measured || children.empty()) && !is_grid; }
   void clear_cache() {
     if (cache) cache->clear();
   }
@@ -154,6 +159,7 @@ struct Node {
     uses_parent_width = false;
     uses_parent_height = false;
     sizes_auto = false;
+    is_grid = false;
     unrounded = {};
     clear_cache();
   }
