@@ -350,7 +350,9 @@ LayoutOutput GridLayout::run() {
   }
   const float inner_w = *m_inner.width;
   m_columns = tracks_for(Axis::Horizontal, inner_w);
-  for (GridItem& it : m_items) it.contributions[0] = {};
+  // The content contributions stay; the minimum contribution depends on the
+  // tracks, whose percentages now resolve.
+  for (GridItem& it : m_items) it.contributions[0][static_cast<size_t>(Contribution::Minimum)].reset();
   size_axis(Axis::Horizontal, m_columns, AvailableSpace::definite(inner_w));
   position_tracks(m_columns, Axis::Horizontal, inner_w);
 
@@ -369,7 +371,7 @@ LayoutOutput GridLayout::run() {
   }
   const float inner_h = *m_inner.height;
   m_rows = tracks_for(Axis::Vertical, inner_h);
-  for (GridItem& it : m_items) it.contributions[1] = {};
+  for (GridItem& it : m_items) it.contributions[1][static_cast<size_t>(Contribution::Minimum)].reset();
   size_axis(Axis::Vertical, m_rows, AvailableSpace::definite(inner_h));
   position_tracks(m_rows, Axis::Vertical, inner_h);
 
