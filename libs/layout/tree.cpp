@@ -53,7 +53,17 @@ std::string describe(NodeId id) { return fmt::format("{}v{}", id.index, id.versi
 
 xstd::Error invalid(NodeId id) { return xstd::error(fmt::format("layout: no node {}", describe(id))); }
 
-float round_edge(float v) { return std::round(v); }
+// Rounds half away from zero, as std::round does, without a library call
+// (a layout rounds six edges of every box).
+float round_edge(float v) {
+  // From 2^23 on every float is a whole number.
+  if (!(std::fabs(v) < 8388608.0f)) return v;
+  float t = static_cast<float>(static_cast<int32_t>(v));
+  float d = v - t;
+  if (d >= 0.5f) return t + 1.0f;
+  if (d <= -0.5f) return t - 1.0f;
+  return t;
+}
 
 }  // namespace
 

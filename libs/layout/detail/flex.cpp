@@ -2,6 +2,7 @@
 // the line, lines stacked and aligned on the cross axis. The steps follow
 // the flex layout algorithm of CSS Flexible Box Layout level 1.
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace {
 struct FlexItem {
   uint32_t node { kNoNode };
   uint32_t order { 0 };
+  // Position among the in-flow children.
+  uint32_t flow_index { 0 };
   Box box {};
   AlignItems align { AlignItems::Stretch };
   float grow { 0.0f };
@@ -49,8 +52,25 @@ struct FlexLine {
 
 constexpr float kLineFitSlack = 0.001f;
 
+// What the sizing passes of one container work out again for an item: its
+// resolved box (the same in every pass unless its percentages see a new
+// basis) and its content main size under a min-content or max-content
+// constraint, as last asked.
+struct ItemMemo {
+  struct Entry {
+    bool valid { false };
+    LayoutInput input {};
+    float size { 0.0f };
+  };
+  std::array<Entry, 2> by_constraint {};
+  bool has_box { false };
+  Size<std::optional<float>> box_basis {};
+  Box box {};
+};
+
 struct FlexScratch : Scratch {
   std::vector<std::pair<uint32_t, uint32_t>> flow {};
+  std::vector<ItemMemo> memos {};
   std::vector<AbsoluteChild> absolute {};
   std::vector<FlexItem> items {};
   std::vector<FlexLine> lines {};
@@ -64,6 +84,7 @@ class FlexLayout {
         m_in(in),
         m_style(ctx.style(index)),
         m_flow(scratch.flow),
+        m_memos(scratch.memos),
         m_absolute(scratch.absolute),
         m_items(scratch.items),
         m_lines(scratch.lines) {
@@ -132,6 +153,7 @@ class FlexLayout {
   float m_main_gap { 0.0f };
   float m_cross_gap { 0.0f };
   std::vector<std::pair<uint32_t, uint32_t>>& m_flow;
+  std::vector<ItemMemo>& m_memos;
   std::vector<AbsoluteChild>& m_absolute;
   std::vector<FlexItem>& m_items;
   std::vector<FlexLine>& m_lines;
@@ -163,14 +185,22 @@ AvailableSpace FlexLayout::item_space(Axis a) const {
 float FlexLayout::content_main_size(const FlexItem& it, AvailableSpace constraint) {
   LayoutInput ci;
   ci.sizing_mode = SizingMode::ContentSize;
-  ci.known.get(m_cross) = it.definite_cross;
+  // A width does not depend on the height, unless through an aspect ratio:
+  // in a row, the cross size is given only then, so that the passes before
+  // and after the container's height is known ask the same question.
+  if (!m_row || it.box.ratio) ci.known.get(m_cross) = it.definite_cross;
   ci.parent_size = percent_basis();
   ci.available.get(m_main) = constraint;
   // NOTE: an intrinsic width does not depend on the height available, so
   // in a row the question is asked without it, and the answer serves every
   // height the row is given.
   ci.available.get(m_cross) = m_row ? AvailableSpace::max_content() : item_space(m_cross);
-  return measure_node(m_ctx, it.node, ci, requested(m_main)).size.get(m_main);
+  ci.run_mode = RunMode::ComputeSize;
+  ci.axis = requested(m_main);
+  ItemMemo::Entry& memo = m_memos[it.flow_index].by_constraint[constraint.is_min_content() ? 0 : 1];
+  if (memo.valid && memo.input == ci) return memo.size;
+  memo = { true, ci, compute_node(m_ctx, it.node, ci).size.get(m_main) };
+  return memo.size;
 }
 
 // The used minimum main size: the style's, or for `auto` the automatic
@@ -206,12 +236,21 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   Size<std::optional<float>> saved_inner = m_inner;
   m_inner.get(m_main) = inner_main;
   const Size<std::optional<float>> parent = percent_basis();
-  for (auto [node, order] : m_flow) {
+  for (uint32_t i = 0; i < m_flow.size(); ++i) {
+    auto [node, order] = m_flow[i];
     const Style& cs = m_ctx.style(node);
     FlexItem it;
     it.node = node;
     it.order = order;
-    it.box = resolve_box(cs, parent, SizingMode::InherentSize);
+    it.flow_index = i;
+    ItemMemo& memo = m_memos[i];
+    const Node& n = m_ctx.node(node);
+    if (!memo.has_box || (memo.box_basis != parent && (n.uses_parent_width || n.uses_parent_height))) {
+      memo.box = resolve_box(cs, parent, SizingMode::InherentSize);
+      memo.box_basis = parent;
+      memo.has_box = true;
+    }
+    it.box = memo.box;
     it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
     it.grow = cs.flex_grow;
     it.shrink = cs.flex_shrink;
@@ -608,6 +647,7 @@ LayoutOutput FlexLayout::run() {
 
   m_inner = content_of(m_box, m_fixed);
   collect_children();
+  m_memos.assign(m_flow.size(), ItemMemo {});
 
   // The min-content or max-content width of a single-line column is the
   // largest such contribution of its items; no line needs laying out for it.
