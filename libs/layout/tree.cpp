@@ -46,6 +46,7 @@ void set_node_style(detail::TreeData& d, uint32_t index, Style style) {
   n.uses_parent_height = refers_to_parent_height(style);
   n.sizes_auto = sizes_auto(style);
   n.is_grid = style.display == Display::Grid;
+  n.box_cached = false;
   d.styles[index] = std::move(style);
 }
 
@@ -188,6 +189,7 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
     d.nodes.emplace_back();
     d.styles.emplace_back();
     d.rounded.emplace_back();
+    d.boxes.emplace_back();
   }
   Node& n = d.nodes[index];
   n.reset();

@@ -59,7 +59,7 @@ float intrinsic_content_width(Context& ctx, uint32_t index, AvailableSpace const
     LayoutInput ci;
     ci.available = { constraint, child_height };
     float w = measure_node(ctx, c.index, ci, RequestedAxis::Horizontal).size.width;
-    Box cb = resolve_box(cs, {}, SizingMode::ContentSize);
+    Box cb = ctx.box(c.index, {}, SizingMode::ContentSize);
     best = std::max(best, w + cb.margin.left + cb.margin.right);
   }
   return best;
@@ -70,7 +70,7 @@ float intrinsic_content_width(Context& ctx, uint32_t index, AvailableSpace const
 LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) {
   const Style& s = ctx.style(index);
   const bool perform = in.run_mode == RunMode::PerformLayout;
-  Box b = resolve_box(s, in.parent_size, in.sizing_mode);
+  Box b = ctx.box(index, in.parent_size, in.sizing_mode);
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
   const bool size_only = !perform && !in.need_baseline && !in.margins_collapsible;
 
@@ -159,7 +159,7 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
       absolute_y.push_back(top_open ? 0.0f : cursor + pending.resolve());
       continue;
     }
-    Box cb = resolve_box(cs, child_parent, SizingMode::InherentSize);
+    Box cb = ctx.box(ci, child_parent, SizingMode::InherentSize);
     ChildWidth cw = block_child_width(cb, inner_w);
     LayoutInput child_in;
     child_in.run_mode = in.run_mode;

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "layout/detail/node.h"
+#include "layout/geometry.h"
 #include "layout/style.h"
 
 namespace layout::detail {
+
+// InherentSize applies the node's own size, min, max and aspect ratio;
+// ContentSize sizes it from its content alone (padding and border included).
+enum class SizingMode : uint8_t { InherentSize, ContentSize };
 
 // CSS clamping: the maximum first, then the minimum, so the minimum wins.
 inline float clamp_size(float value, std::optional<float> min, std::optional<float> max) {

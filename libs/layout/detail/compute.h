@@ -18,6 +18,25 @@ struct Context {
 
   Node& node(uint32_t index) { return tree.nodes[index]; }
   const Style& style(uint32_t index) { return tree.styles[index]; }
+  // The node's box resolved against a containing block of content-box size
+  // `parent`, as `resolve_box` does; kept per node when no percentage makes
+  // it depend on `parent`.
+  Box box(uint32_t index, Size<std::optional<float>> parent, SizingMode mode) {
+    Node& n = tree.nodes[index];
+    if (n.uses_parent_width || n.uses_parent_height) return resolve_box(tree.styles[index], parent, mode);
+    if (!n.box_cached) {
+      tree.boxes[index] = resolve_box(tree.styles[index], {}, SizingMode::InherentSize);
+      n.box_cached = true;
+    }
+    Box b = tree.boxes[index];
+    if (mode == SizingMode::ContentSize) {
+      b.size = {};
+      b.min = {};
+      b.max = {};
+      b.ratio.reset();
+    }
+    return b;
+  }
   std::span<const NodeId> children(uint32_t index) { return tree.nodes[index].children; }
 };
 

@@ -57,13 +57,15 @@ constexpr float kLineFitSlack = 0.001f;
 // basis) and its content main size under a min-content or max-content
 // constraint, as last asked.
 struct ItemMemo {
+  // Entries are valid for the computation whose number they carry, so that
+  // a new computation starts without clearing them.
   struct Entry {
-    bool valid { false };
+    uint64_t computation { 0 };
     LayoutInput input {};
     float size { 0.0f };
   };
   std::array<Entry, 2> by_constraint {};
-  bool has_box { false };
+  uint64_t box_computation { 0 };
   Size<std::optional<float>> box_basis {};
   Box box {};
 };
@@ -71,6 +73,8 @@ struct ItemMemo {
 struct FlexScratch : Scratch {
   std::vector<std::pair<uint32_t, uint32_t>> flow {};
   std::vector<ItemMemo> memos {};
+  // Numbers the computations that used these buffers, from 1.
+  uint64_t computation { 0 };
   std::vector<AbsoluteChild> absolute {};
   std::vector<FlexItem> items {};
   std::vector<FlexLine> lines {};
@@ -85,6 +89,7 @@ class FlexLayout {
         m_style(ctx.style(index)),
         m_flow(scratch.flow),
         m_memos(scratch.memos),
+        m_computation(++scratch.computation),
         m_absolute(scratch.absolute),
         m_items(scratch.items),
         m_lines(scratch.lines) {
@@ -154,6 +159,7 @@ class FlexLayout {
   float m_cross_gap { 0.0f };
   std::vector<std::pair<uint32_t, uint32_t>>& m_flow;
   std::vector<ItemMemo>& m_memos;
+  uint64_t m_computation;
   std::vector<AbsoluteChild>& m_absolute;
   std::vector<FlexItem>& m_items;
   std::vector<FlexLine>& m_lines;
@@ -198,8 +204,8 @@ float FlexLayout::content_main_size(const FlexItem& it, AvailableSpace constrain
   ci.run_mode = RunMode::ComputeSize;
   ci.axis = requested(m_main);
   ItemMemo::Entry& memo = m_memos[it.flow_index].by_constraint[constraint.is_min_content() ? 0 : 1];
-  if (memo.valid && memo.input == ci) return memo.size;
-  memo = { true, ci, compute_node(m_ctx, it.node, ci).size.get(m_main) };
+  if (memo.computation == m_computation && memo.input == ci) return memo.size;
+  memo = { m_computation, ci, compute_node(m_ctx, it.node, ci).size.get(m_main) };
   return memo.size;
 }
 
@@ -245,10 +251,11 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
     it.flow_index = i;
     ItemMemo& memo = m_memos[i];
     const Node& n = m_ctx.node(node);
-    if (!memo.has_box || (memo.box_basis != parent && (n.uses_parent_width || n.uses_parent_height))) {
-      memo.box = resolve_box(cs, parent, SizingMode::InherentSize);
+    if (memo.box_computation != m_computation ||
+        (memo.box_basis != parent && (n.uses_parent_width || n.uses_parent_height))) {
+      memo.box = m_ctx.box(node, parent, SizingMode::InherentSize);
       memo.box_basis = parent;
-      memo.has_box = true;
+      memo.box_computation = m_computation;
     }
     it.box = memo.box;
     it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
@@ -626,7 +633,7 @@ LayoutOutput FlexLayout::run() {
   m_reverse = is_reverse(m_style.flex_direction);
   m_wrap = m_style.flex_wrap != FlexWrap::NoWrap;
   m_wrap_reverse = m_style.flex_wrap == FlexWrap::WrapReverse;
-  m_box = resolve_box(m_style, m_in.parent_size, m_in.sizing_mode);
+  m_box = m_ctx.box(m_index, m_in.parent_size, m_in.sizing_mode);
   m_fixed = fixed_size(m_box, m_in.known);
   m_height_definite = m_fixed.height.has_value() && !m_in.height_indefinite;
 
@@ -647,7 +654,7 @@ LayoutOutput FlexLayout::run() {
 
   m_inner = content_of(m_box, m_fixed);
   collect_children();
-  m_memos.assign(m_flow.size(), ItemMemo {});
+  if (m_memos.size() < m_flow.size()) m_memos.resize(m_flow.size());
 
   // The min-content or max-content width of a single-line column is the
   // largest such contribution of its items; no line needs laying out for it.
@@ -660,7 +667,7 @@ LayoutOutput FlexLayout::run() {
       ci.parent_size = percent_basis();
       ci.available.get(m_cross) = cross_space;
       ci.available.get(m_main) = AvailableSpace::max_content();
-      Box cb = resolve_box(m_ctx.style(node), percent_basis(), SizingMode::InherentSize);
+      Box cb = m_ctx.box(node, percent_basis(), SizingMode::InherentSize);
       float c = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
       best = std::max(best, c + cb.margin_sum(m_cross));
     }

@@ -131,13 +131,12 @@ bool GridLayout::stretches(const GridItem& it, Axis axis, const Box& box) const 
 }
 
 float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution kind) {
-  const Style& cs = m_ctx.style(it.node);
   LayoutInput ci;
   AvailableSpace constraint = kind == Contribution::MinContent ? AvailableSpace::min_content()
                                                                : AvailableSpace::max_content();
   Box box;
   if (axis == Axis::Horizontal) {
-    box = resolve_box(cs, {}, SizingMode::InherentSize);
+    box = m_ctx.box(it.node, {}, SizingMode::InherentSize);
     // Rows are not sized yet: only rows of fixed size bound the height.
     AvailableSpace height = AvailableSpace::max_content();
     bool fixed = !m_rows.empty();
@@ -153,7 +152,7 @@ float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution ki
     ci.available = { constraint, height };
   } else {
     float area_w = area_size(m_columns, it.columns);
-    box = resolve_box(cs, { area_w, std::nullopt }, SizingMode::InherentSize);
+    box = m_ctx.box(it.node, { area_w, std::nullopt }, SizingMode::InherentSize);
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
       ci.known.width = std::max(w, box.floor.width);
@@ -178,7 +177,7 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
   TrackSpan span = axis == Axis::Horizontal ? it.columns : it.rows;
   std::optional<float> basis =
       axis == Axis::Vertical ? std::optional<float>(area_size(m_columns, it.columns)) : std::nullopt;
-  Box box = resolve_box(cs, { basis, std::nullopt }, SizingMode::InherentSize);
+  Box box = m_ctx.box(it.node, { basis, std::nullopt }, SizingMode::InherentSize);
   float margins = box.margin_sum(axis) + (axis == Axis::Vertical ? it.shim : 0.0f);
   float v = 0.0f;
   if (cs.size.get(axis).resolve(std::nullopt)) {
@@ -243,9 +242,8 @@ void GridLayout::row_baselines() {
   for (GridItem& it : m_items) {
     it.baseline_item = self_alignment(it, Axis::Vertical) == AlignItems::Baseline && it.rows.end - it.rows.start == 1;
     if (!it.baseline_item) continue;
-    const Style& cs = m_ctx.style(it.node);
     float area_w = area_size(m_columns, it.columns);
-    Box box = resolve_box(cs, { area_w, std::nullopt }, SizingMode::InherentSize);
+    Box box = m_ctx.box(it.node, { area_w, std::nullopt }, SizingMode::InherentSize);
     LayoutInput ci;
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
@@ -272,7 +270,7 @@ std::optional<float> GridLayout::line_position(const std::vector<Track>& tracks,
 }
 
 LayoutOutput GridLayout::run() {
-  m_box = resolve_box(m_style, m_in.parent_size, m_in.sizing_mode);
+  m_box = m_ctx.box(m_index, m_in.parent_size, m_in.sizing_mode);
   m_fixed = fixed_size(m_box, m_in.known);
   LayoutOutput out;
   out.top_margin = CollapsibleMargins::of(m_box.margin.top);
@@ -395,10 +393,9 @@ LayoutOutput GridLayout::run() {
   std::map<size_t, float> final_ascent;
   for (size_t i = 0; i < m_items.size(); ++i) {
     GridItem& it = m_items[i];
-    const Style& cs = m_ctx.style(it.node);
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Size<std::optional<float>> area_opt { area.width, area.height };
-    Box box = resolve_box(cs, area_opt, SizingMode::InherentSize);
+    Box box = m_ctx.box(it.node, area_opt, SizingMode::InherentSize);
     Size<std::optional<float>> known = fixed_size(box, {});
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       if (!known.get(a) && stretches(it, a, box)) {
@@ -445,7 +442,7 @@ LayoutOutput GridLayout::run() {
     const Style& cs = m_ctx.style(it.node);
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Point<float> start { area_start(m_columns, it.columns), area_start(m_rows, it.rows) };
-    Box box = resolve_box(cs, { area.width, area.height }, SizingMode::InherentSize);
+    Box box = m_ctx.box(it.node, { area.width, area.height }, SizingMode::InherentSize);
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       float offset = p.margin.start(a);
       if (!box.margin_auto.start(a) && !box.margin_auto.end(a)) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "layout/detail/box.h"
 #include "layout/detail/scratch.h"
 #include "layout/style.h"
 #include "layout/tree.h"
@@ -19,9 +20,6 @@ inline constexpr uint32_t kNoNode = 0xffffffffu;
 // PerformLayout positions the children and writes their layouts;
 // ComputeSize only answers the node's size.
 enum class RunMode : uint8_t { PerformLayout, ComputeSize };
-// InherentSize applies the node's own size, min, max and aspect ratio;
-// ContentSize sizes it from its content alone (padding and border included).
-enum class SizingMode : uint8_t { InherentSize, ContentSize };
 // The axes whose size the caller will read.
 enum class RequestedAxis : uint8_t { Both, Horizontal, Vertical };
 
@@ -136,6 +134,9 @@ struct Node {
   // it from its content alone is sizing it as it is.
   bool sizes_auto { false };
   bool is_grid { false };
+  // `TreeData::boxes` holds the node's resolved box (a style without
+  // percentages resolves the same against any containing block).
+  bool box_cached { false };
   Layout unrounded {};
   std::unique_ptr<NodeCache> cache {};
 
@@ -160,6 +161,7 @@ struct Node {
     uses_parent_height = false;
     sizes_auto = false;
     is_grid = false;
+    box_cached = false;
     unrounded = {};
     clear_cache();
   }
@@ -174,6 +176,7 @@ struct TreeData {
   // By slot, beside `nodes`.
   std::vector<Style> styles {};
   std::vector<Layout> rounded {};
+  std::vector<Box> boxes {};
   std::vector<uint32_t> free_slots {};
   ScratchPool scratch {};
   size_t live { 0 };
