@@ -94,19 +94,17 @@ const LayoutOutput* lookup(const NodeCache* cache, const CacheKey& key, Question
   return nullptr;
 }
 
-void store(std::unique_ptr<NodeCache>& slot, const CacheKey& key, const LayoutInput& in, const LayoutOutput& out) {
+// Where to keep a new result: the final layout, the entry of the same
+// problem, a free slot or the oldest.
+CacheEntry& slot_for(std::unique_ptr<NodeCache>& slot, const CacheKey& key, RunMode mode) {
   if (!slot) slot = std::make_unique<NodeCache>();
   NodeCache& cache = *slot;
-  CacheEntry entry { key, in.axis, out };
-  if (in.run_mode == RunMode::PerformLayout) {
-    cache.final_layout = entry;
-    return;
+  if (mode == RunMode::PerformLayout) {
+    if (!cache.final_layout) cache.final_layout.emplace();
+    return *cache.final_layout;
   }
   for (uint8_t i = 0; i < cache.size_count; ++i) {
-    if (cache.sizes[i].key == key) {
-      cache.sizes[i] = entry;
-      return;
-    }
+    if (cache.sizes[i].key == key) return cache.sizes[i];
   }
   uint8_t index;
   if (cache.size_count < NodeCache::kSlots) {
@@ -115,11 +113,11 @@ void store(std::unique_ptr<NodeCache>& slot, const CacheKey& key, const LayoutIn
     index = cache.next_slot;
     cache.next_slot = static_cast<uint8_t>((cache.next_slot + 1) % NodeCache::kSlots);
   }
-  cache.sizes[index] = entry;
+  return cache.sizes[index];
 }
 
-LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& in) {
-  Node& n = ctx.node(index);
+LayoutOutput compute_by_mode(Context& ctx, uint32_t index, const LayoutInput& in) {
+  const Node& n = ctx.node(index);
   const Style& style = ctx.style(index);
   if (style.display == Display::None) {
     if (in.run_mode == RunMode::PerformLayout) hide_subtree(ctx, index);
@@ -127,21 +125,28 @@ LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& i
     out.baseline_valid = true;
     return out;
   }
-  LayoutOutput out;
-  if (n.measured || (n.children.empty() && style.display != Display::Grid)) {
-    out = compute_leaf(ctx, index, in);
-  } else if (style.display == Display::Flex) {
-    out = compute_flex(ctx, index, in);
-  } else if (style.display == Display::Grid) {
-    out = compute_grid(ctx, index, in);
-  } else {
-    out = compute_block(ctx, index, in);
-  }
+  if (n.measured || (n.children.empty() && style.display != Display::Grid)) return compute_leaf(ctx, index, in);
+  if (style.display == Display::Flex) return compute_flex(ctx, index, in);
+  if (style.display == Display::Grid) return compute_grid(ctx, index, in);
+  return compute_block(ctx, index, in);
+}
+
+// NOTE: results are built in place (no assignment of a finished result)
+// wherever the language allows: a copy right after a result was written
+// field by field stalls on its way through the store buffer.
+LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& in) {
+  LayoutOutput out = compute_by_mode(ctx, index, in);
   // A scroll container's baseline comes from its content at the initial
   // scroll position, but stays within its border box.
-  if (out.baseline && is_scroll_container(style)) {
+  if (out.baseline && is_scroll_container(ctx.style(index))) {
     out.baseline = std::clamp(*out.baseline, 0.0f, out.size.height);
   }
+  return out;
+}
+
+LayoutOutput compute_on_new_stack(Context& ctx, uint32_t index, const LayoutInput& in) {
+  LayoutOutput out;
+  run_on_new_stack([&] { out = compute_uncached(ctx, index, in); });
   return out;
 }
 
@@ -153,9 +158,11 @@ LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input
   if (const LayoutOutput* hit = lookup(n.cache.get(), key, question_of(input))) return *hit;
   const LayoutInput in = normalise(n, input);
   ++ctx.tree.computations;
-  LayoutOutput out;
-  with_enough_stack([&] { out = compute_uncached(ctx, index, in); });
-  store(ctx.node(index).cache, key, in, out);
+  LayoutOutput out = stack_is_low() ? compute_on_new_stack(ctx, index, in) : compute_uncached(ctx, index, in);
+  CacheEntry& entry = slot_for(ctx.node(index).cache, key, in.run_mode);
+  entry.key = key;
+  entry.axis = in.axis;
+  entry.output = out;
   return out;
 }
 
