@@ -17,7 +17,8 @@ struct FlexItem {
   uint32_t order { 0 };
   // Position among the in-flow children.
   uint32_t flow_index { 0 };
-  Box box {};
+  // In the container's memo of the item, which outlives the computation.
+  const Box* box { nullptr };
   AlignItems align { AlignItems::Stretch };
   float grow { 0.0f };
   float shrink { 1.0f };
@@ -107,12 +108,12 @@ class FlexLayout {
     return { m_inner.width, m_height_definite ? m_inner.height : std::nullopt };
   }
   const Style& item_style(const FlexItem& it) const { return m_ctx.style(it.node); }
-  float margins(const FlexItem& it, Axis a) const { return it.box.margin.sum(a); }
+  float margins(const FlexItem& it, Axis a) const { return it.box->margin.sum(a); }
   bool auto_cross_margin(const FlexItem& it) const {
-    return it.box.margin_auto.start(m_cross) || it.box.margin_auto.end(m_cross);
+    return it.box->margin_auto.start(m_cross) || it.box->margin_auto.end(m_cross);
   }
   bool is_stretched(const FlexItem& it) const {
-    return it.align == AlignItems::Stretch && !it.box.size.get(m_cross) && !auto_cross_margin(it);
+    return it.align == AlignItems::Stretch && !it.box->size.get(m_cross) && !auto_cross_margin(it);
   }
   Size<float> make_size(float main, float cross) const {
     Size<float> s;
@@ -194,7 +195,7 @@ float FlexLayout::content_main_size(const FlexItem& it, AvailableSpace constrain
   // A width does not depend on the height, unless through an aspect ratio:
   // in a row, the cross size is given only then, so that the passes before
   // and after the container's height is known ask the same question.
-  if (!m_row || it.box.ratio) ci.known.get(m_cross) = it.definite_cross;
+  if (!m_row || it.box->ratio) ci.known.get(m_cross) = it.definite_cross;
   ci.parent_size = percent_basis();
   ci.available.get(m_main) = constraint;
   // NOTE: an intrinsic width does not depend on the height available, so
@@ -213,12 +214,12 @@ float FlexLayout::content_main_size(const FlexItem& it, AvailableSpace constrain
 // minimum (0 for scroll containers, else the content-based minimum).
 float FlexLayout::min_main(FlexItem& it) {
   const Style& cs = item_style(it);
-  if (!cs.min_size.get(m_main).is_auto()) return it.box.min.get(m_main).value_or(0.0f);
+  if (!cs.min_size.get(m_main).is_auto()) return it.box->min.get(m_main).value_or(0.0f);
   if (is_scroll_container(cs)) return 0.0f;
   if (!it.auto_min) {
     float v = content_main_size(it, AvailableSpace::min_content());
-    if (it.box.size.get(m_main)) v = std::min(v, *it.box.size.get(m_main));
-    if (it.box.max.get(m_main)) v = std::min(v, *it.box.max.get(m_main));
+    if (it.box->size.get(m_main)) v = std::min(v, *it.box->size.get(m_main));
+    if (it.box->max.get(m_main)) v = std::min(v, *it.box->max.get(m_main));
     it.auto_min = v;
   }
   return *it.auto_min;
@@ -229,10 +230,10 @@ float FlexLayout::min_main(FlexItem& it) {
 // is at least a content-based base size; it is only worked out (a
 // min-content measurement) when it might.
 std::optional<float> FlexLayout::lower_bound(FlexItem& it, float value) {
-  if (!item_style(it).min_size.get(m_main).is_auto()) return it.box.min.get(m_main);
+  if (!item_style(it).min_size.get(m_main).is_auto()) return it.box->min.get(m_main);
   if (it.base_from_content && value >= it.base) return std::nullopt;
   // Nor is it above a preferred main size.
-  if (it.box.size.get(m_main) && value >= *it.box.size.get(m_main)) return std::nullopt;
+  if (it.box->size.get(m_main) && value >= *it.box->size.get(m_main)) return std::nullopt;
   return min_main(it);
 }
 
@@ -257,12 +258,12 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
       memo.box_basis = parent;
       memo.box_computation = m_computation;
     }
-    it.box = memo.box;
+    it.box = &memo.box;
     it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
     it.grow = cs.flex_grow;
     it.shrink = cs.flex_shrink;
     it.baseline_item = m_row && it.align == AlignItems::Baseline && !auto_cross_margin(it);
-    const Box& b = it.box;
+    const Box& b = *it.box;
     if (b.size.get(m_cross)) {
       it.definite_cross =
           std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
@@ -295,7 +296,7 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   }
   for (FlexItem& it : m_items) {
     std::optional<float> min = lower_bound(it, it.base);
-    it.hyp_main = std::max(clamp_size(it.base, min, it.box.max.get(m_main)), it.box.floor.get(m_main));
+    it.hyp_main = std::max(clamp_size(it.base, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
   }
   m_inner = saved_inner;
 }
@@ -306,7 +307,7 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
 // cannot raise it, being at most the content's min-content size or the
 // preferred width.
 float FlexLayout::main_contribution(FlexItem& it, AvailableSpace constraint) {
-  const Box& b = it.box;
+  const Box& b = *it.box;
   float c = b.size.get(m_main) ? *b.size.get(m_main) : content_main_size(it, constraint);
   c = std::max(clamp_size(c, b.min.get(m_main), b.max.get(m_main)), b.floor.get(m_main));
   return c + margins(it, m_main);
@@ -417,7 +418,7 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
       FlexItem& it = m_items[i];
       if (it.frozen) continue;
       std::optional<float> min = lower_bound(it, it.target);
-      float clamped = std::max(clamp_size(it.target, min, it.box.max.get(m_main)), it.box.floor.get(m_main));
+      float clamped = std::max(clamp_size(it.target, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
       it.violation = clamped - it.target;
       it.target = clamped;
       total_violation += it.violation;
@@ -464,7 +465,7 @@ void FlexLayout::line_cross_sizes() {
       const FlexItem& it = m_items[i];
       float outer = it.hyp_cross + margins(it, m_cross);
       if (it.baseline_item) {
-        float ascent = it.baseline + it.box.margin.top;
+        float ascent = it.baseline + it.box->margin.top;
         max_ascent = std::max(max_ascent, ascent);
         max_descent = std::max(max_descent, outer - ascent);
         line.has_baseline_items = true;
@@ -496,17 +497,17 @@ void FlexLayout::align_main(float inner_main) {
     int auto_margins = 0;
     for (size_t i = line.begin; i < line.end; ++i) {
       FlexItem& it = m_items[i];
-      it.margin = it.box.margin;
+      it.margin = it.box->margin;
       used += it.target + margins(it, m_main);
-      auto_margins += (it.box.margin_auto.start(m_main) ? 1 : 0) + (it.box.margin_auto.end(m_main) ? 1 : 0);
+      auto_margins += (it.box->margin_auto.start(m_main) ? 1 : 0) + (it.box->margin_auto.end(m_main) ? 1 : 0);
     }
     float free = inner_main - used;
     if (free > 0.0f && auto_margins > 0) {
       float each = free / static_cast<float>(auto_margins);
       for (size_t i = line.begin; i < line.end; ++i) {
         FlexItem& it = m_items[i];
-        if (it.box.margin_auto.start(m_main)) it.margin.start(m_main) = each;
-        if (it.box.margin_auto.end(m_main)) it.margin.end(m_main) = each;
+        if (it.box->margin_auto.start(m_main)) it.margin.start(m_main) = each;
+        if (it.box->margin_auto.end(m_main)) it.margin.end(m_main) = each;
       }
       free = 0.0f;
     }
@@ -544,8 +545,8 @@ void FlexLayout::align_cross(float inner_cross) {
       float free = line.cross - outer;
       float within = 0.0f;
       if (auto_cross_margin(it)) {
-        bool s = it.box.margin_auto.start(m_cross);
-        bool e = it.box.margin_auto.end(m_cross);
+        bool s = it.box->margin_auto.start(m_cross);
+        bool e = it.box->margin_auto.end(m_cross);
         if (free > 0.0f) {
           if (s && e) {
             it.margin.start(m_cross) = it.margin.end(m_cross) = free / 2;
@@ -731,7 +732,7 @@ LayoutOutput FlexLayout::run() {
     for (size_t i = line.begin; i < line.end; ++i) {
       FlexItem& it = m_items[i];
       if (is_stretched(it)) {
-        const Box& b = it.box;
+        const Box& b = *it.box;
         float c = clamp_size(line.cross - margins(it, m_cross), b.min.get(m_cross), b.max.get(m_cross));
         it.cross = std::max(c, b.floor.get(m_cross));
       } else {
