@@ -246,7 +246,8 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   for (uint32_t i = 0; i < m_flow.size(); ++i) {
     auto [node, order] = m_flow[i];
     const Style& cs = m_ctx.style(node);
-    FlexItem it;
+    // Built where it stays (the vector has room for every item).
+    FlexItem& it = m_items.emplace_back();
     it.node = node;
     it.order = order;
     it.flow_index = i;
@@ -292,7 +293,6 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
       it.base_from_content = true;
     }
     it.inner_base = it.base - b.inset.get(m_main);
-    m_items.push_back(it);
   }
   for (FlexItem& it : m_items) {
     std::optional<float> min = lower_bound(it, it.base);
