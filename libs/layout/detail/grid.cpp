@@ -177,7 +177,8 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
   TrackSpan span = axis == Axis::Horizontal ? it.columns : it.rows;
   std::optional<float> basis =
       axis == Axis::Vertical ? std::optional<float>(area_size(m_columns, it.columns)) : std::nullopt;
-  Box box = m_ctx.box(it.node, { basis, std::nullopt }, SizingMode::InherentSize);
+  Box storage;
+  const Box& box = m_ctx.box_ref(it.node, { basis, std::nullopt }, SizingMode::InherentSize, storage);
   float margins = box.margin_sum(axis) + (axis == Axis::Vertical ? it.shim : 0.0f);
   float v = 0.0f;
   if (cs.size.get(axis).resolve(std::nullopt)) {
@@ -243,7 +244,8 @@ void GridLayout::row_baselines() {
     it.baseline_item = self_alignment(it, Axis::Vertical) == AlignItems::Baseline && it.rows.end - it.rows.start == 1;
     if (!it.baseline_item) continue;
     float area_w = area_size(m_columns, it.columns);
-    Box box = m_ctx.box(it.node, { area_w, std::nullopt }, SizingMode::InherentSize);
+    Box storage;
+    const Box& box = m_ctx.box_ref(it.node, { area_w, std::nullopt }, SizingMode::InherentSize, storage);
     LayoutInput ci;
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
@@ -395,7 +397,8 @@ LayoutOutput GridLayout::run() {
     GridItem& it = m_items[i];
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Size<std::optional<float>> area_opt { area.width, area.height };
-    Box box = m_ctx.box(it.node, area_opt, SizingMode::InherentSize);
+    Box storage;
+    const Box& box = m_ctx.box_ref(it.node, area_opt, SizingMode::InherentSize, storage);
     Size<std::optional<float>> known = fixed_size(box, {});
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       if (!known.get(a) && stretches(it, a, box)) {
@@ -442,7 +445,8 @@ LayoutOutput GridLayout::run() {
     const Style& cs = m_ctx.style(it.node);
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Point<float> start { area_start(m_columns, it.columns), area_start(m_rows, it.rows) };
-    Box box = m_ctx.box(it.node, { area.width, area.height }, SizingMode::InherentSize);
+    Box storage;
+    const Box& box = m_ctx.box_ref(it.node, { area.width, area.height }, SizingMode::InherentSize, storage);
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       float offset = p.margin.start(a);
       if (!box.margin_auto.start(a) && !box.margin_auto.end(a)) {

@@ -21,7 +21,8 @@ float sane(float v) {
 LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   const Node& n = ctx.node(index);
   const Style& s = ctx.style(index);
-  Box b = ctx.box(index, in.parent_size, in.sizing_mode);
+  Box storage;
+  const Box& b = ctx.box_ref(index, in.parent_size, in.sizing_mode, storage);
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
 
   auto measure = [&](Size<std::optional<float>> outer) -> Size<float> {
