@@ -88,6 +88,7 @@ class FlexLayout {
         m_index(index),
         m_in(in),
         m_style(ctx.style(index)),
+        m_box(ctx.box_ref(index, in.parent_size, in.sizing_mode, m_box_storage)),
         m_flow(scratch.flow),
         m_memos(scratch.memos),
         m_computation(++scratch.computation),
@@ -142,13 +143,15 @@ class FlexLayout {
   uint32_t m_index;
   const LayoutInput& m_in;
   const Style& m_style;
+  Box m_box_storage {};
+  const Box& m_box;
   Axis m_main { Axis::Horizontal };
   Axis m_cross { Axis::Vertical };
   bool m_row { true };
   bool m_reverse { false };
   bool m_wrap { false };
   bool m_wrap_reverse { false };
-  Box m_box {};
+
   Size<std::optional<float>> m_fixed {};
   Size<std::optional<float>> m_inner {};
   // Whether the height was fixed before looking at the items. A height
@@ -436,7 +439,10 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
 
 void FlexLayout::hypothetical_cross_sizes() {
   for (FlexItem& it : m_items) {
-    if (is_stretched(it) && !m_wrap && m_inner.get(m_cross) && !it.baseline_item) {
+    // A stretched item of a single line with a definite cross size, and an
+    // item whose style sets its cross size, need no measuring.
+    if (!it.baseline_item && it.definite_cross &&
+        (it.box->size.get(m_cross) || (is_stretched(it) && !m_wrap && m_inner.get(m_cross)))) {
       it.hyp_cross = *it.definite_cross;
       continue;
     }
@@ -634,7 +640,6 @@ LayoutOutput FlexLayout::run() {
   m_reverse = is_reverse(m_style.flex_direction);
   m_wrap = m_style.flex_wrap != FlexWrap::NoWrap;
   m_wrap_reverse = m_style.flex_wrap == FlexWrap::WrapReverse;
-  m_box = m_ctx.box(m_index, m_in.parent_size, m_in.sizing_mode);
   m_fixed = fixed_size(m_box, m_in.known);
   m_height_definite = m_fixed.height.has_value() && !m_in.height_indefinite;
 
