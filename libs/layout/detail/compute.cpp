@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "layout/detail/stack_guard.h"
+#include "xstd/stack_guard.h"
 
 namespace layout::detail {
 namespace {
@@ -146,7 +146,8 @@ LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& i
 
 LayoutOutput compute_on_new_stack(Context& ctx, uint32_t index, const LayoutInput& in) {
   LayoutOutput out;
-  run_on_new_stack([&] { out = compute_uncached(ctx, index, in); });
+  auto call = [&] { out = compute_uncached(ctx, index, in); };
+  xstd::run_on_new_stack(call);
   return out;
 }
 
@@ -158,7 +159,7 @@ LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input
   if (const LayoutOutput* hit = lookup(n.cache.get(), key, question_of(input))) return *hit;
   const LayoutInput in = normalise(n, input);
   ++ctx.tree.computations;
-  LayoutOutput out = stack_is_low() ? compute_on_new_stack(ctx, index, in) : compute_uncached(ctx, index, in);
+  LayoutOutput out = xstd::stack_is_low() ? compute_on_new_stack(ctx, index, in) : compute_uncached(ctx, index, in);
   CacheEntry& entry = slot_for(ctx.node(index).cache, key, in.run_mode);
   entry.key = key;
   entry.axis = in.axis;
