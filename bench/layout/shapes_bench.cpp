@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "layout/tree.h"
+#include "text_measure.h"
 
 namespace {
 
@@ -25,26 +26,7 @@ constexpr uint32_t kNodes = 10001;
 
 enum class Shape { Fanout10, Wide, Deep, Grid };
 
-struct Words {
-  int count;
-  float width;
-  float line;
-};
-
-Size<float> measure_words(const Words& t, const MeasureInput& in) {
-  int per_line = t.count;
-  if (in.known_dimensions.width) {
-    per_line = static_cast<int>(*in.known_dimensions.width / t.width);
-  } else if (in.available_space.width.is_definite()) {
-    per_line = static_cast<int>(in.available_space.width.value() / t.width);
-  } else if (in.available_space.width.is_min_content()) {
-    per_line = 1;
-  }
-  per_line = std::clamp(per_line, 1, t.count);
-  int lines = (t.count + per_line - 1) / per_line;
-  return { in.known_dimensions.width.value_or(static_cast<float>(per_line) * t.width),
-           in.known_dimensions.height.value_or(static_cast<float>(lines) * t.line) };
-}
+using Words = layout_bench::Text;
 
 class Random {
  public:
@@ -187,7 +169,7 @@ void build(ShapeTree& t, const Plan& plan) {
 void compute(ShapeTree& t) {
   t.tree
       ->compute_layout(t.root, { AvailableSpace::max_content(), AvailableSpace::max_content() },
-                       [&](NodeId id, const MeasureInput& in) { return measure_words(t.words[id.index], in); })
+                       [&](NodeId id, const MeasureInput& in) { return layout_bench::measure_text(t.words[id.index], in); })
       .value();
 }
 
