@@ -151,3 +151,41 @@ TEST(GlProgram, LinkFailureCarriesTheDriverLog) {
 
 }  // namespace
 }  // namespace loom_windows::renderer
+
+namespace loom_windows::renderer {
+namespace {
+
+TEST(GlRenderer, PlainUnderlineFillsItsBoundsAndOuterShadowStaysOutsideTheElement) {
+  auto renderer = make_renderer(64, 64);
+  Scene scene;
+  loom::scene::Underline u;
+  u.bounds = bounds(2, 60, 20, 2);
+  u.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 64, 64));
+  u.color = {0, 0, 0, 1};
+  u.thickness = 2;
+  scene.insert_primitive(u);
+  loom::scene::Shadow s;
+  s.element_bounds = bounds(20, 20, 20, 20);
+  s.bounds = bounds(20, 20, 20, 20);
+  s.blur_radius = 4;
+  s.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 64, 64));
+  s.color = {0, 0, 0, 1};
+  scene.insert_primitive(s);
+  scene.finish();
+  ASSERT_TRUE(renderer->draw(scene, false).ok());
+  const auto px = renderer->frame_target()->read_pixels();
+  EXPECT_EQ(pixel(px, 64, 10, 60), (std::array<int, 4> {0, 0, 0, 255}));
+  EXPECT_EQ(pixel(px, 64, 10, 59), (std::array<int, 4> {255, 255, 255, 255}));
+  // Inside the element the outer shadow leaves the background alone.
+  EXPECT_EQ(pixel(px, 64, 30, 30), (std::array<int, 4> {255, 255, 255, 255}));
+  // Just outside its edge the shadow is about half strength, fading outwards.
+  const int near_edge = pixel(px, 64, 41, 30)[0];
+  const int farther = pixel(px, 64, 46, 30)[0];
+  EXPECT_GT(near_edge, 60);
+  EXPECT_LT(near_edge, 200);
+  EXPECT_GT(farther, near_edge);
+  EXPECT_EQ(pixel(px, 64, 60, 30)[0], 255);
+}
+
+}  // namespace
+}  // namespace loom_windows::renderer
