@@ -47,10 +47,14 @@ function(quorvel_library name)
   endif()
 endfunction()
 
-# quorvel_tests(NAME [DEPS targets...]): builds tests/*.cpp of the calling
-# folder into NAME_tests and registers every test case with CTest.
+# quorvel_tests(NAME [DEPS targets...] [LABEL label]): builds tests/*.cpp of
+# the calling folder into NAME_tests and registers every test case with CTest,
+# labelled with the library's folder name (`ctest -L markdown`).
 function(quorvel_tests name)
-  cmake_parse_arguments(A "" "" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL" "DEPS;PROPERTIES" ${ARGN})
+  if(NOT A_LABEL)
+    get_filename_component(A_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT srcs)
     return()
@@ -63,5 +67,5 @@ function(quorvel_tests name)
   file(RELATIVE_PATH source_dir ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name}_tests PRIVATE QUORVEL_SOURCE_DIR="${source_dir}")
   # NOTE: a bounded time per test, so a hang fails one test instead of the run.
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${A_LABEL} ${A_PROPERTIES})
 endfunction()

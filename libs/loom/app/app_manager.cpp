@@ -56,7 +56,7 @@ void install_platform_hooks(App& app) {
     App& app = borrow.app();
     app.set_keyboard_layout(app.platform().keyboard_layout());
     auto observers = app.keyboard_layout_observers();
-    observers.retain(Unit {}, [&](UniqueFunction<bool(App&)>& callback) { return callback(app); });
+    observers.retain(Unit {}, [&](xstd::UniqueFunction<bool(App&)>& callback) { return callback(app); });
     app.flush_effects();
     app.process_window_requests();
   });
@@ -203,7 +203,7 @@ void process_window_requests(App& app) {
     if (!window || !window->removed()) continue;
     auto removed = app.remove_window_from_table(handle.id);
     auto observers = app.window_closed_observers();
-    observers.retain(Unit {}, [&](UniqueFunction<void(Window&, App&, WindowId)>& callback) {
+    observers.retain(Unit {}, [&](xstd::UniqueFunction<void(Window&, App&, WindowId)>& callback) {
       callback(*removed, app, handle.id);
       return true;
     });

@@ -14,7 +14,7 @@
 #include "loom/entity/entity_id.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/keymap/keymap.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "loom/window/input_event.h"
 
 namespace loom::app {
@@ -29,11 +29,11 @@ namespace loom::dispatch {
 using window::DispatchPhase;
 using DispatchNodeId = std::size_t;
 
-using KeyListener = std::shared_ptr<UniqueFunction<void(const window::KeyEvent&, DispatchPhase, window::Window&, app::App&)>>;
+using KeyListener = std::shared_ptr<xstd::UniqueFunction<void(const window::KeyEvent&, DispatchPhase, window::Window&, app::App&)>>;
 using ActionListenerFn =
-    std::shared_ptr<UniqueFunction<void(const action::Action&, DispatchPhase, window::Window&, app::App&)>>;
+    std::shared_ptr<xstd::UniqueFunction<void(const action::Action&, DispatchPhase, window::Window&, app::App&)>>;
 using ModifiersListener =
-    std::shared_ptr<UniqueFunction<void(const window::ModifiersChangedEvent&, window::Window&, app::App&)>>;
+    std::shared_ptr<xstd::UniqueFunction<void(const window::ModifiersChangedEvent&, window::Window&, app::App&)>>;
 
 struct ActionListener {
   TypeId action_type;

@@ -119,14 +119,14 @@ void Window::register_focus(const focus::FocusHandle& handle) {
   m_next_tab_stops.insert(handle);
 }
 
-void Window::on_key_event(UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)> f) {
+void Window::on_key_event(xstd::UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)> f) {
   m_next_tree.on_key_event(
-      std::make_shared<UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)>>(std::move(f)));
+      std::make_shared<xstd::UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)>>(std::move(f)));
 }
 
-void Window::on_modifiers_changed(UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)> f) {
+void Window::on_modifiers_changed(xstd::UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)> f) {
   m_next_tree.on_modifiers_changed(
-      std::make_shared<UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)>>(std::move(f)));
+      std::make_shared<xstd::UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)>>(std::move(f)));
 }
 
 // ---- Focus
@@ -176,30 +176,30 @@ subscription::Subscription insert_deferred(Set& set, Callback callback, app::App
 }  // namespace
 
 subscription::Subscription Window::observe_keystrokes(
-    UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)> f, app::App& app) {
+    xstd::UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_keystroke_observers, std::move(f), app);
 }
-subscription::Subscription Window::observe_pending_input(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+subscription::Subscription Window::observe_pending_input(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_pending_input_observers, std::move(f), app);
 }
-subscription::Subscription Window::observe_activation(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+subscription::Subscription Window::observe_activation(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_activation_observers, std::move(f), app);
 }
-subscription::Subscription Window::observe_appearance(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+subscription::Subscription Window::observe_appearance(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_appearance_observers, std::move(f), app);
 }
-subscription::Subscription Window::observe_bounds(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+subscription::Subscription Window::observe_bounds(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_bounds_observers, std::move(f), app);
 }
 
 void Window::notify_pending_input_observers(app::App& app) {
   auto set = m_pending_input_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
 }
 
 void Window::notify_keystroke_observers(const KeystrokeEvent& event, app::App& app) {
   auto set = m_keystroke_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)>& f) {
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)>& f) {
     f(event, *this, app);
     return true;
   });
@@ -208,7 +208,7 @@ void Window::notify_keystroke_observers(const KeystrokeEvent& event, app::App& a
 void Window::appearance_changed(app::App& app) {
   if (m_platform_window) m_appearance = m_platform_window->appearance();
   auto set = m_appearance_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
 }
 
 void Window::bounds_changed(app::App& app) {
@@ -218,7 +218,7 @@ void Window::bounds_changed(app::App& app) {
   }
   request_redraw();
   auto set = m_bounds_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
 }
 
 void Window::active_status_changed(bool active, app::App& app) {
@@ -228,7 +228,7 @@ void Window::active_status_changed(bool active, app::App& app) {
     m_caps_lock = m_platform_window->caps_lock();
   }
   auto set = m_activation_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
   bounds_changed(app);
   request_redraw();
 }
@@ -319,7 +319,7 @@ void Window::handle_key_event(const KeyEvent& event, app::App& app) {
     KeystrokeEvent intercepted {*keystroke, nullptr, contexts};
     auto interceptors = app.keystroke_interceptors();
     interceptors.retain(subscription::Unit {},
-                        [&](UniqueFunction<bool(const KeystrokeEvent&, Window&, app::App&)>& f) {
+                        [&](xstd::UniqueFunction<bool(const KeystrokeEvent&, Window&, app::App&)>& f) {
                           return f(intercepted, *this, app);
                         });
     if (!app.propagating()) {

@@ -25,7 +25,7 @@
 #include "loom/keymap/keymap.h"
 #include "loom/platform/platform_window.h"
 #include "loom/subscription/subscriber_set.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "loom/window/input_event.h"
 #include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
@@ -47,9 +47,9 @@ struct KeystrokeEvent {
 class Window {
  public:
   using KeystrokeObserverSet =
-      subscription::SubscriberSet<subscription::Unit, UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)>>;
-  using WindowObserverSet = subscription::SubscriberSet<subscription::Unit, UniqueFunction<bool(Window&, app::App&)>>;
-  using Renderer = UniqueFunction<void(Window&, app::App&)>;
+      subscription::SubscriberSet<subscription::Unit, xstd::UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)>>;
+  using WindowObserverSet = subscription::SubscriberSet<subscription::Unit, xstd::UniqueFunction<bool(Window&, app::App&)>>;
+  using Renderer = xstd::UniqueFunction<void(Window&, app::App&)>;
 
   Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow> platform_window,
          std::shared_ptr<keymap::Keymap> keymap, float rem_size = 16.0f);
@@ -118,13 +118,13 @@ class Window {
   void on_action(F&& f) {
     m_next_tree.on_action(
         type_id<A>(),
-        std::make_shared<UniqueFunction<void(const action::Action&, DispatchPhase, Window&, app::App&)>>(
+        std::make_shared<xstd::UniqueFunction<void(const action::Action&, DispatchPhase, Window&, app::App&)>>(
             [f = std::forward<F>(f)](const action::Action& a, DispatchPhase phase, Window& w, app::App& app) mutable {
               f(static_cast<const A&>(a), phase, w, app);
             }));
   }
-  void on_key_event(UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)> f);
-  void on_modifiers_changed(UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)> f);
+  void on_key_event(xstd::UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)> f);
+  void on_modifiers_changed(xstd::UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)> f);
   dispatch::DispatchTree& next_dispatch_tree() { return m_next_tree; }
   const dispatch::DispatchTree& rendered_dispatch_tree() const { return m_rendered_tree; }
   const focus::TabStops& rendered_tab_stops() const { return m_rendered_tab_stops; }
@@ -166,12 +166,12 @@ class Window {
   bool focus_visible() const { return m_focus_visible; }
 
   // ---- Observers
-  subscription::Subscription observe_keystrokes(UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)> f,
+  subscription::Subscription observe_keystrokes(xstd::UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)> f,
                                                 app::App& app);
-  subscription::Subscription observe_pending_input(UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
-  subscription::Subscription observe_activation(UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
-  subscription::Subscription observe_appearance(UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
-  subscription::Subscription observe_bounds(UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
+  subscription::Subscription observe_pending_input(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
+  subscription::Subscription observe_activation(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
+  subscription::Subscription observe_appearance(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
+  subscription::Subscription observe_bounds(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
 
   // ---- Window state kept current by the platform callbacks
   float rem_size() const { return m_rem_size; }

@@ -69,14 +69,14 @@ class TestPlatformWindow final : public PlatformWindow {
   void set_input_handler(std::unique_ptr<InputHandler> handler) override { m_input_handler = std::move(handler); }
   bool prompt(const window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) override;
 
-  void on_close(UniqueFunction<void()> callback) override { m_on_close = std::move(callback); }
-  void on_request_frame(UniqueFunction<void(bool, bool)> callback) override { m_on_frame = std::move(callback); }
-  void on_resize(UniqueFunction<void()> callback) override { m_on_resize = std::move(callback); }
-  void on_moved(UniqueFunction<void()> callback) override { m_on_moved = std::move(callback); }
-  void on_appearance_changed(UniqueFunction<void()> callback) override { m_on_appearance = std::move(callback); }
-  void on_active_status_change(UniqueFunction<void(bool)> callback) override { m_on_active = std::move(callback); }
-  void on_hover_status_change(UniqueFunction<void(bool)> callback) override { m_on_hover = std::move(callback); }
-  void on_input(UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> callback) override {
+  void on_close(xstd::UniqueFunction<void()> callback) override { m_on_close = std::move(callback); }
+  void on_request_frame(xstd::UniqueFunction<void(bool, bool)> callback) override { m_on_frame = std::move(callback); }
+  void on_resize(xstd::UniqueFunction<void()> callback) override { m_on_resize = std::move(callback); }
+  void on_moved(xstd::UniqueFunction<void()> callback) override { m_on_moved = std::move(callback); }
+  void on_appearance_changed(xstd::UniqueFunction<void()> callback) override { m_on_appearance = std::move(callback); }
+  void on_active_status_change(xstd::UniqueFunction<void(bool)> callback) override { m_on_active = std::move(callback); }
+  void on_hover_status_change(xstd::UniqueFunction<void(bool)> callback) override { m_on_hover = std::move(callback); }
+  void on_input(xstd::UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> callback) override {
     m_on_input = std::move(callback);
   }
 
@@ -114,14 +114,14 @@ class TestPlatformWindow final : public PlatformWindow {
   bool m_native_prompts { false };
   std::vector<window::PromptRequest> m_prompts;
   scheduler::Sender<std::size_t> m_prompt_answer;
-  UniqueFunction<void()> m_on_close;
-  UniqueFunction<void(bool, bool)> m_on_frame;
-  UniqueFunction<void()> m_on_resize;
-  UniqueFunction<void()> m_on_moved;
-  UniqueFunction<void()> m_on_appearance;
-  UniqueFunction<void(bool)> m_on_active;
-  UniqueFunction<void(bool)> m_on_hover;
-  UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> m_on_input;
+  xstd::UniqueFunction<void()> m_on_close;
+  xstd::UniqueFunction<void(bool, bool)> m_on_frame;
+  xstd::UniqueFunction<void()> m_on_resize;
+  xstd::UniqueFunction<void()> m_on_moved;
+  xstd::UniqueFunction<void()> m_on_appearance;
+  xstd::UniqueFunction<void(bool)> m_on_active;
+  xstd::UniqueFunction<void(bool)> m_on_hover;
+  xstd::UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> m_on_input;
 };
 
 }  // namespace loom::platform

@@ -1,16 +1,17 @@
 #pragma once
 // UniqueFunction<R(Args...)>: a move-only callable holder, for closures that
-// own move-only state (handles, tasks, unique_ptrs). Small callables live
-// inline; larger ones on the heap.
+// own move-only state (handles, tasks, unique_ptrs, result senders) and are
+// called once or kept by a queue; std::function needs copyable targets.
+// Small callables live inline; larger ones on the heap.
 //
-//   loom::UniqueFunction<void(App&)> f = [task = std::move(task)](App&) mutable { ... };
+//   xstd::UniqueFunction<void(App&)> f = [task = std::move(task)](App&) mutable { ... };
 
 #include <cstddef>
 #include <new>
 #include <type_traits>
 #include <utility>
 
-namespace loom {
+namespace xstd {
 
 template <class Signature>
 class UniqueFunction;
@@ -99,4 +100,4 @@ class UniqueFunction<R(Args...)> {
   const Ops* m_ops { nullptr };
 };
 
-}  // namespace loom
+}  // namespace xstd
