@@ -6,7 +6,7 @@
 
 #include "layout/detail/compute.h"
 #include "layout/detail/node.h"
-#include "layout/detail/stack_guard.h"
+#include "xstd/stack_guard.h"
 #include "xstd/panic.h"
 
 namespace layout {
@@ -304,7 +304,7 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   in.parent_size = cb;
   in.available = space;
   detail::LayoutOutput out;
-  detail::with_enough_stack([&] { out = detail::compute_node(ctx, root.index, in); });
+  xstd::with_enough_stack([&] { out = detail::compute_node(ctx, root.index, in); });
 
   Rect<float> m = b.margin;
   if (space.width.is_definite() && (b.margin_auto.left || b.margin_auto.right)) {

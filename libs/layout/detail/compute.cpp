@@ -1,6 +1,6 @@
 #include "layout/detail/compute.h"
 
-#include "layout/detail/stack_guard.h"
+#include "xstd/stack_guard.h"
 
 namespace layout::detail {
 namespace {
@@ -89,7 +89,7 @@ LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input
   if (const LayoutOutput* hit = lookup(n.cache, in)) return *hit;
   ++ctx.tree.computations;
   LayoutOutput out;
-  with_enough_stack([&] { out = compute_uncached(ctx, index, in); });
+  xstd::with_enough_stack([&] { out = compute_uncached(ctx, index, in); });
   store(ctx.node(index).cache, in, out);
   return out;
 }
