@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "testing/source_dir.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using layout_fixture::FixtureCase;
 
 std::vector<FixtureCase> load_all() {
   std::vector<FixtureCase> all;
-  std::filesystem::path dir = std::filesystem::path(QUORVEL_SOURCE_DIR) / "libs/layout/tests/fixtures";
+  std::filesystem::path dir = testing_support::source_dir() / "libs/layout/tests/fixtures";
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     if (e.path().extension() == ".txt") files.push_back(e.path());

@@ -67,6 +67,16 @@ void TestPlatformWindow::simulate_active(bool active) {
   if (m_on_active) m_on_active(active);
 }
 
+void TestPlatformWindow::simulate_bounds(WindowBounds bounds) {
+  m_bounds = bounds;
+  if (m_on_resize) m_on_resize();
+}
+
+void TestPlatformWindow::simulate_appearance(WindowAppearance appearance) {
+  m_appearance = appearance;
+  if (m_on_appearance) m_on_appearance();
+}
+
 bool TestPlatformWindow::prompt(const window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) {
   if (!m_native_prompts) return false;
   m_prompts.push_back(request);

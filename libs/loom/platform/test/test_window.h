@@ -101,6 +101,10 @@ class TestPlatformWindow final : public PlatformWindow {
     if (m_on_resize) m_on_resize();
   }
   void simulate_active(bool active);
+  // A move or resize by the user: the new placement, then the resize callback.
+  void simulate_bounds(WindowBounds bounds);
+  // The system's light or dark appearance changed.
+  void simulate_appearance(WindowAppearance appearance);
   // With native prompts on, prompts are shown here and answered by
   // simulate_prompt_answer; off (the default), the framework keeps them.
   void set_native_prompts(bool native) { m_native_prompts = native; }
