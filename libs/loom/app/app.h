@@ -225,6 +225,11 @@ class App {
   std::size_t pending_effect_count() const { return m_effect_queue.size(); }
   arena::Arena& event_arena() { return m_event_arena; }
   arena::Arena& element_arena() { return m_element_arena; }
+  // The value being dragged, if any (one per application).
+  window::AnyDrag* active_drag() { return m_active_drag ? &*m_active_drag : nullptr; }
+  bool has_active_drag() const { return m_active_drag.has_value(); }
+  void set_active_drag(window::AnyDrag drag) { m_active_drag = std::move(drag); }
+  std::optional<window::AnyDrag> take_active_drag() { return std::exchange(m_active_drag, std::nullopt); }
 
   // ---- Globals
   // Stores the value, returning the previous one; does not mark it changed.
@@ -393,6 +398,7 @@ class App {
   std::unordered_set<TypeId, TypeIdHash> m_pending_global_types;
   arena::Arena m_event_arena;
   arena::Arena m_element_arena;
+  std::optional<window::AnyDrag> m_active_drag;
   std::vector<AnyWindowHandle> m_updating_windows;
   std::unordered_map<TypeId, AnyBox, TypeIdHash> m_globals;
 

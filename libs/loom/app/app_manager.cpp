@@ -144,11 +144,15 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
   platform_window->on_close([weak, handle, log_error]() {
     log_error(weak.update_window(handle, [](Window& window, App&) { window.remove_window(); }));
   });
-  platform_window->on_request_frame([weak, handle](bool, bool force_render) {
-    (void)weak.update_window(handle, [force_render](Window& window, App& app) {
-      if (force_render || window.invalidator().is_dirty()) {
+  platform_window->on_request_frame([weak, handle](bool require_presentation, bool force_render) {
+    (void)weak.update_window(handle, [require_presentation, force_render](Window& window, App& app) {
+      const bool draw = force_render || window.invalidator().is_dirty();
+      if (draw) {
         window.draw(app);
+        window.present();
         app.element_arena().clear();
+      } else if (require_presentation || window.needs_present()) {
+        window.present();
       }
       if (window.platform_window()) window.platform_window()->completed_frame();
     });

@@ -83,6 +83,13 @@ class DispatchTree {
   bool is_focus_ancestor(focus::FocusId a, focus::FocusId b) const;
   std::vector<keymap::KeyContext> context_stack(const std::vector<DispatchNodeId>& path) const;
   const DispatchNode& node(DispatchNodeId id) const;
+  DispatchNode& node_mut(DispatchNodeId id) { return m_nodes.at(id); }
+  // The node of the view with this id, if the frame drew it.
+  std::optional<DispatchNodeId> view_node(entity::EntityId id) const {
+    auto found = m_view_nodes.find(id);
+    if (found == m_view_nodes.end()) return std::nullopt;
+    return found->second;
+  }
   std::size_t len() const { return m_nodes.size(); }
 
   keymap::BindingsForInput bindings_for_input(std::span<const keyboard::Keystroke> input,

@@ -16,7 +16,13 @@
 #include "loom/window/window_id.h"
 #include "xstd/shared_string.h"
 
+namespace loom::scene {
+class Scene;
+}
+
 namespace loom::platform {
+
+class PlatformAtlas;
 
 using geometry::Bounds;
 using geometry::Pixels;
@@ -105,6 +111,11 @@ class PlatformWindow {
   virtual void set_background_appearance(WindowBackgroundAppearance appearance) = 0;
   virtual void activate() = 0;
   virtual void completed_frame() {}
+
+  // Renders and presents a finished scene; reads it only.
+  virtual void draw(const scene::Scene& scene) = 0;
+  // The atlas that sprite primitives of this window's scenes name.
+  virtual std::shared_ptr<PlatformAtlas> sprite_atlas() const = 0;
 
   virtual std::unique_ptr<InputHandler> take_input_handler() = 0;
   virtual void set_input_handler(std::unique_ptr<InputHandler> handler) = 0;
