@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loom/platform/platform_window.h"
+#include "loom/platform/test/test_atlas.h"
 #include "loom-windows/platform/click_state.h"
 #include "loom-windows/platform/frame_hit_test.h"
 #include "loom-windows/platform/placement.h"
@@ -30,6 +31,9 @@ struct PlatformShared;
 struct NullDevice {
   std::size_t frames_requested { 0 };
   std::size_t frames_completed { 0 };
+  std::size_t scenes_drawn { 0 };
+  // Records the tiles painters asked for.
+  std::shared_ptr<loom::platform::TestAtlas> atlas { std::make_shared<loom::platform::TestAtlas>() };
 };
 
 // A pointer event of the window as the framework will get it: the kind,
@@ -83,6 +87,8 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   }
   void activate() override;
   void completed_frame() override { ++m_device.frames_completed; }
+  void draw(const loom::scene::Scene&) override { ++m_device.scenes_drawn; }
+  std::shared_ptr<loom::platform::PlatformAtlas> sprite_atlas() const override { return m_device.atlas; }
   std::unique_ptr<loom::platform::InputHandler> take_input_handler() override { return std::move(m_input_handler); }
   void set_input_handler(std::unique_ptr<loom::platform::InputHandler> handler) override {
     m_input_handler = std::move(handler);
