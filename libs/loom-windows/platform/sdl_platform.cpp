@@ -191,6 +191,11 @@ bool SdlPlatform::pump_pending() {
 }
 
 void SdlPlatform::quit() {
+  // From another thread the message itself is already "later".
+  if (std::this_thread::get_id() != m_shared->main_thread) {
+    if (!push_message(Message::Quit, m_shared->validation_number)) XLOG_ERROR(kLog, "unable to post the quit message: {}", SDL_GetError());
+    return;
+  }
   // As a main-thread task: the loop ends after the caller has returned.
   m_shared->executors.foreground
       .spawn([](std::uint64_t validation) -> loom::executor::Task<void> {
