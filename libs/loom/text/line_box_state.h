@@ -35,8 +35,8 @@ struct Segment {
 struct LineBoxState {
   Line line;
   geometry::Size<geometry::Pixels> size {};
-  std::optional<float> wrap_width;
-  std::vector<Segment> segments;
+  std::optional<float> wrap_width {};
+  std::vector<Segment> segments {};
 };
 
 // Lays the paragraph out through `platform` and wraps it. Without a wrap

@@ -24,10 +24,10 @@ class PlatformTextSystem;
 
 struct LineCacheKey {
   xstd::SharedString text;
-  std::vector<LineLayoutRun> line_layout_runs;
-  std::optional<float> wrap_width;
-  std::optional<std::size_t> line_clamp;
-  std::optional<style::OverflowWrap> overflow_wrap;
+  std::vector<LineLayoutRun> line_layout_runs {};
+  std::optional<float> wrap_width {};
+  std::optional<std::size_t> line_clamp {};
+  std::optional<style::OverflowWrap> overflow_wrap {};
   friend bool operator==(const LineCacheKey&, const LineCacheKey&) = default;
   std::string debug() const;
 };

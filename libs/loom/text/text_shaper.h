@@ -20,16 +20,16 @@ class WindowTextSystem;
 struct LineStyleRun {
   std::size_t len { 0 };
   style::Hsla color {};
-  std::optional<style::Hsla> background_color;
-  std::optional<style::UnderlineStyle> underline;
-  std::optional<style::StrikethroughStyle> strikethrough;
+  std::optional<style::Hsla> background_color {};
+  std::optional<style::UnderlineStyle> underline {};
+  std::optional<style::StrikethroughStyle> strikethrough {};
   friend bool operator==(const LineStyleRun&, const LineStyleRun&) = default;
 };
 
 struct LineBox {
   std::shared_ptr<const LineBoxState> state;
   std::size_t utf8_ix { 0 };
-  std::vector<LineStyleRun> style_runs;
+  std::vector<LineStyleRun> style_runs {};
 
   std::size_t len() const { return state->line.len; }
   // LineBox { len: 5, segment_len: 1, utf8_ix: 0, size: ... }
@@ -38,9 +38,9 @@ struct LineBox {
 
 struct ShapeOptions {
   geometry::Pixels line_height {};  // for empty paragraphs
-  std::optional<float> wrap_width;
-  std::optional<std::size_t> line_clamp;  // visual lines across all paragraphs
-  std::optional<style::OverflowWrap> overflow_wrap;
+  std::optional<float> wrap_width {};
+  std::optional<std::size_t> line_clamp {};  // visual lines across all paragraphs
+  std::optional<style::OverflowWrap> overflow_wrap {};
 };
 
 std::vector<LineBox> layout_line_boxes(WindowTextSystem& window_text, const xstd::SharedString& text,

@@ -32,30 +32,30 @@ struct LineRun {
   geometry::Pixels font_size {};
   geometry::Pixels line_height {};  // whole pixels
   style::Hsla color { style::Hsla::black() };
-  std::optional<style::Hsla> background_color;
-  std::optional<style::UnderlineStyle> underline;
-  std::optional<style::StrikethroughStyle> strikethrough;
+  std::optional<style::Hsla> background_color {};
+  std::optional<style::UnderlineStyle> underline {};
+  std::optional<style::StrikethroughStyle> strikethrough {};
   friend bool operator==(const LineRun&, const LineRun&) = default;
 };
 
 // Overrides a span applies on top of its base style. `line_height` travels
 // with the span but the base style's line height is the one used.
 struct SpanStyle {
-  std::optional<xstd::SharedString> font_family;
-  std::optional<geometry::AbsoluteLength> font_size;
-  std::optional<style::FontWeight> font_weight;
-  std::optional<style::FontStyle> font_style;
-  std::optional<geometry::DefiniteLength> line_height;
-  std::optional<style::Hsla> color;
-  std::optional<style::Hsla> background_color;
-  std::optional<style::UnderlineStyle> underline;
-  std::optional<style::StrikethroughStyle> strikethrough;
-  std::optional<float> fade_out;  // 0 to 1
+  std::optional<xstd::SharedString> font_family {};
+  std::optional<geometry::AbsoluteLength> font_size {};
+  std::optional<style::FontWeight> font_weight {};
+  std::optional<style::FontStyle> font_style {};
+  std::optional<geometry::DefiniteLength> line_height {};
+  std::optional<style::Hsla> color {};
+  std::optional<style::Hsla> background_color {};
+  std::optional<style::UnderlineStyle> underline {};
+  std::optional<style::StrikethroughStyle> strikethrough {};
+  std::optional<float> fade_out {};  // 0 to 1
   friend bool operator==(const SpanStyle&, const SpanStyle&) = default;
 };
 
 struct SpanStyleRun {
-  std::optional<SpanStyle> span_style;  // none: the base style unchanged
+  std::optional<SpanStyle> span_style {};  // none: the base style unchanged
   std::size_t len { 0 };                // UTF-8 bytes
 };
 
@@ -94,7 +94,7 @@ class TextSystem {
   std::unordered_map<FontId, FontMetrics> m_metrics;
   std::shared_mutex m_raster_bounds_lock;
   std::unordered_map<RenderGlyphParams, geometry::Bounds<geometry::DevicePixels>> m_raster_bounds;
-  std::vector<Font> m_fallback_stack;
+  std::vector<Font> m_fallback_stack {};
 };
 
 // One run of `len` bytes in `style`.
