@@ -1,6 +1,7 @@
 // The chat database under load: 100,000 messages across 1,000 threads of one
 // conversation, written through the pool, then one thread's messages read
-// back through the message reader.
+// back through the message reader; and one long thread of 10,000 messages
+// read whole (target: under 5 ms).
 //
 //   build/release/bench/database/database_bench --benchmark_min_time=1
 
@@ -132,5 +133,35 @@ void BM_ReadOneThreadsMessages(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessagesPerThread);
 }
 BENCHMARK(BM_ReadOneThreadsMessages)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A long conversation: one thread of 10,000 messages, read back whole.
+void BM_ReadTenThousandMessageThread(benchmark::State& state) {
+  constexpr int kLongThread = 10'000;
+  static Filled* f = [] {
+    auto* filled = new Filled();
+    auto written = filled->db.pool.run_blocking([&](Connection& c) -> xstd::Result<std::int64_t> {
+      auto conversation = TRY(db::conversation::create_conversation(c, xstd::SharedString("open-ai"), false, false));
+      auto tx = TRY(c.begin());
+      auto thread_id = TRY(db::thread::create_thread(c, conversation, {}));
+      for (int m = 0; m < kLongThread; ++m) {
+        auto role = m % 2 ? models::message::MessageRole::Assistant : models::message::MessageRole::User;
+        TRY(db::message::create_message(c, thread_id, message_text(0, m), role, std::nullopt));
+      }
+      TRY(tx.commit());
+      return thread_id;
+    });
+    if (written.is_error()) xstd::panic(written.error().display_chain());
+    filled->thread_ids = { *written };
+    return filled;
+  }();
+  for (auto _ : state) {
+    auto messages =
+        f->db.pool.run_blocking([&](Connection& c) { return db::message::read_messages_by_thread_ids(c, f->thread_ids); });
+    if (messages.is_error() || messages->size() != kLongThread) xstd::panic("wrong read");
+    benchmark::DoNotOptimize(messages);
+  }
+  state.SetItemsProcessed(state.iterations() * kLongThread);
+}
+BENCHMARK(BM_ReadTenThousandMessageThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -72,8 +72,10 @@ BoundsTree::NodeIndex BoundsTree::push_internal(NodeIndex a, NodeIndex b) {
 }
 
 std::uint32_t BoundsTree::insert(const Bounds& bounds) {
-  std::uint32_t highest = highest_intersecting(bounds);
-  std::uint32_t order = std::max(highest + 1, m_counter + 1);
+  // NOTE: every order handed out is at most the counter, so the highest
+  // intersecting order can never exceed it: the overlap search could not
+  // change the result, and is only run when asked for (tests).
+  std::uint32_t order = m_counter + 1;
   m_counter = order;
 
   Node leaf;

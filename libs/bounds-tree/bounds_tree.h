@@ -54,13 +54,16 @@ class BoundsTree {
   // Empties the tree for the next frame, keeping its storage.
   void clear();
 
+  // The greatest order among inserted rectangles that intersect `bounds`
+  // (0 for none), found with the max-leaf fast path and a pruned search.
+  std::uint32_t highest_intersecting(const Bounds& bounds);
+
   std::optional<NodeIndex> root() const { return m_root; }
   std::optional<NodeIndex> max_leaf() const { return m_max_leaf; }
   const std::vector<Node>& nodes() const { return m_nodes; }
   std::uint32_t max_order() const { return m_counter; }
 
  private:
-  std::uint32_t highest_intersecting(const Bounds& bounds);
   NodeIndex push_internal(NodeIndex a, NodeIndex b);
 
   std::vector<Node> m_nodes;

@@ -11,7 +11,10 @@
 //
 // Every request gets "Accept: */*" and the client's User-Agent unless it
 // carries its own, follows at most 10 redirects unless it carries a
-// RedirectPolicy, and must finish (body included) within 5 minutes.
+// RedirectPolicy, and must finish (body included) within 5 minutes, unless
+// it carries a SilenceLimit: then it runs as long as the server keeps sending
+// and fails once nothing arrived for that long, or for the overall limit when
+// that is shorter (a reader that falls behind does not count as silence).
 // Destroying the send task or the response body before the end cancels the
 // transfer and closes its connection.
 
@@ -31,7 +34,8 @@ inline constexpr const char* kDefaultUserAgent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/136.0.0.0 Safari/537.36";
 
 struct DefaultHttpClientOptions {
-  // From the start of a request until its body has been read to the end.
+  // From the start of a request until its body has been read to the end;
+  // a request with a SilenceLimit has none.
   std::chrono::milliseconds timeout { std::chrono::seconds(300) };
   // 0: bounded by `timeout` only.
   std::chrono::milliseconds connect_timeout { 0 };

@@ -12,7 +12,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -43,6 +45,19 @@ std::string curl_detail(CURLcode code, const Transfer& transfer) {
   std::string_view detail = trim(transfer.error_buffer);
   if (!detail.empty()) return std::string(detail);
   return curl_easy_strerror(code);
+}
+
+// The error of a transfer that failed for `detail`: a request error before
+// the head, a body error after it.
+std::string failure_text(const Transfer& transfer, const std::string& detail) {
+  return transfer.head_delivered()
+             ? "error reading response body: " + detail + " for url (" + transfer.spec().display_url + ")"
+             : "Request error, " + detail + " for url (" + transfer.spec().display_url + ")";
+}
+
+std::string duration_text(long ms) {
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+  return std::to_string(ms) + " ms";
 }
 
 }  // namespace
@@ -134,6 +149,7 @@ class CurlEngine : public asio::execution_context::service {
     // Runs with no worker left, so nothing else touches curl.
     auto transfers = std::move(m_transfers);
     m_transfers.clear();
+    m_silence.clear();
     for (auto& [easy, transfer] : transfers) {
       detach(*transfer);
       transfer->finish(xstd::error(transfer->head_delivered() ? "error reading response body: the runtime is shutting down"
@@ -178,8 +194,36 @@ class CurlEngine : public asio::execution_context::service {
       transfer->finish(xstd::error(std::string("Request error, ") + curl_multi_strerror(added)));
       return;
     }
+    transfer->last_byte = std::chrono::steady_clock::now();
+    if (transfer->spec().silence_ms > 0) {
+      m_silence.emplace(transfer.get(), std::make_unique<asio::steady_timer>(m_io));
+      arm_silence(transfer);
+    }
     m_transfers.emplace(easy, std::move(transfer));
     set_count();
+  }
+
+  // Fails a transfer once nothing went either way for its silence limit.
+  // While it is paused on our side (a reader behind, an upload not ready
+  // yet) it waits for us, not for the server: that time does not count.
+  void arm_silence(const std::shared_ptr<Transfer>& transfer) {
+    auto it = m_silence.find(transfer.get());
+    if (it == m_silence.end()) return;
+    const std::chrono::milliseconds limit(transfer->spec().silence_ms);
+    it->second->expires_at(transfer->last_byte + limit);
+    std::weak_ptr<Transfer> weak = transfer;
+    it->second->async_wait(asio::bind_executor(m_strand, [this, weak, limit](const asio::error_code& ec) {
+      auto watched = weak.lock();
+      if (ec || !watched || !watched->easy) return;
+      const auto now = std::chrono::steady_clock::now();
+      if (watched->wanted_pause_bits() != 0) watched->last_byte = now;
+      if (now - watched->last_byte < limit) {
+        arm_silence(watched);
+        return;
+      }
+      remove(*watched, xstd::error(failure_text(
+                           *watched, "the server sent nothing for " + duration_text(watched->spec().silence_ms))));
+    }));
   }
 
   void configure(CURL* easy, Transfer& transfer) {
@@ -263,6 +307,7 @@ class CurlEngine : public asio::execution_context::service {
     auto it = m_transfers.find(easy);
     std::shared_ptr<Transfer> keep = it == m_transfers.end() ? nullptr : std::move(it->second);
     if (it != m_transfers.end()) m_transfers.erase(it);
+    m_silence.erase(&transfer);
     detach(transfer);
     transfer.finish(std::move(error));
     set_count();
@@ -286,10 +331,7 @@ class CurlEngine : public asio::execution_context::service {
       // curl reports a single header line over its limit as running out of memory.
       if (code == CURLE_OUT_OF_MEMORY && !transfer->head_delivered())
         detail += " while reading the response head (curl refuses header lines over 100 KiB)";
-      std::string text = transfer->head_delivered()
-                             ? "error reading response body: " + detail + " for url (" + transfer->spec().display_url + ")"
-                             : "Request error, " + detail + " for url (" + transfer->spec().display_url + ")";
-      remove(*transfer, xstd::error(std::move(text)));
+      remove(*transfer, xstd::error(failure_text(*transfer, detail)));
     }
   }
 
@@ -313,12 +355,15 @@ class CurlEngine : public asio::execution_context::service {
   }
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* userp) {
-    return header_line(*static_cast<Transfer*>(userp), std::string_view(data, size * count)) ? size * count : 0;
+    auto& transfer = *static_cast<Transfer*>(userp);
+    transfer.last_byte = std::chrono::steady_clock::now();
+    return header_line(transfer, std::string_view(data, size * count)) ? size * count : 0;
   }
 
   static std::size_t on_write(char* data, std::size_t size, std::size_t count, void* userp) {
     auto& transfer = *static_cast<Transfer*>(userp);
     std::size_t n = size * count;
+    transfer.last_byte = std::chrono::steady_clock::now();
     if (!transfer.head_delivered()) transfer.deliver_head(transfer.take_parsed_head());
     return transfer.push_body(data, n) ? n : CURL_WRITEFUNC_PAUSE;
   }
@@ -326,7 +371,10 @@ class CurlEngine : public asio::execution_context::service {
   static std::size_t on_read(char* dest, std::size_t size, std::size_t count, void* userp) {
     auto& transfer = *static_cast<Transfer*>(userp);
     auto taken = transfer.take_upload(dest, size * count);
-    if (auto* n = std::get_if<std::size_t>(&taken)) return *n;
+    if (auto* n = std::get_if<std::size_t>(&taken)) {
+      if (*n > 0) transfer.last_byte = std::chrono::steady_clock::now();
+      return *n;
+    }
     if (auto* error = std::get_if<xstd::Error>(&taken)) {
       transfer.abort_reason = "the request body could not be read: " + error->display_chain();
       return CURL_READFUNC_ABORT;
@@ -464,6 +512,8 @@ class CurlEngine : public asio::execution_context::service {
   std::uint64_t m_timer_generation { 0 };
   CURLM* m_multi { nullptr };
   std::unordered_map<CURL*, std::shared_ptr<Transfer>> m_transfers;
+  // One timer per transfer with a silence limit.
+  std::unordered_map<const Transfer*, std::unique_ptr<asio::steady_timer>> m_silence;
   std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> m_sockets;
   std::shared_ptr<EngineLink> m_link;
   std::mutex m_count_mutex;

@@ -1,8 +1,10 @@
 #include "default-http-client/xprepare.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "http-client/redirect_policy.h"
+#include "http-client/silence_limit.h"
 #include "xstd/base64.h"
 
 namespace default_http_client {
@@ -136,7 +138,16 @@ xstd::Result<PreparedRequest> prepare_request(const DefaultHttpClient::Settings&
 
   spec.proxy = options.proxy ? options.proxy->text() : settings.proxies.proxy_for(url.scheme);
   spec.no_proxy = options.proxy ? std::string() : settings.proxies.no_proxy;
-  spec.timeout_ms = static_cast<long>(options.timeout.count());
+  if (auto* silence = request.extensions.get<http_client::SilenceLimit>()) {
+    // A reply that streams for as long as it takes: bounded by silence alone,
+    // though no single wait outlasts the client's overall limit.
+    spec.timeout_ms = 0;
+    auto limit = silence->duration;
+    if (options.timeout.count() > 0) limit = std::min(limit, options.timeout);
+    spec.silence_ms = static_cast<long>(limit.count());
+  } else {
+    spec.timeout_ms = static_cast<long>(options.timeout.count());
+  }
   spec.connect_timeout_ms = static_cast<long>(options.connect_timeout.count());
   spec.max_head_bytes = options.max_head_bytes;
   return prepared;

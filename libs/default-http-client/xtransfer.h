@@ -12,6 +12,7 @@
 // Waiting is by a run-once job (a waker): a poll that finds nothing keeps
 // the job and the engine runs it exactly once, when the state has changed.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -49,7 +50,9 @@ struct TransferSpec {
   std::shared_ptr<const std::string> body_bytes;
   bool follow_redirects { true };
   long max_redirects { 10 };
-  long timeout_ms { 300'000 };
+  long timeout_ms { 300'000 };  // 0: none
+  // Longest time without a byte either way; 0: not watched.
+  long silence_ms { 0 };
   long connect_timeout_ms { 0 };  // 0: bounded by the overall limit only
   // Proxy for this request; empty means none. `no_proxy` lists the hosts
   // that bypass it, as the standard variable spells them.
@@ -121,6 +124,8 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   bool parsing_has_location { false };
   std::size_t head_bytes { 0 };
   ResponseHead take_parsed_head();
+  // When a byte last went either way (or the transfer started).
+  std::chrono::steady_clock::time_point last_byte {};
 
   static constexpr std::size_t kHighWater = 1024 * 1024;
   static constexpr std::size_t kUploadQueue = 16;

@@ -255,7 +255,12 @@ void Runnable::run() {
   }
   check_thread(header, "polled");
 
-  header->resume_point.resume();
+  // Each pass runs until the task suspends; a suspension that only hands
+  // over to another of its coroutines loops here instead of nesting a frame.
+  do {
+    header->handoff = false;
+    header->resume_point.resume();
+  } while (header->handoff);
   const bool done = header->frame.done();
 
   state = header->state.load(std::memory_order_acquire);

@@ -74,6 +74,11 @@ struct TaskHeader {
   TaskHeader* root { this };        // the spawned task this one runs in (itself when spawned)
   std::coroutine_handle<> frame;
   std::coroutine_handle<> resume_point;  // innermost suspended coroutine of a root task
+  // Set on a root task when a coroutine of it suspended only to hand over
+  // to `resume_point` (an inline child starting, or one returning to its
+  // awaiter); the run resumes that next, from its own loop. Touched only by
+  // the thread running the task.
+  bool handoff { false };
   Executor* executor { nullptr };
   std::shared_ptr<Executor> keepalive;  // set when the executor is owned by a shared_ptr
   const void* thread_token { nullptr };  // spawning thread of a local task
@@ -197,11 +202,16 @@ namespace detail {
 
 class PromiseBase;
 
+// NOTE: hand-offs between the coroutines of one task go through the run's
+// loop (TaskHeader::handoff), never by returning the next handle from
+// await_suspend: that symmetric transfer is a tail call only when the
+// compiler optimises without AddressSanitizer, and otherwise every ready
+// await would grow the stack by a frame until it overflows.
 struct FinalAwaiter {
   bool await_ready() const noexcept { return false; }
   template <class P>
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<P> handle) noexcept {
-    return handle.promise().on_final_suspend();
+  void await_suspend(std::coroutine_handle<P> handle) noexcept {
+    handle.promise().on_final_suspend();
   }
   void await_resume() const noexcept {}
 };
@@ -219,12 +229,12 @@ class PromiseBase {
   Waker waker() const { return Waker::from_header(m_header->root); }
   TaskHeader* header() const { return m_header; }
 
-  std::coroutine_handle<> on_final_suspend() noexcept {
+  // An inline child hands back to its awaiter; a root task just stops.
+  void on_final_suspend() noexcept {
     if (m_continuation) {
       m_header->root->resume_point = m_continuation;
-      return m_continuation;
+      m_header->root->handoff = true;
     }
-    return std::noop_coroutine();
   }
   void set_continuation(std::coroutine_handle<> continuation) { m_continuation = continuation; }
 
@@ -364,26 +374,27 @@ class [[nodiscard]] Task {
       if (state & detail::kBound) return state & (detail::kCompleted | detail::kClosed);
       return false;
     }
+    // True when the awaiting coroutine stays suspended; false resumes it at
+    // once, in the same frame (the spawned task finished meanwhile).
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> awaiting) {
+    bool await_suspend(std::coroutine_handle<P> awaiting) {
       if constexpr (!detail::OurPromise<P>) {
         detail::panic_not_our_promise();
       } else {
         detail::TaskHeader* header = m_task.m_header;
         detail::TaskHeader* root = awaiting.promise().header()->root;
         auto state = header->state.load(std::memory_order_acquire);
-        if (state & detail::kBound) {
-          if (!detail::register_awaiter(header, root)) return awaiting;
-          return std::noop_coroutine();
-        }
+        if (state & detail::kBound) return detail::register_awaiter(header, root);
         if (state & detail::kInline) detail::panic_polled_after_completion();
-        // Start the lazy task inline, as part of the awaiting task.
+        // Start the lazy task inline, as part of the awaiting task: the run's
+        // loop resumes it next.
         header->state.fetch_or(detail::kInline, std::memory_order_relaxed);
         header->root = root;
         auto child = std::coroutine_handle<promise_type>::from_address(header->frame.address());
         child.promise().set_continuation(awaiting);
         root->resume_point = child;
-        return child;
+        root->handoff = true;
+        return true;
       }
     }
     T await_resume() { return m_task.take_output(); }

@@ -42,6 +42,10 @@ scheduler::Task<xstd::Result<sqlite::Pool>> init(std::filesystem::path db_path, 
   sqlite::ConnectOptions connect;
   connect.filename = path;
   connect.foreign_keys = true;
+  // NOTE: on every open, not only at creation: a start that died between
+  // creating the file and switching it (or left it empty) would otherwise
+  // stay in rollback-journal mode for good. On a WAL file it changes nothing.
+  connect.journal_mode = sqlite::JournalMode::Wal;
   connect.busy_timeout = options.busy_timeout;
   auto pool = co_await sqlite::Pool::connect(std::move(connect), options.pool);
   if (pool.is_error()) {

@@ -1,7 +1,7 @@
 #pragma once
 // xdb::init: opens the application's database at start-up, creating the file
-// (in WAL journal mode) when it is missing, and returns a connection pool
-// over it with foreign keys enforced on every connection.
+// when it is missing, and returns a connection pool over it with foreign keys
+// enforced and WAL journal mode set on every connection.
 //
 // Stops the program when the path is not valid UTF-8 ("db path should be
 // converted to str") or when the pool cannot connect ("db should be

@@ -87,6 +87,37 @@ std::size_t Value::size() const {
   return 0;
 }
 
+namespace {
+
+// The `nth` member named `key` (counting from 0), or nullptr.
+const Value* nth_member(const Value::Object& object, std::string_view key, std::size_t nth) {
+  for (const Member& m : object)
+    if (m.key == key && nth-- == 0) return &m.value;
+  return nullptr;
+}
+
+// Objects are equal when each key holds the same values in the same order,
+// whatever the order of different keys: a repeated key pairs its first value
+// with the other's first, its second with the second.
+bool objects_equal(const Value::Object& x, const Value::Object& y) {
+  if (x.size() != y.size()) return false;
+  std::size_t same_keys = 0;
+  while (same_keys < x.size() && x[same_keys].key == y[same_keys].key) ++same_keys;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (i < same_keys) {
+      if (!(x[i].value == y[i].value)) return false;
+      continue;
+    }
+    std::size_t earlier = 0;
+    for (std::size_t j = 0; j < i; ++j) earlier += x[j].key == x[i].key;
+    const Value* other = nth_member(y, x[i].key, earlier);
+    if (!other || !(*other == x[i].value)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool operator==(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
@@ -99,14 +130,7 @@ bool operator==(const Value& a, const Value& b) {
     case Value::Kind::Array: return a.as_array() == b.as_array();
     case Value::Kind::Object: break;
   }
-  const auto& x = a.as_object();
-  const auto& y = b.as_object();
-  if (x.size() != y.size()) return false;
-  for (const Member& m : x) {
-    const Value* other = b.find(m.key);
-    if (!other || !(*other == m.value)) return false;
-  }
-  return true;
+  return objects_equal(a.as_object(), b.as_object());
 }
 
 }  // namespace xjson

@@ -85,7 +85,8 @@ class Value {
   void push_back(Value value);
   std::size_t size() const;  // elements or members; 0 for scalars
 
-  // Equal kinds and contents; objects compare by key regardless of order.
+  // Equal kinds and contents. Objects compare by key regardless of the order
+  // of different keys; the values of a repeated key compare in order.
   friend bool operator==(const Value& a, const Value& b);
 
   // Where the value stood in the text it was read from (byte offsets of its

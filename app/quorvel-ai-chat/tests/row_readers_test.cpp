@@ -202,6 +202,31 @@ TEST(ReadMessages, ByThreadIdsInRowOrder) {
   EXPECT_TRUE(capture.contains("quorvel_ai_chat::db::message::read_messages", "rows.len=3"));
 }
 
+TEST(ReadMessages, EveryMessageOfALongThreadInIdOrder) {
+  MigratedDb db;
+  auto thread = make_thread(db.pool);
+  auto other = make_thread(db.pool);
+  constexpr int kMessages = 2500;
+  auto written = db.pool.run_blocking([&](Connection& conn) -> xstd::Result<std::vector<std::int64_t>> {
+    auto tx = TRY(conn.begin());
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < kMessages; ++i) {
+      ids.push_back(TRY(db::message::create_message(conn, thread.thread, ai::Content(xstd::SharedString(std::to_string(i))),
+                                                    MessageRole::User, std::nullopt)));
+      if (i % 100 == 0)
+        TRY(db::message::create_message(conn, other.thread, std::nullopt, MessageRole::User, std::nullopt));
+    }
+    TRY(tx.commit());
+    return ids;
+  });
+  ASSERT_TRUE(written.ok()) << written.error().display_chain();
+  std::vector<std::int64_t> wanted { thread.thread };
+  auto messages = db.pool.run_blocking([&](Connection& conn) { return db::message::read_messages_by_thread_ids(conn, wanted); });
+  ASSERT_TRUE(messages.ok());
+  ASSERT_EQ(messages->size(), static_cast<std::size_t>(kMessages));
+  for (std::size_t i = 0; i < messages->size(); ++i) ASSERT_EQ((*messages)[i].id, (*written)[i]) << i;
+}
+
 TEST(ThreadRowFromRow, ReadsBackEveryColumnThatWasWritten) {
   MigratedDb db;
   db::thread::ThreadSettings settings;

@@ -10,6 +10,7 @@
 #include "ai/provider/vercel/models.h"
 #include "ai/provider/x_ai/models.h"
 #include "ai/provider/xresponse/response_error.h"
+#include "http-client/silence_limit.h"
 #include "xjson/codec.h"
 #include "xlog/xlog.h"
 
@@ -147,6 +148,7 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
   http_client::Request built = CO_TRY(std::move(request));
   const std::shared_ptr<http_client::HttpClient> client = provider.http_client();
   if (!client) co_return xstd::error("http client is not provided");
+  built.extensions.insert(http_client::SilenceLimit {});
   auto sent = co_await client->send(std::move(built));
   http_client::Response response = CO_TRY(std::move(sent));
   if (!response.is_success()) {

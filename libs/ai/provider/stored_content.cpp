@@ -11,6 +11,7 @@
 #include "ai/provider/xresponse/response_error.h"
 #include "http-client/redirect_policy.h"
 #include "http-client/request.h"
+#include "http-client/silence_limit.h"
 #include "xfile/xfile.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
@@ -120,6 +121,32 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return { reinterpret_cast<const std::uint8_t*>(text.data()), text.size() };
 }
 
+// "100 MiB", "2 GiB": a cap as the error names it.
+std::string size_text(std::uint64_t bytes) {
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  if (bytes % (1024 * kMiB) == 0) return std::to_string(bytes / (1024 * kMiB)) + " GiB";
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+xstd::Error too_large(std::uint64_t max_bytes) {
+  return xstd::Error("file download stopped: the file is larger than " + size_text(max_bytes));
+}
+
+// The declared length of a body, when it is a plain number.
+std::optional<std::uint64_t> content_length(const http_client::HeaderMap& headers) {
+  const auto* value = headers.get("Content-Length");
+  if (!value) return std::nullopt;
+  std::string_view text = value->bytes();
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return n;
+}
+
 }  // namespace
 
 std::optional<std::string> safe_file_name(std::string_view suggested) {
@@ -168,13 +195,17 @@ xstd::Result<File> store_bytes(std::span<const std::uint8_t> bytes, const std::f
 }
 
 scheduler::Task<xstd::Result<File>> store_body(http_client::AsyncBody body, std::filesystem::path files_dir,
-                                               std::optional<std::string> display_name) {
+                                               std::uint64_t max_bytes, std::optional<std::string> display_name) {
   auto created = PendingFile::create(files_dir);
   PendingFile file = CO_TRY(std::move(created));
+  std::uint64_t stored = 0;
   for (;;) {
     auto next = co_await body.next_chunk();
     auto chunk = CO_TRY(std::move(next).context("file download failed"));
     if (!chunk) break;
+    stored += chunk->size();
+    // The pending file goes with `file`: nothing of a cut download stays.
+    if (stored > max_bytes) co_return too_large(max_bytes);
     CO_TRY(file.write(bytes_of(*chunk)));
   }
   co_return file.commit(std::move(display_name));
@@ -182,10 +213,11 @@ scheduler::Task<xstd::Result<File>> store_body(http_client::AsyncBody body, std:
 
 scheduler::Task<xstd::Result<File>> download_file(std::shared_ptr<http_client::HttpClient> client, std::string url,
                                                   std::optional<http_client::HeaderValue> authorization,
-                                                  std::filesystem::path files_dir) {
+                                                  std::filesystem::path files_dir, std::uint64_t max_bytes) {
   if (!client) co_return xstd::error("http client is not provided");
   http_client::RequestBuilder builder;
-  builder.method("GET").uri(url).extension(http_client::RedirectPolicy::always());
+  // A large file over a slow line may take long: only silence ends it.
+  builder.method("GET").uri(url).extension(http_client::RedirectPolicy::always()).extension(http_client::SilenceLimit {});
   if (authorization) builder.header("Authorization", std::move(*authorization));
   auto built = builder.body(http_client::AsyncBody());
   http_client::Request request = CO_TRY(std::move(built));
@@ -194,17 +226,18 @@ scheduler::Task<xstd::Result<File>> download_file(std::shared_ptr<http_client::H
   if (!response.is_success())
     co_return xstd::error("failed to download remote file from " + url +
                           ", status=" + xresponse::status_text(response.status));
+  if (auto declared = content_length(response.headers); declared && *declared > max_bytes) co_return too_large(max_bytes);
   std::optional<std::string> name;
   if (const auto* disposition = response.headers.get("Content-Disposition"))
     if (auto suggested = content_disposition_file_name(disposition->bytes())) name = safe_file_name(*suggested);
-  co_return co_await store_body(std::move(response.body), std::move(files_dir), std::move(name));
+  co_return co_await store_body(std::move(response.body), std::move(files_dir), max_bytes, std::move(name));
 }
 
 scheduler::Task<xstd::Result<Part>> write_response_part_file(Part part, std::shared_ptr<http_client::HttpClient> client,
                                                              std::filesystem::path files_dir) {
   if (auto* remote = std::get_if<RemoteFilePart>(&part)) {
     auto stored = co_await download_file(std::move(client), remote->remote_file.url.into_string(), std::nullopt,
-                                         std::move(files_dir));
+                                         std::move(files_dir), kMaxImageDownloadBytes);
     File file = CO_TRY(std::move(stored));
     co_return Part(FilePart { std::move(file) });
   }

@@ -32,6 +32,12 @@
 
 namespace ai::provider {
 
+// The largest generated file a download stores. A body that goes past it
+// stops the download with an error and leaves no file, so a server that
+// never ends its body cannot fill the disk.
+inline constexpr std::uint64_t kMaxImageDownloadBytes = 100ull * 1024 * 1024;  // 100 MiB
+inline constexpr std::uint64_t kMaxVideoDownloadBytes = 2ull * 1024 * 1024 * 1024;  // 2 GiB
+
 // Replaces every in-memory file part of `response.content` by a File part;
 // a part whose write fails is dropped. A text content or no content is left
 // as it is. Never fails.
@@ -39,21 +45,26 @@ scheduler::Task<void> compute_response_content(ImageGenerationResponse& response
                                                std::shared_ptr<http_client::HttpClient> client,
                                                std::filesystem::path files_dir);
 
-// One part: RemoteFile is downloaded (redirects followed), Base64File
-// decoded, BytesFile written; the stored file's File part, or the error.
+// One part: RemoteFile is downloaded (redirects followed, at most
+// kMaxImageDownloadBytes), Base64File decoded, BytesFile written; the stored
+// file's File part, or the error.
 // Text, File and Link parts come back unchanged.
 scheduler::Task<xstd::Result<Part>> write_response_part_file(Part part, std::shared_ptr<http_client::HttpClient> client,
                                                              std::filesystem::path files_dir);
 
 // GET of `url` (redirects followed, with `authorization` when given) into a
-// new file. A status outside 200 to 299 fails with "failed to download
-// remote file from <url>, status=<status text>".
+// new file of at most `max_bytes`. The transfer may take as long as the
+// server keeps sending (it fails after a minute without a byte). A status
+// outside 200 to 299 fails with "failed to download remote file from <url>,
+// status=<status text>"; a larger body with "file download stopped: the
+// file is larger than 100 MiB" (naming the cap).
 scheduler::Task<xstd::Result<File>> download_file(std::shared_ptr<http_client::HttpClient> client, std::string url,
                                                   std::optional<http_client::HeaderValue> authorization,
-                                                  std::filesystem::path files_dir);
+                                                  std::filesystem::path files_dir, std::uint64_t max_bytes);
 
-// The body, streamed into a new file.
+// The body, streamed into a new file of at most `max_bytes`.
 scheduler::Task<xstd::Result<File>> store_body(http_client::AsyncBody body, std::filesystem::path files_dir,
+                                               std::uint64_t max_bytes,
                                                std::optional<std::string> display_name = std::nullopt);
 // Bytes already in memory, written into a new file.
 xstd::Result<File> store_bytes(std::span<const std::uint8_t> bytes, const std::filesystem::path& files_dir);

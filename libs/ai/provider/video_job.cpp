@@ -167,7 +167,7 @@ scheduler::Task<xstd::Result<File>> download_video_file(xstd::SharedString video
   if (provider.kind() == ProviderKind::OpenAI && provider.api_key())
     authorization = xmedia::bearer(provider.api_key()->view());
   co_return co_await download_file(provider.http_client(), video_url.into_string(), std::move(authorization),
-                                   std::move(files_dir));
+                                   std::move(files_dir), kMaxVideoDownloadBytes);
 }
 
 }  // namespace ai::provider

@@ -66,7 +66,7 @@ scheduler::Task<xstd::Result<VideoTask>> follow_video_job(Provider provider, xst
                                                           VideoPolling polling = {});
 
 // GET of the finished video (OpenAI's with the provider's key) into a new
-// file in `files_dir`.
+// file in `files_dir`, of at most kMaxVideoDownloadBytes.
 scheduler::Task<xstd::Result<File>> download_video_file(xstd::SharedString video_url, Provider provider,
                                                         std::filesystem::path files_dir);
 

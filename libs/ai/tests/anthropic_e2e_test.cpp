@@ -23,13 +23,14 @@ using Items = std::vector<std::string>;
 
 using ai::testing_loopback::make_client;
 
-Provider provider_at(const AnthropicServer& server, std::optional<xstd::SharedString> key = xstd::SharedString("sk-ant-loopback")) {
+Provider provider_at(const AnthropicServer& server, std::optional<xstd::SharedString> key = xstd::SharedString("sk-ant-loopback"),
+                     std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
   AnthropicProvider record;
   record.id = "anthropic";
   record.name = "Anthropic";
   record.api_url = xstd::SharedString(server.base_url());
   record.api_key = std::move(key);
-  record.http_client = make_client();
+  record.http_client = make_client(timeout);
   return Provider::make<ProviderKind::Anthropic>(std::move(record));
 }
 
@@ -102,6 +103,16 @@ TEST(AnthropicEndToEnd, AReplyWithThinkingAndTextStreamsIntoEvents) {
   EXPECT_EQ(requests[0].body,
             R"({"model":"claude-opus-4-1-20250805","messages":[{"role":"user","content":"What is 2+2?"}],)"
             R"("max_tokens":4000,"stream":true,"thinking":{"type":"enabled","budget_tokens":2000},"system":"Answer briefly."})");
+}
+
+TEST(AnthropicEndToEnd, AReplyStillArrivingPastTheClientsOverallLimitReachesItsEnd) {
+  AnthropicServer server;
+  auto script = AnthropicScript::stream(thinking_reply());
+  script.gap = 60ms;  // 14 pieces: the reply takes over 800 ms
+  server.set_script(script);
+  auto stream = start(provider_at(server, xstd::SharedString("sk-ant-loopback"), 400ms));
+  ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
+  EXPECT_EQ(drain(*stream.value()), (Items { "#40", "T:", "T:2 + 2 = ", "T:4 \xe2\x9c\x85", "#97" }));
 }
 
 TEST(AnthropicEndToEnd, AnErrorEventMidStream) {

@@ -142,6 +142,48 @@ TEST(ChatCompletionsEndToEnd, ASilentStallEndsAtTheClientsTimeout) {
   EXPECT_TRUE(items[1].starts_with("E:Unexpected error: error reading response body: ")) << items[1];
 }
 
+TEST(ChatCompletionsEndToEnd, AReplyStillArrivingPastTheOverallLimitReachesItsEnd) {
+  ChatCompletionsServer server;
+  std::vector<std::string> pieces;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20; ++i) {
+    pieces.push_back(chat_chunk_line(std::to_string(i)));
+    expected.push_back("T:" + std::to_string(i));
+  }
+  auto script = ChatCompletionsScript::stream(pieces);
+  script.gap = 50ms;  // a second in all
+  server.set_script(script);
+  auto stream = start(provider_at<ProviderKind::XAI>(server, make_client(600ms)));
+  ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
+  EXPECT_EQ(drain(*stream.value()), expected);
+}
+
+TEST(ChatCompletionsEndToEnd, AnEndlessLineEndsTheStreamAtTheLineCap) {
+  ChatCompletionsServer server;
+  std::vector<std::string> pieces { chat_chunk_line("Hel"), "data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"" };
+  for (int i = 0; i < 65; ++i) pieces.push_back(std::string(1 << 20, 'x'));  // past 64 MiB, no line feed
+  // The keep-alive comments after the pieces come too late to end the line.
+  server.set_script(ChatCompletionsScript::stream(pieces, End::KeepAlive));
+  auto stream = start(provider_at<ProviderKind::XAI>(server, make_client()));
+  ASSERT_TRUE(stream.ok());
+  EXPECT_EQ(drain(*stream.value()), (std::vector<std::string> { "T:Hel", "E:Unexpected error: stream line longer than 64 MiB" }));
+  stream.value().reset();
+  EXPECT_TRUE(server.wait_for_client_gone(5s));
+}
+
+TEST(ChatCompletionsEndToEnd, ThousandsOfCommentLinesInTinyPiecesReadOnTheDefaultStack) {
+  ChatCompletionsServer server;
+  std::string comments;
+  for (int i = 0; i < 2000; ++i) comments += ": keep-alive\n\n";
+  std::vector<std::string> pieces { chat_chunk_line("Hel") };
+  for (std::size_t i = 0; i < comments.size(); i += 7) pieces.push_back(comments.substr(i, 7));
+  pieces.push_back(chat_chunk_line("lo"));
+  server.set_script(ChatCompletionsScript::stream(pieces));
+  auto stream = start(provider_at<ProviderKind::XAI>(server, make_client()));
+  ASSERT_TRUE(stream.ok());
+  EXPECT_EQ(drain(*stream.value()), (std::vector<std::string> { "T:Hel", "T:lo" }));
+}
+
 TEST(ChatCompletionsEndToEnd, AConsumerGivesUpOnAKeptAliveStall) {
   ChatCompletionsServer server;
   server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("Hel") }, End::KeepAlive));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/provider/stored_content.h"
+#include "ai/provider/video_job.h"
 #include "media_test_support.h"
 #include "testing/media_server.h"
 #include "testing/temp_dir.h"
@@ -18,6 +19,7 @@ using testing_support::jpeg_bytes;
 using testing_support::MediaServer;
 using testing_support::png_bytes;
 using testing_support::Reply;
+using testing_support::ReplyStream;
 using testing_support::TempDir;
 
 ImageGenerationResponse with_parts(std::vector<Part> list) {
@@ -135,6 +137,41 @@ TEST(StoredContent, ServerSuggestedNamesNeverLeaveTheFolder) {
   EXPECT_EQ(file.name, xstd::SharedString("evil.png"));
   EXPECT_EQ(read_file(std::string(file.path.view())), bytes);
   EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "files" });
+}
+
+// A body that never ends: a PNG head, then 1 MiB pieces until the client leaves.
+Reply endless(std::string head, std::string content_type) {
+  return Reply::streamed(
+      [head](ReplyStream& out) {
+        if (!out.write(head)) return;
+        const std::string piece(1 << 20, 'x');
+        while (out.write(piece)) {
+        }
+      },
+      std::move(content_type));
+}
+
+TEST(StoredContent, AnEndlessImageDownloadStopsAtTheCapAndLeavesNoFile) {
+  TempDir dir;
+  MediaServer server;
+  server.answer("GET", "/endless.png", endless(png_bytes("endless"), "image/png"));
+  auto stored = run(write_response_part_file(remote_part(server.url("/endless.png")), real_client(), dir.path()));
+  ASSERT_FALSE(stored);
+  EXPECT_EQ(stored.error().display_chain(), "file download stopped: the file is larger than 100 MiB");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string> {});
+}
+
+TEST(StoredContent, AVideoDeclaredLargerThanTheCapIsRefusedBeforeAnyByteIsStored) {
+  TempDir dir;
+  MediaServer server;
+  Reply declared = endless(testing_support::mp4_bytes("huge"), "video/mp4");
+  declared.content_length = kMaxVideoDownloadBytes + 1;
+  server.answer("GET", "/huge.mp4", std::move(declared));
+  auto provider = make_provider<ProviderKind::KlingAI>("Kling AI", server.base_url(), real_client());
+  auto stored = run(download_video_file(xstd::SharedString(server.url("/huge.mp4")), provider, dir.path()));
+  ASSERT_FALSE(stored);
+  EXPECT_EQ(stored.error().display_chain(), "file download stopped: the file is larger than 2 GiB");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string> {});
 }
 
 TEST(StoredContent, SafeFileNames) {

@@ -69,6 +69,18 @@ TEST(ResponseStream, LongLinesSpanBufferRefills) {
   EXPECT_EQ(decode(body_in_pieces(reply, 1000)), (std::vector<std::string> { "T:" + text, "T:next" }));
 }
 
+TEST(ResponseStream, ALineBeyondTheCapEndsTheStreamWithAnErrorNamingIt) {
+  // A line of exactly the cap still passes (here a comment, which gives no item).
+  std::string at_cap = ":" + std::string(LineBuffer::kMaxLineBytes - 1, 'c');
+  EXPECT_EQ(decode(body_in_pieces(at_cap + "\n" + "data: " + chunk("after") + "\n", 1 << 20)),
+            (std::vector<std::string> { "T:after" }));
+  std::string over = "data: " + std::string(LineBuffer::kMaxLineBytes, 'x');
+  xlog::ScopedCapture capture;
+  EXPECT_EQ(decode(body_in_pieces("data: " + chunk("before") + "\n" + over + "\ndata: " + chunk("never") + "\n", 1 << 20)),
+            (std::vector<std::string> { "T:before", "E:Unexpected error: stream line longer than 64 MiB" }));
+  EXPECT_TRUE(capture.contains(kTarget, "Error from server, error=stream line longer than 64 MiB"));
+}
+
 TEST(ResponseStream, CarriageReturnRules) {
   // One CR before the LF goes, a second one stays (blank after the JSON
   // value); a CR inside a line stays (raw inside a JSON string it makes the

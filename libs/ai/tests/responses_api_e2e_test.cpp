@@ -25,13 +25,14 @@ using Items = std::vector<std::string>;
 using ai::testing_loopback::make_client;
 
 template <ProviderKind K>
-Provider provider_at(const ResponsesServer& server, const char* id, const char* name, const char* key) {
+Provider provider_at(const ResponsesServer& server, const char* id, const char* name, const char* key,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
   Provider::Record<K> record;
   record.id = xstd::SharedString::from_static(id);
   record.name = xstd::SharedString::from_static(name);
   record.api_url = xstd::SharedString(server.base_url());
   record.api_key = xstd::SharedString::from_static(key);
-  record.http_client = make_client();
+  record.http_client = make_client(timeout);
   return Provider::make<K>(std::move(record));
 }
 
@@ -213,6 +214,19 @@ TEST(ResponsesEndToEnd, AHuggingFaceReplyStreamsIntoEvents) {
   EXPECT_EQ(requests[0].body,
             R"({"model":"Qwen/Qwen3-32B","input":[{"type":"message","role":"user","content":[{"type":"input_text",)"
             R"("text":"Now say hi"}],"status":null}],"stream":true,"instructions":"Be brief."})");
+}
+
+TEST(ResponsesEndToEnd, AReplyStillArrivingPastTheClientsOverallLimitReachesItsEnd) {
+  ResponsesServer server;
+  auto script = ResponsesScript::stream(hugging_face_reply());
+  script.gap = 60ms;  // 12 pieces: the reply takes over 700 ms
+  server.set_script(script);
+  ThreadSettings settings;
+  settings.model_id = "Qwen/Qwen3-32B";
+  auto provider = provider_at<ProviderKind::HuggingFace>(server, "hugging-face", "Hugging Face", "hf_loopback", 400ms);
+  auto stream = run(hugging_face::language_model::request_responses_stream(provider, settings, kContext));
+  ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
+  EXPECT_EQ(drain(*stream.value()), (Items { "id:resp_9f2c", "T:Hi", "T: there", "#37" }));
 }
 
 // Items until the first error, which ends the reply for the consumer.

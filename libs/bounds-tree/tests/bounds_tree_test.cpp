@@ -59,6 +59,24 @@ TEST(BoundsTree, OrdersCountUpWhetherOrNotTheBoundsOverlap) {
   check_invariants(tree, 4);
 }
 
+TEST(BoundsTree, TheSearchFindsTheHighestOverlappingOrder) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> pos(0, 500);
+  std::uniform_real_distribution<float> size(1, 50);
+  Tree tree;
+  std::vector<Bounds> inserted;
+  for (int i = 0; i < 500; ++i) {
+    Bounds b {pos(rng), pos(rng), size(rng), size(rng)};
+    std::uint32_t expected = 0;
+    for (std::size_t j = 0; j < inserted.size(); ++j) {
+      if (inserted[j].intersects(b)) expected = static_cast<std::uint32_t>(j + 1);
+    }
+    EXPECT_EQ(tree.highest_intersecting(b), expected);
+    tree.insert(b);
+    inserted.push_back(b);
+  }
+}
+
 TEST(BoundsTree, TouchingEdgesDoNotIntersect) {
   EXPECT_FALSE((Bounds {0, 0, 10, 10}).intersects({10, 0, 10, 10}));
   EXPECT_FALSE((Bounds {0, 0, 10, 10}).intersects({0, 10, 10, 10}));

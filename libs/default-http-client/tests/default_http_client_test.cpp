@@ -5,11 +5,13 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "default-http-client/xcurl_engine.h"
 #include "default-http-client/xfallback_runtime.h"
 #include "http-client/multipart.h"
 #include "http-client/redirect_policy.h"
+#include "http-client/silence_limit.h"
 #include "scheduler/block_on.h"
 #include "scheduler/manual_executor.h"
 #include "testing/http_server.h"
@@ -293,6 +295,29 @@ TEST(DefaultHttpClient, ReadCopiesAcrossChunks) {
     total += n;
   }
   EXPECT_EQ(total, 10u);
+}
+
+TEST(DefaultHttpClient, AHundredThousandReadyReadsRunOnTheDefaultStack) {
+  HttpServer server;
+  const std::string sent(100'000, 'r');
+  server.route("GET", "/bytes", Reply::text(sent));
+  auto client = make_client();
+  Response response = send_ok(*client, get_request(server.url("/bytes")));
+  // The whole body is buffered first, so that no read below has to wait.
+  ASSERT_TRUE(wait_until([] { return active_transfers(fallback_runtime()) == 0; }));
+  auto read_bytewise = [](AsyncBody& body) -> scheduler::Task<xstd::Result<std::string>> {
+    std::string out;
+    char byte = 0;
+    for (;;) {
+      auto n = co_await body.read(std::span<char>(&byte, 1));
+      if (!n) co_return std::move(n).error();
+      if (n.value() == 0) co_return out;
+      out.push_back(byte);
+    }
+  };
+  auto received = run(read_bytewise(response.body));
+  ASSERT_TRUE(received.ok()) << received.error().display_chain();
+  EXPECT_EQ(received.value(), sent);
 }
 
 TEST(DefaultHttpClient, StreamedRequestBodyGoesInChunksOfAtMost4096) {
@@ -735,6 +760,65 @@ TEST(DefaultHttpClient, ReplyStillArrivingAtTheTimeLimitFailsAtTheNextRead) {
   EXPECT_TRUE(body.error().display().starts_with("error reading response body: ")) << body.error().display();
   EXPECT_NE(body.error().display().find("timed out"), std::string::npos) << body.error().display();
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+// ---- silence limit ----
+
+Request silence_request(std::string url, std::chrono::milliseconds silence) {
+  return RequestBuilder().uri(url).extension(http_client::SilenceLimit { silence }).body(AsyncBody()).value();
+}
+
+TEST(SilenceLimit, AReplyStillArrivingOutlivesTheOverallLimit) {
+  HttpServer server;
+  server.route("GET", "/drip", Reply::streamed([](ReplyStream& out) {
+                 for (int i = 0; i < 30; ++i)
+                   if (!out.write("tick\n") || !out.pause(50ms)) return;
+               }));
+  auto client = make_client({.timeout = 600ms});  // the drip takes 1.5 s
+  Response response = send_ok(*client, silence_request(server.url("/drip"), 1s));
+  auto body = run(response.body.read_to_string());
+  ASSERT_TRUE(body.ok()) << body.error().display_chain();
+  std::string expected;
+  for (int i = 0; i < 30; ++i) expected += "tick\n";
+  EXPECT_EQ(body.value(), expected);
+}
+
+TEST(SilenceLimit, AServerFallingSilentMidReplyFailsTheNextRead) {
+  HttpServer server;
+  server.route("GET", "/silent", Reply::streamed([](ReplyStream& out) {
+                 out.write("data: 1\n\n");
+                 out.pause(60s);  // ends early when the server stops
+               }));
+  auto client = make_client();  // an overall limit of 300 s would hold it
+  Response response = send_ok(*client, silence_request(server.url("/silent?key=secret"), 300ms));
+  auto first = run(response.body.next_chunk());
+  ASSERT_TRUE(first.ok() && first.value());
+  EXPECT_EQ(*first.value(), "data: 1\n\n");
+  auto next = run(response.body.next_chunk());
+  ASSERT_FALSE(next.ok());
+  EXPECT_EQ(next.error().display_chain(),
+            "error reading response body: the server sent nothing for 300 ms for url (" + server.url("/silent") + ")");
+}
+
+TEST(SilenceLimit, AServerSilentBeforeTheHeadFailsTheRequest) {
+  RawHttpServer server([](RawConnection& c) { c.wait_for_client_close(30s); });
+  auto client = make_client();
+  auto response = run(client->send(silence_request(server.url("/stall"), 2s)));
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error().display_chain(),
+            "Request error, the server sent nothing for 2 seconds for url (" + server.url("/stall") + ")");
+}
+
+TEST(SilenceLimit, AReaderFallingBehindIsNoSilence) {
+  HttpServer server;
+  const std::string big(4 << 20, 'b');  // far more than the client buffers before it pauses
+  server.route("GET", "/big", Reply::text(big));
+  auto client = make_client();
+  Response response = send_ok(*client, silence_request(server.url("/big"), 200ms));
+  std::this_thread::sleep_for(1s);  // the transfer stays paused meanwhile
+  auto body = run(response.body.read_to_string());
+  ASSERT_TRUE(body.ok()) << body.error().display_chain();
+  EXPECT_EQ(body->size(), big.size());
 }
 
 }  // namespace

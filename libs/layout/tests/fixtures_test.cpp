@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -52,9 +53,8 @@ TEST_P(Fixture, LaysOutAsExpected) {
   auto result = layout_fixture::run_fixture(c);
   ASSERT_TRUE(result.ok()) << c.title << ": " << result.error().display();
   for (const auto& m : *result) {
-    ADD_FAILURE() << fmt::format("{}:{} [{}] node {} expected {} {} {} {}, got {} {} {} {}", c.file, m.line, c.title,
-                                 m.node, m.expected[0], m.expected[1], m.expected[2], m.expected[3], m.actual[0],
-                                 m.actual[1], m.actual[2], m.actual[3]);
+    ADD_FAILURE() << fmt::format("{}:{} [{}] node {} {}: expected {}, got {}", c.file, m.line, c.title, m.node, m.what,
+                                 fmt::join(m.expected, " "), fmt::join(m.actual, " "));
   }
 }
 

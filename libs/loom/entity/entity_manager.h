@@ -95,6 +95,11 @@ class EntityMap {
 
   // The set of ids read, leased or stored since it was last cleared.
   void clear_accessed() { m_accessed_ids.clear(); }
+  // Counts the ids as read (a reused view's reads stay subscribed).
+  template <class Ids>
+  void mark_accessed(const Ids& ids) {
+    m_accessed_ids.insert(ids.begin(), ids.end());
+  }
   std::unordered_set<EntityId> take_accessed() { return std::exchange(m_accessed_ids, {}); }
   const std::unordered_set<EntityId>& accessed() const { return m_accessed_ids; }
 

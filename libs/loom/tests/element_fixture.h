@@ -9,12 +9,15 @@
 #include "loom/app/app.h"
 #include "loom/element/drawable.h"
 #include "loom/platform/test/test_app_context.h"
+#include "loom/platform/test/test_platform.h"
 
 namespace loom::tests {
 
 struct ElementWindow {
   platform::TestAppContext cx;
   window::AnyWindowHandle handle;
+  // The scale factor the frames run at.
+  float update_scale = 1.0f;
 
   ElementWindow() {
     window::WindowBuilder builder;
@@ -31,6 +34,10 @@ struct ElementWindow {
     cx.update([&](app::App& app) {
       app.update_window(handle, [&](window::Window& w, app::App& a) {
            {
+             if (update_scale != w.scale_factor()) {
+               cx.platform().window(handle)->set_scale_factor(update_scale);
+               w.bounds_changed(a);
+             }
              arena::ElementArenaScope scope(a.element_arena());
              w.next_dispatch_tree().clear();
              w.next_dispatch_tree().push_node();

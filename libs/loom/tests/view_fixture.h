@@ -8,6 +8,7 @@
 
 #include "loom/app/app.h"
 #include "loom/components/div.h"
+#include "loom/components/empty.h"
 #include "loom/platform/test/test_app_context.h"
 #include "loom/platform/test/test_platform.h"
 
@@ -25,7 +26,7 @@ struct ViewWindow {
     builder.build_root_view = [](window::Window&, app::App&) -> window::Window::Renderer { return {}; };
     handle = cx.update([&](app::App& app) { return app.open_window(std::move(builder)).value(); });
     update([r = root](window::Window& w, app::App&) {
-      w.set_root([r](window::Window& win, app::App& app) { return (*r)(win, app); });
+      w.set_root([r](window::Window& win, app::App& app) { return *r ? (*r)(win, app) : components::empty(); });
       w.request_redraw();
     });
   }

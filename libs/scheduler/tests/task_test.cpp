@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -246,6 +247,28 @@ TEST(Task, DropsWakesAndRunsRacingOnThreadsLoseNoFrame) {
   stop.store(true);
   runner.join();
   EXPECT_EQ(frames_dropped.load(), kTasks);
+}
+
+// Awaits that find their result ready hand over without nesting frames, at
+// any optimisation level and with the sanitizers: a million of them, one and
+// two inline levels deep, run on the default stack.
+Task<std::int64_t> twice(std::int64_t n) {
+  std::int64_t a = co_await add(static_cast<int>(n % 1000), 0);
+  std::int64_t b = co_await Task<std::int64_t>::ready(n - n % 1000);
+  co_return a + b;
+}
+
+TEST(Task, AMillionReadyAwaitsNeverGrowTheStack) {
+  auto executor = std::make_shared<ManualExecutor>();
+  auto task = scheduler::spawn(*executor, []() -> Task<std::int64_t> {
+    std::int64_t sum = 0;
+    for (int i = 0; i < 500'000; ++i) sum += co_await add(i, 1);
+    for (int i = 0; i < 500'000; ++i) sum += co_await twice(i);
+    co_return sum;
+  });
+  EXPECT_EQ(executor->run_until_idle(), 1u);  // all in one run
+  constexpr std::int64_t n = 500'000;
+  EXPECT_EQ(task.take_output(), n * (n + 1) / 2 + n * (n - 1) / 2);
 }
 
 TEST(Task, ReadyTaskAndBlockOn) {

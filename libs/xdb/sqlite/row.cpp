@@ -9,9 +9,24 @@ namespace xdb::sqlite {
 Row::Row(std::shared_ptr<const std::vector<std::string>> columns, std::vector<Value> values)
     : m_columns(std::move(columns)), m_values(std::move(values)) {}
 
+namespace {
+
+// Column names are a few bytes long: comparing them in place is several
+// times cheaper than a library call per column, which a long read of many
+// rows would pay for every lookup.
+bool same_name(const std::string& column, std::string_view name) {
+  if (column.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (column[i] != name[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 const Value* Row::find(std::string_view name) const {
+  const std::vector<std::string>& columns = *m_columns;
   for (std::size_t i = 0; i < m_values.size(); ++i) {
-    if ((*m_columns)[i] == name) return &m_values[i];
+    if (same_name(columns[i], name)) return &m_values[i];
   }
   return nullptr;
 }
@@ -46,12 +61,18 @@ xstd::Result<std::optional<double>> Row::try_get_f64(std::string_view name) cons
 }
 
 xstd::Result<std::optional<std::string>> Row::try_get_string(std::string_view name) const {
+  auto text = TRY(try_get_str(name));
+  if (!text) return std::optional<std::string>();
+  return std::optional<std::string>(*text);
+}
+
+xstd::Result<std::optional<std::string_view>> Row::try_get_str(std::string_view name) const {
   const Value* value = TRY(typed(name, StorageClass::Text, "TEXT"));
-  if (!value) return std::optional<std::string>();
+  if (!value) return std::optional<std::string_view>();
   if (!xstd::string_utf::is_valid_utf8(value->text())) {
     return xstd::error(fmt::format("error occurred while decoding column \"{}\": invalid utf-8 sequence", name));
   }
-  return std::optional<std::string>(value->text());
+  return std::optional<std::string_view>(value->text());
 }
 
 xstd::Result<std::optional<Blob>> Row::try_get_blob(std::string_view name) const {

@@ -38,6 +38,8 @@ class Row {
   xstd::Result<std::optional<double>> try_get_f64(std::string_view name) const;
   // A TEXT holding valid UTF-8.
   xstd::Result<std::optional<std::string>> try_get_string(std::string_view name) const;
+  // The same, as a view into this row (valid while the row lives): no copy.
+  xstd::Result<std::optional<std::string_view>> try_get_str(std::string_view name) const;
   // A BLOB.
   xstd::Result<std::optional<Blob>> try_get_blob(std::string_view name) const;
 

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 
+#include "testing/db_child_process.h"
 #include "testing/temp_dir.h"
+#include "xdb/sqlite/connection.h"
 #include "xlog/xlog.h"
 
 namespace {
@@ -48,6 +54,68 @@ TEST(Init, FirstStartCreatesTheFileAndSecondFindsIt) {
     ASSERT_TRUE(pool.ok());
     EXPECT_EQ(messages(capture, "xdb::init"),
               (std::vector<std::string> { "xdb::init", "db is already present: db_path=" + path.string() }));
+  }
+}
+
+xstd::Result<std::string> journal_mode(xdb::sqlite::Pool& pool) {
+  return pool.run_blocking([](xdb::sqlite::Connection& c) -> xstd::Result<std::string> {
+    auto row = TRY(c.fetch_one(xdb::sqlite::Statement(xdb::sqlite::Sql("PRAGMA journal_mode"))));
+    return TRY(row.try_get_string("journal_mode")).value_or("");
+  });
+}
+
+// Dies by SIGKILL at one instant of a first start: right after the file was
+// created (still empty), or halfway through the first write to it in the
+// rollback-journal mode a new file starts in (a hot journal left behind).
+TEST(InitChild, DISABLED_DieDuringCreation) {
+  const char* path = std::getenv("QUORVEL_INIT_DB");
+  const char* instant = std::getenv("QUORVEL_INIT_INSTANT");
+  if (!path || !instant) GTEST_SKIP();
+  xdb::sqlite::ConnectOptions options;
+  options.filename = path;
+  options.create_if_missing = true;
+  auto conn = xdb::sqlite::Connection::open(options);
+  if (!conn.ok()) _exit(2);
+  if (std::string_view(instant) == "written") {
+    auto spilled = conn->execute_script(xdb::sqlite::Sql(
+        "PRAGMA cache_size = 1; BEGIN; CREATE TABLE t (a); "
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
+        "INSERT INTO t SELECT randomblob(100) FROM c;"));
+    if (!spilled.ok()) _exit(3);
+  }
+  ::kill(::getpid(), SIGKILL);
+  _exit(4);
+}
+
+TEST(Init, StartAfterADeathDuringCreationRunsInWalMode) {
+  for (const char* instant : { "created", "written" }) {
+    SCOPED_TRACE(instant);
+    testing_support::TempDir dir;
+    auto path = dir / "main.sqlite";
+    auto child = testing_support::run_child_test(
+        "InitChild.DISABLED_DieDuringCreation",
+        { "QUORVEL_INIT_DB=" + path.string(), std::string("QUORVEL_INIT_INSTANT=") + instant });
+    ASSERT_FALSE(child.exited) << child.output;
+    ASSERT_EQ(child.signal, SIGKILL) << child.output;
+    ASSERT_TRUE(std::filesystem::exists(path));
+    if (std::string_view(instant) == "created") {
+      EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    } else {
+      EXPECT_TRUE(std::filesystem::exists(dir / "main.sqlite-journal"));
+    }
+    for (int start = 0; start < 2; ++start) {
+      auto pool = scheduler::block_on(xdb::init(path));
+      ASSERT_TRUE(pool.ok());
+      EXPECT_EQ(journal_mode(*pool).value(), "wal");
+      // The unfinished write was rolled back; the file takes new writes.
+      auto tables = pool->run_blocking([&](xdb::sqlite::Connection& c) -> xstd::Result<std::int64_t> {
+        if (start == 0) TRY(c.execute_script(xdb::sqlite::Sql("CREATE TABLE u (a); INSERT INTO u VALUES (1);")));
+        auto row = TRY(c.fetch_one(xdb::sqlite::Statement(xdb::sqlite::Sql("SELECT count(*) AS n FROM sqlite_master"))));
+        return TRY(row.try_get_i64("n")).value_or(-1);
+      });
+      EXPECT_EQ(tables.value(), 1);
+      pool->close_blocking();
+    }
   }
 }
 

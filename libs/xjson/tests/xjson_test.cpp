@@ -448,6 +448,29 @@ TEST(XjsonValue, EqualityIgnoresMemberOrder) {
   EXPECT_FALSE(xjson::parse("1").value() == xjson::parse("1.0").value());
 }
 
+TEST(XjsonValue, RepeatedKeysCompareTheirValuesInOrder) {
+  xjson::ParseOptions keep;
+  keep.keep_duplicate_keys = true;
+  auto value = [&](const char* text) { return xjson::parse(text, keep).value(); };
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {R"({"a":1,"a":2})", R"({"a":1,"a":2})", true},
+      {R"({"a":1,"a":1})", R"({"a":1,"b":2})", false},
+      {R"({"a":1,"b":2})", R"({"a":1,"a":1})", false},
+      {R"({"a":1,"a":2})", R"({"a":2,"a":1})", false},
+      {R"({"a":1,"b":0,"a":2})", R"({"b":0,"a":1,"a":2})", true},
+      {R"({"x":{"a":[1],"a":[2]}})", R"({"x":{"a":[1],"a":[2]}})", true},
+      {R"({"x":{"a":[1],"a":[2]}})", R"({"x":{"a":[2],"a":[2]}})", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(value(c.a) == value(c.b), c.equal) << c.a << " vs " << c.b;
+    EXPECT_EQ(value(c.b) == value(c.a), c.equal) << c.b << " vs " << c.a;
+  }
+}
+
 TEST(Json, FloatsReadAsTheNearestFloatAndOverflowToInfinity) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   const std::pair<const char*, float> cases[] = {

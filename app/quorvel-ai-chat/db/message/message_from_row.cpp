@@ -27,10 +27,11 @@ std::optional<std::filesystem::path> inside(const std::filesystem::path& path, c
 }
 
 std::optional<ai::Content> read_content(const xdb::sqlite::Row& r) {
-  auto text = row::get_string_ok(r, MessageIden::Content);
+  // Read in place: a long thread reads many of these, and each is parsed once.
+  auto text = row::get_str_ok(r, MessageIden::Content);
   if (!text) return std::nullopt;
   auto content = ai::deserialize_message_content(*text);
-  if (content.is_error()) return ai::Content(xstd::SharedString(std::move(*text)));
+  if (content.is_error()) return ai::Content(xstd::SharedString(std::string(*text)));
   auto value = std::move(content).value();
   if (!value.is_text()) rebase_file_paths(value, xdirs::data_dir(kOldDataDirName), xdirs::data_dir(kDataDirName));
   return value;

@@ -21,7 +21,9 @@ xstd::Result<std::vector<models::message::Message>> read_messages_by_thread_ids(
                                   MessageIden::IsPinned, MessageIden::ProviderMessageId, MessageIden::TokenCount })
                        .from(MessageIden::Table)
                        .and_where(Expr::col(MessageIden::Table, MessageIden::ThreadId).is_in(std::move(ids)))
-                       .limit(static_cast<std::int64_t>(1000 * thread_ids.size()))
+                       // NOTE: no limit: a cap would silently drop the older part of a long thread.
+                       .order_by(MessageIden::ThreadId, Order::Asc)
+                       .order_by(MessageIden::Id, Order::Asc)
                        .build();
   auto rows = TRY(conn.fetch_all(statement));
   XLOG_DEBUG("quorvel_ai_chat::db::message::read_messages", "rows.len={}", rows.size());

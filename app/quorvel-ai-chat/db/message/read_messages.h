@@ -1,6 +1,6 @@
 #pragma once
-// read_messages_by_thread_ids: the messages of the given threads, in the
-// order the database returns them, at most 1000 per thread id in total.
+// read_messages_by_thread_ids: every message of the given threads, by thread
+// id and, within a thread, in id order (the order they were written).
 
 #include <cstdint>
 #include <span>

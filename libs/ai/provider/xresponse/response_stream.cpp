@@ -36,6 +36,8 @@ void layers_of(const xstd::Error& error, std::vector<std::string>& out) {
 }
 
 constexpr std::size_t kMaxCauseSteps = 10;
+constexpr const char* kLineTooLong = "stream line longer than 64 MiB";
+static_assert(LineBuffer::kMaxLineBytes == 64 * 1024 * 1024, "the message names the limit");
 constexpr std::size_t kLoggedPayloadChars = 512;
 
 }  // namespace
@@ -69,11 +71,13 @@ LineBuffer::Take LineBuffer::take_line(std::string_view& line) {
   const std::size_t available = m_end - m_begin;
   const void* lf = available ? std::memchr(start, '\n', available) : nullptr;
   if (!lf) {
+    if (m_line.size() + available > kMaxLineBytes) return too_long();
     m_line.append(start, available);
     m_begin = m_end = 0;
     return Take::NeedMore;
   }
   const std::size_t length = static_cast<const char*>(lf) - start;
+  if (m_line.size() + length > kMaxLineBytes) return too_long();
   m_begin += length + 1;
   std::string_view text;
   if (m_line.empty()) {
@@ -97,6 +101,11 @@ LineBuffer::Take LineBuffer::take_last_line(std::string_view& line) {
   if (m_line.empty()) return Take::NeedMore;
   m_line_handed_out = true;
   return finish(line, m_line);
+}
+
+LineBuffer::Take LineBuffer::too_long() {
+  discard();
+  return Take::TooLong;
 }
 
 void LineBuffer::discard() {
@@ -132,6 +141,13 @@ scheduler::Task<std::optional<StreamItem>> LineEventStream::next() {
     for (;;) {
       const LineBuffer::Take take = m_lines.take_line(line);
       if (take == LineBuffer::Take::NeedMore) break;
+      if (take == LineBuffer::Take::TooLong) {
+        // Nothing after an unbounded line can be trusted to be in step: end here.
+        m_done = true;
+        m_body = http_client::AsyncBody();
+        XLOG_ERROR(kResponseStreamTarget, "Error from server, error={}", kLineTooLong);
+        co_return StreamItem(xstd::error(std::string("Unexpected error: ") + kLineTooLong));
+      }
       std::optional<StreamItem> item = take == LineBuffer::Take::Line
                                            ? m_handler->on_line(line)
                                            : m_handler->on_read_error(LineReadError::invalid_utf8());

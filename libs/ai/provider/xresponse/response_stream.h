@@ -21,8 +21,10 @@
 //   - a decoder of something other than lines (Ollama's JSON values): its own
 //     ProviderEventStream over the body, with read_error_item for failures. Failures never escape as anything but error items: a line
 // that is not UTF-8 gives "Unexpected error", a failed body read "Unexpected
-// error: " and its root cause (after which the stream ends), a payload that
-// reads as neither gives "API error: Invalid response format".
+// error: " and its root cause (after which the stream ends), a line longer
+// than LineBuffer::kMaxLineBytes "Unexpected error: stream line longer than
+// 64 MiB" (after which the stream ends), a payload that reads as neither
+// gives "API error: Invalid response format".
 
 #include <cstddef>
 #include <memory>
@@ -42,15 +44,20 @@ inline constexpr const char* kResponseStreamTarget = "ai::provider::xresponse::r
 
 // Cuts bytes into lines. A line feed ends a line; it is removed, and then one
 // carriage return before it. A line must be UTF-8, or it is dropped and
-// reported as invalid. Only the current line is held.
+// reported as invalid. Only the current line is held, and at most
+// kMaxLineBytes of it.
 class LineBuffer {
  public:
   static constexpr std::size_t kCapacity = 8192;
+  // Far above the largest real event (a generated image as base64 on one
+  // line, several MB), low enough that an endless line cannot exhaust memory.
+  static constexpr std::size_t kMaxLineBytes = 64 * 1024 * 1024;
 
   enum class Take : std::uint8_t {
     Line,         // `line` holds the next line, valid until the next call
     InvalidUtf8,  // the next line was not UTF-8; it is dropped
     NeedMore,     // every buffered byte is taken; read more into spare()
+    TooLong,      // the current line passed kMaxLineBytes; it is dropped
   };
 
   LineBuffer();
@@ -68,6 +75,7 @@ class LineBuffer {
 
  private:
   Take finish(std::string_view& line, std::string_view text);
+  Take too_long();
 
   std::unique_ptr<char[]> m_buffer;
   std::size_t m_begin { 0 };

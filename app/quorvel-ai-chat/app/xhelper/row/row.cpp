@@ -33,6 +33,10 @@ std::optional<std::string> get_string_ok(const Row& row, std::string_view column
   return tolerant(row.try_get_string(column), std::string());
 }
 
+std::optional<std::string_view> get_str_ok(const Row& row, std::string_view column) {
+  return tolerant(row.try_get_str(column), std::string_view());
+}
+
 std::optional<bool> get_bool_ok(const Row& row, std::string_view column) { return tolerant(row.try_get_bool(column), false); }
 
 std::optional<std::int64_t> get_i64_ok(const Row& row, std::string_view column) {

@@ -27,6 +27,8 @@ using xdb::sqlite::Row;
 std::int64_t get_i64(const Row& row, std::string_view column);
 std::string get_string(const Row& row, std::string_view column);
 std::optional<std::string> get_string_ok(const Row& row, std::string_view column);
+// The tolerant read as a view into the row, for a text only looked at.
+std::optional<std::string_view> get_str_ok(const Row& row, std::string_view column);
 std::optional<bool> get_bool_ok(const Row& row, std::string_view column);
 std::optional<std::int64_t> get_i64_ok(const Row& row, std::string_view column);
 std::optional<bool> try_get_option_bool(const Row& row, std::string_view column);
@@ -48,6 +50,10 @@ std::string get_string(const Row& row, E column) {
 template <xdb::query::IdenEnum E>
 std::optional<std::string> get_string_ok(const Row& row, E column) {
   return get_string_ok(row, iden_text(column));
+}
+template <xdb::query::IdenEnum E>
+std::optional<std::string_view> get_str_ok(const Row& row, E column) {
+  return get_str_ok(row, iden_text(column));
 }
 template <xdb::query::IdenEnum E>
 std::optional<bool> get_bool_ok(const Row& row, E column) {

@@ -1,6 +1,7 @@
 #include "ai/provider/open_ai/language_model/responses_api/response/stream_request.h"
 
 #include "ai/provider/xresponse/response_error.h"
+#include "http-client/silence_limit.h"
 #include "xlog/xlog.h"
 
 namespace ai::provider::open_ai::language_model::responses_api::response {
@@ -14,6 +15,7 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> s
     std::shared_ptr<http_client::HttpClient> client, http_client::Request request, const char* status_target,
     ErrorMessageReader error_message, DecoderOf decoder) {
   if (!client) co_return xstd::error("http client is not provided");
+  request.extensions.insert(http_client::SilenceLimit {});
   auto sent = co_await client->send(std::move(request));
   http_client::Response response = CO_TRY(std::move(sent));
   XLOG_DEBUG(status_target, "http_response.status={}", response.status);

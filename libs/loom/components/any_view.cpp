@@ -1,0 +1,107 @@
+#include "loom/components/any_view.h"
+
+#include "loom/app/app.h"
+#include "loom/window/window.h"
+
+namespace loom::components {
+
+namespace {
+geometry::Size<xtaffy::AvailableSpace> definite(geometry::Size<Pixels> size) {
+  return {xtaffy::AvailableSpace::definite(size.width), xtaffy::AvailableSpace::definite(size.height)};
+}
+}  // namespace
+
+void panic_view_type(std::string_view expected) {
+  xstd::panic("the view's entity is not a " + std::string(expected));
+}
+
+element::AnyElement AnyView::into_element() const { return element::make_element(ViewElement {*this}); }
+
+std::pair<element::LayoutId, ViewElement::RequestLayoutState> ViewElement::request_layout(
+    const std::optional<element::GlobalElementId>&, window::Window& window, app::App& app) {
+  RequestLayoutState state;
+  element::LayoutId layout_id;
+  window.with_rendered_view(view.entity_id(), [&] {
+    if (const auto* root = view.cached_style()) {
+      style::Style style;
+      style.refine(*root);
+      layout_id = window.request_layout(style, {}, app);
+    } else {
+      state.child = view.render(window, app);
+      layout_id = state.child->request_layout(window, app);
+    }
+  });
+  return {layout_id, std::move(state)};
+}
+
+ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::GlobalElementId>& id,
+                                                 Bounds<Pixels> bounds, RequestLayoutState& state,
+                                                 window::Window& window, app::App& app) {
+  PrepaintState out;
+  window.set_view_id(view.entity_id());
+  window.with_rendered_view(view.entity_id(), [&] {
+    if (state.child) {
+      (void)state.child->prepaint(window, app);
+      out.child = std::move(state.child);
+      return;
+    }
+    if (!id) xstd::panic("a cached view has no global element id");
+    window.with_element_state<ViewCacheState>(*id, [&](std::optional<ViewCacheState> entry, window::Window& w) {
+      const auto mask = w.content_mask();
+      const auto text_style = w.text_style();
+      const bool hit = entry && entry->bounds == bounds && entry->content_mask == mask &&
+                       entry->text_style == text_style && !w.dirty_views().contains(view.entity_id()) &&
+                       !w.refreshing();
+      if (hit) {
+        auto start = w.prepaint_index();
+        w.reuse_prepaint_range(entry->prepaint_range);
+        app.entities().mark_accessed(entry->accessed_entities);
+        entry->prepaint_range = {start, w.prepaint_index()};
+        return std::pair(std::monostate {}, std::move(*entry));
+      }
+      entry.reset();
+      const bool refreshing = w.refreshing();
+      w.set_refreshing(true);
+      auto start = w.prepaint_index();
+      auto before = app.entities().accessed();
+      auto element = view.render(w, app);
+      element.prepaint_as_root(bounds.origin, definite(bounds.size), w, app);
+      ViewCacheState fresh {text_style, bounds, mask, {}, {start, w.prepaint_index()}, {}};
+      for (const auto& accessed : app.entities().accessed()) {
+        if (!before.contains(accessed)) fresh.accessed_entities.insert(accessed);
+      }
+      w.set_refreshing(refreshing);
+      out.child = std::move(element);
+      return std::pair(std::monostate {}, std::move(fresh));
+    });
+  });
+  return out;
+}
+
+void ViewElement::paint(const std::optional<element::GlobalElementId>& id, Bounds<Pixels>, RequestLayoutState&,
+                        PrepaintState& prepaint, window::Window& window, app::App& app) {
+  window.with_rendered_view(view.entity_id(), [&] {
+    if (!view.cached_style()) {
+      if (!prepaint.child) xstd::panic("an uncached view has no rendered element");
+      prepaint.child->paint(window, app);
+      return;
+    }
+    if (!id) xstd::panic("a cached view has no global element id");
+    window.with_element_state<ViewCacheState>(*id, [&](std::optional<ViewCacheState> entry, window::Window& w) {
+      if (!entry) xstd::panic("a cached view paints without its cache entry");
+      auto start = w.paint_index();
+      if (prepaint.child) {
+        const bool refreshing = w.refreshing();
+        w.set_refreshing(true);
+        prepaint.child->paint(w, app);
+        w.set_refreshing(refreshing);
+      } else {
+        w.reuse_paint_range(entry->paint_range);
+      }
+      entry->paint_range = {start, w.paint_index()};
+      return std::pair(std::monostate {}, std::move(*entry));
+    });
+  });
+}
+
+}  // namespace loom::components

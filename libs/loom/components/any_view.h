@@ -1,0 +1,99 @@
+#pragma once
+// AnyView: the type-erased handle of a view, an entity that renders itself
+// into elements. A view with a cached style is laid out by its parent as one
+// leaf and, while its bounds, clip and text style are unchanged and nothing
+// it drew was notified, copies its previous frame's output instead of
+// rendering again.
+//
+//   struct Row { element::AnyElement render(window::Window&, app::App&); };
+//   auto view = components::AnyView::from(row_entity).cached(root_style);
+//   parent.child(view.into_element());
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "loom/element/drawable.h"
+#include "loom/entity/any_entity.h"
+#include "loom/style/style.h"
+#include "loom/style/text_style.h"
+#include "loom/window/frame.h"
+#include "xstd/panic.h"
+
+namespace loom::components {
+
+using geometry::Bounds;
+using geometry::Pixels;
+
+class AnyView {
+ public:
+  using RenderFn = element::AnyElement (*)(const AnyView&, window::Window&, app::App&);
+
+  AnyView(entity::AnyEntity entity, RenderFn render) : m_entity(std::move(entity)), m_render(render) {}
+  // A view of V, whose `render(Window&, App&)` returns its element.
+  template <class V>
+  static AnyView from(const entity::Entity<V>& view);
+
+  // The same view, cached with `root` as its root style.
+  AnyView cached(style::StyleRefinement root) const {
+    AnyView copy = *this;
+    copy.m_cached_style = std::make_shared<const style::StyleRefinement>(std::move(root));
+    return copy;
+  }
+  entity::EntityId entity_id() const { return m_entity.entity_id(); }
+  const entity::AnyEntity& entity() const { return m_entity; }
+  const style::StyleRefinement* cached_style() const { return m_cached_style.get(); }
+  element::AnyElement render(window::Window& window, app::App& app) const { return m_render(*this, window, app); }
+  element::AnyElement into_element() const;
+  // As a builder of elements for tooltips, drags and prompts.
+  window::ViewBuilder builder() const {
+    return [view = *this](window::Window&, app::App&) { return view.into_element(); };
+  }
+
+ private:
+  entity::AnyEntity m_entity;
+  RenderFn m_render;
+  std::shared_ptr<const style::StyleRefinement> m_cached_style;
+};
+
+// The view cache entry, kept under the view's global id.
+struct ViewCacheState {
+  style::TextStyle text_style;
+  Bounds<Pixels> bounds;
+  scene::ContentMask content_mask;
+  std::unordered_set<entity::EntityId> accessed_entities;
+  window::IndexRange<window::PrepaintIndex> prepaint_range;
+  window::IndexRange<window::PaintIndex> paint_range;
+};
+
+// The element a view becomes when drawn.
+struct ViewElement {
+  struct RequestLayoutState {
+    std::optional<element::AnyElement> child;
+  };
+  struct PrepaintState {
+    std::optional<element::AnyElement> child;
+  };
+  AnyView view;
+
+  std::optional<element::ElementId> id() const { return element::ElementId::view(view.entity_id()); }
+  std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<element::GlobalElementId>& id,
+                                                                  window::Window& window, app::App& app);
+  PrepaintState prepaint(const std::optional<element::GlobalElementId>& id, Bounds<Pixels> bounds,
+                         RequestLayoutState& state, window::Window& window, app::App& app);
+  void paint(const std::optional<element::GlobalElementId>& id, Bounds<Pixels> bounds, RequestLayoutState& state,
+             PrepaintState& prepaint, window::Window& window, app::App& app);
+};
+
+[[noreturn]] void panic_view_type(std::string_view expected);
+
+template <class V>
+element::AnyElement render_view(const AnyView& view, window::Window& window, app::App& app);
+
+template <class V>
+AnyView AnyView::from(const entity::Entity<V>& view) {
+  return AnyView(view, &render_view<V>);
+}
+
+}  // namespace loom::components
