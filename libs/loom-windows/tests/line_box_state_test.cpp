@@ -31,7 +31,7 @@ class LineBoxStateTest : public ::testing::Test {
                      std::optional<std::size_t> clamp = std::nullopt,
                      std::optional<OverflowWrap> mode = std::nullopt) {
     LineLayoutRun r = run(text);
-    return loom::text::build_line_box_state(*platform, text, {&r, 1}, wrap_width, clamp, mode);
+    return loom::text::build_line_box_state(*platform, text, {&r, 1}, nullptr, wrap_width, clamp, mode);
   }
   static std::vector<std::size_t> starts(const LineBoxState& state) {
     std::vector<std::size_t> out;
@@ -100,11 +100,65 @@ TEST_F(LineBoxStateTest, TheFirstVisualLineKeepsItsTrailingSpace) {
   EXPECT_NEAR(state.size.width.value, 8.5f * advance, 0.01);
 }
 
+TEST_F(LineBoxStateTest, InlineElementsTakeRoomInTheLine) {
+  using loom::geometry::Pixels;
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::vector<std::string> kinds;  // item kinds in order: "run" or "element"
+    float element_x_in_chars;
+  };
+  std::vector<Case> cases {
+      {"at byte 0 the element comes first", 0, {"element", "run"}, 0},
+      {"inside a run it splits the run", 2, {"run", "element", "run"}, 2},
+      {"at the end it is appended", 4, {"run", "element"}, 4},
+  };
+  for (const auto& c : cases) {
+    loom::text::SpanElementLayouts elements {{c.at, {{}, {Pixels(30), Pixels(40)}}}};
+    LineLayoutRun r = run("abcd");
+    LineBoxState state = loom::text::build_line_box_state(*platform, "abcd", {&r, 1}, &elements, 1000.0f,
+                                                          std::nullopt, std::nullopt);
+    std::vector<std::string> kinds;
+    for (std::size_t i = 0; i < state.line.items.size(); ++i) {
+      const auto* glyphs = std::get_if<loom::text::GlyphRun>(&state.line.items[i]);
+      kinds.push_back(glyphs ? "run" : "element");
+      if (glyphs) {
+        EXPECT_EQ(glyphs->index, i) << c.name;
+        for (const auto& glyph : glyphs->glyphs) {
+          float expected = glyph.utf8_ix * advance + (glyph.utf8_ix >= c.at ? 30 : 0);
+          EXPECT_NEAR(glyph.position.x.value, expected, 0.01) << c.name << " glyph " << glyph.utf8_ix;
+        }
+      }
+    }
+    EXPECT_EQ(kinds, c.kinds) << c.name;
+    EXPECT_NEAR(state.line.size.width.value, 4 * advance + 30, 0.01) << c.name;
+    EXPECT_EQ(state.line.size.height, Pixels(40)) << c.name;
+    ASSERT_TRUE(state.span_element_layouts) << c.name;
+    ASSERT_EQ(state.span_element_layouts->size(), 1u) << c.name;
+    EXPECT_NEAR(state.span_element_layouts->front().bounds.origin.x.value, c.element_x_in_chars * advance, 0.01)
+        << c.name;
+    EXPECT_FLOAT_EQ(state.segments.front().height, 40) << c.name;
+  }
+}
+
+TEST_F(LineBoxStateTest, AnElementOnTheSecondVisualLineIsPlacedBelowTheFirst) {
+  using loom::geometry::Pixels;
+  loom::text::SpanElementLayouts elements {{9, {{}, {Pixels(10), Pixels(10)}}}};
+  LineLayoutRun r = run("hello world");
+  LineBoxState state = loom::text::build_line_box_state(*platform, "hello world", {&r, 1}, &elements,
+                                                        8.5f * advance, std::nullopt, std::nullopt);
+  ASSERT_EQ(state.segments.size(), 2u);
+  ASSERT_TRUE(state.span_element_layouts);
+  const auto& placed = state.span_element_layouts->front().bounds;
+  EXPECT_NEAR(placed.origin.x.value, 3 * advance, 0.01);  // after "wor"
+  EXPECT_EQ(placed.origin.y, Pixels(20));
+}
+
 class LineCacheTest : public LineBoxStateTest {
  protected:
   std::shared_ptr<const LineBoxState> get(std::string_view text) {
     LineLayoutRun r = run(text);
-    return cache.line_box_state(xstd::SharedString(text), {&r, 1}, 100.0f, std::nullopt, std::nullopt);
+    return cache.line_box_state(xstd::SharedString(text), {&r, 1}, nullptr, 100.0f, std::nullopt, std::nullopt);
   }
   LineBoxStateCache cache {platform};
 };
@@ -125,8 +179,8 @@ TEST_F(LineCacheTest, AParagraphIsLaidOutOnceWhileUsedInConsecutiveFrames) {
 TEST_F(LineCacheTest, TheKeyTellsWrapWidthsApart) {
   LineLayoutRun r = run("hello world");
   xstd::SharedString text(std::string_view("hello world"));
-  auto narrow = cache.line_box_state(text, {&r, 1}, 50.0f, std::nullopt, std::nullopt);
-  auto wide = cache.line_box_state(text, {&r, 1}, 500.0f, std::nullopt, std::nullopt);
+  auto narrow = cache.line_box_state(text, {&r, 1}, nullptr, 50.0f, std::nullopt, std::nullopt);
+  auto wide = cache.line_box_state(text, {&r, 1}, nullptr, 500.0f, std::nullopt, std::nullopt);
   EXPECT_NE(narrow, wide);
   EXPECT_EQ(platform->layout_line_calls, 2);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,15 @@
 #include "loom/text/line.h"
 
 namespace loom::text {
+
+// One inline child element: on input its measured size at origin 0, in a
+// finished state its place relative to the line box's top-left corner.
+struct SpanElementLayout {
+  std::size_t utf8_ix { 0 };
+  geometry::Bounds<geometry::Pixels> bounds {};
+  friend bool operator==(const SpanElementLayout&, const SpanElementLayout&) = default;
+};
+using SpanElementLayouts = std::vector<SpanElementLayout>;
 
 struct SegmentLineIx {
   std::size_t line_item_ix { 0 };
@@ -37,17 +47,19 @@ struct LineBoxState {
   geometry::Size<geometry::Pixels> size {};
   std::optional<float> wrap_width {};
   std::vector<Segment> segments {};
+  // Placed inline elements; only wrapped states place them.
+  std::optional<SpanElementLayouts> span_element_layouts {};
 };
 
 // Lays the paragraph out through `platform` and wraps it. Without a wrap
 // width the paragraph is one visual line.
 LineBoxState build_line_box_state(class PlatformTextSystem& platform, std::string_view text,
-                                  std::span<const LineLayoutRun> runs, std::optional<float> wrap_width,
+                                  std::span<const LineLayoutRun> runs, const SpanElementLayouts* elements,
+                                  std::optional<float> wrap_width,
                                   std::optional<std::size_t> line_clamp,
                                   std::optional<style::OverflowWrap> overflow_wrap);
 
-// The visual lines of an already laid-out `line` of `text`.
-std::vector<Segment> wrap_line(const Line& line, std::string_view text, float wrap_width,
-                               std::optional<std::size_t> line_clamp, std::optional<style::OverflowWrap> overflow_wrap);
+// Room for `elements` (in increasing byte order) inserted into `line`.
+void insert_inline_elements(Line& line, const SpanElementLayouts& elements);
 
 }  // namespace loom::text

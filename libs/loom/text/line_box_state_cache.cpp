@@ -19,8 +19,10 @@ void mix(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7
 std::string LineCacheKey::debug() const {
   std::string runs;
   for (const auto& run : line_layout_runs) runs += (runs.empty() ? "" : ", ") + run.debug();
-  return fmt::format("LineCacheKey {{ text: {}, line_layout_runs: [{}], wrap_width: {}, line_clamp: {}, overflow_wrap: {} }}",
-                     xstd::debug_quote(text.view()), runs, wrap_width ? fmt::format("Some({})", *wrap_width) : "None",
+  return fmt::format("LineCacheKey {{ text: {}, line_layout_runs: [{}], span_element_layouts: {}, wrap_width: {}, line_clamp: {}, overflow_wrap: {} }}",
+                     xstd::debug_quote(text.view()), runs,
+                     span_element_layouts ? fmt::format("Some({} elements)", span_element_layouts->size()) : "None",
+                     wrap_width ? fmt::format("Some({})", *wrap_width) : "None",
                      line_clamp ? fmt::format("Some({})", *line_clamp) : "None",
                      overflow_wrap ? fmt::format("Some({})", static_cast<int>(*overflow_wrap)) : "None");
 }
@@ -33,6 +35,9 @@ std::size_t LineCacheKeyHash::operator()(const std::shared_ptr<const LineCacheKe
     mix(seed, std::hash<float> {}(run.font_size));
     mix(seed, std::hash<float> {}(run.line_height));
   }
+  if (key->span_element_layouts) {
+    for (const auto& element : *key->span_element_layouts) mix(seed, element.utf8_ix + 1);
+  }
   mix(seed, key->wrap_width ? std::hash<float> {}(*key->wrap_width) : 1);
   mix(seed, key->line_clamp.value_or(0));
   mix(seed, key->overflow_wrap ? static_cast<std::size_t>(*key->overflow_wrap) + 1 : 0);
@@ -40,10 +45,12 @@ std::size_t LineCacheKeyHash::operator()(const std::shared_ptr<const LineCacheKe
 }
 
 std::shared_ptr<const LineBoxState> LineBoxStateCache::line_box_state(
-    const xstd::SharedString& text, std::span<const LineLayoutRun> runs, std::optional<float> wrap_width,
+    const xstd::SharedString& text, std::span<const LineLayoutRun> runs, const SpanElementLayouts* elements,
+    std::optional<float> wrap_width,
     std::optional<std::size_t> line_clamp, std::optional<style::OverflowWrap> overflow_wrap) {
   auto key = std::make_shared<const LineCacheKey>(
-      LineCacheKey {text, {runs.begin(), runs.end()}, wrap_width, line_clamp, overflow_wrap});
+      LineCacheKey {text, {runs.begin(), runs.end()}, elements ? std::optional(*elements) : std::nullopt, wrap_width,
+                    line_clamp, overflow_wrap});
   {
     // NOTE: std::shared_mutex has no upgradable mode; the probe holds the
     // shared side and the insertion re-takes the lock exclusively.
@@ -70,7 +77,7 @@ std::shared_ptr<const LineBoxState> LineBoxStateCache::line_box_state(
   }
   XLOG_DEBUG(kTarget, "compute line box state, line_cacke_key={}", key->debug());
   auto state = std::make_shared<const LineBoxState>(
-      build_line_box_state(*m_platform, text.view(), runs, wrap_width, line_clamp, overflow_wrap));
+      build_line_box_state(*m_platform, text.view(), runs, elements, wrap_width, line_clamp, overflow_wrap));
   std::unique_lock current(m_current_lock);
   m_current.states.insert_or_assign(key, state);
   m_current.used.push_back(key);

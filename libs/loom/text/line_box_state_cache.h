@@ -25,6 +25,7 @@ class PlatformTextSystem;
 struct LineCacheKey {
   xstd::SharedString text;
   std::vector<LineLayoutRun> line_layout_runs {};
+  std::optional<SpanElementLayouts> span_element_layouts {};
   std::optional<float> wrap_width {};
   std::optional<std::size_t> line_clamp {};
   std::optional<style::OverflowWrap> overflow_wrap {};
@@ -47,6 +48,7 @@ class LineBoxStateCache {
 
   std::shared_ptr<const LineBoxState> line_box_state(const xstd::SharedString& text,
                                                      std::span<const LineLayoutRun> runs,
+                                                     const SpanElementLayouts* elements,
                                                      std::optional<float> wrap_width,
                                                      std::optional<std::size_t> line_clamp,
                                                      std::optional<style::OverflowWrap> overflow_wrap);

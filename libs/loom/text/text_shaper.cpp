@@ -50,11 +50,22 @@ class Shaper {
     }
     std::shared_ptr<const LineBoxState> state;
     if (!text.view().empty()) {
-      state = m_window_text.line_cache().line_box_state(text, font_runs, m_options.wrap_width,
+      state = m_window_text.line_cache().line_box_state(text, font_runs, m_options.inline_elements, m_options.wrap_width,
                                                         m_max_lines - m_lines_so_far, m_options.overflow_wrap);
     } else {
       auto empty = std::make_shared<LineBoxState>();
       float height = m_options.line_height.value;
+      if (m_options.inline_elements && !m_options.inline_elements->empty()) {
+        // In a row from x 0.
+        SpanElementLayouts placed = *m_options.inline_elements;
+        float x = 0;
+        for (auto& element : placed) {
+          element.bounds.origin.x = geometry::Pixels(x);
+          x += element.bounds.size.width.value;
+          height = std::max(height, element.bounds.size.height.value);
+        }
+        empty->span_element_layouts = std::move(placed);
+      }
       empty->segments.push_back({{}, 0, 0, height, 0, 0});
       empty->size = {geometry::Pixels(0), geometry::Pixels(height)};
       state = std::move(empty);

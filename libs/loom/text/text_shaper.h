@@ -41,6 +41,9 @@ struct ShapeOptions {
   std::optional<float> wrap_width {};
   std::optional<std::size_t> line_clamp {};  // visual lines across all paragraphs
   std::optional<style::OverflowWrap> overflow_wrap {};
+  // Inline child elements with their measured sizes, indices in the whole
+  // text; every paragraph is handed the whole list.
+  const SpanElementLayouts* inline_elements { nullptr };
 };
 
 std::vector<LineBox> layout_line_boxes(WindowTextSystem& window_text, const xstd::SharedString& text,
