@@ -92,6 +92,18 @@ TEST_F(TextShaperTest, TheLineClampCountsVisualLinesAcrossParagraphs) {
   EXPECT_EQ(wrapped[0].state->segments[1].utf8_ix + wrapped[0].state->segments[1].len, 8u);
 }
 
+TEST_F(TextShaperTest, AnEmptyTextPlacesItsInlineElementsInARow) {
+  loom::text::SpanElementLayouts elements {{0, {{}, {Pixels(10), Pixels(30)}}}, {0, {{}, {Pixels(5), Pixels(8)}}}};
+  auto boxes = shape("", {}, {.inline_elements = &elements});
+  ASSERT_EQ(boxes.size(), 1u);
+  const auto& placed = boxes[0].state->span_element_layouts;
+  ASSERT_TRUE(placed);
+  EXPECT_EQ((*placed)[0].bounds.origin.x, Pixels(0));
+  EXPECT_EQ((*placed)[1].bounds.origin.x, Pixels(10));
+  EXPECT_EQ(boxes[0].state->size.height, Pixels(30));
+  EXPECT_EQ(boxes[0].state->segments[0].height, 30);
+}
+
 TEST_F(TextShaperTest, AnUnchangedTextIsLaidOutOnceAcrossFrames) {
   auto first = shape("one\ntwo", {run(7)});
   window_text.line_cache().finish_frame();
