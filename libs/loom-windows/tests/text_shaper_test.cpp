@@ -114,5 +114,20 @@ TEST_F(TextShaperTest, AnUnchangedTextIsLaidOutOnceAcrossFrames) {
   EXPECT_EQ(first[1].state, second[1].state);
 }
 
+TEST_F(TextShaperTest, WhileAReplyStreamsOnlyTheGrowingParagraphIsLaidOut) {
+  std::string reply = "First paragraph of the reply.\nSecond one, also done.\n";
+  const std::string tokens[] = {"The", " third", " grows", " token", " by", " token."};
+  shape(reply, {run(reply.size())}, {.wrap_width = 120.0f});
+  window_text.line_cache().finish_frame();
+  for (const auto& token : tokens) {
+    reply += token;
+    int before = platform->layout_line_calls;
+    auto boxes = shape(reply, {run(reply.size())}, {.wrap_width = 120.0f});
+    window_text.line_cache().finish_frame();
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(platform->layout_line_calls - before, 1) << reply;
+  }
+}
+
 }  // namespace
 }  // namespace loom_windows::text
