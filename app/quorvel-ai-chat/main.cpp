@@ -1,13 +1,15 @@
 // Quorvel AI Chat.
 
 #include "app/rt/main_routine.h"
+#include "loom-windows/platform/sdl_platform.h"
 
 namespace {
 
-// NOTE: the Linux platform (SDL2 windows, OpenGL) is the platform layer's
-// own work; until it lands there is no window system to start on.
+// The Linux platform: SDL2 windows and events, X11 clipboard, libsecret.
 xstd::Result<std::shared_ptr<loom::platform::Platform>> make_platform() {
-  return xstd::error("the Linux platform layer is not built yet");
+  auto platform = loom_windows::platform::SdlPlatform::create();
+  if (!platform) return std::move(platform).error();
+  return std::shared_ptr<loom::platform::Platform>(std::move(platform).value());
 }
 
 }  // namespace

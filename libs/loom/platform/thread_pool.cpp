@@ -98,7 +98,11 @@ struct TimerThread::State {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
       });
       if (next->due > std::chrono::steady_clock::now()) {
-        self->changed.wait_until(lock, next->due);
+        // NOTE: a copy: the wait takes its deadline by reference and keeps
+        // reading it after the lock is released, while run_after may grow
+        // (and move) the entries.
+        const auto due = next->due;
+        self->changed.wait_until(lock, due);
         continue;
       }
       Runnable runnable = std::move(next->runnable);
