@@ -34,9 +34,13 @@ enum class ContextRole : std::uint8_t { User, Assistant };
 struct ContextMessage {
   ContextRole role { ContextRole::User };
   Content content;
+  // The provider's id of an assistant reply, as stored with it; users' messages have none.
+  std::optional<xstd::SharedString> provider_message_id;
 
-  static ContextMessage user(Content content) { return { ContextRole::User, std::move(content) }; }
-  static ContextMessage assistant(Content content) { return { ContextRole::Assistant, std::move(content) }; }
+  static ContextMessage user(Content content) { return { ContextRole::User, std::move(content), std::nullopt }; }
+  static ContextMessage assistant(Content content, std::optional<xstd::SharedString> provider_message_id = {}) {
+    return { ContextRole::Assistant, std::move(content), std::move(provider_message_id) };
+  }
 };
 
 }  // namespace ai::provider

@@ -177,3 +177,36 @@ TEST(HuggingFaceResponsesThreadRequest, TheHttpRequestAndItsFailures) {
 
 }  // namespace
 }  // namespace ai::provider
+
+namespace ai::provider {
+namespace {
+
+TEST(OpenAiPreviousResponseId, NewestAssistantReplyWithAStoredId) {
+  auto a = [](std::string_view text, std::optional<std::string_view> id) {
+    std::optional<xstd::SharedString> stored;
+    if (id) stored = xstd::SharedString(std::string(*id));
+    return ContextMessage::assistant(ai::Content(xstd::SharedString(std::string(text))), stored);
+  };
+  auto u = [](std::string_view text) { return ContextMessage::user(ai::Content(xstd::SharedString(std::string(text)))); };
+  struct Case {
+    const char* name;
+    std::vector<ContextMessage> context;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+    { "newest wins", { u("a"), a("b", "resp_1"), u("c"), a("d", "resp_2"), u("e") }, "resp_2" },
+    { "reply without id passed over", { u("a"), a("b", "resp_1"), u("c"), a("d", std::nullopt), u("e") }, "resp_1" },
+    { "empty id counts as none", { u("a"), a("b", "resp_1"), u("c"), a("d", ""), u("e") }, std::nullopt },
+    { "no replies", { u("a") }, std::nullopt },
+    { "nothing", {}, std::nullopt },
+  };
+  for (const auto& c : cases) {
+    auto got = open_ai::language_model::responses_api::previous_response_id_of(c.context);
+    std::optional<std::string> text;
+    if (got) text = std::string(got->view());
+    EXPECT_EQ(text, c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace ai::provider

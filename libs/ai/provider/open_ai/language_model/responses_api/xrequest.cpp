@@ -13,6 +13,15 @@ std::vector<InputListItem> last_message_input(std::span<const ContextMessage> co
   return input;
 }
 
+std::optional<xstd::SharedString> previous_response_id_of(std::span<const ContextMessage> context) {
+  for (auto it = context.rbegin(); it != context.rend(); ++it) {
+    if (it->role != ContextRole::Assistant || !it->provider_message_id) continue;
+    if (it->provider_message_id->empty()) return std::nullopt;
+    return it->provider_message_id;
+  }
+  return std::nullopt;
+}
+
 bool generates_images(OpenAIModel model) {
   switch (model) {
     case OpenAIModel::Gpt5Nano:

@@ -34,6 +34,10 @@ struct ResponsesOptions {
 // without messages. Also the input of the Hugging Face dialect.
 std::vector<InputListItem> last_message_input(std::span<const ContextMessage> context);
 
+// The id of the newest assistant reply that has a stored one (newest
+// first, users' messages passed over); an empty taken id counts as none.
+std::optional<xstd::SharedString> previous_response_id_of(std::span<const ContextMessage> context);
+
 // The eight models that get the image generation tool (exact ids, not their
 // dated forms): gpt-5, gpt-5-mini, gpt-5-nano, gpt-4.1, gpt-4.1-mini,
 // gpt-4.1-nano, gpt-4o, gpt-4o-mini.

@@ -1,0 +1,52 @@
+#pragma once
+// One instance pipeline: a GLSL program, a texture buffer of 32-bit words
+// holding the frame's records as the scene lays them out, and a blend state.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "loom-windows/renderer/gl_program.h"
+#include "xstd/result.h"
+
+namespace loom_windows::renderer {
+
+enum class Blend : std::uint8_t { Standard, Premultiplied, PathSprite, DualSource };
+
+class GlPipeline {
+ public:
+  // `stride` in bytes (a multiple of 4); `capacity` in instances.
+  static xstd::Result<GlPipeline> build(const char* label, std::string_view vertex, std::string_view fragment,
+                                        std::size_t stride, std::size_t capacity, Blend blend,
+                                        std::int64_t max_texels);
+  GlPipeline(GlPipeline&&) noexcept;
+  GlPipeline& operator=(GlPipeline&&) noexcept;
+  ~GlPipeline();
+
+  const char* label() const { return m_label; }
+  std::size_t capacity() const { return m_capacity; }
+
+  // Grows to the smallest power of two holding `count` records (logged),
+  // orphans the buffer and writes them. More words than a texture buffer
+  // holds is an error.
+  xstd::Result<void> upload(const void* records, std::size_t count);
+  // Binds the program, its instances and blend state, and draws `count`
+  // four-vertex strips from record `first`.
+  void draw(std::size_t first, std::size_t count) const;
+
+ private:
+  GlPipeline() = default;
+  void release();
+
+  const char* m_label { "" };
+  GlProgram m_program;
+  std::size_t m_stride { 0 };
+  std::size_t m_capacity { 0 };
+  Blend m_blend { Blend::Standard };
+  std::int64_t m_max_texels { 0 };
+  std::uint32_t m_buffer { 0 };
+  std::uint32_t m_texture { 0 };
+  int m_first_instance_location { -1 };
+};
+
+}  // namespace loom_windows::renderer

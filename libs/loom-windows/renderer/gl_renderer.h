@@ -1,0 +1,53 @@
+#pragma once
+// GlRenderer: a window's renderer. Each frame the scene's lists are uploaded
+// as they are, merged into batches by order and drawn into the window's
+// offscreen frame buffer, which the window then blits to its surface.
+// Main thread only; the shared context must be current.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "loom-windows/gpu/gpu_devices.h"
+#include "loom-windows/renderer/frame_target.h"
+#include "loom-windows/renderer/gl_pipeline.h"
+#include "loom-windows/text/text_rendering_params.h"
+#include "loom/scene/scene.h"
+#include "xstd/result.h"
+
+namespace loom_windows::renderer {
+
+class GlRenderer {
+ public:
+  static xstd::Result<std::unique_ptr<GlRenderer>> create(std::shared_ptr<gpu::GpuDevices> devices,
+                                                          text::TextRenderingParams params);
+  ~GlRenderer();
+
+  // Sizes below 1 become 1; the current size does nothing. A failure leaves
+  // the renderer without a frame target until the next resize.
+  xstd::Result<void> resize(std::uint32_t width, std::uint32_t height);
+  // Draws the scene into the frame target; `transparent` clears to (0, 0, 0, 0)
+  // instead of white.
+  xstd::Result<void> draw(const loom::scene::Scene& scene, bool transparent);
+  void mark_drawable() { m_skip_draws = false; }
+
+  // Null between a failed resize and the next good one.
+  const FrameTarget* frame_target() const { return m_target ? &*m_target : nullptr; }
+  const GlPipeline& pipeline(loom::scene::PrimitiveKind kind) const;
+
+ private:
+  GlRenderer() = default;
+  xstd::Result<void> draw_batches(const loom::scene::Scene& scene);
+
+  std::shared_ptr<gpu::GpuDevices> m_devices;
+  text::TextRenderingParams m_params {};
+  std::optional<FrameTarget> m_target;
+  DeviceSize m_size {};
+  std::vector<GlPipeline> m_pipelines;  // by PrimitiveKind, where built
+  std::vector<int> m_pipeline_of_kind;
+  std::uint32_t m_global_params { 0 };
+  std::uint32_t m_vertex_array { 0 };
+  bool m_skip_draws { false };
+};
+
+}  // namespace loom_windows::renderer

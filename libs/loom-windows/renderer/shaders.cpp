@@ -1,0 +1,341 @@
+#include "loom-windows/renderer/shaders.h"
+
+namespace loom_windows::renderer::shaders {
+
+namespace {
+// Shared by every stage: the frame's parameters, the instance words and
+// the colour, transform and rounded-rectangle helpers.
+constexpr const char* kPrelude = R"(#version 330 core
+layout(std140) uniform GlobalParams {
+  vec4 gamma_ratios;
+  vec2 global_viewport_size;
+  float grayscale_enhanced_contrast;
+  float subpixel_enhanced_contrast;
+};
+uniform usamplerBuffer instances;
+uniform int first_instance;
+uniform int stride_words;
+
+uint word_at(int instance, int offset) { return texelFetch(instances, instance * stride_words + offset / 4).r; }
+float float_at(int instance, int offset) { return uintBitsToFloat(word_at(instance, offset)); }
+vec2 vec2_at(int instance, int offset) { return vec2(float_at(instance, offset), float_at(instance, offset + 4)); }
+vec4 vec4_at(int instance, int offset) {
+  return vec4(float_at(instance, offset), float_at(instance, offset + 4), float_at(instance, offset + 8),
+              float_at(instance, offset + 12));
+}
+
+vec4 hsla_to_rgba(vec4 hsla) {
+  float h = hsla.x * 6.0;
+  float c = (1.0 - abs(2.0 * hsla.z - 1.0)) * hsla.y;
+  float x = c * (1.0 - abs(mod(h, 2.0) - 1.0));
+  float m = hsla.z - c / 2.0;
+  vec3 rgb;
+  if (h < 1.0) rgb = vec3(c, x, 0.0);
+  else if (h < 2.0) rgb = vec3(x, c, 0.0);
+  else if (h < 3.0) rgb = vec3(0.0, c, x);
+  else if (h < 4.0) rgb = vec3(0.0, x, c);
+  else if (h < 5.0) rgb = vec3(x, 0.0, c);
+  else rgb = vec3(c, 0.0, x);
+  return vec4(rgb + m, hsla.w);
+}
+
+// radii: top-left, top-right, bottom-right, bottom-left.
+float rounded_distance(vec2 p, vec4 bounds, vec4 radii, float superellipse) {
+  vec2 half_size = bounds.zw * 0.5;
+  vec2 d = p - (bounds.xy + half_size);
+  float r = d.x < 0.0 ? (d.y < 0.0 ? radii.x : radii.w) : (d.y < 0.0 ? radii.y : radii.z);
+  vec2 q = abs(d) - half_size + r;
+  if (superellipse > 0.0) {
+    if (r <= 0.0) return max(q.x, q.y);
+    float n = exp2(2.0 * superellipse + 1.0);
+    vec2 m = max(q, 0.0);
+    return pow(pow(m.x, n) + pow(m.y, n), 1.0 / n) + min(max(q.x, q.y), 0.0) - r;
+  }
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+// The content mask at a device position: 1 inside a square-cornered mask
+// (the clip distances already cut it), the rounded coverage otherwise.
+float mask_alpha(int instance, int mask_offset, vec2 p) {
+  vec4 radii = vec4_at(instance, mask_offset + 32);
+  if (max(max(radii.x, radii.y), max(radii.z, radii.w)) <= 0.0) return 1.0;
+  float distance = rounded_distance(p, vec4_at(instance, mask_offset + 16), radii, float_at(instance, mask_offset + 48));
+  return clamp(0.5 - distance, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kVertexCommon = R"(
+flat out int v_instance;
+out vec2 v_local;
+out vec2 v_device;
+
+vec2 unit_corner() { return vec2(float(gl_VertexID & 1), float((gl_VertexID & 2) / 2)); }
+
+vec2 transformed(int instance, int offset, vec2 p) {
+  if (offset < 0) return p;
+  vec4 m = vec4_at(instance, offset);
+  vec2 t = vec2_at(instance, offset + 16);
+  return vec2(m.x * p.x + m.y * p.y, m.z * p.x + m.w * p.y) + t;
+}
+
+void emit(int instance, vec2 local, vec2 device, int mask_offset) {
+  v_instance = instance;
+  v_local = local;
+  v_device = device;
+  gl_Position = vec4(device.x / global_viewport_size.x * 2.0 - 1.0, 1.0 - device.y / global_viewport_size.y * 2.0,
+                     0.0, 1.0);
+  vec4 mask = vec4_at(instance, mask_offset);
+  gl_ClipDistance[0] = device.x - mask.x;
+  gl_ClipDistance[1] = device.y - mask.y;
+  gl_ClipDistance[2] = mask.x + mask.z - device.x;
+  gl_ClipDistance[3] = mask.y + mask.w - device.y;
+}
+)";
+
+constexpr const char* kFragmentCommon = R"(
+flat in int v_instance;
+in vec2 v_local;
+in vec2 v_device;
+out vec4 out_color;
+)";
+
+// The fill of a quad or path at a position inside `bounds`.
+constexpr const char* kFill = R"(
+vec3 srgb_to_linear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
+vec3 linear_to_srgb(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c)); }
+vec3 linear_to_oklab(vec3 c) {
+  vec3 lms = vec3(0.4122214708 * c.r + 0.5363325363 * c.g + 0.0514459929 * c.b,
+                  0.2119034982 * c.r + 0.6806995451 * c.g + 0.1073969566 * c.b,
+                  0.0883024619 * c.r + 0.2817188376 * c.g + 0.6299787005 * c.b);
+  lms = sign(lms) * pow(abs(lms), vec3(1.0 / 3.0));
+  return vec3(0.2104542553 * lms.x + 0.7936177850 * lms.y - 0.0040720468 * lms.z,
+              1.9779984951 * lms.x - 2.4285922050 * lms.y + 0.4505937099 * lms.z,
+              0.0259040371 * lms.x + 0.7827717662 * lms.y - 0.8086757660 * lms.z);
+}
+vec3 oklab_to_linear(vec3 lab) {
+  vec3 lms = vec3(lab.x + 0.3963377774 * lab.y + 0.2158037573 * lab.z,
+                  lab.x - 0.1055613458 * lab.y - 0.0638541728 * lab.z,
+                  lab.x - 0.0894841775 * lab.y - 1.2914855480 * lab.z);
+  lms = lms * lms * lms;
+  return vec3(4.0767416621 * lms.x - 3.3077115913 * lms.y + 0.2309699292 * lms.z,
+              -1.2684380046 * lms.x + 2.6097574011 * lms.y - 0.3413193965 * lms.z,
+              -0.0041960863 * lms.x - 0.7034186147 * lms.y + 1.7076147010 * lms.z);
+}
+vec4 mix_colors(vec4 a, vec4 b, float t, uint color_space) {
+  if (color_space == 1u) {
+    vec3 lab = mix(linear_to_oklab(srgb_to_linear(a.rgb)), linear_to_oklab(srgb_to_linear(b.rgb)), t);
+    return vec4(linear_to_srgb(clamp(oklab_to_linear(lab), 0.0, 1.0)), mix(a.a, b.a, t));
+  }
+  return mix(a, b, t);
+}
+// Stops start at `stops`, 20 bytes each.
+vec4 gradient_color(int instance, int stops, uint count, uint color_space, float t) {
+  count = min(count, 8u);
+  if (count == 0u) return vec4(0.0);
+  vec4 color = hsla_to_rgba(vec4_at(instance, stops + 4));
+  float previous = float_at(instance, stops);
+  if (t <= previous) return color;
+  for (uint i = 1u; i < count; ++i) {
+    int at = stops + int(i) * 20;
+    float position = float_at(instance, at);
+    vec4 next = hsla_to_rgba(vec4_at(instance, at + 4));
+    if (t <= position) {
+      float span = max(position - previous, 1e-6);
+      return mix_colors(color, next, clamp((t - previous) / span, 0.0, 1.0), color_space);
+    }
+    color = next;
+    previous = position;
+  }
+  return color;
+}
+float grain(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453) - 0.5; }
+
+vec4 fill_color(int instance, int fill, vec2 p, vec4 bounds) {
+  uint type = word_at(instance, fill);
+  vec2 half_size = bounds.zw * 0.5;
+  vec2 d = p - (bounds.xy + half_size);
+  if (type == 1u) {
+    float angle = radians(float_at(instance, fill + 20));
+    vec2 direction = vec2(sin(angle), -cos(angle));
+    float reach = max(abs(half_size.x * direction.x) + abs(half_size.y * direction.y), 1e-6);
+    float t = dot(d, direction) / (2.0 * reach) + 0.5;
+    vec4 c = gradient_color(instance, fill + 32, word_at(instance, fill + 28), word_at(instance, fill + 24), t);
+    return vec4(c.rgb + grain(p) / 255.0, c.a);
+  }
+  if (type == 2u) {
+    int base = fill + 192;
+    vec2 r = word_at(instance, base + 168) == 1u ? vec2(min(half_size.x, half_size.y)) : half_size;
+    float t = length(d / max(r, vec2(1e-6)));
+    vec4 c = gradient_color(instance, base + 8, word_at(instance, base + 4), word_at(instance, base), t);
+    return vec4(c.rgb + grain(p) / 255.0, c.a);
+  }
+  if (type == 3u) {
+    float height = max(float_at(instance, fill + 380), 1.0);
+    float band = mod(p.x + p.y, 2.0 * height);
+    vec4 c = hsla_to_rgba(vec4_at(instance, fill + 364));
+    return band < height ? c : vec4(c.rgb, 0.0);
+  }
+  if (type == 4u) {
+    float size = max(float_at(instance, fill + 400), 1.0);
+    vec2 cell = floor((p - bounds.xy) / size);
+    vec4 c = hsla_to_rgba(vec4_at(instance, fill + 384));
+    return mod(cell.x + cell.y, 2.0) < 1.0 ? c : vec4(c.rgb, 0.0);
+  }
+  return hsla_to_rgba(vec4_at(instance, fill + 4));
+}
+)";
+
+std::string join(std::initializer_list<const char*> parts) {
+  std::string out;
+  for (const char* p : parts) out += p;
+  return out;
+}
+}  // namespace
+
+std::string quad_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+void main() {
+  int instance = first_instance + gl_InstanceID;
+  vec4 bounds = vec4_at(instance, 8);
+  vec2 local = bounds.xy + unit_corner() * bounds.zw;
+  emit(instance, local, transformed(instance, 536, local), 24);
+}
+)"});
+}
+
+std::string quad_fragment() {
+  return join({kPrelude, kFragmentCommon, kFill, R"(
+void main() {
+  int i = v_instance;
+  float mask = mask_alpha(i, 24, v_device);
+  if (mask < 0.001) { out_color = vec4(0.0); return; }
+  vec4 bounds = vec4_at(i, 8);
+  vec4 radii = vec4_at(i, 496);
+  vec4 widths = vec4_at(i, 512);  // top, right, bottom, left
+  float superellipse = float_at(i, 528);
+  vec4 color = fill_color(i, 76, v_local, bounds);
+  if (max(max(widths.x, widths.y), max(widths.z, widths.w)) > 0.0) {
+    vec4 inner = vec4(bounds.x + widths.w, bounds.y + widths.x, bounds.z - widths.y - widths.w,
+                      bounds.w - widths.x - widths.z);
+    vec4 inner_radii = max(radii - vec4(max(widths.x, widths.w), max(widths.x, widths.y),
+                                        max(widths.z, widths.y), max(widths.z, widths.w)), 0.0);
+    float inside = inner.z > 0.0 && inner.w > 0.0
+        ? clamp(0.5 - rounded_distance(v_local, inner, inner_radii, superellipse), 0.0, 1.0) : 0.0;
+    vec4 border = hsla_to_rgba(vec4_at(i, 480));
+    // Dashed borders (style 1) leave every other stretch of the edge out.
+    if (word_at(i, 4) == 1u) {
+      float width = max(max(widths.x, widths.y), max(widths.z, widths.w));
+      float along = (abs(v_local.x - bounds.x - bounds.z * 0.5) > abs(v_local.y - bounds.y - bounds.w * 0.5) *
+                     bounds.z / max(bounds.w, 1e-6)) ? v_local.y - bounds.y : v_local.x - bounds.x;
+      if (mod(along, 4.0 * width) >= 2.0 * width) border.a = 0.0;
+    }
+    // Border over fill, straight alpha.
+    float a = border.a * (1.0 - inside) + color.a * inside;
+    vec3 rgb = a > 0.0 ? (border.rgb * border.a * (1.0 - inside) + color.rgb * color.a * inside) / a : color.rgb;
+    color = vec4(rgb, a);
+  }
+  float coverage = clamp(0.5 - rounded_distance(v_local, bounds, radii, superellipse), 0.0, 1.0);
+  out_color = vec4(color.rgb, color.a * coverage * mask);
+}
+)"});
+}
+
+std::string shadow_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+void main() {
+  int instance = first_instance + gl_InstanceID;
+  vec4 bounds = word_at(instance, 4) != 0u ? vec4_at(instance, 16) : vec4_at(instance, 48);
+  if (word_at(instance, 4) == 0u) {
+    float grow = 3.0 * float_at(instance, 8);
+    bounds = vec4(bounds.xy - grow, bounds.zw + 2.0 * grow);
+  }
+  vec2 local = bounds.xy + unit_corner() * bounds.zw;
+  emit(instance, local, transformed(instance, 156, local), 80);
+}
+)"});
+}
+
+std::string shadow_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+// Abramowitz and Stegun 7.1.27.
+float erf_approx(float x) {
+  float s = sign(x), a = abs(x);
+  float d = 1.0 + a * (0.278393 + a * (0.230389 + a * (0.000972 + a * 0.078108)));
+  d *= d;
+  return s - s / (d * d);
+}
+// Coverage of a box blurred by a Gaussian, along one axis, for a rounded
+// rectangle approximated row by row (the corner curve narrows each row).
+float blurred_rounded_rect(vec2 p, vec4 bounds, vec4 radii, float sigma) {
+  vec2 half_size = bounds.zw * 0.5;
+  vec2 d = p - (bounds.xy + half_size);
+  if (sigma < 0.01) return clamp(0.5 - rounded_distance(p, bounds, radii, 0.0), 0.0, 1.0);
+  float r = d.x < 0.0 ? (d.y < 0.0 ? radii.x : radii.w) : (d.y < 0.0 ? radii.y : radii.z);
+  float s = sqrt(0.5) / sigma;
+  float total = 0.0;
+  // Integrate over y in a few steps across ±3σ.
+  float low = d.y - 3.0 * sigma, high = d.y + 3.0 * sigma;
+  const int steps = 8;
+  float step_size = (high - low) / float(steps);
+  for (int k = 0; k < steps; ++k) {
+    float y = low + (float(k) + 0.5) * step_size;
+    float weight = exp(-((d.y - y) * (d.y - y)) / (2.0 * sigma * sigma));
+    float corner = max(abs(y) - (half_size.y - r), 0.0);
+    float half_row = half_size.x - r + sqrt(max(r * r - corner * corner, 0.0));
+    if (abs(y) > half_size.y) half_row = 0.0;
+    total += weight * 0.5 * (erf_approx((d.x + half_row) * s) - erf_approx((d.x - half_row) * s)) * step_size;
+  }
+  return total / (sigma * 2.5066283);
+}
+void main() {
+  int i = v_instance;
+  float mask = mask_alpha(i, 80, v_device);
+  if (mask < 0.001) { out_color = vec4(0.0); return; }
+  vec4 color = hsla_to_rgba(vec4_at(i, 132));
+  float sigma = float_at(i, 8);
+  vec4 element = vec4_at(i, 16);
+  float element_inside = clamp(0.5 - rounded_distance(v_local, element, vec4_at(i, 32), float_at(i, 148)), 0.0, 1.0);
+  float alpha;
+  if (word_at(i, 4) != 0u) {
+    // Inset: the shadow is where the blurred inner shape does not reach.
+    alpha = (1.0 - blurred_rounded_rect(v_local, vec4_at(i, 48), vec4_at(i, 64), sigma)) * element_inside;
+  } else {
+    alpha = blurred_rounded_rect(v_local, vec4_at(i, 48), vec4_at(i, 64), sigma) * (1.0 - element_inside);
+  }
+  out_color = vec4(color.rgb, color.a * alpha * mask);
+}
+)"});
+}
+
+std::string underline_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+void main() {
+  int instance = first_instance + gl_InstanceID;
+  vec4 bounds = vec4_at(instance, 8);
+  vec2 local = bounds.xy + unit_corner() * bounds.zw;
+  emit(instance, local, local, 24);
+}
+)"});
+}
+
+std::string underline_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+void main() {
+  int i = v_instance;
+  vec4 color = hsla_to_rgba(vec4_at(i, 76));
+  if (word_at(i, 96) == 0u) { out_color = color; return; }
+  vec4 bounds = vec4_at(i, 8);
+  float thickness = float_at(i, 92);
+  float height = max(bounds.w, 1e-6);
+  vec2 st = (v_local - bounds.xy) / height - vec2(0.0, 0.5);
+  float frequency = 6.28318530718 * thickness / height;
+  float amplitude = 0.8 * thickness / height;
+  float slope = amplitude * frequency * cos(st.x * frequency);
+  float distance = (st.y - amplitude * sin(st.x * frequency)) / sqrt(1.0 + slope * slope) * height;
+  float alpha = clamp(0.5 - max(distance - thickness / 2.0, -(distance + thickness / 2.0)), 0.0, 1.0);
+  out_color = vec4(color.rgb, alpha * color.a);
+}
+)"});
+}
+
+}  // namespace loom_windows::renderer::shaders
