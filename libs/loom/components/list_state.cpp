@@ -1,7 +1,10 @@
 #include "loom/components/list_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "loom/xtaffy/layout_engine.h"
 
 #include "xstd/panic.h"
 #include "xstd/total_order.h"
@@ -57,6 +60,15 @@ void scroll_to(Record& r, Pixels top, Pixels max) {
   } else {
     r.scroll_anchor = offset_for_height_of(r, top);
   }
+}
+
+bool total_lt(Pixels a, Pixels b) { return xstd::total_cmp(a.value, b.value) < 0; }
+
+// A measured size that cannot break the sums: NaN, infinite or negative
+// heights and widths count as 0.
+Size<Pixels> sane(Size<Pixels> size) {
+  auto fix = [](Pixels p) { return std::isfinite(p.value) && p.value > 0 ? p : Pixels {}; };
+  return {fix(size.width), fix(size.height)};
 }
 
 }  // namespace
@@ -140,6 +152,93 @@ void ListState::scroll_by(const ListOffset& scroll_top, Pixels viewport_height, 
   max = Pixels(xstd::total_max(max.value, 0.0f));
   Pixels top = clamp_total(item_top_of(*r, scroll_top.item_ix, scroll_top.offset_in_item) - delta.y, Pixels {}, max);
   scroll_to(*r, top, max);
+}
+
+ListLayout ListState::layout_items(std::optional<Pixels> available_width, Pixels available_height,
+                                   Pixels padding_top, Pixels padding_bottom, const RenderItem& render_item,
+                                   window::Window& window, app::App& app) {
+  // Held throughout: the render callback must not change the list.
+  auto r = borrow_mut();
+  const Items items = r->items;
+  const Pixels h = available_height;
+  ListOffset scroll_top = r->scroll_anchor.value_or(
+      r->alignment == ListAlignment::Bottom ? ListOffset {items.size(), Pixels {}} : ListOffset {});
+  scroll_top.item_ix = std::min(scroll_top.item_ix, items.size());
+  using xtaffy::AvailableSpace;
+  const Size<AvailableSpace> space {
+      available_width ? AvailableSpace::definite(*available_width) : AvailableSpace::min_content(),
+      AvailableSpace::min_content()};
+  auto measure = [&](element::AnyElement& element) { return sane(element.measure(space, window, app)); };
+
+  ListLayout layout;
+  std::deque<ListStateItem> measured;
+  Pixels rendered = padding_top;
+
+  items.for_each_from(scroll_top.item_ix, [&](std::size_t ix, const ListStateItem& item) {
+    Pixels visible = rendered - scroll_top.offset_in_item;
+    if (!total_lt(visible, h + r->overdraw)) return false;
+    Size<Pixels> size;
+    if (!item.is_measured() || total_lt(visible, h)) {
+      element::AnyElement element = render_item(ix, window, app);
+      size = measure(element);
+      if (total_lt(visible, h)) layout.item_layouts.push_back({std::move(element), ix, size});
+    } else {
+      size = std::get<ListStateItem::Measured>(item.state).size;
+    }
+    measured.push_back({ListStateItem::Measured {size, item.focus_handle()}});
+    rendered += size.height;
+    layout.max_item_width = Pixels(xstd::total_max(layout.max_item_width.value, size.width.value));
+    return true;
+  });
+  rendered += padding_bottom;
+
+  std::size_t first_ix = scroll_top.item_ix;
+  if (total_lt(rendered - scroll_top.offset_in_item, h)) {
+    // Too little below the scroll top to fill the viewport: fill upwards.
+    items.for_each_backward_before(scroll_top.item_ix, [&](std::size_t ix, const ListStateItem& item) {
+      if (!total_lt(rendered, h)) return false;
+      element::AnyElement element = render_item(ix, window, app);
+      Size<Pixels> size = measure(element);
+      measured.push_front({ListStateItem::Measured {size, item.focus_handle()}});
+      layout.item_layouts.push_front({std::move(element), ix, size});
+      rendered += size.height;
+      layout.max_item_width = Pixels(xstd::total_max(layout.max_item_width.value, size.width.value));
+      first_ix = ix;
+      return true;
+    });
+    scroll_top = {first_ix, rendered - h};
+    if (r->alignment == ListAlignment::Top) {
+      if (!total_lt(Pixels {}, scroll_top.offset_in_item)) scroll_top.offset_in_item = Pixels {};
+      r->scroll_anchor = scroll_top;
+    } else {
+      // Kept negative for this frame: the items sit against the bottom.
+      r->scroll_anchor.reset();
+    }
+  }
+
+  // Leading overdraw: measured (and cached) but not kept.
+  Pixels lead = scroll_top.offset_in_item;
+  items.for_each_backward_before(first_ix, [&](std::size_t ix, const ListStateItem& item) {
+    if (!total_lt(lead, r->overdraw)) return false;
+    Size<Pixels> size;
+    if (const auto* cached = std::get_if<ListStateItem::Measured>(&item.state)) {
+      size = cached->size;
+    } else {
+      element::AnyElement element = render_item(ix, window, app);
+      size = measure(element);
+    }
+    measured.push_front({ListStateItem::Measured {size, item.focus_handle()}});
+    lead += size.height;
+    first_ix = ix;
+    return true;
+  });
+
+  std::size_t measured_count = measured.size();
+  r->items = items.splice(first_ix, first_ix + measured_count,
+                          std::vector<ListStateItem>(std::make_move_iterator(measured.begin()),
+                                                     std::make_move_iterator(measured.end())));
+  layout.scroll_top = scroll_top;
+  return layout;
 }
 
 Pixels ListState::max_offset_height() const {

@@ -10,10 +10,13 @@
 // program.
 
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
 
+#include "loom/element/any_element.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/geometry/geometry.h"
 #include "sum-tree/sum_tree.h"
@@ -69,8 +72,23 @@ struct ListStateItem {
   ListStateSummary summary() const;
 };
 
+// One item rendered in a frame.
+struct ListItemLayout {
+  element::AnyElement element;
+  std::size_t index { 0 };
+  Size<Pixels> size {};
+};
+
+struct ListLayout {
+  std::deque<ListItemLayout> item_layouts;  // in item order
+  ListOffset scroll_top;                    // the position actually used
+  Pixels max_item_width {};
+};
+
 class ListState {
  public:
+  using RenderItem = std::function<element::AnyElement(std::size_t index, window::Window&, app::App&)>;
+
   using Items = sum_tree::SumTree<ListStateItem>;
 
   struct Record {
@@ -117,6 +135,15 @@ class ListState {
   // Wheel scroll from the frame's scroll top by `delta` in a viewport
   // `viewport_height` tall. The caller notifies the view.
   void scroll_by(const ListOffset& scroll_top, Pixels viewport_height, Point<Pixels> delta);
+
+  // Renders and measures the items in the viewport `available_height`
+  // tall (kept as elements) and in the overdraw beyond both ends (measured
+  // and cached only); the rest keep their cached sizes. A bottom-aligned
+  // list too short to fill the viewport gets a negative offset, which
+  // places its items against the bottom.
+  ListLayout layout_items(std::optional<Pixels> available_width, Pixels available_height, Pixels padding_top,
+                          Pixels padding_bottom, const RenderItem& render_item, window::Window& window,
+                          app::App& app);
 
   // Scrollbar support.
   Pixels max_offset_height() const;
