@@ -41,6 +41,12 @@ ListOffset offset_for_height_of(const Record& r, Pixels top) {
   return {ix, top - before.height};
 }
 
+ListOffset effective_anchor_of(const Record& r) {
+  if (r.scroll_anchor) return *r.scroll_anchor;
+  if (r.alignment == ListAlignment::Bottom) return {r.items.size(), Pixels {}};
+  return {};
+}
+
 // Content grown since a scrollbar drag froze its height.
 Pixels drag_growth(const Record& r) {
   return r.scrollbar_drag_height ? total_height(r) - *r.scrollbar_drag_height : Pixels {};
@@ -130,9 +136,7 @@ void ListState::splice_items(std::size_t start, std::size_t end, std::size_t cou
 
 ListOffset ListState::effective_scroll_anchor() const {
   auto r = borrow_mut();
-  if (r->scroll_anchor) return *r->scroll_anchor;
-  if (r->alignment == ListAlignment::Bottom) return {r->items.size(), Pixels {}};
-  return {};
+  return effective_anchor_of(*r);
 }
 
 Pixels ListState::item_top(std::size_t item_ix, Pixels offset) const {
@@ -161,8 +165,7 @@ ListLayout ListState::layout_items(std::optional<Pixels> available_width, Pixels
   auto r = borrow_mut();
   const Items items = r->items;
   const Pixels h = available_height;
-  ListOffset scroll_top = r->scroll_anchor.value_or(
-      r->alignment == ListAlignment::Bottom ? ListOffset {items.size(), Pixels {}} : ListOffset {});
+  ListOffset scroll_top = effective_anchor_of(*r);
   scroll_top.item_ix = std::min(scroll_top.item_ix, items.size());
   using xtaffy::AvailableSpace;
   const Size<AvailableSpace> space {
