@@ -1,10 +1,12 @@
 #pragma once
 // Platform: what the application context uses of the platform layer: the
 // executors over its dispatcher, the run loop, quitting, displays, windows,
-// the keyboard layout, menus and the hooks the application installs. The
-// Linux backend and the headless test platform implement it.
+// the keyboard layout, menus, the clipboard, credentials, file dialogs, the
+// shell and the hooks the application installs. The Linux backend and the
+// headless test platform implement it.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +14,13 @@
 
 #include "loom/executor/executor.h"
 #include "loom/menu/menu.h"
+#include "loom/platform/clipboard.h"
 #include "loom/platform/dispatcher.h"
+#include "loom/platform/services.h"
 #include "loom/platform/platform_window.h"
 #include "xstd/unique_function.h"
 #include "loom/window/window_id.h"
+#include "scheduler/oneshot.h"
 #include "xstd/result.h"
 
 namespace loom::action {
@@ -73,6 +78,36 @@ class Platform {
   // Menus: stored for the menus query; no menu bar is shown.
   virtual void set_menus(std::vector<menu::Menu> menus, const keymap::Keymap& keymap) = 0;
   virtual std::vector<menu::PlatformMenu> menus() = 0;
+  // The dock menu's items (the platform may keep them without showing any),
+  // and the menu action of one of them, run later on the main thread.
+  virtual void set_dock_menu(std::vector<menu::Menu> menus) { (void)menus; }
+  virtual void post_menu_action(std::size_t index) { (void)index; }
+
+  // ---- Clipboard (main thread): a read yields one entry at most.
+  virtual std::optional<ClipboardItem> read_clipboard() = 0;
+  virtual void write_clipboard(ClipboardItem item) = 0;
+
+  // ---- Credentials: main-thread tasks over the system's secret store; a
+  // task dropped before it runs does nothing. A missing entry reads as none
+  // and fails to delete.
+  virtual executor::Task<xstd::Result<void>> write_credentials(std::string url, std::string user_name,
+                                                               std::vector<std::uint8_t> secret) = 0;
+  virtual executor::Task<xstd::Result<std::optional<Credentials>>> read_credentials(std::string url) = 0;
+  virtual executor::Task<xstd::Result<void>> delete_credentials(std::string url) = 0;
+
+  // ---- File dialogs: the answer arrives through the receiver; windows go on
+  // painting meanwhile. A cancelled dialog answers none.
+  virtual scheduler::Receiver<PathsAnswer> prompt_for_paths(PathPromptOptions options) = 0;
+  virtual scheduler::Receiver<NewPathAnswer> prompt_for_new_path(std::filesystem::path directory,
+                                                                 std::optional<std::string> suggested_name) = 0;
+
+  // ---- Shell: runs in the background; failures are logged, never returned.
+  virtual void open_url(std::string_view url) = 0;
+  virtual void open_with_system(const std::filesystem::path& path) = 0;
+  // Shows the path selected in its folder (or at least the folder).
+  virtual void reveal_path(const std::filesystem::path& path) = 0;
+  virtual WindowAppearance system_appearance() = 0;
+  virtual bool auto_hide_scrollbars() { return false; }
 };
 
 }  // namespace loom::platform

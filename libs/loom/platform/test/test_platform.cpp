@@ -277,4 +277,92 @@ void TestPlatform::advance_clock(Duration delta) {
   run_until_parked();
 }
 
+// ---- Clipboard: a map of kinds, read in the order image, paths, text.
+
+std::optional<ClipboardItem> TestPlatform::read_clipboard() {
+  for (std::size_t kind : {std::size_t(1), std::size_t(2), std::size_t(0)}) {
+    for (const ClipboardEntry& entry : m_clipboard.entries) {
+      if (entry.index() == kind) return ClipboardItem {{entry}};
+    }
+  }
+  return std::nullopt;
+}
+
+void TestPlatform::write_clipboard(ClipboardItem item) {
+  m_clipboard.entries.clear();
+  if (item.entries.empty()) return;
+  // File lists are read from the clipboard, never written to it.
+  if (std::holds_alternative<ClipboardPaths>(item.entries.front())) return;
+  m_clipboard.entries.push_back(std::move(item.entries.front()));
+}
+
+// ---- Credentials: a map, touched from main-thread tasks as the real store.
+
+executor::Task<xstd::Result<void>> TestPlatform::write_credentials(std::string url, std::string user_name,
+                                                                   std::vector<std::uint8_t> secret) {
+  return m_executors.foreground.spawn(
+      [](TestPlatform* self, std::string url, Credentials entry) -> executor::Task<xstd::Result<void>> {
+        self->m_credentials[url] = std::move(entry);
+        co_return xstd::ok();
+      }(this, std::move(url), Credentials {std::move(user_name), std::move(secret)}));
+}
+
+executor::Task<xstd::Result<std::optional<Credentials>>> TestPlatform::read_credentials(std::string url) {
+  return m_executors.foreground.spawn(
+      [](TestPlatform* self, std::string url) -> executor::Task<xstd::Result<std::optional<Credentials>>> {
+        auto found = self->m_credentials.find(url);
+        if (found == self->m_credentials.end()) co_return std::optional<Credentials>();
+        co_return std::optional<Credentials>(found->second);
+      }(this, std::move(url)));
+}
+
+executor::Task<xstd::Result<void>> TestPlatform::delete_credentials(std::string url) {
+  return m_executors.foreground.spawn([](TestPlatform* self, std::string url) -> executor::Task<xstd::Result<void>> {
+    if (self->m_credentials.erase(url) == 0) co_return xstd::error("no credentials for " + url);
+    co_return xstd::ok();
+  }(this, std::move(url)));
+}
+
+// ---- Dialogs and shell: recorded; dialogs answer from the script.
+
+scheduler::Receiver<PathsAnswer> TestPlatform::prompt_for_paths(PathPromptOptions options) {
+  m_dialog_requests.push_back({std::move(options), {}, std::nullopt});
+  auto [sender, receiver] = scheduler::oneshot<PathsAnswer>();
+  PathsAnswer answer = std::optional<std::vector<std::filesystem::path>>();
+  if (!m_paths_answers.empty()) {
+    answer = std::move(m_paths_answers.front());
+    m_paths_answers.pop_front();
+  }
+  sender.send(std::move(answer));
+  return std::move(receiver);
+}
+
+scheduler::Receiver<NewPathAnswer> TestPlatform::prompt_for_new_path(std::filesystem::path directory,
+                                                                     std::optional<std::string> suggested_name) {
+  m_dialog_requests.push_back({std::nullopt, std::move(directory), std::move(suggested_name)});
+  auto [sender, receiver] = scheduler::oneshot<NewPathAnswer>();
+  NewPathAnswer answer = std::optional<std::filesystem::path>();
+  if (!m_new_path_answers.empty()) {
+    answer = std::move(m_new_path_answers.front());
+    m_new_path_answers.pop_front();
+  }
+  sender.send(std::move(answer));
+  return std::move(receiver);
+}
+
+void TestPlatform::open_url(std::string_view url) {
+  if (url.empty()) return;
+  m_shell_requests.push_back({ShellRequest::Kind::OpenUrl, std::string(url)});
+}
+
+void TestPlatform::open_with_system(const std::filesystem::path& path) {
+  if (path.empty()) return;
+  m_shell_requests.push_back({ShellRequest::Kind::OpenWithSystem, path.string()});
+}
+
+void TestPlatform::reveal_path(const std::filesystem::path& path) {
+  if (path.empty()) return;
+  m_shell_requests.push_back({ShellRequest::Kind::RevealPath, path.string()});
+}
+
 }  // namespace loom::platform

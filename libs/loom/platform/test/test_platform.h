@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,6 +67,19 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void set_menu_action_callback(xstd::UniqueFunction<void(const action::Action&)> callback) override;
   void set_keyboard_layout_callback(xstd::UniqueFunction<void()> callback) override;
   void set_quit_callback(xstd::UniqueFunction<void()> callback) override;
+  std::optional<ClipboardItem> read_clipboard() override;
+  void write_clipboard(ClipboardItem item) override;
+  executor::Task<xstd::Result<void>> write_credentials(std::string url, std::string user_name,
+                                                       std::vector<std::uint8_t> secret) override;
+  executor::Task<xstd::Result<std::optional<Credentials>>> read_credentials(std::string url) override;
+  executor::Task<xstd::Result<void>> delete_credentials(std::string url) override;
+  scheduler::Receiver<PathsAnswer> prompt_for_paths(PathPromptOptions options) override;
+  scheduler::Receiver<NewPathAnswer> prompt_for_new_path(std::filesystem::path directory,
+                                                         std::optional<std::string> suggested_name) override;
+  void open_url(std::string_view url) override;
+  void open_with_system(const std::filesystem::path& path) override;
+  void reveal_path(const std::filesystem::path& path) override;
+  WindowAppearance system_appearance() override { return m_appearance; }
 
   // ---- Driving the loop
   // Handles messages, runs background work and due timers until nothing is
@@ -86,6 +100,31 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void shutdown();
 
   // ---- Test controls
+  // The clipboard's contents as another program left them (several kinds
+  // at once); a read takes the image, else the paths, else the text.
+  void set_clipboard_contents(ClipboardItem item) { m_clipboard = std::move(item); }
+  const ClipboardItem& clipboard_contents() const { return m_clipboard; }
+  // The stored credentials, by URL.
+  const std::map<std::string, Credentials>& credentials() const { return m_credentials; }
+  // What the shell was asked to do, in order.
+  struct ShellRequest {
+    enum class Kind : std::uint8_t { OpenUrl, OpenWithSystem, RevealPath };
+    Kind kind;
+    std::string target;
+    friend bool operator==(const ShellRequest&, const ShellRequest&) = default;
+  };
+  const std::vector<ShellRequest>& shell_requests() const { return m_shell_requests; }
+  // The dialogs that were opened, in order; each takes the next scripted
+  // answer of its kind, or none (cancelled) when none is left.
+  struct DialogRequest {
+    std::optional<PathPromptOptions> open;  // absent for a save dialog
+    std::filesystem::path directory;
+    std::optional<std::string> suggested_name;
+  };
+  const std::vector<DialogRequest>& dialog_requests() const { return m_dialog_requests; }
+  void script_paths_answer(PathsAnswer answer) { m_paths_answers.push_back(std::move(answer)); }
+  void script_new_path_answer(NewPathAnswer answer) { m_new_path_answers.push_back(std::move(answer)); }
+  void set_system_appearance(WindowAppearance appearance) { m_appearance = appearance; }
   // The open test window of the handle, or null.
   TestPlatformWindow* window(window::AnyWindowHandle handle) const;
   void register_window(window::AnyWindowHandle handle, TestPlatformWindow* window);
@@ -156,6 +195,14 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   std::uint8_t m_cursor_style { 0 };
   std::optional<std::string> m_restart_path;
   bool m_restarted { false };
+
+  ClipboardItem m_clipboard;
+  std::map<std::string, Credentials> m_credentials;
+  std::vector<ShellRequest> m_shell_requests;
+  std::vector<DialogRequest> m_dialog_requests;
+  std::deque<PathsAnswer> m_paths_answers;
+  std::deque<NewPathAnswer> m_new_path_answers;
+  WindowAppearance m_appearance { WindowAppearance::Light };
 
   xstd::UniqueFunction<void()> m_clear_pending_input;
   xstd::UniqueFunction<bool(const action::Action&)> m_action_availability;

@@ -1,0 +1,187 @@
+#pragma once
+// SdlWindow: one application window as an SDL window (OpenGL, hidden until
+// shown, borderless when the application draws its title bar). The loop
+// routes each SDL event of the window here; the window turns it into the
+// framework's callbacks. Until the GL renderer exists a window draws
+// through a null device that only records what it was given.
+
+#include <chrono>
+#include <filesystem>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "loom/platform/platform_window.h"
+#include "loom/platform/test/test_atlas.h"
+#include "loom-windows/platform/click_state.h"
+#include "loom-windows/platform/frame_hit_test.h"
+#include "loom-windows/platform/placement.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
+
+namespace loom_windows::platform {
+
+struct PlatformShared;
+
+// What a window would have handed a renderer.
+struct NullDevice {
+  std::size_t frames_requested { 0 };
+  std::size_t frames_completed { 0 };
+  std::size_t scenes_drawn { 0 };
+  // Records the tiles painters asked for.
+  std::shared_ptr<loom::platform::TestAtlas> atlas { std::make_shared<loom::platform::TestAtlas>() };
+};
+
+// A pointer event of the window as the framework will get it: the kind,
+// the button, the logical position, the click count and the wheel lines.
+struct PointerInput {
+  enum class Kind : std::uint8_t { Down, Up, Move, Exit, Wheel };
+  Kind kind { Kind::Move };
+  std::uint8_t button { 0 };  // 0 left, 1 middle, 2 right, 3 back, 4 forward
+  std::optional<std::uint8_t> pressed;
+  float x { 0 };
+  float y { 0 };
+  std::uint32_t click_count { 1 };
+  WheelLines lines {};
+  loom::keyboard::Modifiers modifiers {};
+  friend bool operator==(const PointerInput&, const PointerInput&) = default;
+};
+
+// Files dropped on a window: entered once with all paths, then submitted
+// at the pointer (X11 reports no drag-over).
+struct FileDropInput {
+  enum class Kind : std::uint8_t { Entered, Submit };
+  Kind kind;
+  float x { 0 };
+  float y { 0 };
+  std::vector<std::filesystem::path> paths;
+};
+
+class SdlWindow final : public loom::platform::PlatformWindow {
+ public:
+  static xstd::Result<std::unique_ptr<SdlWindow>> open(std::shared_ptr<PlatformShared> shared,
+                                                       loom::window::AnyWindowHandle handle,
+                                                       loom::platform::WindowParams params);
+  ~SdlWindow() override;
+
+  // ---- PlatformWindow
+  loom::platform::WindowBounds restorable_bounds() const override;
+  std::shared_ptr<loom::platform::PlatformDisplay> display() const override;
+  loom::platform::Point<loom::platform::Pixels> mouse_position() const override;
+  loom::keyboard::Modifiers modifiers() const override;
+  bool caps_lock() const override;
+  loom::platform::Size<loom::platform::Pixels> content_size() const override;
+  float scale_factor() const override { return m_scale; }
+  loom::platform::WindowAppearance appearance() const override;
+  bool is_active() const override { return m_active; }
+  bool is_hovered() const override { return m_hovered; }
+  void zoom() override;
+  void toggle_fullscreen() override;
+  void request_decorations(bool client_side) override;
+  void set_background_appearance(loom::platform::WindowBackgroundAppearance appearance) override {
+    m_background = appearance;  // stored only: no backdrop effects on X11
+  }
+  void activate() override;
+  void completed_frame() override { ++m_device.frames_completed; }
+  void draw(const loom::scene::Scene&) override { ++m_device.scenes_drawn; }
+  std::shared_ptr<loom::platform::PlatformAtlas> sprite_atlas() const override { return m_device.atlas; }
+  std::unique_ptr<loom::platform::InputHandler> take_input_handler() override { return std::move(m_input_handler); }
+  void set_input_handler(std::unique_ptr<loom::platform::InputHandler> handler) override {
+    m_input_handler = std::move(handler);
+  }
+  bool prompt(const loom::window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) override;
+  void on_close(xstd::UniqueFunction<void()> callback) override { m_on_close = std::move(callback); }
+  void on_request_frame(xstd::UniqueFunction<void(bool, bool)> callback) override { m_on_frame = std::move(callback); }
+  void on_resize(xstd::UniqueFunction<void()> callback) override { m_on_resize = std::move(callback); }
+  void on_moved(xstd::UniqueFunction<void()> callback) override { m_on_moved = std::move(callback); }
+  void on_appearance_changed(xstd::UniqueFunction<void()> callback) override {
+    m_on_appearance = std::move(callback);
+  }
+  void on_active_status_change(xstd::UniqueFunction<void(bool)> callback) override {
+    m_on_active = std::move(callback);
+  }
+  void on_hover_status_change(xstd::UniqueFunction<void(bool)> callback) override { m_on_hover = std::move(callback); }
+  void on_input(xstd::UniqueFunction<loom::window::DispatchEventResult(const loom::window::PlatformInput&)> callback)
+      override {
+    m_on_input = std::move(callback);
+  }
+
+  // ---- Pointer, drop and window-control hooks of the framework's window
+  void on_pointer(xstd::UniqueFunction<loom::window::DispatchEventResult(const PointerInput&)> callback) {
+    m_on_pointer = std::move(callback);
+  }
+  void on_file_drop(xstd::UniqueFunction<void(const FileDropInput&)> callback) { m_on_drop = std::move(callback); }
+  void on_hit_test(xstd::UniqueFunction<std::optional<ControlArea>(float x, float y)> callback) {
+    m_on_hit_test = std::move(callback);
+  }
+  // Whether the application may close the window; unset: it may.
+  void on_should_close(xstd::UniqueFunction<bool()> callback) { m_on_should_close = std::move(callback); }
+
+  // ---- From the loop
+  std::uint32_t sdl_id() const { return m_id; }
+  SDL_Window* sdl_window() const { return m_window; }
+  loom::window::AnyWindowHandle handle() const { return m_handle; }
+  void handle_event(const SDL_Event& event);
+  // True when the window took the key; SDL's text event after it is then dropped.
+  bool handle_key_down(const SDL_KeyboardEvent& event);
+  void handle_text(const SDL_TextInputEvent& event);
+  void request_frame(bool force);
+  void system_appearance_changed();
+  // SDL's hit-test answer for a client point (device pixels).
+  FrameHit hit_test(std::int32_t x, std::int32_t y);
+  const NullDevice& device() const { return m_device; }
+  std::optional<PendingPlacement> pending_placement() const { return m_pending; }
+  bool captured() const { return m_captured; }
+
+ private:
+  SdlWindow(std::shared_ptr<PlatformShared> shared, loom::window::AnyWindowHandle handle,
+            loom::platform::WindowParams params);
+  loom::window::DispatchEventResult send_pointer(const PointerInput& input);
+  void handle_button(const SDL_Event& event, bool down);
+  void set_hovered(bool hovered);
+  void update_windowed_bounds();
+  void close_requested();
+
+  std::shared_ptr<PlatformShared> m_shared;
+  loom::window::AnyWindowHandle m_handle;
+  loom::platform::WindowParams m_params;
+  SDL_Window* m_window { nullptr };
+  std::uint32_t m_id { 0 };
+  std::shared_ptr<loom::platform::PlatformDisplay> m_display;
+  float m_scale { 1.0f };
+  bool m_title_bar_hidden { false };
+  bool m_active { false };
+  bool m_hovered { false };
+  bool m_captured { false };
+  bool m_fullscreen { false };
+  bool m_closed { false };
+  Bounds<Pixels> m_windowed_bounds {};   // the last bounds while neither maximised nor full screen
+  Bounds<Pixels> m_fullscreen_restore {};
+  std::optional<PendingPlacement> m_pending;
+  std::optional<FrameHit> m_pending_caption;
+  ClickState m_clicks;
+  loom::platform::WindowBackgroundAppearance m_background { loom::platform::WindowBackgroundAppearance::Opaque };
+  NullDevice m_device;
+  std::unique_ptr<loom::platform::InputHandler> m_input_handler;
+
+  xstd::UniqueFunction<void()> m_on_close;
+  xstd::UniqueFunction<void(bool, bool)> m_on_frame;
+  xstd::UniqueFunction<void()> m_on_resize;
+  xstd::UniqueFunction<void()> m_on_moved;
+  xstd::UniqueFunction<void()> m_on_appearance;
+  xstd::UniqueFunction<void(bool)> m_on_active;
+  xstd::UniqueFunction<void(bool)> m_on_hover;
+  xstd::UniqueFunction<loom::window::DispatchEventResult(const loom::window::PlatformInput&)> m_on_input;
+  xstd::UniqueFunction<loom::window::DispatchEventResult(const PointerInput&)> m_on_pointer;
+  xstd::UniqueFunction<void(const FileDropInput&)> m_on_drop;
+  xstd::UniqueFunction<std::optional<ControlArea>(float, float)> m_on_hit_test;
+  xstd::UniqueFunction<bool()> m_on_should_close;
+  // Paths of a drop in progress (SDL sends one event per file).
+  std::vector<std::filesystem::path> m_dropping;
+};
+
+}  // namespace loom_windows::platform

@@ -1,0 +1,248 @@
+#include "loom/text/line_box_state.h"
+
+#include <algorithm>
+#include <limits>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "loom/text/platform_text_system.h"
+#include "xlog/xlog.h"
+#include "xstd/panic.h"
+#include "xstd/string_utf.h"
+#include "xstd/text.h"
+
+namespace loom::text {
+
+namespace {
+
+constexpr const char* kTarget = "loom::line::line_box_state";
+
+struct GlyphRecord {
+  std::size_t item_ix;
+  std::size_t glyph_ix;
+  std::size_t utf8_ix;
+  float line_height;
+  float advance;
+  float x;
+  char32_t ch;
+  bool element_follows;
+};
+
+struct Flattened {
+  std::vector<GlyphRecord> glyphs;
+  SpanElementLayouts elements;
+};
+
+char32_t char_at(std::string_view text, std::size_t ix) {
+  auto byte = ix < text.size() ? static_cast<unsigned char>(text[ix]) : 0;
+  if (ix >= text.size() || (byte & 0xC0) == 0x80) xstd::panic("glyph byte index is not a char boundary");
+  char32_t c = 0;
+  xstd::string_utf::decode_char(text, ix, c);
+  return c;
+}
+
+Flattened flatten(const Line& line, std::string_view text) {
+  Flattened flat;
+  std::vector<GlyphRecord>& records = flat.glyphs;
+  for (std::size_t item_ix = 0; item_ix < line.items.size(); ++item_ix) {
+    const auto* run = std::get_if<GlyphRun>(&line.items[item_ix]);
+    if (!run) {
+      const auto& element = std::get<InlineElement>(line.items[item_ix]);
+      flat.elements.push_back({element.utf8_ix, element.bounds});
+      if (!records.empty()) records.back().element_follows = true;
+      continue;
+    }
+    for (std::size_t g = 0; g < run->glyphs.size(); ++g) {
+      const Glyph& glyph = run->glyphs[g];
+      float next_x = g + 1 < run->glyphs.size() ? run->glyphs[g + 1].position.x.value : (run->x + run->width).value;
+      records.push_back({item_ix, g, glyph.utf8_ix, run->line_height.value, next_x - glyph.position.x.value,
+                         glyph.position.x.value, char_at(text, glyph.utf8_ix), false});
+    }
+  }
+  return flat;
+}
+
+void shift_run(GlyphRun& run, float shift) {
+  run.x = run.x + geometry::Pixels(shift);
+  for (auto& glyph : run.glyphs) glyph.position.x = glyph.position.x + geometry::Pixels(shift);
+}
+
+std::string debug_option(const auto& value) { return value ? fmt::format("Some({})", *value) : "None"; }
+
+std::string_view overflow_wrap_name(std::optional<style::OverflowWrap> mode) {
+  if (!mode) return "None";
+  switch (*mode) {
+    case style::OverflowWrap::WrapNormal:
+      return "Some(WrapNormal)";
+    case style::OverflowWrap::WrapAnywhere:
+      return "Some(WrapAnywhere)";
+    case style::OverflowWrap::WrapBreakWord:
+      return "Some(WrapBreakWord)";
+  }
+  return "None";
+}
+
+}  // namespace
+
+void insert_inline_elements(Line& line, const SpanElementLayouts& elements) {
+  if (elements.empty()) return;
+  float original_width = line.size.width.value;
+  float total_width = 0;
+  float height = line.size.height.value;
+  for (const auto& element : elements) {
+    total_width += element.bounds.size.width.value;
+    height = std::max(height, element.bounds.size.height.value);
+  }
+  std::vector<LineItem> items;
+  float shift = 0;
+  std::size_t next = 0;
+  auto place = [&](const SpanElementLayout& element, float x) {
+    items.push_back(InlineElement {{{geometry::Pixels(x), element.bounds.origin.y}, element.bounds.size},
+                                   element.utf8_ix});
+    shift += element.bounds.size.width.value;
+  };
+  for (auto& item : line.items) {
+    if (auto* element = std::get_if<InlineElement>(&item)) {
+      element->bounds.origin.x = element->bounds.origin.x + geometry::Pixels(shift);
+      items.push_back(*element);
+      continue;
+    }
+    GlyphRun run = std::get<GlyphRun>(std::move(item));
+    // Elements that stand before this run were passed over; they are left out.
+    while (next < elements.size() && elements[next].utf8_ix < run.start) ++next;
+    while (next < elements.size()) {
+      const SpanElementLayout& element = elements[next];
+      std::size_t run_end = run.start + run.len;
+      if (element.utf8_ix == run.start) {
+        place(element, run.x.value + shift);
+        ++next;
+        continue;
+      }
+      if (element.utf8_ix >= run_end) break;
+      GlyphRun first = run;
+      GlyphRun second = run;
+      first.glyphs.clear();
+      second.glyphs.clear();
+      for (const auto& glyph : run.glyphs) (glyph.utf8_ix < element.utf8_ix ? first : second).glyphs.push_back(glyph);
+      first.len = element.utf8_ix - run.start;
+      first.width = second.glyphs.empty() ? geometry::Pixels(0) : second.glyphs.front().position.x - run.x;
+      second.start = element.utf8_ix;
+      second.len = run_end - element.utf8_ix;
+      second.x = second.glyphs.empty() ? run.x + run.width : second.glyphs.front().position.x;
+      second.width = run.width - first.width;
+      shift_run(first, shift);
+      items.push_back(std::move(first));
+      run = std::move(second);
+    }
+    shift_run(run, shift);
+    items.push_back(std::move(run));
+  }
+  for (; next < elements.size(); ++next) {
+    if (elements[next].utf8_ix == line.len) place(elements[next], original_width + shift);
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (auto* run = std::get_if<GlyphRun>(&items[i])) run->index = i;
+  }
+  line.items = std::move(items);
+  line.size.width = geometry::Pixels(original_width + total_width);
+  line.size.height = geometry::Pixels(height);
+}
+
+static std::vector<Segment> wrap_line(const Line& line, std::string_view text, float wrap_width,
+                               std::optional<std::size_t> line_clamp,
+                               std::optional<style::OverflowWrap> overflow_wrap, SpanElementLayouts& elements) {
+  XLOG_DEBUG(kTarget, "wrap_width={}, line_clamp={}, overflow_wrap={}", wrap_width, debug_option(line_clamp),
+             overflow_wrap_name(overflow_wrap));
+  using style::OverflowWrap;
+  Flattened flat = flatten(line, text);
+  std::vector<GlyphRecord>& records = flat.glyphs;
+  elements = std::move(flat.elements);
+  std::vector<Segment> segments;
+  std::optional<char32_t> previous;
+  std::optional<std::size_t> candidate;
+  float start_x = 0;
+  bool anywhere = overflow_wrap == OverflowWrap::WrapAnywhere;
+  bool breaks_inside_words = anywhere || overflow_wrap == OverflowWrap::WrapBreakWord;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const GlyphRecord& r = records[i];
+    if (segments.empty()) segments.push_back({});
+    if (r.ch == U'\n') continue;
+    bool word = xstd::is_word_char(r.ch);
+    bool after_space = previous && *previous == U' ';
+    if ((!word && r.ch != U' ') || (word && after_space) || (anywhere && word)) candidate = i;
+    float w = r.x + r.advance - start_x;
+    bool due = false;
+    if (w > wrap_width) {
+      if (breaks_inside_words) {
+        due = true;
+      } else {
+        bool last = i + 1 == records.size();
+        bool next_overflows = i + 1 < records.size() && !r.element_follows && !xstd::is_word_char(records[i + 1].ch) &&
+                              w + records[i + 1].advance > wrap_width;
+        due = !word || last || next_overflows;
+      }
+    }
+    if (due) {
+      XLOG_DEBUG(kTarget, "width={}, segment_glyph.utf8_ix={}", w, r.utf8_ix);
+      if (line_clamp && segments.size() >= *line_clamp) break;
+      const GlyphRecord& at = records[candidate.value_or(i)];
+      segments.push_back({{at.item_ix, at.glyph_ix}, at.utf8_ix, at.x, 0, 0, 0});
+      start_x = at.x;
+      candidate.reset();
+    }
+    previous = r.ch;
+  }
+  if (segments.empty()) segments.push_back({});
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    bool last = s + 1 == segments.size();
+    std::size_t end = last ? text.size() : segments[s + 1].utf8_ix;
+    float end_x = last ? line.size.width.value : segments[s + 1].position_x_in_line;
+    segments[s].len = end - segments[s].utf8_ix;
+    segments[s].width = end_x - segments[s].position_x_in_line;
+  }
+  std::size_t s = 0;
+  for (const auto& r : records) {
+    while (s + 1 < segments.size() && r.utf8_ix >= segments[s + 1].utf8_ix) ++s;
+    segments[s].height = std::max(segments[s].height, r.line_height);
+  }
+  float y = 0;
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    Segment& segment = segments[s];
+    bool last = s + 1 == segments.size();
+    for (auto& element : elements) {
+      bool inside = element.utf8_ix >= segment.utf8_ix && element.utf8_ix < segment.utf8_ix + segment.len;
+      if (!inside && !(last && element.utf8_ix == text.size())) continue;
+      segment.height = std::max(segment.height, element.bounds.size.height.value);
+      element.bounds.origin.x = element.bounds.origin.x - geometry::Pixels(segment.position_x_in_line);
+      element.bounds.origin.y = element.bounds.origin.y + geometry::Pixels(y);
+    }
+    y += segment.height;
+  }
+  return segments;
+}
+
+LineBoxState build_line_box_state(PlatformTextSystem& platform, std::string_view text,
+                                  std::span<const LineLayoutRun> runs, const SpanElementLayouts* elements,
+                                  std::optional<float> wrap_width,
+                                  std::optional<std::size_t> line_clamp,
+                                  std::optional<style::OverflowWrap> overflow_wrap) {
+  LineBoxState state;
+  state.line = platform.layout_line(text, runs);
+  if (elements) insert_inline_elements(state.line, *elements);
+  if (!wrap_width) {
+    state.segments.push_back({{}, 0, 0, state.line.size.height.value, state.line.size.width.value, state.line.len});
+    state.size = state.line.size;
+    return state;
+  }
+  SpanElementLayouts placed;
+  state.segments = wrap_line(state.line, text, *wrap_width, line_clamp, overflow_wrap, placed);
+  if (!placed.empty()) state.span_element_layouts = std::move(placed);
+  float height = 0;
+  for (const auto& segment : state.segments) height += segment.height;
+  state.size = {geometry::Pixels(std::min(*wrap_width, state.line.size.width.value)), geometry::Pixels(height)};
+  state.wrap_width = wrap_width;
+  return state;
+}
+
+}  // namespace loom::text
