@@ -91,4 +91,64 @@ bool select_tag(const Value& v, std::string_view union_name, std::string_view ta
   return true;
 }
 
+namespace {
+
+// The alternative of a tag string, as resolve_tag finds it.
+bool tag_index(std::string_view text, std::span<const Alt> alts, std::size_t& index) {
+  std::optional<std::size_t> other;
+  for (std::size_t i = 0; i < alts.size(); ++i) {
+    if (alts[i].style == AltStyle::Never) continue;
+    if (alts[i].style == AltStyle::Other) {
+      other = i;
+    } else if (alts[i].tag == text) {
+      index = i;
+      return true;
+    }
+  }
+  if (!other) return false;
+  index = *other;
+  return true;
+}
+
+}  // namespace
+
+bool scan_enum(Scanner& s, std::span<const EnumName> table, std::size_t& index) {
+  s.skip_blanks();
+  if (s.peek() != '"') return false;
+  std::string_view text;
+  std::string scratch;
+  if (!s.string_view(text, scratch)) return false;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].wire == text) {
+      index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool scan_tag(Scanner& s, std::string_view tag_key, std::span<const Alt> alts, std::size_t& index) {
+  bool empty = false;
+  if (!s.begin_object(empty)) return false;
+  bool found = false;
+  for (bool more = !empty; more;) {
+    std::string_view key;
+    if (!s.member_key(key)) return false;
+    if (key == tag_key) {
+      if (found) return false;
+      found = true;
+      s.skip_blanks();
+      if (s.peek() != '"') return false;
+      std::string_view text;
+      std::string scratch;
+      if (!s.string_view(text, scratch) || !tag_index(text, alts, index)) return false;
+    } else if (!s.skip_value()) {
+      return false;
+    }
+    if (!s.next_item('}', more)) return false;
+  }
+  if (!empty) s.leave();
+  return found;
+}
+
 }  // namespace xjson::detail

@@ -32,6 +32,13 @@ XJSON_RECORD(ErrorBody, "ErrorBody", XJSON_FIELD(error))
 XJSON_UNTAGGED(ResponseStream, "ResponseStream", xjson::wraps("", "Ok"), xjson::wraps("", "Err"))
 
 xstd::Result<ResponseStream> deserialize_chat_completions_stream(std::string_view data) {
+  {
+    // The hot path: straight from the text, no tree.
+    xjson::Scanner scanner(data);
+    scanner.skip_blanks();
+    ResponseStream out;
+    if (scanner.peek() == '{' && xjson::scan(scanner, out) && scanner.finish()) return out;
+  }
   xjson::ParseOptions options;
   options.keep_duplicate_keys = true;
   xjson::Value doc = TRY(xjson::parse(data, options));
