@@ -158,6 +158,7 @@ bool Transfer::push_body(const char* data, std::size_t size) {
       m_recv_paused = true;
       return false;
     }
+    // Room for a whole write of curl's at once: appends then never move the bytes.
     if (m_inbox.empty() && m_inbox.capacity() < m_spec.receive_buffer) m_inbox.reserve(m_spec.receive_buffer);
     m_inbox.append(data, size);
     waker = std::move(m_body_waker);

@@ -57,7 +57,7 @@ struct TransferSpec {
   std::string no_proxy;
   std::size_t max_head_bytes { 256 * 1024 };
   // Largest piece curl hands over at once; larger pieces stream faster.
-  std::size_t receive_buffer { 128 * 1024 };
+  std::size_t receive_buffer { 1024 * 1024 };
 };
 
 struct BodyChunk {
