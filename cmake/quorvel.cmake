@@ -22,6 +22,10 @@ if(QUORVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The npm tree (scripts/setup installs it): sources and assets that build
+# steps turn into generated tables.
+set(QUORVEL_NPM_MODULES ${PROJECT_SOURCE_DIR}/third_party/npm/node_modules)
+
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -47,21 +51,63 @@ function(quorvel_library name)
   endif()
 endfunction()
 
-# quorvel_tests(NAME [DEPS targets...]): builds tests/*.cpp of the calling
-# folder into NAME_tests and registers every test case with CTest.
+# quorvel_tests(NAME [DEPS targets...] [LABEL label]): builds tests/*.cpp of
+# the calling folder into NAME_tests and registers every test case with CTest,
+# labelled with the library's folder name (`ctest -L markdown`).
 function(quorvel_tests name)
-  cmake_parse_arguments(A "" "" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL" "DEPS;PROPERTIES" ${ARGN})
+  if(NOT A_LABEL)
+    get_filename_component(A_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${name} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # NOTE: relative to the test's working folder (its binary folder), so the
+  # NOTE: relative to the test executable's folder (testing/source_dir.h), so the
   # compiled tests do not depend on where the checkout lies and the compiler
   # cache serves every clone.
   file(RELATIVE_PATH source_dir ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${name}_tests PRIVATE QUORVEL_SOURCE_DIR="${source_dir}")
+  target_compile_definitions(${name}_tests PRIVATE QUORVEL_SOURCE_DIR_FROM_BINARY="${source_dir}")
   # NOTE: a bounded time per test, so a hang fails one test instead of the run.
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${A_LABEL} ${A_PROPERTIES})
+endfunction()
+
+# quorvel_icon_names(OUT [SUFFIX text] FILES files...): appends to OUT the icon
+# names of the files (the file name without ".svg"), each followed by SUFFIX.
+function(quorvel_icon_names out)
+  cmake_parse_arguments(A "" "SUFFIX" "FILES" ${ARGN})
+  set(names ${${out}})
+  foreach(file IN LISTS A_FILES)
+    get_filename_component(name ${file} NAME_WE)
+    list(APPEND names "${name}${A_SUFFIX}")
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# quorvel_icon_set(TARGET SET ENUM NAMESPACE FOLDER NAMES names... DEPENDS files...)
+# The static library of an icon set, generated at build time from its icon
+# names (see cmake/icon_set.cmake): the enumeration, included as
+# "<library folder>/<set>_icon_enum.h", and the asset-path table with the
+# accessors that the hand-written "<library folder>/<set>_icon.h" declares.
+function(quorvel_icon_set target)
+  cmake_parse_arguments(A "" "SET;ENUM;NAMESPACE;FOLDER" "NAMES;DEPENDS" ${ARGN})
+  get_filename_component(lib_name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(names_file ${CMAKE_CURRENT_BINARY_DIR}/icon_names.txt)
+  list(JOIN A_NAMES "\n" names_text)
+  file(CONFIGURE OUTPUT ${names_file} CONTENT "${names_text}\n" @ONLY)
+  set(header ${CMAKE_CURRENT_BINARY_DIR}/include/${lib_name}/${A_SET}_icon_enum.h)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/generated/${A_SET}_icon_paths.cpp)
+  add_custom_command(
+    OUTPUT ${header} ${source}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/include/${lib_name} ${CMAKE_CURRENT_BINARY_DIR}/generated
+    COMMAND ${CMAKE_COMMAND} -DNAMES=${names_file} -DSET=${A_SET} -DENUM=${A_ENUM} -DNAMESPACE=${A_NAMESPACE}
+            -DFOLDER=${A_FOLDER} -DLIBRARY=${lib_name} -DHEADER=${header} -DSOURCE=${source}
+            -P ${PROJECT_SOURCE_DIR}/cmake/icon_set.cmake
+    DEPENDS ${names_file} ${A_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/icon_set.cmake
+    COMMENT "Generating the ${A_SET} icon enumeration"
+    VERBATIM)
+  add_library(${target} STATIC ${header} ${source})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/libs ${CMAKE_CURRENT_BINARY_DIR}/include)
 endfunction()

@@ -11,16 +11,14 @@
 #include <unordered_map>
 
 #include "layout/tree.h"
+#include "text_measure.h"
 
 namespace {
 
 using namespace layout;
 
-struct Text {
-  int words;
-  float word;
-  float line;
-};
+using layout_bench::measure_text;
+using layout_bench::Text;
 
 struct Chat {
   LayoutTree tree;
@@ -28,21 +26,6 @@ struct Chat {
   std::unordered_map<uint32_t, Text> texts;
   std::vector<NodeId> messages;
 };
-
-Size<float> measure_text(const Text& t, const MeasureInput& in) {
-  int per_line = t.words;
-  if (in.known_dimensions.width) {
-    per_line = static_cast<int>(*in.known_dimensions.width / t.word);
-  } else if (in.available_space.width.is_definite()) {
-    per_line = static_cast<int>(in.available_space.width.value() / t.word);
-  } else if (in.available_space.width.is_min_content()) {
-    per_line = 1;
-  }
-  per_line = std::clamp(per_line, 1, t.words);
-  int lines = (t.words + per_line - 1) / per_line;
-  return { in.known_dimensions.width.value_or(static_cast<float>(per_line) * t.word),
-           in.known_dimensions.height.value_or(static_cast<float>(lines) * t.line) };
-}
 
 NodeId text(Chat& c, int words) {
   NodeId id = c.tree.new_measured_leaf(Style {}).value();

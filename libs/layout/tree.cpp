@@ -1,12 +1,14 @@
 #include "layout/tree.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include <fmt/format.h>
 
 #include "layout/detail/compute.h"
 #include "layout/detail/node.h"
-#include "layout/detail/stack_guard.h"
+#include "xstd/stack_guard.h"
 #include "xstd/panic.h"
 
 namespace layout {
@@ -20,21 +22,49 @@ struct LayoutTree::Storage {
 
 namespace {
 
-bool refers_to_parent(const Style& s) {
+bool sizes_auto(const Style& s) {
+  auto none = [](const Size<Dimension>& d) { return d.width.is_auto() && d.height.is_auto(); };
+  return none(s.size) && none(s.min_size) && none(s.max_size) && !s.aspect_ratio;
+}
+
+bool refers_to_parent_width(const Style& s) {
   auto dim = [](const Dimension& d) { return d.is_percent(); };
   auto lp = [](const LengthPercentage& l) { return l.is_percent(); };
-  return dim(s.size.width) || dim(s.size.height) || dim(s.min_size.width) || dim(s.min_size.height) ||
-         dim(s.max_size.width) || dim(s.max_size.height) || dim(s.margin.left) || dim(s.margin.right) ||
-         dim(s.margin.top) || dim(s.margin.bottom) || lp(s.padding.left) || lp(s.padding.right) ||
-         lp(s.padding.top) || lp(s.padding.bottom) || lp(s.border.left) || lp(s.border.right) || lp(s.border.top) ||
-         lp(s.border.bottom);
+  return dim(s.size.width) || dim(s.min_size.width) || dim(s.max_size.width) || dim(s.margin.left) ||
+         dim(s.margin.right) || dim(s.margin.top) || dim(s.margin.bottom) || lp(s.padding.left) ||
+         lp(s.padding.right) || lp(s.padding.top) || lp(s.padding.bottom) || lp(s.border.left) ||
+         lp(s.border.right) || lp(s.border.top) || lp(s.border.bottom);
+}
+
+bool refers_to_parent_height(const Style& s) {
+  return s.size.height.is_percent() || s.min_size.height.is_percent() || s.max_size.height.is_percent();
+}
+
+void set_node_style(detail::TreeData& d, uint32_t index, Style style) {
+  Node& n = d.nodes[index];
+  n.uses_parent_width = refers_to_parent_width(style);
+  n.uses_parent_height = refers_to_parent_height(style);
+  n.sizes_auto = sizes_auto(style);
+  n.is_grid = style.display == Display::Grid;
+  n.box_cached = false;
+  d.styles[index] = std::move(style);
 }
 
 std::string describe(NodeId id) { return fmt::format("{}v{}", id.index, id.version); }
 
 xstd::Error invalid(NodeId id) { return xstd::error(fmt::format("layout: no node {}", describe(id))); }
 
-float round_edge(float v) { return std::round(v); }
+// Rounds half away from zero, as std::round does, without a library call
+// (a layout rounds six edges of every box).
+float round_edge(float v) {
+  // From 2^23 on every float is a whole number.
+  if (!(std::fabs(v) < 8388608.0f)) return v;
+  float t = static_cast<float>(static_cast<int32_t>(v));
+  float d = v - t;
+  if (d >= 0.5f) return t + 1.0f;
+  if (d <= -0.5f) return t - 1.0f;
+  return t;
+}
 
 }  // namespace
 
@@ -57,16 +87,65 @@ const Node& checked(const detail::TreeData& d, NodeId id) {
 void mark_dirty_from(detail::TreeData& d, uint32_t index) {
   while (index != kNoNode) {
     Node& n = d.nodes[index];
-    n.cache.clear();
+    n.clear_cache();
     index = n.parent;
   }
+}
+
+// Marks for a child seen earlier in the list being checked, by the parent
+// it had (none, or the node getting the list).
+constexpr uint32_t kSeenWithoutParent = kNoNode - 1;
+constexpr uint32_t kSeenAsOwnChild = kNoNode - 2;
+
+// Checks a child list for `node` (kNoNode for a node not made yet): live
+// ids, no other parent, no duplicates, no cycle. Linear in the list's length.
+xstd::Result<void> check_children(detail::TreeData& d, std::span<const NodeId> children, uint32_t node) {
+  // The only ancestor of `node` without a parent is its root; any other
+  // ancestor is refused for having a parent, so a cycle means the node or
+  // its root.
+  uint32_t root = node;
+  while (root != kNoNode && d.nodes[root].parent != kNoNode) root = d.nodes[root].parent;
+  auto unmark = [&](size_t count) {
+    for (size_t j = 0; j < count; ++j) {
+      uint32_t& p = d.nodes[children[j].index].parent;
+      p = p == kSeenAsOwnChild ? node : kNoNode;
+    }
+  };
+  for (size_t i = 0; i < children.size(); ++i) {
+    NodeId c = children[i];
+    if (!live(d, c)) {
+      unmark(i);
+      return invalid(c);
+    }
+    uint32_t& p = d.nodes[c.index].parent;
+    std::optional<std::string> failure;
+    if (p == kSeenWithoutParent || p == kSeenAsOwnChild) {
+      failure = fmt::format("layout: node {} appears twice in a child list", describe(c));
+    } else if (p != kNoNode && p != node) {
+      failure = fmt::format("layout: node {} already has a parent", describe(c));
+    } else if (node != kNoNode && (c.index == node || c.index == root)) {
+      failure = fmt::format("layout: making {} a child of {} would form a cycle", describe(c),
+                            describe(NodeId { node, d.nodes[node].version }));
+    }
+    if (failure) {
+      unmark(i);
+      return xstd::error(*failure);
+    }
+    p = p == kNoNode ? kSeenWithoutParent : kSeenAsOwnChild;
+  }
+  unmark(children.size());
+  return xstd::ok();
 }
 
 }  // namespace
 
 bool LayoutTree::contains(NodeId node) const { return live(m_storage->data, node); }
 size_t LayoutTree::node_count() const { return m_storage->data.live; }
-const Style& LayoutTree::style(NodeId node) const { return checked(m_storage->data, node).style; }
+const Style& LayoutTree::style(NodeId node) const {
+  const detail::TreeData& d = m_storage->data;
+  checked(d, node);
+  return d.styles[node.index];
+}
 std::span<const NodeId> LayoutTree::children(NodeId node) const { return checked(m_storage->data, node).children; }
 bool LayoutTree::is_measured(NodeId node) const { return checked(m_storage->data, node).measured; }
 uint64_t LayoutTree::measure_calls() const { return m_storage->data.measure_calls; }
@@ -80,8 +159,9 @@ std::optional<NodeId> LayoutTree::parent(NodeId node) const {
 }
 
 const Layout& LayoutTree::layout(NodeId node) const {
-  const Node& n = checked(m_storage->data, node);
-  return m_rounding ? n.rounded : n.unrounded;
+  const detail::TreeData& d = m_storage->data;
+  const Node& n = checked(d, node);
+  return m_rounding ? d.rounded[node.index] : n.unrounded;
 }
 
 const Layout& LayoutTree::unrounded_layout(NodeId node) const { return checked(m_storage->data, node).unrounded; }
@@ -99,17 +179,7 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
   detail::TreeData& d = m_storage->data;
   // The children are checked before a slot is taken, so a refusal leaves
   // the tree as it was.
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (!live(d, children[i])) return invalid(children[i]);
-    if (d.nodes[children[i].index].parent != kNoNode) {
-      return xstd::error(fmt::format("layout: node {} already has a parent", describe(children[i])));
-    }
-    for (size_t j = 0; j < i; ++j) {
-      if (children[j] == children[i]) {
-        return xstd::error(fmt::format("layout: node {} appears twice in a child list", describe(children[i])));
-      }
-    }
-  }
+  TRY(check_children(d, children, kNoNode));
   uint32_t index;
   if (!d.free_slots.empty()) {
     index = d.free_slots.back();
@@ -117,12 +187,15 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
   } else {
     index = static_cast<uint32_t>(d.nodes.size());
     d.nodes.emplace_back();
+    d.styles.emplace_back();
+    d.rounded.emplace_back();
+    d.boxes.emplace_back();
   }
   Node& n = d.nodes[index];
   n.reset();
   n.alive = true;
-  n.uses_parent_size = refers_to_parent(valid);
-  n.style = std::move(valid);
+  set_node_style(d, index, std::move(valid));
+  d.rounded[index] = {};
   n.children.assign(children.begin(), children.end());
   for (NodeId c : children) d.nodes[c.index].parent = index;
   ++d.live;
@@ -133,9 +206,7 @@ xstd::Result<void> LayoutTree::set_style(NodeId node, Style style) {
   detail::TreeData& d = m_storage->data;
   if (!live(d, node)) return invalid(node);
   Style valid = TRY(validate_style(std::move(style)));
-  Node& n = d.nodes[node.index];
-  n.uses_parent_size = refers_to_parent(valid);
-  n.style = std::move(valid);
+  set_node_style(d, node.index, std::move(valid));
   mark_dirty_from(d, node.index);
   return xstd::ok();
 }
@@ -143,26 +214,7 @@ xstd::Result<void> LayoutTree::set_style(NodeId node, Style style) {
 xstd::Result<void> LayoutTree::set_children(NodeId node, std::span<const NodeId> children) {
   detail::TreeData& d = m_storage->data;
   if (!live(d, node)) return invalid(node);
-  for (size_t i = 0; i < children.size(); ++i) {
-    NodeId c = children[i];
-    if (!live(d, c)) return invalid(c);
-    uint32_t p = d.nodes[c.index].parent;
-    if (p != kNoNode && p != node.index) {
-      return xstd::error(fmt::format("layout: node {} already has a parent", describe(c)));
-    }
-    for (size_t j = 0; j < i; ++j) {
-      if (children[j] == c) {
-        return xstd::error(fmt::format("layout: node {} appears twice in a child list", describe(c)));
-      }
-    }
-    // A child may not be the node itself or one of its ancestors.
-    for (uint32_t a = node.index; a != kNoNode; a = d.nodes[a].parent) {
-      if (a == c.index) {
-        return xstd::error(
-            fmt::format("layout: making {} a child of {} would form a cycle", describe(c), describe(node)));
-      }
-    }
-  }
+  TRY(check_children(d, children, node.index));
   Node& n = d.nodes[node.index];
   for (NodeId old : n.children) d.nodes[old.index].parent = kNoNode;
   n.children.assign(children.begin(), children.end());
@@ -238,7 +290,7 @@ void round_subtree(detail::TreeData& d, uint32_t root, Point<float> parent_abs) 
     stack.pop_back();
     Node& n = d.nodes[e.node];
     const Layout& u = n.unrounded;
-    Layout& r = n.rounded;
+    Layout& r = d.rounded[e.node];
     float x = e.parent.x + u.location.x;
     float y = e.parent.y + u.location.y;
     float rx = round_edge(x);
@@ -281,13 +333,13 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   // Ancestors' final layouts included this subtree's old layout.
   Point<float> parent_abs {};
   for (uint32_t a = d.nodes[root.index].parent; a != kNoNode; a = d.nodes[a].parent) {
-    d.nodes[a].cache.final_layout.reset();
+    d.nodes[a].forget_final_layout();
     parent_abs.x += d.nodes[a].unrounded.location.x;
     parent_abs.y += d.nodes[a].unrounded.location.y;
   }
 
   detail::Context ctx { d, measure };
-  const Style& s = d.nodes[root.index].style;
+  const Style& s = d.styles[root.index];
   Size<std::optional<float>> cb { space.width.as_definite(), space.height.as_definite() };
   detail::Box b = detail::resolve_box(s, cb, detail::SizingMode::InherentSize);
   // The root is a block-level box of a containing block the size of the
@@ -304,7 +356,7 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   in.parent_size = cb;
   in.available = space;
   detail::LayoutOutput out;
-  detail::with_enough_stack([&] { out = detail::compute_node(ctx, root.index, in); });
+  xstd::with_enough_stack([&] { out = detail::compute_node(ctx, root.index, in); });
 
   Rect<float> m = b.margin;
   if (space.width.is_definite() && (b.margin_auto.left || b.margin_auto.right)) {

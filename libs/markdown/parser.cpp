@@ -1,6 +1,8 @@
 #include "markdown/parser.h"
 
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "markdown/xblock/block_parser.h"
@@ -31,30 +33,63 @@ class Emitter {
   Emitter(std::string_view source, const Options& options, const xblock::Tree& tree, detail::EventsBuilder& builder)
       : m_src(source), m_options(options), m_tree(tree), m_out(builder), m_inline(source, options, tree, builder) {}
 
+  // At most about this many events per step while a leaf's inline content
+  // comes out, so that pulling never holds a long block's events at once.
+  void set_budget(std::size_t budget) { m_budget = budget; }
+
   // Emits the events of the next step of the walk; false when it is over.
   bool step() {
+    if (m_draining) {
+      if (m_inline.emit(m_budget)) return true;
+      m_draining = false;
+      if (m_tail_tag) end(*m_tail_tag, block(m_tail_block));
+      m_ascend = m_resume_node;
+      return true;
+    }
+    if (m_ascend != kNone) {
+      ascend();
+      return true;
+    }
     if (m_node == kNone) return false;
     std::uint32_t node = m_node;
     bool container = enter(node);
+    if (m_draining) {
+      m_resume_node = node;
+      return true;
+    }
     if (container && block(node).first_child != kNone) {
       m_node = block(node).first_child;
       return true;
     }
     if (container) leave(node);
-    m_node = next_after(node);
+    m_ascend = node;
+    ascend();
     return true;
   }
 
  private:
   const Block& block(std::uint32_t i) const { return m_tree.blocks[i]; }
 
-  std::uint32_t next_after(std::uint32_t node) {
-    for (;;) {
-      if (block(node).next != kNone) return block(node).next;
+  // From the finished block m_ascend on to the next block of the walk,
+  // closing the containers on the way up: a bounded number per step, since
+  // a deep nest would otherwise end in one step with all its End events.
+  void ascend() {
+    std::uint32_t node = m_ascend;
+    for (std::size_t i = 0; i < m_budget; ++i) {
+      if (block(node).next != kNone) {
+        m_node = block(node).next;
+        m_ascend = kNone;
+        return;
+      }
       node = block(node).parent;
-      if (node == 0 || node == kNone) return kNone;
+      if (node == 0 || node == kNone) {
+        m_node = kNone;
+        m_ascend = kNone;
+        return;
+      }
       leave(node);
     }
+    m_ascend = node;
   }
 
   void push(EventKind kind, const Tag* tag, Range range, std::string_view text = {}) {
@@ -112,10 +147,10 @@ class Emitter {
         const Tag& tag = Tag::plain(TagKind::DefinitionListTitle);
         start(tag, b);
         inline_lines(b);
-        end(tag, b);
+        drain_then_end(&tag, index);
         return false;
       }
-      case BlockKind::Heading: heading(b); return false;
+      case BlockKind::Heading: heading(index); return false;
       case BlockKind::ThematicBreak: push(EventKind::Rule, nullptr, { b.start, b.end }); return false;
       case BlockKind::CodeBlock: code_block(b); return false;
       case BlockKind::HtmlBlock: html_block(b); return false;
@@ -138,9 +173,27 @@ class Emitter {
       const Line& line = m_tree.lines[b.first_line + i];
       std::size_t s = line.start;
       if (i == 0) s += skip_first;
+      // Lines that follow each other in the source with a lone line feed
+      // between them read as one segment.
+      if (!m_segments.empty() && m_segments.back().end + 1 == s && m_src[m_segments.back().end] == '\n') {
+        m_segments.back().end = line.end;
+        continue;
+      }
       m_segments.push_back({ s, line.end });
     }
-    m_inline.parse(m_segments.data(), m_segments.size());
+    m_inline_pending = m_inline.parse(m_segments.data(), m_segments.size());
+  }
+
+  // After the inline content just parsed, the end of leaf `index` (unless
+  // `tag` is null): now if it fit the budget, else once step() drained it.
+  void drain_then_end(const Tag* tag, std::uint32_t index) {
+    if (m_inline_pending && m_inline.emit(m_budget)) {
+      m_draining = true;
+      m_tail_tag = tag;
+      m_tail_block = index;
+      return;
+    }
+    if (tag) end(*tag, block(index));
   }
 
   bool in_tight_container(const Block& b) const {
@@ -170,10 +223,11 @@ class Emitter {
       }
     }
     inline_lines(b, skip);
-    if (!tight) end(tag, b);
+    drain_then_end(tight ? nullptr : &tag, index);
   }
 
-  void heading(const Block& b) {
+  void heading(std::uint32_t index) {
+    const Block& b = block(index);
     Tag& tag = m_out.new_tag(TagKind::Heading);
     tag.heading_level = b.level;
     m_segments.clear();
@@ -189,8 +243,8 @@ class Emitter {
     m_attributes_found = false;
     if (!m_segments.empty() && m_segments.back().start == m_segments.back().end) m_segments.pop_back();
     start(tag, b);
-    if (!m_segments.empty()) m_inline.parse(m_segments.data(), m_segments.size());
-    end(tag, b);
+    m_inline_pending = !m_segments.empty() && m_inline.parse(m_segments.data(), m_segments.size());
+    drain_then_end(&tag, index);
   }
 
   // A trailing {#id .class key=value} block is taken off the heading's text.
@@ -210,6 +264,7 @@ class Emitter {
       std::string_view token = inner.substr(i, j - i);
       i = j;
       if (token.empty()) continue;
+      token = m_out.replace_nul(token);
       if (token[0] == '#') {
         if (token.size() > 1) attrs.id = token.substr(1);
       } else if (token[0] == '.') {
@@ -228,7 +283,7 @@ class Emitter {
 
   // A line's text with its partly consumed tab restored as spaces.
   std::string_view line_text(const Line& line) {
-    std::string_view slice = m_src.substr(line.start, line.next - line.start);
+    std::string_view slice = m_out.replace_nul(m_src.substr(line.start, line.next - line.start));
     if (line.extra_spaces == 0) return slice;
     std::string text(line.extra_spaces, ' ');
     text.append(slice);
@@ -268,7 +323,7 @@ class Emitter {
     if (b.line_count > 0) {
       std::size_t s = m_tree.lines[b.first_line].start;
       std::size_t e = m_tree.lines[b.first_line + b.line_count - 1].next;
-      push(EventKind::Text, nullptr, { s, e }, m_src.substr(s, e - s));
+      push(EventKind::Text, nullptr, { s, e }, m_out.replace_nul(m_src.substr(s, e - s)));
     }
     end(tag, b);
   }
@@ -289,7 +344,9 @@ class Emitter {
       push(EventKind::Start, &cell_tag, range);
       if (range.end > range.start) {
         xinline::Segment seg { range.start, range.end };
-        m_inline.parse(&seg, 1, true);
+        if (m_inline.parse(&seg, 1, true)) {
+          while (m_inline.emit(m_budget)) {}
+        }
       }
       push(EventKind::End, &cell_tag, range);
     }
@@ -326,6 +383,13 @@ class Emitter {
   std::vector<std::pair<std::size_t, std::size_t>> m_cells;
   HeadingAttributes m_attributes;
   bool m_attributes_found { false };
+  std::size_t m_budget { 256 };
+  bool m_inline_pending { false };
+  bool m_draining { false };
+  const Tag* m_tail_tag { nullptr };
+  std::uint32_t m_tail_block { 0 };
+  std::uint32_t m_resume_node { 0 };
+  std::uint32_t m_ascend { kNone };
   // Empty cells made up to fill short rows, for the whole document.
   std::size_t m_padding_budget { 2 * m_src.size() + 1024 };
 };
@@ -334,6 +398,7 @@ class Emitter {
 
 struct Parser::Impl {
   Impl(std::string_view source, const Options& opts) : options(opts), builder(store) {
+    builder.source_has_nul = !source.empty() && std::memchr(source.data(), '\0', source.size()) != nullptr;
     xblock::parse_blocks(source, options, builder, tree);
     emitter.emplace(source, options, tree, builder);
   }
@@ -343,36 +408,45 @@ struct Parser::Impl {
   detail::EventsBuilder builder;
   xblock::Tree tree;
   std::optional<Emitter> emitter;
-  std::size_t index { 0 };
 };
 
 Parser::Parser(std::string_view source, const Options& options) : m_impl(std::make_unique<Impl>(source, options)) {}
-Parser::Parser(Parser&&) noexcept = default;
-Parser& Parser::operator=(Parser&&) noexcept = default;
+// The pending events live in Impl, so the cursor moves with it; the parser
+// moved from is left at its end.
+Parser::Parser(Parser&& other) noexcept
+    : m_impl(std::move(other.m_impl)), m_cursor(std::exchange(other.m_cursor, nullptr)),
+      m_end(std::exchange(other.m_end, nullptr)) {}
+
+Parser& Parser::operator=(Parser&& other) noexcept {
+  m_impl = std::move(other.m_impl);
+  m_cursor = std::exchange(other.m_cursor, nullptr);
+  m_end = std::exchange(other.m_end, nullptr);
+  return *this;
+}
 Parser::~Parser() = default;
 
-bool Parser::next(Event& event) {
+bool Parser::refill() {
   Impl& impl = *m_impl;
   std::vector<Event>& pending = impl.builder.list();
-  while (impl.index >= pending.size()) {
+  do {
     pending.clear();
-    impl.index = 0;
-    if (!impl.emitter->step()) return false;
-  }
-  event = pending[impl.index++];
+    if (!impl.emitter->step()) {
+      m_cursor = m_end = nullptr;
+      return false;
+    }
+  } while (pending.empty());
+  m_cursor = pending.data();
+  m_end = m_cursor + pending.size();
   return true;
 }
 
 Events parse(std::string_view source, const Options& options) {
   Parser parser(source, options);
-  Events events;
-  // About one event per six bytes of chat text; the reservation is address
-  // space, touched only as events arrive.
-  events.m_events.reserve(source.size() / 4 + 16);
-  Event event;
-  while (parser.next(event)) events.m_events.push_back(event);
-  events.m_storage = std::move(parser.m_impl->store.m_storage);
-  return events;
+  Parser::Impl& impl = *parser.m_impl;
+  // The events gather in the parser's own list, which grows as they come.
+  impl.emitter->set_budget(std::size_t { 1 } << 40);
+  while (impl.emitter->step()) {}
+  return std::move(impl.store);
 }
 
 }  // namespace markdown

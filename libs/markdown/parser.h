@@ -71,12 +71,22 @@ class Parser {
   ~Parser();
 
   // Writes the next event and returns true, or returns false at the end.
-  bool next(Event& event);
+  bool next(Event& event) {
+    if (m_cursor == m_end && !refill()) return false;
+    event = *m_cursor++;
+    return true;
+  }
 
  private:
   friend Events parse(std::string_view, const Options&);
   struct Impl;
+  // Runs the parser on to its next events; false at the end.
+  bool refill();
+
   std::unique_ptr<Impl> m_impl;
+  // The events made by the last step and not pulled yet.
+  const Event* m_cursor { nullptr };
+  const Event* m_end { nullptr };
 };
 
 // All events of `source` at once.

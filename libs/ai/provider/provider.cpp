@@ -15,7 +15,7 @@
 #include "ai/provider/stability/models.h"
 #include "ai/provider/vercel/models.h"
 #include "ai/provider/x_ai/models.h"
-#include "ai/provider/xtext.h"
+#include "xstd/string_utf.h"
 
 namespace ai::provider {
 
@@ -189,7 +189,7 @@ bool Provider::is_usable() const {
         if constexpr (kHasOptionalList<Record>) {
           return record.models.has_value();
         } else {
-          return record.api_key.has_value() && !trim_white_space(record.api_key->view()).empty();
+          return record.api_key.has_value() && !xstd::string_utf::trim_white_space(record.api_key->view()).empty();
         }
       },
       m_variant);

@@ -159,7 +159,7 @@ class Provider {
 
   ProviderIcon icon() const { return provider_kind_icon(kind()); }
 
-  // Log lines only: "OpenAI(OpenAIProvider { id: ..., api_key: Some("sk-ab...") })".
+  // Log lines only: "OpenAI(OpenAIProvider { id: ..., api_key: "sk-ab..." })".
   std::string debug() const;
 
   const Variant& variant() const { return m_variant; }

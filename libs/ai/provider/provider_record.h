@@ -27,9 +27,11 @@ struct ProviderRecord {
   std::shared_ptr<http_client::HttpClient> http_client;
 };
 
-// "Name { id: "...", name: "...", instructions: "...", api_url: "...", api_key: Some("sk-ab...") }".
-// The key is never written in full.
+// "Name { id: "...", name: "...", instructions: "...", api_url: "...", api_key: "sk-ab..." }",
+// with api_key: "None" when there is no key. The key is never written in full.
 std::string provider_record_debug(std::string_view record_name, const ProviderRecord& record);
+// The same fields, one a line, indented by four blanks, each followed by a comma.
+std::string provider_record_debug_multiline(std::string_view record_name, const ProviderRecord& record);
 
 // The diagnostic form of a key: its first five characters and "...". A key of
 // five characters or fewer shows only "...", so no key is ever written whole.

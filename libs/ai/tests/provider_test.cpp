@@ -304,12 +304,32 @@ TEST(ProviderDebug, NeverPrintsTheKeyInFull) {
   Provider provider = Provider::make<ProviderKind::OpenAI>(std::move(record));
   EXPECT_EQ(provider.debug(),
             "OpenAI(OpenAIProvider { id: \"open-ai\", name: \"OpenAI\", instructions: \"Enter your key.\", "
-            "api_url: \"https://api.example.test\", api_key: Some(\"sk-pr...\") })");
+            "api_url: \"https://api.example.test\", api_key: \"sk-pr...\" })");
 
   Provider vercel = make_any(ProviderKind::Vercel);
   EXPECT_EQ(vercel.debug(),
             "Vercel(XAIProvider { id: \"vercel\", name: \"Name\", instructions: \"Enter your key.\", "
-            "api_url: \"http://127.0.0.1:1\", api_key: None })");
+            "api_url: \"http://127.0.0.1:1\", api_key: \"None\" })");
+
+  // A quote in the help text is escaped; a short key shows nothing of itself.
+  open_ai::OpenAIProvider quoted;
+  quoted.id = "open-ai";
+  quoted.name = "OpenAI";
+  quoted.instructions = "Say \"hi\"";
+  quoted.api_url = "u";
+  quoted.api_key = xstd::SharedString("12345");
+  EXPECT_EQ(Provider::make<ProviderKind::OpenAI>(std::move(quoted)).debug(),
+            "OpenAI(OpenAIProvider { id: \"open-ai\", name: \"OpenAI\", instructions: \"Say \\\"hi\\\"\", "
+            "api_url: \"u\", api_key: \"...\" })");
+
+  open_ai::OpenAIProvider lines;
+  lines.id = "open-ai";
+  lines.name = "OpenAI";
+  lines.instructions = "i";
+  lines.api_url = "u";
+  EXPECT_EQ(provider_record_debug_multiline("OpenAIProvider", lines),
+            "OpenAIProvider {\n    id: \"open-ai\",\n    name: \"OpenAI\",\n    instructions: \"i\",\n    api_url: \"u\",\n"
+            "    api_key: \"None\",\n}");
 
   struct KeyCase {
     const char* key;

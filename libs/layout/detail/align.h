@@ -32,9 +32,9 @@ inline AlignItems logical_self_alignment(AlignItems a, bool reversed) {
 
 // Distributes `free` among `n` boxes. Space-between falls back to the start
 // with one box or no free space; space-around and space-evenly fall back to
-// the centre with negative free space (to the start when `safe_fallback`).
-// `mode` must already be logical (no Start/End).
-inline Distribution distribute(AlignContent mode, float free, size_t n, bool safe_fallback = false) {
+// safe centring: the centre, or the start when the boxes overflow. `mode`
+// must already be logical (no Start/End).
+inline Distribution distribute(AlignContent mode, float free, size_t n) {
   const float count = static_cast<float>(n);
   switch (mode) {
     case AlignContent::FlexEnd:
@@ -47,10 +47,10 @@ inline Distribution distribute(AlignContent mode, float free, size_t n, bool saf
       return {};
     case AlignContent::SpaceAround:
       if (free > 0.0f && n > 0) return { free / count / 2, free / count };
-      return { safe_fallback && free < 0.0f ? 0.0f : free / 2, 0.0f };
+      return { free < 0.0f ? 0.0f : free / 2, 0.0f };
     case AlignContent::SpaceEvenly:
       if (free > 0.0f) return { free / (count + 1), free / (count + 1) };
-      return { safe_fallback && free < 0.0f ? 0.0f : free / 2, 0.0f };
+      return { free < 0.0f ? 0.0f : free / 2, 0.0f };
     default:
       return {};
   }

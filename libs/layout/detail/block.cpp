@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "layout/detail/align.h"
 #include "layout/detail/compute.h"
 
 namespace layout::detail {
@@ -31,7 +32,7 @@ ChildWidth block_child_width(const Box& cb, float cw) {
     out.width = clamp_size(stretch, cb.min.width, cb.max.width);
     fills = out.width == stretch;
   }
-  out.width = std::max(out.width, cb.inset.width);
+  out.width = std::max(out.width, cb.floor.width);
   if (!fills) {
     float free = cw - out.width - out.margin.left - out.margin.right;
     if (free < 0.0f) free = 0.0f;
@@ -58,7 +59,8 @@ float intrinsic_content_width(Context& ctx, uint32_t index, AvailableSpace const
     LayoutInput ci;
     ci.available = { constraint, child_height };
     float w = measure_node(ctx, c.index, ci, RequestedAxis::Horizontal).size.width;
-    Box cb = resolve_box(cs, {}, SizingMode::ContentSize);
+    Box storage;
+    const Box& cb = ctx.box_ref(c.index, {}, SizingMode::ContentSize, storage);
     best = std::max(best, w + cb.margin.left + cb.margin.right);
   }
   return best;
@@ -69,7 +71,7 @@ float intrinsic_content_width(Context& ctx, uint32_t index, AvailableSpace const
 LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) {
   const Style& s = ctx.style(index);
   const bool perform = in.run_mode == RunMode::PerformLayout;
-  Box b = resolve_box(s, in.parent_size, in.sizing_mode);
+  Box b = ctx.box(index, in.parent_size, in.sizing_mode);
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
   const bool size_only = !perform && !in.need_baseline && !in.margins_collapsible;
 
@@ -104,7 +106,7 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
   std::optional<float> height = fixed.height;
   if (!height && b.ratio) {
     height = std::max(clamp_size(through_ratio(*b.ratio, Axis::Horizontal, width), b.min.height, b.max.height),
-                      b.inset.height);
+                      b.floor.height);
   }
   if (size_only && in.axis == RequestedAxis::Horizontal) {
     LayoutOutput out;
@@ -116,15 +118,17 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
   const std::optional<float> inner_h =
       height ? std::optional<float>(b.content_of_outer(Axis::Vertical, *height)) : std::nullopt;
   if (height) child_height = AvailableSpace::definite(*inner_h);
-  const Size<std::optional<float>> child_parent { inner_w, inner_h };
+  const Size<std::optional<float>> child_parent { inner_w, in.height_indefinite ? std::nullopt : inner_h };
 
   // Margins collapse through this box's top (and bottom) edge only when it
-  // takes part in its parent's block flow, is no scroll container, and has
-  // no padding or border on that edge.
-  const bool own_context = !in.margins_collapsible || is_scroll_container(s);
+  // takes part in its parent's block flow, is no scroll container, does not
+  // align its content itself, and has no padding or border on that edge;
+  // through the bottom edge only when its height depends on its content
+  // alone (auto, no minimum).
+  const bool own_context = !in.margins_collapsible || is_scroll_container(s) || s.align_content.has_value();
   const bool collapse_top = !own_context && b.padding.top == 0.0f && b.border.top == 0.0f;
-  const bool collapse_bottom = !own_context && !height && b.padding.bottom == 0.0f && b.border.bottom == 0.0f &&
-                               b.gutter.height == 0.0f;
+  const bool collapse_bottom = !own_context && !height && b.min.height.value_or(0.0f) <= 0.0f &&
+                               b.padding.bottom == 0.0f && b.border.bottom == 0.0f && b.gutter.height == 0.0f;
 
   const float content_left = b.border.left + b.padding.left;
   const float content_top = b.border.top + b.padding.top;
@@ -137,6 +141,7 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
   bool any_child = false;
   std::vector<AbsoluteChild> absolute;
   std::vector<float> absolute_y;
+  std::vector<uint32_t> placed;
 
   uint32_t order = 0;
   for (NodeId c : ctx.children(index)) {
@@ -155,7 +160,8 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
       absolute_y.push_back(top_open ? 0.0f : cursor + pending.resolve());
       continue;
     }
-    Box cb = resolve_box(cs, child_parent, SizingMode::InherentSize);
+    Box storage;
+    const Box& cb = ctx.box_ref(ci, child_parent, SizingMode::InherentSize, storage);
     ChildWidth cw = block_child_width(cb, inner_w);
     LayoutInput child_in;
     child_in.run_mode = in.run_mode;
@@ -164,7 +170,8 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
     child_in.margins_collapsible = true;
     child_in.known = { cw.width, std::nullopt };
     child_in.parent_size = child_parent;
-    child_in.available = { AvailableSpace::definite(inner_w), child_height };
+    child_in.available = { AvailableSpace::definite(inner_w),
+                           cb.size.height ? child_height : content_height_space(child_height) };
     LayoutOutput co = compute_node(ctx, ci, child_in);
 
     float y = 0.0f;
@@ -194,6 +201,7 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
       m.top = cb.margin.top;
       m.bottom = cb.margin.bottom;
       place_child(ctx, ci, child_order, at, m);
+      if (s.align_content) placed.push_back(ci);
     }
     if (!baseline && co.baseline) baseline = content_top + y + *co.baseline;
     extend_content(extent, at, co.size);
@@ -213,6 +221,17 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
     content_h = cursor + pending.resolve();
   }
   float final_h = height ? *height : finish_size(b, Axis::Vertical, content_h);
+  if (s.align_content) {
+    // The content moves as one piece within the content box.
+    AlignContent mode = logical_alignment(*s.align_content, false);
+    float shift = distribute(mode, b.content_of_outer(Axis::Vertical, final_h) - content_h, 1).leading;
+    if (shift != 0.0f) {
+      for (uint32_t ci : placed) ctx.node(ci).unrounded.location.y += shift;
+      for (float& y : absolute_y) y += shift;
+      if (baseline) *baseline += shift;
+      if (any_child) extent.height += shift;
+    }
+  }
   out.size = { width, final_h };
   out.top_margin = top_set;
   out.bottom_margin = bottom_set;

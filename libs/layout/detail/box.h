@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "layout/detail/node.h"
+#include "layout/geometry.h"
 #include "layout/style.h"
 
 namespace layout::detail {
+
+// InherentSize applies the node's own size, min, max and aspect ratio;
+// ContentSize sizes it from its content alone (padding and border included).
+enum class SizingMode : uint8_t { InherentSize, ContentSize };
 
 // CSS clamping: the maximum first, then the minimum, so the minimum wins.
 inline float clamp_size(float value, std::optional<float> min, std::optional<float> max) {
@@ -43,9 +47,12 @@ struct Box {
   // Scrollbar gutter: width taken by a vertical scrollbar, height by a
   // horizontal one.
   Size<float> gutter {};
-  // Padding + border + gutter per axis: the smallest border box, and what
-  // separates the border box from the content box.
+  // Padding + border + gutter per axis: what separates the border box from
+  // the content box.
   Size<float> inset {};
+  // Padding + border per axis: the smallest border box. The gutter is not
+  // part of it; a box narrower than its gutter overflows its content box.
+  Size<float> floor {};
   // The style's border-box sizes (absent: auto, or an unresolvable
   // percentage; a max size absent means none). Empty in ContentSize mode.
   Size<std::optional<float>> size {};
@@ -61,6 +68,28 @@ struct Box {
 
 inline float resolve_padding(LengthPercentage v, std::optional<float> basis) {
   return std::max(0.0f, v.resolve_or_zero(basis));
+}
+
+// Converts a size on one axis to the other through the aspect ratio.
+inline float through_ratio(float ratio, Axis from, float value) {
+  return from == Axis::Horizontal ? value / ratio : value * ratio;
+}
+
+// With an aspect ratio, the min and max sizes of one axis also bound the
+// other axis where its size is auto; that axis' own min and max still win.
+inline void carry_across_ratio(Box& b) {
+  const Size<std::optional<float>> own_min = b.min;
+  const Size<std::optional<float>> own_max = b.max;
+  for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
+    if (b.size.get(a)) continue;
+    Axis o = other_axis(a);
+    if (own_min.get(o)) {
+      b.min.get(a) = clamp_size(through_ratio(*b.ratio, o, *own_min.get(o)), own_min.get(a), own_max.get(a));
+    }
+    if (own_max.get(o)) {
+      b.max.get(a) = clamp_size(through_ratio(*b.ratio, o, *own_max.get(o)), own_min.get(a), own_max.get(a));
+    }
+  }
 }
 
 // Resolves the node's box against the content box of its containing block.
@@ -84,6 +113,7 @@ inline Box resolve_box(const Style& s, Size<std::optional<float>> parent, Sizing
   b.gutter.height = s.overflow.x == Overflow::Scroll ? s.scrollbar_width : 0.0f;
   b.inset.width = b.padding.left + b.padding.right + b.border.left + b.border.right + b.gutter.width;
   b.inset.height = b.padding.top + b.padding.bottom + b.border.top + b.border.bottom + b.gutter.height;
+  b.floor = { b.inset.width - b.gutter.width, b.inset.height - b.gutter.height };
   if (mode == SizingMode::InherentSize) {
     b.size = { s.size.width.resolve(parent.width), s.size.height.resolve(parent.height) };
     // NOTE: an unresolvable percentage minimum acts as 0, an unresolvable
@@ -91,23 +121,19 @@ inline Box resolve_box(const Style& s, Size<std::optional<float>> parent, Sizing
     b.min = { s.min_size.width.resolve(parent.width), s.min_size.height.resolve(parent.height) };
     b.max = { s.max_size.width.resolve(parent.width), s.max_size.height.resolve(parent.height) };
     b.ratio = s.aspect_ratio;
+    if (b.ratio) carry_across_ratio(b);
   }
   return b;
 }
 
-// Converts a size on one axis to the other through the aspect ratio.
-inline float through_ratio(float ratio, Axis from, float value) {
-  return from == Axis::Horizontal ? value / ratio : value * ratio;
-}
-
 // The border-box sizes that are fixed before looking at content: what the
 // parent gave, else the style's sizes clamped by min and max, with the aspect
-// ratio deriving a missing axis, floored so the content box is not negative.
+// ratio deriving a missing axis, floored at padding and border.
 inline Size<std::optional<float>> fixed_size(const Box& b, Size<std::optional<float>> known) {
   Size<std::optional<float>> out = known;
   for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
     if (!out.get(a) && b.size.get(a)) {
-      out.get(a) = std::max(clamp_size(*b.size.get(a), b.min.get(a), b.max.get(a)), b.inset.get(a));
+      out.get(a) = std::max(clamp_size(*b.size.get(a), b.min.get(a), b.max.get(a)), b.floor.get(a));
     }
   }
   if (b.ratio) {
@@ -115,7 +141,7 @@ inline Size<std::optional<float>> fixed_size(const Box& b, Size<std::optional<fl
       Axis o = other_axis(a);
       if (out.get(a) && !out.get(o)) {
         float v = clamp_size(through_ratio(*b.ratio, a, *out.get(a)), b.min.get(o), b.max.get(o));
-        out.get(o) = std::max(v, b.inset.get(o));
+        out.get(o) = std::max(v, b.floor.get(o));
       }
     }
   }
@@ -123,14 +149,22 @@ inline Size<std::optional<float>> fixed_size(const Box& b, Size<std::optional<fl
 }
 
 // The border-box size on one axis from a content-box size: clamped by the
-// style's min and max, floored at the inset.
+// style's min and max, floored at padding and border.
 inline float finish_size(const Box& b, Axis a, float content) {
-  return std::max(clamp_size(content + b.inset.get(a), b.min.get(a), b.max.get(a)), b.inset.get(a));
+  return std::max(clamp_size(content + b.inset.get(a), b.min.get(a), b.max.get(a)), b.floor.get(a));
 }
 
 // The content-box space from the space offered to the margin box.
 inline AvailableSpace content_space(const Box& b, Axis a, AvailableSpace space) {
   return space.minus(b.margin_sum(a) + b.inset.get(a));
+}
+
+// The space to offer a child for its height when its height is auto: its
+// content decides it, so a definite height makes no difference (a min-content
+// constraint does, for grids) and is left out, which lets equal questions
+// share cached answers.
+inline AvailableSpace content_height_space(AvailableSpace space) {
+  return space.is_min_content() ? space : AvailableSpace::max_content();
 }
 
 // The border-box sizes less the inset: the content box, where known.

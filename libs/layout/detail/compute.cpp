@@ -1,6 +1,8 @@
 #include "layout/detail/compute.h"
 
-#include "layout/detail/stack_guard.h"
+#include <algorithm>
+
+#include "xstd/stack_guard.h"
 
 namespace layout::detail {
 namespace {
@@ -8,11 +10,20 @@ namespace {
 // Inputs that cannot change the result are dropped, so that equal problems
 // share one cache entry: the parent's size when the style has no
 // percentage that refers to it, the available space on an axis whose size is
-// fixed.
+// fixed, a min-content height constraint where it makes no difference, and
+// content sizing for a style without sizes of its own.
+SizingMode effective_mode(const Node& n, SizingMode mode) { return n.sizes_auto ? SizingMode::InherentSize : mode; }
+
 LayoutInput normalise(const Node& n, LayoutInput in) {
-  if (!n.uses_parent_size) in.parent_size = {};
+  if (!n.uses_parent_width) in.parent_size.width.reset();
+  if (!n.uses_parent_height) in.parent_size.height.reset();
+  in.sizing_mode = effective_mode(n, in.sizing_mode);
   if (in.known.width) in.available.width = AvailableSpace::definite(*in.known.width);
-  if (in.known.height) in.available.height = AvailableSpace::definite(*in.known.height);
+  if (in.known.height) {
+    in.available.height = AvailableSpace::definite(*in.known.height);
+  } else if (in.available.height.is_min_content() && n.height_ignores_constraint()) {
+    in.available.height = AvailableSpace::max_content();
+  }
   if (in.run_mode == RunMode::PerformLayout) {
     in.axis = RequestedAxis::Both;
     in.need_baseline = false;
@@ -20,77 +31,139 @@ LayoutInput normalise(const Node& n, LayoutInput in) {
   return in;
 }
 
-bool same_problem(const LayoutInput& a, const LayoutInput& b) {
-  return a.sizing_mode == b.sizing_mode && a.margins_collapsible == b.margins_collapsible && a.known == b.known &&
-         a.parent_size == b.parent_size && a.available == b.available;
+// The key of the problem `normalise(n, in)` poses, read from `in` itself:
+// copying the input first costs more than most lookups.
+CacheKey key_of(const Node& n, const LayoutInput& in) {
+  CacheKey k;
+  uint32_t f = static_cast<uint32_t>(effective_mode(n, in.sizing_mode)) | (in.margins_collapsible ? 1u << 1 : 0u) |
+               (in.height_indefinite ? 1u << 2 : 0u);
+  if (in.known.width) {
+    k.known_width = k.available_width = *in.known.width;
+    f |= 1u << 7 | static_cast<uint32_t>(AvailableSpace::Kind::Definite) << 3;
+  } else {
+    k.available_width = in.available.width.value();
+    f |= static_cast<uint32_t>(in.available.width.kind()) << 3;
+  }
+  if (in.known.height) {
+    k.known_height = k.available_height = *in.known.height;
+    f |= 1u << 8 | static_cast<uint32_t>(AvailableSpace::Kind::Definite) << 5;
+  } else if (in.available.height.is_min_content() && n.height_ignores_constraint()) {
+    f |= static_cast<uint32_t>(AvailableSpace::Kind::MaxContent) << 5;
+  } else {
+    k.available_height = in.available.height.value();
+    f |= static_cast<uint32_t>(in.available.height.kind()) << 5;
+  }
+  if (n.uses_parent_width && in.parent_size.width) {
+    k.parent_width = *in.parent_size.width;
+    f |= 1u << 9;
+  }
+  if (n.uses_parent_height && in.parent_size.height) {
+    k.parent_height = *in.parent_size.height;
+    f |= 1u << 10;
+  }
+  k.flags = f;
+  return k;
 }
 
-bool serves(const CacheEntry& e, const LayoutInput& in) {
-  if (!same_problem(e.key, in)) return false;
-  if (in.need_baseline && !e.output.baseline_valid) return false;
-  return e.key.axis == RequestedAxis::Both || e.key.axis == in.axis;
+// What a lookup asks besides the problem: which axes, and the baseline.
+struct Question {
+  bool perform;
+  RequestedAxis axis;
+  bool need_baseline;
+};
+
+Question question_of(const LayoutInput& in) {
+  const bool perform = in.run_mode == RunMode::PerformLayout;
+  return { perform, perform ? RequestedAxis::Both : in.axis, !perform && in.need_baseline };
 }
 
-const LayoutOutput* lookup(const NodeCache& cache, const LayoutInput& in) {
+bool serves(const CacheEntry& e, const CacheKey& key, Question q) {
+  if (!(e.key == key)) return false;
+  if (q.need_baseline && !e.output.baseline_valid) return false;
+  return e.axis == RequestedAxis::Both || e.axis == q.axis;
+}
+
+const LayoutOutput* lookup(const NodeCache* cache, const CacheKey& key, Question q) {
+  if (!cache) return nullptr;
   // A final layout also answers a size question about the same problem.
-  if (cache.final_layout && serves(*cache.final_layout, in)) return &cache.final_layout->output;
-  if (in.run_mode == RunMode::PerformLayout) return nullptr;
-  for (uint8_t i = 0; i < cache.size_count; ++i) {
-    if (serves(cache.sizes[i], in)) return &cache.sizes[i].output;
+  if (cache->final_layout && serves(*cache->final_layout, key, q)) return &cache->final_layout->output;
+  if (q.perform) return nullptr;
+  for (uint8_t i = 0; i < cache->size_count; ++i) {
+    if (serves(cache->sizes[i], key, q)) return &cache->sizes[i].output;
   }
   return nullptr;
 }
 
-void store(NodeCache& cache, const LayoutInput& in, const LayoutOutput& out) {
-  if (in.run_mode == RunMode::PerformLayout) {
-    cache.final_layout = CacheEntry { in, out };
-    return;
+// Where to keep a new result: the final layout, the entry of the same
+// problem, a free slot or the oldest.
+CacheEntry& slot_for(std::unique_ptr<NodeCache>& slot, const CacheKey& key, RunMode mode) {
+  if (!slot) slot = std::make_unique<NodeCache>();
+  NodeCache& cache = *slot;
+  if (mode == RunMode::PerformLayout) {
+    if (!cache.final_layout) cache.final_layout.emplace();
+    return *cache.final_layout;
   }
   for (uint8_t i = 0; i < cache.size_count; ++i) {
-    if (same_problem(cache.sizes[i].key, in)) {
-      cache.sizes[i] = CacheEntry { in, out };
-      return;
-    }
+    if (cache.sizes[i].key == key) return cache.sizes[i];
   }
-  uint8_t slot;
+  uint8_t index;
   if (cache.size_count < NodeCache::kSlots) {
-    slot = cache.size_count++;
+    index = cache.size_count++;
   } else {
-    slot = cache.next_slot;
+    index = cache.next_slot;
     cache.next_slot = static_cast<uint8_t>((cache.next_slot + 1) % NodeCache::kSlots);
   }
-  cache.sizes[slot] = CacheEntry { in, out };
+  return cache.sizes[index];
 }
 
-LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& in) {
-  Node& n = ctx.node(index);
-  if (n.style.display == Display::None) {
+LayoutOutput compute_by_mode(Context& ctx, uint32_t index, const LayoutInput& in) {
+  const Node& n = ctx.node(index);
+  const Style& style = ctx.style(index);
+  if (style.display == Display::None) {
     if (in.run_mode == RunMode::PerformLayout) hide_subtree(ctx, index);
     LayoutOutput out;
     out.baseline_valid = true;
     return out;
   }
-  if (n.measured || (n.children.empty() && n.style.display != Display::Grid)) return compute_leaf(ctx, index, in);
-  switch (n.style.display) {
-    case Display::Flex:
-      return compute_flex(ctx, index, in);
-    case Display::Grid:
-      return compute_grid(ctx, index, in);
-    default:
-      return compute_block(ctx, index, in);
+  if (n.measured || (n.children.empty() && style.display != Display::Grid)) return compute_leaf(ctx, index, in);
+  if (style.display == Display::Flex) return compute_flex(ctx, index, in);
+  if (style.display == Display::Grid) return compute_grid(ctx, index, in);
+  return compute_block(ctx, index, in);
+}
+
+// NOTE: results are built in place (no assignment of a finished result)
+// wherever the language allows: a copy right after a result was written
+// field by field stalls on its way through the store buffer.
+LayoutOutput compute_uncached(Context& ctx, uint32_t index, const LayoutInput& in) {
+  LayoutOutput out = compute_by_mode(ctx, index, in);
+  // A scroll container's baseline comes from its content at the initial
+  // scroll position, but stays within its border box.
+  if (out.baseline && is_scroll_container(ctx.style(index))) {
+    out.baseline = std::clamp(*out.baseline, 0.0f, out.size.height);
   }
+  return out;
+}
+
+LayoutOutput compute_on_new_stack(Context& ctx, uint32_t index, const LayoutInput& in) {
+  LayoutOutput out;
+  auto call = [&] { out = compute_uncached(ctx, index, in); };
+  xstd::run_on_new_stack(call);
+  return out;
 }
 
 }  // namespace
 
 LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input) {
   Node& n = ctx.node(index);
-  LayoutInput in = normalise(n, input);
-  if (const LayoutOutput* hit = lookup(n.cache, in)) return *hit;
+  const CacheKey key = key_of(n, input);
+  if (const LayoutOutput* hit = lookup(n.cache.get(), key, question_of(input))) return *hit;
+  const LayoutInput in = normalise(n, input);
   ++ctx.tree.computations;
-  LayoutOutput out;
-  with_enough_stack([&] { out = compute_uncached(ctx, index, in); });
-  store(ctx.node(index).cache, in, out);
+  LayoutOutput out = xstd::stack_is_low() ? compute_on_new_stack(ctx, index, in) : compute_uncached(ctx, index, in);
+  CacheEntry& entry = slot_for(ctx.node(index).cache, key, in.run_mode);
+  entry.key = key;
+  entry.axis = in.axis;
+  entry.output = out;
   return out;
 }
 
@@ -109,7 +182,7 @@ void hide_subtree(Context& ctx, uint32_t node) {
     uint32_t order = n.unrounded.order;
     n.unrounded = Layout {};
     n.unrounded.order = order;
-    n.cache.final_layout.reset();
+    n.forget_final_layout();
     uint32_t child_order = 0;
     for (NodeId c : n.children) {
       ctx.node(c.index).unrounded.order = child_order++;
@@ -167,11 +240,13 @@ void layout_absolute_child(Context& ctx, const Box& parent, Size<float> parent_s
   Size<std::optional<float>> known = fixed_size(b, {});
   if (!known.width && left && right) {
     float w = cb.width - *left - *right - b.margin_sum(Axis::Horizontal);
-    known.width = std::max(clamp_size(w, b.min.width, b.max.width), b.inset.width);
+    known.width = std::max(clamp_size(w, b.min.width, b.max.width), b.floor.width);
+    // The ratio gives the height before the vertical insets could.
+    known = fixed_size(b, known);
   }
   if (!known.height && top && bottom) {
     float h = cb.height - *top - *bottom - b.margin_sum(Axis::Vertical);
-    known.height = std::max(clamp_size(h, b.min.height, b.max.height), b.inset.height);
+    known.height = std::max(clamp_size(h, b.min.height, b.max.height), b.floor.height);
   }
   known = fixed_size(b, known);
   Size<AvailableSpace> avail { AvailableSpace::definite(std::max(0.0f, cb.width - left.value_or(0) - right.value_or(0))),

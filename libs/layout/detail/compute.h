@@ -17,7 +17,32 @@ struct Context {
   MeasureCallback measure;
 
   Node& node(uint32_t index) { return tree.nodes[index]; }
-  const Style& style(uint32_t index) { return tree.nodes[index].style; }
+  const Style& style(uint32_t index) { return tree.styles[index]; }
+  // The node's box resolved against a containing block of content-box size
+  // `parent`, as `resolve_box` does; kept per node when no percentage makes
+  // it depend on `parent`. The result is the kept box or `storage`.
+  const Box& box_ref(uint32_t index, Size<std::optional<float>> parent, SizingMode mode, Box& storage) {
+    Node& n = tree.nodes[index];
+    if (n.uses_parent_width || n.uses_parent_height) {
+      storage = resolve_box(tree.styles[index], parent, mode);
+      return storage;
+    }
+    if (!n.box_cached) {
+      tree.boxes[index] = resolve_box(tree.styles[index], {}, SizingMode::InherentSize);
+      n.box_cached = true;
+    }
+    if (mode == SizingMode::InherentSize) return tree.boxes[index];
+    storage = tree.boxes[index];
+    storage.size = {};
+    storage.min = {};
+    storage.max = {};
+    storage.ratio.reset();
+    return storage;
+  }
+  Box box(uint32_t index, Size<std::optional<float>> parent, SizingMode mode) {
+    Box storage;
+    return box_ref(index, parent, mode, storage);
+  }
   std::span<const NodeId> children(uint32_t index) { return tree.nodes[index].children; }
 };
 

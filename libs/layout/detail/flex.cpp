@@ -2,8 +2,8 @@
 // the line, lines stacked and aligned on the cross axis. The steps follow
 // the flex layout algorithm of CSS Flexible Box Layout level 1.
 
+#include <array>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "layout/detail/align.h"
@@ -15,7 +15,10 @@ namespace {
 struct FlexItem {
   uint32_t node { kNoNode };
   uint32_t order { 0 };
-  Box box {};
+  // Position among the in-flow children.
+  uint32_t flow_index { 0 };
+  // In the container's memo of the item, which outlives the computation.
+  const Box* box { nullptr };
   AlignItems align { AlignItems::Stretch };
   float grow { 0.0f };
   float shrink { 1.0f };
@@ -50,10 +53,53 @@ struct FlexLine {
 
 constexpr float kLineFitSlack = 0.001f;
 
+// What the sizing passes of one container work out again for an item: its
+// resolved box (the same in every pass unless its percentages see a new
+// basis) and its content main size under a min-content or max-content
+// constraint, as last asked.
+struct ItemMemo {
+  // Entries are valid for the computation whose number they carry, so that
+  // a new computation starts without clearing them.
+  struct Entry {
+    uint64_t computation { 0 };
+    LayoutInput input {};
+    float size { 0.0f };
+  };
+  std::array<Entry, 2> by_constraint {};
+  uint64_t box_computation { 0 };
+  Size<std::optional<float>> box_basis {};
+  Box box {};
+};
+
+struct FlexScratch : Scratch {
+  std::vector<std::pair<uint32_t, uint32_t>> flow {};
+  std::vector<ItemMemo> memos {};
+  // Numbers the computations that used these buffers, from 1.
+  uint64_t computation { 0 };
+  std::vector<AbsoluteChild> absolute {};
+  std::vector<FlexItem> items {};
+  std::vector<FlexLine> lines {};
+};
+
 class FlexLayout {
  public:
-  FlexLayout(Context& ctx, uint32_t index, const LayoutInput& in)
-      : m_ctx(ctx), m_index(index), m_in(in), m_style(ctx.style(index)) {}
+  FlexLayout(Context& ctx, uint32_t index, const LayoutInput& in, FlexScratch& scratch)
+      : m_ctx(ctx),
+        m_index(index),
+        m_in(in),
+        m_style(ctx.style(index)),
+        m_box(ctx.box_ref(index, in.parent_size, in.sizing_mode, m_box_storage)),
+        m_flow(scratch.flow),
+        m_memos(scratch.memos),
+        m_computation(++scratch.computation),
+        m_absolute(scratch.absolute),
+        m_items(scratch.items),
+        m_lines(scratch.lines) {
+    m_flow.clear();
+    m_absolute.clear();
+    m_items.clear();
+    m_lines.clear();
+  }
 
   LayoutOutput run();
 
@@ -63,12 +109,12 @@ class FlexLayout {
     return { m_inner.width, m_height_definite ? m_inner.height : std::nullopt };
   }
   const Style& item_style(const FlexItem& it) const { return m_ctx.style(it.node); }
-  float margins(const FlexItem& it, Axis a) const { return it.box.margin.sum(a); }
+  float margins(const FlexItem& it, Axis a) const { return it.box->margin.sum(a); }
   bool auto_cross_margin(const FlexItem& it) const {
-    return it.box.margin_auto.start(m_cross) || it.box.margin_auto.end(m_cross);
+    return it.box->margin_auto.start(m_cross) || it.box->margin_auto.end(m_cross);
   }
   bool is_stretched(const FlexItem& it) const {
-    return it.align == AlignItems::Stretch && !it.box.size.get(m_cross) && !auto_cross_margin(it);
+    return it.align == AlignItems::Stretch && !it.box->size.get(m_cross) && !auto_cross_margin(it);
   }
   Size<float> make_size(float main, float cross) const {
     Size<float> s;
@@ -97,13 +143,15 @@ class FlexLayout {
   uint32_t m_index;
   const LayoutInput& m_in;
   const Style& m_style;
+  Box m_box_storage {};
+  const Box& m_box;
   Axis m_main { Axis::Horizontal };
   Axis m_cross { Axis::Vertical };
   bool m_row { true };
   bool m_reverse { false };
   bool m_wrap { false };
   bool m_wrap_reverse { false };
-  Box m_box {};
+
   Size<std::optional<float>> m_fixed {};
   Size<std::optional<float>> m_inner {};
   // Whether the height was fixed before looking at the items. A height
@@ -113,10 +161,12 @@ class FlexLayout {
   bool m_height_definite { false };
   float m_main_gap { 0.0f };
   float m_cross_gap { 0.0f };
-  std::vector<std::pair<uint32_t, uint32_t>> m_flow {};
-  std::vector<AbsoluteChild> m_absolute {};
-  std::vector<FlexItem> m_items {};
-  std::vector<FlexLine> m_lines {};
+  std::vector<std::pair<uint32_t, uint32_t>>& m_flow;
+  std::vector<ItemMemo>& m_memos;
+  uint64_t m_computation;
+  std::vector<AbsoluteChild>& m_absolute;
+  std::vector<FlexItem>& m_items;
+  std::vector<FlexLine>& m_lines;
 };
 
 void FlexLayout::collect_children() {
@@ -145,26 +195,34 @@ AvailableSpace FlexLayout::item_space(Axis a) const {
 float FlexLayout::content_main_size(const FlexItem& it, AvailableSpace constraint) {
   LayoutInput ci;
   ci.sizing_mode = SizingMode::ContentSize;
-  ci.known.get(m_cross) = it.definite_cross;
+  // A width does not depend on the height, unless through an aspect ratio:
+  // in a row, the cross size is given only then, so that the passes before
+  // and after the container's height is known ask the same question.
+  if (!m_row || it.box->ratio) ci.known.get(m_cross) = it.definite_cross;
   ci.parent_size = percent_basis();
   ci.available.get(m_main) = constraint;
   // NOTE: an intrinsic width does not depend on the height available, so
   // in a row the question is asked without it, and the answer serves every
   // height the row is given.
   ci.available.get(m_cross) = m_row ? AvailableSpace::max_content() : item_space(m_cross);
-  return measure_node(m_ctx, it.node, ci, requested(m_main)).size.get(m_main);
+  ci.run_mode = RunMode::ComputeSize;
+  ci.axis = requested(m_main);
+  ItemMemo::Entry& memo = m_memos[it.flow_index].by_constraint[constraint.is_min_content() ? 0 : 1];
+  if (memo.computation == m_computation && memo.input == ci) return memo.size;
+  memo = { m_computation, ci, compute_node(m_ctx, it.node, ci).size.get(m_main) };
+  return memo.size;
 }
 
 // The used minimum main size: the style's, or for `auto` the automatic
 // minimum (0 for scroll containers, else the content-based minimum).
 float FlexLayout::min_main(FlexItem& it) {
   const Style& cs = item_style(it);
-  if (!cs.min_size.get(m_main).is_auto()) return it.box.min.get(m_main).value_or(0.0f);
+  if (!cs.min_size.get(m_main).is_auto()) return it.box->min.get(m_main).value_or(0.0f);
   if (is_scroll_container(cs)) return 0.0f;
   if (!it.auto_min) {
     float v = content_main_size(it, AvailableSpace::min_content());
-    if (it.box.size.get(m_main)) v = std::min(v, *it.box.size.get(m_main));
-    if (it.box.max.get(m_main)) v = std::min(v, *it.box.max.get(m_main));
+    if (it.box->size.get(m_main)) v = std::min(v, *it.box->size.get(m_main));
+    if (it.box->max.get(m_main)) v = std::min(v, *it.box->max.get(m_main));
     it.auto_min = v;
   }
   return *it.auto_min;
@@ -175,8 +233,10 @@ float FlexLayout::min_main(FlexItem& it) {
 // is at least a content-based base size; it is only worked out (a
 // min-content measurement) when it might.
 std::optional<float> FlexLayout::lower_bound(FlexItem& it, float value) {
-  if (!item_style(it).min_size.get(m_main).is_auto()) return it.box.min.get(m_main);
+  if (!item_style(it).min_size.get(m_main).is_auto()) return it.box->min.get(m_main);
   if (it.base_from_content && value >= it.base) return std::nullopt;
+  // Nor is it above a preferred main size.
+  if (it.box->size.get(m_main) && value >= *it.box->size.get(m_main)) return std::nullopt;
   return min_main(it);
 }
 
@@ -186,23 +246,34 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   Size<std::optional<float>> saved_inner = m_inner;
   m_inner.get(m_main) = inner_main;
   const Size<std::optional<float>> parent = percent_basis();
-  for (auto [node, order] : m_flow) {
+  for (uint32_t i = 0; i < m_flow.size(); ++i) {
+    auto [node, order] = m_flow[i];
     const Style& cs = m_ctx.style(node);
-    FlexItem it;
+    // Built where it stays (the vector has room for every item).
+    FlexItem& it = m_items.emplace_back();
     it.node = node;
     it.order = order;
-    it.box = resolve_box(cs, parent, SizingMode::InherentSize);
+    it.flow_index = i;
+    ItemMemo& memo = m_memos[i];
+    const Node& n = m_ctx.node(node);
+    if (memo.box_computation != m_computation ||
+        (memo.box_basis != parent && (n.uses_parent_width || n.uses_parent_height))) {
+      memo.box = m_ctx.box(node, parent, SizingMode::InherentSize);
+      memo.box_basis = parent;
+      memo.box_computation = m_computation;
+    }
+    it.box = &memo.box;
     it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
     it.grow = cs.flex_grow;
     it.shrink = cs.flex_shrink;
     it.baseline_item = m_row && it.align == AlignItems::Baseline && !auto_cross_margin(it);
-    const Box& b = it.box;
+    const Box& b = *it.box;
     if (b.size.get(m_cross)) {
       it.definite_cross =
-          std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.inset.get(m_cross));
+          std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
     } else if (is_stretched(it) && !m_wrap && m_inner.get(m_cross)) {
       float c = *m_inner.get(m_cross) - margins(it, m_cross);
-      it.definite_cross = std::max(clamp_size(c, b.min.get(m_cross), b.max.get(m_cross)), b.inset.get(m_cross));
+      it.definite_cross = std::max(clamp_size(c, b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
     }
 
     std::optional<float> basis = cs.flex_basis.resolve(parent.get(m_main));
@@ -225,61 +296,45 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
       it.base_from_content = true;
     }
     it.inner_base = it.base - b.inset.get(m_main);
-    m_items.push_back(it);
   }
   for (FlexItem& it : m_items) {
     std::optional<float> min = lower_bound(it, it.base);
-    it.hyp_main = std::max(clamp_size(it.base, min, it.box.max.get(m_main)), it.box.inset.get(m_main));
+    it.hyp_main = std::max(clamp_size(it.base, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
   }
   m_inner = saved_inner;
 }
 
+// An item's outer min-content or max-content contribution to a row: its
+// preferred width, or else its content's, within its min and max widths.
+// The flex basis plays no part (as in browsers); an automatic minimum
+// cannot raise it, being at most the content's min-content size or the
+// preferred width.
 float FlexLayout::main_contribution(FlexItem& it, AvailableSpace constraint) {
-  float c = content_main_size(it, constraint);
-  if (it.box.size.get(m_main)) c = std::max(c, *it.box.size.get(m_main));
-  if (it.grow == 0.0f) c = std::min(c, it.base);
-  if (it.shrink == 0.0f) c = std::max(c, it.base);
-  // NOTE: with a content-based base size, `c` is a content size too (or the
-  // base), so the automatic minimum cannot raise it.
-  std::optional<float> min = lower_bound(it, it.base_from_content ? it.base : c);
-  c = std::max(clamp_size(c, min, it.box.max.get(m_main)), it.box.inset.get(m_main));
+  const Box& b = *it.box;
+  float c = b.size.get(m_main) ? *b.size.get(m_main) : content_main_size(it, constraint);
+  c = std::max(clamp_size(c, b.min.get(m_main), b.max.get(m_main)), b.floor.get(m_main));
   return c + margins(it, m_main);
 }
 
-// The min-content or max-content main size of the container's content box:
-// the smallest size keeping each item's contribution insofar as its
-// flexibility allows.
+// The min-content or max-content main size of the container's content box.
+// A row sums its items' contributions (a wrapping row's min-content size is
+// the largest one); a column stacks its items' hypothetical main sizes.
 float FlexLayout::intrinsic_main(AvailableSpace constraint) {
   if (m_items.empty()) return 0.0f;
+  const float gaps = m_main_gap * static_cast<float>(m_items.size() - 1);
+  if (!m_row) {
+    float sum = gaps;
+    for (const FlexItem& it : m_items) sum += it.hyp_main + margins(it, m_main);
+    return sum;
+  }
   if (m_wrap && constraint.is_min_content()) {
     float best = 0.0f;
     for (FlexItem& it : m_items) best = std::max(best, main_contribution(it, constraint));
     return best;
   }
-  float fraction = -std::numeric_limits<float>::infinity();
-  for (FlexItem& it : m_items) {
-    float d = main_contribution(it, constraint) - (it.base + margins(it, m_main));
-    float f = 0.0f;
-    if (d > 0.0f) {
-      f = d / std::max(it.grow, 1.0f);
-    } else if (d < 0.0f) {
-      float scaled = std::max(it.shrink, 1.0f) * it.inner_base;
-      f = scaled > 0.0f ? d / scaled : 0.0f;
-    }
-    fraction = std::max(fraction, f);
-  }
-  float sum = 0.0f;
-  for (FlexItem& it : m_items) {
-    float size = it.base;
-    if (fraction > 0.0f) {
-      size += it.grow * fraction;
-    } else if (fraction < 0.0f) {
-      size += it.shrink * it.inner_base * fraction;
-    }
-    size = std::max(clamp_size(size, lower_bound(it, size), it.box.max.get(m_main)), it.box.inset.get(m_main));
-    sum += size + margins(it, m_main);
-  }
-  return sum + m_main_gap * static_cast<float>(m_items.size() - 1);
+  float sum = gaps;
+  for (FlexItem& it : m_items) sum += main_contribution(it, constraint);
+  return sum;
 }
 
 void FlexLayout::collect_lines(float inner_main) {
@@ -366,7 +421,7 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
       FlexItem& it = m_items[i];
       if (it.frozen) continue;
       std::optional<float> min = lower_bound(it, it.target);
-      float clamped = std::max(clamp_size(it.target, min, it.box.max.get(m_main)), it.box.inset.get(m_main));
+      float clamped = std::max(clamp_size(it.target, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
       it.violation = clamped - it.target;
       it.target = clamped;
       total_violation += it.violation;
@@ -384,7 +439,10 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
 
 void FlexLayout::hypothetical_cross_sizes() {
   for (FlexItem& it : m_items) {
-    if (is_stretched(it) && !m_wrap && m_inner.get(m_cross) && !it.baseline_item) {
+    // A stretched item of a single line with a definite cross size, and an
+    // item whose style sets its cross size, need no measuring.
+    if (!it.baseline_item && it.definite_cross &&
+        (it.box->size.get(m_cross) || (is_stretched(it) && !m_wrap && m_inner.get(m_cross)))) {
       it.hyp_cross = *it.definite_cross;
       continue;
     }
@@ -392,7 +450,9 @@ void FlexLayout::hypothetical_cross_sizes() {
     ci.known.get(m_main) = it.target;
     ci.parent_size = percent_basis();
     ci.available.get(m_main) = AvailableSpace::definite(it.target);
-    ci.available.get(m_cross) = item_space(m_cross);
+    // An auto height is the content's, whatever height is available; asking
+    // without it lets the measuring pass and the final layout share answers.
+    ci.available.get(m_cross) = m_row ? content_height_space(item_space(m_cross)) : item_space(m_cross);
     ci.need_baseline = it.baseline_item;
     LayoutOutput out = measure_node(m_ctx, it.node, ci, it.baseline_item ? RequestedAxis::Both : requested(m_cross));
     it.hyp_cross = out.size.get(m_cross);
@@ -411,7 +471,7 @@ void FlexLayout::line_cross_sizes() {
       const FlexItem& it = m_items[i];
       float outer = it.hyp_cross + margins(it, m_cross);
       if (it.baseline_item) {
-        float ascent = it.baseline + it.box.margin.top;
+        float ascent = it.baseline + it.box->margin.top;
         max_ascent = std::max(max_ascent, ascent);
         max_descent = std::max(max_descent, outer - ascent);
         line.has_baseline_items = true;
@@ -443,17 +503,17 @@ void FlexLayout::align_main(float inner_main) {
     int auto_margins = 0;
     for (size_t i = line.begin; i < line.end; ++i) {
       FlexItem& it = m_items[i];
-      it.margin = it.box.margin;
+      it.margin = it.box->margin;
       used += it.target + margins(it, m_main);
-      auto_margins += (it.box.margin_auto.start(m_main) ? 1 : 0) + (it.box.margin_auto.end(m_main) ? 1 : 0);
+      auto_margins += (it.box->margin_auto.start(m_main) ? 1 : 0) + (it.box->margin_auto.end(m_main) ? 1 : 0);
     }
     float free = inner_main - used;
     if (free > 0.0f && auto_margins > 0) {
       float each = free / static_cast<float>(auto_margins);
       for (size_t i = line.begin; i < line.end; ++i) {
         FlexItem& it = m_items[i];
-        if (it.box.margin_auto.start(m_main)) it.margin.start(m_main) = each;
-        if (it.box.margin_auto.end(m_main)) it.margin.end(m_main) = each;
+        if (it.box->margin_auto.start(m_main)) it.margin.start(m_main) = each;
+        if (it.box->margin_auto.end(m_main)) it.margin.end(m_main) = each;
       }
       free = 0.0f;
     }
@@ -491,8 +551,8 @@ void FlexLayout::align_cross(float inner_cross) {
       float free = line.cross - outer;
       float within = 0.0f;
       if (auto_cross_margin(it)) {
-        bool s = it.box.margin_auto.start(m_cross);
-        bool e = it.box.margin_auto.end(m_cross);
+        bool s = it.box->margin_auto.start(m_cross);
+        bool e = it.box->margin_auto.end(m_cross);
         if (free > 0.0f) {
           if (s && e) {
             it.margin.start(m_cross) = it.margin.end(m_cross) = free / 2;
@@ -545,9 +605,11 @@ Point<float> FlexLayout::static_position(uint32_t child, Size<float> margin_box)
       main_off = main_free;
       break;
     case AlignContent::Center:
+      main_off = main_free / 2;
+      break;
     case AlignContent::SpaceAround:
     case AlignContent::SpaceEvenly:
-      main_off = main_free / 2;
+      main_off = std::max(0.0f, main_free / 2);
       break;
     default:
       break;
@@ -578,9 +640,8 @@ LayoutOutput FlexLayout::run() {
   m_reverse = is_reverse(m_style.flex_direction);
   m_wrap = m_style.flex_wrap != FlexWrap::NoWrap;
   m_wrap_reverse = m_style.flex_wrap == FlexWrap::WrapReverse;
-  m_box = resolve_box(m_style, m_in.parent_size, m_in.sizing_mode);
   m_fixed = fixed_size(m_box, m_in.known);
-  m_height_definite = m_fixed.height.has_value();
+  m_height_definite = m_fixed.height.has_value() && !m_in.height_indefinite;
 
   LayoutOutput out;
   out.top_margin = CollapsibleMargins::of(m_box.margin.top);
@@ -599,6 +660,7 @@ LayoutOutput FlexLayout::run() {
 
   m_inner = content_of(m_box, m_fixed);
   collect_children();
+  if (m_memos.size() < m_flow.size()) m_memos.resize(m_flow.size());
 
   // The min-content or max-content width of a single-line column is the
   // largest such contribution of its items; no line needs laying out for it.
@@ -611,7 +673,7 @@ LayoutOutput FlexLayout::run() {
       ci.parent_size = percent_basis();
       ci.available.get(m_cross) = cross_space;
       ci.available.get(m_main) = AvailableSpace::max_content();
-      Box cb = resolve_box(m_ctx.style(node), percent_basis(), SizingMode::InherentSize);
+      Box cb = m_ctx.box(node, percent_basis(), SizingMode::InherentSize);
       float c = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
       best = std::max(best, c + cb.margin_sum(m_cross));
     }
@@ -645,7 +707,7 @@ LayoutOutput FlexLayout::run() {
     if (m_box.ratio && !m_fixed.get(m_cross)) {
       float c = clamp_size(through_ratio(*m_box.ratio, m_main, *m_fixed.get(m_main)), m_box.min.get(m_cross),
                            m_box.max.get(m_cross));
-      m_fixed.get(m_cross) = std::max(c, m_box.inset.get(m_cross));
+      m_fixed.get(m_cross) = std::max(c, m_box.floor.get(m_cross));
     }
     m_inner = content_of(m_box, m_fixed);
     m_main_gap = gap(m_row ? m_style.gap.width : m_style.gap.height, m_main);
@@ -675,9 +737,9 @@ LayoutOutput FlexLayout::run() {
     for (size_t i = line.begin; i < line.end; ++i) {
       FlexItem& it = m_items[i];
       if (is_stretched(it)) {
-        const Box& b = it.box;
+        const Box& b = *it.box;
         float c = clamp_size(line.cross - margins(it, m_cross), b.min.get(m_cross), b.max.get(m_cross));
-        it.cross = std::max(c, b.inset.get(m_cross));
+        it.cross = std::max(c, b.floor.get(m_cross));
       } else {
         it.cross = it.hyp_cross;
       }
@@ -710,6 +772,8 @@ LayoutOutput FlexLayout::run() {
       LayoutInput ci;
       ci.run_mode = RunMode::PerformLayout;
       ci.known = { item_size.width, item_size.height };
+      // A flexed height is definite only when the column's own height is.
+      ci.height_indefinite = !m_row && !m_height_definite;
       ci.parent_size = percent_basis();
       ci.available = { AvailableSpace::definite(item_size.width), AvailableSpace::definite(item_size.height) };
       LayoutOutput io = compute_node(m_ctx, it.node, ci);
@@ -720,15 +784,16 @@ LayoutOutput FlexLayout::run() {
     extend_content(extent, at, item_size);
   }
 
-  // The first baseline: the shared baseline of the first line's baseline
-  // items, else the first item's (synthesised from its border box when it
-  // has none).
+  // The first baseline: the shared baseline of the visually first line's
+  // baseline items, else that of the line's first item (synthesised from its
+  // border box when it has none). In a column-reverse the visually first
+  // item is the line's last.
   if (!m_lines.empty()) {
-    const FlexLine& first = m_lines.front();
+    const FlexLine& first = m_wrap_reverse ? m_lines.back() : m_lines.front();
     if (first.has_baseline_items) {
       out.baseline = content_origin.y + first.position + first.max_ascent;
     } else {
-      FlexItem& it = m_items[first.begin];
+      FlexItem& it = m_items[!m_row && m_reverse ? first.end - 1 : first.begin];
       if (!perform()) {
         LayoutInput ci;
         Size<float> s = make_size(it.target, it.cross);
@@ -759,7 +824,8 @@ LayoutOutput FlexLayout::run() {
 }  // namespace
 
 LayoutOutput compute_flex(Context& ctx, uint32_t index, const LayoutInput& input) {
-  FlexLayout flex(ctx, index, input);
+  ScratchLease<FlexScratch> scratch(ctx.tree.scratch, ScratchKind::Flex);
+  FlexLayout flex(ctx, index, input, scratch.get());
   return flex.run();
 }
 

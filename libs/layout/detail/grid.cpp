@@ -131,13 +131,12 @@ bool GridLayout::stretches(const GridItem& it, Axis axis, const Box& box) const 
 }
 
 float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution kind) {
-  const Style& cs = m_ctx.style(it.node);
   LayoutInput ci;
   AvailableSpace constraint = kind == Contribution::MinContent ? AvailableSpace::min_content()
                                                                : AvailableSpace::max_content();
   Box box;
   if (axis == Axis::Horizontal) {
-    box = resolve_box(cs, {}, SizingMode::InherentSize);
+    box = m_ctx.box(it.node, {}, SizingMode::InherentSize);
     // Rows are not sized yet: only rows of fixed size bound the height.
     AvailableSpace height = AvailableSpace::max_content();
     bool fixed = !m_rows.empty();
@@ -153,10 +152,10 @@ float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution ki
     ci.available = { constraint, height };
   } else {
     float area_w = area_size(m_columns, it.columns);
-    box = resolve_box(cs, { area_w, std::nullopt }, SizingMode::InherentSize);
+    box = m_ctx.box(it.node, { area_w, std::nullopt }, SizingMode::InherentSize);
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
-      ci.known.width = std::max(w, box.inset.width);
+      ci.known.width = std::max(w, box.floor.width);
     }
     ci.parent_size = { area_w, std::nullopt };
     ci.available = { AvailableSpace::definite(area_w), constraint };
@@ -178,13 +177,14 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
   TrackSpan span = axis == Axis::Horizontal ? it.columns : it.rows;
   std::optional<float> basis =
       axis == Axis::Vertical ? std::optional<float>(area_size(m_columns, it.columns)) : std::nullopt;
-  Box box = resolve_box(cs, { basis, std::nullopt }, SizingMode::InherentSize);
+  Box storage;
+  const Box& box = m_ctx.box_ref(it.node, { basis, std::nullopt }, SizingMode::InherentSize, storage);
   float margins = box.margin_sum(axis) + (axis == Axis::Vertical ? it.shim : 0.0f);
   float v = 0.0f;
   if (cs.size.get(axis).resolve(std::nullopt)) {
     v = contribution(index, axis, Contribution::MinContent);
   } else if (!cs.min_size.get(axis).is_auto()) {
-    v = std::max(cs.min_size.get(axis).resolve(std::nullopt).value_or(0.0f), box.inset.get(axis)) + margins;
+    v = std::max(cs.min_size.get(axis).resolve(std::nullopt).value_or(0.0f), box.floor.get(axis)) + margins;
   } else {
     bool auto_min_track = false;
     bool flexible = false;
@@ -197,12 +197,12 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
       fixed_sum += tracks[k].max_fixed;
     }
     if (is_scroll_container(cs) || !auto_min_track || (span.end - span.start > 1 && flexible)) {
-      v = box.inset.get(axis) + margins;
+      v = box.floor.get(axis) + margins;
     } else {
       v = contribution(index, axis, Contribution::MinContent);
       if (all_fixed_max) {
         float gaps = m_gap.get(axis) * static_cast<float>(span.end - span.start - 1);
-        v = std::min(v, std::max(fixed_sum + gaps, box.inset.get(axis) + margins));
+        v = std::min(v, std::max(fixed_sum + gaps, box.floor.get(axis) + margins));
       }
     }
   }
@@ -230,7 +230,7 @@ void GridLayout::position_tracks(std::vector<Track>& tracks, Axis axis, float in
   for (const Track& t : tracks) used += t.base;
   std::optional<AlignContent> mode = axis == Axis::Horizontal ? m_style.justify_content : m_style.align_content;
   Distribution d = distribute(logical_alignment(mode.value_or(AlignContent::Start), false), inner - used,
-                              tracks.size(), true);
+                              tracks.size());
   float at = d.leading;
   for (Track& t : tracks) {
     t.position = at;
@@ -243,13 +243,13 @@ void GridLayout::row_baselines() {
   for (GridItem& it : m_items) {
     it.baseline_item = self_alignment(it, Axis::Vertical) == AlignItems::Baseline && it.rows.end - it.rows.start == 1;
     if (!it.baseline_item) continue;
-    const Style& cs = m_ctx.style(it.node);
     float area_w = area_size(m_columns, it.columns);
-    Box box = resolve_box(cs, { area_w, std::nullopt }, SizingMode::InherentSize);
+    Box storage;
+    const Box& box = m_ctx.box_ref(it.node, { area_w, std::nullopt }, SizingMode::InherentSize, storage);
     LayoutInput ci;
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
-      ci.known.width = std::max(w, box.inset.width);
+      ci.known.width = std::max(w, box.floor.width);
     }
     ci.parent_size = { area_w, std::nullopt };
     ci.available = { AvailableSpace::definite(area_w), AvailableSpace::max_content() };
@@ -272,7 +272,7 @@ std::optional<float> GridLayout::line_position(const std::vector<Track>& tracks,
 }
 
 LayoutOutput GridLayout::run() {
-  m_box = resolve_box(m_style, m_in.parent_size, m_in.sizing_mode);
+  m_box = m_ctx.box(m_index, m_in.parent_size, m_in.sizing_mode);
   m_fixed = fixed_size(m_box, m_in.known);
   LayoutOutput out;
   out.top_margin = CollapsibleMargins::of(m_box.margin.top);
@@ -339,7 +339,7 @@ LayoutOutput GridLayout::run() {
     if (m_box.ratio && !m_fixed.height) {
       float h = clamp_size(through_ratio(*m_box.ratio, Axis::Horizontal, *m_fixed.width), m_box.min.height,
                            m_box.max.height);
-      m_fixed.height = std::max(h, m_box.inset.height);
+      m_fixed.height = std::max(h, m_box.floor.height);
     }
     m_inner = content_of(m_box, m_fixed);
     resolve_gaps();
@@ -350,7 +350,9 @@ LayoutOutput GridLayout::run() {
   }
   const float inner_w = *m_inner.width;
   m_columns = tracks_for(Axis::Horizontal, inner_w);
-  for (GridItem& it : m_items) it.contributions[0] = {};
+  // The content contributions stay; the minimum contribution depends on the
+  // tracks, whose percentages now resolve.
+  for (GridItem& it : m_items) it.contributions[0][static_cast<size_t>(Contribution::Minimum)].reset();
   size_axis(Axis::Horizontal, m_columns, AvailableSpace::definite(inner_w));
   position_tracks(m_columns, Axis::Horizontal, inner_w);
 
@@ -369,7 +371,7 @@ LayoutOutput GridLayout::run() {
   }
   const float inner_h = *m_inner.height;
   m_rows = tracks_for(Axis::Vertical, inner_h);
-  for (GridItem& it : m_items) it.contributions[1] = {};
+  for (GridItem& it : m_items) it.contributions[1][static_cast<size_t>(Contribution::Minimum)].reset();
   size_axis(Axis::Vertical, m_rows, AvailableSpace::definite(inner_h));
   position_tracks(m_rows, Axis::Vertical, inner_h);
 
@@ -393,15 +395,15 @@ LayoutOutput GridLayout::run() {
   std::map<size_t, float> final_ascent;
   for (size_t i = 0; i < m_items.size(); ++i) {
     GridItem& it = m_items[i];
-    const Style& cs = m_ctx.style(it.node);
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Size<std::optional<float>> area_opt { area.width, area.height };
-    Box box = resolve_box(cs, area_opt, SizingMode::InherentSize);
+    Box storage;
+    const Box& box = m_ctx.box_ref(it.node, area_opt, SizingMode::InherentSize, storage);
     Size<std::optional<float>> known = fixed_size(box, {});
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       if (!known.get(a) && stretches(it, a, box)) {
         float v = clamp_size(area.get(a) - box.margin_sum(a), box.min.get(a), box.max.get(a));
-        known.get(a) = std::max(v, box.inset.get(a));
+        known.get(a) = std::max(v, box.floor.get(a));
       }
     }
     known = fixed_size(box, known);
@@ -443,7 +445,8 @@ LayoutOutput GridLayout::run() {
     const Style& cs = m_ctx.style(it.node);
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Point<float> start { area_start(m_columns, it.columns), area_start(m_rows, it.rows) };
-    Box box = resolve_box(cs, { area.width, area.height }, SizingMode::InherentSize);
+    Box storage;
+    const Box& box = m_ctx.box_ref(it.node, { area.width, area.height }, SizingMode::InherentSize, storage);
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       float offset = p.margin.start(a);
       if (!box.margin_auto.start(a) && !box.margin_auto.end(a)) {
@@ -537,8 +540,26 @@ LayoutOutput GridLayout::run() {
       }
       child.cb_origin = cb_origin;
       child.cb_size = cb_size;
-      layout_absolute_child(
-          m_ctx, m_box, size, child, [&](uint32_t, Size<float>) { return origin; }, extent);
+      // Without insets the box sits in its containing block (its grid area,
+      // or the padding box), at the start, or vertically where its
+      // align-self puts it.
+      auto static_position = [&](uint32_t, Size<float> margin_box) {
+        Point<float> p = cb_origin;
+        float free = cb_size.height - margin_box.height;
+        switch (cs.align_self.value_or(m_style.align_items.value_or(AlignItems::Start))) {
+          case AlignItems::End:
+          case AlignItems::FlexEnd:
+            p.y += free;
+            break;
+          case AlignItems::Center:
+            p.y += free / 2;
+            break;
+          default:
+            break;
+        }
+        return p;
+      };
+      layout_absolute_child(m_ctx, m_box, size, child, static_position, extent);
     }
     out.content_size = finish_content(m_box, size, extent, !m_items.empty() || !m_absolute.empty());
     write_own_layout(m_ctx, m_index, m_box, size, out.content_size);

@@ -88,13 +88,20 @@ std::vector<GridArea> place_grid_items(std::span<const GridLine> rows, std::span
       placed[i] = true;
     }
   }
+  // The implicit grid starts at the first column line any item is placed on
+  // (negative lines reach before the explicit grid); auto placement
+  // searches from there.
+  int32_t col_start = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (c[i].definite) col_start = std::min(col_start, c[i].start);
+  }
   // 2. Items locked to a row: the first free columns after the items this
   // step placed in the same row.
   std::map<int32_t, int32_t> row_cursor;
   for (size_t i = 0; i < n; ++i) {
     if (placed[i] || !r[i].definite) continue;
     GridSpan row = span_of(r[i], r[i].start);
-    int32_t col = row_cursor.count(row.start) ? row_cursor[row.start] : 0;
+    int32_t col = row_cursor.count(row.start) ? row_cursor[row.start] : col_start;
     while (!occupied.is_free(row, span_of(c[i], col)) && col < kGridLineLimit) ++col;
     areas[i] = { row, span_of(c[i], col) };
     occupied.occupy(areas[i].row, areas[i].column);
@@ -102,7 +109,6 @@ std::vector<GridArea> place_grid_items(std::span<const GridLine> rows, std::span
     placed[i] = true;
   }
   // 3. The implicit grid's columns.
-  int32_t col_start = 0;
   int32_t col_end = explicit_columns;
   int32_t widest_auto = 0;
   for (size_t i = 0; i < n; ++i) {

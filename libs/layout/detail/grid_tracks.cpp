@@ -39,21 +39,6 @@ class Sizer {
     if (m_in.space.is_max_content()) return MinKind::MaxContent;
     return MinKind::Auto;
   }
-  // While sizing for items that cross flexible tracks, a flexible track's
-  // maximum is its minimum.
-  MaxKind effective_max(const Track& t) const {
-    if (!m_flex_mode || !t.flexible()) return t.max_kind;
-    switch (t.min_kind) {
-      case MinKind::Fixed:
-        return MaxKind::Fixed;
-      case MinKind::MinContent:
-        return MaxKind::MinContent;
-      case MinKind::MaxContent:
-        return MaxKind::MaxContent;
-      default:
-        return MaxKind::Auto;
-    }
-  }
   bool candidate(const Track& t) const { return !m_flex_mode || t.flexible(); }
 
   float span_sum(TrackSpan s, Affects a) const {
@@ -118,7 +103,9 @@ void Sizer::single_span_items() {
         } else {
           float v = m_contribution(
               i, m_in.space.is_min_content() ? Contribution::MinContent : Contribution::MaxContent);
+          // Limited by a fixed or min-content maximum.
           if (t.max_kind == MaxKind::Fixed) v = std::min(v, t.max_fixed);
+          if (t.max_kind == MaxKind::MinContent) v = std::min(v, m_contribution(i, Contribution::MinContent));
           v = std::max(v, m_contribution(i, Contribution::Minimum));
           t.base = std::max(t.base, v);
         }
@@ -187,6 +174,13 @@ void Sizer::run_phase(const std::vector<size_t>& group, const Phase& phase) {
     }
     if (affected.empty()) continue;
     float extra = m_contribution(item, phase.kind) - span_sum(s, phase.affects);
+    if (m_flex_mode) {
+      // Flex factors that sum below 1 hand out only that fraction of the
+      // space; a sum of 0 hands out none.
+      float fr_sum = 0.0f;
+      for (size_t k = s.start; k < s.end; ++k) fr_sum += m_tracks[k].fr;
+      extra *= std::min(fr_sum, 1.0f);
+    }
     if (extra <= 0.0f) continue;
     for (size_t k : affected) incurred[k] = 0.0f;
     extra = grow(affected, extra, phase.affects, incurred, true);
@@ -222,27 +216,27 @@ void Sizer::run_phases(const std::vector<size_t>& group) {
   static const Phase kPhases[] = {
     { Affects::Base, Contribution::Minimum,
       [](const Sizer& s, const Track& t) { return intrinsic_min(s.effective_min(t)); },
-      [](const Sizer& s, const Track& t) { return intrinsic_max(s.effective_max(t)); }, false },
+      [](const Sizer&, const Track& t) { return intrinsic_max(t.max_kind); }, false },
     { Affects::Base, Contribution::MinContent,
       [](const Sizer& s, const Track& t) {
         MinKind k = s.effective_min(t);
         return k == MinKind::MinContent || k == MinKind::MaxContent;
       },
-      [](const Sizer& s, const Track& t) { return intrinsic_max(s.effective_max(t)); }, false },
+      [](const Sizer&, const Track& t) { return intrinsic_max(t.max_kind); }, false },
     { Affects::Base, Contribution::MaxContent,
       [](const Sizer& s, const Track& t) { return s.effective_min(t) == MinKind::MaxContent; },
-      [](const Sizer& s, const Track& t) {
-        MaxKind k = s.effective_max(t);
+      [](const Sizer&, const Track& t) {
+        MaxKind k = t.max_kind;
         return k == MaxKind::MaxContent || k == MaxKind::Auto;
       },
       false },
   };
   static const Phase kLimitPhases[] = {
     { Affects::Limit, Contribution::MinContent,
-      [](const Sizer& s, const Track& t) { return intrinsic_max(s.effective_max(t)); }, nullptr, true },
+      [](const Sizer&, const Track& t) { return intrinsic_max(t.max_kind); }, nullptr, true },
     { Affects::Limit, Contribution::MaxContent,
-      [](const Sizer& s, const Track& t) {
-        MaxKind k = s.effective_max(t);
+      [](const Sizer&, const Track& t) {
+        MaxKind k = t.max_kind;
         return k == MaxKind::MaxContent || k == MaxKind::Auto;
       },
       nullptr, false },

@@ -20,8 +20,9 @@ float sane(float v) {
 
 LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   const Node& n = ctx.node(index);
-  const Style& s = n.style;
-  Box b = resolve_box(s, in.parent_size, in.sizing_mode);
+  const Style& s = ctx.style(index);
+  Box storage;
+  const Box& b = ctx.box_ref(index, in.parent_size, in.sizing_mode, storage);
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
 
   auto measure = [&](Size<std::optional<float>> outer) -> Size<float> {
@@ -42,19 +43,27 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
 
   Size<float> size;
   Size<float> measured;
-  bool has_content = n.measured && static_cast<bool>(ctx.measure);
+  const bool measurable = n.measured && static_cast<bool>(ctx.measure);
+  bool has_content = measurable;
+  // Whether the content is known to be empty (no line of text). A measured
+  // leaf of fixed size counts as holding text: it is not measured to find out.
+  bool empty = !measurable;
   if (fixed.width && fixed.height) {
-    // NOTE: a box of fixed size needs no measuring; its content extent is
-    // reported as its padding box.
     size = { *fixed.width, *fixed.height };
-    has_content = false;
+    if (measurable && in.run_mode == RunMode::PerformLayout) {
+      // The size needs no measuring, but the content may overflow it, and
+      // scrolling needs its extent: it is measured at the box's width.
+      measured = measure({ fixed.width, std::nullopt });
+    } else {
+      has_content = false;
+    }
   } else {
     if (has_content) measured = measure(fixed);
     float w = fixed.width ? *fixed.width : finish_size(b, Axis::Horizontal, measured.width);
     std::optional<float> h = fixed.height;
     if (!h && b.ratio) {
       h = std::max(clamp_size(through_ratio(*b.ratio, Axis::Horizontal, w), b.min.height, b.max.height),
-                   b.inset.height);
+                   b.floor.height);
     }
     if (!h) {
       // The width was clamped away from what the content wanted: the
@@ -65,6 +74,7 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
       h = finish_size(b, Axis::Vertical, measured.height);
     }
     size = { w, *h };
+    if (measurable) empty = measured.width == 0.0f && measured.height == 0.0f;
   }
 
   LayoutOutput out;
@@ -72,7 +82,12 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   out.baseline_valid = true;
   out.top_margin = CollapsibleMargins::of(b.margin.top);
   out.bottom_margin = CollapsibleMargins::of(b.margin.bottom);
-  out.collapses_through = in.margins_collapsible && size.height == 0.0f && b.inset.height == 0.0f;
+  // Margins collapse through an empty box only: not through a line of
+  // text, nor through a box that lays out its own content (a flex or grid
+  // container, a scroll container), even when it has no children.
+  const bool own_context = s.display == Display::Flex || s.display == Display::Grid || is_scroll_container(s);
+  out.collapses_through =
+      in.margins_collapsible && empty && !own_context && size.height == 0.0f && b.inset.height == 0.0f;
   Size<float> extent { b.border.left + b.padding.left + measured.width, b.border.top + b.padding.top + measured.height };
   out.content_size = finish_content(b, size, extent, has_content);
   if (in.run_mode == RunMode::PerformLayout) {

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "layout/detail/box.h"
+#include "layout/detail/scratch.h"
 #include "layout/style.h"
 #include "layout/tree.h"
 
@@ -17,9 +20,6 @@ inline constexpr uint32_t kNoNode = 0xffffffffu;
 // PerformLayout positions the children and writes their layouts;
 // ComputeSize only answers the node's size.
 enum class RunMode : uint8_t { PerformLayout, ComputeSize };
-// InherentSize applies the node's own size, min, max and aspect ratio;
-// ContentSize sizes it from its content alone (padding and border included).
-enum class SizingMode : uint8_t { InherentSize, ContentSize };
 // The axes whose size the caller will read.
 enum class RequestedAxis : uint8_t { Both, Horizontal, Vertical };
 
@@ -55,6 +55,9 @@ struct LayoutInput {
   bool margins_collapsible { false };
   // Border-box sizes fixed by the parent.
   Size<std::optional<float>> known {};
+  // The known height is no basis for the children's percentages: a flex
+  // item's flexed height in a column whose own height is not definite.
+  bool height_indefinite { false };
   // Content-box size of the containing block, for percentages.
   Size<std::optional<float>> parent_size {};
   // Space for the node's margin box.
@@ -76,11 +79,28 @@ struct LayoutOutput {
   bool collapses_through { false };
 };
 
+// A normalised input packed for comparison: the lengths of the problem (0
+// where absent) and a word of flags saying which are present and what kind
+// of space each axis has. Equal keys are equal problems.
+struct CacheKey {
+  float known_width { 0.0f };
+  float known_height { 0.0f };
+  float parent_width { 0.0f };
+  float parent_height { 0.0f };
+  float available_width { 0.0f };
+  float available_height { 0.0f };
+  uint32_t flags { 0 };
+  friend bool operator==(const CacheKey&, const CacheKey&) = default;
+};
+
 struct CacheEntry {
-  LayoutInput key {};
+  CacheKey key {};
+  RequestedAxis axis { RequestedAxis::Both };
   LayoutOutput output {};
 };
 
+// Results of earlier computations of a node: its final layout and a few
+// size answers, replaced round-robin.
 struct NodeCache {
   static constexpr size_t kSlots = 6;
   std::optional<CacheEntry> final_layout {};
@@ -95,37 +115,70 @@ struct NodeCache {
   }
 };
 
+// A node as layout walks it. The style, the rounded layout and the cache
+// live apart (the style and rounded layout in arrays beside the nodes, the
+// cache allocated when first filled and kept for reuse), so that the walk
+// touches little memory.
 struct Node {
-  Style style {};
   std::vector<NodeId> children {};
   uint32_t parent { kNoNode };
   uint32_t version { 0 };
   bool alive { false };
   bool measured { false };
-  // The style has percentages that resolve against the containing block, so
-  // results depend on the parent's size.
-  bool uses_parent_size { false };
+  // The style has percentages that resolve against the containing block's
+  // width (sizes, margins, padding, border) or height (sizes), so results
+  // depend on the parent's size on that axis.
+  bool uses_parent_width { false };
+  bool uses_parent_height { false };
+  // The style sets no size, min or max size and no aspect ratio, so sizing
+  // it from its content alone is sizing it as it is.
+  bool sizes_auto { false };
+  bool is_grid { false };
+  // `TreeData::boxes` holds the node's resolved box (a style without
+  // percentages resolves the same against any containing block).
+  bool box_cached { false };
   Layout unrounded {};
-  Layout rounded {};
-  NodeCache cache {};
+  std::unique_ptr<NodeCache> cache {};
 
-  // Makes a free slot a fresh node with the same version, without
-  // rewriting the cache's storage.
+  // A leaf's height does not depend on the height constraint it is sized
+  // under: its min-content height is its max-content height. (A grid's
+  // tracks can make the two differ.)
+  bool height_ignores_constraint() const { return (measured || children.empty()) && !is_grid; }
+  void clear_cache() {
+    if (cache) cache->clear();
+  }
+  void forget_final_layout() {
+    if (cache) cache->final_layout.reset();
+  }
+  // Makes a free slot a fresh node with the same version, keeping the
+  // storage of its children and cache.
   void reset() {
     children.clear();
     parent = kNoNode;
     alive = false;
     measured = false;
-    uses_parent_size = false;
+    uses_parent_width = false;
+    uses_parent_height = false;
+    sizes_auto = false;
+    is_grid = false;
+    box_cached = false;
     unrounded = {};
-    rounded = {};
-    cache.clear();
+    clear_cache();
   }
 };
 
+// Layout walks thousands of nodes a frame; a small node keeps that walk in
+// few cache lines and a freshly built tree in few pages.
+static_assert(sizeof(Node) <= 256, "a layout node stays small");
+
 struct TreeData {
   std::vector<Node> nodes {};
+  // By slot, beside `nodes`.
+  std::vector<Style> styles {};
+  std::vector<Layout> rounded {};
+  std::vector<Box> boxes {};
   std::vector<uint32_t> free_slots {};
+  ScratchPool scratch {};
   size_t live { 0 };
   uint64_t measure_calls { 0 };
   uint64_t computations { 0 };

@@ -320,6 +320,17 @@ xstd::Result<FixtureNode> node_line(const std::string& body, int line) {
       v = TRY(number(tok));
     }
     n.expected = box;
+    std::string tok;
+    if (in >> tok) {
+      if (tok != "content") return xstd::error(fmt::format("expected `content W H` after the box, got {}", tok));
+      std::array<float, 2> content {};
+      for (float& v : content) {
+        if (!(in >> tok)) return xstd::error("content takes width height");
+        v = TRY(number(tok));
+      }
+      n.expected_content = content;
+      if (in >> tok) return xstd::error(fmt::format("unexpected {} after the content size", tok));
+    }
   }
   std::istringstream in(props);
   if (!(in >> n.name)) return xstd::error("a node line needs a name");
@@ -443,15 +454,23 @@ xstd::Result<std::vector<Mismatch>> run_fixture(const FixtureCase& c) {
     return measure_content(*measures.at(id.index), in);
   }));
   std::vector<Mismatch> out;
+  auto differs = [](const std::vector<float>& a, const std::vector<float>& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (std::fabs(a[i] - b[i]) > 0.01f) return true;
+    }
+    return false;
+  };
   for (auto [n, id] : nodes) {
-    if (!n->expected) continue;
     const Layout& l = tree.layout(id);
-    std::array<float, 4> actual { l.location.x, l.location.y, l.size.width, l.size.height };
-    for (size_t i = 0; i < 4; ++i) {
-      if (std::fabs(actual[i] - (*n->expected)[i]) > 0.01f) {
-        out.push_back({ n->name, n->line, *n->expected, actual });
-        break;
-      }
+    if (n->expected) {
+      std::vector<float> expected(n->expected->begin(), n->expected->end());
+      std::vector<float> actual { l.location.x, l.location.y, l.size.width, l.size.height };
+      if (differs(expected, actual)) out.push_back({ n->name, n->line, "box", expected, actual });
+    }
+    if (n->expected_content) {
+      std::vector<float> expected(n->expected_content->begin(), n->expected_content->end());
+      std::vector<float> actual { l.content_size.width, l.content_size.height };
+      if (differs(expected, actual)) out.push_back({ n->name, n->line, "content size", expected, actual });
     }
   }
   return out;

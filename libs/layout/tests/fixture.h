@@ -40,6 +40,7 @@ struct FixtureNode {
   layout::Style style;
   std::optional<Measure> measure;
   std::optional<std::array<float, 4>> expected;
+  std::optional<std::array<float, 2>> expected_content;
   std::vector<FixtureNode> children;
   int line { 0 };
 };
@@ -65,8 +66,10 @@ layout::Size<float> measure_content(const Measure& m, const layout::MeasureInput
 struct Mismatch {
   std::string node;
   int line { 0 };
-  std::array<float, 4> expected {};
-  std::array<float, 4> actual {};
+  // x, y, width, height, or for a content size its width and height.
+  std::string what;
+  std::vector<float> expected {};
+  std::vector<float> actual {};
 };
 
 // Builds the tree, lays it out and compares every expected box.

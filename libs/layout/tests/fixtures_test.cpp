@@ -6,9 +6,11 @@
 #include <sstream>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "testing/source_dir.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ using layout_fixture::FixtureCase;
 
 std::vector<FixtureCase> load_all() {
   std::vector<FixtureCase> all;
-  std::filesystem::path dir = std::filesystem::path(QUORVEL_SOURCE_DIR) / "libs/layout/tests/fixtures";
+  std::filesystem::path dir = testing_support::source_dir() / "libs/layout/tests/fixtures";
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     if (e.path().extension() == ".txt") files.push_back(e.path());
@@ -51,9 +53,8 @@ TEST_P(Fixture, LaysOutAsExpected) {
   auto result = layout_fixture::run_fixture(c);
   ASSERT_TRUE(result.ok()) << c.title << ": " << result.error().display();
   for (const auto& m : *result) {
-    ADD_FAILURE() << fmt::format("{}:{} [{}] node {} expected {} {} {} {}, got {} {} {} {}", c.file, m.line, c.title,
-                                 m.node, m.expected[0], m.expected[1], m.expected[2], m.expected[3], m.actual[0],
-                                 m.actual[1], m.actual[2], m.actual[3]);
+    ADD_FAILURE() << fmt::format("{}:{} [{}] node {} {}: expected {}, got {}", c.file, m.line, c.title, m.node, m.what,
+                                 fmt::join(m.expected, " "), fmt::join(m.actual, " "));
   }
 }
 

@@ -115,13 +115,13 @@ void App::push_effect(Effect effect) {
 
 void App::push_global_changed(TypeId type) { push_effect(GlobalChanged {type}); }
 
-void App::defer(UniqueFunction<void(App&)> callback) { push_effect(Deferred {std::move(callback)}); }
+void App::defer(xstd::UniqueFunction<void(App&)> callback) { push_effect(Deferred {std::move(callback)}); }
 
-Subscription App::on_app_quit(UniqueFunction<Task<void>(App&)> f) {
+Subscription App::on_app_quit(xstd::UniqueFunction<Task<void>(App&)> f) {
   return insert_deferred(m_quit_observers, Unit {}, std::move(f));
 }
 
-Subscription App::intercept_keystrokes(UniqueFunction<bool(const KeystrokeEvent&, Window&, App&)> f) {
+Subscription App::intercept_keystrokes(xstd::UniqueFunction<bool(const KeystrokeEvent&, Window&, App&)> f) {
   return insert_deferred(m_keystroke_interceptors, Unit {}, std::move(f));
 }
 
@@ -159,22 +159,22 @@ xstd::Result<AnyWindowHandle> App::open_window(WindowBuilder builder) {
   return app_manager::open_window(*this, std::move(builder));
 }
 
-Subscription App::on_keyboard_layout_change(UniqueFunction<bool(App&)> f) {
+Subscription App::on_keyboard_layout_change(xstd::UniqueFunction<bool(App&)> f) {
   return insert_deferred(m_keyboard_layout_observers, Unit {}, std::move(f));
 }
 
-Subscription App::on_app_restart(UniqueFunction<bool(App&)> f) {
+Subscription App::on_app_restart(xstd::UniqueFunction<bool(App&)> f) {
   return insert_deferred(m_restart_observers, Unit {}, std::move(f));
 }
 
-Subscription App::on_window_closed(UniqueFunction<void(Window&, App&, WindowId)> f) {
+Subscription App::on_window_closed(xstd::UniqueFunction<void(Window&, App&, WindowId)> f) {
   return insert_deferred(m_window_closed_observers, Unit {}, std::move(f));
 }
 
 void App::restart() {
   m_restart_path = m_platform->app_path();
   auto observers = m_restart_observers;
-  observers.retain(Unit {}, [&](UniqueFunction<bool(App&)>& callback) { return callback(*this); });
+  observers.retain(Unit {}, [&](xstd::UniqueFunction<bool(App&)>& callback) { return callback(*this); });
   m_platform->restart(std::exchange(m_restart_path, std::nullopt));
 }
 
@@ -226,7 +226,7 @@ void App::deliver(Effect& effect) {
         if constexpr (std::is_same_v<E, EntityChanged>) {
           m_pending_notify_ids.erase(e.emitter);
           auto observers = m_observers;
-          observers.retain(e.emitter, [&](UniqueFunction<bool(App&)>& callback) { return callback(*this); });
+          observers.retain(e.emitter, [&](xstd::UniqueFunction<bool(App&)>& callback) { return callback(*this); });
         } else if constexpr (std::is_same_v<E, EventEmitted>) {
           const void* event = e.event.get();  // stops when the arena was cleared
           auto listeners = m_event_listeners;
@@ -236,7 +236,7 @@ void App::deliver(Effect& effect) {
           });
         } else if constexpr (std::is_same_v<E, EntityAdded>) {
           auto observers = m_new_entity_observers;
-          observers.retain(e.entity_type, [&](UniqueFunction<void(AnyEntity, Window*, App&)>& callback) {
+          observers.retain(e.entity_type, [&](xstd::UniqueFunction<void(AnyEntity, Window*, App&)>& callback) {
             if (e.window) {
               auto result = update_window(*e.window, [&](Window& window, App& app) { callback(e.entity, &window, app); });
               if (result.is_error()) XLOG_ERROR("loom::app::app", "{}", result.error().display());
@@ -254,7 +254,7 @@ void App::deliver(Effect& effect) {
         } else if constexpr (std::is_same_v<E, GlobalChanged>) {
           m_pending_global_types.erase(e.global_type);
           auto observers = m_global_observers;
-          observers.retain(e.global_type, [&](UniqueFunction<bool(App&)>& callback) { return callback(*this); });
+          observers.retain(e.global_type, [&](xstd::UniqueFunction<bool(App&)>& callback) { return callback(*this); });
         } else if constexpr (std::is_same_v<E, Deferred>) {
           auto callback = std::move(e.callback);
           callback(*this);

@@ -38,7 +38,7 @@
 #include "loom/subscription/subscription.h"
 #include "loom/util/any_box.h"
 #include "loom/util/type_id.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "loom/window/window.h"
 #include "loom/window/window_builder.h"
 #include "loom/window/window_id.h"
@@ -164,22 +164,22 @@ class EntityBorrow {
 
 class App {
  public:
-  using ObserverSet = subscription::SubscriberSet<EntityId, UniqueFunction<bool(App&)>>;
+  using ObserverSet = subscription::SubscriberSet<EntityId, xstd::UniqueFunction<bool(App&)>>;
   struct EventListener {
     TypeId event_type;
-    UniqueFunction<bool(const void* event, App&)> callback;
+    xstd::UniqueFunction<bool(const void* event, App&)> callback;
   };
   using EventListenerSet = subscription::SubscriberSet<EntityId, EventListener>;
-  using ReleaseListenerSet = subscription::SubscriberSet<EntityId, UniqueFunction<void(void* state, App&)>>;
-  using GlobalObserverSet = subscription::SubscriberSet<TypeId, UniqueFunction<bool(App&)>>;
+  using ReleaseListenerSet = subscription::SubscriberSet<EntityId, xstd::UniqueFunction<void(void* state, App&)>>;
+  using GlobalObserverSet = subscription::SubscriberSet<TypeId, xstd::UniqueFunction<bool(App&)>>;
   using NewEntityObserverSet =
-      subscription::SubscriberSet<TypeId, UniqueFunction<void(AnyEntity, Window*, App&)>>;
-  using QuitObserverSet = subscription::SubscriberSet<Unit, UniqueFunction<Task<void>(App&)>>;
-  using UnitObserverSet = subscription::SubscriberSet<Unit, UniqueFunction<bool(App&)>>;
-  using WindowClosedObserverSet = subscription::SubscriberSet<Unit, UniqueFunction<void(Window&, App&, WindowId)>>;
+      subscription::SubscriberSet<TypeId, xstd::UniqueFunction<void(AnyEntity, Window*, App&)>>;
+  using QuitObserverSet = subscription::SubscriberSet<Unit, xstd::UniqueFunction<Task<void>(App&)>>;
+  using UnitObserverSet = subscription::SubscriberSet<Unit, xstd::UniqueFunction<bool(App&)>>;
+  using WindowClosedObserverSet = subscription::SubscriberSet<Unit, xstd::UniqueFunction<void(Window&, App&, WindowId)>>;
   using KeystrokeInterceptorSet =
-      subscription::SubscriberSet<Unit, UniqueFunction<bool(const KeystrokeEvent&, Window&, App&)>>;
-  using GlobalActionListener = std::shared_ptr<UniqueFunction<void(const action::Action&, DispatchPhase, App&)>>;
+      subscription::SubscriberSet<Unit, xstd::UniqueFunction<bool(const KeystrokeEvent&, Window&, App&)>>;
+  using GlobalActionListener = std::shared_ptr<xstd::UniqueFunction<void(const action::Action&, DispatchPhase, App&)>>;
 
   explicit App(std::shared_ptr<platform::Platform> platform);
   ~App();
@@ -210,7 +210,7 @@ class App {
   // ---- Effects
   void push_effect(Effect effect);
   void push_global_changed(TypeId type);
-  void defer(UniqueFunction<void(App&)> callback);
+  void defer(xstd::UniqueFunction<void(App&)> callback);
   template <class E>
   void emit(EntityId emitter, E event) {
     auto box = m_event_arena.alloc(std::move(event));
@@ -225,6 +225,11 @@ class App {
   std::size_t pending_effect_count() const { return m_effect_queue.size(); }
   arena::Arena& event_arena() { return m_event_arena; }
   arena::Arena& element_arena() { return m_element_arena; }
+  // The value being dragged, if any (one per application).
+  window::AnyDrag* active_drag() { return m_active_drag ? &*m_active_drag : nullptr; }
+  bool has_active_drag() const { return m_active_drag.has_value(); }
+  void set_active_drag(window::AnyDrag drag) { m_active_drag = std::move(drag); }
+  std::optional<window::AnyDrag> take_active_drag() { return std::exchange(m_active_drag, std::nullopt); }
 
   // ---- Globals
   // Stores the value, returning the previous one; does not mark it changed.
@@ -265,10 +270,10 @@ class App {
   template <class T, class F>
   Subscription observe_new(F&& f);
   // `f(App&) -> Task<void>`, once, when the application quits.
-  Subscription on_app_quit(UniqueFunction<Task<void>(App&)> f);
-  Subscription on_keyboard_layout_change(UniqueFunction<bool(App&)> f);
-  Subscription on_app_restart(UniqueFunction<bool(App&)> f);
-  Subscription on_window_closed(UniqueFunction<void(Window&, App&, WindowId)> f);
+  Subscription on_app_quit(xstd::UniqueFunction<Task<void>(App&)> f);
+  Subscription on_keyboard_layout_change(xstd::UniqueFunction<bool(App&)> f);
+  Subscription on_app_restart(xstd::UniqueFunction<bool(App&)> f);
+  Subscription on_window_closed(xstd::UniqueFunction<void(Window&, App&, WindowId)> f);
 
   ObserverSet& observers() { return m_observers; }
   EventListenerSet& event_listeners() { return m_event_listeners; }
@@ -317,7 +322,7 @@ class App {
 
   // ---- Prompts: the application's own prompt renderer, shown in place
   // of platform prompts; it answers through Window::answer_prompt.
-  using PromptRenderer = UniqueFunction<void(const window::PromptRequest&, Window&, App&)>;
+  using PromptRenderer = xstd::UniqueFunction<void(const window::PromptRequest&, Window&, App&)>;
   void set_prompt_renderer(PromptRenderer renderer) { m_prompt_renderer = std::move(renderer); }
   PromptRenderer& prompt_renderer() { return m_prompt_renderer; }
 
@@ -329,7 +334,7 @@ class App {
   const std::shared_ptr<focus::FocusMap>& focus_map() const { return m_focus_map; }
   focus::FocusHandle focus_handle() { return focus::FocusHandle(m_focus_map); }
   // `f(const KeystrokeEvent&, Window&, App&) -> keep`, before bindings are matched.
-  Subscription intercept_keystrokes(UniqueFunction<bool(const KeystrokeEvent&, Window&, App&)> f);
+  Subscription intercept_keystrokes(xstd::UniqueFunction<bool(const KeystrokeEvent&, Window&, App&)> f);
   KeystrokeInterceptorSet& keystroke_interceptors() { return m_keystroke_interceptors; }
   void stop_propagation() { m_propagate_event = false; }
   void propagate() { m_propagate_event = true; }
@@ -337,7 +342,7 @@ class App {
   // A global listener `f(const A&, DispatchPhase, App&)` for actions of type A.
   template <class A, class F>
   void on_action(F&& f) {
-    m_global_action_listeners[type_id<A>()].push_back(std::make_shared<UniqueFunction<void(const action::Action&, DispatchPhase, App&)>>(
+    m_global_action_listeners[type_id<A>()].push_back(std::make_shared<xstd::UniqueFunction<void(const action::Action&, DispatchPhase, App&)>>(
         [f = std::forward<F>(f)](const action::Action& a, DispatchPhase phase, App& app) mutable {
           f(static_cast<const A&>(a), phase, app);
         }));
@@ -393,6 +398,7 @@ class App {
   std::unordered_set<TypeId, TypeIdHash> m_pending_global_types;
   arena::Arena m_event_arena;
   arena::Arena m_element_arena;
+  std::optional<window::AnyDrag> m_active_drag;
   std::vector<AnyWindowHandle> m_updating_windows;
   std::unordered_map<TypeId, AnyBox, TypeIdHash> m_globals;
 
@@ -596,7 +602,7 @@ template <class T, class F>
 Subscription App::observe(const Entity<T>& entity, F&& f) {
   WeakEntity<T> weak = entity.downgrade();
   return insert_deferred(m_observers, entity.entity_id(),
-                         UniqueFunction<bool(App&)>([weak, f = std::forward<F>(f)](App& app) mutable {
+                         xstd::UniqueFunction<bool(App&)>([weak, f = std::forward<F>(f)](App& app) mutable {
                            auto strong = weak.upgrade();
                            if (!strong) return false;
                            f(std::move(*strong), app);
@@ -619,7 +625,7 @@ Subscription App::subscribe(const Entity<T>& entity, F&& f) {
 template <class T, class F>
 Subscription App::observe_release(const Entity<T>& entity, F&& f) {
   return insert_deferred(m_release_listeners, entity.entity_id(),
-                         UniqueFunction<void(void*, App&)>([f = std::forward<F>(f)](void* state, App& app) mutable {
+                         xstd::UniqueFunction<void(void*, App&)>([f = std::forward<F>(f)](void* state, App& app) mutable {
                            f(*static_cast<T*>(state), app);
                          }));
 }
@@ -627,7 +633,7 @@ Subscription App::observe_release(const Entity<T>& entity, F&& f) {
 template <class G, class F>
 Subscription App::observe_global(F&& f) {
   return insert_deferred(m_global_observers, type_id<G>(),
-                         UniqueFunction<bool(App&)>([f = std::forward<F>(f)](App& app) mutable {
+                         xstd::UniqueFunction<bool(App&)>([f = std::forward<F>(f)](App& app) mutable {
                            f(app);
                            return true;
                          }));
@@ -637,7 +643,7 @@ template <class T, class F>
 Subscription App::observe_new(F&& f) {
   return insert_deferred(
       m_new_entity_observers, type_id<T>(),
-      UniqueFunction<void(AnyEntity, Window*, App&)>([f = std::forward<F>(f)](AnyEntity any, Window* window,
+      xstd::UniqueFunction<void(AnyEntity, Window*, App&)>([f = std::forward<F>(f)](AnyEntity any, Window* window,
                                                                               App& app) mutable {
         auto typed = Entity<T>::from_any(std::move(any));
         app.update_entity(typed, [&](T& state, Context<T>& cx) { f(state, window, cx); });

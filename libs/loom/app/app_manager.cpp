@@ -56,7 +56,7 @@ void install_platform_hooks(App& app) {
     App& app = borrow.app();
     app.set_keyboard_layout(app.platform().keyboard_layout());
     auto observers = app.keyboard_layout_observers();
-    observers.retain(Unit {}, [&](UniqueFunction<bool(App&)>& callback) { return callback(app); });
+    observers.retain(Unit {}, [&](xstd::UniqueFunction<bool(App&)>& callback) { return callback(app); });
     app.flush_effects();
     app.process_window_requests();
   });
@@ -144,11 +144,15 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
   platform_window->on_close([weak, handle, log_error]() {
     log_error(weak.update_window(handle, [](Window& window, App&) { window.remove_window(); }));
   });
-  platform_window->on_request_frame([weak, handle](bool, bool force_render) {
-    (void)weak.update_window(handle, [force_render](Window& window, App& app) {
-      if (force_render || window.invalidator().is_dirty()) {
+  platform_window->on_request_frame([weak, handle](bool require_presentation, bool force_render) {
+    (void)weak.update_window(handle, [require_presentation, force_render](Window& window, App& app) {
+      const bool draw = force_render || window.invalidator().is_dirty();
+      if (draw) {
         window.draw(app);
+        window.present();
         app.element_arena().clear();
+      } else if (require_presentation || window.needs_present()) {
+        window.present();
       }
       if (window.platform_window()) window.platform_window()->completed_frame();
     });
@@ -203,7 +207,7 @@ void process_window_requests(App& app) {
     if (!window || !window->removed()) continue;
     auto removed = app.remove_window_from_table(handle.id);
     auto observers = app.window_closed_observers();
-    observers.retain(Unit {}, [&](UniqueFunction<void(Window&, App&, WindowId)>& callback) {
+    observers.retain(Unit {}, [&](xstd::UniqueFunction<void(Window&, App&, WindowId)>& callback) {
       callback(*removed, app, handle.id);
       return true;
     });

@@ -9,7 +9,7 @@
 #include "loom/entity/any_entity.h"
 #include "loom/entity/entity_id.h"
 #include "loom/util/type_id.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "loom/window/window_id.h"
 
 namespace loom::app {
@@ -39,7 +39,7 @@ struct GlobalChanged {
 };
 
 struct Deferred {
-  UniqueFunction<void(App&)> callback;
+  xstd::UniqueFunction<void(App&)> callback;
 };
 
 using Effect = std::variant<EntityChanged, EventEmitted, EntityAdded, WindowsRefresh, GlobalChanged, Deferred>;

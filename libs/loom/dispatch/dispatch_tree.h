@@ -14,7 +14,7 @@
 #include "loom/entity/entity_id.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/keymap/keymap.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "loom/window/input_event.h"
 
 namespace loom::app {
@@ -29,11 +29,11 @@ namespace loom::dispatch {
 using window::DispatchPhase;
 using DispatchNodeId = std::size_t;
 
-using KeyListener = std::shared_ptr<UniqueFunction<void(const window::KeyEvent&, DispatchPhase, window::Window&, app::App&)>>;
+using KeyListener = std::shared_ptr<xstd::UniqueFunction<void(const window::KeyEvent&, DispatchPhase, window::Window&, app::App&)>>;
 using ActionListenerFn =
-    std::shared_ptr<UniqueFunction<void(const action::Action&, DispatchPhase, window::Window&, app::App&)>>;
+    std::shared_ptr<xstd::UniqueFunction<void(const action::Action&, DispatchPhase, window::Window&, app::App&)>>;
 using ModifiersListener =
-    std::shared_ptr<UniqueFunction<void(const window::ModifiersChangedEvent&, window::Window&, app::App&)>>;
+    std::shared_ptr<xstd::UniqueFunction<void(const window::ModifiersChangedEvent&, window::Window&, app::App&)>>;
 
 struct ActionListener {
   TypeId action_type;
@@ -83,6 +83,13 @@ class DispatchTree {
   bool is_focus_ancestor(focus::FocusId a, focus::FocusId b) const;
   std::vector<keymap::KeyContext> context_stack(const std::vector<DispatchNodeId>& path) const;
   const DispatchNode& node(DispatchNodeId id) const;
+  DispatchNode& node_mut(DispatchNodeId id) { return m_nodes.at(id); }
+  // The node of the view with this id, if the frame drew it.
+  std::optional<DispatchNodeId> view_node(entity::EntityId id) const {
+    auto found = m_view_nodes.find(id);
+    if (found == m_view_nodes.end()) return std::nullopt;
+    return found->second;
+  }
   std::size_t len() const { return m_nodes.size(); }
 
   keymap::BindingsForInput bindings_for_input(std::span<const keyboard::Keystroke> input,

@@ -43,7 +43,7 @@ void PlatformScheduler::schedule_background_with_priority(Runnable runnable, Pri
   m_dispatcher->dispatch(std::move(runnable), priority);
 }
 
-void PlatformScheduler::spawn_realtime(UniqueFunction<void()> work) { m_dispatcher->spawn_realtime(std::move(work)); }
+void PlatformScheduler::spawn_realtime(xstd::UniqueFunction<void()> work) { m_dispatcher->spawn_realtime(std::move(work)); }
 
 scheduler::Timer PlatformScheduler::timer(Duration delay) { return scheduler::timer(*m_timers, delay); }
 

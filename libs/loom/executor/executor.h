@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "loom/platform/dispatcher.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "scheduler/task.h"
 #include "scheduler/timer.h"
 
@@ -39,7 +39,7 @@ class Scheduler {
                      std::optional<Duration> timeout) = 0;
   virtual void schedule_foreground(std::optional<std::uint16_t> executor_id, Runnable runnable) = 0;
   virtual void schedule_background_with_priority(Runnable runnable, Priority priority) = 0;
-  virtual void spawn_realtime(UniqueFunction<void()> work) = 0;
+  virtual void spawn_realtime(xstd::UniqueFunction<void()> work) = 0;
   virtual void schedule_background(Runnable runnable) {
     schedule_background_with_priority(std::move(runnable), Priority::Medium);
   }
@@ -57,7 +57,7 @@ class PlatformScheduler final : public Scheduler {
   bool block(std::optional<std::uint16_t> executor_id, Task<void> future, std::optional<Duration> timeout) override;
   void schedule_foreground(std::optional<std::uint16_t> executor_id, Runnable runnable) override;
   void schedule_background_with_priority(Runnable runnable, Priority priority) override;
-  void spawn_realtime(UniqueFunction<void()> work) override;
+  void spawn_realtime(xstd::UniqueFunction<void()> work) override;
   scheduler::Timer timer(Duration delay) override;
   platform::Instant now() const override { return m_dispatcher->now(); }
   std::uint16_t next_executor_id() override { return m_next_executor_id.fetch_add(1); }

@@ -78,4 +78,21 @@ std::optional<FocusHandle> TabStops::previous(std::optional<FocusId> focused) co
   return std::nullopt;
 }
 
+void TabStops::replay(const TabStops& from, std::size_t start, std::size_t end) {
+  for (std::size_t i = start; i < end && i < from.m_log.size(); ++i) {
+    std::visit(
+        [&](const auto& entry) {
+          using T = std::decay_t<decltype(entry)>;
+          if constexpr (std::is_same_v<T, FocusHandle>) {
+            insert(entry);
+          } else if constexpr (std::is_same_v<T, GroupStart>) {
+            begin_group(entry.tab_index);
+          } else {
+            end_group();
+          }
+        },
+        from.m_log[i]);
+  }
+}
+
 }  // namespace loom::focus

@@ -39,6 +39,9 @@ class TabStops {
   std::optional<FocusHandle> next(std::optional<FocusId> focused) const;
   std::optional<FocusHandle> previous(std::optional<FocusId> focused) const;
   std::size_t size() const { return m_order.size(); }
+  // The operation log: reused paint ranges replay a part of it.
+  std::size_t log_len() const { return m_log.size(); }
+  void replay(const TabStops& from, std::size_t start, std::size_t end);
 
  private:
   struct GroupStart {

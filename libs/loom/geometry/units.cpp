@@ -6,17 +6,6 @@
 
 namespace loom::geometry {
 
-int total_cmp(float a, float b) {
-  std::int32_t ia = 0;
-  std::int32_t ib = 0;
-  std::memcpy(&ia, &a, sizeof ia);
-  std::memcpy(&ib, &b, sizeof ib);
-  // Negative floats order backwards: flip their magnitude bits.
-  ia ^= static_cast<std::int32_t>(static_cast<std::uint32_t>(ia >> 31) >> 1);
-  ib ^= static_cast<std::int32_t>(static_cast<std::uint32_t>(ib >> 31) >> 1);
-  return ia < ib ? -1 : (ia > ib ? 1 : 0);
-}
-
 std::int32_t saturating_i32(double value) {
   if (std::isnan(value)) return 0;
   if (value >= 2147483647.0) return 2147483647;

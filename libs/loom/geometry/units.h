@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "xstd/total_order.h"
+
 namespace loom::geometry {
 
 // Compares floats by a total order (negative NaN < -inf < ... < -0 < +0 < ... < +inf < NaN).
-int total_cmp(float a, float b);
-inline float total_min(float a, float b) { return total_cmp(a, b) <= 0 ? a : b; }
-inline float total_max(float a, float b) { return total_cmp(a, b) >= 0 ? a : b; }
+using xstd::total_cmp;
+using xstd::total_max;
+using xstd::total_min;
 
 // Float to 32-bit integer: NaN gives 0, out-of-range values saturate, the
 // rest is cut towards zero.

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "scheduler/task.h"
 
 namespace loom::platform {
@@ -49,7 +49,7 @@ class PlatformDispatcher {
   virtual void dispatch_on_main_thread(Runnable runnable, Priority priority) = 0;
   virtual void dispatch_after(Duration delay, Runnable runnable) = 0;
   // A dedicated realtime-priority thread for `work`.
-  virtual void spawn_realtime(UniqueFunction<void()> work) = 0;
+  virtual void spawn_realtime(xstd::UniqueFunction<void()> work) = 0;
   virtual Instant now() const = 0;
 };
 

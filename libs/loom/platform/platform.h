@@ -14,7 +14,7 @@
 #include "loom/menu/menu.h"
 #include "loom/platform/dispatcher.h"
 #include "loom/platform/platform_window.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "loom/window/window_id.h"
 #include "xstd/result.h"
 
@@ -44,7 +44,7 @@ class Platform {
 
   // Runs `on_launch` to its end, then the message loop; returns once the
   // loop has ended and the quit hook has run.
-  virtual void run(UniqueFunction<void()> on_launch) = 0;
+  virtual void run(xstd::UniqueFunction<void()> on_launch) = 0;
   // Asks the message loop to end (later, never inside the caller).
   virtual void quit() = 0;
   virtual void restart(std::optional<std::string> binary_path) = 0;
@@ -62,13 +62,13 @@ class Platform {
   virtual void set_cursor_style(std::uint8_t style) = 0;
 
   // Hooks, in the order in which the application context installs them.
-  virtual void set_clear_pending_input_callback(UniqueFunction<void()> callback) = 0;
-  virtual void set_action_availability_callback(UniqueFunction<bool(const action::Action&)> callback) = 0;
-  virtual void set_menu_action_callback(UniqueFunction<void(const action::Action&)> callback) = 0;
-  virtual void set_keyboard_layout_callback(UniqueFunction<void()> callback) = 0;
+  virtual void set_clear_pending_input_callback(xstd::UniqueFunction<void()> callback) = 0;
+  virtual void set_action_availability_callback(xstd::UniqueFunction<bool(const action::Action&)> callback) = 0;
+  virtual void set_menu_action_callback(xstd::UniqueFunction<void(const action::Action&)> callback) = 0;
+  virtual void set_keyboard_layout_callback(xstd::UniqueFunction<void()> callback) = 0;
   // A further hook that this platform drops at once.
-  virtual void set_spare_callback(UniqueFunction<void()> callback) { (void)callback; }
-  virtual void set_quit_callback(UniqueFunction<void()> callback) = 0;
+  virtual void set_spare_callback(xstd::UniqueFunction<void()> callback) { (void)callback; }
+  virtual void set_quit_callback(xstd::UniqueFunction<void()> callback) = 0;
 
   // Menus: stored for the menus query; no menu bar is shown.
   virtual void set_menus(std::vector<menu::Menu> menus, const keymap::Keymap& keymap) = 0;

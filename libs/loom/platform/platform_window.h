@@ -10,13 +10,19 @@
 
 #include "loom/geometry/geometry.h"
 #include "loom/keyboard/keystroke.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "loom/window/input_event.h"
 #include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
 #include "xstd/shared_string.h"
 
+namespace loom::scene {
+class Scene;
+}
+
 namespace loom::platform {
+
+class PlatformAtlas;
 
 using geometry::Bounds;
 using geometry::Pixels;
@@ -106,6 +112,11 @@ class PlatformWindow {
   virtual void activate() = 0;
   virtual void completed_frame() {}
 
+  // Renders and presents a finished scene; reads it only.
+  virtual void draw(const scene::Scene& scene) = 0;
+  // The atlas that sprite primitives of this window's scenes name.
+  virtual std::shared_ptr<PlatformAtlas> sprite_atlas() const = 0;
+
   virtual std::unique_ptr<InputHandler> take_input_handler() = 0;
   virtual void set_input_handler(std::unique_ptr<InputHandler> handler) = 0;
 
@@ -116,14 +127,14 @@ class PlatformWindow {
   virtual bool prompt(const window::PromptRequest&, scheduler::Sender<std::size_t>& /*answer*/) { return false; }
 
   // Callbacks; each replaces an earlier one.
-  virtual void on_close(UniqueFunction<void()> callback) = 0;
-  virtual void on_request_frame(UniqueFunction<void(bool require_presentation, bool force_render)> callback) = 0;
-  virtual void on_resize(UniqueFunction<void()> callback) = 0;
-  virtual void on_moved(UniqueFunction<void()> callback) = 0;
-  virtual void on_appearance_changed(UniqueFunction<void()> callback) = 0;
-  virtual void on_active_status_change(UniqueFunction<void(bool)> callback) = 0;
-  virtual void on_hover_status_change(UniqueFunction<void(bool)> callback) = 0;
-  virtual void on_input(UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> callback) = 0;
+  virtual void on_close(xstd::UniqueFunction<void()> callback) = 0;
+  virtual void on_request_frame(xstd::UniqueFunction<void(bool require_presentation, bool force_render)> callback) = 0;
+  virtual void on_resize(xstd::UniqueFunction<void()> callback) = 0;
+  virtual void on_moved(xstd::UniqueFunction<void()> callback) = 0;
+  virtual void on_appearance_changed(xstd::UniqueFunction<void()> callback) = 0;
+  virtual void on_active_status_change(xstd::UniqueFunction<void(bool)> callback) = 0;
+  virtual void on_hover_status_change(xstd::UniqueFunction<void(bool)> callback) = 0;
+  virtual void on_input(xstd::UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> callback) = 0;
 };
 
 }  // namespace loom::platform

@@ -43,7 +43,7 @@ void QueueDispatcher::dispatch_after(Duration delay, Runnable runnable) {
   m_ports->run_after(delay, std::move(runnable));
 }
 
-void QueueDispatcher::spawn_realtime(UniqueFunction<void()> work) {
+void QueueDispatcher::spawn_realtime(xstd::UniqueFunction<void()> work) {
   try {
     std::thread([work = std::move(work)]() mutable {
       sched_param param {};

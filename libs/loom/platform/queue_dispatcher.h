@@ -37,7 +37,7 @@ class QueueDispatcher final : public PlatformDispatcher {
   void dispatch(Runnable runnable, Priority priority) override;
   void dispatch_on_main_thread(Runnable runnable, Priority priority) override;
   void dispatch_after(Duration delay, Runnable runnable) override;
-  void spawn_realtime(UniqueFunction<void()> work) override;
+  void spawn_realtime(xstd::UniqueFunction<void()> work) override;
   Instant now() const override { return m_ports->now(); }
 
   // True while a wake message is queued or being handled.

@@ -135,7 +135,7 @@ void TimerThread::run_after(Duration delay, Runnable runnable) {
   m_state->changed.notify_one();
 }
 
-ThreadedPorts::ThreadedPorts(std::size_t pool_threads, UniqueFunction<bool(std::uint64_t)> post_wake)
+ThreadedPorts::ThreadedPorts(std::size_t pool_threads, xstd::UniqueFunction<bool(std::uint64_t)> post_wake)
     : m_post_wake(std::move(post_wake)), m_pool(pool_threads) {}
 
 }  // namespace loom::platform

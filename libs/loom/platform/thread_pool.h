@@ -55,13 +55,13 @@ class TimerThread {
 
 class ThreadedPorts final : public DispatcherPorts {
  public:
-  ThreadedPorts(std::size_t pool_threads, UniqueFunction<bool(std::uint64_t)> post_wake);
+  ThreadedPorts(std::size_t pool_threads, xstd::UniqueFunction<bool(std::uint64_t)> post_wake);
   bool post_wake(std::uint64_t validation_number) override { return m_post_wake(validation_number); }
   void run_on_pool(Runnable runnable, Priority priority) override { m_pool.run(std::move(runnable), priority); }
   void run_after(Duration delay, Runnable runnable) override { m_timers.run_after(delay, std::move(runnable)); }
 
  private:
-  UniqueFunction<bool(std::uint64_t)> m_post_wake;
+  xstd::UniqueFunction<bool(std::uint64_t)> m_post_wake;
   ThreadPool m_pool;
   TimerThread m_timers;
 };

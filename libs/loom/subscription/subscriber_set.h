@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "loom/subscription/subscription.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "xstd/panic.h"
 
 namespace loom::subscription {
@@ -34,7 +34,7 @@ class SubscriberSet {
 
   // The subscription and the activation step; the subscriber is stored
   // inactive and is never called until the step runs.
-  std::pair<Subscription, UniqueFunction<void()>> insert(const Key& key, Callback callback) {
+  std::pair<Subscription, xstd::UniqueFunction<void()>> insert(const Key& key, Callback callback) {
     auto active = std::make_shared<bool>(false);
     auto dropped = std::make_shared<bool>(false);
     std::uint64_t id = 0;
@@ -61,7 +61,7 @@ class SubscriberSet {
         if (found->second->empty()) cell->subscribers.erase(found);
       }
     });
-    UniqueFunction<void()> activate([active]() { *active = true; });
+    xstd::UniqueFunction<void()> activate([active]() { *active = true; });
     return {std::move(subscription), std::move(activate)};
   }
 

@@ -5,14 +5,14 @@
 
 #include <utility>
 
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 
 namespace loom::subscription {
 
 class [[nodiscard]] Subscription {
  public:
   Subscription() = default;
-  explicit Subscription(UniqueFunction<void()> unsubscribe) : m_unsubscribe(std::move(unsubscribe)) {}
+  explicit Subscription(xstd::UniqueFunction<void()> unsubscribe) : m_unsubscribe(std::move(unsubscribe)) {}
   Subscription(Subscription&&) noexcept = default;
   Subscription& operator=(Subscription&& other) noexcept {
     if (this != &other) {
@@ -35,7 +35,7 @@ class [[nodiscard]] Subscription {
       action();
     }
   }
-  UniqueFunction<void()> m_unsubscribe;
+  xstd::UniqueFunction<void()> m_unsubscribe;
 };
 
 }  // namespace loom::subscription

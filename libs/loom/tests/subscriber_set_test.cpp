@@ -9,25 +9,24 @@
 
 namespace {
 
-using loom::UniqueFunction;
 using loom::subscription::SubscriberSet;
 using loom::subscription::Subscription;
 
-using Set = SubscriberSet<int, UniqueFunction<bool()>>;
+using Set = SubscriberSet<int, xstd::UniqueFunction<bool()>>;
 
 struct Registered {
   Subscription subscription;
 };
 
 // Inserts and activates at once.
-Subscription add(Set& set, int key, UniqueFunction<bool()> callback) {
+Subscription add(Set& set, int key, xstd::UniqueFunction<bool()> callback) {
   auto [subscription, activate] = set.insert(key, std::move(callback));
   activate();
   return std::move(subscription);
 }
 
 void walk(Set& set, int key) {
-  set.retain(key, [](UniqueFunction<bool()>& callback) { return callback(); });
+  set.retain(key, [](xstd::UniqueFunction<bool()>& callback) { return callback(); });
 }
 
 TEST(SubscriberSet, FalseRemovesAndTrueKeeps) {

@@ -6,6 +6,7 @@
 
 #include "loom/geometry/geometry.h"
 #include "loom/keyboard/keystroke.h"
+#include "loom/window/mouse_event.h"
 
 namespace loom::window {
 
@@ -27,9 +28,9 @@ struct ModifiersChangedEvent {
 
 using KeyEvent = std::variant<KeyDownEvent, KeyUpEvent, ModifiersChangedEvent>;
 
-// The events of the platform layer; mouse and drop events join with the
-// element layer.
-using PlatformInput = std::variant<KeyDownEvent, KeyUpEvent, ModifiersChangedEvent>;
+// The events of the platform layer.
+using PlatformInput = std::variant<KeyDownEvent, KeyUpEvent, ModifiersChangedEvent, MouseDownEvent, MouseUpEvent,
+                                   MouseMoveEvent, MouseExitEvent, ScrollWheelEvent, PinchEvent, FileDropEvent>;
 
 struct DispatchEventResult {
   bool propagate { true };

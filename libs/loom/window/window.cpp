@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "loom/app/app.h"
+#include "loom/components/empty.h"
 #include "xlog/xlog.h"
+#include "xstd/panic.h"
 
 namespace loom::window {
 
@@ -20,10 +22,13 @@ Window::Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow>
                std::shared_ptr<keymap::Keymap> keymap, float rem_size)
     : m_platform_window(std::move(platform_window)),
       m_keymap(keymap),
-      m_rendered_tree(keymap),
-      m_next_tree(keymap),
+      m_rendered_frame(keymap),
+      m_next_frame(keymap),
       m_handle(handle),
-      m_rem_size(rem_size) {
+      m_rem_size(rem_size),
+      m_layout_engine(std::make_unique<xtaffy::LayoutEngine>()) {
+  m_element_id_stack.reserve(32);
+  m_rem_size_stack.reserve(8);
   if (m_platform_window) {
     m_modifiers = m_platform_window->modifiers();
     m_caps_lock = m_platform_window->caps_lock();
@@ -77,56 +82,65 @@ bool Window::answer_prompt(std::size_t index) {
 
 // ---- Drawing
 
-void Window::draw(app::App& app) {
-  m_invalidator.set_dirty(false);
-  (void)m_invalidator.take_notified_entities();
-  app.entities().clear_accessed();
-  m_next_tree.clear();
-  m_next_tab_stops.clear();
-  arena::ElementArenaScope arena_scope(app.element_arena());
-  m_invalidator.set_frame_phase(FramePhase::Paint);
-  m_next_tree.push_node();  // the root: Tab and Shift-Tab move the focus
-  on_action<action::focus_tab::Tab>([](const action::focus_tab::Tab&, DispatchPhase phase, Window& w, app::App& app) {
-    if (phase != DispatchPhase::Bubble) return;
-    XLOG_DEBUG(kFocusTabTarget, "tab");
-    w.focus_next(app);
-  });
-  on_action<action::focus_tab::ShiftTab>(
-      [](const action::focus_tab::ShiftTab&, DispatchPhase phase, Window& w, app::App& app) {
-        if (phase != DispatchPhase::Bubble) return;
-        XLOG_DEBUG(kFocusTabTarget, "shift_tab");
-        w.focus_previous(app);
-      });
-  if (m_renderer) {
-    auto renderer = std::move(m_renderer);
-    renderer(*this, app);
-    if (!m_renderer) m_renderer = std::move(renderer);
-  }
-  m_next_tree.pop_node();
-  std::swap(m_rendered_tree, m_next_tree);
-  std::swap(m_rendered_tab_stops, m_next_tab_stops);
-  // The previous frame is no longer used: let go of its listeners and handles.
-  m_next_tree.clear();
-  m_next_tab_stops.clear();
-  m_invalidator.set_frame_phase(FramePhase::Idle);
-  ++m_draw_count;
-  app.update_rendered_entities(*this, app.entities().take_accessed());
-  m_refreshing = false;
+// ---- Elements
+
+element::GlobalElementId Window::push_element_id(element::ElementId id) {
+  m_element_id_stack.push_back(std::move(id));
+  return element::GlobalElementId(m_element_id_stack);
+}
+
+void Window::pop_element_id() {
+  if (m_element_id_stack.empty()) xstd::panic("element id stack underflow");
+  m_element_id_stack.pop_back();
+}
+
+xtaffy::LayoutEngine& Window::layout_engine() {
+  // NOTE: taken out while a computation runs, so a measure function cannot
+  // reenter it.
+  if (!m_layout_engine) xstd::panic("called `Option::unwrap()` on a `None` value");
+  return *m_layout_engine;
+}
+
+xtaffy::LayoutId Window::request_layout(const style::Style& style, std::span<const xtaffy::LayoutId> children,
+                                        app::App&) {
+  return layout_engine().request_layout(style, rem_base_size(), m_scale_factor, children);
+}
+
+xtaffy::LayoutId Window::request_measured_layout(const style::Style& style, xtaffy::MeasureFn measure) {
+  return layout_engine().request_measured_layout(style, rem_base_size(), m_scale_factor, std::move(measure));
+}
+
+void Window::compute_layout(xtaffy::LayoutId id, geometry::Size<xtaffy::AvailableSpace> space, app::App& app) {
+  layout_engine();
+  auto engine = std::move(m_layout_engine);
+  engine->compute_layout(id, space, m_scale_factor, *this, app);
+  m_layout_engine = std::move(engine);
+}
+
+geometry::Bounds<geometry::Pixels> Window::layout_bounds(xtaffy::LayoutId id) {
+  auto bounds = layout_engine().layout_bounds(id, m_scale_factor);
+  bounds.origin = bounds.origin + element_offset();
+  return bounds;
+}
+
+void Window::register_focus_id(focus::FocusId id) {
+  if (m_focus == id) m_next_frame.focus = id;
+  m_next_frame.dispatch_tree.set_focus_id(id);
 }
 
 void Window::register_focus(const focus::FocusHandle& handle) {
-  m_next_tree.set_focus_id(handle.id());
-  m_next_tab_stops.insert(handle);
+  register_focus_id(handle.id());
+  m_next_frame.tab_stops.insert(handle);
 }
 
-void Window::on_key_event(UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)> f) {
-  m_next_tree.on_key_event(
-      std::make_shared<UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)>>(std::move(f)));
+void Window::on_key_event(xstd::UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)> f) {
+  m_next_frame.dispatch_tree.on_key_event(
+      std::make_shared<xstd::UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)>>(std::move(f)));
 }
 
-void Window::on_modifiers_changed(UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)> f) {
-  m_next_tree.on_modifiers_changed(
-      std::make_shared<UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)>>(std::move(f)));
+void Window::on_modifiers_changed(xstd::UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)> f) {
+  m_next_frame.dispatch_tree.on_modifiers_changed(
+      std::make_shared<xstd::UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)>>(std::move(f)));
 }
 
 // ---- Focus
@@ -148,20 +162,20 @@ void Window::blur() {
 }
 
 void Window::focus_next(app::App& app) {
-  if (auto next = m_rendered_tab_stops.next(m_focus)) set_focus(next->id(), app);
+  if (auto next = m_rendered_frame.tab_stops.next(m_focus)) set_focus(next->id(), app);
 }
 
 void Window::focus_previous(app::App& app) {
-  if (auto previous = m_rendered_tab_stops.previous(m_focus)) set_focus(previous->id(), app);
+  if (auto previous = m_rendered_frame.tab_stops.previous(m_focus)) set_focus(previous->id(), app);
 }
 
 std::vector<dispatch::DispatchNodeId> Window::focused_path() const {
-  if (m_rendered_tree.len() == 0) return {};
-  return m_rendered_tree.dispatch_path(m_rendered_tree.focusable_node_id(m_focus));
+  if (m_rendered_frame.dispatch_tree.len() == 0) return {};
+  return m_rendered_frame.dispatch_tree.dispatch_path(m_rendered_frame.dispatch_tree.focusable_node_id(m_focus));
 }
 
 std::vector<keymap::KeyContext> Window::context_stack_for_focus() const {
-  return m_rendered_tree.context_stack(focused_path());
+  return m_rendered_frame.dispatch_tree.context_stack(focused_path());
 }
 
 // ---- Observers
@@ -176,30 +190,38 @@ subscription::Subscription insert_deferred(Set& set, Callback callback, app::App
 }  // namespace
 
 subscription::Subscription Window::observe_keystrokes(
-    UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)> f, app::App& app) {
+    xstd::UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_keystroke_observers, std::move(f), app);
 }
-subscription::Subscription Window::observe_pending_input(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+subscription::Subscription Window::observe_pending_input(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_pending_input_observers, std::move(f), app);
 }
-subscription::Subscription Window::observe_activation(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+subscription::Subscription Window::observe_activation(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_activation_observers, std::move(f), app);
 }
-subscription::Subscription Window::observe_appearance(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+subscription::Subscription Window::observe_appearance(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_appearance_observers, std::move(f), app);
 }
-subscription::Subscription Window::observe_bounds(UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+subscription::Subscription Window::observe_bounds(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
   return insert_deferred(m_bounds_observers, std::move(f), app);
+}
+
+subscription::Subscription Window::on_focus_change(
+    xstd::UniqueFunction<bool(const FocusChangeEvent&, Window&, app::App&)> f, app::App& app) {
+  return insert_deferred(m_focus_listeners, std::move(f), app);
+}
+subscription::Subscription Window::on_focus_lost(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app) {
+  return insert_deferred(m_focus_lost_listeners, std::move(f), app);
 }
 
 void Window::notify_pending_input_observers(app::App& app) {
   auto set = m_pending_input_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
 }
 
 void Window::notify_keystroke_observers(const KeystrokeEvent& event, app::App& app) {
   auto set = m_keystroke_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)>& f) {
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)>& f) {
     f(event, *this, app);
     return true;
   });
@@ -208,7 +230,7 @@ void Window::notify_keystroke_observers(const KeystrokeEvent& event, app::App& a
 void Window::appearance_changed(app::App& app) {
   if (m_platform_window) m_appearance = m_platform_window->appearance();
   auto set = m_appearance_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
 }
 
 void Window::bounds_changed(app::App& app) {
@@ -218,7 +240,7 @@ void Window::bounds_changed(app::App& app) {
   }
   request_redraw();
   auto set = m_bounds_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
 }
 
 void Window::active_status_changed(bool active, app::App& app) {
@@ -228,23 +250,128 @@ void Window::active_status_changed(bool active, app::App& app) {
     m_caps_lock = m_platform_window->caps_lock();
   }
   auto set = m_activation_observers;
-  set.retain(subscription::Unit {}, [&](UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+  set.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
   bounds_changed(app);
   request_redraw();
 }
 
 // ---- Input
 
+namespace {
+template <class... F>
+struct Overload : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overload(F...) -> Overload<F...>;
+
+// Shown under the pointer while files are dragged in: nothing.
+element::AnyElement external_paths_view(Window&, app::App&);
+}  // namespace
+
 DispatchEventResult Window::dispatch_event(const PlatformInput& input, app::App& app) {
-  m_focus_visible = true;  // every input of this layer is a key event
+  if (std::holds_alternative<KeyDownEvent>(input) || std::holds_alternative<ModifiersChangedEvent>(input)) {
+    m_focus_visible = true;
+  } else if (const auto* down = std::get_if<MouseDownEvent>(&input); down && down->button == MouseButton::Left) {
+    m_focus_visible = false;
+  }
   m_propagate_event = true;
   m_default_prevented = false;
-  if (m_invalidator.is_dirty()) {
-    draw(app);
-    app.element_arena().clear();
-  }
-  std::visit([&](const auto& event) { handle_key_event(KeyEvent(event), app); }, input);
+  auto key = [&](const KeyEvent& event) {
+    if (m_invalidator.is_dirty()) {
+      draw(app);
+      app.element_arena().clear();
+    }
+    handle_key_event(event, app);
+  };
+  auto mouse = [&](const auto& event) {
+    m_mouse_position = event.position;
+    m_modifiers = event.modifiers;
+    dispatch_mouse_event(AnyEvent(event), app);
+  };
+  std::visit(Overload {
+                 [&](const KeyDownEvent& e) { key(e); },
+                 [&](const KeyUpEvent& e) { key(e); },
+                 [&](const ModifiersChangedEvent& e) { key(e); },
+                 [&](const MouseDownEvent& e) { mouse(e); },
+                 [&](const MouseUpEvent& e) { mouse(e); },
+                 [&](const MouseMoveEvent& e) { mouse(e); },
+                 [&](const ScrollWheelEvent& e) { mouse(e); },
+                 [&](const PinchEvent& e) { mouse(e); },
+                 [&](const MouseExitEvent& e) {
+                   m_modifiers = e.modifiers;
+                   dispatch_mouse_event(AnyEvent(e), app);
+                 },
+                 [&](const FileDropEvent& e) { dispatch_file_drop(e, app); },
+             },
+             input);
   return {m_propagate_event, m_default_prevented};
+}
+
+void Window::dispatch_file_drop(const FileDropEvent& event, app::App& app) {
+  auto move_to = [&](Point<Pixels> position) {
+    m_mouse_position = position;
+    MouseMoveEvent move {position, MouseButton::Left, {}};
+    dispatch_mouse_event(AnyEvent(move), app);
+  };
+  std::visit(Overload {
+                 [&](const FileDropEvent::Entered& e) {
+                   m_mouse_position = e.position;
+                   if (!app.has_active_drag()) {
+                     AnyDrag drag;
+                     drag.value = std::make_shared<const ExternalPaths>(e.paths);
+                     drag.value_type = type_id<ExternalPaths>();
+                     drag.view = external_paths_view;
+                     drag.cursor_offset = e.position;
+                     app.set_active_drag(std::move(drag));
+                   }
+                   move_to(e.position);
+                 },
+                 [&](const FileDropEvent::Pending& e) { move_to(e.position); },
+                 [&](const FileDropEvent::Submit& e) {
+                   m_mouse_position = e.position;
+                   MouseUpEvent up {MouseButton::Left, e.position, {}, 1};
+                   dispatch_mouse_event(AnyEvent(up), app);
+                 },
+                 [&](const FileDropEvent::Exited&) {
+                   (void)app.take_active_drag();
+                   dispatch_mouse_event(AnyEvent(event), app);
+                 },
+             },
+             event.kind);
+}
+
+void Window::dispatch_mouse_event(const AnyEvent& event, app::App& app) {
+  HitTest hit = window::hit_test(m_rendered_frame.hitboxes, m_mouse_position);
+  if (hit != m_mouse_hit_test) {
+    m_mouse_hit_test = std::move(hit);
+    app.platform().set_cursor_style(static_cast<std::uint8_t>(cursor_style_for_frame()));
+  }
+  // Taken out so that listeners may register new ones (which do not survive
+  // the dispatch) without disturbing the walk.
+  auto listeners = std::move(m_rendered_frame.mouse_listeners);
+  m_rendered_frame.mouse_listeners.clear();
+  for (auto& slot : listeners) {
+    if (!slot) xstd::panic("a mouse listener slot of the rendered frame is empty");
+    (*slot)(event, DispatchPhase::Capture, *this, app);
+    if (!m_propagate_event) break;
+  }
+  if (m_propagate_event) {
+    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+      if (!*it) xstd::panic("a mouse listener slot of the rendered frame is empty");
+      (**it)(event, DispatchPhase::Bubble, *this, app);
+      if (!m_propagate_event) break;
+    }
+  }
+  m_rendered_frame.mouse_listeners = std::move(listeners);
+  if (app.has_active_drag()) {
+    if (event.get<MouseMoveEvent>()) {
+      request_redraw();
+    } else if (event.get<MouseUpEvent>()) {
+      (void)app.take_active_drag();
+      request_redraw();
+    }
+  }
 }
 
 std::vector<keyboard::Keystroke> Window::pending_keystrokes() const {
@@ -308,18 +435,18 @@ void Window::handle_key_event(const KeyEvent& event, app::App& app) {
   const auto path = focused_path();
   // 2. No keystroke: listeners only.
   if (!keystroke) {
-    dispatch_key_event(event, path, m_rendered_tree.context_stack(path), app);
+    dispatch_key_event(event, path, m_rendered_frame.dispatch_tree.context_stack(path), app);
     return;
   }
 
   // 3. Interceptors.
   app.propagate();
-  const auto contexts = m_rendered_tree.context_stack(path);
+  const auto contexts = m_rendered_frame.dispatch_tree.context_stack(path);
   if (std::holds_alternative<KeyDownEvent>(event)) {
     KeystrokeEvent intercepted {*keystroke, nullptr, contexts};
     auto interceptors = app.keystroke_interceptors();
     interceptors.retain(subscription::Unit {},
-                        [&](UniqueFunction<bool(const KeystrokeEvent&, Window&, app::App&)>& f) {
+                        [&](xstd::UniqueFunction<bool(const KeystrokeEvent&, Window&, app::App&)>& f) {
                           return f(intercepted, *this, app);
                         });
     if (!app.propagating()) {
@@ -390,7 +517,7 @@ Window::MatchResult Window::match_pending_keystrokes(std::vector<keyboard::Keyst
                                                      const keyboard::Keystroke& keystroke,
                                                      const std::vector<dispatch::DispatchNodeId>& path) const {
   pending.push_back(keystroke);
-  auto found = m_rendered_tree.bindings_for_input(pending, path);
+  auto found = m_rendered_frame.dispatch_tree.bindings_for_input(pending, path);
   MatchResult result;
   if (found.pending) {
     result.pending = std::move(pending);
@@ -403,7 +530,7 @@ Window::MatchResult Window::match_pending_keystrokes(std::vector<keyboard::Keyst
   }
   if (pending.size() == 1) return result;
   pending.pop_back();
-  auto [remaining, replays] = m_rendered_tree.replay_prefix(std::move(pending), path);
+  auto [remaining, replays] = m_rendered_frame.dispatch_tree.replay_prefix(std::move(pending), path);
   auto rest = match_pending_keystrokes(std::move(remaining), keystroke, path);
   for (auto& replay : rest.replays) replays.push_back(std::move(replay));
   rest.replays = std::move(replays);
@@ -415,7 +542,7 @@ void Window::pending_input_timed_out(app::App& app) {
   PendingInput pending = std::move(*m_pending_input);
   m_pending_input.reset();
   if (pending.focus != m_focus) return;
-  auto replays = m_rendered_tree.flush_dispatch(std::move(pending.keystrokes), focused_path());
+  auto replays = m_rendered_frame.dispatch_tree.flush_dispatch(std::move(pending.keystrokes), focused_path());
   notify_pending_input_observers(app);
   replay_pending_input(std::move(replays), app);
   // `pending.timer` is the running task itself: dropping it here only marks it closed.
@@ -445,7 +572,7 @@ void Window::dispatch_key_event(const KeyEvent& event, const std::vector<dispatc
                                 const std::vector<keymap::KeyContext>& contexts, app::App& app, bool listeners_only) {
   // 1. Capture, root inward.
   for (auto id : path) {
-    auto listeners = m_rendered_tree.node(id).key_listeners;
+    auto listeners = m_rendered_frame.dispatch_tree.node(id).key_listeners;
     for (auto& listener : listeners) {
       (*listener)(event, DispatchPhase::Capture, *this, app);
       if (!m_propagate_event) return;
@@ -453,7 +580,7 @@ void Window::dispatch_key_event(const KeyEvent& event, const std::vector<dispatc
   }
   // 2. Bubble, focused node outward.
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    auto listeners = m_rendered_tree.node(*it).key_listeners;
+    auto listeners = m_rendered_frame.dispatch_tree.node(*it).key_listeners;
     for (auto& listener : listeners) {
       (*listener)(event, DispatchPhase::Bubble, *this, app);
       if (!m_propagate_event) return;
@@ -463,7 +590,7 @@ void Window::dispatch_key_event(const KeyEvent& event, const std::vector<dispatc
   // 3. Modifiers-changed listeners.
   if (const auto* changed = std::get_if<ModifiersChangedEvent>(&event)) {
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-      auto listeners = m_rendered_tree.node(*it).modifiers_changed_listeners;
+      auto listeners = m_rendered_frame.dispatch_tree.node(*it).modifiers_changed_listeners;
       for (auto& listener : listeners) {
         (*listener)(*changed, *this, app);
         if (!m_propagate_event) return;
@@ -475,12 +602,12 @@ void Window::dispatch_key_event(const KeyEvent& event, const std::vector<dispatc
 }
 
 bool Window::dispatch_action_on_node(dispatch::DispatchNodeId node, const action::Action& action, app::App& app) {
-  if (m_rendered_tree.len() == 0) return false;
-  const auto path = m_rendered_tree.dispatch_path(node);
+  if (m_rendered_frame.dispatch_tree.len() == 0) return false;
+  const auto path = m_rendered_frame.dispatch_tree.dispatch_path(node);
   const TypeId type = action.type_id();
   m_propagate_event = true;
   for (auto id : path) {
-    auto listeners = m_rendered_tree.node(id).action_listeners;
+    auto listeners = m_rendered_frame.dispatch_tree.node(id).action_listeners;
     for (auto& entry : listeners) {
       if (entry.action_type != type) continue;
       (*entry.listener)(action, DispatchPhase::Capture, *this, app);
@@ -488,7 +615,7 @@ bool Window::dispatch_action_on_node(dispatch::DispatchNodeId node, const action
     }
   }
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    auto listeners = m_rendered_tree.node(*it).action_listeners;
+    auto listeners = m_rendered_frame.dispatch_tree.node(*it).action_listeners;
     for (auto& entry : listeners) {
       if (entry.action_type != type) continue;
       m_propagate_event = false;
@@ -500,15 +627,19 @@ bool Window::dispatch_action_on_node(dispatch::DispatchNodeId node, const action
 }
 
 bool Window::dispatch_action(const action::Action& action, app::App& app) {
-  return dispatch_action_on_node(m_rendered_tree.focusable_node_id(m_focus), action, app);
+  return dispatch_action_on_node(m_rendered_frame.dispatch_tree.focusable_node_id(m_focus), action, app);
 }
 
 bool Window::is_action_available(const action::Action& action) const {
   for (auto id : focused_path()) {
-    for (const auto& entry : m_rendered_tree.node(id).action_listeners)
+    for (const auto& entry : m_rendered_frame.dispatch_tree.node(id).action_listeners)
       if (entry.action_type == action.type_id()) return true;
   }
   return false;
 }
+
+namespace {
+element::AnyElement external_paths_view(Window&, app::App&) { return components::empty(); }
+}  // namespace
 
 }  // namespace loom::window

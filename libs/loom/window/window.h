@@ -15,27 +15,41 @@
 
 #include <memory>
 #include <optional>
+#include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "loom/action/action.h"
 #include "loom/dispatch/dispatch_tree.h"
+#include "loom/element/element_id.h"
 #include "loom/executor/executor.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/focus/tab_stop.h"
 #include "loom/keymap/keymap.h"
 #include "loom/platform/platform_window.h"
 #include "loom/subscription/subscriber_set.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
+#include "loom/window/frame.h"
 #include "loom/window/input_event.h"
+#include "loom/window/paint_request.h"
 #include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
 #include "loom/window/window_invalidator.h"
+#include "loom/xtaffy/layout_engine.h"
+#include "xstd/panic.h"
 
 namespace loom::app {
 class App;
 }
 
 namespace loom::window {
+
+// The focus paths (root first) before and after a draw; empty for an
+// inactive window.
+struct FocusChangeEvent {
+  std::vector<focus::FocusId> previous;
+  std::vector<focus::FocusId> current;
+};
 
 // Given to keystroke interceptors and observers.
 struct KeystrokeEvent {
@@ -47,9 +61,12 @@ struct KeystrokeEvent {
 class Window {
  public:
   using KeystrokeObserverSet =
-      subscription::SubscriberSet<subscription::Unit, UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)>>;
-  using WindowObserverSet = subscription::SubscriberSet<subscription::Unit, UniqueFunction<bool(Window&, app::App&)>>;
-  using Renderer = UniqueFunction<void(Window&, app::App&)>;
+      subscription::SubscriberSet<subscription::Unit, xstd::UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)>>;
+  using WindowObserverSet = subscription::SubscriberSet<subscription::Unit, xstd::UniqueFunction<bool(Window&, app::App&)>>;
+  // Builds dispatch nodes directly inside the root node (low-level views).
+  using Renderer = xstd::UniqueFunction<void(Window&, app::App&)>;
+  // Builds the root element of a frame.
+  using RootBuilder = xstd::UniqueFunction<element::AnyElement(Window&, app::App&)>;
 
   Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow> platform_window,
          std::shared_ptr<keymap::Keymap> keymap, float rem_size = 16.0f);
@@ -82,6 +99,8 @@ class Window {
                                           const std::vector<std::string>& answers, app::App& app);
   // The prompt the framework or the application's renderer shows, if any.
   const std::optional<ActivePrompt>& active_prompt() const { return m_prompt; }
+  // The view that shows a prompt the framework keeps, drawn over the window.
+  void set_prompt_view(ViewBuilder view) { m_prompt_view = std::move(view); }
   // Reports the chosen button and dismisses the prompt; false when there is
   // none or its receiver is gone.
   bool answer_prompt(std::size_t index);
@@ -93,41 +112,206 @@ class Window {
   // it read to this window.
   void draw(app::App& app);
   void set_renderer(Renderer renderer) { m_renderer = std::move(renderer); }
+  void set_root(RootBuilder root) { m_root = std::move(root); }
   std::uint64_t draw_count() const { return m_draw_count; }
+  // Hands the rendered frame's scene to the platform window.
+  void present();
+  bool needs_present() const { return m_needs_present; }
+  const Frame& rendered_frame() const { return m_rendered_frame; }
+  Frame& next_frame() { return m_next_frame; }
+  // Views in it may not reuse their cached output in this draw.
+  const std::unordered_set<entity::EntityId>& dirty_views() const { return m_dirty_views; }
 
   // ---- Building a frame (inside the renderer)
   template <class F>
   void with_node(F&& f) {
-    m_next_tree.push_node();
+    m_next_frame.dispatch_tree.push_node();
     f();
-    m_next_tree.pop_node();
+    m_next_frame.dispatch_tree.pop_node();
   }
-  void set_key_context(keymap::KeyContext context) { m_next_tree.set_key_context(std::move(context)); }
-  void set_view_id(entity::EntityId id) { m_next_tree.set_view_id(id); }
+  void set_key_context(keymap::KeyContext context) { m_next_frame.dispatch_tree.set_key_context(std::move(context)); }
+  void set_view_id(entity::EntityId id) { m_next_frame.dispatch_tree.set_view_id(id); }
   // The current node becomes focusable with this handle, and a tab stop
   // candidate of the frame.
   void register_focus(const focus::FocusHandle& handle);
   template <class F>
   void with_tab_group(std::int64_t tab_index, F&& f) {
-    m_next_tab_stops.begin_group(tab_index);
+    m_next_frame.tab_stops.begin_group(tab_index);
     f();
-    m_next_tab_stops.end_group();
+    m_next_frame.tab_stops.end_group();
   }
   // `f(const A&, DispatchPhase, Window&, App&)` for actions of type A.
   template <class A, class F>
   void on_action(F&& f) {
-    m_next_tree.on_action(
+    m_next_frame.dispatch_tree.on_action(
         type_id<A>(),
-        std::make_shared<UniqueFunction<void(const action::Action&, DispatchPhase, Window&, app::App&)>>(
+        std::make_shared<xstd::UniqueFunction<void(const action::Action&, DispatchPhase, Window&, app::App&)>>(
             [f = std::forward<F>(f)](const action::Action& a, DispatchPhase phase, Window& w, app::App& app) mutable {
               f(static_cast<const A&>(a), phase, w, app);
             }));
   }
-  void on_key_event(UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)> f);
-  void on_modifiers_changed(UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)> f);
-  dispatch::DispatchTree& next_dispatch_tree() { return m_next_tree; }
-  const dispatch::DispatchTree& rendered_dispatch_tree() const { return m_rendered_tree; }
-  const focus::TabStops& rendered_tab_stops() const { return m_rendered_tab_stops; }
+  void on_key_event(xstd::UniqueFunction<void(const KeyEvent&, DispatchPhase, Window&, app::App&)> f);
+  void on_modifiers_changed(xstd::UniqueFunction<void(const ModifiersChangedEvent&, Window&, app::App&)> f);
+  dispatch::DispatchTree& next_dispatch_tree() { return m_next_frame.dispatch_tree; }
+  const dispatch::DispatchTree& rendered_dispatch_tree() const { return m_rendered_frame.dispatch_tree; }
+  const focus::TabStops& rendered_tab_stops() const { return m_rendered_frame.tab_stops; }
+
+  // ---- Elements (during a draw)
+  // Pushes the id and returns the global id: the whole stack.
+  element::GlobalElementId push_element_id(element::ElementId id);
+  void pop_element_id();
+  std::size_t element_id_depth() const { return m_element_id_stack.size(); }
+  // A layout node with the children in order (logical pixels, the current
+  // rem size and the scale factor).
+  xtaffy::LayoutId request_layout(const style::Style& style, std::span<const xtaffy::LayoutId> children, app::App& app);
+  xtaffy::LayoutId request_measured_layout(const style::Style& style, xtaffy::MeasureFn measure);
+  void compute_layout(xtaffy::LayoutId id, geometry::Size<xtaffy::AvailableSpace> space, app::App& app);
+  // The node's absolute bounds plus the current element offset.
+  geometry::Bounds<geometry::Pixels> layout_bounds(xtaffy::LayoutId id);
+  xtaffy::LayoutEngine& layout_engine();
+  geometry::Point<geometry::Pixels> element_offset() const {
+    return m_element_offset_stack.empty() ? geometry::Point<geometry::Pixels> {} : m_element_offset_stack.back();
+  }
+  // Runs `f` with `offset` added to the current element offset.
+  template <class F>
+  void with_element_offset(geometry::Point<geometry::Pixels> offset, F&& f) {
+    with_absolute_element_offset(element_offset() + offset, std::forward<F>(f));
+  }
+  template <class F>
+  void with_absolute_element_offset(geometry::Point<geometry::Pixels> offset, F&& f) {
+    m_element_offset_stack.push_back(offset);
+    f();
+    m_element_offset_stack.pop_back();
+  }
+  // The rem size in effect: the innermost override, else the window's.
+  geometry::Pixels rem_base_size() const {
+    return geometry::Pixels(m_rem_size_stack.empty() ? m_rem_size : m_rem_size_stack.back());
+  }
+  template <class F>
+  void with_rem_size(std::optional<float> rem_size, F&& f) {
+    if (rem_size) m_rem_size_stack.push_back(*rem_size);
+    f();
+    if (rem_size) m_rem_size_stack.pop_back();
+  }
+  // Records the id as the next frame's focus when it is the window's
+  // focused id, and makes the current node focusable with it.
+  void register_focus_id(focus::FocusId id);
+  std::optional<focus::FocusId> next_frame_focus() const { return m_next_frame.focus; }
+
+  // ---- Element state, kept from frame to frame under (global id, type)
+  // `f(std::optional<S>, Window&) -> std::pair<R, S>`.
+  template <class S, class F>
+  auto with_element_state(const element::GlobalElementId& id, F&& f);
+  // `f(std::optional<std::optional<S>>, Window&) -> std::pair<R, std::optional<S>>`: without an id the
+  // callback is told so (none) and its state is dropped.
+  template <class S, class F>
+  auto with_optional_element_state(const std::optional<element::GlobalElementId>& id, F&& f);
+
+  // ---- Views being rendered
+  entity::EntityId current_view() const;
+  std::optional<entity::EntityId> current_view_if_any() const {
+    if (m_rendered_entity_stack.empty()) return std::nullopt;
+    return m_rendered_entity_stack.back();
+  }
+  template <class F>
+  void with_rendered_view(entity::EntityId id, F&& f) {
+    m_rendered_entity_stack.push_back(id);
+    f();
+    m_rendered_entity_stack.pop_back();
+  }
+
+  // ---- Painting state (logical pixels)
+  // The top of the content-mask stack, or the whole viewport.
+  scene::ContentMask content_mask() const;
+  // Runs `f` with `mask` intersected with the current mask.
+  template <class F>
+  void with_content_mask(const std::optional<scene::ContentMask>& mask, F&& f) {
+    if (mask) m_content_mask_stack.push_back(mask->intersect(content_mask()));
+    f();
+    if (mask) m_content_mask_stack.pop_back();
+  }
+  scene::Transformation transformation() const {
+    return m_transform_stack.empty() ? scene::Transformation::identity() : m_transform_stack.back();
+  }
+  // Runs `f` with `t` (device pixels) composed onto the current transformation.
+  template <class F>
+  void with_transformation(const scene::Transformation& t, F&& f) {
+    m_transform_stack.push_back(transformation().compose(t));
+    f();
+    m_transform_stack.pop_back();
+  }
+  float element_opacity() const { return m_element_opacity; }
+  template <class F>
+  void with_element_opacity(std::optional<float> opacity, F&& f) {
+    float saved = m_element_opacity;
+    if (opacity) m_element_opacity *= *opacity;
+    f();
+    m_element_opacity = saved;
+  }
+  // The text style in effect: the default refined by the whole stack.
+  style::TextStyle text_style() const;
+  geometry::Pixels line_height() const;
+  template <class F>
+  void with_text_style(const style::TextStyleRefinement* refinement, F&& f) {
+    if (refinement) m_text_style_stack.push_back(*refinement);
+    f();
+    if (refinement) m_text_style_stack.pop_back();
+  }
+  const std::vector<style::TextStyleRefinement>& text_style_stack() const { return m_text_style_stack; }
+
+  // ---- Painting into the next frame's scene (logical pixels in, device out)
+  void paint_quad(const PaintQuad& quad);
+  void paint_box_shadows(const geometry::Bounds<geometry::Pixels>& bounds,
+                         const geometry::Corners<geometry::Pixels>& corner_radii,
+                         const std::vector<style::BoxShadow>& shadows, float corner_superellipse);
+  void paint_glass(const GlassRequest& glass);
+  // Any other primitive, already in device pixels (text, images, paths).
+  void insert_primitive(scene::Primitive primitive) { m_next_frame.scene.insert_primitive(std::move(primitive)); }
+  std::shared_ptr<platform::PlatformAtlas> sprite_atlas() const;
+
+  // ---- Hitboxes, listeners and cursors for the next frame
+  Hitbox insert_hitbox(const geometry::Bounds<geometry::Pixels>& bounds, HitboxBlocking blocking);
+  // Whether the hitbox is among the hovered ones of the current hit test.
+  bool is_hovered(HitboxId id) const { return m_mouse_hit_test.is_hovered(id); }
+  const HitTest& mouse_hit_test() const { return m_mouse_hit_test; }
+  void on_mouse_event(MouseListener listener) { m_next_frame.mouse_listeners.emplace_back(std::move(listener)); }
+  // `f(const E&, DispatchPhase, Window&, App&)` for mouse events of type E.
+  template <class E, class F>
+  void on_mouse(F&& f) {
+    on_mouse_event([f = std::forward<F>(f)](const AnyEvent& event, DispatchPhase phase, Window& w, app::App& app) mutable {
+      if (const E* e = event.get<E>()) f(*e, phase, w, app);
+    });
+  }
+  void request_cursor_style(style::CursorStyle style, const Hitbox& hitbox) {
+    m_next_frame.cursor_requests.push_back({hitbox.id, style});
+  }
+  void request_cursor_style_global(style::CursorStyle style) { m_next_frame.cursor_requests.push_back({{}, style}); }
+  // The cursor of the rendered frame: the last request over a hovered
+  // hitbox, unless a later-walked global request decides first.
+  style::CursorStyle cursor_style_for_frame() const;
+  void insert_window_control_area(WindowControlArea area, const Hitbox& hitbox) {
+    m_next_frame.window_control_areas.emplace_back(area, hitbox.id);
+  }
+  // The control area under the pointer; 4 for none.
+  std::uint8_t hit_test_window_control() const;
+  geometry::Point<geometry::Pixels> mouse_position() const { return m_mouse_position; }
+  HitboxGroups& group_hitboxes() { return m_group_hitboxes; }
+  const HitboxGroups& group_hitboxes() const { return m_group_hitboxes; }
+
+  // ---- Tooltips
+  // A fresh id for a tooltip request of the next frame.
+  std::uint64_t request_tooltip(AnyTooltip tooltip);
+  const std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>>& tooltip_bounds() const {
+    return m_tooltip_bounds;
+  }
+  bool is_tooltip_hovered(std::uint64_t id) const;
+
+  // ---- Deferred drawing and reuse of the rendered frame
+  void defer_draw(element::AnyElement element, geometry::Point<geometry::Pixels> absolute_offset, std::size_t priority);
+  PrepaintIndex prepaint_index() const;
+  PaintIndex paint_index() const;
+  void reuse_prepaint_range(const IndexRange<PrepaintIndex>& range);
+  void reuse_paint_range(const IndexRange<PaintIndex>& range);
 
   // ---- Focus
   std::optional<focus::FocusId> focused() const { return m_focus; }
@@ -146,6 +330,7 @@ class Window {
   void propagate() { m_propagate_event = true; }
   bool propagating() const { return m_propagate_event; }
   void prevent_default() { m_default_prevented = true; }
+  bool default_prevented() const { return m_default_prevented; }
 
   // ---- Input
   // The input callback's dispatch: key events go through the key handling.
@@ -166,12 +351,18 @@ class Window {
   bool focus_visible() const { return m_focus_visible; }
 
   // ---- Observers
-  subscription::Subscription observe_keystrokes(UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)> f,
+  subscription::Subscription observe_keystrokes(xstd::UniqueFunction<void(const KeystrokeEvent&, Window&, app::App&)> f,
                                                 app::App& app);
-  subscription::Subscription observe_pending_input(UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
-  subscription::Subscription observe_activation(UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
-  subscription::Subscription observe_appearance(UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
-  subscription::Subscription observe_bounds(UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
+  subscription::Subscription observe_pending_input(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
+  subscription::Subscription observe_activation(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
+  subscription::Subscription observe_appearance(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
+  // `f(const FocusChangeEvent&, Window&, App&) -> bool` after a draw that
+  // changed the focus path or the window's activity; false unsubscribes.
+  subscription::Subscription on_focus_change(xstd::UniqueFunction<bool(const FocusChangeEvent&, Window&, app::App&)> f,
+                                             app::App& app);
+  // `f(Window&, App&) -> bool` when the focus moved from an element to nothing.
+  subscription::Subscription on_focus_lost(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
+  subscription::Subscription observe_bounds(xstd::UniqueFunction<bool(Window&, app::App&)> f, app::App& app);
 
   // ---- Window state kept current by the platform callbacks
   float rem_size() const { return m_rem_size; }
@@ -210,6 +401,12 @@ class Window {
   bool text_input_accepts();
   void insert_text(std::string_view text);
   friend struct PendingTimeout;
+  [[noreturn]] static void panic_element_state_type(std::string_view type_name);
+  void prepaint_deferred_draws(app::App& app);
+  void dispatch_mouse_event(const AnyEvent& event, app::App& app);
+  void dispatch_file_drop(const FileDropEvent& event, app::App& app);
+  void paint_deferred_draws(app::App& app);
+  std::optional<element::AnyElement> prepaint_overlay(app::App& app);
 
   // NOTE: members are destroyed bottom-up; this order frees the observer
   // sets first and the platform window last.
@@ -218,13 +415,15 @@ class Window {
   WindowObserverSet m_pending_input_observers;
   KeystrokeObserverSet m_keystroke_observers;
   std::shared_ptr<keymap::Keymap> m_keymap;
-  dispatch::DispatchTree m_rendered_tree;
-  dispatch::DispatchTree m_next_tree;
-  focus::TabStops m_rendered_tab_stops;
-  focus::TabStops m_next_tab_stops;
+  Frame m_rendered_frame;
+  Frame m_next_frame;
   WindowObserverSet m_bounds_observers;
   WindowObserverSet m_appearance_observers;
   WindowObserverSet m_activation_observers;
+  subscription::SubscriberSet<subscription::Unit,
+                              xstd::UniqueFunction<bool(const FocusChangeEvent&, Window&, app::App&)>>
+      m_focus_listeners;
+  WindowObserverSet m_focus_lost_listeners;
 
   AnyWindowHandle m_handle;
   WindowInvalidator m_invalidator;
@@ -243,9 +442,78 @@ class Window {
   platform::WindowAppearance m_appearance { platform::WindowAppearance::Light };
   bool m_active { false };
   bool m_hovered { false };
+  std::unique_ptr<xtaffy::LayoutEngine> m_layout_engine;
+  std::vector<element::ElementId> m_element_id_stack;
+  std::vector<geometry::Point<geometry::Pixels>> m_element_offset_stack;
+  std::vector<float> m_rem_size_stack;
+  std::vector<entity::EntityId> m_rendered_entity_stack;
+  std::vector<scene::ContentMask> m_content_mask_stack;
+  std::vector<scene::Transformation> m_transform_stack;
+  std::vector<style::TextStyleRefinement> m_text_style_stack;
+  float m_element_opacity { 1.0f };
+  RootBuilder m_root;
+  ViewBuilder m_prompt_view;
+  std::unordered_set<entity::EntityId> m_dirty_views;
+  geometry::Point<geometry::Pixels> m_mouse_position {};
+  HitTest m_mouse_hit_test;
+  HitboxGroups m_group_hitboxes;
+  std::uint64_t m_next_hitbox_id { 0 };
+  std::uint64_t m_next_tooltip_id { 0 };
+  std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
+  std::optional<geometry::Bounds<geometry::Pixels>> m_requested_autoscroll;
+  bool m_needs_present { false };
   std::uint64_t m_draw_count { 0 };
   bool m_refreshing { false };
   bool m_removed { false };
 };
+
+template <class S, class F>
+auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
+  element::ElementStateKey key {id, type_id<S>()};
+  m_next_frame.accessed_element_states.push_back(key);
+  AnyBox box;
+  if (auto found = m_next_frame.element_states.find(key); found != m_next_frame.element_states.end()) {
+    box = std::move(found->second);
+    m_next_frame.element_states.erase(found);
+  } else if (auto old = m_rendered_frame.element_states.find(key); old != m_rendered_frame.element_states.end()) {
+    box = std::move(old->second);
+    m_rendered_frame.element_states.erase(old);
+  }
+  if (box) {
+    auto* slot = box.get<std::optional<S>>();
+    if (!slot) panic_element_state_type(type_name<S>());
+    if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
+    std::optional<S> taken = std::move(*slot);
+    slot->reset();
+    // The box is back in the store while the callback runs, empty, so that
+    // a reentrant access is caught.
+    m_next_frame.element_states.insert_or_assign(key, std::move(box));
+    auto [result, state] = f(std::move(taken), *this);
+    auto placed = m_next_frame.element_states.find(key);
+    if (placed != m_next_frame.element_states.end() && placed->second.template is<std::optional<S>>()) {
+      *placed->second.template get<std::optional<S>>() = std::move(state);
+    } else {
+      m_next_frame.element_states.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
+    }
+    return result;
+  }
+  auto [result, state] = f(std::optional<S>(), *this);
+  m_next_frame.element_states.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
+  return result;
+}
+
+template <class S, class F>
+auto Window::with_optional_element_state(const std::optional<element::GlobalElementId>& id, F&& f) {
+  if (!id) {
+    auto [result, state] = f(std::optional<std::optional<S>>(), *this);
+    (void)state;
+    return result;
+  }
+  return with_element_state<S>(*id, [&](std::optional<S> state, Window& w) {
+    auto [result, next] = f(std::optional<std::optional<S>>(std::move(state)), w);
+    if (!next) xstd::panic("element_state should be present when element_id is provided");
+    return std::pair(std::move(result), std::move(*next));
+  });
+}
 
 }  // namespace loom::window

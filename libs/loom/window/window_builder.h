@@ -8,7 +8,7 @@
 
 #include "loom/platform/platform_window.h"
 #include "loom/util/type_id.h"
-#include "loom/util/unique_function.h"
+#include "xstd/unique_function.h"
 #include "loom/window/window.h"
 
 namespace loom::window {
@@ -30,7 +30,7 @@ struct WindowBuilder {
   float rem_size { 16.0f };
   TypeId root_view_type {};
   // Builds the root view: the renderer of the window's content.
-  UniqueFunction<Window::Renderer(Window&, app::App&)> build_root_view;
+  xstd::UniqueFunction<Window::Renderer(Window&, app::App&)> build_root_view;
 
   // "WindowBuilder { window_bounds: ..., ... }" (the twelve placement and
   // style fields).

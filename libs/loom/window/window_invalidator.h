@@ -11,7 +11,7 @@
 
 namespace loom::window {
 
-enum class FramePhase : std::uint8_t { Idle = 0, Events = 1, Prepaint = 2, Paint = 3 };
+enum class FramePhase : std::uint8_t { Idle = 0, Prepaint = 1, Paint = 2, Focus = 3 };
 
 class WindowInvalidator {
  public:

@@ -56,6 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   std::string_view source(reinterpret_cast<const char*>(data) + 1, size - 1);
   markdown::Options options = options_from(data[0]);
-  check(source, markdown::parse(source, options));
+  markdown::Events events = markdown::parse(source, options);
+  check(source, events);
+  // Pulling gives the very same stream, step by step.
+  markdown::Parser parser(source, options);
+  markdown::Event event;
+  std::size_t i = 0;
+  while (parser.next(event)) {
+    if (i >= events.size() || event.range != events[i].range || markdown::debug_form(event) != markdown::debug_form(events[i]))
+      fail("pulled events differ from collected ones");
+    ++i;
+  }
+  if (i != events.size()) fail("pulling ended early");
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "html_renderer.h"
 #include "markdown/parser.h"
+#include "testing/source_dir.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct Example {
 };
 
 std::vector<Example> load_examples() {
-  std::ifstream file(QUORVEL_SOURCE_DIR "/libs/markdown/tests/data/commonmark-0.31.2-examples.json");
+  std::ifstream file(testing_support::source_dir() / "libs/markdown/tests/data/commonmark-0.31.2-examples.json");
   std::stringstream text;
   text << file.rdbuf();
   std::vector<Example> examples;

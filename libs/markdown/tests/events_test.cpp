@@ -78,6 +78,17 @@ const Case kCases[] = {
     { "LazyContinuationExtendsTheQuote", "> a\nb\n",
       "Start(BlockQuote(None)) @0..6\nStart(Paragraph) @2..6\nText(\"a\") @2..3\nSoftBreak @3..4\nText(\"b\") @4..5\n"
       "End(Paragraph) @2..6\nEnd(BlockQuote(None)) @0..6\n" },
+    // U+0000 reads as U+FFFD everywhere; in running text it is a Text of its own.
+    { "NulInText", std::string_view("a\0b", 3),
+      "Start(Paragraph) @0..3\nText(\"a\") @0..1\nText(\"\xEF\xBF\xBD\") @1..2\nText(\"b\") @2..3\nEnd(Paragraph) @0..3\n" },
+    { "NulInCodeSpanAndBlock", std::string_view("`\0`\n\n    \0\n", 11),
+      "Start(Paragraph) @0..4\nCode(\"\xEF\xBF\xBD\") @0..3\nEnd(Paragraph) @0..4\n"
+      "Start(CodeBlock(Indented)) @5..11\nText(\"\xEF\xBF\xBD\\n\") @9..11\nEnd(CodeBlock) @5..11\n" },
+    { "NulInLinkDestinationAndLabel", std::string_view("[a](\0) [\0]\n\n[\xEF\xBF\xBD]: /u\n", 22),
+      "Start(Paragraph) @0..11\nStart(Link { link_type: Inline, dest_url: \"\xEF\xBF\xBD\", title: \"\", id: \"\" }) @0..6\n"
+      "Text(\"a\") @1..2\nEnd(Link) @0..6\nText(\" \") @6..7\n"
+      "Start(Link { link_type: Shortcut, dest_url: \"/u\", title: \"\", id: \"\xEF\xBF\xBD\" }) @7..10\n"
+      "Text(\"\xEF\xBF\xBD\") @8..9\nEnd(Link) @7..10\nEnd(Paragraph) @0..11\n" },
     { "CrLfLineEnds", "a\r\nb\r\n\r\nc",
       "Start(Paragraph) @0..6\nText(\"a\") @0..1\nSoftBreak @1..2\nText(\"b\") @3..4\nEnd(Paragraph) @0..6\n"
       "Start(Paragraph) @8..9\nText(\"c\") @8..9\nEnd(Paragraph) @8..9\n" },

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "event_dump.h"
-#include "html_renderer.h"
 #include "markdown/parser.h"
+#include "render_case.h"
 
 namespace {
 
@@ -17,18 +17,12 @@ Options only(bool Options::*flag) {
   return o;
 }
 
-struct Case {
-  const char* name;
-  Options options;
-  std::string_view source;
-  std::string_view html;
-};
+using Case = markdown_test::RenderCase;
 
 class Extension : public testing::TestWithParam<Case> {};
 
 TEST_P(Extension, RendersAsExpected) {
-  const Case& c = GetParam();
-  EXPECT_EQ(markdown_test::render_html(markdown::parse(c.source, c.options)), c.html);
+  markdown_test::expect_renders(GetParam());
 }
 
 const Case kCases[] = {
@@ -63,6 +57,13 @@ const Case kCases[] = {
       "(<a href=\"http://www.a.com\">www.a.com</a>)</p>\n" },
     { "BareEmail", only(&Options::autolinks), "mail foo.bar+x@example.co.uk.",
       "<p>mail <a href=\"mailto:foo.bar+x@example.co.uk\">foo.bar+x@example.co.uk</a>.</p>\n" },
+    { "BareEmailWithUnderscores", only(&Options::autolinks), "foo_bar@example.com a_b_c@x.org",
+      "<p><a href=\"mailto:foo_bar@example.com\">foo_bar@example.com</a> "
+      "<a href=\"mailto:a_b_c@x.org\">a_b_c@x.org</a></p>\n" },
+    { "BareEmailTakesBackAnOpeningUnderscore", only(&Options::autolinks), "x._y@example.com",
+      "<p><a href=\"mailto:x._y@example.com\">x._y@example.com</a></p>\n" },
+    { "BareEmailStopsAtEmphasis", only(&Options::autolinks), "*a*b_c@example.com",
+      "<p><em>a</em><a href=\"mailto:b_c@example.com\">b_c@example.com</a></p>\n" },
     { "NoBareLinkWithoutHost", only(&Options::autolinks), "http:// and a@b and xwww.a.com",
       "<p>http:// and a@b and xwww.a.com</p>\n" },
     { "NoBareLinkInsideLink", only(&Options::autolinks), "[www.a.com](/x)",
@@ -72,6 +73,12 @@ const Case kCases[] = {
       "<p>Text<sup class=\"footnote-reference\"><a href=\"#1\">1</a></sup> and <sup class=\"footnote-reference\">"
       "<a href=\"#missing\">missing</a></sup>.</p>\n<div class=\"footnote-definition\" id=\"1\">"
       "<sup class=\"footnote-definition-label\">1</sup>\n<p>The note\nmore</p>\n<p>second</p>\n</div>\n" },
+    { "FootnoteReferenceAfterBang", only(&Options::footnotes), "x![^1] ![^2](u)\n\n[^1]: n\n",
+      "<p>x!<sup class=\"footnote-reference\"><a href=\"#1\">1</a></sup> !<sup class=\"footnote-reference\">"
+      "<a href=\"#2\">2</a></sup>(u)</p>\n<div class=\"footnote-definition\" id=\"1\">"
+      "<sup class=\"footnote-definition-label\">1</sup>\n<p>n</p>\n</div>\n" },
+    { "ImageWhoseTextIsNoFootnote", only(&Options::footnotes), "![^a b](u)",
+      "<p><img src=\"u\" alt=\"^a b\" /></p>\n" },
     // Smart punctuation.
     { "SmartPunctuation", only(&Options::smart_punctuation), "\"Hi\" -- it's 'so'... --- ok - x",
       "<p>\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\x93 it\xE2\x80\x99s \xE2\x80\x98so\xE2\x80\x99\xE2\x80\xA6 "
@@ -107,7 +114,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Extension, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         markdown_test::case_name);
 
 // The event forms the rich text conversion depends on.
 TEST(ExtensionEvents, AlertMarkerLineIsInNoText) {

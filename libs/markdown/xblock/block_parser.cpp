@@ -69,21 +69,19 @@ class BlockParser {
       : m_src(source), m_options(options), m_builder(builder), m_tree(tree) {}
 
   void run() {
-    // Generous reservations: address space only, touched as lines come, and
-    // spared the copies of repeated growth.
-    m_tree.lines.reserve(m_src.size() / 24 + 16);
-    m_tree.blocks.reserve(m_src.size() / 48 + 16);
     m_tree.blocks.clear();
     m_tree.blocks.emplace_back();
     m_tree.blocks[0].kind = BlockKind::Document;
     m_tip = 0;
     std::size_t pos = 0;
+    // Most texts have no carriage return: then no line needs looking for one.
+    bool has_cr = !m_src.empty() && std::memchr(m_src.data(), '\r', m_src.size()) != nullptr;
     while (pos < m_src.size()) {
       m_line_start = pos;
       const char* base = m_src.data();
       const void* lf = std::memchr(base + pos, '\n', m_src.size() - pos);
       std::size_t lf_pos = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : m_src.size();
-      const void* cr = std::memchr(base + pos, '\r', lf_pos - pos);
+      const void* cr = has_cr ? std::memchr(base + pos, '\r', lf_pos - pos) : nullptr;
       if (cr) {
         m_line_end = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
         m_line_next = (m_line_end + 1 < m_src.size() && m_src[m_line_end + 1] == '\n') ? m_line_end + 2 : m_line_end + 1;
@@ -549,6 +547,7 @@ class BlockParser {
         if (is_space_or_tab(ch(m_offset))) advance(1, true);
         container = add_block(BlockKind::BlockQuote, container, at);
         if (m_options.alerts) read_alert(container);
+        maybe_lazy = false;  // the paragraph is outside the new container
         continue;
       }
       if (!indented && c == '#' && try_atx_heading(container)) return;
@@ -561,9 +560,12 @@ class BlockParser {
         advance_to_end();
         return;
       }
-      if (!indented && c == '[' && m_options.footnotes && try_footnote(container)) continue;
-      if (!indented && c == ':' && m_options.definition_lists && try_definition(container)) continue;
-      if (!indented && try_list_item(container, ck)) continue;
+      if ((!indented && c == '[' && m_options.footnotes && try_footnote(container)) ||
+          (!indented && c == ':' && m_options.definition_lists && try_definition(container)) ||
+          (!indented && try_list_item(container, ck))) {
+        maybe_lazy = false;
+        continue;
+      }
       if (indented && !maybe_lazy && !m_blank) {
         std::size_t at = m_offset;
         advance(kTabStop, true);
@@ -644,7 +646,7 @@ class BlockParser {
     b.marker = f;
     b.fence_length = static_cast<std::uint32_t>(n);
     b.fence_indent = static_cast<std::uint32_t>(fence_indent);
-    b.text = needs_unescape(info) ? m_builder.store(unescape(info)) : info;
+    b.text = m_builder.replace_nul(needs_unescape(info) ? m_builder.store(unescape(info)) : info);
     advance_to_end();
     m_line_consumed = true;
     return true;
@@ -775,7 +777,7 @@ class BlockParser {
     advance(p + 2 - m_offset, false);
     while (is_space_or_tab(ch(m_offset))) advance(1, false);
     container = add_block(BlockKind::FootnoteDefinition, container, at);
-    blk(container).text = label;
+    blk(container).text = m_builder.replace_nul(label);
     return true;
   }
 
@@ -1008,8 +1010,8 @@ std::size_t parse_reference_definitions(std::string_view text, detail::EventsBui
     std::string key = normalize_label(label);
     if (!key.empty() && !tree.references.contains(key)) {
       LinkReference ref;
-      ref.dest = builder.store(unescape(text.substr(ds, de - ds)));
-      if (has_title) ref.title = builder.store(unescape(text.substr(ts, te - ts)));
+      ref.dest = builder.replace_nul(builder.store(unescape(text.substr(ds, de - ds))));
+      if (has_title) ref.title = builder.replace_nul(builder.store(unescape(text.substr(ts, te - ts))));
       tree.references.emplace(std::move(key), ref);
     }
     pos = end;

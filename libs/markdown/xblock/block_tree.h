@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "markdown/event.h"
+#include "markdown/xhelper/chunked.h"
 
 namespace markdown::xblock {
 
@@ -86,8 +87,8 @@ struct LinkReference {
 };
 
 struct Tree {
-  std::vector<Block> blocks;
-  std::vector<Line> lines;
+  xhelper::Chunked<Block, 10> blocks;
+  xhelper::Chunked<Line> lines;
   std::vector<std::vector<Alignment>> alignments;
   std::unordered_map<std::string, LinkReference> references;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,8 +58,30 @@ struct EventsBuilder {
     return {out, text.size()};
   }
 
+  // `text` with every U+0000 replaced by U+FFFD, as CommonMark asks; the
+  // view itself when it holds none (the common case costs one scan).
+  std::string_view replace_nul(std::string_view text) {
+    if (!source_has_nul || text.empty()) return text;
+    return replace_nul_slow(text);
+  }
+
+  std::string_view replace_nul_slow(std::string_view text) {
+    if (std::memchr(text.data(), '\0', text.size()) == nullptr) return text;
+    std::string clean;
+    clean.reserve(text.size() + 8);
+    for (char c : text) {
+      if (c == '\0') clean += kReplacementCharacter;
+      else clean += c;
+    }
+    return store(clean);
+  }
+
+  static constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
   Events& events;
   Events::Storage& storage;
+  // False when the source holds no U+0000, which spares replace_nul its scan.
+  bool source_has_nul { true };
 };
 
 }  // namespace detail

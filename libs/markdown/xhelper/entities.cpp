@@ -56,7 +56,10 @@ std::size_t scan_entity(std::string_view text, std::size_t pos, std::string& out
 }
 
 bool needs_unescape(std::string_view text) {
-  return text.find_first_of("\\&") != std::string_view::npos;
+  // A plain loop: find_first_of searches the set once per character.
+  for (char c : text)
+    if (c == '\\' || c == '&') return true;
+  return false;
 }
 
 std::string unescape(std::string_view text) {

@@ -1,6 +1,12 @@
 #include "markdown/xhelper/scan.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "markdown/xhelper/unicode.h"
 
@@ -87,9 +93,10 @@ std::size_t scan_link_label(std::string_view s, std::size_t pos) {
 }
 
 std::size_t scan_link_destination(std::string_view s, std::size_t pos, std::size_t& content_start,
-                                  std::size_t& content_end) {
+                                  std::size_t& content_end, bool* has_escapes) {
   if (pos >= s.size()) return npos;
   if (s[pos] == '<') {
+    if (has_escapes) *has_escapes = true;
     std::size_t i = pos + 1;
     while (i < s.size()) {
       char c = s[i];
@@ -107,15 +114,54 @@ std::size_t scan_link_destination(std::string_view s, std::size_t pos, std::size
     }
     return npos;
   }
+  // Bytes that need a closer look; U+0000 reads as U+FFFD, which is no
+  // control character.
+  static constexpr auto kStop = [] {
+    std::array<bool, 256> stop {};
+    for (int c = 1; c <= 0x20; ++c) stop[static_cast<std::size_t>(c)] = true;
+    stop[0x7F] = stop['\\'] = stop['&'] = stop['('] = stop[')'] = true;
+    return stop;
+  }();
   std::size_t i = pos;
   int depth = 0;
+  bool escapes = false;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!kStop[c]) {
+#if defined(__SSE2__)
+      // Destinations are mostly plain URL bytes: look 16 at a time for any
+      // byte up to ')', a backslash or DEL (a superset of the stop bytes).
+      while (i + 16 <= s.size()) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        __m128i low = _mm_cmplt_epi8(_mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80))),
+                                     _mm_set1_epi8(static_cast<char>(0x2A ^ 0x80)));
+        __m128i any = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(any));
+        if (mask != 0) {
+          i += static_cast<std::size_t>(std::countr_zero(mask));
+          break;
+        }
+        i += 16;
+      }
+      if (i < s.size() && !kStop[static_cast<unsigned char>(s[i])]) ++i;
+#else
+      ++i;
+#endif
+      continue;
+    }
+    if (c == '&') {
+      escapes = true;
+      ++i;
+      continue;
+    }
+    if (c == '\\') escapes = true;
     if (c == '\\' && i + 1 < s.size() && is_ascii_punctuation(static_cast<unsigned char>(s[i + 1]))) {
       i += 2;
       continue;
     }
-    if (c <= 0x20 || c == 0x7F) break;
+    // U+0000 reads as U+FFFD, which is no control character.
+    if ((c <= 0x20 && c != 0) || c == 0x7F) break;
     if (c == '(') {
       if (++depth > 32) return npos;
     } else if (c == ')') {
@@ -127,6 +173,7 @@ std::size_t scan_link_destination(std::string_view s, std::size_t pos, std::size
   if (i == pos || depth != 0) return npos;
   content_start = pos;
   content_end = i;
+  if (has_escapes) *has_escapes = escapes;
   return i;
 }
 

@@ -21,8 +21,10 @@ std::size_t scan_link_label(std::string_view s, std::size_t pos);
 // A link destination: <...> or a run without spaces and controls whose
 // parentheses balance (to 32 levels). `content_*` receive its text, without
 // angle brackets. An empty <> is a valid destination; an empty run is not.
+// `has_escapes`, when given, learns whether a run holds "\\" or "&" (an
+// angle-bracket form always answers true).
 std::size_t scan_link_destination(std::string_view s, std::size_t pos, std::size_t& content_start,
-                                  std::size_t& content_end);
+                                  std::size_t& content_end, bool* has_escapes = nullptr);
 
 // A title in "...", '...' or (...); `content_*` receive its text.
 std::size_t scan_link_title(std::string_view s, std::size_t pos, std::size_t& content_start,

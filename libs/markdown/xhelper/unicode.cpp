@@ -66,14 +66,11 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-bool is_unicode_whitespace(char32_t cp) {
-  if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r') return true;
-  if (cp < 0x80) return false;
+bool is_unicode_whitespace_slow(char32_t cp) {
   return utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_ZS;
 }
 
-bool is_unicode_punctuation(char32_t cp) {
-  if (cp < 0x80) return is_ascii_punctuation(static_cast<unsigned char>(cp));
+bool is_unicode_punctuation_slow(char32_t cp) {
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
     case UTF8PROC_CATEGORY_PC:
     case UTF8PROC_CATEGORY_PD:
@@ -104,6 +101,11 @@ std::string normalize_label(std::string_view label) {
     }
     if (pending_space) collapsed.push_back(' ');
     pending_space = false;
+    if (c == '\0') {  // read as U+FFFD, like everywhere else
+      collapsed += "\xEF\xBF\xBD";
+      ascii = false;
+      continue;
+    }
     if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
     collapsed.push_back(c);
   }

@@ -16,12 +16,19 @@ char32_t decode_utf8_before(std::string_view text, std::size_t pos);
 void append_utf8(std::string& out, char32_t cp);
 
 // Zs, tab, line feed, form feed, carriage return.
-bool is_unicode_whitespace(char32_t cp);
-// Unicode general categories P and S.
-bool is_unicode_punctuation(char32_t cp);
+bool is_unicode_whitespace_slow(char32_t cp);
+inline bool is_unicode_whitespace(char32_t cp) {
+  if (cp < 0x80) return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r';
+  return is_unicode_whitespace_slow(cp);
+}
+bool is_unicode_punctuation_slow(char32_t cp);
 
 inline bool is_ascii_punctuation(unsigned char c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+// Unicode general categories P and S.
+inline bool is_unicode_punctuation(char32_t cp) {
+  return cp < 0x80 ? is_ascii_punctuation(static_cast<unsigned char>(cp)) : is_unicode_punctuation_slow(cp);
 }
 inline bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 inline bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -48,7 +48,7 @@ std::size_t finish_path(std::string_view text, std::size_t start, std::size_t do
   std::size_t end = domain_end;
   while (end < text.size()) {
     char c = text[end];
-    if (c == '<' || is_space_or_tab(c) || c == '\n' || c == '\r') break;
+    if (c == '<' || is_space_or_tab(c) || c == '\n' || c == '\r' || c == '\0') break;
     ++end;
   }
   std::size_t opens = 0, closes = 0;
@@ -123,14 +123,12 @@ BareLink match_scheme(std::string_view text, std::size_t colon, std::size_t earl
   return link;
 }
 
+bool is_email_local_char(char c) { return is_ascii_alnum(c) || c == '.' || c == '-' || c == '_' || c == '+'; }
+
 BareLink match_email(std::string_view text, std::size_t at, std::size_t earliest) {
   BareLink link;
   std::size_t s = at;
-  while (s > earliest) {
-    char c = text[s - 1];
-    if (is_ascii_alnum(c) || c == '.' || c == '-' || c == '_' || c == '+') --s;
-    else break;
-  }
+  while (s > earliest && is_email_local_char(text[s - 1])) --s;
   if (s == at) return link;
   std::size_t i = at + 1;
   std::size_t periods = 0;

@@ -22,6 +22,8 @@ bool is_autolink_boundary(char c);
 BareLink match_www(std::string_view text, std::size_t pos);
 // text[colon] == ':'; the scheme must lie in text[earliest, colon).
 BareLink match_scheme(std::string_view text, std::size_t colon, std::size_t earliest);
+// Whether `c` may be part of an address's local part.
+bool is_email_local_char(char c);
 // text[at] == '@'; the local part must lie in text[earliest, at).
 BareLink match_email(std::string_view text, std::size_t at, std::size_t earliest);
 

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 #include <vector>
 
+#include "markdown/xhelper/chunked.h"
 #include "markdown/xhelper/entities.h"
 #include "markdown/xhelper/scan.h"
 #include "markdown/xhelper/unicode.h"
 #include "markdown/xinline/autolink.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace markdown::xinline {
 namespace {
@@ -17,62 +23,87 @@ using namespace markdown::xhelper;
 
 constexpr std::uint32_t kNil = UINT32_MAX;
 
-enum class NodeKind : std::uint8_t {
-  Text,
-  Delim,
-  Bracket,
-  Open,
-  Close,
-  Code,
+// The content is kept as a few compact, position-ordered records and no text
+// nodes: the text is whatever no record covers. That keeps the working
+// memory a small multiple of the input whatever its shape, since nesting and
+// long delimiter runs are exactly the untrusted inputs that would grow it.
+
+// Constructs that cover bytes of the buffer, found in order while scanning.
+enum class MarkKind : std::uint8_t {
+  Skip,         // an escaping backslash: covers its byte, emits nothing
+  Replacement,  // fixed text (smart punctuation, U+FFFD); `small` selects it
+  Entity,
+  Code,         // aux: the length of the backtick run
   InlineMath,
   DisplayMath,
   Html,
   FootnoteRef,
-  SoftBreak,
-  HardBreak,
+  SoftBreak,    // aux: the line feed's position
+  HardBreak,    // aux: the line feed's position
+  Autolink,     // aux: the link; small: 1 for a bare link (its text is all of it)
+  LinkClose,    // aux: the link; covers "](dest)" or the reference part
 };
 
-struct Node {
-  NodeKind kind { NodeKind::Text };
-  bool decoded { false };  // `text` replaces the buffer slice
-  std::uint32_t prev { kNil };
-  std::uint32_t next { kNil };
-  std::uint32_t start { 0 };  // buffer range; for Open and Close the element's
-  std::uint32_t end { 0 };
-  std::string_view text;
+struct Mark {
+  std::uint32_t cs { 0 };  // covered bytes [cs, ce)
+  std::uint32_t ce { 0 };
+  std::uint32_t aux { 0 };
+  MarkKind kind { MarkKind::Skip };
+  std::uint8_t small { 0 };
+};
+
+enum Replacement : std::uint8_t { LeftSingle, RightSingle, LeftDouble, RightDouble, EnDash, EmDash, Ellipsis, Fffd };
+
+constexpr std::array<std::string_view, 8> kReplacements = {
+    "\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x80\xA6",
+    detail::EventsBuilder::kReplacementCharacter,
+};
+
+// An element start (emphasis or link) or an emphasis end; these are found
+// out of order, so they are kept apart and sorted before emitting.
+struct Edge {
+  std::uint32_t pos { 0 };  // the first byte it covers; it covers `use` bytes
+  std::uint32_t aux { 0 };  // emphasis start: element end; emphasis end: element start; link: the link
+  TagKind kind { TagKind::Emphasis };
+  std::uint8_t use { 0 };
+};
+
+struct LinkRecord {
   const Tag* tag { nullptr };
+  std::uint32_t start { 0 };
+  std::uint32_t end { 0 };
 };
 
+// One run of delimiter characters. The stack is the vector itself: entries
+// above a processed bottom are dropped, `prev` skips the removed ones.
 struct Delim {
-  std::uint32_t node { kNil };
+  std::uint32_t pos { 0 };  // first byte still unmatched
+  std::uint32_t len { 0 };  // bytes still unmatched
+  std::uint32_t prev { kNil };
   char c { 0 };
   bool can_open { false };
   bool can_close { false };
-  std::uint32_t orig { 0 };
-  std::uint32_t len { 0 };
-  std::uint32_t prev { kNil };
-  std::uint32_t next { kNil };
+  std::uint8_t orig_mod3 { 0 };
 };
 
 struct Bracket {
-  std::uint32_t node { kNil };
-  bool image { false };
-  std::uint32_t delim_bottom { kNil };
+  std::uint32_t pos : 31 { 0 };
+  std::uint32_t image : 1 { 0 };
+  std::uint32_t delim_bottom { kNil };  // the top delimiter when it opened
+};
+
+// A run of backticks, ordered by length, then position.
+struct Tick {
+  std::uint32_t len { 0 };
   std::uint32_t pos { 0 };
+
+  bool operator<(const Tick& other) const { return len != other.len ? len < other.len : pos < other.pos; }
 };
 
 struct Piece {
   std::uint32_t buf { 0 };
   std::size_t src { 0 };
 };
-
-constexpr std::string_view kLeftSingle = "\xE2\x80\x98";
-constexpr std::string_view kRightSingle = "\xE2\x80\x99";
-constexpr std::string_view kLeftDouble = "\xE2\x80\x9C";
-constexpr std::string_view kRightDouble = "\xE2\x80\x9D";
-constexpr std::string_view kEnDash = "\xE2\x80\x93";
-constexpr std::string_view kEmDash = "\xE2\x80\x94";
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 }  // namespace
 
@@ -81,6 +112,7 @@ struct InlineParser::State {
       : src(source), options(options), tree(tree), out(builder) {
     special.fill(false);
     for (unsigned char c : std::string_view("\n\\&`*_[]!<")) special[c] = true;
+    special[0] = true;
     if (options.strikethrough) special['~'] = true;
     if (options.math) special['$'] = true;
     if (options.smart_punctuation) {
@@ -89,6 +121,57 @@ struct InlineParser::State {
     if (options.autolinks) {
       for (unsigned char c : std::string_view("w:@")) special[c] = true;
     }
+    wide_skip = true;
+    for (int c = 0; c < 256; ++c)
+      if (special[static_cast<std::size_t>(c)] && !maybe_special(static_cast<unsigned char>(c))) wide_skip = false;
+  }
+
+  // A cheap superset of the special bytes, tested 16 at a time by skip_text.
+  static bool maybe_special(unsigned char c) {
+    return (c < 0x30 && c != ' ') || c == '<' || (c >= 0x5B && c <= 0x60) || c == '~' || c == 'w' || c == ':' ||
+           c == '@';
+  }
+
+  // The first special byte at or after `pos`, or n. Plain text runs are most
+  // of the input, so they are skipped 16 bytes at a time where the special
+  // set allows it; `readable` (at least n) bytes may be loaded, so that a
+  // short tail inside the source is still read in one go.
+  std::size_t skip_text(const unsigned char* data, std::size_t pos, std::size_t n, std::size_t readable) const {
+    const bool* table = special.data();
+#if defined(__SSE2__)
+    if (wide_skip) {
+      const __m128i space = _mm_set1_epi8(' ');
+      const __m128i below_digits = _mm_set1_epi8(static_cast<char>(0x30 ^ 0x80));
+      const __m128i angle = _mm_set1_epi8('<');
+      const __m128i brackets_low = _mm_set1_epi8(static_cast<char>((0x5B ^ 0x80) - 1));
+      const __m128i brackets_high = _mm_set1_epi8(static_cast<char>((0x60 ^ 0x80) + 1));
+      const __m128i tilde = _mm_set1_epi8('~');
+      const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+      while (pos < n && pos + 16 <= readable) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        __m128i s = _mm_xor_si128(v, flip);  // unsigned order as signed
+        __m128i low = _mm_andnot_si128(_mm_cmpeq_epi8(v, space), _mm_cmplt_epi8(s, below_digits));
+        __m128i mid = _mm_and_si128(_mm_cmpgt_epi8(s, brackets_low), _mm_cmplt_epi8(s, brackets_high));
+        __m128i any = _mm_or_si128(_mm_or_si128(low, mid), _mm_or_si128(_mm_cmpeq_epi8(v, angle), _mm_cmpeq_epi8(v, tilde)));
+        if (options.autolinks) {
+          any = _mm_or_si128(any, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('w')),
+                                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')),
+                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('@')))));
+        }
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(any));
+        if (pos + 16 > n) mask &= (1u << (n - pos)) - 1;
+        while (mask != 0) {
+          std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(mask));
+          if (table[data[at]]) return at;
+          mask &= mask - 1;
+        }
+        pos += 16;
+      }
+      if (pos >= n) return n;
+    }
+#endif
+    while (pos < n && !table[data[pos]]) ++pos;
+    return pos;
   }
 
   // ---- input -------------------------------------------------------------
@@ -98,6 +181,7 @@ struct InlineParser::State {
   const xblock::Tree& tree;
   detail::EventsBuilder& out;
   std::array<bool, 256> special {};
+  bool wide_skip { false };
 
   std::string_view buf;
   std::string storage;
@@ -105,13 +189,12 @@ struct InlineParser::State {
   bool single_piece { true };
   bool table_cell { false };
 
-  std::vector<Node> nodes;
-  std::uint32_t head { kNil };
-  std::uint32_t tail { kNil };
-  std::vector<Delim> delims;
-  std::uint32_t delim_head { kNil };
-  std::uint32_t delim_top { kNil };
-  std::vector<Bracket> brackets;
+  Chunked<Mark> marks;
+  Chunked<Edge> opens;
+  Chunked<Edge> closes;
+  std::vector<LinkRecord> links;
+  Chunked<Delim> delims;
+  Chunked<Bracket> brackets;
   std::size_t link_floor { 0 };
   std::size_t last_bracket_pos { npos };
   std::size_t text_start { 0 };
@@ -120,17 +203,25 @@ struct InlineParser::State {
 
   // Backtick runs sorted by (length, position), built on first use.
   bool ticks_built { false };
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> ticks;
+  Chunked<Tick> ticks;
   // Math closers, built on first use.
   bool math_built { false };
   std::vector<std::uint32_t> inline_closers;
   std::vector<std::uint32_t> display_closers;
 
+  // Emission cursor.
+  bool emitting { false };
+  std::size_t mark_at { 0 };
+  std::size_t open_at { 0 };
+  std::size_t close_at { 0 };
+  std::uint32_t text_at { 0 };
+
   void reset() {
-    nodes.clear();
-    head = tail = kNil;
+    marks.clear();
+    opens.clear();
+    closes.clear();
+    links.clear();
     delims.clear();
-    delim_head = delim_top = kNil;
     brackets.clear();
     link_floor = 0;
     last_bracket_pos = npos;
@@ -141,6 +232,9 @@ struct InlineParser::State {
     math_built = false;
     inline_closers.clear();
     display_closers.clear();
+    emitting = false;
+    mark_at = open_at = close_at = 0;
+    text_at = 0;
   }
 
   void build_buffer(const Segment* segs, std::size_t count) {
@@ -176,6 +270,7 @@ struct InlineParser::State {
   }
 
   Range to_src_range(std::uint32_t a, std::uint32_t b) const {
+    if (single_piece) return { pieces[0].src + a, pieces[0].src + b };
     std::size_t s = to_src(a);
     std::size_t e = b > a ? to_src(b - 1) + 1 : s;
     return { s, e };
@@ -193,111 +288,65 @@ struct InlineParser::State {
     return out.store(buf.substr(a, b - a));
   }
 
-  // ---- node list ---------------------------------------------------------
+  // ---- records -----------------------------------------------------------
 
-  std::uint32_t append_node(NodeKind kind, std::uint32_t start, std::uint32_t end) {
-    auto index = static_cast<std::uint32_t>(nodes.size());
-    Node& n = nodes.emplace_back();
-    n.kind = kind;
-    n.start = start;
-    n.end = end;
-    n.prev = tail;
-    if (tail != kNil) nodes[tail].next = index;
-    else head = index;
-    tail = index;
-    return index;
+  void add_mark(MarkKind kind, std::size_t cs, std::size_t ce, std::uint32_t aux = 0, std::uint8_t small = 0) {
+    marks.push_back(Mark { static_cast<std::uint32_t>(cs), static_cast<std::uint32_t>(ce), aux, kind, small });
   }
 
-  std::uint32_t insert_after(std::uint32_t at, NodeKind kind, std::uint32_t start, std::uint32_t end) {
-    auto index = static_cast<std::uint32_t>(nodes.size());
-    Node& n = nodes.emplace_back();
-    n.kind = kind;
-    n.start = start;
-    n.end = end;
-    n.prev = at;
-    n.next = nodes[at].next;
-    if (n.next != kNil) nodes[n.next].prev = index;
-    else tail = index;
-    nodes[at].next = index;
-    return index;
+  std::uint32_t add_link(const Tag* tag, std::size_t start, std::size_t end) {
+    links.push_back(LinkRecord { tag, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end) });
+    return static_cast<std::uint32_t>(links.size() - 1);
   }
 
-  std::uint32_t insert_before(std::uint32_t at, NodeKind kind, std::uint32_t start, std::uint32_t end) {
-    std::uint32_t before = nodes[at].prev;
-    if (before != kNil) return insert_after(before, kind, start, end);
-    auto index = static_cast<std::uint32_t>(nodes.size());
-    Node& n = nodes.emplace_back();
-    n.kind = kind;
-    n.start = start;
-    n.end = end;
-    n.next = at;
-    nodes[at].prev = index;
-    head = index;
-    return index;
-  }
-
-  void remove_node(std::uint32_t index) {
-    Node& n = nodes[index];
-    if (n.prev != kNil) nodes[n.prev].next = n.next;
-    else head = n.next;
-    if (n.next != kNil) nodes[n.next].prev = n.prev;
-    else tail = n.prev;
-    n.prev = n.next = kNil;
-  }
-
-  void flush_text(std::size_t end) {
-    if (end > text_start) append_node(NodeKind::Text, static_cast<std::uint32_t>(text_start), static_cast<std::uint32_t>(end));
-  }
-
-  std::uint32_t append_decoded(std::uint32_t start, std::uint32_t end, std::string_view text) {
-    std::uint32_t n = append_node(NodeKind::Text, start, end);
-    nodes[n].decoded = true;
-    nodes[n].text = text;
-    return n;
+  // The mark covering `pos` (smart quotes find theirs when matched).
+  Mark& mark_at_pos(std::uint32_t pos) {
+    std::size_t lo = 0, hi = marks.size();
+    while (lo < hi) {
+      std::size_t mid = lo + (hi - lo) / 2;
+      if (marks[mid].cs < pos) lo = mid + 1;
+      else hi = mid;
+    }
+    return marks[lo];
   }
 
   // ---- delimiter stack ---------------------------------------------------
 
-  void push_delim(std::uint32_t node, char c, std::uint32_t len, bool can_open, bool can_close) {
-    auto index = static_cast<std::uint32_t>(delims.size());
+  void push_delim(std::size_t pos, char c, std::uint32_t len, bool can_open, bool can_close) {
     Delim& d = delims.emplace_back();
-    d.node = node;
+    d.pos = static_cast<std::uint32_t>(pos);
+    d.len = len;
     d.c = c;
-    d.orig = d.len = len;
+    d.orig_mod3 = static_cast<std::uint8_t>(len % 3);
     d.can_open = can_open;
     d.can_close = can_close;
-    d.prev = delim_top;
-    if (delim_top != kNil) delims[delim_top].next = index;
-    else delim_head = index;
-    delim_top = index;
-  }
-
-  void remove_delim(std::uint32_t index) {
-    Delim& d = delims[index];
-    if (d.prev != kNil) delims[d.prev].next = d.next;
-    else delim_head = d.next;
-    if (d.next != kNil) delims[d.next].prev = d.prev;
-    else delim_top = d.prev;
+    d.prev = delims.size() >= 2 ? static_cast<std::uint32_t>(delims.size() - 2) : kNil;
   }
 
   static int bottom_slot(const Delim& d) {
     switch (d.c) {
       case '"': return 0;
       case '\'': return 1;
-      case '~': return d.orig == 1 ? 2 : 3;
-      case '_': return 4 + (d.can_open ? 3 : 0) + static_cast<int>(d.orig % 3);
-      default: return 10 + (d.can_open ? 3 : 0) + static_cast<int>(d.orig % 3);
+      case '~': return d.orig_mod3 == 1 ? 2 : 3;
+      case '_': return 4 + (d.can_open ? 3 : 0) + d.orig_mod3;
+      default: return 10 + (d.can_open ? 3 : 0) + d.orig_mod3;
     }
+  }
+
+  // Takes delimiter `index` (already unlinked from `prev` chains before it)
+  // out of the stack: the entry after it, if any, links past it.
+  void unlink_delim(std::uint32_t index) {
+    if (index + 1 < delims.size()) delims[index + 1].prev = delims[index].prev;
   }
 
   void process_emphasis(std::uint32_t bottom) {
     std::array<std::uint32_t, 16> openers_bottom;
     openers_bottom.fill(bottom);
-    std::uint32_t cur = bottom == kNil ? delim_head : delims[bottom].next;
-    while (cur != kNil) {
+    std::uint32_t cur = bottom == kNil ? 0 : bottom + 1;
+    while (cur < delims.size()) {
       Delim& closer = delims[cur];
       if (!closer.can_close) {
-        cur = closer.next;
+        ++cur;
         continue;
       }
       int slot = bottom_slot(closer);
@@ -307,8 +356,8 @@ struct InlineParser::State {
         const Delim& o = delims[op];
         if (o.c == closer.c && o.can_open) {
           if (closer.c == '*' || closer.c == '_') {
-            bool odd_match = (o.can_close || closer.can_open) && (o.orig + closer.orig) % 3 == 0 &&
-                             !(o.orig % 3 == 0 && closer.orig % 3 == 0);
+            bool odd_match = (o.can_close || closer.can_open) && (o.orig_mod3 + closer.orig_mod3) % 3 == 0 &&
+                             !(o.orig_mod3 == 0 && closer.orig_mod3 == 0);
             if (!odd_match) found = true;
           } else if (closer.c == '~') {
             found = o.len == closer.len;
@@ -321,64 +370,50 @@ struct InlineParser::State {
       }
       if (!found) {
         openers_bottom[static_cast<std::size_t>(slot)] = closer.prev;
-        std::uint32_t next = closer.next;
-        if (!closer.can_open) remove_delim(cur);
-        cur = next;
+        if (!closer.can_open) unlink_delim(cur);
+        ++cur;
         continue;
       }
       Delim& opener = delims[op];
       // Delimiters between the two are plain text from now on.
-      opener.next = cur;
       closer.prev = op;
       if (closer.c == '\'' || closer.c == '"') {
-        nodes[opener.node].text = closer.c == '\'' ? kLeftSingle : kLeftDouble;
-        nodes[closer.node].text = closer.c == '\'' ? kRightSingle : kRightDouble;
-        std::uint32_t next = closer.next;
-        remove_delim(op);
-        remove_delim(cur);
-        cur = next;
+        mark_at_pos(opener.pos).small = closer.c == '\'' ? LeftSingle : LeftDouble;
+        mark_at_pos(closer.pos).small = closer.c == '\'' ? RightSingle : RightDouble;
+        closer.prev = opener.prev;
+        unlink_delim(cur);
+        ++cur;
         continue;
       }
       std::uint32_t use = closer.c == '~' ? closer.len : (closer.len >= 2 && opener.len >= 2 ? 2 : 1);
       TagKind kind = closer.c == '~' ? TagKind::Strikethrough : use == 2 ? TagKind::Strong : TagKind::Emphasis;
-      Node& on = nodes[opener.node];
-      Node& cn = nodes[closer.node];
-      on.end -= use;
       opener.len -= use;
-      std::uint32_t el_start = on.end;
-      std::uint32_t el_end = cn.start + use;
-      cn.start += use;
+      std::uint32_t el_start = opener.pos + opener.len;
+      std::uint32_t el_end = closer.pos + use;
+      opens.push_back(Edge { el_start, el_end, kind, static_cast<std::uint8_t>(use) });
+      closes.push_back(Edge { closer.pos, el_start, kind, static_cast<std::uint8_t>(use) });
+      closer.pos += use;
       closer.len -= use;
-      std::uint32_t opener_node = opener.node;
-      std::uint32_t closer_node = closer.node;
-      std::uint32_t open = insert_after(opener_node, NodeKind::Open, el_start, el_end);
-      nodes[open].tag = &Tag::plain(kind);
-      std::uint32_t close = insert_before(closer_node, NodeKind::Close, el_start, el_end);
-      nodes[close].tag = &Tag::plain(kind);
-      if (delims[op].len == 0) {
-        remove_node(opener_node);
-        remove_delim(op);
-      }
-      if (delims[cur].len == 0) {
-        std::uint32_t next = delims[cur].next;
-        remove_node(closer_node);
-        remove_delim(cur);
-        cur = next;
+      if (opener.len == 0) closer.prev = opener.prev;
+      if (closer.len == 0) {
+        unlink_delim(cur);
+        ++cur;
       }
     }
-    if (bottom == kNil) {
-      delim_head = delim_top = kNil;
-    } else {
-      delims[bottom].next = kNil;
-      delim_top = bottom;
-    }
+    delims.truncate(bottom == kNil ? 0 : bottom + 1);
   }
 
   // ---- scanning ----------------------------------------------------------
 
-  char32_t char_before(std::size_t pos) const { return pos == 0 ? U'\n' : decode_utf8_before(buf, pos); }
+  char32_t char_before(std::size_t pos) const {
+    if (pos == 0) return U'\n';
+    auto c = static_cast<unsigned char>(buf[pos - 1]);
+    return c < 0x80 ? c : decode_utf8_before(buf, pos);
+  }
   char32_t char_at(std::size_t pos) const {
     if (pos >= buf.size()) return U'\n';
+    auto c = static_cast<unsigned char>(buf[pos]);
+    if (c < 0x80) return c;
     std::size_t len = 0;
     return decode_utf8(buf, pos, len);
   }
@@ -412,14 +447,15 @@ struct InlineParser::State {
         if (found == npos) break;
         std::size_t j = found;
         while (j < buf.size() && buf[j] == '`') ++j;
-        ticks.emplace_back(static_cast<std::uint32_t>(j - found), static_cast<std::uint32_t>(found));
+        ticks.push_back(Tick { static_cast<std::uint32_t>(j - found), static_cast<std::uint32_t>(found) });
         i = j;
       }
-      std::sort(ticks.begin(), ticks.end());
+      if (Tick* flat = ticks.flat()) std::sort(flat, flat + ticks.size());
+      else std::sort(ticks.begin(), ticks.end());
     }
-    auto it = std::lower_bound(ticks.begin(), ticks.end(), std::make_pair(len, from));
-    if (it == ticks.end() || it->first != len) return npos;
-    return it->second;
+    auto it = std::lower_bound(ticks.begin(), ticks.end(), Tick { len, from });
+    if (it == ticks.end() || it->len != len) return npos;
+    return it->pos;
   }
 
   void build_math_closers() {
@@ -446,18 +482,14 @@ struct InlineParser::State {
     if (run == 2) {
       auto it = std::lower_bound(display_closers.begin(), display_closers.end(), static_cast<std::uint32_t>(pos + 3));
       if (it == display_closers.end()) return pos + run;
-      flush_text(pos);
-      std::uint32_t n = append_node(NodeKind::DisplayMath, static_cast<std::uint32_t>(pos), *it + 2);
-      nodes[n].text = stable_view(static_cast<std::uint32_t>(pos + 2), *it);
+      add_mark(MarkKind::DisplayMath, pos, *it + 2);
       text_start = *it + 2;
       return text_start;
     }
     if (pos + 1 >= buf.size() || is_unicode_whitespace(char_at(pos + 1))) return pos + 1;
     auto it = std::lower_bound(inline_closers.begin(), inline_closers.end(), static_cast<std::uint32_t>(pos + 2));
     if (it == inline_closers.end()) return pos + 1;
-    flush_text(pos);
-    std::uint32_t n = append_node(NodeKind::InlineMath, static_cast<std::uint32_t>(pos), *it + 1);
-    nodes[n].text = stable_view(static_cast<std::uint32_t>(pos + 1), *it);
+    add_mark(MarkKind::InlineMath, pos, *it + 1);
     text_start = *it + 1;
     return text_start;
   }
@@ -467,9 +499,16 @@ struct InlineParser::State {
     while (pos + run < buf.size() && buf[pos + run] == '`') ++run;
     std::size_t close = find_code_closer(static_cast<std::uint32_t>(pos + run), static_cast<std::uint32_t>(run));
     if (close == npos) return pos + run;
-    flush_text(pos);
-    auto cs = static_cast<std::uint32_t>(pos + run);
-    auto ce = static_cast<std::uint32_t>(close);
+    add_mark(MarkKind::Code, pos, close + run, static_cast<std::uint32_t>(run));
+    text_start = close + run;
+    return text_start;
+  }
+
+  // A code span's text: line feeds read as spaces, one space stripped from
+  // each side when both have one, and in a table cell "\|" as "|".
+  std::string_view code_text(const Mark& m) {
+    std::uint32_t cs = m.cs + m.aux;
+    std::uint32_t ce = m.ce - m.aux;
     std::string_view content = buf.substr(cs, ce - cs);
     bool has_newline = content.find('\n') != std::string_view::npos;
     bool strip = content.size() >= 2 && (content.front() == ' ' || content.front() == '\n') &&
@@ -479,23 +518,17 @@ struct InlineParser::State {
       ++cs;
       --ce;
     }
-    std::uint32_t n = append_node(NodeKind::Code, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(close + run));
     std::string_view inner = buf.substr(cs, ce - cs);
     bool pipe = table_cell && inner.find("\\|") != std::string_view::npos;
-    if (has_newline || pipe) {
-      scratch.clear();
-      for (std::size_t i = 0; i < inner.size(); ++i) {
-        char c = inner[i];
-        if (c == '\n') c = ' ';
-        else if (pipe && c == '\\' && i + 1 < inner.size() && inner[i + 1] == '|') continue;
-        scratch.push_back(c);
-      }
-      nodes[n].text = out.store(scratch);
-    } else {
-      nodes[n].text = stable_view(cs, ce);
+    if (!has_newline && !pipe) return stable_view(cs, ce);
+    scratch.clear();
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+      char c = inner[i];
+      if (c == '\n') c = ' ';
+      else if (pipe && c == '\\' && i + 1 < inner.size() && inner[i + 1] == '|') continue;
+      scratch.push_back(c);
     }
-    text_start = close + run;
-    return text_start;
+    return out.store(scratch);
   }
 
   std::size_t handle_emphasis_run(std::size_t pos, char c) {
@@ -504,9 +537,7 @@ struct InlineParser::State {
     if (c == '~' && run > 2) return pos + run;
     bool can_open = false, can_close = false;
     scan_delims(pos, run, can_open, can_close, c);
-    flush_text(pos);
-    std::uint32_t n = append_node(NodeKind::Delim, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos + run));
-    if (can_open || can_close) push_delim(n, c, static_cast<std::uint32_t>(run), can_open, can_close);
+    if (can_open || can_close) push_delim(pos, c, static_cast<std::uint32_t>(run), can_open, can_close);
     text_start = pos + run;
     return text_start;
   }
@@ -514,11 +545,8 @@ struct InlineParser::State {
   std::size_t handle_quote(std::size_t pos, char c) {
     bool can_open = false, can_close = false;
     scan_delims(pos, 1, can_open, can_close, c);
-    flush_text(pos);
-    std::uint32_t n = append_node(NodeKind::Delim, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos + 1));
-    nodes[n].decoded = true;
-    nodes[n].text = c == '\'' ? kRightSingle : (can_close ? kRightDouble : kLeftDouble);
-    if (can_open || can_close) push_delim(n, c, 1, can_open, can_close);
+    add_mark(MarkKind::Replacement, pos, pos + 1, 0, c == '\'' ? RightSingle : (can_close ? RightDouble : LeftDouble));
+    if (can_open || can_close) push_delim(pos, c, 1, can_open, can_close);
     text_start = pos + 1;
     return text_start;
   }
@@ -527,42 +555,42 @@ struct InlineParser::State {
     std::size_t run = 0;
     while (pos + run < buf.size() && buf[pos + run] == '-') ++run;
     if (run < 2) return pos + 1;
-    flush_text(pos);
     std::size_t ems = 0, ens = 0;
     if (run % 3 == 0) ems = run / 3;
     else if (run % 2 == 0) ens = run / 2;
     else if (run % 3 == 2) { ems = (run - 2) / 3; ens = 1; }
     else { ems = (run - 4) / 3; ens = 2; }
-    auto p = static_cast<std::uint32_t>(pos);
-    for (std::size_t i = 0; i < ems; ++i, p += 3) append_decoded(p, p + 3, kEmDash);
-    for (std::size_t i = 0; i < ens; ++i, p += 2) append_decoded(p, p + 2, kEnDash);
+    std::size_t p = pos;
+    for (std::size_t i = 0; i < ems; ++i, p += 3) add_mark(MarkKind::Replacement, p, p + 3, 0, EmDash);
+    for (std::size_t i = 0; i < ens; ++i, p += 2) add_mark(MarkKind::Replacement, p, p + 2, 0, EnDash);
     text_start = pos + run;
     return text_start;
   }
 
+  // The closing bracket of a footnote reference [^label] at `pos`, or npos.
+  std::size_t footnote_reference_end(std::size_t pos) const {
+    if (!options.footnotes || pos + 1 >= buf.size() || buf[pos + 1] != '^') return npos;
+    std::size_t p = pos + 2;
+    while (p < buf.size() && p - pos < 1000) {
+      char c = buf[p];
+      if (c == ']' || c == '[' || c == ' ' || c == '\t' || c == '\n') break;
+      ++p;
+    }
+    return p > pos + 2 && p < buf.size() && buf[p] == ']' ? p : npos;
+  }
+
   std::size_t handle_open_bracket(std::size_t pos, bool image) {
-    if (!image && options.footnotes && pos + 1 < buf.size() && buf[pos + 1] == '^') {
-      std::size_t p = pos + 2;
-      while (p < buf.size() && p - pos < 1000) {
-        char c = buf[p];
-        if (c == ']' || c == '[' || c == ' ' || c == '\t' || c == '\n') break;
-        ++p;
-      }
-      if (p > pos + 2 && p < buf.size() && buf[p] == ']') {
-        flush_text(pos);
-        std::uint32_t n = append_node(NodeKind::FootnoteRef, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(p + 1));
-        nodes[n].text = stable_view(static_cast<std::uint32_t>(pos + 2), static_cast<std::uint32_t>(p));
+    if (!image) {
+      if (std::size_t p = footnote_reference_end(pos); p != npos) {
+        add_mark(MarkKind::FootnoteRef, pos, p + 1);
         text_start = p + 1;
         return text_start;
       }
     }
-    flush_text(pos);
     std::size_t width = image ? 2 : 1;
-    std::uint32_t n = append_node(NodeKind::Bracket, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos + width));
     Bracket& b = brackets.emplace_back();
-    b.node = n;
-    b.image = image;
-    b.delim_bottom = delim_top;
+    b.image = image ? 1 : 0;
+    b.delim_bottom = delims.empty() ? kNil : static_cast<std::uint32_t>(delims.size() - 1);
     b.pos = static_cast<std::uint32_t>(pos);
     last_bracket_pos = pos + width - 1;
     text_start = pos + width;
@@ -592,8 +620,9 @@ struct InlineParser::State {
       std::size_t i = skip_spaces_one_newline(buf, after + 1);
       std::size_t ds = i, de = i, dend = i;
       bool ok = true;
+      bool escapes = false;
       if (i < n && buf[i] != ')') {
-        dend = scan_link_destination(buf, i, ds, de);
+        dend = scan_link_destination(buf, i, ds, de, &escapes);
         if (dend == npos) ok = false;
       }
       if (ok) {
@@ -610,7 +639,8 @@ struct InlineParser::State {
         if (j < n && buf[j] == ')') {
           end = j + 1;
           std::string_view raw_dest = buf.substr(ds, de - ds);
-          dest = needs_unescape(raw_dest) ? out.store(unescape(raw_dest)) : stable_view(static_cast<std::uint32_t>(ds), static_cast<std::uint32_t>(de));
+          dest = escapes && needs_unescape(raw_dest) ? out.store(unescape(raw_dest))
+                                                     : stable_view(static_cast<std::uint32_t>(ds), static_cast<std::uint32_t>(de));
           if (has_title) {
             std::string_view raw_title = buf.substr(ts, te - ts);
             title = needs_unescape(raw_title) || raw_title.find('\n') != std::string_view::npos
@@ -621,7 +651,7 @@ struct InlineParser::State {
       }
     }
     if (end == npos && !tree.references.empty()) {
-      std::size_t content_start = br.pos + (br.image ? 2 : 1);
+      std::size_t content_start = br.pos + (br.image ? 2u : 1u);
       std::string_view ref_label;
       std::size_t ref_end = npos;
       bool content_label_ok = previous_bracket <= content_start - 1 && pos - content_start <= 999;
@@ -663,15 +693,12 @@ struct InlineParser::State {
     }
     Tag& tag = out.new_tag(br.image ? TagKind::Image : TagKind::Link);
     tag.link_type = type;
-    tag.dest_url = dest;
-    tag.title = title;
-    tag.label = label;
-    Node& open = nodes[br.node];
-    open.kind = NodeKind::Open;
-    open.tag = &tag;
-    open.end = static_cast<std::uint32_t>(end);
-    std::uint32_t close = append_node(NodeKind::Close, br.pos, static_cast<std::uint32_t>(end));
-    nodes[close].tag = &tag;
+    tag.dest_url = out.replace_nul(dest);
+    tag.title = out.replace_nul(title);
+    tag.label = out.replace_nul(label);
+    std::uint32_t link = add_link(&tag, br.pos, end);
+    opens.push_back(Edge { br.pos, link, tag.kind, static_cast<std::uint8_t>(br.image ? 2 : 1) });
+    add_mark(MarkKind::LinkClose, pos, end, link);
     process_emphasis(br.delim_bottom);
     pop_bracket();
     if (!br.image) link_floor = brackets.size();
@@ -683,33 +710,43 @@ struct InlineParser::State {
     bool email = false;
     std::size_t end = scan_autolink(buf, pos, email);
     if (end != npos) {
-      flush_text(pos);
       auto a = static_cast<std::uint32_t>(pos + 1);
       auto b = static_cast<std::uint32_t>(end - 1);
-      append_link(static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end), a, b,
-                  email ? LinkType::Email : LinkType::Autolink, stable_view(a, b));
+      add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, stable_view(a, b), 0);
       text_start = end;
       return end;
     }
     end = scan_inline_html(buf, pos, html_memo);
     if (end == npos) return pos + 1;
-    flush_text(pos);
-    std::uint32_t n = append_node(NodeKind::Html, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end));
-    nodes[n].text = stable_view(static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end));
+    add_mark(MarkKind::Html, pos, end);
     text_start = end;
     return end;
   }
 
-  void append_link(std::uint32_t start, std::uint32_t end, std::uint32_t text_a, std::uint32_t text_b, LinkType type,
-                   std::string_view dest) {
+  void add_autolink(std::size_t start, std::size_t end, LinkType type, std::string_view dest, std::uint8_t bare) {
     Tag& tag = out.new_tag(TagKind::Link);
     tag.link_type = type;
     tag.dest_url = dest;
-    std::uint32_t open = append_node(NodeKind::Open, start, end);
-    nodes[open].tag = &tag;
-    append_node(NodeKind::Text, text_a, text_b);
-    std::uint32_t close = append_node(NodeKind::Close, start, end);
-    nodes[close].tag = &tag;
+    add_mark(MarkKind::Autolink, start, end, add_link(&tag, start, end), bare);
+  }
+
+  // How far back the local part of an address ending before `at` may reach:
+  // over the plain text and the "_" runs, which were taken as delimiter runs
+  // first and turn out to be part of an address only here. Walks back only
+  // over the bytes that may form a local part, which lie after the previous
+  // "@", so the walks stay linear in total.
+  std::size_t email_floor(std::size_t at) const {
+    std::size_t s = at;
+    while (s > 0 && is_email_local_char(buf[s - 1])) --s;
+    if (!marks.empty() && marks.back().ce > s) s = marks.back().ce;
+    return s;
+  }
+
+  // Drops the delimiter runs from `pos` on, so that a link found there can
+  // take their bytes.
+  void take_back(std::size_t pos) {
+    while (!delims.empty() && delims.back().pos >= pos) delims.pop_back();
+    text_start = pos;
   }
 
   // Bare links (www., scheme://, user@host) when extended autolinks are on.
@@ -721,16 +758,16 @@ struct InlineParser::State {
     } else if (c == ':') {
       link = match_scheme(buf, pos, text_start);
     } else {
-      link = match_email(buf, pos, text_start);
+      link = match_email(buf, pos, email_floor(pos));
     }
     if (!link.found) return pos + 1;
-    flush_text(link.start);
+    if (link.start < text_start) take_back(link.start);
     auto a = static_cast<std::uint32_t>(link.start);
     auto b = static_cast<std::uint32_t>(link.end);
     std::string_view text = stable_view(a, b);
     std::string_view dest = text;
     if (link.www) dest = out.store("http://" + std::string(text));
-    append_link(a, b, a, b, link.email ? LinkType::Email : LinkType::Autolink, dest);
+    add_autolink(a, b, link.email ? LinkType::Email : LinkType::Autolink, dest, 1);
     text_start = link.end;
     return link.end;
   }
@@ -740,33 +777,34 @@ struct InlineParser::State {
   void scan() {
     std::size_t n = buf.size();
     std::size_t pos = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(buf.data());
+    const bool* table = special.data();
+    std::size_t readable = single_piece ? src.size() - pieces[0].src : n;
     while (pos < n) {
-      auto c = static_cast<unsigned char>(buf[pos]);
-      if (!special[c]) {
-        ++pos;
-        continue;
+      if (!table[data[pos]]) {
+        pos = skip_text(data, pos, n, readable);
+        if (pos >= n) break;
       }
+      unsigned char c = data[pos];
       switch (c) {
         case '\n': {
           std::size_t spaces = 0;
           while (pos - spaces > text_start && buf[pos - spaces - 1] == ' ') ++spaces;
-          flush_text(pos - spaces);
-          if (spaces >= 2) append_node(NodeKind::HardBreak, static_cast<std::uint32_t>(pos - spaces), static_cast<std::uint32_t>(pos + 1));
-          else append_node(NodeKind::SoftBreak, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos + 1));
-          ++pos;
-          while (pos < n && (buf[pos] == ' ' || buf[pos] == '\t')) ++pos;
-          text_start = pos;
+          std::size_t next = pos + 1;
+          while (next < n && (buf[next] == ' ' || buf[next] == '\t')) ++next;
+          add_mark(spaces >= 2 ? MarkKind::HardBreak : MarkKind::SoftBreak, pos - spaces, next,
+                   static_cast<std::uint32_t>(pos));
+          text_start = pos = next;
           break;
         }
         case '\\':
           if (pos + 1 < n && buf[pos + 1] == '\n') {
-            flush_text(pos);
-            append_node(NodeKind::HardBreak, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos + 2));
-            pos += 2;
-            while (pos < n && (buf[pos] == ' ' || buf[pos] == '\t')) ++pos;
-            text_start = pos;
+            std::size_t next = pos + 2;
+            while (next < n && (buf[next] == ' ' || buf[next] == '\t')) ++next;
+            add_mark(MarkKind::HardBreak, pos, next, static_cast<std::uint32_t>(pos + 1));
+            text_start = pos = next;
           } else if (pos + 1 < n && is_ascii_punctuation(static_cast<unsigned char>(buf[pos + 1]))) {
-            flush_text(pos);
+            add_mark(MarkKind::Skip, pos, pos + 1);
             text_start = pos + 1;
             pos += 2;
           } else {
@@ -777,8 +815,7 @@ struct InlineParser::State {
           scratch.clear();
           std::size_t end = scan_entity(buf, pos, scratch);
           if (end) {
-            flush_text(pos);
-            append_decoded(static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end), out.store(scratch));
+            add_mark(MarkKind::Entity, pos, end);
             text_start = pos = end;
           } else {
             ++pos;
@@ -794,8 +831,7 @@ struct InlineParser::State {
         case '"': pos = handle_quote(pos, static_cast<char>(c)); break;
         case '.':
           if (pos + 2 < n && buf[pos + 1] == '.' && buf[pos + 2] == '.') {
-            flush_text(pos);
-            append_decoded(static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(pos + 3), kEllipsis);
+            add_mark(MarkKind::Replacement, pos, pos + 3, 0, Ellipsis);
             text_start = pos = pos + 3;
           } else {
             ++pos;
@@ -804,76 +840,159 @@ struct InlineParser::State {
         case '-': pos = handle_dashes(pos); break;
         case '[': pos = handle_open_bracket(pos, false); break;
         case '!':
-          if (pos + 1 < n && buf[pos + 1] == '[') pos = handle_open_bracket(pos, true);
+          // "![^1]" is a "!" before a footnote reference, not an image.
+          if (pos + 1 < n && buf[pos + 1] == '[' && footnote_reference_end(pos + 1) == npos)
+            pos = handle_open_bracket(pos, true);
           else ++pos;
           break;
         case ']':
-          flush_text(pos);
           text_start = pos;
           pos = handle_close_bracket(pos);
           break;
         case '<': pos = handle_angle(pos); break;
+        case 0: {
+          std::size_t end = pos + 1;
+          while (end < n && buf[end] == '\0') ++end;
+          add_mark(MarkKind::Replacement, pos, end, 0, Fffd);
+          text_start = pos = end;
+          break;
+        }
         case 'w':
         case ':':
         case '@': pos = handle_bare_link(pos, static_cast<char>(c)); break;
         default: ++pos; break;
       }
     }
-    flush_text(n);
   }
 
-  void emit() {
-    std::vector<Event>& events = out.list();
-    bool merge_ok = false;  // the last event is a plain source-slice Text
-    for (std::uint32_t i = head; i != kNil; i = nodes[i].next) {
-      const Node& node = nodes[i];
-      switch (node.kind) {
-        case NodeKind::Text:
-        case NodeKind::Delim:
-        case NodeKind::Bracket: {
-          if (node.start >= node.end) break;
-          Range range = to_src_range(node.start, node.end);
-          if (node.decoded) {
-            events.push_back(Event { EventKind::Text, false, nullptr, range, node.text });
-            merge_ok = false;
-            break;
-          }
-          if (merge_ok && events.back().range.end == range.start) {
-            Event& last = events.back();
-            last.range.end = range.end;
-            last.text = src.substr(last.range.start, last.range.size());
-            break;
-          }
-          events.push_back(Event { EventKind::Text, false, nullptr, range, src.substr(range.start, range.size()) });
-          merge_ok = true;
-          break;
+  // ---- emission ----------------------------------------------------------
+
+  static bool by_pos(const Edge& a, const Edge& b) { return a.pos < b.pos; }
+
+  static void sort_edges(Chunked<Edge>& edges) {
+    if (Edge* flat = edges.flat()) {
+      if (!std::is_sorted(flat, flat + edges.size(), by_pos)) std::sort(flat, flat + edges.size(), by_pos);
+    } else if (!std::is_sorted(edges.begin(), edges.end(), by_pos)) {
+      std::sort(edges.begin(), edges.end(), by_pos);
+    }
+  }
+
+  void start_emitting() {
+    sort_edges(opens);
+    sort_edges(closes);
+    emitting = true;
+  }
+
+  void push(std::vector<Event>& events, EventKind kind, const Tag* tag, Range range, std::string_view text = {}) {
+    events.push_back(Event { kind, false, tag, range, text });
+  }
+
+  void emit_text(std::vector<Event>& events, std::uint32_t a, std::uint32_t b) {
+    Range range = to_src_range(a, b);
+    push(events, EventKind::Text, nullptr, range, std::string_view(src.data() + range.start, range.size()));
+  }
+
+  std::string_view mark_text(const Mark& m) {
+    switch (m.kind) {
+      case MarkKind::Entity:
+        scratch.clear();
+        scan_entity(buf, m.cs, scratch);
+        return out.store(scratch);
+      case MarkKind::Code: return code_text(m);
+      case MarkKind::InlineMath: return stable_view(m.cs + 1, m.ce - 1);
+      case MarkKind::DisplayMath: return stable_view(m.cs + 2, m.ce - 2);
+      case MarkKind::Html: return stable_view(m.cs, m.ce);
+      case MarkKind::FootnoteRef: return stable_view(m.cs + 2, m.ce - 1);
+      default: return {};
+    }
+  }
+
+  void emit_mark(std::vector<Event>& events, const Mark& m) {
+    switch (m.kind) {
+      case MarkKind::Skip: break;
+      case MarkKind::Replacement:
+        if (m.small == Fffd && m.ce - m.cs > 1) {
+          std::string text;
+          for (std::uint32_t i = m.cs; i < m.ce; ++i) text += kReplacements[Fffd];
+          push(events, EventKind::Text, nullptr, to_src_range(m.cs, m.ce), out.store(text));
+        } else {
+          push(events, EventKind::Text, nullptr, to_src_range(m.cs, m.ce), kReplacements[m.small]);
         }
-        case NodeKind::Open:
-          events.push_back(Event { EventKind::Start, false, node.tag, to_src_range(node.start, node.end), {} });
-          merge_ok = false;
-          break;
-        case NodeKind::Close:
-          events.push_back(Event { EventKind::End, false, node.tag, to_src_range(node.start, node.end), {} });
-          merge_ok = false;
-          break;
-        default: {
-          EventKind kind = EventKind::Text;
-          switch (node.kind) {
-            case NodeKind::Code: kind = EventKind::Code; break;
-            case NodeKind::InlineMath: kind = EventKind::InlineMath; break;
-            case NodeKind::DisplayMath: kind = EventKind::DisplayMath; break;
-            case NodeKind::Html: kind = EventKind::InlineHtml; break;
-            case NodeKind::FootnoteRef: kind = EventKind::FootnoteReference; break;
-            case NodeKind::SoftBreak: kind = EventKind::SoftBreak; break;
-            case NodeKind::HardBreak: kind = EventKind::HardBreak; break;
-            default: break;
-          }
-          events.push_back(Event { kind, false, nullptr, to_src_range(node.start, node.end), node.text });
-          merge_ok = false;
-          break;
-        }
+        break;
+      case MarkKind::Entity: push(events, EventKind::Text, nullptr, to_src_range(m.cs, m.ce), mark_text(m)); break;
+      case MarkKind::Code:
+      case MarkKind::InlineMath:
+      case MarkKind::DisplayMath:
+      case MarkKind::Html:
+      case MarkKind::FootnoteRef: {
+        EventKind kind = m.kind == MarkKind::Code          ? EventKind::Code
+                         : m.kind == MarkKind::InlineMath  ? EventKind::InlineMath
+                         : m.kind == MarkKind::DisplayMath ? EventKind::DisplayMath
+                         : m.kind == MarkKind::Html        ? EventKind::InlineHtml
+                                                           : EventKind::FootnoteReference;
+        push(events, kind, nullptr, to_src_range(m.cs, m.ce), out.replace_nul(mark_text(m)));
+        break;
+      }
+      case MarkKind::SoftBreak: push(events, EventKind::SoftBreak, nullptr, to_src_range(m.aux, m.aux + 1)); break;
+      case MarkKind::HardBreak: push(events, EventKind::HardBreak, nullptr, to_src_range(m.cs, m.aux + 1)); break;
+      case MarkKind::Autolink: {
+        const LinkRecord& link = links[m.aux];
+        Range range = to_src_range(m.cs, m.ce);
+        push(events, EventKind::Start, link.tag, range);
+        if (m.small) emit_text(events, m.cs, m.ce);
+        else emit_text(events, m.cs + 1, m.ce - 1);
+        push(events, EventKind::End, link.tag, range);
+        break;
+      }
+      case MarkKind::LinkClose: {
+        const LinkRecord& link = links[m.aux];
+        push(events, EventKind::End, link.tag, to_src_range(link.start, link.end));
+        break;
       }
     }
+  }
+
+  void emit_open(std::vector<Event>& events, const Edge& e) {
+    if (e.kind == TagKind::Link || e.kind == TagKind::Image) {
+      const LinkRecord& link = links[e.aux];
+      push(events, EventKind::Start, link.tag, to_src_range(link.start, link.end));
+    } else {
+      push(events, EventKind::Start, &Tag::plain(e.kind), to_src_range(e.pos, e.aux));
+    }
+  }
+
+  // Appends the next events, about `budget` of them; false once all are out.
+  bool emit(std::size_t budget) {
+    std::vector<Event>& events = out.list();
+    auto n = static_cast<std::uint32_t>(buf.size());
+    std::uint32_t next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
+    // Each round writes at most four events.
+    for (std::size_t round = 0; round < budget; round += 4) {
+      std::uint32_t next_edge = n;
+      if (open_at < opens.size()) next_edge = opens[open_at].pos;
+      if (close_at < closes.size()) next_edge = std::min(next_edge, closes[close_at].pos);
+      std::uint32_t next = std::min(next_mark, next_edge);
+      if (text_at < next) emit_text(events, text_at, next);
+      if (next == n) {
+        text_at = n;
+        return false;
+      }
+      if (next == next_mark) {
+        const Mark& m = marks[mark_at++];
+        emit_mark(events, m);
+        text_at = m.ce;
+        next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
+      } else if (open_at < opens.size() && next == opens[open_at].pos) {
+        const Edge& e = opens[open_at++];
+        emit_open(events, e);
+        text_at = e.pos + e.use;
+      } else {
+        const Edge& e = closes[close_at++];
+        push(events, EventKind::End, &Tag::plain(e.kind), to_src_range(e.aux, e.pos + e.use));
+        text_at = e.pos + e.use;
+      }
+    }
+    return true;
   }
 };
 
@@ -883,16 +1002,25 @@ InlineParser::InlineParser(std::string_view source, const Options& options, cons
 
 InlineParser::~InlineParser() = default;
 
-void InlineParser::parse(const Segment* segments, std::size_t count, bool table_cell) {
-  if (count == 0) return;
+bool InlineParser::parse(const Segment* segments, std::size_t count, bool table_cell) {
   State& s = *m_state;
   s.reset();
+  if (count == 0) return false;
   s.table_cell = table_cell;
   s.build_buffer(segments, count);
-  if (s.buf.empty()) return;
+  if (s.buf.empty()) return false;
   s.scan();
   s.process_emphasis(kNil);
-  s.emit();
+  s.start_emitting();
+  return true;
+}
+
+bool InlineParser::emit(std::size_t budget) {
+  State& s = *m_state;
+  if (!s.emitting) return false;
+  if (s.emit(budget)) return true;
+  s.emitting = false;
+  return false;
 }
 
 }  // namespace markdown::xinline

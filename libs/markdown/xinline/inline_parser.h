@@ -30,9 +30,13 @@ class InlineParser {
   InlineParser(const InlineParser&) = delete;
   InlineParser& operator=(const InlineParser&) = delete;
 
-  // Appends the events of the content made of `segments`. In a table cell an
-  // escaped pipe stands for a pipe even inside code spans.
-  void parse(const Segment* segments, std::size_t count, bool table_cell = false);
+  // Reads the content made of `segments`; true when it has events, which
+  // emit() then appends. In a table cell an escaped pipe stands for a pipe
+  // even inside code spans.
+  bool parse(const Segment* segments, std::size_t count, bool table_cell = false);
+  // Appends about `budget` more events of the content parsed last; false
+  // once they are all out.
+  bool emit(std::size_t budget);
 
  private:
   struct State;

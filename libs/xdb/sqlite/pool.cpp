@@ -34,7 +34,7 @@ struct Waiter {
   Clock::time_point deadline;
 };
 
-using Actions = std::vector<xdb::detail::UniqueFunction<void()>>;
+using Actions = std::vector<xstd::UniqueFunction<void()>>;
 
 xstd::Error closed_error() { return xstd::error("the connection pool is closed"); }
 

@@ -26,7 +26,7 @@
 #include <utility>
 
 #include "xdb/detail/completion.h"
-#include "xdb/detail/unique_function.h"
+#include "xstd/unique_function.h"
 #include "xdb/sqlite/connection.h"
 #include "xdb/sqlite/worker.h"
 #include "scheduler/oneshot.h"
@@ -87,8 +87,8 @@ class PooledConnection {
   std::unique_ptr<internal::LiveConnection> m_conn;
 };
 
-using AcquireCallback = xdb::detail::UniqueFunction<void(xstd::Result<PooledConnection>)>;
-using CloseCallback = xdb::detail::UniqueFunction<void()>;
+using AcquireCallback = xstd::UniqueFunction<void(xstd::Result<PooledConnection>)>;
+using CloseCallback = xstd::UniqueFunction<void()>;
 
 class Pool {
  public:

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "xdb/detail/unique_function.h"
+#include "xstd/unique_function.h"
 #include "xdb/sqlite/connection.h"
 #include "xstd/result.h"
 
@@ -18,8 +18,8 @@ namespace xdb::sqlite {
 
 class Worker {
  public:
-  using Job = detail::UniqueFunction<void(Connection&)>;
-  using OpenCallback = detail::UniqueFunction<void(xstd::Result<void>)>;
+  using Job = xstd::UniqueFunction<void(Connection&)>;
+  using OpenCallback = xstd::UniqueFunction<void(xstd::Result<void>)>;
 
   // Starts the thread; `on_open` is called on it once the connection is open
   // or has failed to open. Jobs posted to a worker whose connection failed to

@@ -104,3 +104,14 @@ TEST(StringUtf, ValidatesStrictUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StringUtf, TrimWhiteSpaceTakesUnicodeBlanksAtBothEnds) {
+  EXPECT_EQ(xstd::string_utf::trim_white_space(" \t\u3000a b\u00a0\n"), "a b");
+  EXPECT_EQ(xstd::string_utf::trim_white_space("\u200b"), "\u200b");  // zero-width space is not white space
+  EXPECT_EQ(xstd::string_utf::trim_white_space("   "), "");
+  EXPECT_EQ(xstd::string_utf::trim_white_space("\xff "), "\xff");
+}
+
+}  // namespace

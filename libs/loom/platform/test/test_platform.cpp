@@ -89,7 +89,7 @@ void TestPlatform::shutdown() {
   }
 }
 
-void TestPlatform::run(UniqueFunction<void()> on_launch) {
+void TestPlatform::run(xstd::UniqueFunction<void()> on_launch) {
   on_launch();
   for (int spins = 0; !m_quit_requested; ++spins) {
     if (spins > 1'000'000) xstd::panic("test platform run loop never quit");
@@ -173,19 +173,19 @@ void TestPlatform::set_keyboard_layout(KeyboardLayout layout) {
   post_message({kKeyboardLayoutChanged, m_validation_number, 0});
 }
 
-void TestPlatform::set_clear_pending_input_callback(UniqueFunction<void()> callback) {
+void TestPlatform::set_clear_pending_input_callback(xstd::UniqueFunction<void()> callback) {
   m_clear_pending_input = std::move(callback);
 }
-void TestPlatform::set_action_availability_callback(UniqueFunction<bool(const action::Action&)> callback) {
+void TestPlatform::set_action_availability_callback(xstd::UniqueFunction<bool(const action::Action&)> callback) {
   m_action_availability = std::move(callback);
 }
-void TestPlatform::set_menu_action_callback(UniqueFunction<void(const action::Action&)> callback) {
+void TestPlatform::set_menu_action_callback(xstd::UniqueFunction<void(const action::Action&)> callback) {
   m_menu_action = std::move(callback);
 }
-void TestPlatform::set_keyboard_layout_callback(UniqueFunction<void()> callback) {
+void TestPlatform::set_keyboard_layout_callback(xstd::UniqueFunction<void()> callback) {
   m_keyboard_layout_changed = std::move(callback);
 }
-void TestPlatform::set_quit_callback(UniqueFunction<void()> callback) { m_quit = std::move(callback); }
+void TestPlatform::set_quit_callback(xstd::UniqueFunction<void()> callback) { m_quit = std::move(callback); }
 
 void TestPlatform::handle_message(const Message& message) {
   switch (message.kind) {

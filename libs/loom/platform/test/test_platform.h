@@ -46,7 +46,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   executor::BackgroundExecutor background_executor() override { return m_executors.background; }
   executor::ForegroundExecutor foreground_executor() override { return m_executors.foreground; }
   std::shared_ptr<PlatformDispatcher> dispatcher() override { return m_dispatcher; }
-  void run(UniqueFunction<void()> on_launch) override;
+  void run(xstd::UniqueFunction<void()> on_launch) override;
   void quit() override;
   void restart(std::optional<std::string> binary_path) override;
   std::string app_path() override { return "/usr/bin/quorvel-test"; }
@@ -61,11 +61,11 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   std::vector<menu::PlatformMenu> menus() override { return m_menus; }
   KeyboardLayout keyboard_layout() override { return m_keyboard_layout; }
   void set_cursor_style(std::uint8_t style) override { m_cursor_style = style; }
-  void set_clear_pending_input_callback(UniqueFunction<void()> callback) override;
-  void set_action_availability_callback(UniqueFunction<bool(const action::Action&)> callback) override;
-  void set_menu_action_callback(UniqueFunction<void(const action::Action&)> callback) override;
-  void set_keyboard_layout_callback(UniqueFunction<void()> callback) override;
-  void set_quit_callback(UniqueFunction<void()> callback) override;
+  void set_clear_pending_input_callback(xstd::UniqueFunction<void()> callback) override;
+  void set_action_availability_callback(xstd::UniqueFunction<bool(const action::Action&)> callback) override;
+  void set_menu_action_callback(xstd::UniqueFunction<void(const action::Action&)> callback) override;
+  void set_keyboard_layout_callback(xstd::UniqueFunction<void()> callback) override;
+  void set_quit_callback(xstd::UniqueFunction<void()> callback) override;
 
   // ---- Driving the loop
   // Handles messages, runs background work and due timers until nothing is
@@ -111,9 +111,9 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   MainQueueReceiver& receiver() { return *m_receiver; }
   std::uint8_t cursor_style() const { return m_cursor_style; }
   // Hooks, for tests that play the platform's part.
-  UniqueFunction<void()>& clear_pending_input_callback() { return m_clear_pending_input; }
-  UniqueFunction<bool(const action::Action&)>& action_availability_callback() { return m_action_availability; }
-  UniqueFunction<void(const action::Action&)>& menu_action_callback() { return m_menu_action; }
+  xstd::UniqueFunction<void()>& clear_pending_input_callback() { return m_clear_pending_input; }
+  xstd::UniqueFunction<bool(const action::Action&)>& action_availability_callback() { return m_action_availability; }
+  xstd::UniqueFunction<void(const action::Action&)>& menu_action_callback() { return m_menu_action; }
 
  private:
   class Ports;
@@ -157,11 +157,11 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   std::optional<std::string> m_restart_path;
   bool m_restarted { false };
 
-  UniqueFunction<void()> m_clear_pending_input;
-  UniqueFunction<bool(const action::Action&)> m_action_availability;
-  UniqueFunction<void(const action::Action&)> m_menu_action;
-  UniqueFunction<void()> m_keyboard_layout_changed;
-  UniqueFunction<void()> m_quit;
+  xstd::UniqueFunction<void()> m_clear_pending_input;
+  xstd::UniqueFunction<bool(const action::Action&)> m_action_availability;
+  xstd::UniqueFunction<void(const action::Action&)> m_menu_action;
+  xstd::UniqueFunction<void()> m_keyboard_layout_changed;
+  xstd::UniqueFunction<void()> m_quit;
 };
 
 }  // namespace loom::platform

@@ -12,13 +12,20 @@ TestPlatformWindow::TestPlatformWindow(TestPlatform& platform, window::AnyWindow
   m_platform.register_window(m_handle, this);
 }
 
-TestPlatformWindow::~TestPlatformWindow() { m_platform.unregister_window(m_handle, this); }
+TestPlatformWindow::~TestPlatformWindow() {
+  *m_alive = false;
+  m_platform.unregister_window(m_handle, this);
+}
 
 window::DispatchEventResult TestPlatformWindow::simulate_input(const window::PlatformInput& input) {
   if (!m_on_input) return {};
+  // NOTE: a listener may close the window, which destroys this object
+  // during the call; the callback is held here and nothing of this object
+  // is touched afterwards unless it is still alive.
+  auto alive = m_alive;
   auto callback = std::move(m_on_input);
   auto result = callback(input);
-  if (!m_on_input) m_on_input = std::move(callback);
+  if (*alive && !m_on_input) m_on_input = std::move(callback);
   return result;
 }
 
@@ -48,12 +55,26 @@ void TestPlatformWindow::simulate_close() {
 }
 
 void TestPlatformWindow::simulate_frame(bool force_render) {
-  if (m_on_frame) m_on_frame(false, force_render);
+  if (!m_on_frame) return;
+  auto alive = m_alive;
+  auto callback = std::move(m_on_frame);
+  callback(false, force_render);
+  if (*alive && !m_on_frame) m_on_frame = std::move(callback);
 }
 
 void TestPlatformWindow::simulate_active(bool active) {
   m_active = active;
   if (m_on_active) m_on_active(active);
+}
+
+void TestPlatformWindow::simulate_bounds(WindowBounds bounds) {
+  m_bounds = bounds;
+  if (m_on_resize) m_on_resize();
+}
+
+void TestPlatformWindow::simulate_appearance(WindowAppearance appearance) {
+  m_appearance = appearance;
+  if (m_on_appearance) m_on_appearance();
 }
 
 bool TestPlatformWindow::prompt(const window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "loom/platform/platform_window.h"
+#include "loom/platform/test/test_atlas.h"
+#include "loom/scene/scene.h"
 
 namespace loom::platform {
 
@@ -51,11 +53,11 @@ class TestPlatformWindow final : public PlatformWindow {
 
   WindowBounds restorable_bounds() const override { return m_bounds; }
   std::shared_ptr<PlatformDisplay> display() const override { return m_display; }
-  Point<Pixels> mouse_position() const override { return {}; }
+  Point<Pixels> mouse_position() const override { return m_mouse_position; }
   keyboard::Modifiers modifiers() const override { return {}; }
   bool caps_lock() const override { return false; }
   Size<Pixels> content_size() const override { return m_bounds.bounds.size; }
-  float scale_factor() const override { return 1.0f; }
+  float scale_factor() const override { return m_scale_factor; }
   WindowAppearance appearance() const override { return m_appearance; }
   bool is_active() const override { return m_active; }
   bool is_hovered() const override { return false; }
@@ -65,18 +67,24 @@ class TestPlatformWindow final : public PlatformWindow {
   void set_background_appearance(WindowBackgroundAppearance appearance) override { m_background = appearance; }
   void activate() override { m_active = true; }
   void completed_frame() override { ++m_completed_frames; }
+  // Keeps a copy of the scene for the test to read.
+  void draw(const scene::Scene& scene) override {
+    m_last_scene = scene;
+    ++m_draw_count;
+  }
+  std::shared_ptr<PlatformAtlas> sprite_atlas() const override { return m_atlas; }
   std::unique_ptr<InputHandler> take_input_handler() override { return std::move(m_input_handler); }
   void set_input_handler(std::unique_ptr<InputHandler> handler) override { m_input_handler = std::move(handler); }
   bool prompt(const window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) override;
 
-  void on_close(UniqueFunction<void()> callback) override { m_on_close = std::move(callback); }
-  void on_request_frame(UniqueFunction<void(bool, bool)> callback) override { m_on_frame = std::move(callback); }
-  void on_resize(UniqueFunction<void()> callback) override { m_on_resize = std::move(callback); }
-  void on_moved(UniqueFunction<void()> callback) override { m_on_moved = std::move(callback); }
-  void on_appearance_changed(UniqueFunction<void()> callback) override { m_on_appearance = std::move(callback); }
-  void on_active_status_change(UniqueFunction<void(bool)> callback) override { m_on_active = std::move(callback); }
-  void on_hover_status_change(UniqueFunction<void(bool)> callback) override { m_on_hover = std::move(callback); }
-  void on_input(UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> callback) override {
+  void on_close(xstd::UniqueFunction<void()> callback) override { m_on_close = std::move(callback); }
+  void on_request_frame(xstd::UniqueFunction<void(bool, bool)> callback) override { m_on_frame = std::move(callback); }
+  void on_resize(xstd::UniqueFunction<void()> callback) override { m_on_resize = std::move(callback); }
+  void on_moved(xstd::UniqueFunction<void()> callback) override { m_on_moved = std::move(callback); }
+  void on_appearance_changed(xstd::UniqueFunction<void()> callback) override { m_on_appearance = std::move(callback); }
+  void on_active_status_change(xstd::UniqueFunction<void(bool)> callback) override { m_on_active = std::move(callback); }
+  void on_hover_status_change(xstd::UniqueFunction<void(bool)> callback) override { m_on_hover = std::move(callback); }
+  void on_input(xstd::UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> callback) override {
     m_on_input = std::move(callback);
   }
 
@@ -87,7 +95,16 @@ class TestPlatformWindow final : public PlatformWindow {
   window::DispatchEventResult simulate_keystrokes(std::string_view text);
   void simulate_close();
   void simulate_frame(bool force_render = false);
+  // A new content size, reported through the resize callback.
+  void simulate_resize(Size<Pixels> size) {
+    m_bounds.bounds.size = size;
+    if (m_on_resize) m_on_resize();
+  }
   void simulate_active(bool active);
+  // A move or resize by the user: the new placement, then the resize callback.
+  void simulate_bounds(WindowBounds bounds);
+  // The system's light or dark appearance changed.
+  void simulate_appearance(WindowAppearance appearance);
   // With native prompts on, prompts are shown here and answered by
   // simulate_prompt_answer; off (the default), the framework keeps them.
   void set_native_prompts(bool native) { m_native_prompts = native; }
@@ -98,6 +115,12 @@ class TestPlatformWindow final : public PlatformWindow {
   WindowBounds bounds() const { return m_bounds; }
   bool client_decorations() const { return m_client_decorations; }
   std::size_t completed_frames() const { return m_completed_frames; }
+  // The scene of the last draw (empty before the first), and how many draws.
+  const scene::Scene& last_scene() const { return m_last_scene; }
+  std::size_t scene_draws() const { return m_draw_count; }
+  TestAtlas& atlas() const { return *m_atlas; }
+  void set_scale_factor(float scale) { m_scale_factor = scale; }
+  void set_mouse_position(Point<Pixels> position) { m_mouse_position = position; }
 
  private:
   TestPlatform& m_platform;
@@ -110,18 +133,24 @@ class TestPlatformWindow final : public PlatformWindow {
   bool m_active { true };
   bool m_client_decorations { false };
   std::size_t m_completed_frames { 0 };
+  std::size_t m_draw_count { 0 };
+  std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
+  scene::Scene m_last_scene;
+  std::shared_ptr<TestAtlas> m_atlas { std::make_shared<TestAtlas>() };
+  float m_scale_factor { 1.0f };
+  Point<Pixels> m_mouse_position {};
   std::unique_ptr<InputHandler> m_input_handler;
   bool m_native_prompts { false };
   std::vector<window::PromptRequest> m_prompts;
   scheduler::Sender<std::size_t> m_prompt_answer;
-  UniqueFunction<void()> m_on_close;
-  UniqueFunction<void(bool, bool)> m_on_frame;
-  UniqueFunction<void()> m_on_resize;
-  UniqueFunction<void()> m_on_moved;
-  UniqueFunction<void()> m_on_appearance;
-  UniqueFunction<void(bool)> m_on_active;
-  UniqueFunction<void(bool)> m_on_hover;
-  UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> m_on_input;
+  xstd::UniqueFunction<void()> m_on_close;
+  xstd::UniqueFunction<void(bool, bool)> m_on_frame;
+  xstd::UniqueFunction<void()> m_on_resize;
+  xstd::UniqueFunction<void()> m_on_moved;
+  xstd::UniqueFunction<void()> m_on_appearance;
+  xstd::UniqueFunction<void(bool)> m_on_active;
+  xstd::UniqueFunction<void(bool)> m_on_hover;
+  xstd::UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> m_on_input;
 };
 
 }  // namespace loom::platform

@@ -1,0 +1,78 @@
+#pragma once
+// AppConfigState: the persisted preferences, the whole of "app_config.json"
+// in memory. The file is read once, when the application state is built;
+// from then on the record is the truth and every change is followed by
+// writing the whole record back (there is no save at quit).
+//
+//   auto config = AppConfigState::load();        // all absent when the file is missing or bad
+//   config.app_theme_mode = xstd::AppThemeMode::Dark;
+//   ok_or_log_error(config.save());
+//
+// The file holds one compact object with all twelve keys in a fixed order,
+// absent values as null. A file that is empty, cut short, too large, not an
+// object, holds a key twice or a value of the wrong kind reads as all
+// absent; that bad file is kept once beside it, as "app_config.json.bad",
+// when the first save replaces it. Saving writes a temporary file beside
+// the real one, flushes it to disk and renames it over the old one, so a
+// crash mid-save leaves either the old file or the new one.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/app_config_state/settings_values.h"
+#include "xjson/codec.h"
+#include "xstd/result.h"
+#include "xstd/shared_string.h"
+#include "xstd/theme_mode.h"
+
+namespace quorvel_ai_chat::app::app_config_state {
+
+// Larger files are not read: the real one is a few hundred bytes.
+inline constexpr std::uintmax_t kMaxConfigFileSize = 64 * 1024;
+
+struct AppConfigState {
+  std::optional<std::uint32_t> ai_chat_window_display_id;
+  std::optional<WindowBounds> ai_chat_window_bounds;
+  std::optional<float> ai_chat_sidebar_width;
+  std::optional<xstd::AppThemeMode> app_theme_mode;
+  std::optional<ThemeVariant> theme_variant;
+  std::optional<xstd::SharedString> syntax_light_theme_name;
+  std::optional<xstd::SharedString> syntax_dark_theme_name;
+  std::optional<xstd::SharedString> shadow_ui_light_polychromy_name;
+  std::optional<xstd::SharedString> shadow_ui_dark_polychromy_name;
+  std::optional<xstd::SharedString> ollama_api_url;
+  std::optional<xstd::SharedString> lm_studio_api_url;
+  std::optional<bool> is_onboard_conversations_created;
+
+  // Where the record is saved; not part of the file.
+  std::filesystem::path file_path;
+  // The file read at start-up was bad and is still in place: the first save
+  // keeps it beside the new one.
+  bool keep_bad_file_on_save { false };
+
+  // "app_config.json" in the configuration folder "quorvel-ai-chat".
+  static std::filesystem::path default_path();
+  // Reads default_path(); never fails.
+  static AppConfigState load();
+  static AppConfigState load_from(std::filesystem::path path);
+  // The file's bytes, or the JSON reader's error (the record's own rules:
+  // an object, no repeated key, every value of its kind).
+  static xstd::Result<AppConfigState> parse(std::string_view text);
+
+  // The twelve keys as one compact JSON object.
+  std::string to_json() const;
+  // Writes the whole record to `file_path`; the first error met.
+  xstd::Result<void> save();
+
+  // "AppConfigState { ai_chat_window_display_id: None, ... }".
+  std::string debug() const;
+};
+XJSON_DECLARE_RECORD(AppConfigState);
+
+// Replaces `path` with `bytes`: a temporary file beside it, written,
+// flushed to disk and renamed over it.
+xstd::Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace quorvel_ai_chat::app::app_config_state

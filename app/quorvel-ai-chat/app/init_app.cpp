@@ -1,0 +1,111 @@
+#include "app/init_app.h"
+
+#include "app/onboarding/xinit.h"
+#include "app/xinit/key_bindings.h"
+#include "app/xinit/machine_fingerprint.h"
+#include "db/main_db.h"
+#include "db/xinit.h"
+#include "default-http-client/default_http_client.h"
+#include "loom/app/app_manager.h"
+#include "syntax/syntax_manager.h"
+#include "windows/ai_chat_window/ai_chat_window.h"
+#include "xapp/xapp_host.h"
+#include "xcrash-reporter/xinit.h"
+#include "xdirs/xdirs.h"
+#include "xkeychain/keychain.h"
+#include "xkeychain/secret_service.h"
+#include "xlog/xlog.h"
+#include "xruntime/xruntime.h"
+#include "xstd/panic.h"
+#include "xupdate/update_manager.h"
+
+namespace quorvel_ai_chat::app {
+
+using app_config_state::AppConfigState;
+using app_state::AppState;
+using loom::app::App;
+
+Started init_app(App& app, InitOptions options) {
+  // 1. Machine fingerprint, as a tag of the crash reports.
+  if (xcrash_reporter::is_active()) {
+    if (auto fingerprint = xinit::compute_machine_fingerprint()) xcrash_reporter::set_tag("machine_fingerprint", *fingerprint);
+  }
+
+  // 2. The shared HTTP client: Accept "*/*", a desktop browser's User-Agent, 300 s per request.
+  std::shared_ptr<http_client::HttpClient> client = default_http_client::DefaultHttpClient::create();
+
+  // 3. Application state (reads the settings file, builds the providers).
+  app_state::AppStateOptions state_options;
+  state_options.config_path = options.config_path ? *options.config_path : AppConfigState::default_path();
+  state_options.read_github_token_from_environment = options.read_github_token_from_environment;
+  auto app_state = app.new_entity<AppState>(
+      [&](loom::app::Context<AppState>& cx) { return AppState::create(client, cx, std::move(state_options)); });
+  const AppState& state = app_state.read(app);
+  auto config_entity = state.app_config_state;
+  auto update_state = state.update_state;
+
+  // 4. The settings as read.
+  XLOG_DEBUG("quorvel_ai_chat", "{}", config_entity.read(app).debug());
+
+  // 5. Built-in fonts: registered with the platform text system once the
+  //    embedded asset source and the text system land.
+
+  // 6. Updater: its check interval and quit hook.
+  XLOG_DEBUG("xupdate::init", "xupdate::init");
+  xupdate::UpdateManager manager;
+  manager.check_interval = xupdate::check_interval(update_state.read(app).app_release);
+  // NOTE: the hook starts the update helper when an update waits; no
+  // update is downloaded yet, so it has nothing to do.
+  manager.quit_subscriptions.push_back(app.on_app_quit([](App&) -> scheduler::Task<void> { co_return; }));
+  manager.update_state = update_state;
+  manager.client = client;
+  app.set_global(std::move(manager));
+
+  // 7. Credential store front.
+  std::shared_ptr<xkeychain::CredentialStore> store = options.credential_store;
+  if (!store) store = std::make_shared<xkeychain::SecretServiceStore>();
+  app.set_global(xkeychain::Keychain::platform(std::move(store), xstd::SharedString("quorvel-ai-chat")));
+
+  // 8. App actions: the release global, quit on the last window, Quit, About, Close Window.
+  xapp::AppInitHost init_host(app);
+  xapp::init(init_host);
+
+  // 9. The async I/O runtime (5 workers).
+  xruntime::init(app);
+
+  // 10. Code highlighting: the syntax manager with the theme in use; the
+  //     grammars and their queries join it with the code-highlighting set-up.
+  app.set_global(syntax::SyntaxManager {state.syntax_theme_state.read(app).theme_in_use()});
+
+  // 11. Math typesetting: the font book is built with the typesetting engine.
+  // 12. Components and theme: default key bindings, kit icons and the Theme
+  //     global are set up with the headless components and the styled kits.
+
+  // 13. Main database, opened and migrated before anything goes on.
+  std::filesystem::path data_dir = options.data_dir ? *options.data_dir : xdirs::data_dir("Quorvel AI Chat");
+  app.set_global(db::xinit(data_dir));
+
+  // 14. Global key bindings and the database's quit hook.
+  xinit::bind_new_conversation_key(app);
+  db::main_db::register_close_on_quit(app);
+  xinit::bind_send_keys(app);
+
+  // 15. Onboarding conversations, once per settings file.
+  onboarding::xinit(app, config_entity);
+
+  // 16. Start-up breadcrumb.
+  if (xcrash_reporter::is_active()) xcrash_reporter::add_breadcrumb({"App initialized", "lifecycle"});
+
+  // 17. Menus and the application's HTTP client (the embedded asset source
+  //     is set here once it lands).
+  app.set_menus(xinit::app_menus());
+  app.set_http_client(client);
+
+  // 18. The chat window.
+  auto builder = windows::ai_chat_window::chat_window_builder(config_entity.read(app), app_state, app);
+  auto opened = app.open_window(std::move(builder));
+  if (opened.is_error()) xstd::panic("called `Result::unwrap()` on an `Err` value: " + opened.error().display_chain());
+  return {app_state, opened.value()};
+}
+
+}  // namespace quorvel_ai_chat::app

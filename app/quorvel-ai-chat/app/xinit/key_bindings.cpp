@@ -1,0 +1,51 @@
+#include "app/xinit/key_bindings.h"
+
+#include <memory>
+
+#include "windows/ai_chat_window/actions.h"
+#include "xapp/actions.h"
+#include "xstd/panic.h"
+
+namespace quorvel_ai_chat::app::xinit {
+
+namespace {
+
+void add_binding(loom::app::App& app, std::string_view keystrokes, std::unique_ptr<loom::action::Action> action,
+          std::optional<std::string_view> context) {
+  auto binding = loom::keymap::KeyBinding::create(keystrokes, std::move(action), context);
+  if (binding.is_error()) xstd::panic(binding.error().display_chain());
+  std::vector<loom::keymap::KeyBinding> bindings;
+  bindings.push_back(std::move(binding).value());
+  app.bind_keys(std::move(bindings));
+}
+
+}  // namespace
+
+void bind_new_conversation_key(loom::app::App& app) {
+  add_binding(app, "cmd+n", std::make_unique<windows::ai_chat_window::NewConversation>(), std::nullopt);
+}
+
+void bind_send_keys(loom::app::App& app) {
+  add_binding(app, "enter", std::make_unique<windows::ai_chat_window::new_conversation_input::Send>(), "NewConversationInput");
+  add_binding(app, "enter", std::make_unique<windows::ai_chat_window::conversation_input::Send>(), "ConversationInput");
+}
+
+std::vector<loom::menu::Menu> app_menus() {
+  using loom::menu::Menu;
+  using loom::menu::MenuItem;
+  std::vector<Menu> menus;
+  std::vector<MenuItem> app_items;
+  app_items.push_back(MenuItem::action("About Quorvel AI Chat\xE2\x80\xA6", std::make_unique<xapp::About>()));
+  app_items.push_back(MenuItem::separator());
+  app_items.push_back(MenuItem::system_menu("Services"));
+  app_items.push_back(MenuItem::separator());
+  app_items.push_back(MenuItem::action("Quit", std::make_unique<xapp::Quit>()));
+  menus.push_back(Menu("Quorvel AI Chat").with_items(std::move(app_items)));
+  std::vector<MenuItem> file_items;
+  file_items.push_back(MenuItem::action("Close Window", std::make_unique<xapp::CloseWindow>()));
+  menus.push_back(Menu("File").with_items(std::move(file_items)));
+  menus.push_back(Menu("Window"));
+  return menus;
+}
+
+}  // namespace quorvel_ai_chat::app::xinit

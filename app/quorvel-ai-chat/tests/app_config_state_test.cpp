@@ -1,0 +1,200 @@
+#include "app/app_config_state/app_config_state.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace quorvel_ai_chat::app::app_config_state;
+using loom::geometry::Pixels;
+
+constexpr std::string_view kAllNull =
+    R"({"ai_chat_window_display_id":null,"ai_chat_window_bounds":null,"ai_chat_sidebar_width":null,)"
+    R"("app_theme_mode":null,"theme_variant":null,"syntax_light_theme_name":null,"syntax_dark_theme_name":null,)"
+    R"("shadow_ui_light_polychromy_name":null,"shadow_ui_dark_polychromy_name":null,"ollama_api_url":null,)"
+    R"("lm_studio_api_url":null,"is_onboard_conversations_created":null})";
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_text(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+bool all_absent(const AppConfigState& c) {
+  return !c.ai_chat_window_display_id && !c.ai_chat_window_bounds && !c.ai_chat_sidebar_width && !c.app_theme_mode &&
+         !c.theme_variant && !c.syntax_light_theme_name && !c.syntax_dark_theme_name &&
+         !c.shadow_ui_light_polychromy_name && !c.shadow_ui_dark_polychromy_name && !c.ollama_api_url &&
+         !c.lm_studio_api_url && !c.is_onboard_conversations_created;
+}
+
+TEST(AppConfigState, MissingFileGivesAllAbsentAndTheFirstSaveWritesTwelveNulls) {
+  testing_support::TempDir dir;
+  auto path = dir / "app_config.json";
+  auto config = AppConfigState::load_from(path);
+  EXPECT_TRUE(all_absent(config));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_TRUE(config.save().ok());
+  EXPECT_EQ(read_text(path), kAllNull);
+  EXPECT_FALSE(std::filesystem::exists(dir / "app_config.json.bad"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "app_config.json.tmp"));
+}
+
+TEST(AppConfigState, WritesEveryValueByteForByteAndReadsItBack) {
+  testing_support::TempDir dir;
+  auto config = AppConfigState::load_from(dir / "app_config.json");
+  config.ai_chat_window_display_id = 65537;
+  config.ai_chat_window_bounds = WindowBounds {WindowBoundsKind::Maximized,
+                                               {{Pixels(10.0f), Pixels(-20.5f)}, {Pixels(900.0f), Pixels(576.0f)}}};
+  config.ai_chat_sidebar_width = 250.0f;
+  config.app_theme_mode = xstd::AppThemeMode::Dark;
+  config.theme_variant = ThemeVariant::ShadowUI;
+  config.syntax_light_theme_name = xstd::SharedString("Github Light");
+  config.syntax_dark_theme_name = xstd::SharedString("A \"quoted\"\nname");
+  config.ollama_api_url = xstd::SharedString("http://127.0.0.1:11434");
+  config.is_onboard_conversations_created = true;
+  ASSERT_TRUE(config.save().ok());
+  const std::string expected =
+      R"({"ai_chat_window_display_id":65537,"ai_chat_window_bounds":{"type":"maximized","origin":{"x":10.0,"y":-20.5},)"
+      R"("size":{"width":900.0,"height":576.0}},"ai_chat_sidebar_width":250.0,"app_theme_mode":"DARK",)"
+      R"("theme_variant":"Shadow UI","syntax_light_theme_name":"Github Light","syntax_dark_theme_name":"A \"quoted\"\nname",)"
+      R"("shadow_ui_light_polychromy_name":null,"shadow_ui_dark_polychromy_name":null,)"
+      R"("ollama_api_url":"http://127.0.0.1:11434","lm_studio_api_url":null,"is_onboard_conversations_created":true})";
+  EXPECT_EQ(read_text(config.file_path), expected);
+
+  auto again = AppConfigState::load_from(config.file_path);
+  EXPECT_FALSE(again.keep_bad_file_on_save);
+  EXPECT_EQ(again.ai_chat_window_display_id, 65537u);
+  EXPECT_EQ(again.ai_chat_window_bounds, config.ai_chat_window_bounds);
+  EXPECT_EQ(again.theme_variant, ThemeVariant::ShadowUI);
+  EXPECT_EQ(again.syntax_dark_theme_name->view(), "A \"quoted\"\nname");
+  // Two saves in a row with no change write the same bytes.
+  ASSERT_TRUE(again.save().ok());
+  EXPECT_EQ(read_text(config.file_path), expected);
+}
+
+TEST(AppConfigState, DebugFormNamesEveryFieldInKeyOrder) {
+  AppConfigState config;
+  config.theme_variant = ThemeVariant::ShadowUI;
+  config.ai_chat_sidebar_width = 300.0f;
+  EXPECT_EQ(config.debug(),
+            "AppConfigState { ai_chat_window_display_id: None, ai_chat_window_bounds: None, ai_chat_sidebar_width: "
+            "Some(300.0), app_theme_mode: None, theme_variant: Some(ShadowUI), syntax_light_theme_name: None, "
+            "syntax_dark_theme_name: None, shadow_ui_light_polychromy_name: None, shadow_ui_dark_polychromy_name: "
+            "None, ollama_api_url: None, lm_studio_api_url: None, is_onboard_conversations_created: None }");
+}
+
+TEST(AppConfigState, UnknownKeysAreSkippedAndGoneAfterTheNextSave) {
+  testing_support::TempDir dir;
+  auto path = dir / "app_config.json";
+  write_text(path, R"( {"extra":{"deep":[1,null]},"theme_variant":"Shadow UI","is_onboard_conversations_created":null} )");
+  auto config = AppConfigState::load_from(path);
+  EXPECT_EQ(config.theme_variant, ThemeVariant::ShadowUI);
+  EXPECT_FALSE(config.is_onboard_conversations_created);
+  EXPECT_FALSE(config.keep_bad_file_on_save);
+  ASSERT_TRUE(config.save().ok());
+  auto text = read_text(path);
+  EXPECT_EQ(text.find("extra"), std::string::npos);
+  EXPECT_NE(text.find(R"("theme_variant":"Shadow UI")"), std::string::npos);
+}
+
+// Any bad file: every field absent, the program goes on, and the bad bytes
+// are kept once beside the new file when the first save replaces it.
+TEST(AppConfigState, BadFilesGiveAllAbsentAndAreKeptOnceAtTheFirstSave) {
+  const std::string valid_bounds =
+      R"("ai_chat_window_bounds":{"type":"windowed","origin":{"x":1,"y":2},"size":{"width":3,"height":4}})";
+  const std::vector<std::pair<std::string, std::string>> cases {
+      {"empty", ""},
+      {"blank", "  \n"},
+      {"truncated", R"({"app_theme_mode":"DARK","ai_chat_sidebar)"},
+      {"not an object", R"(["LIGHT"])"},
+      {"lower-case theme mode", "{" + valid_bounds + R"(,"app_theme_mode":"dark"})"},
+      {"debug name of the kit", R"({"theme_variant":"ShadowUI"})"},
+      {"capitalised bounds type", R"({"ai_chat_window_bounds":{"type":"Windowed","origin":{"x":1,"y":2},"size":{"width":3,"height":4}}})"},
+      {"bounds without size", R"({"ai_chat_window_bounds":{"type":"windowed","origin":{"x":1,"y":2}}})"},
+      {"origin without y", R"({"ai_chat_window_bounds":{"type":"windowed","origin":{"x":1},"size":{"width":3,"height":4}}})"},
+      {"duplicate key", R"({"app_theme_mode":"DARK","app_theme_mode":"LIGHT"})"},
+      {"negative display", R"({"ai_chat_window_display_id":-1})"},
+      {"fractional display", R"({"ai_chat_window_display_id":1.5})"},
+      {"display above 32 bits", R"({"ai_chat_window_display_id":4294967296})"},
+      {"width as text", R"({"ai_chat_sidebar_width":"300"})"},
+      {"flag as number", R"({"is_onboard_conversations_created":1})"},
+      {"url as number", R"({"ollama_api_url":11434})"},
+      {"trailing text", R"({"app_theme_mode":"DARK"} x)"},
+      {"trailing comma", R"({"app_theme_mode":"DARK",})"},
+      {"comment", R"({/* c */"app_theme_mode":"DARK"})"},
+      {"byte-order mark", "\xEF\xBB\xBF{\"app_theme_mode\":\"DARK\"}"},
+      {"oversized", "{\"syntax_light_theme_name\":\"" + std::string(kMaxConfigFileSize, 'a') + "\"}"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    testing_support::TempDir dir;
+    auto path = dir / "app_config.json";
+    write_text(path, bytes);
+    auto config = AppConfigState::load_from(path);
+    EXPECT_TRUE(all_absent(config));
+    EXPECT_TRUE(config.keep_bad_file_on_save);
+    // Loading leaves the bad file as it is.
+    EXPECT_EQ(read_text(path), bytes);
+    config.app_theme_mode = xstd::AppThemeMode::Light;
+    ASSERT_TRUE(config.save().ok());
+    EXPECT_EQ(read_text(dir / "app_config.json.bad"), bytes);
+    EXPECT_NE(read_text(path).find(R"("app_theme_mode":"LIGHT")"), std::string::npos);
+    // Kept once: the next save leaves the kept copy alone.
+    config.app_theme_mode = xstd::AppThemeMode::Dark;
+    ASSERT_TRUE(config.save().ok());
+    EXPECT_EQ(read_text(dir / "app_config.json.bad"), bytes);
+    EXPECT_TRUE(AppConfigState::load_from(path).app_theme_mode == xstd::AppThemeMode::Dark);
+  }
+}
+
+TEST(AppConfigState, NullValuesAndAMissingKeyReadAsAbsent) {
+  testing_support::TempDir dir;
+  auto path = dir / "app_config.json";
+  write_text(path, kAllNull);
+  auto config = AppConfigState::load_from(path);
+  EXPECT_TRUE(all_absent(config));
+  EXPECT_FALSE(config.keep_bad_file_on_save);
+  write_text(path, "{}");
+  EXPECT_FALSE(AppConfigState::load_from(path).keep_bad_file_on_save);
+}
+
+TEST(AppConfigState, AStaleTemporaryFileFromACrashedSaveChangesNothing) {
+  testing_support::TempDir dir;
+  auto path = dir / "app_config.json";
+  write_text(path, R"({"app_theme_mode":"DARK"})");
+  // A save that died before its rename left only the temporary file.
+  write_text(dir / "app_config.json.tmp", R"({"app_theme_mode":"LI)");
+  auto config = AppConfigState::load_from(path);
+  EXPECT_EQ(config.app_theme_mode, xstd::AppThemeMode::Dark);
+  ASSERT_TRUE(config.save().ok());
+  EXPECT_FALSE(std::filesystem::exists(dir / "app_config.json.tmp"));
+  EXPECT_EQ(AppConfigState::load_from(path).app_theme_mode, xstd::AppThemeMode::Dark);
+}
+
+TEST(AppConfigState, AnUnwritableFolderFailsEachSaveAndKeepsTheRecord) {
+  testing_support::TempDir dir;
+  // NOTE: a file in the folder's place refuses every write, root's too.
+  auto folder = dir / "blocked";
+  write_text(folder, "");
+  auto config = AppConfigState::load_from(folder / "app_config.json");
+  config.ai_chat_sidebar_width = 280.0f;
+  auto saved = config.save();
+  ASSERT_TRUE(saved.is_error());
+  EXPECT_NE(saved.error().display_chain().find("app_config.json.tmp"), std::string::npos);
+  EXPECT_EQ(config.ai_chat_sidebar_width, 280.0f);
+  EXPECT_TRUE(config.save().is_error());
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory(folder);
+  ASSERT_TRUE(config.save().ok());
+  EXPECT_EQ(AppConfigState::load_from(folder / "app_config.json").ai_chat_sidebar_width, 280.0f);
+}
+
+}  // namespace

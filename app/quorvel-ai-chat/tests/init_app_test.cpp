@@ -1,0 +1,332 @@
+#include "app/init_app.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/rt/main_routine.h"
+#include "app/rt/move_old_data_folder.h"
+#include "app_state_fixture.h"
+#include "db_fixture.h"
+#include "loom/platform/test/test_platform.h"
+#include "loom/platform/test/test_window.h"
+#include "xkeychain/memory_store.h"
+#include "xlog/xlog.h"
+#include "windows/ai_chat_window/actions.h"
+#include "windows/ai_chat_window/ai_chat_window.h"
+#include "windows/ai_chat_window/ai_chat_window_state.h"
+#include "xupdate/update_manager.h"
+
+namespace {
+
+using namespace test_fixtures;
+using quorvel_ai_chat::app::InitOptions;
+using quorvel_ai_chat::app::Started;
+using quorvel_ai_chat::app::app_config_state::AppConfigState;
+using loom::geometry::Pixels;
+using loom::platform::WindowBounds;
+using loom::platform::WindowBoundsKind;
+
+// One start of the program over a home folder kept between starts.
+struct Home {
+  testing_support::TempDir dir;
+  std::filesystem::path data_dir = dir / "Quorvel AI Chat";
+  std::filesystem::path config_path = dir / "quorvel-ai-chat" / "app_config.json";
+  std::shared_ptr<xkeychain::MemoryCredentialStore> store = std::make_shared<xkeychain::MemoryCredentialStore>();
+  Home() { std::filesystem::create_directories(config_path.parent_path()); }
+  InitOptions options() const {
+    InitOptions o;
+    o.data_dir = data_dir;
+    o.config_path = config_path;
+    o.credential_store = store;
+    o.read_github_token_from_environment = false;
+    return o;
+  }
+  std::int64_t conversations() {
+    auto pool = quorvel_ai_chat::db::xinit(data_dir).pool;
+    return count(pool, Statement(Sql("SELECT count(*) FROM conversations")));
+  }
+};
+
+struct Launch {
+  loom::platform::TestAppContext cx;
+  Started started;
+  const Home& home;
+  // The window state's two lists, told when their readers rebuilt them.
+  std::shared_ptr<int> rebuilt_lists = std::make_shared<int>(0);
+  std::vector<loom::app::Subscription> subscriptions;
+  bool settled { false };
+  explicit Launch(const Home& h) : home(h) {
+    cx.update([&](App& app) {
+      subscriptions.push_back(app.observe_new<quorvel_ai_chat::windows::ai_chat_window::AIChatWindowState>(
+          [this](quorvel_ai_chat::windows::ai_chat_window::AIChatWindowState& state, loom::window::Window*, auto& c) {
+            auto count = [rebuilt = rebuilt_lists](auto, App&) { ++*rebuilt; };
+            subscriptions.push_back(c.app().observe(state.conversation_preview_vec_entity, count));
+            subscriptions.push_back(c.app().observe(state.bookmarked_message_vec_entity, count));
+          }));
+    });
+    cx.platform().set_displays({std::make_shared<loom::platform::TestDisplay>(
+        loom::platform::DisplayId {7}, loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1080)}},
+        loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1040)}})});
+    started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, home.options()); });
+  }
+  // NOTE: the detached readers of the start-up run on the runtime's
+  // threads; they end before the test platform goes.
+  void settle() {
+    if (settled) return;
+    settled = true;
+    ASSERT_TRUE(run_until(cx, [&] {
+      bool prompts = cx.update([&](App& app) { return !started.app_state.read(app).prompts.read(app).empty(); });
+      auto flag = AppConfigState::load_from(home.config_path).is_onboard_conversations_created;
+      return prompts && *rebuilt_lists >= 2 && flag == true;
+    }));
+  }
+  ~Launch() {
+    settle();
+    subscriptions.clear();
+    started = {};
+    cx.release();
+  }
+  loom::platform::TestPlatformWindow& window() { return *cx.platform().window(started.chat_window); }
+};
+
+TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
+  Home home;
+  ASSERT_TRUE(home.store->write_credentials("https://api.openai.com#quorvel-ai-chat", "Bearer",
+                                            std::vector<std::uint8_t> {'s', 'k', '-', 'o', 'p', 'e', 'n', 'a', 'i', '-', '1', '2'}).ok());
+  xlog::ScopedCapture capture;
+  Launch launch(home);
+  EXPECT_TRUE(std::filesystem::exists(home.data_dir / "db" / "main.sqlite"));
+  auto& window = launch.window();
+  EXPECT_EQ(window.params().bounds.origin, (loom::geometry::Point<Pixels> {Pixels(510), Pixels(252)}));
+  EXPECT_EQ(window.params().bounds.size, (loom::geometry::Size<Pixels> {Pixels(900), Pixels(576)}));
+  EXPECT_EQ(window.params().min_size, (loom::geometry::Size<Pixels> {Pixels(800), Pixels(200)}));
+  EXPECT_EQ(window.params().titlebar->title, "Quorvel AI Chat");
+  auto menus = launch.cx.platform().menus();
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_TRUE(capture.contains("quorvel_ai_chat::app::onboarding::xinit", "is_onboard_conversations_created=false"));
+  ASSERT_TRUE(run_until(launch.cx, [&] {
+    return AppConfigState::load_from(home.config_path).is_onboard_conversations_created == true;
+  }));
+  ASSERT_TRUE(run_until(launch.cx, [&] {
+    return launch.cx.update([&](App& app) {
+      return launch.started.app_state.read(app).open_ai_provider.read(app).api_key().has_value();
+    });
+  }));
+  launch.cx.update([&](App& app) {
+    const auto& state = launch.started.app_state.read(app);
+    EXPECT_EQ(state.ai_chat_window, launch.started.chat_window);
+    EXPECT_EQ(*state.open_ai_provider.read(app).api_key(), "sk-openai-12");
+    EXPECT_TRUE(app.has_global<quorvel_ai_chat::db::main_db::MainDB>());
+    EXPECT_TRUE(app.has_global<xupdate::UpdateManager>());
+    EXPECT_EQ(app.global<xupdate::UpdateManager>().check_interval, std::chrono::seconds(3600));
+    // The seeded prompt library reached the application state.
+  });
+  ASSERT_TRUE(run_until(launch.cx, [&] {
+    return launch.cx.update([&](App& app) { return !launch.started.app_state.read(app).prompts.read(app).empty(); });
+  }));
+  for (const auto& record : capture.records()) EXPECT_EQ(record.message.find("sk-openai-12"), std::string::npos);
+  EXPECT_EQ(home.conversations(), 6);
+
+  // A maximize is saved with the restore bounds and the display.
+  window.simulate_bounds({WindowBoundsKind::Maximized, {{Pixels(100), Pixels(50)}, {Pixels(1000), Pixels(700)}}});
+  launch.cx.run_until_parked();
+  auto config = AppConfigState::load_from(home.config_path);
+  ASSERT_TRUE(config.ai_chat_window_bounds);
+  EXPECT_EQ(config.ai_chat_window_bounds->kind, WindowBoundsKind::Maximized);
+  EXPECT_EQ(config.ai_chat_window_display_id, 7u);
+}
+
+TEST(InitApp, ASecondStartReopensAtTheSavedPlacementWithoutASecondOnboardingSet) {
+  Home home;
+  {
+    Launch first(home);
+    ASSERT_TRUE(run_until(first.cx, [&] {
+      return AppConfigState::load_from(home.config_path).is_onboard_conversations_created == true;
+    }));
+    first.window().simulate_bounds({WindowBoundsKind::Maximized, {{Pixels(100), Pixels(50)}, {Pixels(1000), Pixels(700)}}});
+    first.cx.run_until_parked();
+  }
+  xlog::ScopedCapture capture;
+  Launch second(home);
+  second.cx.run_until_parked();
+  EXPECT_EQ(second.window().params().bounds.origin, (loom::geometry::Point<Pixels> {Pixels(100), Pixels(50)}));
+  EXPECT_EQ(second.window().params().bounds.size, (loom::geometry::Size<Pixels> {Pixels(1000), Pixels(700)}));
+  EXPECT_EQ(second.window().bounds().kind, WindowBoundsKind::Maximized);
+  EXPECT_TRUE(capture.contains("quorvel_ai_chat::app::onboarding::xinit", "is_onboard_conversations_created=true"));
+  EXPECT_EQ(home.conversations(), 6);
+}
+
+TEST(InitApp, ClosingTheChatWindowForgetsIt) {
+  Home home;
+  Launch launch(home);
+  // NOTE: the start-up's runtime work ends first: closing the last window
+  // quits, and the quit closes the database under a read still running.
+  launch.settle();
+  launch.window().simulate_close();
+  launch.cx.run_until_parked();
+  launch.cx.update([&](App& app) { EXPECT_FALSE(launch.started.app_state.read(app).ai_chat_window); });
+}
+
+TEST(InitApp, TheWindowFollowsTheSystemAppearanceAndSavesTheSidebarWidth) {
+  Home home;
+  Launch launch(home);
+  launch.window().simulate_appearance(loom::platform::WindowAppearance::Dark);
+  launch.cx.run_until_parked();
+  launch.cx.update([&](App& app) {
+    const auto& state = launch.started.app_state.read(app);
+    EXPECT_EQ(state.theme_mode_state.read(app).system_theme_mode, xstd::ThemeMode::Dark);
+    EXPECT_EQ(state.theme_mode_state.read(app).theme_mode, xstd::ThemeMode::Dark);
+    EXPECT_TRUE(state.syntax_theme_state.read(app).is_dark);
+    EXPECT_EQ(app.global<syntax::SyntaxManager>().theme.name, "macOS Classic Dark");
+    auto cell = std::make_shared<float>(300.0f);
+    quorvel_ai_chat::windows::ai_chat_window::save_sidebar_width(250.0f, cell, state.app_config_state, app);
+    EXPECT_EQ(*cell, 250.0f);
+  });
+  auto text = read_text(home.config_path);
+  EXPECT_NE(text.find(R"("ai_chat_sidebar_width":250.0)"), std::string::npos);
+  EXPECT_NE(text.find(R"("syntax_dark_theme_name":"macOS Classic Dark")"), std::string::npos);
+}
+
+TEST(InitApp, BindsTheGlobalKeysAndSetsThreeMenus) {
+  Home home;
+  Launch launch(home);
+  auto menus = launch.cx.platform().menus();
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_EQ(menus[0].name, "Quorvel AI Chat");
+  EXPECT_EQ(menus[1].name, "File");
+  EXPECT_EQ(menus[2].name, "Window");
+  EXPECT_TRUE(menus[2].items.empty());
+  ASSERT_EQ(menus[0].items.size(), 5u);
+  auto* about = std::get_if<loom::menu::PlatformMenuItem::Action>(&menus[0].items[0].kind);
+  ASSERT_TRUE(about);
+  EXPECT_EQ(about->name, "About Quorvel AI Chat\xE2\x80\xA6");
+  EXPECT_EQ(about->action->name(), "action::About");
+  auto* services = std::get_if<loom::menu::PlatformMenuItem::SystemMenu>(&menus[0].items[2].kind);
+  ASSERT_TRUE(services);
+  EXPECT_EQ(services->name, "Services");
+  launch.cx.update([&](App& app) {
+    using namespace quorvel_ai_chat::windows::ai_chat_window;
+    EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<NewConversation>()).size(), 1u);
+    EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<conversation_input::Send>()).size(), 1u);
+    EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<new_conversation_input::Send>()).size(), 1u);
+  });
+}
+
+TEST(InitAppDeathTest, ADatabaseThatCannotOpenStopsBeforeAnyWindow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Home home;
+  std::filesystem::create_directories(home.data_dir / "db" / "main.sqlite");
+  EXPECT_DEATH(
+      {
+        loom::platform::TestAppContext cx;
+        cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
+      },
+      "db should be connected before the app can start|main db should be initialized");
+}
+
+TEST(InitAppDeathTest, AWindowThatCannotOpenStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Home home;
+  EXPECT_DEATH(
+      {
+        loom::platform::TestAppContext cx;
+        cx.platform().fail_next_open("no display");
+        cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
+      },
+      "no display");
+}
+
+TEST(MainRoutine, APlatformThatCannotBeBuiltShowsFailedToLaunch) {
+  std::vector<std::pair<std::string, std::string>> boxes;
+  int status = quorvel_ai_chat::app::rt::main_routine(
+      []() -> xstd::Result<std::shared_ptr<loom::platform::Platform>> {
+        return xstd::error("inner").with_context("Creating GPU devices");
+      },
+      [&](std::string_view caption, std::string_view message) { boxes.emplace_back(caption, message); });
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>> {{"Failed to launch", "Creating GPU devices"}}));
+}
+
+// The headless platform, quitting once the start-up's onboarding writing
+// has ended (as a user closing the window would).
+class QuittingPlatform final : public loom::platform::TestPlatform {
+ public:
+  explicit QuittingPlatform(std::filesystem::path config_path) : m_config_path(std::move(config_path)) {}
+  void run(xstd::UniqueFunction<void()> on_launch) override {
+    TestPlatform::run([this, on_launch = std::move(on_launch)]() mutable {
+      on_launch();
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (AppConfigState::load_from(m_config_path).is_onboard_conversations_created != true &&
+             std::chrono::steady_clock::now() < deadline) {
+        run_until_parked();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      // NOTE: the other readers of the opening are small database reads;
+      // they are given time to end before the platform goes.
+      for (int i = 0; i < 100; ++i) {
+        run_until_parked();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      quit();
+    });
+  }
+
+ private:
+  std::filesystem::path m_config_path;
+};
+
+TEST(MainRoutine, RunsInitOnTheHeadlessPlatformAndEnds) {
+  Home home;
+  ::setenv("XDG_DATA_HOME", home.dir.path().c_str(), 1);
+  std::filesystem::create_directories(home.dir / "Quorvel-AI-Chat");
+  write_text(home.dir / "Quorvel-AI-Chat" / "kept", "k");
+  int status = quorvel_ai_chat::app::rt::main_routine(
+      [&]() -> xstd::Result<std::shared_ptr<loom::platform::Platform>> {
+        return std::static_pointer_cast<loom::platform::Platform>(std::make_shared<QuittingPlatform>(home.config_path));
+      },
+      [](std::string_view, std::string_view) { ADD_FAILURE() << "no failure box expected"; }, home.options());
+  EXPECT_EQ(status, 0);
+  // The old folder became the data folder before the database opened in it.
+  EXPECT_EQ(read_text(home.data_dir / "kept"), "k");
+  EXPECT_TRUE(std::filesystem::exists(home.data_dir / "db" / "main.sqlite"));
+  EXPECT_EQ(home.conversations(), 6);
+}
+
+TEST(MoveOldDataFolder, MovesOnlyWhenTheOldFolderAloneExists) {
+  using quorvel_ai_chat::app::rt::move_old_data_folder;
+  {
+    testing_support::TempDir base;
+    std::filesystem::create_directories(base / "Quorvel-AI-Chat" / "db");
+    write_text(base / "Quorvel-AI-Chat" / "db" / "main.sqlite", "x");
+    move_old_data_folder(base.path());
+    EXPECT_FALSE(std::filesystem::exists(base / "Quorvel-AI-Chat"));
+    EXPECT_EQ(read_text(base / "Quorvel AI Chat" / "db" / "main.sqlite"), "x");
+  }
+  {
+    testing_support::TempDir base;
+    std::filesystem::create_directories(base / "Quorvel-AI-Chat");
+    std::filesystem::create_directories(base / "Quorvel AI Chat");
+    write_text(base / "Quorvel-AI-Chat" / "old", "o");
+    move_old_data_folder(base.path());
+    EXPECT_EQ(read_text(base / "Quorvel-AI-Chat" / "old"), "o");
+    EXPECT_TRUE(std::filesystem::is_empty(base / "Quorvel AI Chat"));
+  }
+  {
+    testing_support::TempDir base;
+    move_old_data_folder(base.path());
+    EXPECT_TRUE(std::filesystem::is_empty(base.path()));
+  }
+  {
+    // The new name taken by a file: both exist, nothing moves.
+    testing_support::TempDir base;
+    std::filesystem::create_directories(base / "Quorvel-AI-Chat");
+    write_text(base / "Quorvel AI Chat", "");
+    xlog::ScopedCapture capture;
+    move_old_data_folder(base.path());
+    EXPECT_TRUE(std::filesystem::is_directory(base / "Quorvel-AI-Chat"));
+    EXPECT_TRUE(capture.records().empty());
+  }
+}
+
+}  // namespace

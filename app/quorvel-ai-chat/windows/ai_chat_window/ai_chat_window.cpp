@@ -1,0 +1,190 @@
+#include "windows/ai_chat_window/ai_chat_window.h"
+
+#include "app/app_state/xschedule_update_models.h"
+#include "db/main_db.h"
+#include "db/prompt/read_prompts.h"
+#include "loom/app/log_error.h"
+#include "quorvel-ui/xkeychain/read_api_key.h"
+#include "windows/ai_chat_window/xread_state.h"
+#include "xlog/xlog.h"
+#include "xruntime/xruntime.h"
+
+namespace quorvel_ai_chat::windows::ai_chat_window {
+
+using app::app_config_state::AppConfigState;
+using app::app_state::AppState;
+using loom::app::App;
+using loom::app::Context;
+using loom::app::Entity;
+using loom::app::EntityList;
+using loom::geometry::Pixels;
+using loom::window::Window;
+
+namespace {
+
+void save_window_bounds(Window& window, const Entity<AppConfigState>& config, App& app) {
+  loom::platform::PlatformWindow* platform_window = window.platform_window();
+  if (!platform_window) return;
+  loom::platform::WindowBounds bounds = platform_window->restorable_bounds();
+  std::optional<std::uint32_t> display_id;
+  if (auto display = platform_window->display()) display_id = display->id().value;
+  XLOG_DEBUG(kTarget, "window_display_id={}", display_id ? std::to_string(*display_id) : std::string("None"));
+  if (bounds.kind == loom::platform::WindowBoundsKind::Maximized) XLOG_DEBUG(kTarget, "window_bounds={}", bounds.debug());
+  config.update(app, [&](AppConfigState& c, Context<AppConfigState>&) {
+    c.ai_chat_window_display_id = display_id;
+    c.ai_chat_window_bounds = bounds;
+    loom::app::ok_or_log_error(c.save());
+  });
+}
+
+void sync_window_appearance(Window& window, const Entity<AppState>& app_state, App& app) {
+  using loom::platform::WindowAppearance;
+  const AppState& state = app_state.read(app);
+  auto theme_mode_state = state.theme_mode_state;
+  auto syntax_theme_state = state.syntax_theme_state;
+  bool dark = window.appearance() == WindowAppearance::Dark || window.appearance() == WindowAppearance::VibrantDark;
+  xstd::ThemeMode effective = theme_mode_state.update(app, [&](quorvel_ui::xtheme::ThemeModeState& s, auto&) {
+    s.system_theme_mode = dark ? xstd::ThemeMode::Dark : xstd::ThemeMode::Light;
+    // NOTE: the Theme global takes the mode with the styled kits.
+    s.theme_mode = quorvel_ui::xtheme::resolved_theme_mode(s);
+    return s.theme_mode;
+  });
+  syntax_theme_state.update(app, [&](quorvel_ui::xtheme::SyntaxThemeState& s, auto& cx) {
+    s.is_dark = effective == xstd::ThemeMode::Dark;
+    cx.notify();
+  });
+  window.request_redraw();
+}
+
+}  // namespace
+
+loom::platform::WindowBounds centered_window_bounds(const loom::platform::PlatformDisplay* display,
+                                                    loom::geometry::Size<Pixels> size) {
+  loom::geometry::Bounds<Pixels> area {};
+  if (display) area = display->bounds();
+  loom::geometry::Point<Pixels> origin {
+      Pixels(area.origin.x.value + area.size.width.value / 2.0f - size.width.value / 2.0f),
+      Pixels(area.origin.y.value + area.size.height.value / 2.0f - size.height.value / 2.0f)};
+  return {loom::platform::WindowBoundsKind::Windowed, {origin, size}};
+}
+
+loom::window::WindowBuilder chat_window_builder(const AppConfigState& config, Entity<AppState> app_state, App& app) {
+  loom::window::WindowBuilder builder;
+  builder.titlebar = loom::platform::TitlebarOptions {xstd::SharedString("Quorvel AI Chat"), true};
+  if (config.ai_chat_window_bounds) {
+    builder.window_bounds = *config.ai_chat_window_bounds;
+  } else {
+    auto primary = app.platform().primary_display();
+    builder.window_bounds =
+        centered_window_bounds(primary.get(), {Pixels(kDefaultWindowWidth), Pixels(kDefaultWindowHeight)});
+  }
+  if (config.ai_chat_window_display_id) builder.display_id = loom::platform::DisplayId {*config.ai_chat_window_display_id};
+  builder.min_window_size = loom::geometry::Size<Pixels> {Pixels(800.0f), Pixels(200.0f)};
+  builder.root_view_type = loom::type_id<AIChatWindow>();
+  builder.build_root_view = [app_state = std::move(app_state)](Window& window, App& app) -> Window::Renderer {
+    Entity<AIChatWindow> view = AIChatWindow::create(app_state, window, app);
+    return [view](Window& window, App& app) { AIChatWindow::render(view, window, app); };
+  };
+  return builder;
+}
+
+void save_sidebar_width(float completed_width, const std::shared_ptr<float>& sidebar_width,
+                        const Entity<AppConfigState>& config, App& app) {
+  XLOG_DEBUG(kTarget, "completed_sidebar_width={}", completed_width);
+  *sidebar_width = completed_width;
+  config.update(app, [&](AppConfigState& c, Context<AppConfigState>&) {
+    c.ai_chat_sidebar_width = completed_width;
+    loom::app::ok_or_log_error(c.save());
+  });
+}
+
+void xread_provider_api_keys(App& app, const Entity<AppState>& app_state) {
+  EntityList<ai::provider::Provider> providers = app_state.read(app).providers.read(app);
+  for (auto& provider : providers) {
+    app.foreground_executor().spawn(quorvel_ui::xkeychain::read_api_key(app.to_async(), provider)).detach();
+  }
+}
+
+scheduler::Task<xstd::Result<void>> read_prompt_vec_entity(loom::app::AsyncApp app, Entity<AppState> app_state) {
+  auto started = app.update([&](App& cx) {
+    auto pool = db::main_db::pool(cx);
+    return xruntime::spawn_runtime(cx, [pool]() mutable {
+      return pool.run([](xdb::sqlite::Connection& conn) { return db::prompt::read_prompts(conn); });
+    });
+  });
+  auto read = CO_TRY(std::move(started));
+  auto prompts = co_await std::move(read);
+  std::vector<models::prompt::Prompt> values = CO_TRY(std::move(prompts));
+  co_return app.update([&](App& cx) {
+    auto list = app_state.read(cx).prompts;
+    loom::app::rebuild_entity_list(cx, list, std::move(values));
+    cx.notify(list.entity_id());
+  });
+}
+
+Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Window& window, App& app) {
+  app_state.update(app, [&](AppState& state, Context<AppState>&) { state.ai_chat_window = window.handle(); });
+  const AppState& state = app_state.read(app);
+  Entity<AppConfigState> config = state.app_config_state;
+  Entity<ai::provider::Provider> open_router = state.open_router_provider;
+  Entity<ai::provider::Provider> ollama = state.ollama_provider;
+  Entity<ai::provider::Provider> lm_studio = state.lm_studio_provider;
+
+  AIChatWindowState window_state;
+  *window_state.sidebar_width = config.read(app).ai_chat_sidebar_width.value_or(kDefaultSidebarWidth);
+  window_state.message_task_manager_entity = app.new_entity<MessageTaskManager>([](auto&) { return MessageTaskManager {}; });
+  // NOTE: the transient conversation, the conversation placeholder, the
+  // transient thread and the toaster are made here once their models exist.
+  window_state.conversation_preview_vec_entity =
+      app.new_entity<EntityList<models::ConversationPreview>>([](auto&) { return EntityList<models::ConversationPreview> {}; });
+  window_state.bookmarked_message_vec_entity =
+      app.new_entity<EntityList<models::message::Message>>([](auto&) { return EntityList<models::message::Message> {}; });
+  window_state.ai_chat_content_tab_entity = app.new_entity<AIChatContentTab>([](auto&) { return AIChatContentTab {}; });
+  // reset_conversation_on_new_tab: clears the conversation placeholder when
+  // a new conversation is begun; the placeholder joins with its model.
+  window_state.subscriptions.push_back(app.observe(window_state.ai_chat_content_tab_entity, [](Entity<AIChatContentTab>, App&) {}));
+  window_state.conversation_section_layout_entity =
+      app.new_entity<ConversationSectionLayout>([](auto&) { return ConversationSectionLayout {}; });
+  auto state_entity = app.new_entity<AIChatWindowState>([&](auto&) { return std::move(window_state); });
+
+  // The updater's release check loop starts here with the updater.
+  start_state_readers(app, state_entity);
+  loom::app::task_detach_and_log_err(app, read_prompt_vec_entity(app.to_async(), app_state));
+  xread_provider_api_keys(app, app_state);
+  // The clean-up of temporary conversations starts here with the sidebar's deletion.
+  app::app_state::xschedule_update_models(app, open_router);
+  app::app_state::xschedule_update_models(app, ollama);
+  app::app_state::xschedule_update_models(app, lm_studio);
+
+  AIChatWindow view;
+  view.subscriptions.push_back(window.observe_bounds(
+      [config](Window& w, App& app) {
+        save_window_bounds(w, config, app);
+        return true;
+      },
+      app));
+  view.subscriptions.push_back(window.observe_appearance(
+      [app_state](Window& w, App& app) {
+        sync_window_appearance(w, app_state, app);
+        return true;
+      },
+      app));
+  // toast_app_update joins with the toasts and the updater's run.
+  const loom::window::AnyWindowHandle handle = window.handle();
+  view.subscriptions.push_back(app.on_window_closed([app_state, handle](Window&, App& app, loom::window::WindowId closed) {
+    if (closed != handle.id) return;
+    app_state.update(app, [](AppState& s, Context<AppState>&) { s.ai_chat_window.reset(); });
+  }));
+  view.state_entity = state_entity;
+  view.app_state_entity = app_state;
+  return app.new_entity<AIChatWindow>([&](auto&) { return std::move(view); });
+}
+
+void AIChatWindow::render(const Entity<AIChatWindow>& view, Window& window, App& app) {
+  window.set_view_id(view.entity_id());
+  // The root "AIChatWindow": full size, a column of title bar, sidebar with
+  // content, and toasts, as the components land.
+  window.with_node([&] { (void)view.read(app).state_entity.read(app); });
+}
+
+}  // namespace quorvel_ai_chat::windows::ai_chat_window

@@ -1,0 +1,51 @@
+#pragma once
+// AIChatWindowState: the chat window's state entity, made when the window
+// opens: the layout and tab values, the sidebar width shared with its
+// resize callback, the registry of running generations, the sidebar's
+// previews and the bookmarked messages, and the input area's sizes.
+//
+// NOTE: the transient conversation and thread, the open conversation's
+// placeholder and the toaster join this record with the conversation
+// models and the toasts.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "loom/app/app.h"
+#include "loom/app/entity_list.h"
+#include "models/conversation_preview.h"
+#include "models/message/message.h"
+#include "windows/ai_chat_window/message_task_manager.h"
+
+namespace quorvel_ai_chat::windows::ai_chat_window {
+
+// 0 horizontal, otherwise vertical.
+struct ConversationSectionLayout {
+  std::uint8_t value { 0 };
+};
+
+// 0 when the window opens, 1 a new conversation, 2 an open conversation.
+struct AIChatContentTab {
+  std::uint8_t value { 0 };
+};
+
+inline constexpr float kDefaultSidebarWidth = 300.0f;
+
+struct AIChatWindowState {
+  std::vector<loom::app::Subscription> subscriptions;
+  loom::app::Entity<ConversationSectionLayout> conversation_section_layout_entity;
+  std::shared_ptr<float> sidebar_width = std::make_shared<float>(kDefaultSidebarWidth);
+  loom::app::Entity<MessageTaskManager> message_task_manager_entity;
+  loom::app::Entity<loom::app::EntityList<models::ConversationPreview>> conversation_preview_vec_entity;
+  loom::app::Entity<loom::app::EntityList<models::message::Message>> bookmarked_message_vec_entity;
+  loom::app::Entity<AIChatContentTab> ai_chat_content_tab_entity;
+  std::uint32_t message_text_area_rows { 1 };
+  float title_bar_height { 48.0f };
+  float message_text_area_row_height { 26.0f };
+
+  // The input area's height: rows times row height, plus 130.
+  float input_area_height() const { return static_cast<float>(message_text_area_rows) * message_text_area_row_height + 130.0f; }
+};
+
+}  // namespace quorvel_ai_chat::windows::ai_chat_window

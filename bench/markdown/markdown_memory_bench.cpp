@@ -1,0 +1,148 @@
+// Peak heap use of the parser on inputs built to make it hold much: deep
+// nesting, long delimiter runs, many small blocks, at 1 MB and 10 MB. The
+// counter "peak_per_byte" is the peak of live heap bytes per input byte:
+// with the events pulled and dropped ("Pull") it is the parser's working
+// memory; with them collected ("Collect") it includes the event array, which
+// "events_per_byte" gives on its own (while growing it briefly holds its old
+// and new storage).
+//
+// Every allocation of this program goes through the counting operator new
+// below, so it is a separate executable from the speed benchmarks.
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "markdown/parser.h"
+
+namespace {
+
+struct HeapCount {
+  std::size_t live { 0 };
+  std::size_t peak { 0 };
+};
+
+HeapCount& heap() {
+  static HeapCount count;
+  return count;
+}
+
+void* counted_alloc(std::size_t size, std::size_t align) {
+  void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
+                                              : std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  HeapCount& h = heap();
+  h.live += malloc_usable_size(p);
+  if (h.live > h.peak) h.peak = h.live;
+  return p;
+}
+
+void counted_free(void* p) {
+  if (!p) return;
+  heap().live -= malloc_usable_size(p);
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return counted_alloc(size, 0); }
+void* operator new[](std::size_t size) { return counted_alloc(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return counted_alloc(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return counted_alloc(size, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { counted_free(p); }
+void operator delete[](void* p) noexcept { counted_free(p); }
+void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { counted_free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { counted_free(p); }
+
+namespace {
+
+// `piece` repeated to about `bytes`, or `open` and `close` repeated to about
+// half of it each (nesting).
+std::string repeat(std::string_view piece, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + piece.size());
+  while (out.size() < bytes) out += piece;
+  return out;
+}
+
+std::string nest(std::string_view open, std::string_view middle, std::string_view close, std::size_t bytes) {
+  std::size_t n = bytes / (open.size() + close.size());
+  std::string out;
+  out.reserve(bytes + middle.size());
+  for (std::size_t i = 0; i < n; ++i) out += open;
+  out += middle;
+  for (std::size_t i = 0; i < n; ++i) out += close;
+  return out;
+}
+
+struct Shape {
+  const char* name;
+  std::function<std::string(std::size_t)> make;
+};
+
+const Shape kShapes[] = {
+    { "NestedStrong", [](std::size_t b) { return nest("**a ", "b", " a**", b); } },
+    { "NestedEmphasis", [](std::size_t b) { return nest("*a **a ", "b", " a** a*", b); } },
+    { "UnmatchedOpeners", [](std::size_t b) { return repeat("_a ", b); } },
+    { "IntrawordUnderscores", [](std::size_t b) { return repeat("a_", b); } },
+    { "NestedBrackets", [](std::size_t b) { return nest("[", "a", "]", b); } },
+    { "NestedLinks", [](std::size_t b) { return nest("[a", "", "](b)", b); } },
+    { "SoftBreaks", [](std::size_t b) { return repeat("a\n", b); } },
+    { "EntityReferences", [](std::size_t b) { return repeat("&amp;", b); } },
+    { "CodeSpans", [](std::size_t b) { return repeat("`a` ", b); } },
+    { "NestedBlockQuotes", [](std::size_t b) { return repeat(">", b) + " a\n"; } },
+    { "NestedLists", [](std::size_t b) { return repeat("- ", b) + "a\n"; } },
+    { "ManyParagraphs", [](std::size_t b) { return repeat("a\n\n", b); } },
+    { "TableCells", [](std::size_t b) { return "|a|\n|-|\n" + repeat("|a", b); } },
+};
+
+void BM_PeakMemory(benchmark::State& state, const Shape& shape, bool collect) {
+  std::string source = shape.make(static_cast<std::size_t>(state.range(0)) << 20);
+  markdown::Options options = markdown::Options::all();
+  std::size_t peak = 0;
+  std::size_t events = 0;
+  for (auto _ : state) {
+    HeapCount& h = heap();
+    std::size_t base = h.live;
+    h.peak = base;
+    if (collect) {
+      markdown::Events all = markdown::parse(source, options);
+      events = all.size();
+    } else {
+      markdown::Parser parser(source, options);
+      markdown::Event event;
+      events = 0;
+      while (parser.next(event)) ++events;
+    }
+    peak = h.peak - base;
+  }
+  auto n = static_cast<double>(source.size());
+  state.counters["peak_per_byte"] = static_cast<double>(peak) / n;
+  state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+  if (collect) state.counters["events_per_byte"] = static_cast<double>(events * sizeof(markdown::Event)) / n;
+}
+
+const bool kRegistered = [] {
+  for (const Shape& shape : kShapes) {
+    for (bool collect : { false, true }) {
+      std::string name = std::string(collect ? "Collect/" : "Pull/") + shape.name;
+      benchmark::RegisterBenchmark(name.c_str(), BM_PeakMemory, std::cref(shape), collect)
+          ->Arg(1)
+          ->Arg(10)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
+
+}  // namespace

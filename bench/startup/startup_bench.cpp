@@ -1,0 +1,59 @@
+// init_app to the open chat window on the headless platform, with a new
+// data folder (the database created and migrated) and with an existing one
+// (the migrations find everything applied). The runtime work the opening
+// starts (onboarding, readers) is let finish outside the timed part.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/init_app.h"
+#include "loom/platform/test/test_app_context.h"
+#include "testing/temp_dir.h"
+#include "xkeychain/memory_store.h"
+
+namespace {
+
+quorvel_ai_chat::app::InitOptions options_in(const std::filesystem::path& home) {
+  quorvel_ai_chat::app::InitOptions options;
+  options.data_dir = home / "Quorvel AI Chat";
+  options.config_path = home / "app_config.json";
+  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
+  options.read_github_token_from_environment = false;
+  return options;
+}
+
+// One start; the clock runs from init_app's call to its return (the window open).
+void one_start(benchmark::State* state, const std::filesystem::path& home) {
+  loom::platform::TestAppContext cx;
+  auto begin = std::chrono::steady_clock::now();
+  auto started = cx.update([&](loom::app::App& app) { return quorvel_ai_chat::app::init_app(app, options_in(home)); });
+  auto elapsed = std::chrono::steady_clock::now() - begin;
+  if (state) state->SetIterationTime(std::chrono::duration<double>(elapsed).count());
+  // NOTE: the opening's runtime work ends before the platform goes.
+  for (int i = 0; i < 150; ++i) {
+    cx.run_until_parked();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  started = {};
+  cx.release();
+}
+
+void BM_InitAppNewDatabase(benchmark::State& state) {
+  for (auto _ : state) {
+    testing_support::TempDir home;
+    one_start(&state, home.path());
+  }
+}
+BENCHMARK(BM_InitAppNewDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_InitAppExistingDatabase(benchmark::State& state) {
+  testing_support::TempDir home;
+  one_start(nullptr, home.path());
+  for (auto _ : state) one_start(&state, home.path());
+}
+BENCHMARK(BM_InitAppExistingDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

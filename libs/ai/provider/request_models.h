@@ -1,0 +1,28 @@
+#pragma once
+// Model lists fetched from a provider's server: OpenRouter ("/api/v1/models"),
+// LM Studio ("/api/v0/models") and Ollama ("api/tags" relative to its base
+// URL). Every other provider answers with its current list, without a
+// request. Runs on the async I/O runtime, on a copy of the provider; a run
+// gives a whole list or an error, never part of one. No key is sent.
+//
+//   auto models = co_await request_models(provider_copy);
+
+#include <string>
+#include <vector>
+
+#include "ai/provider/model_entry.h"
+#include "ai/provider/provider.h"
+#include "scheduler/task.h"
+#include "xstd/result.h"
+
+namespace ai::provider {
+
+// True for OpenRouter, LM Studio and Ollama.
+bool are_models_updatable(const Provider& provider);
+
+scheduler::Task<xstd::Result<std::vector<ModelEntry>>> request_models(Provider provider);
+
+// The Ollama client's base: the URL with "/" as its path when it has none.
+std::string ollama_normalized_base(std::string_view api_url);
+
+}  // namespace ai::provider

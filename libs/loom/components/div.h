@@ -1,0 +1,164 @@
+#pragma once
+// Div: the general container element: a styled box with interactivity and
+// any number of children, laid out by flexbox or grid, scrolling its
+// children when its overflow is Scroll on an axis.
+//
+//   auto row = components::div()
+//                  .with_id(ElementId::name("row"))
+//                  .style([](StyleRefinement& s) { s.display = Display::Flex; })
+//                  .on_click([](const ClickEvent&, Window&, App&) { ... })
+//                  .child(components::empty())
+//                  .into_element();
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "loom/components/interactivity.h"
+#include "loom/element/drawable.h"
+
+namespace loom::components {
+
+class Div {
+ public:
+  struct RequestLayoutState {
+    std::vector<element::LayoutId> child_layout_ids;
+  };
+  struct PrepaintState {
+    std::optional<Hitbox> hitbox;
+  };
+  // Divs nest without limit.
+  static constexpr bool kStackGuard = true;
+
+  Interactivity interactivity;
+  std::vector<element::AnyElement> children;
+  std::function<void(const std::vector<Bounds<Pixels>>&, Window&, app::App&)> children_prepainted;
+
+  std::optional<element::ElementId> id() const { return interactivity.element_id; }
+  std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<GlobalElementId>& id,
+                                                                  Window& window, app::App& app);
+  PrepaintState prepaint(const std::optional<GlobalElementId>& id, Bounds<Pixels> bounds, RequestLayoutState& state,
+                         Window& window, app::App& app);
+  void paint(const std::optional<GlobalElementId>& id, Bounds<Pixels> bounds, RequestLayoutState& state,
+             PrepaintState& prepaint, Window& window, app::App& app);
+
+  // ---- Builders
+  Div&& with_id(element::ElementId id) && {
+    interactivity.element_id = std::move(id);
+    return std::move(*this);
+  }
+  Div&& child(element::AnyElement element) && {
+    children.push_back(std::move(element));
+    return std::move(*this);
+  }
+  Div&& children_from(std::vector<element::AnyElement> elements) && {
+    children.reserve(children.size() + elements.size());
+    for (auto& e : elements) children.push_back(std::move(e));
+    return std::move(*this);
+  }
+  // `f(StyleRefinement&)` on the base style.
+  template <class F>
+  Div&& style(F&& f) && {
+    f(*interactivity.base_style);
+    return std::move(*this);
+  }
+  template <class F>
+  Div&& hover(F&& f) && {
+    if (!interactivity.hover_style) interactivity.hover_style = std::make_unique<style::StyleRefinement>();
+    f(*interactivity.hover_style);
+    return std::move(*this);
+  }
+  template <class F>
+  Div&& active(F&& f) && {
+    if (!interactivity.active_style) interactivity.active_style = std::make_unique<style::StyleRefinement>();
+    f(*interactivity.active_style);
+    return std::move(*this);
+  }
+  Div&& on_click(ClickHandler f) && {
+    interactivity.click_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
+  Div&& on_secondary_click(ClickHandler f) && {
+    interactivity.secondary_click_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
+  Div&& on_mouse_down(MouseHandler<window::MouseDownEvent> f) && {
+    interactivity.mouse_down_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
+  Div&& on_mouse_up(MouseHandler<window::MouseUpEvent> f) && {
+    interactivity.mouse_up_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
+  Div&& on_mouse_move(MouseHandler<window::MouseMoveEvent> f) && {
+    interactivity.mouse_move_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
+  Div&& on_scroll_wheel(MouseHandler<window::ScrollWheelEvent> f) && {
+    interactivity.scroll_wheel_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
+  Div&& on_hover(HoverHandler f) && {
+    interactivity.hover_listener = std::move(f);
+    return std::move(*this);
+  }
+  // Starts a drag of `value` once the pointer moves beyond the threshold
+  // after a press; `view(cursor_offset, ...)` builds what follows the pointer.
+  template <class T>
+  Div&& on_drag(T value, std::function<window::ViewBuilder(Point<Pixels>, Window&, app::App&)> view) && {
+    interactivity.drag_listener = DragListener {std::make_shared<const T>(std::move(value)), type_id<T>(), std::move(view)};
+    return std::move(*this);
+  }
+  // `f(const T&, Window&, App&)` when a dragged T is released over the div.
+  template <class T, class F>
+  Div&& on_drop(F&& f) && {
+    interactivity.drop_listeners.emplace_back(type_id<T>(), [f = std::forward<F>(f)](const window::AnyDrag& drag, Window& w,
+                                                                                  app::App& a) { f(*drag.get<T>(), w, a); });
+    return std::move(*this);
+  }
+  template <class T, class F>
+  Div&& drag_over(F&& f) && {
+    style::StyleRefinement r;
+    f(r);
+    interactivity.drag_over_styles.emplace_back(type_id<T>(), std::move(r));
+    return std::move(*this);
+  }
+  Div&& track_focus(const focus::FocusHandle& handle) && {
+    focus::FocusHandle copy = handle;
+    if (interactivity.tab_index) copy.set_tab_index(*interactivity.tab_index);
+    copy.set_tab_stop(interactivity.tab_stop);
+    interactivity.focusable = true;
+    interactivity.tracked_focus_handle = std::move(copy);
+    return std::move(*this);
+  }
+  Div&& track_scroll(const ScrollHandle& handle) && {
+    interactivity.tracked_scroll_handle = handle;
+    return std::move(*this);
+  }
+  Div&& tooltip(tooltip::TooltipBuilder builder) && {
+    interactivity.tooltip = std::move(builder);
+    return std::move(*this);
+  }
+  Div&& key_context(keymap::KeyContext context) && {
+    interactivity.key_context = std::move(context);
+    return std::move(*this);
+  }
+  Div&& group(xstd::SharedString name) && {
+    interactivity.group = std::move(name);
+    return std::move(*this);
+  }
+  Div&& block_mouse(window::HitboxBlocking blocking = window::HitboxBlocking::BlockAll) && {
+    interactivity.hitbox_blocking = blocking;
+    return std::move(*this);
+  }
+  Div&& on_key_down(KeyDownHandler f) && {
+    interactivity.key_down_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
+  element::AnyElement into_element() && { return element::make_element(std::move(*this)); }
+};
+
+inline Div div() { return Div {}; }
+
+}  // namespace loom::components

@@ -1,0 +1,119 @@
+#pragma once
+// ElementId: the identifier an element may carry; GlobalElementId: the ids
+// of all enclosing elements that carry one, ending with the element's own,
+// which finds the element's state again in the next frame.
+//
+//   ElementId::name("send-button"), ElementId::integer(row), ElementId::view(entity_id)
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <source_location>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "loom/entity/entity_id.h"
+#include "loom/focus/focus_handle.h"
+#include "loom/util/type_id.h"
+#include "xstd/shared_string.h"
+
+namespace loom::element {
+
+// The Fx hash: h = (h + w) × K per 64-bit word, rotated left by 26 at the end.
+class FxHasher {
+ public:
+  static constexpr std::uint64_t kSeed = 0xf1357aea2e62a9c5ull;
+  void write(std::uint64_t word) { m_hash = (m_hash + word) * kSeed; }
+  void write_bytes(std::span<const std::uint8_t> bytes);
+  void write_text(std::string_view text);
+  std::uint64_t finish() const { return (m_hash << 26) | (m_hash >> 38); }
+
+ private:
+  std::uint64_t m_hash { 0 };
+};
+
+class ElementId {
+ public:
+  enum class Kind : std::uint8_t {
+    View,
+    Integer,
+    Name,
+    Uuid,
+    FocusHandle,
+    NamedInteger,
+    Path,
+    CodeLocation,
+    NamedChild,
+    OpaqueId
+  };
+
+  static ElementId view(entity::EntityId id);
+  static ElementId integer(std::uint64_t value);
+  static ElementId name(xstd::SharedString name);
+  static ElementId uuid(const std::array<std::uint8_t, 16>& bytes);
+  static ElementId focus_handle(focus::FocusId id);
+  static ElementId named_integer(xstd::SharedString name, std::uint64_t value);
+  static ElementId path(std::shared_ptr<const std::filesystem::path> path);
+  static ElementId code_location(std::source_location where = std::source_location::current());
+  static ElementId named_child(const ElementId& parent, xstd::SharedString name);
+  static ElementId opaque(const std::array<std::uint8_t, 20>& bytes);
+
+  Kind kind() const { return static_cast<Kind>(m_value.index()); }
+  friend bool operator==(const ElementId& a, const ElementId& b);
+  void hash_into(FxHasher& hasher) const;
+  // "Name(\"send-button\")", "Integer(3)", ...
+  std::string debug() const;
+
+ private:
+  struct NamedInt {
+    xstd::SharedString name;
+    std::uint64_t value;
+  };
+  struct Location {
+    std::string_view file;
+    std::uint32_t line;
+    std::uint32_t column;
+  };
+  struct Child {
+    std::shared_ptr<const ElementId> parent;
+    xstd::SharedString name;
+  };
+  using Value = std::variant<entity::EntityId, std::uint64_t, xstd::SharedString, std::array<std::uint8_t, 16>,
+                             focus::FocusId, NamedInt, std::shared_ptr<const std::filesystem::path>, Location, Child,
+                             std::array<std::uint8_t, 20>>;
+  explicit ElementId(Value value) : m_value(std::move(value)) {}
+  Value m_value;
+};
+
+// A shared, immutable path of ids; equal when of equal length with equal
+// ids at every position.
+class GlobalElementId {
+ public:
+  explicit GlobalElementId(std::vector<ElementId> ids);
+  std::span<const ElementId> ids() const { return *m_ids; }
+  std::size_t size() const { return m_ids->size(); }
+  const ElementId& last() const { return m_ids->back(); }
+  friend bool operator==(const GlobalElementId& a, const GlobalElementId& b);
+  void hash_into(FxHasher& hasher) const;
+  // "UniqueElementId([Name(\"a\"), Integer(1)])"
+  std::string debug() const;
+
+ private:
+  std::shared_ptr<const std::vector<ElementId>> m_ids;
+};
+
+// The element-state key: (global id, state type).
+struct ElementStateKey {
+  GlobalElementId id;
+  TypeId type;
+  friend bool operator==(const ElementStateKey&, const ElementStateKey&) = default;
+};
+
+struct ElementStateKeyHash {
+  std::size_t operator()(const ElementStateKey& key) const noexcept;
+};
+
+}  // namespace loom::element

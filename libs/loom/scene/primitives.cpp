@@ -1,0 +1,68 @@
+#include "loom/scene/primitives.h"
+
+#include <cmath>
+
+#include "xstd/total_order.h"
+
+namespace loom::scene {
+
+namespace {
+bool rounded(const ScaledCorners& c) {
+  return c.top_left.value > 0 || c.top_right.value > 0 || c.bottom_right.value > 0 || c.bottom_left.value > 0;
+}
+float largest(const ScaledCorners& c) {
+  return xstd::total_max(xstd::total_max(c.top_left.value, c.top_right.value),
+                         xstd::total_max(c.bottom_right.value, c.bottom_left.value));
+}
+Pixels max_px(Pixels a, Pixels b) { return Pixels(xstd::total_max(a.value, b.value)); }
+}  // namespace
+
+ContentMask ContentMask::intersect(const ContentMask& current) const {
+  ContentMask out;
+  out.bounds = bounds.intersect(current.bounds);
+  bool mine = rounded(corner_radii);
+  bool theirs = rounded(current.corner_radii);
+  if (mine) {
+    out.sdf_bounds = theirs && largest(current.corner_radii) > largest(corner_radii) ? current.sdf_bounds : sdf_bounds;
+  } else if (theirs) {
+    out.sdf_bounds = current.sdf_bounds;
+  } else {
+    out.sdf_bounds = out.bounds;
+  }
+  out.corner_radii = {max_px(corner_radii.top_left, current.corner_radii.top_left),
+                      max_px(corner_radii.top_right, current.corner_radii.top_right),
+                      max_px(corner_radii.bottom_right, current.corner_radii.bottom_right),
+                      max_px(corner_radii.bottom_left, current.corner_radii.bottom_left)};
+  out.corner_superellipse = xstd::total_max(corner_superellipse, current.corner_superellipse);
+  return out;
+}
+
+ContentMask ContentMask::scale(float factor) const {
+  return {bounds.scale(factor), sdf_bounds.scale(factor), corner_radii.scale(factor), corner_superellipse};
+}
+
+Transformation Transformation::compose(const Transformation& u) const {
+  if (u.is_identity()) return *this;
+  Transformation out;
+  out.m00 = m00 * u.m00 + m01 * u.m10;
+  out.m01 = m00 * u.m01 + m01 * u.m11;
+  out.m10 = m10 * u.m00 + m11 * u.m10;
+  out.m11 = m10 * u.m01 + m11 * u.m11;
+  out.tx = m00 * u.tx + m01 * u.ty + tx;
+  out.ty = m10 * u.tx + m11 * u.ty + ty;
+  return out;
+}
+
+Transformation Transformation::translate(float x, float y) const { return compose({1, 0, 0, 1, x, y}); }
+Transformation Transformation::scale(float sx, float sy) const { return compose({sx, 0, 0, sy, 0, 0}); }
+Transformation Transformation::rotate(float a) const {
+  float c = std::cos(a);
+  float s = std::sin(a);
+  return compose({c, -s, s, c, 0, 0});
+}
+
+ScaledPoint Transformation::apply(ScaledPoint p) const {
+  return {Pixels(m00 * p.x.value + m01 * p.y.value + tx), Pixels(m10 * p.x.value + m11 * p.y.value + ty)};
+}
+
+}  // namespace loom::scene

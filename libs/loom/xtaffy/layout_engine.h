@@ -1,0 +1,104 @@
+#pragma once
+// LayoutEngine: the window's adapter over the layout library. Element
+// styles (logical pixels, rems) become engine styles in device pixels on
+// the way in; computed boxes come back as absolute bounds in logical pixels.
+// Built bottom-up during request-layout, computed during measure and
+// prepaint, emptied after every frame.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "layout/tree.h"
+#include "loom/geometry/geometry.h"
+#include "loom/style/style.h"
+#include "xstd/unique_function.h"
+
+namespace loom::app {
+class App;
+}
+namespace loom::window {
+class Window;
+}
+
+namespace loom::xtaffy {
+
+using geometry::Bounds;
+using geometry::Pixels;
+using geometry::Size;
+
+struct LayoutId {
+  std::uint32_t index { 0 };
+  std::uint32_t version { 0 };
+  friend constexpr bool operator==(const LayoutId&, const LayoutId&) = default;
+};
+
+// Per axis: a definite length in logical pixels, or a content request.
+struct AvailableSpace {
+  enum class Kind : std::uint32_t { Definite = 0, MinContent = 1, MaxContent = 2 };
+  Kind kind { Kind::MaxContent };
+  float value { 0 };
+  static constexpr AvailableSpace definite(Pixels p) { return {Kind::Definite, p.value}; }
+  static constexpr AvailableSpace min_content() { return {Kind::MinContent, 0}; }
+  static constexpr AvailableSpace max_content() { return {Kind::MaxContent, 0}; }
+  // Same kind, and for definite spaces the same number; NaN never matches.
+  bool same_as(const AvailableSpace& other) const {
+    if (kind != other.kind) return false;
+    return kind != Kind::Definite || value == other.value;
+  }
+};
+
+using MeasureFn = xstd::UniqueFunction<Size<Pixels>(Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
+                                              window::Window&, app::App&)>;
+
+class LayoutEngine {
+ public:
+  LayoutEngine();
+  ~LayoutEngine();
+  LayoutEngine(LayoutEngine&&) noexcept;
+  LayoutEngine& operator=(LayoutEngine&&) noexcept;
+
+  // A node with the children in order; every child must be live.
+  LayoutId request_layout(const style::Style& style, Pixels rem_size, float scale_factor,
+                          std::span<const LayoutId> children);
+  // A leaf whose size comes from `measure`, in logical pixels.
+  LayoutId request_measured_layout(const style::Style& style, Pixels rem_size, float scale_factor, MeasureFn measure);
+  // Lays out the subtree; a second computation of the same node in a frame
+  // drops the cached bounds of it and its descendants.
+  void compute_layout(LayoutId id, Size<AvailableSpace> available, float scale_factor, window::Window& window,
+                      app::App& app);
+  // Absolute bounds in logical pixels.
+  Bounds<Pixels> layout_bounds(LayoutId id, float scale_factor);
+  void clear();
+
+  static layout::Style to_engine_style(const style::Style& style, Pixels rem_size, float scale_factor);
+  std::size_t node_count() const { return m_tree.node_count(); }
+  // Computations run since the engine was made; for tests and benchmarks.
+  std::uint64_t computations() const { return m_computations; }
+  const layout::LayoutTree& tree() const { return m_tree; }
+
+ private:
+  layout::NodeId live(LayoutId id) const;
+  layout::NodeId add_node(layout::Style engine_style, std::span<const layout::NodeId> children, bool measured);
+
+  struct Measure {
+    std::uint32_t version;
+    MeasureFn fn;
+  };
+  struct CachedBounds {
+    std::uint32_t version;
+    Bounds<Pixels> bounds;
+  };
+  layout::LayoutTree m_tree;
+  std::unordered_map<std::uint32_t, Measure> m_measures;
+  std::unordered_map<std::uint32_t, CachedBounds> m_bounds;
+  std::unordered_set<std::uint64_t> m_computed;
+  std::vector<layout::NodeId> m_scratch;
+  std::vector<layout::NodeId> m_children;
+  std::uint64_t m_computations { 0 };
+};
+
+}  // namespace loom::xtaffy

@@ -1,0 +1,39 @@
+// Block structure that the conformance examples leave untested, checked
+// through the test HTML writer.
+
+#include <gtest/gtest.h>
+
+#include "markdown/parser.h"
+#include "render_case.h"
+
+namespace {
+
+using markdown::Options;
+
+using Case = markdown_test::RenderCase;
+
+class Blocks : public testing::TestWithParam<Case> {};
+
+TEST_P(Blocks, RenderAsExpected) {
+  markdown_test::expect_renders(GetParam());
+}
+
+// A container that interrupts a paragraph starts afresh: the paragraph is
+// not inside it, so an indented line in it is code, not a lazy line.
+const Case kCases[] = {
+    { "IndentedCodeInQuoteAfterParagraph", Options::commonmark(), "a\n>     b\n",
+      "<p>a</p>\n<blockquote>\n<pre><code>b\n</code></pre>\n</blockquote>\n" },
+    { "IndentedCodeInBulletAfterParagraph", Options::commonmark(), "a\n-     b\n",
+      "<p>a</p>\n<ul>\n<li>\n<pre><code>b\n</code></pre>\n</li>\n</ul>\n" },
+    { "IndentedCodeInOrderedItemAfterParagraph", Options::commonmark(), "a\n1.     b\n",
+      "<p>a</p>\n<ol>\n<li>\n<pre><code>b\n</code></pre>\n</li>\n</ol>\n" },
+    { "IndentedLineInQuoteStaysLazyWithoutNewContainer", Options::commonmark(), "> a\n    b\n",
+      "<blockquote>\n<p>a\nb</p>\n</blockquote>\n" },
+    { "IndentedLineAfterParagraphInQuoteStaysLazy", Options::commonmark(), "> a\n>     b\n",
+      "<blockquote>\n<p>a\nb</p>\n</blockquote>\n" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Blocks, testing::ValuesIn(kCases),
+                         markdown_test::case_name);
+
+}  // namespace
