@@ -68,11 +68,22 @@ namespace xjson {
 // the text again as a tree, which gives the value or words the error. A
 // Codec without `scan` (one written elsewhere by hand) is read through the
 // tree for its own value only.
+namespace detail {
+template <class T>
+bool scan_through_tree(Scanner& s, T& out);
+}  // namespace detail
+
 template <class T>
 struct Codec {
   using primary = void;
   static bool read(const Value& v, T& out, Cx& cx) { return xjson_read(v, out, cx); }
-  static bool scan(Scanner& s, T& out) { return xjson_scan(s, out); }
+  // Hooks declared by hand, without XJSON_DECLARE, have no scan of their own.
+  static bool scan(Scanner& s, T& out) {
+    if constexpr (requires { xjson_scan(s, out); })
+      return xjson_scan(s, out);
+    else
+      return detail::scan_through_tree(s, out);
+  }
   static void write(Writer& w, const T& v) { xjson_write(w, v); }
   static void debug(DebugWriter& d, const T& v) { xjson_debug(d, v); }
 };
@@ -94,8 +105,6 @@ bool scan_read_tree(Scanner& s, T& out, Read&& read_tree) {
   Cx::Buffered buffered(cx);
   return read_tree(v, out, cx);
 }
-template <class T>
-bool scan_through_tree(Scanner& s, T& out);
 }  // namespace detail
 
 template <class T>

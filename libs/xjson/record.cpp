@@ -36,24 +36,27 @@ bool read_enum(const Value& v, std::span<const EnumName> table, std::size_t& ind
 
 namespace {
 
+// The alternative a tag string names; the catch-all for any other tag.
+bool tag_index(std::string_view text, std::span<const Alt> alts, std::size_t& index) {
+  std::optional<std::size_t> other;
+  for (std::size_t i = 0; i < alts.size(); ++i) {
+    if (alts[i].style == AltStyle::Never) continue;
+    if (alts[i].style == AltStyle::Other) {
+      other = i;
+    } else if (alts[i].tag == text) {
+      index = i;
+      return true;
+    }
+  }
+  if (!other) return false;
+  index = *other;
+  return true;
+}
+
 // Resolves one tag value to its alternative.
 bool resolve_tag(const Value& tag, std::span<const Alt> alts, std::size_t& index, Cx& cx) {
   if (tag.is_string()) {
-    const std::string& text = tag.as_string();
-    std::optional<std::size_t> other;
-    for (std::size_t i = 0; i < alts.size(); ++i) {
-      if (alts[i].style == AltStyle::Never) continue;
-      if (alts[i].style == AltStyle::Other) {
-        other = i;
-      } else if (alts[i].tag == text) {
-        index = i;
-        return true;
-      }
-    }
-    if (other) {
-      index = *other;
-      return true;
-    }
+    if (tag_index(tag.as_string(), alts, index)) return true;
     std::vector<std::string_view> names;
     for (const Alt& a : alts)
       if (a.style != AltStyle::Other && a.style != AltStyle::Never) names.push_back(a.tag);
@@ -90,27 +93,6 @@ bool select_tag(const Value& v, std::string_view union_name, std::string_view ta
   if (!tag) return cx.missing_field(tag_key, v);
   return true;
 }
-
-namespace {
-
-// The alternative of a tag string, as resolve_tag finds it.
-bool tag_index(std::string_view text, std::span<const Alt> alts, std::size_t& index) {
-  std::optional<std::size_t> other;
-  for (std::size_t i = 0; i < alts.size(); ++i) {
-    if (alts[i].style == AltStyle::Never) continue;
-    if (alts[i].style == AltStyle::Other) {
-      other = i;
-    } else if (alts[i].tag == text) {
-      index = i;
-      return true;
-    }
-  }
-  if (!other) return false;
-  index = *other;
-  return true;
-}
-
-}  // namespace
 
 bool scan_enum(Scanner& s, std::span<const EnumName> table, std::size_t& index) {
   s.skip_blanks();

@@ -238,6 +238,24 @@ bool is_empty_value(const M& v) {
   }
 }
 
+// A field absent from the object: its default, or none for an optional;
+// false for a required field.
+template <class F, class M>
+bool fill_absent(const F& f, M& target) {
+  if (f.has_default) {
+    if (f.make_default)
+      f.make_default(target);
+    else
+      target = M {};
+    return true;
+  }
+  if constexpr (is_optional<M>::value) {
+    target.reset();
+    return true;
+  }
+  return false;
+}
+
 template <class Desc, class C>
 bool read_fields(const Value& object, C& out, Cx& cx, std::string_view skip_key) {
   constexpr auto& fields = Desc::fields;
@@ -276,16 +294,7 @@ bool read_fields(const Value& object, C& out, Cx& cx, std::string_view skip_key)
       return;
     }
     if (seen[i]) return;
-    if (f.has_default) {
-      if (f.make_default)
-        f.make_default(target);
-      else
-        target = M {};
-    } else if constexpr (is_optional<M>::value) {
-      target.reset();
-    } else {
-      ok = cx.missing_field(f.json_name, object);
-    }
+    if (!fill_absent(f, target)) ok = cx.missing_field(f.json_name, object);
   });
   return ok;
 }
@@ -398,16 +407,7 @@ bool scan_fields(Scanner& s, C& out, std::string_view skip_key) {
       return;
     }
     if (seen[i]) return;
-    if (f.has_default) {
-      if (f.make_default)
-        f.make_default(target);
-      else
-        target = M {};
-    } else if constexpr (is_optional<M>::value) {
-      target.reset();
-    } else {
-      ok = false;
-    }
+    ok = fill_absent(f, target);
   });
   return ok;
 }
