@@ -83,7 +83,8 @@ void BM_ChatCompletionsDecoder(benchmark::State& state) {
     events = scheduler::block_on(count_items(*stream));
     benchmark::DoNotOptimize(events);
   }
-  if (events + 2 != reply().payloads) state.SkipWithError("wrong event count");
+  // Every payload but "[DONE]" gives an event, the usage chunk its count.
+  if (events + 1 != reply().payloads) state.SkipWithError("wrong event count");
   report(state, events);
 }
 

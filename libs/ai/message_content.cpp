@@ -32,6 +32,8 @@ struct ContentDesc {
 };
 }  // namespace
 
+XJSON_SCAN_THROUGH_TREE(Content)
+
 bool xjson_read(const xjson::Value& value, Content& out, xjson::Cx& cx) {
   return xjson::detail::read_untagged<ContentDesc>(value, out, cx);
 }

@@ -37,6 +37,9 @@ scheduler::Task<xstd::Result<std::optional<std::string>>> ResponseBodyReader::ne
 scheduler::Task<xstd::Result<std::size_t>> ResponseBodyReader::read(std::span<char> dest) {
   if (dest.empty()) co_return std::size_t { 0 };
   if (m_offset >= m_current.size()) {
+    if (m_current.capacity() > 0) m_transfer->recycle(std::move(m_current));
+    m_current = std::string();
+    m_offset = 0;
     auto next = co_await next_chunk();
     if (!next) co_return std::move(next).error();
     if (!next.value()) co_return std::size_t { 0 };

@@ -31,15 +31,15 @@ ChunkPoll Transfer::poll_chunk(xruntime::Job& waker) {
   ChunkPoll out = Pending{};
   {
     std::lock_guard lock(m_mutex);
-    if (!m_chunks.empty()) {
-      std::string chunk = std::move(m_chunks.front());
-      m_chunks.pop_front();
-      m_buffered -= chunk.size();
-      if (m_recv_paused && m_buffered < kHighWater / 2) {
+    if (!m_inbox.empty()) {
+      BodyChunk chunk;
+      chunk.bytes.swap(m_inbox);
+      m_inbox.swap(m_spare);
+      if (m_recv_paused) {
         m_recv_paused = false;
         resume = true;
       }
-      out = BodyChunk{std::move(chunk)};
+      out = std::move(chunk);
     } else if (m_body_error) {
       out = *m_body_error;
     } else if (m_ended) {
@@ -50,6 +50,12 @@ ChunkPoll Transfer::poll_chunk(xruntime::Job& waker) {
   }
   if (resume && m_link) m_link->resume(shared_from_this());
   return out;
+}
+
+void Transfer::recycle(std::string buffer) {
+  buffer.clear();
+  std::lock_guard lock(m_mutex);
+  if (buffer.capacity() > m_spare.capacity()) m_spare.swap(buffer);
 }
 
 void Transfer::cancel() {
@@ -148,12 +154,13 @@ bool Transfer::push_body(const char* data, std::size_t size) {
   {
     std::lock_guard lock(m_mutex);
     if (m_cancelled) return true;
-    if (m_buffered >= kHighWater) {
+    if (m_inbox.size() >= kHighWater) {
       m_recv_paused = true;
       return false;
     }
-    m_chunks.emplace_back(data, size);
-    m_buffered += size;
+    // Room for a whole write of curl's at once: appends then never move the bytes.
+    if (m_inbox.empty() && m_inbox.capacity() < m_spec.receive_buffer) m_inbox.reserve(m_spec.receive_buffer);
+    m_inbox.append(data, size);
     waker = std::move(m_body_waker);
   }
   wake(waker);

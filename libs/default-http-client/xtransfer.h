@@ -60,7 +60,7 @@ struct TransferSpec {
   std::string no_proxy;
   std::size_t max_head_bytes { 256 * 1024 };
   // Largest piece curl hands over at once; larger pieces stream faster.
-  std::size_t receive_buffer { 128 * 1024 };
+  std::size_t receive_buffer { 1024 * 1024 };
 };
 
 struct BodyChunk {
@@ -83,7 +83,11 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   // The head, or its error; empty while it has not arrived (then `waker`
   // runs once when it does).
   std::optional<xstd::Result<ResponseHead>> poll_head(xruntime::Job& waker);
+  // Everything received since the last poll, as one chunk.
   ChunkPoll poll_chunk(xruntime::Job& waker);
+  // Hands a chunk's buffer back once read, so that later writes of the
+  // engine fill it instead of a new allocation.
+  void recycle(std::string buffer);
   // Ends the exchange early; the engine removes it and closes its connection.
   void cancel();
   bool finished() const;
@@ -141,8 +145,11 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   bool m_head_taken { false };
   xruntime::Job m_head_waker;
 
-  std::deque<std::string> m_chunks;
-  std::size_t m_buffered { 0 };
+  // NOTE: curl's writes are appended to one buffer that the reader takes
+  // whole, and read buffers come back through recycle(): at a steady pace no
+  // write allocates.
+  std::string m_inbox;
+  std::string m_spare;
   bool m_ended { false };
   std::optional<xstd::Error> m_body_error;
   xruntime::Job m_body_waker;

@@ -57,6 +57,15 @@ bool read_f32(const Value& v, float& out, Cx& cx) {
   }
 }
 
+float number_f32(const Number& n) {
+  switch (n.kind) {
+    case Number::Kind::Unsigned: return static_cast<float>(n.u);
+    case Number::Kind::Signed: return static_cast<float>(n.i);
+    case Number::Kind::Float: return nearest_f32(n.f);
+  }
+  return 0;
+}
+
 bool Codec<Value>::read(const Value& v, Value& out, Cx&) {
   out = without_repeats(v);
   return true;

@@ -26,6 +26,7 @@
 #include "xjson/debug.h"
 #include "xjson/parse.h"
 #include "xjson/read.h"
+#include "xjson/tokenizer.h"
 #include "xjson/value.h"
 #include "xjson/writer.h"
 #include "xstd/result.h"
@@ -35,6 +36,7 @@
 // argument-dependent lookup finds them.
 #define XJSON_DECLARE(Type)                                               \
   bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx); \
+  bool xjson_scan(::xjson::Scanner& scanner, Type& out);                  \
   void xjson_write(::xjson::Writer& writer, const Type& value);           \
   void xjson_debug(::xjson::DebugWriter& writer, const Type& value)
 
@@ -43,8 +45,14 @@
   bool xjson_read_fields(const ::xjson::Value& object, Type& out, ::xjson::Cx& cx, std::string_view skip_key); \
   bool xjson_read_elements(const ::xjson::Value& array, std::size_t first, Type& out, ::xjson::Cx& cx,         \
                            std::string_view expecting);                                                        \
+  bool xjson_scan_fields(::xjson::Scanner& scanner, Type& out, std::string_view skip_key);                    \
   void xjson_write_fields(::xjson::Writer& writer, const Type& value, std::string_view skip_key);              \
   void xjson_debug_named(::xjson::DebugWriter& writer, const Type& value, std::string_view name)
+
+// The straight-from-text reader of a type whose xjson_read is written by
+// hand: the value is read as a tree, then by that xjson_read.
+#define XJSON_SCAN_THROUGH_TREE(Type) \
+  bool xjson_scan(::xjson::Scanner& scanner, Type& out) { return ::xjson::detail::scan_through_tree(scanner, out); }
 
 #define XJSON_DECLARE_ENUM(Type) \
   XJSON_DECLARE(Type);           \
@@ -52,10 +60,30 @@
 
 namespace xjson {
 
+// Every Codec reads a value two ways: `read` from a Value tree, with the
+// system's error texts; `scan` straight from the text through a Scanner,
+// without a tree and without error texts. A scan succeeds only where the
+// tree reader would, and then with the same value; where it fails (or
+// declines a rare form, such as a record in its array form) the caller reads
+// the text again as a tree, which gives the value or words the error. A
+// Codec without `scan` (one written elsewhere by hand) is read through the
+// tree for its own value only.
+namespace detail {
+template <class T>
+bool scan_through_tree(Scanner& s, T& out);
+}  // namespace detail
+
 template <class T>
 struct Codec {
   using primary = void;
   static bool read(const Value& v, T& out, Cx& cx) { return xjson_read(v, out, cx); }
+  // Hooks declared by hand, without XJSON_DECLARE, have no scan of their own.
+  static bool scan(Scanner& s, T& out) {
+    if constexpr (requires { xjson_scan(s, out); })
+      return xjson_scan(s, out);
+    else
+      return detail::scan_through_tree(s, out);
+  }
   static void write(Writer& w, const T& v) { xjson_write(w, v); }
   static void debug(DebugWriter& d, const T& v) { xjson_debug(d, v); }
 };
@@ -64,6 +92,35 @@ template <class T>
 bool read(const Value& v, T& out, Cx& cx) {
   return Codec<T>::read(v, out, cx);
 }
+
+namespace detail {
+// One value read as a tree at the scanner's place, then by its Codec's read
+// (positioned as the tree reader would be there).
+template <class T, class Read>
+bool scan_read_tree(Scanner& s, T& out, Read&& read_tree) {
+  Value v;
+  if (!read_value(s, v, true)) return false;
+  Cx cx(s.text());
+  if (!s.buffered()) return read_tree(v, out, cx);
+  Cx::Buffered buffered(cx);
+  return read_tree(v, out, cx);
+}
+}  // namespace detail
+
+template <class T>
+bool scan(Scanner& s, T& out) {
+  if constexpr (requires { Codec<T>::scan(s, out); })
+    return Codec<T>::scan(s, out);
+  else
+    return detail::scan_through_tree(s, out);
+}
+
+namespace detail {
+template <class T>
+bool scan_through_tree(Scanner& s, T& out) {
+  return scan_read_tree(s, out, [](const Value& v, T& o, Cx& cx) { return Codec<T>::read(v, o, cx); });
+}
+}  // namespace detail
 template <class T>
 void write(Writer& w, const T& v) {
   Codec<T>::write(w, v);
@@ -87,11 +144,32 @@ struct Codec<bool> {
     out = v.as_bool();
     return true;
   }
+  static bool scan(Scanner& s, bool& out) {
+    s.skip_blanks();
+    if (s.peek() == 't') {
+      out = true;
+      return s.literal("true");
+    }
+    if (s.peek() == 'f') {
+      out = false;
+      return s.literal("false");
+    }
+    return false;
+  }
   static void write(Writer& w, bool v) { w.boolean(v); }
   static void debug(DebugWriter& d, bool v) { d.boolean(v); }
 };
 
 namespace detail {
+// A number at the scanner's place (blanks before it skipped); false for
+// anything else.
+inline bool scan_number(Scanner& s, Number& out) {
+  s.skip_blanks();
+  const char c = s.peek();
+  if (c != '-' && (c < '0' || c > '9')) return false;
+  return s.number(out);
+}
+
 template <class I>
 constexpr std::string_view integer_name() {
   if constexpr (std::is_signed_v<I>) {
@@ -135,6 +213,22 @@ struct Codec<I> {
     }
     return cx.invalid_type(v, name);
   }
+  static bool scan(Scanner& s, I& out) {
+    Number n;
+    if (!detail::scan_number(s, n)) return false;
+    if (n.kind == Number::Kind::Unsigned) {
+      if (n.u > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) return false;
+      out = static_cast<I>(n.u);
+      return true;
+    }
+    if constexpr (std::is_signed_v<I>) {
+      if (n.kind == Number::Kind::Signed && n.i >= static_cast<std::int64_t>(std::numeric_limits<I>::min())) {
+        out = static_cast<I>(n.i);
+        return true;
+      }
+    }
+    return false;
+  }
   static void write(Writer& w, I v) {
     if constexpr (std::is_signed_v<I>)
       w.i64(v);
@@ -154,6 +248,8 @@ struct Codec<I> {
 // range an infinity of its sign rather than an undefined conversion. False
 // with the invalid-type error expecting "f32" for anything else.
 bool read_f32(const Value& v, float& out, Cx& cx);
+// The same nearest float of a number read by the scanner.
+float number_f32(const Number& n);
 
 template <class F>
   requires std::is_floating_point_v<F>
@@ -166,6 +262,20 @@ struct Codec<F> {
       out = static_cast<F>(v.as_f64());
       return true;
     }
+  }
+  static bool scan(Scanner& s, F& out) {
+    Number n;
+    if (!detail::scan_number(s, n)) return false;
+    if constexpr (sizeof(F) == 4) {
+      out = number_f32(n);
+    } else {
+      switch (n.kind) {
+        case Number::Kind::Unsigned: out = static_cast<F>(static_cast<double>(n.u)); break;
+        case Number::Kind::Signed: out = static_cast<F>(static_cast<double>(n.i)); break;
+        case Number::Kind::Float: out = static_cast<F>(n.f); break;
+      }
+    }
+    return true;
   }
   static void write(Writer& w, F v) {
     if constexpr (sizeof(F) == 4)
@@ -188,6 +298,12 @@ struct Codec<std::string> {
     out = v.as_string();
     return true;
   }
+  static bool scan(Scanner& s, std::string& out) {
+    s.skip_blanks();
+    if (s.peek() != '"') return false;
+    out.clear();
+    return s.string(out);
+  }
   static void write(Writer& w, const std::string& v) { w.string(v); }
   static void debug(DebugWriter& d, const std::string& v) { d.text(v); }
 };
@@ -199,6 +315,14 @@ struct Codec<xstd::SharedString> {
     out = xstd::SharedString(v.as_string());
     return true;
   }
+  static bool scan(Scanner& s, xstd::SharedString& out) {
+    s.skip_blanks();
+    if (s.peek() != '"') return false;
+    std::string text;
+    if (!s.string(text)) return false;
+    out = xstd::SharedString(std::move(text));
+    return true;
+  }
   static void write(Writer& w, const xstd::SharedString& v) { w.string(v.view()); }
   static void debug(DebugWriter& d, const xstd::SharedString& v) { d.text(v.view()); }
 };
@@ -208,6 +332,7 @@ struct Codec<xstd::SharedString> {
 template <>
 struct Codec<Value> {
   static bool read(const Value& v, Value& out, Cx& cx);
+  static bool scan(Scanner& s, Value& out) { return detail::scan_read_tree(s, out, read); }
   static void write(Writer& w, const Value& v) { w.value(v); }
   static void debug(DebugWriter& d, const Value& v) { d.value(v); }
 };
@@ -224,6 +349,14 @@ struct Codec<std::optional<T>> {
       return false;
     }
     return true;
+  }
+  static bool scan(Scanner& s, std::optional<T>& out) {
+    s.skip_blanks();
+    if (s.peek() == 'n') {
+      out.reset();
+      return s.literal("null");
+    }
+    return xjson::scan(s, out.emplace());
   }
   static void write(Writer& w, const std::optional<T>& v) {
     if (v)
@@ -249,6 +382,22 @@ struct Codec<std::vector<T>> {
     for (const Value& item : v.as_array()) {
       if (!Codec<T>::read(item, out.emplace_back(), cx)) return cx.child_failed(item);
     }
+    return true;
+  }
+  static bool scan(Scanner& s, std::vector<T>& out) {
+    s.skip_blanks();
+    if (s.peek() != '[' || !s.enter()) return false;
+    out.clear();
+    s.skip_blanks();
+    if (s.peek() == ']') {
+      s.advance();
+      s.leave();
+      return true;
+    }
+    for (bool more = true; more;) {
+      if (!xjson::scan(s, out.emplace_back()) || !s.next_item(']', more)) return false;
+    }
+    s.leave();
     return true;
   }
   static void write(Writer& w, const std::vector<T>& v) {
@@ -279,6 +428,22 @@ struct Codec<std::map<std::string, T>> {
     }
     return true;
   }
+  static bool scan(Scanner& s, std::map<std::string, T>& out) {
+    s.skip_blanks();
+    bool empty = false;
+    if (s.peek() != '{' || !s.begin_object(empty)) return false;
+    out.clear();
+    for (bool more = !empty; more;) {
+      std::string_view key;
+      if (!s.member_key(key)) return false;
+      std::string name(key);
+      T item {};
+      if (!xjson::scan(s, item) || !s.next_item('}', more)) return false;
+      out.insert_or_assign(std::move(name), std::move(item));
+    }
+    if (!empty) s.leave();
+    return true;
+  }
   static void write(Writer& w, const std::map<std::string, T>& v) {
     w.begin_object();
     for (const auto& [k, item] : v) {
@@ -301,8 +466,36 @@ struct Codec<std::map<std::string, T>> {
 // errors name the line and column where they were found.
 template <class T>
 xstd::Result<T> from_str(std::string_view text) {
+  {
+    Scanner s(text);
+    T out {};
+    if (xjson::scan(s, out) && s.finish()) return out;
+  }
+  // Read again as a tree: it words the error (or reads a form the scan declines).
   ParseOptions options;
   options.keep_duplicate_keys = true;
+  Value doc = TRY(parse(text, options));
+  Cx cx(text);
+  T out {};
+  if (!Codec<T>::read(doc, out, cx)) return cx.take_error();
+  return out;
+}
+
+// Reads the T at the front of `text` (blanks before it skipped) and sets
+// `consumed` to the bytes it took; blanks after it are left.
+template <class T>
+xstd::Result<T> from_str_prefix(std::string_view text, std::size_t& consumed) {
+  {
+    Scanner s(text);
+    T out {};
+    if (xjson::scan(s, out)) {
+      consumed = s.offset();
+      return out;
+    }
+  }
+  ParseOptions options;
+  options.keep_duplicate_keys = true;
+  options.consumed = &consumed;
   Value doc = TRY(parse(text, options));
   Cx cx(text);
   T out {};

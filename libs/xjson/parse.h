@@ -13,12 +13,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "xjson/tokenizer.h"
 #include "xjson/value.h"
 #include "xstd/result.h"
 
 namespace xjson {
 
-inline constexpr int max_depth = 128;
+inline constexpr int max_depth = Tokenizer::kMaxDepth;
 
 struct ParseOptions {
   // Keep repeated keys of an object as they stand (the record reader refuses
@@ -41,5 +42,11 @@ struct Position {
   std::uint32_t column { 0 };
 };
 Position position_of(std::string_view text, std::size_t offset);
+
+namespace detail {
+// Reads one value from where the tokenizer stands (blanks before it
+// skipped), as parse does; false with the tokenizer's error set.
+bool read_value(Tokenizer& t, Value& out, bool keep_duplicate_keys);
+}  // namespace detail
 
 }  // namespace xjson

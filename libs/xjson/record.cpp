@@ -36,24 +36,27 @@ bool read_enum(const Value& v, std::span<const EnumName> table, std::size_t& ind
 
 namespace {
 
+// The alternative a tag string names; the catch-all for any other tag.
+bool tag_index(std::string_view text, std::span<const Alt> alts, std::size_t& index) {
+  std::optional<std::size_t> other;
+  for (std::size_t i = 0; i < alts.size(); ++i) {
+    if (alts[i].style == AltStyle::Never) continue;
+    if (alts[i].style == AltStyle::Other) {
+      other = i;
+    } else if (alts[i].tag == text) {
+      index = i;
+      return true;
+    }
+  }
+  if (!other) return false;
+  index = *other;
+  return true;
+}
+
 // Resolves one tag value to its alternative.
 bool resolve_tag(const Value& tag, std::span<const Alt> alts, std::size_t& index, Cx& cx) {
   if (tag.is_string()) {
-    const std::string& text = tag.as_string();
-    std::optional<std::size_t> other;
-    for (std::size_t i = 0; i < alts.size(); ++i) {
-      if (alts[i].style == AltStyle::Never) continue;
-      if (alts[i].style == AltStyle::Other) {
-        other = i;
-      } else if (alts[i].tag == text) {
-        index = i;
-        return true;
-      }
-    }
-    if (other) {
-      index = *other;
-      return true;
-    }
+    if (tag_index(tag.as_string(), alts, index)) return true;
     std::vector<std::string_view> names;
     for (const Alt& a : alts)
       if (a.style != AltStyle::Other && a.style != AltStyle::Never) names.push_back(a.tag);
@@ -89,6 +92,45 @@ bool select_tag(const Value& v, std::string_view union_name, std::string_view ta
   }
   if (!tag) return cx.missing_field(tag_key, v);
   return true;
+}
+
+bool scan_enum(Scanner& s, std::span<const EnumName> table, std::size_t& index) {
+  s.skip_blanks();
+  if (s.peek() != '"') return false;
+  std::string_view text;
+  std::string scratch;
+  if (!s.string_view(text, scratch)) return false;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].wire == text) {
+      index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool scan_tag(Scanner& s, std::string_view tag_key, std::span<const Alt> alts, std::size_t& index) {
+  bool empty = false;
+  if (!s.begin_object(empty)) return false;
+  bool found = false;
+  for (bool more = !empty; more;) {
+    std::string_view key;
+    if (!s.member_key(key)) return false;
+    if (key == tag_key) {
+      if (found) return false;
+      found = true;
+      s.skip_blanks();
+      if (s.peek() != '"') return false;
+      std::string_view text;
+      std::string scratch;
+      if (!s.string_view(text, scratch) || !tag_index(text, alts, index)) return false;
+    } else if (!s.skip_value()) {
+      return false;
+    }
+    if (!s.next_item('}', more)) return false;
+  }
+  if (!empty) s.leave();
+  return found;
 }
 
 }  // namespace xjson::detail

@@ -238,6 +238,24 @@ bool is_empty_value(const M& v) {
   }
 }
 
+// A field absent from the object: its default, or none for an optional;
+// false for a required field.
+template <class F, class M>
+bool fill_absent(const F& f, M& target) {
+  if (f.has_default) {
+    if (f.make_default)
+      f.make_default(target);
+    else
+      target = M {};
+    return true;
+  }
+  if constexpr (is_optional<M>::value) {
+    target.reset();
+    return true;
+  }
+  return false;
+}
+
 template <class Desc, class C>
 bool read_fields(const Value& object, C& out, Cx& cx, std::string_view skip_key) {
   constexpr auto& fields = Desc::fields;
@@ -276,16 +294,7 @@ bool read_fields(const Value& object, C& out, Cx& cx, std::string_view skip_key)
       return;
     }
     if (seen[i]) return;
-    if (f.has_default) {
-      if (f.make_default)
-        f.make_default(target);
-      else
-        target = M {};
-    } else if constexpr (is_optional<M>::value) {
-      target.reset();
-    } else {
-      ok = cx.missing_field(f.json_name, object);
-    }
+    if (!fill_absent(f, target)) ok = cx.missing_field(f.json_name, object);
   });
   return ok;
 }
@@ -333,6 +342,82 @@ bool read_record(const Value& v, C& out, Cx& cx) {
   if (v.is_array()) return read_elements<Desc>(v, 0, out, cx, {});
   if (!v.is_object()) return cx.invalid_type(v, fmt::format("struct {}", Desc::name));
   return read_fields<Desc>(v, out, cx, {});
+}
+
+// Key against field name; short names compare faster in line than through memcmp.
+inline bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
+// The straight-from-text forms of read_fields and read_record: the same
+// matching of members to fields, defaults and flattened records, with no
+// tree and no error texts (see Codec). At the object's '{'.
+template <class Desc, class C>
+bool scan_fields(Scanner& s, C& out, std::string_view skip_key) {
+  constexpr auto& fields = Desc::fields;
+  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
+  const std::size_t start = s.offset();
+  const int depth = s.depth();
+  std::array<bool, n + 1> seen {};
+  bool empty = false;
+  if (!s.begin_object(empty)) return false;
+  for (bool more = !empty; more;) {
+    std::string_view key;
+    if (!s.member_key(key)) return false;
+    bool matched = false;
+    bool ok = true;
+    if (skip_key.empty() || !same_name(key, skip_key)) {
+      for_each_indexed(fields, [&](const auto& f, std::size_t i) {
+        if (matched || f.flat || !same_name(f.json_name, key)) return;
+        matched = true;
+        if (seen[i]) {
+          ok = false;
+          return;
+        }
+        seen[i] = true;
+        using M = typename std::remove_cvref_t<decltype(f)>::Type;
+        M& target = out.*(f.member);
+        ok = f.read_fn ? scan_read_tree(s, target, f.read_fn) : xjson::scan(s, target);
+      });
+    }
+    if (!ok || (!matched && !s.skip_value())) return false;
+    if (!s.next_item('}', more)) return false;
+  }
+  if (!empty) s.leave();
+  const std::size_t end = s.offset();
+  bool ok = true;
+  for_each_indexed(fields, [&](const auto& f, std::size_t i) {
+    if (!ok) return;
+    using M = typename std::remove_cvref_t<decltype(f)>::Type;
+    M& target = out.*(f.member);
+    if (f.flat) {
+      if constexpr (Record<M>) {
+        // The flattened record reads the same object again, as a buffered value.
+        const bool saved = s.buffered();
+        s.seek(start);
+        s.set_depth(depth);
+        s.set_buffered(true);
+        ok = xjson_scan_fields(s, target, skip_key);
+        s.set_buffered(saved);
+        s.seek(end);
+      }
+      return;
+    }
+    if (seen[i]) return;
+    ok = fill_absent(f, target);
+  });
+  return ok;
+}
+
+template <class Desc, class C>
+bool scan_record(Scanner& s, C& out) {
+  s.skip_blanks();
+  // The array form is left to the tree reader.
+  if (s.peek() != '{') return false;
+  return scan_fields<Desc>(s, out, {});
 }
 
 // The fields of a record inside an object; a field named `skip_key` (the
@@ -394,6 +479,8 @@ struct EnumName {
 
 namespace detail {
 bool read_enum(const Value& v, std::span<const EnumName> table, std::size_t& index, Cx& cx);
+// The wire string form only; the one-key object form is left to the tree reader.
+bool scan_enum(Scanner& s, std::span<const EnumName> table, std::size_t& index);
 }  // namespace detail
 
 // ---------------------------------------------------------------------------
@@ -477,6 +564,43 @@ bool read_tagged(const Value& v, U& out, Cx& cx) {
       var);
 }
 
+// Finds and resolves the tag of the object at the scanner's place, leaving
+// the scanner after the object; numeric tags are left to the tree reader.
+bool scan_tag(Scanner& s, std::string_view tag_key, std::span<const Alt> alts, std::size_t& index);
+
+template <class Desc, class U>
+bool scan_tagged(Scanner& s, U& out) {
+  auto& var = as_variant(out);
+  s.skip_blanks();
+  if (s.peek() != '{') return false;
+  const std::size_t start = s.offset();
+  const int depth = s.depth();
+  std::size_t index = 0;
+  if (!scan_tag(s, Desc::tag_key, Desc::alts, index)) return false;
+  const std::size_t end = s.offset();
+  emplace_index(var, index);
+  const Alt& chosen = Desc::alts[index];
+  const bool carries = chosen.style == AltStyle::Wraps || chosen.style == AltStyle::Fields || chosen.style == AltStyle::Never;
+  if (!carries) return true;
+  const bool saved = s.buffered();
+  s.set_buffered(true);
+  s.seek(start);
+  s.set_depth(depth);
+  const bool ok = std::visit(
+      [&](auto& alt) {
+        using A = std::remove_cvref_t<decltype(alt)>;
+        if constexpr (Record<A>) {
+          return xjson_scan_fields(s, alt, Desc::tag_key);
+        } else {
+          s.seek(end);
+          return true;
+        }
+      },
+      var);
+  s.set_buffered(saved);
+  return ok;
+}
+
 template <class Desc, class U>
 void write_tagged(Writer& w, const U& value) {
   const auto& var = as_variant(value);
@@ -537,6 +661,26 @@ bool read_untagged(const Value& v, U& out, Cx& cx) {
 }
 
 template <class Desc, class U>
+bool scan_untagged(Scanner& s, U& out) {
+  auto& var = as_variant(out);
+  using V = std::remove_reference_t<decltype(var)>;
+  s.skip_blanks();
+  const std::size_t start = s.offset();
+  const int depth = s.depth();
+  const bool saved = s.buffered();
+  s.set_buffered(true);
+  bool ok = false;
+  for (std::size_t i = 0; i < std::variant_size_v<V> && !ok; ++i) {
+    emplace_index(var, i);
+    s.seek(start);
+    s.set_depth(depth);
+    ok = std::visit([&](auto& alt) { return xjson::scan(s, alt); }, var);
+  }
+  s.set_buffered(saved);
+  return ok;
+}
+
+template <class Desc, class U>
 void write_untagged(Writer& w, const U& value) {
   std::visit([&](const auto& alt) { Codec<std::remove_cvref_t<decltype(alt)>>::write(w, alt); }, as_variant(value));
 }
@@ -566,6 +710,12 @@ void write_untagged(Writer& w, const U& value) {
                            std::string_view expecting) {                                                         \
     return ::xjson::detail::read_elements<xjson_desc_##Type>(array, first, out, cx, expecting);                  \
   }                                                                                                              \
+  bool xjson_scan(::xjson::Scanner& scanner, Type& out) {                                                        \
+    return ::xjson::detail::scan_record<xjson_desc_##Type>(scanner, out);                                        \
+  }                                                                                                              \
+  bool xjson_scan_fields(::xjson::Scanner& scanner, Type& out, std::string_view skip_key) {                      \
+    return ::xjson::detail::scan_fields<xjson_desc_##Type>(scanner, out, skip_key);                              \
+  }                                                                                                              \
   void xjson_write(::xjson::Writer& writer, const Type& value) {                                                 \
     ::xjson::detail::write_record<xjson_desc_##Type>(writer, value);                                             \
   }                                                                                                              \
@@ -589,6 +739,12 @@ void write_untagged(Writer& w, const U& value) {
     out = static_cast<Type>(index);                                                                  \
     return true;                                                                                     \
   }                                                                                                  \
+  bool xjson_scan(::xjson::Scanner& scanner, Type& out) {                                            \
+    std::size_t index = 0;                                                                           \
+    if (!::xjson::detail::scan_enum(scanner, xjson_enum_##Type, index)) return false;                \
+    out = static_cast<Type>(index);                                                                  \
+    return true;                                                                                     \
+  }                                                                                                  \
   std::string_view xjson_wire_name(Type value) { return xjson_enum_##Type[static_cast<std::size_t>(value)].wire; } \
   void xjson_write(::xjson::Writer& writer, const Type& value) { writer.string(xjson_wire_name(value)); } \
   void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                \
@@ -606,6 +762,9 @@ void write_untagged(Writer& w, const U& value) {
   bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                                    \
     return ::xjson::detail::read_tagged<xjson_desc_##Type>(value, out, cx);                                     \
   }                                                                                                             \
+  bool xjson_scan(::xjson::Scanner& scanner, Type& out) {                                                       \
+    return ::xjson::detail::scan_tagged<xjson_desc_##Type>(scanner, out);                                       \
+  }                                                                                                             \
   void xjson_write(::xjson::Writer& writer, const Type& value) {                                                \
     ::xjson::detail::write_tagged<xjson_desc_##Type>(writer, value);                                            \
   }                                                                                                             \
@@ -622,6 +781,9 @@ void write_untagged(Writer& w, const U& value) {
   }                                                                                                             \
   bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                                    \
     return ::xjson::detail::read_untagged<xjson_desc_##Type>(value, out, cx);                                   \
+  }                                                                                                             \
+  bool xjson_scan(::xjson::Scanner& scanner, Type& out) {                                                       \
+    return ::xjson::detail::scan_untagged<xjson_desc_##Type>(scanner, out);                                     \
   }                                                                                                             \
   void xjson_write(::xjson::Writer& writer, const Type& value) {                                                \
     ::xjson::detail::write_untagged<xjson_desc_##Type>(writer, value);                                          \

@@ -1,5 +1,8 @@
 #include "ai/provider/util.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,58 @@ std::vector<xstd::SharedString> collect_links(std::string_view text) {
     links.emplace_back(std::string(text.substr(span.start, span.end - span.start)));
   }
   return links;
+}
+
+namespace {
+
+// The bytes of the first (up to) 16 base64 characters; stops at the first
+// character outside the alphabet.
+std::vector<unsigned char> leading_bytes(std::string_view base64) {
+  auto value_of = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+' || c == '-') return 62;
+    if (c == '/' || c == '_') return 63;
+    return -1;
+  };
+  std::vector<unsigned char> out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (char c : base64.substr(0, 16)) {
+    int v = value_of(c);
+    if (v < 0) break;
+    bits = (bits << 6) | static_cast<std::uint32_t>(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<unsigned char>((bits >> count) & 0xff));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string_view image_media_type(std::string_view base64) {
+  const std::vector<unsigned char> b = leading_bytes(base64);
+  auto starts = [&](std::initializer_list<unsigned char> prefix, std::size_t at = 0) {
+    if (b.size() < at + prefix.size()) return false;
+    return std::equal(prefix.begin(), prefix.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  if (starts({ 0x89, 'P', 'N', 'G' })) return "image/png";
+  if (starts({ 0xff, 0xd8, 0xff })) return "image/jpeg";
+  if (starts({ 'G', 'I', 'F', '8' })) return "image/gif";
+  if (starts({ 'R', 'I', 'F', 'F' }) && starts({ 'W', 'E', 'B', 'P' }, 8)) return "image/webp";
+  return "image/png";
+}
+
+std::string image_data_url(std::string_view base64) {
+  std::string url = "data:";
+  url += image_media_type(base64);
+  url += ";base64,";
+  url += base64;
+  return url;
 }
 
 }  // namespace ai::provider

@@ -32,4 +32,11 @@ xstd::SharedString file_url_from_path(std::string_view path);
 // e-mail addresses. Trailing sentence punctuation is not part of a link.
 std::vector<xstd::SharedString> collect_links(std::string_view text);
 
+// The media type of a base64 image, told from its first bytes (PNG, JPEG,
+// GIF, WebP); "image/png" when they match none.
+std::string_view image_media_type(std::string_view base64);
+
+// "data:<media type>;base64,<data>" for a base64 image.
+std::string image_data_url(std::string_view base64);
+
 }  // namespace ai::provider

@@ -98,7 +98,8 @@ TEST(AnthropicDecoder, ItemsFollowTheLinesThatMadeThem) {
       "event: content_block_stop\n" + data(R"({"type":"content_block_stop","index":0})") +
       "event: message_delta\n" + data(R"({"type":"message_delta","delta":{"stop_reason":"end_turn","stop_sequence":null},"usage":{"output_tokens":2}})") +
       "event: message_stop\n" + data(R"({"type":"message_stop"})");
-  const Items expected = { "#8", "T:", "T:Hel", "T:lo", "#2" };
+  // The closing count keeps the 7 input tokens of the start: 7 + 2.
+  const Items expected = { "#8", "T:", "T:Hel", "T:lo", "#9" };
   EXPECT_EQ(decode(reply), expected);
   // Whatever the read boundaries, and with CR LF line ends.
   for (std::size_t size : { 1u, 7u, 100u }) {

@@ -90,7 +90,8 @@ TEST(AnthropicEndToEnd, AReplyWithThinkingAndTextStreamsIntoEvents) {
 
   auto stream = start(provider_at(server));
   ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
-  EXPECT_EQ(drain(*stream.value()), (Items { "#40", "T:", "T:2 + 2 = ", "T:4 \xe2\x9c\x85", "#97" }));
+  // The last count is the 36 input tokens of the start and the 97 output tokens.
+  EXPECT_EQ(drain(*stream.value()), (Items { "#40", "T:", "T:2 + 2 = ", "T:4 \xe2\x9c\x85", "#133" }));
 
   auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);

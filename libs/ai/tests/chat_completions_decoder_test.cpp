@@ -34,7 +34,21 @@ TEST(ChatCompletionsDecoders, EventsFromChunks) {
     std::vector<std::string> router;
   };
   const Case cases[] = {
-      { "usage only", chunk(R"("choices":[],"usage":{"prompt_tokens":3,"completion_tokens":4,"total_tokens":7})"), {}, { "#7" } },
+      // The last chunk of xAI, OpenAI, Ollama and LM Studio: its count must not be lost.
+      { "usage only", chunk(R"("choices":[],"usage":{"prompt_tokens":3,"completion_tokens":4,"total_tokens":7})"), { "#7" }, { "#7" } },
+      { "usage, choice without delta",
+        chunk(R"("choices":[{"index":0,"finish_reason":"stop"}],"usage":{"prompt_tokens":1,"completion_tokens":1,"total_tokens":2})"),
+        { "#2" }, { "E:API error: Invalid response format" } },
+      // A refusal is the answer: its pieces are the reply's text.
+      { "refusal", chunk(R"("choices":[{"index":0,"delta":{"content":null,"refusal":"I can't help with that."}}])"),
+        { "T:I can't help with that." }, { "T:I can't help with that." } },
+      { "content then refusal", chunk(R"("choices":[{"index":0,"delta":{"content":"No. ","refusal":"Sorry."}}])"),
+        { "T:No. Sorry." }, { "T:No. Sorry." } },
+      // OpenRouter's mid-stream failure: an error beside the choices ends the reply.
+      { "error beside choices",
+        chunk(R"("error":{"code":400,"message":"Token limit reached"},"choices":[{"index":0,"delta":{"content":""},"finish_reason":"error"}])"),
+        { "E:Token limit reached" }, { "E:Token limit reached" } },
+      { "null error", chunk(R"("error":null,"choices":[{"index":0,"delta":{"content":"a"}}])"), { "T:a" }, { "T:a" } },
       { "two choices", chunk(R"("choices":[{"index":0,"delta":{"content":"first"}},{"index":1,"delta":{"content":"second"}}])"),
         { "T:second" }, { "T:second" } },
       { "role only", chunk(R"("choices":[{"index":0,"delta":{"role":"assistant"}}])"), { "-" }, { "-" } },
@@ -77,7 +91,7 @@ TEST(ChatCompletionsDecoders, AReplyEndToEndInMemory) {
                             chunk(R"("choices":[{"index":0,"delta":{"content":"lo"},"finish_reason":"stop"}])") +
                             chunk(R"("choices":[],"usage":{"prompt_tokens":5,"completion_tokens":2,"total_tokens":7})") +
                             "data: [DONE]\n\n";
-  EXPECT_EQ(chat(reply), (std::vector<std::string> { "T:", "T:Hel", "T:lo" }));
+  EXPECT_EQ(chat(reply), (std::vector<std::string> { "T:", "T:Hel", "T:lo", "#7" }));
   EXPECT_EQ(router(reply), (std::vector<std::string> { "T:", "T:Hel", "T:lo", "#7" }));
 }
 
@@ -175,7 +189,7 @@ TEST(OpenRouterChunk, Failures) {
   EXPECT_EQ(orr::deserialize_open_router_chunk(R"({"choices":[],"model":"m"})").error().display(),
             "missing field `created` at line 1 column 26");
   EXPECT_EQ(orr::deserialize_open_router_chunk("[]").error().display(),
-            "invalid length 0, expected struct ResponseStream with 5 elements at line 1 column 2");
+            "invalid length 0, expected struct ResponseStream with 6 elements at line 1 column 2");
 }
 
 }  // namespace

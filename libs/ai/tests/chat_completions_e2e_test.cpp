@@ -64,7 +64,8 @@ TEST(ChatCompletionsEndToEnd, AReplyStreamsIntoEvents) {
 
   auto stream = start(provider_at<ProviderKind::XAI>(server, client));
   ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
-  EXPECT_EQ(drain(*stream.value()), (std::vector<std::string> { "-", "T:Hel", "T:lo \xf0\x9f\x91\x8b" }));
+  // The usage chunk without choices still gives its count.
+  EXPECT_EQ(drain(*stream.value()), (std::vector<std::string> { "-", "T:Hel", "T:lo \xf0\x9f\x91\x8b", "#12" }));
 
   auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -87,6 +88,16 @@ TEST(ChatCompletionsEndToEnd, ErrorsInsideTheStream) {
       { chat_chunk_line("par"), "data: {\"error\":{\"message\":\"Upstream overloaded\",\"code\":503}}\n\n" }));
   EXPECT_EQ(drain(*start(provider_at<ProviderKind::XAI>(server, client)).value()),
             (std::vector<std::string> { "T:par", "E:Upstream overloaded" }));
+
+  // OpenRouter's failure in the middle of a reply: the error beside the choices ends it.
+  const std::string limit =
+      "data: {\"id\":\"gen-1\",\"created\":1700000000,\"model\":\"x-ai/grok-4\",\"error\":{\"code\":400,"
+      "\"message\":\"Token limit reached\"},\"choices\":[{\"index\":0,\"delta\":{\"content\":\"\"},\"finish_reason\":\"error\"}]}\n\n";
+  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("par"), limit }));
+  EXPECT_EQ(drain(*start(provider_at<ProviderKind::OpenRouter>(server, client), "x-ai/grok-4").value()),
+            (std::vector<std::string> { "T:par", "E:Token limit reached" }));
+  EXPECT_EQ(drain(*start(provider_at<ProviderKind::XAI>(server, client)).value()),
+            (std::vector<std::string> { "T:par", "E:Token limit reached" }));
 
   server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("x"), "data: {\"error\":\"model unloaded\"}\n\n" }));
   EXPECT_EQ(drain(*start(provider_at<ProviderKind::LMStudio>(server, client), "local-model").value()),

@@ -131,14 +131,24 @@ TEST(ChatCompletionsRequest, SettingsAreMapped) {
       R"({"role":"assistant","content":"Seen \"it\"\n"},{"role":"user","content":[]},{"role":"system","content":"Be brief."}])";
   EXPECT_EQ(build(provider_of(ProviderKind::XAI), s, context).body,
             R"({"model":"grok-4","messages":)" + messages +
-                R"(,"reasoning_effort":"medium","stream":true,"max_completion_tokens":0,"temperature":0.7,)"
+                R"(,"reasoning_effort":"medium","stream":true,"temperature":0.7,)"
                 R"("presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
+  // A limit of 0 or less is no limit (sent, the provider refuses it); a positive one goes as it is.
+  for (std::int64_t limit : { 0, -5, 300 }) {
+    ThreadSettings limited = settings_of("grok-4");
+    limited.max_output_tokens = limit;
+    const std::string body = build(provider_of(ProviderKind::XAI), limited).body;
+    EXPECT_EQ(body.find("max_completion_tokens") != std::string::npos, limit > 0) << limit;
+    if (limit > 0) {
+      EXPECT_NE(body.find(R"("max_completion_tokens":300)"), std::string::npos);
+    }
+  }
   // Vercel drops the reasoning effort and the system prompt.
   s.model_id = "VZeroOnePointFiveMedium";
   const std::string vercel_messages = messages.substr(0, messages.find(R"(,{"role":"system")")) + "]";
   EXPECT_EQ(build(provider_of(ProviderKind::Vercel), s, context).body,
             R"({"model":"v0-1.5-md","messages":)" + vercel_messages +
-                R"(,"stream":true,"max_completion_tokens":0,"temperature":0.7,"presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
+                R"(,"stream":true,"temperature":0.7,"presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
 
   struct Scale {
     double in;
@@ -160,6 +170,28 @@ TEST(ChatCompletionsRequest, SettingsAreMapped) {
   not_finite.temperature = std::nan("");
   EXPECT_EQ(build(provider_of(ProviderKind::XAI), not_finite).body,
             R"({"model":"grok-4","messages":[{"role":"user","content":"Hi"}],"stream":true,"temperature":null,"top_p":null})");
+}
+
+TEST(ChatCompletionsRequest, AttachmentsCarryTheirDetectedType) {
+  struct Case {
+    const char* base64;
+    const char* url;
+  };
+  const Case cases[] = {
+      { "iVBORw0KGgo=", "data:image/png;base64,iVBORw0KGgo=" },
+      { "/9j/4AAQSkZJRg==", "data:image/jpeg;base64,/9j/4AAQSkZJRg==" },
+      { "R0lGODlhAQABAA==", "data:image/gif;base64,R0lGODlhAQABAA==" },
+      { "UklGRiQAAABXRUJQVlA4", "data:image/webp;base64,UklGRiQAAABXRUJQVlA4" },
+  };
+  for (const Case& c : cases) {
+    const std::vector<ContextMessage> context = {
+        ContextMessage::user(Content(std::vector<Part> { Base64FilePart { Base64File { xstd::SharedString(std::string(c.base64)) } } })) };
+    const std::string url = std::string("\"") + c.url + "\"";
+    EXPECT_NE(build(provider_of(ProviderKind::XAI), settings_of("grok-4"), context).body.find(url), std::string::npos) << c.url;
+    EXPECT_NE(build(provider_of(ProviderKind::OpenRouter), settings_of("openai/gpt-4o"), context).body.find(url),
+              std::string::npos)
+        << c.url;
+  }
 }
 
 TEST(ChatCompletionsRequest, KeysAndModelsAreCheckedFirst) {
@@ -240,8 +272,11 @@ TEST(OpenRouterRequest, BuiltFromTheThread) {
   EXPECT_EQ(build(provider_of(ProviderKind::OpenRouter), s, context).body,
             R"({"model":"openai/gpt-4o","messages":[{"role":"user","content":[{"type":"text","text":"Look"},{"type":"image_url","image_url":"data:image/png;base64,iVBORw0"}]},)"
             R"({"role":"assistant","content":"A cat."},{"role":"user","content":"And now?"}],"stream":true,"max_tokens":1024,"temperature":0.5,"usage":{"include":false}})");
-  s.max_output_tokens = -1;
-  EXPECT_NE(build(provider_of(ProviderKind::OpenRouter), s).body.find(R"("max_tokens":0,)"), std::string::npos);
+  // A limit of 0 or less is no limit: sent, it would be refused.
+  for (std::int64_t limit : { 0, -1 }) {
+    s.max_output_tokens = limit;
+    EXPECT_EQ(build(provider_of(ProviderKind::OpenRouter), s).body.find("max_tokens"), std::string::npos) << limit;
+  }
 }
 
 TEST(OpenRouterRequest, EveryMemberWhenSet) {

@@ -39,11 +39,30 @@ TEST(OllamaGenerationLines, ReadsWholeLinesAndKeepsACutOneForLater) {
   EXPECT_TRUE(nothing->empty());
 }
 
-TEST(OllamaGenerationLines, SkipsLinesThatAreNoRecordAndKeepsTheRest) {
-  GenerationLineReader reader;
-  auto records = reader.feed(R"({"model":"m","response":"lost"})" "\nnot json\n\r\n" + line("a") + "\n" + line("b"));
-  ASSERT_TRUE(records.ok());
-  EXPECT_EQ(texts(*records), "ab");
+TEST(OllamaGenerationLines, ALineOfAnotherShapeIsAnInvalidFormatAfterTheRecordsBeforeIt) {
+  struct Case {
+    std::string name;
+    std::string bad;
+  };
+  const Case cases[] = {
+      { "missing members", R"({"model":"m","response":"lost"})" },
+      { "not json", "not json" },
+      { "another object", R"({"status":"loading"})" },
+  };
+  for (const Case& c : cases) {
+    GenerationLineReader reader;
+    auto records = reader.feed(line("a") + "\r\n" + c.bad + "\n" + line("b"));
+    ASSERT_TRUE(records.ok()) << c.name;
+    EXPECT_EQ(texts(*records), "a") << c.name;
+    auto failure = reader.take_failure();
+    ASSERT_TRUE(failure) << c.name;
+    EXPECT_EQ(failure->display(), "API error: Invalid response format") << c.name;
+    // Alone in its piece, the line fails the piece at once.
+    GenerationLineReader alone;
+    auto first = alone.feed(c.bad + "\n");
+    ASSERT_FALSE(first.ok()) << c.name;
+    EXPECT_EQ(first.error().display(), "API error: Invalid response format") << c.name;
+  }
 }
 
 TEST(OllamaGenerationLines, AFinalLineWithoutLineFeedIsReadAtTheEnd) {
@@ -63,8 +82,14 @@ TEST(OllamaGenerationLines, AFinalLineWithoutLineFeedIsReadAtTheEnd) {
 TEST(OllamaGenerationLines, TheServersErrorRecordEndsTheStream) {
   GenerationLineReader reader;
   auto records = reader.feed(line("x") + R"({"error":"model 'llama9' not found"})" "\n");
-  ASSERT_FALSE(records.ok());
-  EXPECT_EQ(records.error().display(), "model 'llama9' not found");
+  ASSERT_TRUE(records.ok());
+  EXPECT_EQ(texts(*records), "x");
+  auto failure = reader.take_failure();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->display(), "model 'llama9' not found");
+  auto alone = GenerationLineReader().feed(R"({"error":"model 'llama9' not found"})" "\n");
+  ASSERT_FALSE(alone.ok());
+  EXPECT_EQ(alone.error().display(), "model 'llama9' not found");
 }
 
 TEST(OllamaGenerationChunks, StreamsRecordsFromALoopbackServer) {

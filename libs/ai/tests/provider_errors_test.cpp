@@ -31,8 +31,11 @@ TEST(OpenAiStreamError, Reads) {
   EXPECT_FALSE(e.param.has_value());
   EXPECT_FALSE(e.sequence_number.has_value());
   EXPECT_FALSE(e.error_type.has_value());
-  EXPECT_EQ(read_error<Error>(R"({"message":"m"})"), "missing field `code` at line 1 column 15");
-  EXPECT_EQ(read_error<Error>(R"({"code":null,"message":"m"})"), "invalid type: null, expected a string at line 1 column 12");
+  // The code may be null or absent.
+  EXPECT_FALSE(xjson::from_str<Error>(R"({"message":"m"})").value().code.has_value());
+  EXPECT_FALSE(xjson::from_str<Error>(R"({"code":null,"message":"m"})").value().code.has_value());
+  EXPECT_EQ(read_error<Error>(R"({"code":"c"})"), "missing field `message` at line 1 column 12");
+  EXPECT_EQ(read_error<Error>(R"({"code":5,"message":"m"})"), "invalid type: integer `5`, expected a string at line 1 column 9");
   EXPECT_EQ(read_error<Error>(R"({"code":"c","message":"m","sequence_number":9223372036854775808})"),
             "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 63");
   EXPECT_EQ(xjson::from_str<Error>(R"({"code":"c","message":"m","type":"t","sequence_number":-3})").value().error_type, "t");

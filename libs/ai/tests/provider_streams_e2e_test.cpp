@@ -332,16 +332,32 @@ TEST(OllamaStream, StreamsOneEventPerPieceOfTheBody) {
                                R"({"model":"llama3.2","created_at":"t","response":"","done":true,"done_reason":"stop","total_duration":5,"eval_count":3})" "\n" },
                              20ms, false, "application/x-ndjson"));
   auto stream = ollama_stream(server);
-  EXPECT_EQ(drain(*stream), (Items { "T:Hel", "T:lo there", "T:" }));
+  // The final record's counts: 0 for the prompt (absent), 3 for the answer.
+  EXPECT_EQ(drain(*stream), (Items { "T:Hel", "T:lo there", "T:#3" }));
 }
 
-TEST(OllamaStream, ABadLineIsSkipped) {
+TEST(OllamaStream, TheFinalRecordsCountsAreReported) {
   HttpServer server;
   server.route("POST", "/api/generate",
-               Reply::chunks({ ollama_line("a") + "garbage\n" + R"({"model":"m","response":"no created_at","done":false})" "\n" + ollama_line("b") },
-                             0ms, false, "application/x-ndjson"));
+               Reply::chunks({ ollama_line("Hi"),
+                               R"({"model":"llama3.2","created_at":"t","response":"","done":true,"prompt_eval_count":26,"eval_count":290})" "\n" },
+                             5ms, false, "application/x-ndjson"));
   auto stream = ollama_stream(server);
-  EXPECT_EQ(drain(*stream), (Items { "T:ab" }));
+  EXPECT_EQ(drain(*stream), (Items { "T:Hi", "T:#316" }));
+}
+
+TEST(OllamaStream, ALineOfAnotherShapeEndsTheReplyAsAnInvalidFormat) {
+  HttpServer server;
+  server.route("POST", "/api/generate",
+               Reply::chunks({ ollama_line("a") + "garbage\n" + ollama_line("b") }, 0ms, false, "application/x-ndjson"));
+  auto stream = ollama_stream(server);
+  EXPECT_EQ(drain(*stream), (Items { "T:a", "E:API error: Invalid response format" }));
+  HttpServer other;
+  other.route("POST", "/api/generate",
+              Reply::chunks({ ollama_line("a"), R"({"model":"m","response":"no created_at","done":false})" "\n" }, 5ms, false,
+                            "application/x-ndjson"));
+  auto second = ollama_stream(other);
+  EXPECT_EQ(drain(*second), (Items { "T:a", "E:API error: Invalid response format" }));
 }
 
 TEST(OllamaStream, AnErrorRecordInTheStreamEndsTheReply) {

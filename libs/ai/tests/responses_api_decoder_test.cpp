@@ -110,6 +110,11 @@ TEST(OpenAiResponsesDecoder, EventsByKind) {
     { "error event",
       sse_data(R"({"type":"error","code":"rate_limit_exceeded","message":"Rate limit reached for gpt-5","param":null,"sequence_number":3})"),
       { "E:Rate limit reached for gpt-5" } },
+    // The code is optional in the official schema: null or absent, the message still ends the reply.
+    { "error event, null code",
+      sse_data(R"({"type":"error","code":null,"message":"The server had an error while processing your request.","param":null,"sequence_number":4})"),
+      { "E:The server had an error while processing your request." } },
+    { "error event, no code", sse_data(R"({"type":"error","message":"Overloaded","sequence_number":4})"), { "E:Overloaded" } },
     { "error body", sse_data(R"({"error":{"message":"Upstream unavailable","type":"server_error"}})"), { "E:API error: Upstream unavailable" } },
     { "unknown event", sse_data(R"({"type":"response.output_audio.delta","delta":"AAA="})"), { "E:API error: Invalid response format" } },
     { "done marker", "data: [DONE]\n\n", {} },

@@ -230,7 +230,7 @@ TEST(ResponsesStream, ReadingRules) {
         "invalid type: string \"0\", expected i64" },
       { R"({"type":"response.output_text.delta","item_id":"m","output_index":0,"content_index":0,"delta":"d","sequence_number":1.5})",
         "invalid type: floating point `1.5`, expected i64" },
-      { R"({"type":"error","code":null,"message":"m"})", "invalid type: null, expected a string" },
+      { R"({"type":"error","code":5,"message":"m"})", "invalid type: integer `5`, expected a string" },
       { R"({"type":"response.created","sequence_number":0,"response":{"created_at":1,"id":"r","model":"m","output":[],"parallel_tool_calls":false,"tools":[]}})",
         "missing field `status`" },
       { R"({"type":"response.queued"} x)", "trailing characters at line 1 column 28" },
@@ -298,7 +298,7 @@ TEST(ResponsesStream, DiagnosticForm) {
             "ResponseOutputTextDelta { item_id: \"m\", output_index: 0, content_index: 0, delta: \"Hi\", sequence_number: 4 }");
   EXPECT_EQ(xjson::to_debug(read(R"({"type":"response.queued","x":1})")), "ResponseQueued");
   EXPECT_EQ(xjson::to_debug(read(R"({"type":"error","code":"c","message":"m"})")),
-            "Error(Error { code: \"c\", message: \"m\", error_type: None, param: None, sequence_number: None })");
+            "Error(Error { code: Some(\"c\"), message: \"m\", error_type: None, param: None, sequence_number: None })");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(OpenAiResponsesThreadRequest, SettingsAndTools) {
   options.web_search = true;
   EXPECT_EQ(open_ai_body(OpenAIModel::Gpt5, s, { user("Draw a cat") }, options),
             R"({"model":"gpt-5","input":[{"type":"message","role":"user","content":[{"type":"input_text","text":"Draw a cat"}],)"
-            R"("status":null}],"instructions":"Answer briefly.","max_output_tokens":0,"stream":true,"temperature":0.7,)"
+            R"("status":null}],"instructions":"Answer briefly.","stream":true,"temperature":0.7,)"
             R"("tools":[{"type":"image_generation"},{"type":"web_search_preview"}],"top_p":0.9})");
 
   struct Case {
@@ -160,7 +160,7 @@ TEST(HuggingFaceResponsesThreadRequest, Bodies) {
   s.top_k = 3;
   EXPECT_EQ(body(s, { user("Hi") }),
             R"({"model":"meta-llama/Llama-3.3-70B-Instruct","input":[{"type":"message","role":"user","content":[{"type":"input_text",)"
-            R"("text":"Hi"}],"status":null}],"stream":true,"temperature":1.2,"top_p":0.5,"max_output_tokens":0,)"
+            R"("text":"Hi"}],"status":null}],"stream":true,"temperature":1.2,"top_p":0.5,)"
             R"("instructions":"Be kind."})");
 }
 

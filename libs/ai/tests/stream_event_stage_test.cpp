@@ -4,6 +4,7 @@
 
 #include "ai/provider/amazon_bedrock/language_model/response/response_stream.h"
 #include "ai/provider/google_ai/language_model/response/response_stream.h"
+#include "stream_test_support.h"
 
 namespace ai::provider {
 namespace {
@@ -47,11 +48,31 @@ TEST(GoogleAIEventStage, BuildsContentFromTheCandidates) {
       { R"({"candidates":[{"finishReason":"SAFETY"},{"content":{"parts":[{"text":"x"}],"role":"model"}},{"content":{"parts":[{"text":"y"},{"inlineData":{"mimeType":"a","data":"Zm9v"}}],"role":"model"}}]})",
         ai::Content(Parts { ai::Part::text("x"), ai::Part::text("y"), b64("Zm9v") }) },
       { R"({"candidates":[{"content":{"role":"model"}}]})", ai::Content(Parts {}) },
+      // Thought summaries are the model's reasoning, never its answer.
+      { R"({"candidates":[{"content":{"parts":[{"text":"Weighing it up","thought":true},{"text":"Hi"}],"role":"model"}}]})", text("Hi") },
+      { R"({"candidates":[{"content":{"parts":[{"text":"Weighing it up","thought":true}],"role":"model"}}]})", std::nullopt },
+      { R"({"candidates":[{"content":{"parts":[{"text":"hmm","thought":true}],"role":"model"}},{"content":{"parts":[{"text":"b"}],"role":"model"}}]})",
+        text("b") },
+      { R"({"candidates":[{"content":{"parts":[{"text":"plan","thought":true},{"text":"a"},{"inlineData":{"mimeType":"image/png","data":"iVBO"}}],"role":"model"}}]})",
+        ai::Content(Parts { ai::Part::text("a"), b64("iVBO") }) },
+      { R"({"candidates":[{"content":{"parts":[{"text":"a","thought":false}],"role":"model"}}]})", text("a") },
       { R"({"candidates":[{"finishReason":"STOP"}]})", std::nullopt },
       { R"({"candidates":[]})", std::nullopt },
       { R"({})", std::nullopt },
   };
   for (const Case& c : cases) EXPECT_EQ(content_json(google::event_content(chunk(c.json))), content_json(c.expected)) << c.json;
+}
+
+TEST(GoogleAIEventStage, AStreamOfThoughtsAndAnswerGivesOnlyTheAnswer) {
+  const std::string body =
+      "data: {\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"**Considering the greeting**\",\"thought\":true}],"
+      "\"role\":\"model\"},\"index\":0}]}\r\n\r\n"
+      "data: {\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"Hello!\"}],\"role\":\"model\"},\"index\":0}],"
+      "\"usageMetadata\":{\"promptTokenCount\":3,\"totalTokenCount\":30}}\r\n\r\n";
+  for (std::size_t size : { 1u, 7u, 4096u }) {
+    auto stream = google::google_ai_response_stream(stream_test::body_in_pieces(body, size));
+    EXPECT_EQ(stream_test::drain(*stream), (std::vector<std::string> { "-", "T:Hello!#30" })) << size;
+  }
 }
 
 TEST(GoogleAIEventStage, TakesTheTotalTokenCountWhenNotNegative) {

@@ -121,7 +121,8 @@ TEST(CurlEngine, CancelClosesTheConnection) {
                }));
   auto t = start(*rt, server.url("/s"));
   ASSERT_TRUE(wait_head(*t).ok());
-  EXPECT_EQ(*wait_chunk(*t).value(), "first");
+  // Bytes that arrived together (here with the server's heartbeat) come as one chunk.
+  EXPECT_TRUE(wait_chunk(*t).value()->starts_with("first"));
   t->cancel();
   EXPECT_TRUE(server.wait_for_disconnect(5s));
   for (int i = 0; i < 500 && active_transfers(*rt) != 0; ++i) std::this_thread::sleep_for(1ms);
@@ -160,6 +161,39 @@ TEST(CurlEngine, LargeBodyWithBackpressure) {
     got += chunk.value()->size();
   }
   EXPECT_EQ(got, total);
+}
+
+}  // namespace
+}  // namespace default_http_client
+
+namespace default_http_client {
+namespace {
+
+// curl's writes are joined into the buffer the reader takes, and a buffer
+// handed back is filled again: at a steady pace no write allocates.
+TEST(TransferBody, WritesAreJoinedAndReadBuffersFilledAgain) {
+  auto t = std::make_shared<Transfer>(TransferSpec {});
+  t->deliver_head(ResponseHead {});
+  auto take = [&] {
+    xruntime::Job none;
+    ChunkPoll poll = t->poll_chunk(none);
+    auto* chunk = std::get_if<BodyChunk>(&poll);
+    return chunk ? std::move(chunk->bytes) : std::string("<none>");
+  };
+  ASSERT_TRUE(t->push_body("ab", 2));
+  ASSERT_TRUE(t->push_body("cd", 2));
+  std::string first = take();
+  EXPECT_EQ(first, "abcd");
+  const char* first_bytes = first.data();
+  t->recycle(std::move(first));
+  ASSERT_TRUE(t->push_body("ef", 2));
+  EXPECT_EQ(take(), "ef");
+  ASSERT_TRUE(t->push_body("gh", 2));
+  std::string third = take();
+  EXPECT_EQ(third, "gh");
+  EXPECT_EQ(third.data(), first_bytes);
+  t->finish(std::nullopt);
+  EXPECT_EQ(take(), "<none>");
 }
 
 }  // namespace

@@ -488,3 +488,107 @@ TEST(Json, FloatsReadAsTheNearestFloatAndOverflowToInfinity) {
 }
 
 }  // namespace
+
+namespace {
+
+// The straight-from-text reader against the tree reader: where the scan
+// reads, it reads what the tree reads; it fails wherever the tree fails; the
+// only forms it leaves to the tree are records in array form.
+template <class T>
+std::optional<std::string> by_tree(std::string_view text) {
+  xjson::ParseOptions options;
+  options.keep_duplicate_keys = true;
+  auto doc = xjson::parse(text, options);
+  if (!doc) return std::nullopt;
+  xjson::Cx cx(text);
+  T out {};
+  if (!xjson::read(*doc, out, cx)) return std::nullopt;
+  return xjson::to_json(out);
+}
+
+template <class T>
+std::optional<std::string> by_scan(std::string_view text) {
+  xjson::Scanner s(text);
+  T out {};
+  if (!xjson::scan(s, out) || !s.finish()) return std::nullopt;
+  return xjson::to_json(out);
+}
+
+struct ScanCase {
+  std::string text;
+  bool left_to_tree { false };
+};
+
+template <class T>
+void expect_scan_agrees(const std::vector<ScanCase>& cases) {
+  for (const ScanCase& c : cases) {
+    const auto tree = by_tree<T>(c.text);
+    const auto scan = by_scan<T>(c.text);
+    if (c.left_to_tree) {
+      EXPECT_TRUE(tree.has_value()) << c.text;
+      EXPECT_FALSE(scan.has_value()) << c.text;
+    } else {
+      EXPECT_EQ(scan, tree) << c.text;
+    }
+    // from_str gives the tree's answer either way.
+    auto read = xjson::from_str<T>(c.text);
+    EXPECT_EQ(read.ok() ? std::optional<std::string>(xjson::to_json(*read)) : std::nullopt, tree) << c.text;
+  }
+}
+
+std::string nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+
+TEST(XjsonScan, RecordsReadAsTheTreeReadsThem) {
+  expect_scan_agrees<Rec>({
+      { R"({"id":7,"name":"n","items":[{"text":"a","n":1},{"text":"b"}],"color":"dark_blue","score":1.5,"tags":["x"],"extra_json":{"k":[1,{"a":null}]}})" },
+      { R"( { "id" : 7 , "items" : [ ] , "color" : "red" , "score" : null } )" },
+      { R"({"\u0069d":7,"items":[{"text":"caf\u00e9 \ud83d\ude00 \"q\" \\ \/ \n\t","n":4294967295}],"color":"red","score":-0})" },
+      { R"({"id":7,"items":[],"color":"red","score":1e-400,"unknown":"x","unknown":[1,2,{"deep":true}]})" },
+      { R"({"id":7,"items":[],"color":"red","score":2,"extra_json":{"a":1,"a":2}})" },
+      { "{\"id\":7,\"items\":[{\"text\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"}],\"color\":\"red\",\"score\":3}" },
+      // Failures.
+      { R"({"id":7,"id":8,"items":[],"color":"red","score":1})" },
+      { R"({"id":4294967296,"items":[],"color":"red","score":1})" },
+      { R"({"id":-1,"items":[],"color":"red","score":1})" },
+      { R"({"id":1.0,"items":[],"color":"red","score":1})" },
+      { R"({"items":[],"color":"red","score":1})" },
+      { R"({"id":7,"items":[],"color":"blue","score":1})" },
+      { R"({"id":7,"items":[],"color":"red","score":1,"x":1e400})" },
+      { R"({"id":7,"items":[],"color":"red","score":1,"x":)" + nested(128) + "}" },
+      { R"({"id":7,"items":[],"color":"red","score":1,"x":[1,]})" },
+      { R"({"id":7,"items":[],"color":"red","score":1,"x":"\ud800"})" },
+      { "{\"id\":7,\"items\":[],\"color\":\"red\",\"score\":1,\"x\":\"\xff\"}" },
+      { "{\"id\":7,\"items\":[],\"color\":\"red\",\"score\":1,\"x\":\"a\x01\"}" },
+      { R"({"id":7,"items":[],"color":"red","score":1,"x":01})" },
+      { R"({"id":7,"items":[],"color":"red","score":1} x)" },
+      { R"({"id":7,"items":[],"color":"red","score":1,})" },
+      { R"({"id":7,"items":[],"color":"red","score":1)" },
+      { R"({"id":7,"items":[{"text":null}],"color":"red","score":1})" },
+      // The array form is left to the tree.
+      { R"([7,null,[],"red",1.5])", true },
+      { R"({"id":7,"items":[["a",1]],"color":"red","score":1})", true },
+  });
+  // Depth 127 inside the record is still read by both.
+  expect_scan_agrees<Rec>({ { R"({"id":7,"items":[],"color":"red","score":1,"x":)" + nested(126) + "}" } });
+}
+
+TEST(XjsonScan, UnionsAndFlattenedRecordsReadAsTheTreeReadsThem) {
+  expect_scan_agrees<sample::Holder>({
+      { R"({"block":{"text":"hi","type":"text"},"content":"plain","text":"inner","n":3,"stamp":-9})" },
+      { R"({"block":{"type":"image","url":"u","width":null},"content":[{"type":"stop"},{"type":"text","text":"t"}],"text":"i"})" },
+      { R"({"block":{"type":"stop","ignored":[1]},"text":"i","content":null})" },
+      { R"({"block":{"type":"video"},"text":"i"})" },
+      { R"({"block":{"type":"text","type":"text","text":"x"},"text":"i"})" },
+      { R"({"block":{"text":"x"},"text":"i"})" },
+      { R"({"block":{"type":"stop"}})" },
+      { R"({"block":{"type":"stop"},"text":"i","content":5})" },
+      { R"({"block":["stop"],"text":"i"})", true },
+  });
+  expect_scan_agrees<sample::Event>({
+      { R"({"type":"text","text":"a"})" },
+      { R"({"type":"anything","text":5})" },
+      { R"({"type":1,"text":"a"})" },
+  });
+}
+
+}  // namespace

@@ -19,16 +19,20 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
+constexpr const char* kInvalidFormat = "API error: Invalid response format";
+
 }  // namespace
 
 xstd::Result<std::vector<GenerationResponse>> GenerationLineReader::read_lines(std::string_view text) {
+  if (m_failure) return *m_failure;
   std::vector<GenerationResponse> out;
-  while (!text.empty()) {
+  while (!text.empty() && !m_failure) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    // Values on one line, blank-separated; the first that does not read
-    // ends the line.
+    // Values on one line, blank-separated; the first that is no record ends
+    // the stream: the server's error record with its text, anything else
+    // as a reply that cannot be read (skipped, it would pass for an answer).
     std::size_t at = 0;
     while (true) {
       while (at < line.size() && is_blank(line[at])) ++at;
@@ -36,13 +40,22 @@ xstd::Result<std::vector<GenerationResponse>> GenerationLineReader::read_lines(s
       std::size_t used = 0;
       auto record = read_generation_response(line.substr(at), used);
       if (!record) {
-        if (auto failure = xjson::from_str<xchunks::StreamError>(line.substr(at))) return xstd::error(std::move(failure->error));
+        auto failure = xjson::from_str<xchunks::StreamError>(line.substr(at));
+        m_failure = failure ? xstd::error(std::move(failure->error)) : xstd::error(kInvalidFormat);
         break;
       }
       out.push_back(std::move(record).value());
       at += used;
     }
   }
+  // The records before a failure still reach the reply; the failure follows.
+  if (m_failure && out.empty()) return *take_failure();
+  return out;
+}
+
+std::optional<xstd::Error> GenerationLineReader::take_failure() {
+  std::optional<xstd::Error> out = std::move(m_failure);
+  m_failure.reset();
   return out;
 }
 
@@ -66,6 +79,10 @@ xstd::Result<std::vector<GenerationResponse>> GenerationLineReader::finish() {
 
 scheduler::Task<xstd::Result<std::optional<std::vector<GenerationResponse>>>> GenerationChunks::next() {
   using Out = std::optional<std::vector<GenerationResponse>>;
+  if (auto failure = m_lines.take_failure()) {
+    m_done = true;
+    co_return std::move(*failure);
+  }
   if (m_done) co_return Out();
   auto next = co_await m_body.next_chunk();
   if (!next) {

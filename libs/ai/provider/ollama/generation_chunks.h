@@ -12,9 +12,11 @@
 //   }
 //
 // A line cut between two pieces is kept until its end arrives, so no record
-// is lost to the way the network splits the body. A line that is not a
-// record is skipped; a line {"error": "..."} (the server failing in the
-// middle of a generation) ends the stream with that text as its error.
+// is lost to the way the network splits the body. A line {"error": "..."}
+// (the server failing in the middle of a generation) ends the stream with
+// that text as its error; any other line that is not a record ends it with
+// "API error: Invalid response format". The records before such a line are
+// still handed out; the error comes with the next call.
 
 #include <optional>
 #include <string>
@@ -31,17 +33,19 @@ namespace ai::provider::ollama {
 // Splits received bytes into lines and reads each complete line.
 class GenerationLineReader {
  public:
-  // The records of the lines that `piece` completes; an error for a line
-  // holding the server's error record.
+  // The records of the lines that `piece` completes, up to the first line
+  // that is no record; the error of that line when no record came before it.
   xstd::Result<std::vector<GenerationResponse>> feed(std::string_view piece);
-  // The records of a last line without a line feed (none when it is not a
-  // whole record).
+  // The records of a last line without a line feed.
   xstd::Result<std::vector<GenerationResponse>> finish();
+  // The error of a line that followed the records last handed out.
+  std::optional<xstd::Error> take_failure();
 
  private:
   xstd::Result<std::vector<GenerationResponse>> read_lines(std::string_view text);
 
   std::string m_partial;
+  std::optional<xstd::Error> m_failure;
 };
 
 class GenerationChunks {

@@ -1,6 +1,5 @@
 #include "ai/provider/ollama/generation_response.h"
 
-#include "xjson/parse.h"
 #include "xjson/record.h"
 
 namespace ai::provider::ollama {
@@ -11,14 +10,7 @@ XJSON_RECORD(GenerationResponse, "GenerationResponse", XJSON_FIELD(model), XJSON
              XJSON_FIELD(eval_count), XJSON_FIELD(eval_duration), XJSON_FIELD(thinking))
 
 xstd::Result<GenerationResponse> read_generation_response(std::string_view text, std::size_t& consumed) {
-  xjson::ParseOptions options;
-  options.keep_duplicate_keys = true;
-  options.consumed = &consumed;
-  xjson::Value doc = TRY(xjson::parse(text, options));
-  xjson::Cx cx(text);
-  GenerationResponse out;
-  if (!xjson::read(doc, out, cx)) return cx.take_error();
-  return out;
+  return xjson::from_str_prefix<GenerationResponse>(text, consumed);
 }
 
 std::vector<GenerationResponse> read_generation_responses(std::string_view piece) {

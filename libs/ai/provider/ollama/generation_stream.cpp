@@ -19,8 +19,16 @@ class OllamaEventStream final : public xresponse::ProviderEventStream {
     std::optional<std::vector<GenerationResponse>> records = std::move(next).value();
     if (!records) co_return std::nullopt;
     std::string text;
-    for (const GenerationResponse& record : *records) text += record.response;
-    co_return xresponse::StreamItem(xresponse::Response::text(xstd::SharedString(std::move(text))));
+    std::optional<std::uint64_t> tokens;
+    for (const GenerationResponse& record : *records) {
+      text += record.response;
+      // The last record of a generation carries the prompt's and the answer's counts.
+      if (record.prompt_eval_count || record.eval_count)
+        tokens = record.prompt_eval_count.value_or(0) + record.eval_count.value_or(0);
+    }
+    xresponse::Response event = xresponse::Response::text(xstd::SharedString(std::move(text)));
+    event.token_count = tokens;
+    co_return xresponse::StreamItem(std::move(event));
   }
 
  private:

@@ -10,6 +10,8 @@ std::vector<xstd::SharedString> OutputUrls::urls() const {
   return {};
 }
 
+XJSON_SCAN_THROUGH_TREE(OutputUrls)
+
 bool xjson_read(const ::xjson::Value& value, OutputUrls& out, ::xjson::Cx& cx) {
   if (value.is_null()) {
     out = OutputUrls {};

@@ -17,6 +17,7 @@
 #include "ai/message_content.h"
 #include "ai/provider/anthropic/language_model/request.h"
 #include "ai/provider/language_request.h"
+#include "ai/provider/util.h"
 
 namespace ai::provider::anthropic::language_model {
 
@@ -27,9 +28,7 @@ inline constexpr const char* kRequestTarget = "ai::provider::anthropic::language
 std::optional<MessageContent> message_content(const ai::Content& content);
 std::vector<Message> messages_of(std::span<const ContextMessage> context);
 
-// The media type of a base64 image, told from its first bytes (PNG, JPEG,
-// GIF, WebP); "image/png" when they match none.
-std::string_view image_media_type(std::string_view base64);
+using ai::provider::image_media_type;
 
 // The model's own output limit: 128000, 64000 or 32000 for the Claude 4
 // families (exact ids), 4096 for every other id.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <variant>
 
+#include "ai/provider/util.h"
+
 namespace ai::provider::open_router::language_model {
 
 std::optional<MessageContent> message_content(const Content& content) {
@@ -16,7 +18,7 @@ std::optional<MessageContent> message_content(const Content& content) {
       parts.push_back(TextPart { text->text });
     } else if (const auto* image = std::get_if<ai::Base64FilePart>(&part)) {
       // NOTE: sent as a data URL, the form the endpoint takes for inline images.
-      parts.push_back(ImagePart { xstd::SharedString("data:image/png;base64," + image->base64_file.base64.into_string()) });
+      parts.push_back(ImagePart { xstd::SharedString(image_data_url(image->base64_file.base64.view())) });
     }
   }
   if (parts.empty()) return std::nullopt;
@@ -35,8 +37,9 @@ Request open_router_request(const ThreadSettings& settings, std::span<const Cont
       request.messages.push_back(AssistantMessage { std::move(content), {} });
   }
   request.stream = true;
-  // NOTE: a negative limit is sent as 0 rather than wrapped into a huge count.
-  if (settings.max_output_tokens) request.max_tokens = static_cast<std::uint64_t>(std::max<std::int64_t>(*settings.max_output_tokens, 0));
+  // NOTE: a limit of 0 or less is no limit; sent, the provider refuses the request.
+  if (settings.max_output_tokens && *settings.max_output_tokens > 0)
+    request.max_tokens = static_cast<std::uint64_t>(*settings.max_output_tokens);
   request.temperature = static_cast<float>(settings.temperature.value_or(0.0));
   request.usage.include = false;
   return request;

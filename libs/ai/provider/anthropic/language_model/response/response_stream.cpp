@@ -39,12 +39,17 @@ namespace {
 xresponse::Response text_event(std::string text) { return xresponse::Response::text(xstd::SharedString(std::move(text))); }
 
 struct EventStage {
+  StreamState& state;
+
   std::optional<xresponse::StreamItem> operator()(MessageStartEvent& start) const {
     std::string text;
     for (const Content& item : start.message.content)
       if (const auto* block = std::get_if<TextBlock>(&item)) text += block->text;
     std::optional<std::uint64_t> tokens;
-    if (start.message.usage) tokens = usage_token_sum(*start.message.usage);
+    if (start.message.usage) {
+      tokens = usage_token_sum(*start.message.usage);
+      state.input_tokens = start.message.usage->input_tokens;
+    }
     if (text.empty() && !tokens) return std::nullopt;
     xresponse::Response event;
     if (!text.empty()) event.content = ai::Content(xstd::SharedString(std::move(text)));
@@ -60,7 +65,9 @@ struct EventStage {
     return std::nullopt;
   }
   std::optional<xresponse::StreamItem> operator()(MessageDeltaEvent& delta) const {
-    std::optional<std::uint64_t> tokens = usage_token_sum(delta.usage);
+    Usage usage = delta.usage;
+    if (!usage.input_tokens) usage.input_tokens = state.input_tokens;
+    std::optional<std::uint64_t> tokens = usage_token_sum(usage);
     if (!tokens) return std::nullopt;
     xresponse::Response event;
     event.token_count = tokens;
@@ -76,13 +83,33 @@ struct EventStage {
 
 }  // namespace
 
-std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event) {
-  return std::visit(EventStage {}, static_cast<ResponseStream::variant&>(event));
+std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event, StreamState& state) {
+  return std::visit(EventStage { state }, static_cast<ResponseStream::variant&>(event));
 }
 
+std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event) {
+  StreamState fresh;
+  return response_stream_event(std::move(event), fresh);
+}
+
+namespace {
+
+class AnthropicStage final : public xresponse::SseEventStage {
+ public:
+  xstd::Result<std::optional<xresponse::StreamItem>> on_payload(std::string_view payload) override {
+    auto read = deserialize_anthropic_response_stream(payload);
+    if (!read) return std::move(read).error();
+    return response_stream_event(std::move(read).value(), m_state);
+  }
+
+ private:
+  StreamState m_state;
+};
+
+}  // namespace
+
 std::unique_ptr<xresponse::ProviderEventStream> anthropic_response_stream(http_client::AsyncBody body) {
-  return xresponse::sse_event_stream<ResponseStream>(std::move(body), xresponse::response_error_body,
-                                                      deserialize_anthropic_response_stream, response_stream_event);
+  return xresponse::sse_event_stream(std::move(body), xresponse::response_error_body, std::make_unique<AnthropicStage>());
 }
 
 }  // namespace ai::provider::anthropic::language_model::response

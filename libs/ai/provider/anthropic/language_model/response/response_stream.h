@@ -89,6 +89,14 @@ std::optional<std::uint64_t> usage_token_sum(const Usage& usage);
 // signatures, tool input, citations and compaction are read and dropped.
 std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event);
 
+// What a reply keeps between its events: the input tokens of "message_start".
+// A "message_delta" usage may leave them out, and its count is then the
+// output tokens plus these (without them the total would lose the prompt).
+struct StreamState {
+  std::optional<std::uint64_t> input_tokens;
+};
+std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event, StreamState& state);
+
 // The decoder of a 2xx Messages API response body. A payload that is no event
 // is tried as {"error":{"message":...}} ("API error: " and the message).
 //

@@ -47,15 +47,27 @@ class GoogleLineHandler final : public xresponse::LineHandler {
   }
 };
 
-ai::Content candidate_content(const Content& content) {
-  if (content.parts.size() == 1) {
-    if (const auto* text = std::get_if<TextPart>(&content.parts.front())) return text->text;
+// A thought summary is the model's reasoning, not its answer.
+bool is_thought(const Part& part) {
+  const auto* text = std::get_if<TextPart>(&part);
+  return text && text->thought.value_or(false);
+}
+
+// None for a content of thought summaries only: it holds no answer.
+std::optional<ai::Content> candidate_content(const Content& content) {
+  std::vector<const Part*> answer;
+  answer.reserve(content.parts.size());
+  for (const Part& part : content.parts)
+    if (!is_thought(part)) answer.push_back(&part);
+  if (answer.empty() && !content.parts.empty()) return std::nullopt;
+  if (answer.size() == 1) {
+    if (const auto* text = std::get_if<TextPart>(answer.front())) return text->text;
   }
   std::vector<ai::Part> parts;
-  for (const Part& part : content.parts) {
-    if (const auto* text = std::get_if<TextPart>(&part))
+  for (const Part* part : answer) {
+    if (const auto* text = std::get_if<TextPart>(part))
       parts.push_back(ai::Part::text(text->text));
-    else if (const auto* data = std::get_if<InlineDataPart>(&part))
+    else if (const auto* data = std::get_if<InlineDataPart>(part))
       parts.push_back(ai::Base64FilePart { ai::Base64File { data->inline_data.data } });
   }
   return parts;
@@ -68,7 +80,9 @@ std::optional<ai::Content> event_content(const Response& chunk) {
   std::optional<ai::Content> out;
   for (const Candidate& candidate : *chunk.candidates) {
     if (!candidate.content) continue;
-    ai::Content next = candidate_content(*candidate.content);
+    std::optional<ai::Content> answer = candidate_content(*candidate.content);
+    if (!answer) continue;
+    ai::Content next = std::move(*answer);
     if (!out) {
       out = std::move(next);
       continue;

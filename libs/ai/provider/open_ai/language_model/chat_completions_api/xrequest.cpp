@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <variant>
 
+#include "ai/provider/util.h"
+
 namespace ai::provider::open_ai::language_model::chat_completions_api {
 
 ChatContent chat_content(const Content& content) {
@@ -12,7 +14,7 @@ ChatContent chat_content(const Content& content) {
     if (const auto* text = std::get_if<TextPart>(&part)) {
       inputs.push_back(TextInput { text->text });
     } else if (const auto* image = std::get_if<Base64FilePart>(&part)) {
-      ImageUrl url { xstd::SharedString("data:image/png;base64," + image->base64_file.base64.into_string()), std::nullopt };
+      ImageUrl url { xstd::SharedString(image_data_url(image->base64_file.base64.view())), std::nullopt };
       inputs.push_back(ImageInput { std::move(url) });
     }
   }
@@ -34,8 +36,9 @@ std::vector<Message> chat_messages(std::span<const ContextMessage> context,
 }
 
 std::optional<std::int64_t> max_completion_tokens_of(const ThreadSettings& settings) {
-  if (!settings.max_output_tokens) return std::nullopt;
-  return std::max<std::int64_t>(*settings.max_output_tokens, 0);
+  // NOTE: a limit of 0 or less is no limit; sent, the provider refuses the request.
+  if (!settings.max_output_tokens || *settings.max_output_tokens <= 0) return std::nullopt;
+  return *settings.max_output_tokens;
 }
 
 std::optional<double> temperature_of(const ThreadSettings& settings) {

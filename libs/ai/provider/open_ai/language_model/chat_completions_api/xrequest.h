@@ -21,7 +21,7 @@ ChatContent chat_content(const Content& content);
 std::vector<Message> chat_messages(std::span<const ContextMessage> context,
                                    const std::optional<xstd::SharedString>& system_prompt);
 
-// Below 1 gives 0.
+// None when unset or below 1: such a limit is no limit (sent, it is refused).
 std::optional<std::int64_t> max_completion_tokens_of(const ThreadSettings& settings);
 // Clamped to 0..1, then doubled.
 std::optional<double> temperature_of(const ThreadSettings& settings);

@@ -11,7 +11,8 @@
 namespace ai::provider::open_ai::language_model::responses_api {
 
 struct Error {
-  std::string code;
+  // Optional: the official schema allows null.
+  std::optional<std::string> code;
   std::string message;
   std::optional<std::string> error_type;  // JSON "type"
   std::optional<std::string> param;

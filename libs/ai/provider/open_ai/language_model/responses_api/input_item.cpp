@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ai/provider/util.h"
 #include "xjson/record.h"
 
 namespace ai::provider::open_ai::language_model::responses_api {
@@ -127,9 +128,8 @@ InputMessage input_message(MessageRole role, const ai::Content& content) {
     if (const auto* text = std::get_if<ai::TextPart>(&part)) {
       message.content.emplace_back(InputText { text->text });
     } else if (const auto* image = std::get_if<ai::Base64FilePart>(&part)) {
-      std::string url = "data:image/png;base64,";
-      url += image->base64_file.base64.view();
-      message.content.emplace_back(InputImage { ImageDetail::Auto, std::nullopt, xstd::SharedString(std::move(url)) });
+      message.content.emplace_back(
+          InputImage { ImageDetail::Auto, std::nullopt, xstd::SharedString(image_data_url(image->base64_file.base64.view())) });
     }
   }
   return message;

@@ -4,6 +4,8 @@
 
 namespace ai::provider::open_ai {
 
+XJSON_SCAN_THROUGH_TREE(OpenAIModel)
+
 bool xjson_read(const xjson::Value& value, OpenAIModel& out, xjson::Cx& cx) {
   if (!value.is_string()) return cx.invalid_type(value, "a string");
   auto model = open_ai_model_from_str(value.as_string());
@@ -41,6 +43,8 @@ const xjson::Value* type_member(const xjson::Value& value) {
 }
 
 }  // namespace
+
+XJSON_SCAN_THROUGH_TREE(InputListItem)
 
 bool xjson_read(const xjson::Value& value, InputListItem& out, xjson::Cx& cx) {
   const xjson::Value* type = type_member(value);

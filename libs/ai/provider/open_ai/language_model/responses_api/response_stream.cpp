@@ -164,6 +164,8 @@ bool ResponseStream::operator==(const ResponseStream&) const = default;
 
 std::string_view ResponseStream::tag(Kind kind) { return kinds[static_cast<std::size_t>(kind)].tag; }
 
+XJSON_SCAN_THROUGH_TREE(ResponseStream)
+
 bool xjson_read(const xjson::Value& value, ResponseStream& out, xjson::Cx& cx) {
   std::size_t index = 0;
   if (!xjson::detail::select_tag(value, "ResponseStream", "type", alts, index, cx)) return false;

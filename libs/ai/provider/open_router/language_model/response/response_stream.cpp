@@ -5,11 +5,17 @@
 namespace ai::provider::open_router::language_model::response {
 
 std::optional<xresponse::StreamItem> response_stream_event(ResponseStream chunk) {
+  // An error beside the choices ends the reply; read as a plain chunk it
+  // would pass for a finished answer.
+  if (chunk.error) return xresponse::StreamItem(xstd::error(std::move(chunk.error->message)));
   xresponse::Response event;
   if (chunk.usage && chunk.usage->total_tokens >= 0) event.token_count = static_cast<std::uint64_t>(chunk.usage->total_tokens);
   if (!chunk.choices.empty()) {
-    auto& content = chunk.choices.back().delta.content;
-    if (content) event.content = Content(xstd::SharedString(std::move(*content)));
+    MessageDelta& delta = chunk.choices.back().delta;
+    // A refusal is the model's answer: kept as its text, after any content.
+    std::optional<std::string> text = std::move(delta.content);
+    if (delta.refusal) text = text ? *text + *delta.refusal : std::move(*delta.refusal);
+    if (text) event.content = Content(xstd::SharedString(std::move(*text)));
   }
   return event;
 }

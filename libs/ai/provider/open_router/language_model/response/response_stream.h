@@ -1,7 +1,8 @@
 #pragma once
 // The decoder of a streamed OpenRouter reply: every chunk gives one event,
-// with the last choice's content and the usage's total when it is not
-// negative; a payload that is no chunk goes to the {"error":{"message"}}
+// with the last choice's content (or refusal) and the usage's total when it
+// is not negative; an `error` beside the choices ends the reply with its
+// message; a payload that is no chunk goes to the {"error":{"message"}}
 // fallback of the stream frame.
 
 #include <memory>

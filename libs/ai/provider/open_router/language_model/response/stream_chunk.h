@@ -44,6 +44,8 @@ struct MessageDelta {
   std::optional<std::string> reasoning;
   // May be left off the end of the array form.
   std::optional<std::vector<ToolCall>> tool_calls;
+  // The model's refusal, streamed in pieces as content is.
+  std::optional<std::string> refusal;
   bool operator==(const MessageDelta&) const = default;
 };
 XJSON_DECLARE_RECORD(MessageDelta);
@@ -67,13 +69,22 @@ struct Usage {
 };
 XJSON_DECLARE_RECORD(Usage);
 
-// One chunk: "struct ResponseStream with 5 elements".
+// A failure reported beside the choices in the middle of a reply
+// ({"code":400,"message":"Token limit reached"}).
+struct StreamError {
+  std::string message;
+  bool operator==(const StreamError&) const = default;
+};
+XJSON_DECLARE_RECORD(StreamError);
+
+// One chunk: "struct ResponseStream with 6 elements".
 struct ResponseStream {
   std::optional<std::string> id;
   std::uint64_t created { 0 };
   std::string model;
   std::vector<ChoiceDelta> choices;
   std::optional<Usage> usage;
+  std::optional<StreamError> error;
   bool operator==(const ResponseStream&) const = default;
 };
 XJSON_DECLARE_RECORD(ResponseStream);

@@ -5,15 +5,33 @@
 
 namespace ai::provider::open_ai::language_model::chat_completions_api::response {
 
+namespace {
+
+// The delta's text: its content, then its refusal (a refusal is the model's
+// whole answer; dropped, the reply would end empty with no word of why).
+std::optional<std::string> delta_text(Delta& delta) {
+  if (!delta.refusal) return std::move(delta.content);
+  if (!delta.content) return std::move(delta.refusal);
+  return *delta.content + *delta.refusal;
+}
+
+}  // namespace
+
 std::optional<xresponse::StreamItem> response_stream_event(ResponseStream payload) {
   if (auto* error = std::get_if<ErrorBody>(&payload)) return xresponse::StreamItem(xstd::error(std::move(error->error.message)));
   Chunk& chunk = std::get<Chunk>(payload);
-  if (chunk.choices.empty()) return std::nullopt;
-  ChoiceDelta& choice = chunk.choices.back();
-  if (!choice.delta) return std::nullopt;
+  // An error beside the choices ends the reply; read as a plain chunk it
+  // would pass for a finished answer.
+  if (chunk.error) return xresponse::StreamItem(xstd::error(std::move(chunk.error->message)));
   xresponse::Response event;
-  if (choice.delta->content) event.content = Content(xstd::SharedString(std::move(*choice.delta->content)));
+  // The usage comes first: providers send it in a last chunk without choices.
   if (chunk.usage) event.token_count = chunk.usage->total_tokens;
+  Delta* delta = chunk.choices.empty() ? nullptr : chunk.choices.back().delta ? &*chunk.choices.back().delta : nullptr;
+  if (!delta) {
+    if (!chunk.usage) return std::nullopt;
+    return event;
+  }
+  if (auto text = delta_text(*delta)) event.content = Content(xstd::SharedString(std::move(*text)));
   return event;
 }
 

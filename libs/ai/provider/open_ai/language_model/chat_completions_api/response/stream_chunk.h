@@ -59,6 +59,8 @@ struct Delta {
   std::optional<std::string> content;
   std::optional<std::vector<DeltaToolCall>> tool_calls;
   std::optional<std::vector<Annotation>> annotations;
+  // The model's refusal, streamed in pieces as content is.
+  std::optional<std::string> refusal;
   bool operator==(const Delta&) const = default;
 };
 XJSON_DECLARE_RECORD(Delta);
@@ -118,21 +120,24 @@ struct Usage {
 };
 XJSON_DECLARE_RECORD(Usage);
 
+struct Error {
+  std::string message;
+  bool operator==(const Error&) const = default;
+};
+XJSON_DECLARE_RECORD(Error);
+
 // The chunk: the `Ok` alternative of a payload.
 struct Chunk {
   std::optional<std::uint64_t> created;
   std::optional<std::string> model;
   std::vector<ChoiceDelta> choices;
   std::optional<Usage> usage;
+  // A failure reported in the middle of the reply, beside the choices (as
+  // OpenRouter and others send it when a limit stops the generation).
+  std::optional<Error> error;
   bool operator==(const Chunk&) const = default;
 };
 XJSON_DECLARE_RECORD(Chunk);
-
-struct Error {
-  std::string message;
-  bool operator==(const Error&) const = default;
-};
-XJSON_DECLARE_RECORD(Error);
 
 // The error body: the `Err` alternative of a payload.
 struct ErrorBody {

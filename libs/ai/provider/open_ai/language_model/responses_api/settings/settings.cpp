@@ -66,6 +66,8 @@ bool operator==(const ToolChoice& a, const ToolChoice& b) {
 
 ToolChoice ToolChoice::of(Kind kind) { return make(static_cast<std::size_t>(kind)); }
 
+XJSON_SCAN_THROUGH_TREE(ToolChoice)
+
 bool xjson_read(const xjson::Value& value, ToolChoice& out, xjson::Cx& cx) {
   if (value.is_string()) {
     for (std::size_t i = 0; i < plain_names.size(); ++i) {
