@@ -113,7 +113,7 @@ TEST(AnthropicEndToEnd, AReplyStillArrivingPastTheClientsOverallLimitReachesItsE
   server.set_script(script);
   auto stream = start(provider_at(server, xstd::SharedString("sk-ant-loopback"), 400ms));
   ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
-  EXPECT_EQ(drain(*stream.value()), (Items { "#40", "T:", "T:2 + 2 = ", "T:4 \xe2\x9c\x85", "#97" }));
+  EXPECT_EQ(drain(*stream.value()), (Items { "#40", "T:", "T:2 + 2 = ", "T:4 \xe2\x9c\x85", "#133" }));
 }
 
 TEST(AnthropicEndToEnd, AnErrorEventMidStream) {
