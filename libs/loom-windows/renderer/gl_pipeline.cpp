@@ -42,6 +42,7 @@ xstd::Result<GlPipeline> GlPipeline::build(const char* label, std::string_view v
   const GLuint program = p.m_program.id();
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "instances"), 1);
+  glUniform1i(glGetUniformLocation(program, "atlas"), 0);
   glUniform1i(glGetUniformLocation(program, "stride_words"), GLint(stride / 4));
   p.m_first_instance_location = glGetUniformLocation(program, "first_instance");
   const GLuint block = glGetUniformBlockIndex(program, "GlobalParams");
@@ -101,9 +102,11 @@ xstd::Result<void> GlPipeline::upload(const void* records, std::size_t count) {
   return xstd::ok();
 }
 
-void GlPipeline::draw(std::size_t first, std::size_t count) const {
+void GlPipeline::draw(std::size_t first, std::size_t count, std::uint32_t texture) const {
   if (count == 0) return;
   glUseProgram(m_program.id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glUniform1i(m_first_instance_location, GLint(first));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_BUFFER, m_texture);
@@ -111,6 +114,7 @@ void GlPipeline::draw(std::size_t first, std::size_t count) const {
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
   glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace loom_windows::renderer

@@ -30,9 +30,10 @@ class GlPipeline {
   // orphans the buffer and writes them. More words than a texture buffer
   // holds is an error.
   xstd::Result<void> upload(const void* records, std::size_t count);
-  // Binds the program, its instances and blend state, and draws `count`
-  // four-vertex strips from record `first`.
-  void draw(std::size_t first, std::size_t count) const;
+  // Binds the program, its instances, blend state and the 2D texture
+  // sprites sample (unit 0), and draws `count` four-vertex strips from
+  // record `first`.
+  void draw(std::size_t first, std::size_t count, std::uint32_t texture = 0) const;
 
  private:
   GlPipeline() = default;

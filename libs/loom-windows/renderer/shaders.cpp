@@ -338,4 +338,103 @@ void main() {
 )"});
 }
 
+
+namespace {
+// Sprites sample their tile: the corner's texel over the texture's size.
+constexpr const char* kSpriteVertex = R"(
+uniform sampler2D atlas;
+out vec2 v_uv;
+void emit_sprite(int instance, int bounds_offset, int mask_offset, int tile_offset, int transform_offset) {
+  vec4 bounds = vec4_at(instance, bounds_offset);
+  vec2 c = unit_corner();
+  vec2 local = bounds.xy + c * bounds.zw;
+  emit(instance, local, transformed(instance, transform_offset, local), mask_offset);
+  vec4 tile = vec4(ivec4(word_at(instance, tile_offset + 16), word_at(instance, tile_offset + 20),
+                         word_at(instance, tile_offset + 24), word_at(instance, tile_offset + 28)));
+  v_uv = (tile.xy + c * tile.zw) / vec2(textureSize(atlas, 0));
+}
+)";
+
+// Glyph coverage sharpened for dark text, then corrected for gamma.
+constexpr const char* kGlyphCoverage = R"(
+float text_luminance(vec3 color) { return dot(color, vec3(0.3, 0.59, 0.11)); }
+float enhance_contrast(float a, float k) { return a * (k + 1.0) / (a * k + 1.0); }
+float apply_alpha_correction(float a, float luminance) {
+  vec4 g = gamma_ratios;
+  return a + a * (1.0 - a) * ((g.x * luminance + g.y) * a + (g.z * luminance + g.w));
+}
+float glyph_alpha(float a, float luminance, float contrast) {
+  float k = clamp((0.75 - luminance) * 4.0, 0.0, 1.0) * contrast;
+  return apply_alpha_correction(enhance_contrast(a, k), luminance);
+}
+)";
+}  // namespace
+
+std::string monochrome_sprite_vertex() {
+  return join({kPrelude, kVertexCommon, kSpriteVertex, R"(
+void main() { emit_sprite(first_instance + gl_InstanceID, 8, 24, 92, 124); }
+)"});
+}
+
+std::string monochrome_sprite_fragment() {
+  return join({kPrelude, kFragmentCommon, kGlyphCoverage, R"(
+uniform sampler2D atlas;
+in vec2 v_uv;
+void main() {
+  int i = v_instance;
+  float mask = mask_alpha(i, 24, v_device);
+  if (mask < 0.001) { out_color = vec4(0.0); return; }
+  vec4 color = hsla_to_rgba(vec4_at(i, 76));
+  float a = glyph_alpha(texture(atlas, v_uv).r, text_luminance(color.rgb), grayscale_enhanced_contrast);
+  out_color = vec4(color.rgb, color.a * a * mask);
+}
+)"});
+}
+
+std::string subpixel_sprite_fragment() {
+  return join({kPrelude, kGlyphCoverage, R"(
+flat in int v_instance;
+in vec2 v_local;
+in vec2 v_device;
+uniform sampler2D atlas;
+in vec2 v_uv;
+layout(location = 0, index = 0) out vec4 out_color;
+layout(location = 0, index = 1) out vec4 out_blend;
+void main() {
+  int i = v_instance;
+  vec4 color = hsla_to_rgba(vec4_at(i, 76));
+  float luminance = text_luminance(color.rgb);
+  vec3 texel = texture(atlas, v_uv).rgb;
+  vec3 coverage = vec3(glyph_alpha(texel.r, luminance, subpixel_enhanced_contrast),
+                       glyph_alpha(texel.g, luminance, subpixel_enhanced_contrast),
+                       glyph_alpha(texel.b, luminance, subpixel_enhanced_contrast));
+  out_color = vec4(color.rgb, 1.0);
+  out_blend = vec4(coverage * color.a, 1.0);
+}
+)"});
+}
+
+std::string polychrome_sprite_vertex() {
+  return join({kPrelude, kVertexCommon, kSpriteVertex, R"(
+void main() { emit_sprite(first_instance + gl_InstanceID, 16, 32, 100, 136); }
+)"});
+}
+
+std::string polychrome_sprite_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+uniform sampler2D atlas;
+in vec2 v_uv;
+void main() {
+  int i = v_instance;
+  float mask = mask_alpha(i, 32, v_device);
+  if (mask < 0.001) { out_color = vec4(0.0); return; }
+  vec4 texel = texture(atlas, v_uv);
+  vec3 rgb = texel.rgb;
+  if ((word_at(i, 8) & 0xffu) != 0u) rgb = vec3(dot(rgb, vec3(0.2126, 0.7152, 0.0722)));
+  float corner = clamp(0.5 - rounded_distance(v_local, vec4_at(i, 16), vec4_at(i, 84), float_at(i, 132)), 0.0, 1.0);
+  out_color = vec4(rgb, texel.a * corner * float_at(i, 12) * mask);
+}
+)"});
+}
+
 }  // namespace loom_windows::renderer::shaders

@@ -12,5 +12,10 @@ std::string shadow_vertex();
 std::string shadow_fragment();
 std::string underline_vertex();
 std::string underline_fragment();
+std::string monochrome_sprite_vertex();
+std::string monochrome_sprite_fragment();
+std::string subpixel_sprite_fragment();
+std::string polychrome_sprite_vertex();
+std::string polychrome_sprite_fragment();
 
 }  // namespace loom_windows::renderer::shaders
