@@ -43,6 +43,8 @@ xstd::Result<GlPipeline> GlPipeline::build(const char* label, std::string_view v
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "instances"), 1);
   glUniform1i(glGetUniformLocation(program, "atlas"), 0);
+  glUniform1i(glGetUniformLocation(program, "y_texture"), 2);
+  glUniform1i(glGetUniformLocation(program, "uv_texture"), 3);
   glUniform1i(glGetUniformLocation(program, "stride_words"), GLint(stride / 4));
   p.m_first_instance_location = glGetUniformLocation(program, "first_instance");
   const GLuint block = glGetUniformBlockIndex(program, "GlobalParams");
@@ -100,6 +102,18 @@ xstd::Result<void> GlPipeline::upload(const void* records, std::size_t count) {
   glBufferSubData(GL_TEXTURE_BUFFER, 0, GLsizeiptr(m_stride * count), records);
   glBindBuffer(GL_TEXTURE_BUFFER, 0);
   return xstd::ok();
+}
+
+void GlPipeline::draw_triangles(std::size_t count) const {
+  if (count == 0) return;
+  glUseProgram(m_program.id());
+  glUniform1i(m_first_instance_location, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_BUFFER, m_texture);
+  apply_blend(m_blend);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlPipeline::draw(std::size_t first, std::size_t count, std::uint32_t texture) const {

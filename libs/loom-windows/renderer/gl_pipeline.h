@@ -34,6 +34,8 @@ class GlPipeline {
   // sprites sample (unit 0), and draws `count` four-vertex strips from
   // record `first`.
   void draw(std::size_t first, std::size_t count, std::uint32_t texture = 0) const;
+  // Path rasterisation: `count` vertices as a triangle list, one record each.
+  void draw_triangles(std::size_t count) const;
 
  private:
   GlPipeline() = default;

@@ -5,11 +5,49 @@
 
 #include "loom-windows/renderer/batches.h"
 #include "loom-windows/renderer/shaders.h"
+#include "loom-windows/renderer/video_plane.h"
 #include "xstd/panic.h"
 
 namespace loom_windows::renderer {
 
 using loom::scene::PrimitiveKind;
+using loom::scene::ScaledBounds;
+
+namespace {
+// The glass backdrop's blur deviation, in blur-target texels.
+constexpr float kGlassBlurSigma = 5.0f;
+
+// A surface as its pipeline reads it.
+struct SurfaceInstance {
+  ScaledBounds bounds;
+  loom::scene::ContentMask content_mask;
+  std::uint32_t color_matrix;
+};
+static_assert(sizeof(SurfaceInstance) == 72);
+
+ScaledBounds intersection(const ScaledBounds& a, const ScaledBounds& b) {
+  const float x0 = std::max(a.origin.x.value, b.origin.x.value);
+  const float y0 = std::max(a.origin.y.value, b.origin.y.value);
+  const float x1 = std::min(a.origin.x.value + a.size.width.value, b.origin.x.value + b.size.width.value);
+  const float y1 = std::min(a.origin.y.value + a.size.height.value, b.origin.y.value + b.size.height.value);
+  return {{loom::geometry::Pixels {x0}, loom::geometry::Pixels {y0}},
+          {loom::geometry::Pixels {std::max(x1 - x0, 0.0f)}, loom::geometry::Pixels {std::max(y1 - y0, 0.0f)}}};
+}
+
+ScaledBounds union_of(const ScaledBounds& a, const ScaledBounds& b) {
+  const float x0 = std::min(a.origin.x.value, b.origin.x.value);
+  const float y0 = std::min(a.origin.y.value, b.origin.y.value);
+  const float x1 = std::max(a.origin.x.value + a.size.width.value, b.origin.x.value + b.size.width.value);
+  const float y1 = std::max(a.origin.y.value + a.size.height.value, b.origin.y.value + b.size.height.value);
+  return {{loom::geometry::Pixels {x0}, loom::geometry::Pixels {y0}},
+          {loom::geometry::Pixels {x1 - x0}, loom::geometry::Pixels {y1 - y0}}};
+}
+
+bool plane_ok(const VideoPlane* plane, std::uint8_t channels) {
+  return plane && plane->channels == channels && plane->width > 0 && plane->height > 0 &&
+         plane->bytes.size() >= std::size_t(plane->width) * std::size_t(plane->height) * channels;
+}
+}  // namespace
 
 xstd::Result<std::unique_ptr<GlRenderer>> GlRenderer::create(std::shared_ptr<gpu::GpuDevices> devices,
                                                              text::TextRenderingParams params) {
@@ -39,6 +77,18 @@ xstd::Result<void> GlRenderer::build_objects() {
                                                      shaders::shadow_fragment(), 180, 4, Blend::Standard, texels)));
     TRY(add(PrimitiveKind::Quad, GlPipeline::build("quad_pipeline", shaders::quad_vertex(), shaders::quad_fragment(),
                                                    560, 64, Blend::Standard, texels)));
+    TRY(add(PrimitiveKind::Glass, GlPipeline::build("glass_pipeline", shaders::glass_vertex(),
+                                                    shaders::glass_fragment(), 208, 16, Blend::Standard, texels)));
+    m_blur_downsample =
+        TRY(GlProgram::build("glass_blur_downsample", shaders::fullscreen_vertex(), shaders::blur_downsample_fragment()));
+    m_blur_pass = TRY(GlProgram::build("glass_blur_shader", shaders::fullscreen_vertex(), shaders::blur_pass_fragment()));
+    TRY(add(PrimitiveKind::Surface, GlPipeline::build("surface_pipeline", shaders::surface_vertex(),
+                                                      shaders::surface_fragment(), 72, 4, Blend::Standard, texels)));
+    // Paths: the rasterisation pipeline sits in the path slot; its sprites
+    // are the extra pipeline at the end.
+    TRY(add(PrimitiveKind::Path,
+            GlPipeline::build("path_rasterization_pipeline", shaders::path_rasterization_vertex(),
+                              shaders::path_rasterization_fragment(), 436, 32, Blend::Premultiplied, texels)));
     TRY(add(PrimitiveKind::Underline,
             GlPipeline::build("underline_pipeline", shaders::underline_vertex(), shaders::underline_fragment(), 100, 4,
                               Blend::Standard, texels)));
@@ -51,6 +101,9 @@ xstd::Result<void> GlRenderer::build_objects() {
     TRY(add(PrimitiveKind::PolychromeSprite,
             GlPipeline::build("polychrome_sprite_pipeline", shaders::polychrome_sprite_vertex(),
                               shaders::polychrome_sprite_fragment(), 164, 16, Blend::Standard, texels)));
+    auto sprites = TRY(GlPipeline::build("path_sprite_pipeline", shaders::path_sprite_vertex(),
+                                         shaders::path_sprite_fragment(), 16, 4, Blend::PathSprite, texels));
+    m_pipelines.push_back(std::move(sprites));
     return xstd::ok();
   };
   TRY(pipelines().context("Creating GL render pipelines"));
@@ -59,6 +112,15 @@ xstd::Result<void> GlRenderer::build_objects() {
   glBufferData(GL_UNIFORM_BUFFER, 32, nullptr, GL_DYNAMIC_DRAW);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
   glGenVertexArrays(1, &m_vertex_array);
+  glGenTextures(2, m_surface_textures);
+  for (std::uint32_t texture : m_surface_textures) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
   return xstd::ok();
 }
 
@@ -66,6 +128,10 @@ void GlRenderer::release_objects() {
   m_pipelines.clear();
   m_pipeline_of_kind.assign(9, -1);
   m_target.reset();
+  m_blur_downsample = {};
+  m_blur_pass = {};
+  if (m_surface_textures[0]) glDeleteTextures(2, m_surface_textures);
+  m_surface_textures[0] = m_surface_textures[1] = 0;
   if (m_global_params) glDeleteBuffers(1, &m_global_params);
   if (m_vertex_array) glDeleteVertexArrays(1, &m_vertex_array);
   m_global_params = m_vertex_array = 0;
@@ -86,9 +152,7 @@ xstd::Result<void> GlRenderer::handle_device_lost(std::shared_ptr<gpu::GpuDevice
     release_objects();
     m_atlas->handle_device_lost();
   } else {
-    m_pipelines.clear();
-    m_target.reset();
-    m_global_params = m_vertex_array = 0;
+    release_objects();
   }
   m_devices = std::move(devices);
   auto rebuilt = [&]() -> xstd::Result<void> {
@@ -159,6 +223,7 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
   };
   TRY(upload(PrimitiveKind::Shadow, scene.shadows()));
   TRY(upload(PrimitiveKind::Quad, scene.quads()));
+  TRY(upload(PrimitiveKind::Glass, scene.glasses()));
   TRY(upload(PrimitiveKind::Underline, scene.underlines()));
   TRY(upload(PrimitiveKind::MonochromeSprite, scene.monochrome_sprites()));
   TRY(upload(PrimitiveKind::SubpixelSprite, scene.subpixel_sprites()));
@@ -168,11 +233,122 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
     const int index = m_pipeline_of_kind[std::size_t(batch->kind)];
     // NOTE: kinds whose pipeline is not built yet are skipped whole.
     if (index < 0) continue;
+    if (batch->kind == PrimitiveKind::Path) {
+      TRY(draw_paths(std::span(scene.paths()).subspan(batch->start, batch->count)));
+      continue;
+    }
+    if (batch->kind == PrimitiveKind::Surface) {
+      TRY(draw_surfaces(std::span(scene.surfaces()).subspan(batch->start, batch->count)));
+      continue;
+    }
+    if (batch->kind == PrimitiveKind::Glass) {
+      draw_glass(batch->start, batch->count);
+      continue;
+    }
     const std::uint32_t texture = batch->texture_id ? m_atlas->texture_view(*batch->texture_id).texture : 0;
     m_pipelines[std::size_t(index)].draw(batch->start, batch->count, texture);
   }
   glBindVertexArray(0);
   for (int d = 0; d < 4; ++d) glDisable(GLenum(GL_CLIP_DISTANCE0 + d));
+  return xstd::ok();
+}
+
+xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> paths) {
+  if (paths.empty()) return xstd::ok();
+  std::vector<loom::scene::PathRasterizationVertex> vertices;
+  std::vector<ScaledBounds> sprites;
+  for (const auto& path : paths) {
+    const ScaledBounds clipped = intersection(path.bounds, path.content_mask.bounds);
+    for (const auto& v : path.vertices) vertices.push_back({v.xy_position, v.st_position, path.fill, clipped});
+    // Paths of one order never overlap one another: a sprite each; else
+    // one sprite over all of them.
+    if (paths.back().order == paths.front().order || sprites.empty()) sprites.push_back(clipped);
+    else sprites.back() = union_of(sprites.back(), clipped);
+  }
+  const GlPipeline& rasterize = m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Path)])];
+  GlPipeline& sprite = m_pipelines.back();
+  TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Path)])].upload(vertices.data(),
+                                                                                              vertices.size()));
+  TRY(sprite.upload(sprites.data(), sprites.size()));
+
+  const DeviceSize size = m_target->size();
+  glBindFramebuffer(GL_FRAMEBUFFER, m_target->path_msaa_framebuffer());
+  glClearColor(0, 0, 0, 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT);
+  rasterize.draw_triangles(vertices.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target->path_msaa_framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_target->path_resolved().framebuffer);
+  glBlitFramebuffer(0, 0, GLint(size.width), GLint(size.height), 0, 0, GLint(size.width), GLint(size.height),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_target->frame().framebuffer);
+  sprite.draw(0, sprites.size(), m_target->path_resolved().texture);
+  return xstd::ok();
+}
+
+void GlRenderer::blur_pass(const GlProgram& program, std::uint32_t source, const GlColorTarget& target, float dx,
+                           float dy) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  const DeviceSize size = blur_size(m_target->size());
+  glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
+  glUseProgram(program.id());
+  glUniform1i(glGetUniformLocation(program.id(), "source"), 0);
+  glUniform2f(glGetUniformLocation(program.id(), "target_size"), float(size.width), float(size.height));
+  glUniform2f(glGetUniformLocation(program.id(), "blur_direction"), dx, dy);
+  glUniform1f(glGetUniformLocation(program.id(), "blur_sigma"), kGlassBlurSigma);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlRenderer::draw_glass(std::size_t first, std::size_t count) {
+  if (count == 0) return;
+  const DeviceSize size = m_target->size();
+  // The frame so far, then blurred at a quarter of its size in three passes.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target->frame().framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_target->glass_backdrop().framebuffer);
+  glBlitFramebuffer(0, 0, GLint(size.width), GLint(size.height), 0, 0, GLint(size.width), GLint(size.height),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  for (int d = 0; d < 4; ++d) glDisable(GLenum(GL_CLIP_DISTANCE0 + d));
+  blur_pass(m_blur_downsample, m_target->glass_backdrop().texture, m_target->glass_blur(), 0, 0);
+  blur_pass(m_blur_pass, m_target->glass_blur().texture, m_target->glass_blur_scratch(), 1, 0);
+  blur_pass(m_blur_pass, m_target->glass_blur_scratch().texture, m_target->glass_blur(), 0, 1);
+  for (int d = 0; d < 4; ++d) glEnable(GLenum(GL_CLIP_DISTANCE0 + d));
+  glBindFramebuffer(GL_FRAMEBUFFER, m_target->frame().framebuffer);
+  glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
+  pipeline(PrimitiveKind::Glass).draw(first, count, m_target->glass_blur().texture);
+}
+
+xstd::Result<void> GlRenderer::draw_surfaces(std::span<const loom::scene::Surface> surfaces) {
+  std::vector<SurfaceInstance> instances;
+  for (const auto& s : surfaces)
+    instances.push_back({s.bounds, s.content_mask, std::uint32_t(s.color_matrix)});
+  const GlPipeline& surface = pipeline(PrimitiveKind::Surface);
+  TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Surface)])].upload(instances.data(),
+                                                                                                 instances.size()));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (std::size_t i = 0; i < surfaces.size(); ++i) {
+    const auto* luma = static_cast<const VideoPlane*>(surfaces[i].luma.get());
+    const auto* chroma = static_cast<const VideoPlane*>(surfaces[i].chroma.get());
+    // A frame without both planes draws nothing.
+    if (!plane_ok(luma, 1) || !plane_ok(chroma, 2)) continue;
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m_surface_textures[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, luma->width, luma->height, 0, GL_RED, GL_UNSIGNED_BYTE, luma->bytes.data());
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, m_surface_textures[1]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, chroma->width, chroma->height, 0, GL_RG, GL_UNSIGNED_BYTE,
+                 chroma->bytes.data());
+    surface.draw(i, 1);
+  }
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   return xstd::ok();
 }
 

@@ -6,12 +6,14 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "loom-windows/gpu/gpu_devices.h"
 #include "loom-windows/renderer/frame_target.h"
 #include "loom-windows/renderer/gl_atlas.h"
 #include "loom-windows/renderer/gl_pipeline.h"
+#include "loom-windows/renderer/gl_program.h"
 #include "loom-windows/text/text_rendering_params.h"
 #include "loom/scene/scene.h"
 #include "xstd/result.h"
@@ -51,6 +53,10 @@ class GlRenderer {
   xstd::Result<void> build_objects();
   void release_objects();
   xstd::Result<void> draw_batches(const loom::scene::Scene& scene);
+  xstd::Result<void> draw_paths(std::span<const loom::scene::Path> paths);
+  void draw_glass(std::size_t first, std::size_t count);
+  xstd::Result<void> draw_surfaces(std::span<const loom::scene::Surface> surfaces);
+  void blur_pass(const GlProgram& program, std::uint32_t source, const GlColorTarget& target, float dx, float dy);
 
   std::shared_ptr<gpu::GpuDevices> m_devices;
   text::TextRenderingParams m_params {};
@@ -59,6 +65,9 @@ class GlRenderer {
   DeviceSize m_size {};
   std::vector<GlPipeline> m_pipelines;  // by PrimitiveKind, where built
   std::vector<int> m_pipeline_of_kind;
+  GlProgram m_blur_downsample;
+  GlProgram m_blur_pass;
+  std::uint32_t m_surface_textures[2] {};  // luma, chroma
   std::uint32_t m_global_params { 0 };
   std::uint32_t m_vertex_array { 0 };
   bool m_skip_draws { false };

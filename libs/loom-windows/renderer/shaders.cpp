@@ -264,28 +264,33 @@ float erf_approx(float x) {
   d *= d;
   return s - s / (d * d);
 }
-// Coverage of a box blurred by a Gaussian, along one axis, for a rounded
-// rectangle approximated row by row (the corner curve narrows each row).
+// Coverage of a rounded rectangle blurred by a Gaussian: exact along x
+// (the error function over the row's width, narrowed by the corner curve),
+// integrated over y in steps across ±3σ, clamped to the rows the shape has
+// so that no step switches on or off as the pixel moves.
+float blurred_row(float x, float y, float sigma, float r, vec2 half_size) {
+  float delta = min(half_size.y - r - abs(y), 0.0);
+  float curved = half_size.x - r + sqrt(max(0.0, r * r - delta * delta));
+  float s = sqrt(0.5) / sigma;
+  return 0.5 * (erf_approx((x + curved) * s) - erf_approx((x - curved) * s));
+}
 float blurred_rounded_rect(vec2 p, vec4 bounds, vec4 radii, float sigma) {
+  if (sigma < 0.01) return clamp(0.5 - rounded_distance(p, bounds, radii, 0.0), 0.0, 1.0);
   vec2 half_size = bounds.zw * 0.5;
   vec2 d = p - (bounds.xy + half_size);
-  if (sigma < 0.01) return clamp(0.5 - rounded_distance(p, bounds, radii, 0.0), 0.0, 1.0);
-  float r = d.x < 0.0 ? (d.y < 0.0 ? radii.x : radii.w) : (d.y < 0.0 ? radii.y : radii.z);
-  float s = sqrt(0.5) / sigma;
-  float total = 0.0;
-  // Integrate over y in a few steps across ±3σ.
-  float low = d.y - 3.0 * sigma, high = d.y + 3.0 * sigma;
+  float r = min(d.x < 0.0 ? (d.y < 0.0 ? radii.x : radii.w) : (d.y < 0.0 ? radii.y : radii.z),
+                min(half_size.x, half_size.y));
+  float low = d.y - half_size.y, high = d.y + half_size.y;
+  float start = clamp(-3.0 * sigma, low, high), end = clamp(3.0 * sigma, low, high);
   const int steps = 8;
-  float step_size = (high - low) / float(steps);
+  float step_size = (end - start) / float(steps);
+  float total = 0.0;
   for (int k = 0; k < steps; ++k) {
-    float y = low + (float(k) + 0.5) * step_size;
-    float weight = exp(-((d.y - y) * (d.y - y)) / (2.0 * sigma * sigma));
-    float corner = max(abs(y) - (half_size.y - r), 0.0);
-    float half_row = half_size.x - r + sqrt(max(r * r - corner * corner, 0.0));
-    if (abs(y) > half_size.y) half_row = 0.0;
-    total += weight * 0.5 * (erf_approx((d.x + half_row) * s) - erf_approx((d.x - half_row) * s)) * step_size;
+    float y = start + (float(k) + 0.5) * step_size;
+    float weight = exp(-(y * y) / (2.0 * sigma * sigma)) / (sigma * 2.5066283);
+    total += blurred_row(d.x, d.y - y, sigma, r, half_size) * weight * step_size;
   }
-  return total / (sigma * 2.5066283);
+  return total;
 }
 void main() {
   int i = v_instance;
@@ -435,6 +440,211 @@ void main() {
   out_color = vec4(rgb, texel.a * corner * float_at(i, 12) * mask);
 }
 )"});
+}
+
+std::string path_rasterization_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+out vec2 v_st;
+void main() {
+  int vertex = gl_VertexID;
+  vec2 p = vec2_at(vertex, 0);
+  v_st = vec2_at(vertex, 8);
+  emit(vertex, p, p, 420);
+}
+)"});
+}
+
+std::string path_rasterization_fragment() {
+  return join({kPrelude, kFragmentCommon, kFill, R"(
+in vec2 v_st;
+void main() {
+  int i = v_instance;
+  vec2 dx = dFdx(v_st), dy = dFdy(v_st);
+  float coverage = 1.0;
+  if (length(dx) >= 0.001 || length(dy) >= 0.001) {
+    float f = v_st.x * v_st.x - v_st.y;
+    vec2 gradient = vec2(2.0 * v_st.x * dx.x - dx.y, 2.0 * v_st.x * dy.x - dy.y);
+    coverage = clamp(0.5 - f / max(length(gradient), 1e-6), 0.0, 1.0);
+  }
+  vec4 color = fill_color(i, 16, v_local, vec4_at(i, 420));
+  float a = color.a * coverage;
+  out_color = vec4(color.rgb * a, a);
+}
+)"});
+}
+
+std::string path_sprite_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+void main() {
+  int instance = first_instance + gl_InstanceID;
+  vec4 bounds = vec4_at(instance, 0);
+  vec2 local = bounds.xy + unit_corner() * bounds.zw;
+  emit(instance, local, local, 0);
+}
+)"});
+}
+
+std::string path_sprite_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+uniform sampler2D atlas;
+// The resolved path target has the frame's own layout: same pixel, same texel.
+void main() { out_color = texelFetch(atlas, ivec2(gl_FragCoord.xy), 0); }
+)"});
+}
+
+std::string surface_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+void main() {
+  int instance = first_instance + gl_InstanceID;
+  vec4 bounds = vec4_at(instance, 0);
+  vec2 local = bounds.xy + unit_corner() * bounds.zw;
+  emit(instance, local, local, 16);
+}
+)"});
+}
+
+std::string surface_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+uniform sampler2D y_texture;
+uniform sampler2D uv_texture;
+void main() {
+  int i = v_instance;
+  vec4 bounds = vec4_at(i, 0);
+  vec2 uv = (v_local - bounds.xy) / max(bounds.zw, vec2(1e-6));
+  float y = texture(y_texture, uv).r;
+  vec2 chroma = texture(uv_texture, uv).rg;
+  float u = chroma.x, v = chroma.y;
+  vec3 rgb;
+  if (word_at(i, 68) == 0u)
+    rgb = vec3(y + 1.402 * v - 0.701, y - 0.3441 * u - 0.7141 * v + 0.5291, y + 1.772 * u - 0.886);
+  else
+    rgb = vec3(y + 1.5748 * v - 0.7874, y - 0.1873 * u - 0.4681 * v + 0.3277, y + 1.8556 * u - 0.9278);
+  out_color = vec4(clamp(rgb, 0.0, 1.0), 1.0);
+}
+)"});
+}
+
+std::string glass_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+void main() {
+  int instance = first_instance + gl_InstanceID;
+  vec4 bounds = vec4_at(instance, 8);
+  vec2 local = bounds.xy + unit_corner() * bounds.zw;
+  v_instance = instance;
+  v_local = local;
+  vec2 device = transformed(instance, 184, local);
+  v_device = device;
+  gl_Position = vec4(device.x / global_viewport_size.x * 2.0 - 1.0, 1.0 - device.y / global_viewport_size.y * 2.0,
+                     0.0, 1.0);
+  // Glass clips by its own clip bounds in the pixel stage.
+  gl_ClipDistance[0] = 1.0;
+  gl_ClipDistance[1] = 1.0;
+  gl_ClipDistance[2] = 1.0;
+  gl_ClipDistance[3] = 1.0;
+}
+)"});
+}
+
+std::string glass_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+uniform sampler2D atlas;  // the blurred backdrop, a quarter of the frame
+float grain(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453) - 0.5; }
+vec3 backdrop(vec2 device) {
+  vec2 uv = vec2(device.x / global_viewport_size.x, 1.0 - device.y / global_viewport_size.y);
+  return texture(atlas, clamp(uv, vec2(0.0), vec2(1.0))).rgb;
+}
+void main() {
+  int i = v_instance;
+  vec4 bounds = vec4_at(i, 8);
+  vec4 clip = vec4_at(i, 92);
+  if (v_device.x < clip.x || v_device.y < clip.y || v_device.x > clip.x + clip.z || v_device.y > clip.y + clip.w) {
+    out_color = vec4(0.0);
+    return;
+  }
+  float distance = rounded_distance(v_local, bounds, vec4_at(i, 76), float_at(i, 176));
+  float shape = clamp(0.5 - distance, 0.0, 1.0);
+  if (shape < 0.001) { out_color = vec4(0.0); return; }
+
+  vec2 centre = bounds.xy + bounds.zw * 0.5;
+  vec2 from_centre = v_local - centre;
+  vec2 normal = length(from_centre) > 1e-4 ? normalize(from_centre) : vec2(0.0);
+  float inside = max(-distance, 0.0);
+  float thickness = max(float_at(i, 152), 0.0);
+  // Liquid glass (type 1) bends the backdrop near its edge, more with a
+  // higher refractive index; frosted glass only blurs it.
+  vec2 offset = vec2(0.0);
+  if (word_at(i, 4) == 1u && thickness > 0.0) {
+    float edge = 1.0 - clamp(inside / thickness, 0.0, 1.0);
+    float index = max(float_at(i, 156), 1.0);
+    offset = -normal * edge * edge * thickness * (1.0 - 1.0 / index);
+  }
+  float zoom = float_at(i, 180);
+  vec2 sample_at = centre + (v_local - centre) / (zoom > 0.0 ? zoom : 1.0) + offset;
+  float aberration = float_at(i, 148);
+  vec3 color = vec3(backdrop(sample_at + normal * aberration).r, backdrop(sample_at).g,
+                    backdrop(sample_at - normal * aberration).b);
+
+  float luma = dot(color, vec3(0.2126, 0.7152, 0.0722));
+  color = mix(vec3(luma), color, float_at(i, 128));
+  color *= float_at(i, 132);
+  vec4 tint = hsla_to_rgba(vec4_at(i, 108));
+  color = mix(color, tint.rgb, clamp(float_at(i, 144) * tint.a, 0.0, 1.0));
+  color += grain(v_device) * float_at(i, 136);
+
+  // Light: a rim along the edge facing the light, an outline all round and
+  // an ambient lift.
+  float angle = radians(float_at(i, 140));
+  vec2 light = vec2(cos(angle), -sin(angle));
+  float rim = 1.0 - clamp(inside / 2.0, 0.0, 1.0);
+  color += rim * (max(dot(normal, light), 0.0) * float_at(i, 160) + float_at(i, 164));
+  color += float_at(i, 168) * 0.1;
+  color = mix(color, vec3(1.0), clamp(float_at(i, 172), 0.0, 1.0));
+
+  float mask = mask_alpha(i, 24, v_device);
+  out_color = vec4(clamp(color, 0.0, 1.0), shape * mask);
+}
+)"});
+}
+
+std::string fullscreen_vertex() {
+  return R"(#version 330 core
+void main() {
+  vec2 p = vec2(float((gl_VertexID * 2) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
+std::string blur_downsample_fragment() {
+  return R"(#version 330 core
+uniform sampler2D source;
+uniform vec2 target_size;
+out vec4 out_color;
+void main() { out_color = texture(source, gl_FragCoord.xy / target_size); }
+)";
+}
+
+std::string blur_pass_fragment() {
+  return R"(#version 330 core
+uniform sampler2D source;
+uniform vec2 blur_direction;
+uniform float blur_sigma;
+out vec4 out_color;
+void main() {
+  float sigma = max(blur_sigma, 0.0001);
+  ivec2 size = textureSize(source, 0);
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  vec4 sum = vec4(0.0);
+  float total = 0.0;
+  for (int x = -13; x <= 13; ++x) {
+    float w = exp(-float(x * x) / (2.0 * sigma * sigma));
+    ivec2 p = clamp(at + ivec2(blur_direction) * x, ivec2(0), size - 1);
+    sum += texelFetch(source, p, 0) * w;
+    total += w;
+  }
+  out_color = sum / total;
+}
+)";
 }
 
 }  // namespace loom_windows::renderer::shaders

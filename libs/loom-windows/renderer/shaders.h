@@ -17,5 +17,19 @@ std::string monochrome_sprite_fragment();
 std::string subpixel_sprite_fragment();
 std::string polychrome_sprite_vertex();
 std::string polychrome_sprite_fragment();
+std::string path_rasterization_vertex();
+std::string path_rasterization_fragment();
+std::string path_sprite_vertex();
+std::string path_sprite_fragment();
+std::string surface_vertex();
+std::string surface_fragment();
+std::string glass_vertex();
+std::string glass_fragment();
+// The blur's three passes over a whole target: a triangle covering it.
+std::string fullscreen_vertex();
+// Samples the backdrop bilinearly at the target's texel centres.
+std::string blur_downsample_fragment();
+// 27 taps along `blur_direction`, weights exp(−x² / 2σ²) normalised.
+std::string blur_pass_fragment();
 
 }  // namespace loom_windows::renderer::shaders
