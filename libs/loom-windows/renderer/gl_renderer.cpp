@@ -25,24 +25,6 @@ struct SurfaceInstance {
 };
 static_assert(sizeof(SurfaceInstance) == 72);
 
-ScaledBounds intersection(const ScaledBounds& a, const ScaledBounds& b) {
-  const float x0 = std::max(a.origin.x.value, b.origin.x.value);
-  const float y0 = std::max(a.origin.y.value, b.origin.y.value);
-  const float x1 = std::min(a.origin.x.value + a.size.width.value, b.origin.x.value + b.size.width.value);
-  const float y1 = std::min(a.origin.y.value + a.size.height.value, b.origin.y.value + b.size.height.value);
-  return {{loom::geometry::Pixels {x0}, loom::geometry::Pixels {y0}},
-          {loom::geometry::Pixels {std::max(x1 - x0, 0.0f)}, loom::geometry::Pixels {std::max(y1 - y0, 0.0f)}}};
-}
-
-ScaledBounds union_of(const ScaledBounds& a, const ScaledBounds& b) {
-  const float x0 = std::min(a.origin.x.value, b.origin.x.value);
-  const float y0 = std::min(a.origin.y.value, b.origin.y.value);
-  const float x1 = std::max(a.origin.x.value + a.size.width.value, b.origin.x.value + b.size.width.value);
-  const float y1 = std::max(a.origin.y.value + a.size.height.value, b.origin.y.value + b.size.height.value);
-  return {{loom::geometry::Pixels {x0}, loom::geometry::Pixels {y0}},
-          {loom::geometry::Pixels {x1 - x0}, loom::geometry::Pixels {y1 - y0}}};
-}
-
 bool plane_ok(const VideoPlane* plane, std::uint8_t channels) {
   return plane && plane->channels == channels && plane->width > 0 && plane->height > 0 &&
          plane->bytes.size() >= std::size_t(plane->width) * std::size_t(plane->height) * channels;
@@ -255,16 +237,8 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
 
 xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> paths) {
   if (paths.empty()) return xstd::ok();
-  std::vector<loom::scene::PathRasterizationVertex> vertices;
-  std::vector<ScaledBounds> sprites;
-  for (const auto& path : paths) {
-    const ScaledBounds clipped = intersection(path.bounds, path.content_mask.bounds);
-    for (const auto& v : path.vertices) vertices.push_back({v.xy_position, v.st_position, path.fill, clipped});
-    // Paths of one order never overlap one another: a sprite each; else
-    // one sprite over all of them.
-    if (paths.back().order == paths.front().order || sprites.empty()) sprites.push_back(clipped);
-    else sprites.back() = union_of(sprites.back(), clipped);
-  }
+  const auto vertices = path_vertices(paths);
+  const auto sprites = path_sprites(paths);
   const GlPipeline& rasterize = m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Path)])];
   GlPipeline& sprite = m_pipelines.back();
   TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Path)])].upload(vertices.data(),

@@ -7,6 +7,7 @@
 
 #include "loom-windows/renderer/gl_renderer.h"
 #include "loom-windows/tests/gl_fixture.h"
+#include "xlog/xlog.h"
 
 namespace loom_windows::renderer {
 namespace {
@@ -153,6 +154,35 @@ TEST_F(SpriteFixture, SpritesOnDifferentTexturesEachSampleTheirOwn) {
   EXPECT_EQ(pixel(px, 16, 6, 1), (std::array<int, 4> {255, 0, 0, 255}));
   EXPECT_EQ(pixel(px, 16, 9, 9), (std::array<int, 4> {0, 255, 0, 255}));
   EXPECT_EQ(pixel(px, 16, 14, 9), (std::array<int, 4> {255, 255, 255, 255}));
+}
+
+TEST_F(SpriteFixture, The513thMonochromeSpriteGrowsItsBufferTo1024) {
+  const auto t = tile(AtlasTextureKind::Monochrome, {255}, {255});
+  Scene scene;
+  // Overlapping, so each takes an order of its own and all are kept.
+  for (int i = 0; i < 513; ++i) scene.insert_primitive(mono(t, {0, 0, float(i % 2), 1}));
+  scene.finish();
+  xlog::ScopedCapture capture;
+  ASSERT_TRUE(renderer->draw(scene, false).ok());
+  EXPECT_TRUE(capture.contains("loom_windows::gl_renderer",
+                               "Updating monochrome_sprite_pipeline buffer size from 512 to 1024"));
+}
+
+// More records than a texture buffer holds are an error, not a write past
+// its end, and the renderer draws on afterwards.
+TEST_F(SpriteFixture, AnUploadBeyondTheTextureBufferIsAnError) {
+  const std::int64_t texels = testing_gl::devices().limits().max_texture_buffer_size;
+  const std::size_t too_many = std::size_t(texels / (148 / 4)) + 1;
+  const auto t = tile(AtlasTextureKind::Monochrome, {255}, {255});
+  std::vector<loom::scene::MonochromeSprite> sprites(too_many, mono(t, {0, 0, 0, 1}));
+  GlPipeline& pipeline = const_cast<GlPipeline&>(renderer->pipeline(loom::scene::PrimitiveKind::MonochromeSprite));
+  auto uploaded = pipeline.upload(sprites.data(), sprites.size());
+  ASSERT_TRUE(uploaded.is_error());
+  EXPECT_NE(uploaded.error().display().find("exceed the texture buffer size"), std::string::npos);
+  Scene scene;
+  scene.insert_primitive(mono(t, {0, 0, 0, 1}));
+  scene.finish();
+  EXPECT_TRUE(renderer->draw(scene, false).ok());
 }
 
 }  // namespace
