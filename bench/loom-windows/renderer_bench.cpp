@@ -110,6 +110,28 @@ void BM_WholeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Each half of the scene alone: where the frame's time goes.
+void draw_part(benchmark::State& state, bool quads) {
+  Frame& f = frame();
+  static loom::scene::Scene parts[2];
+  loom::scene::Scene& part = parts[quads ? 0 : 1];
+  if (part.quads().empty() && part.monochrome_sprites().empty()) {
+    if (quads)
+      for (const auto& q : f.scene.quads()) part.insert_primitive(q);
+    else
+      for (const auto& s : f.scene.monochrome_sprites()) part.insert_primitive(s);
+    part.finish();
+  }
+  for (auto _ : state) {
+    (void)f.renderer->draw(part, false);
+    glFinish();
+  }
+}
+void BM_QuadsOnly(benchmark::State& state) { draw_part(state, true); }
+void BM_GlyphsOnly(benchmark::State& state) { draw_part(state, false); }
+BENCHMARK(BM_QuadsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlyphsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The uploads of the same lists into pipelines of their own.
 void BM_UploadOnly(benchmark::State& state) {
   Frame& f = frame();

@@ -25,6 +25,37 @@ struct SurfaceInstance {
 };
 static_assert(sizeof(SurfaceInstance) == 72);
 
+bool mask_square(const loom::scene::ContentMask& mask) {
+  const auto& r = mask.corner_radii;
+  return r.top_left.value <= 0 && r.top_right.value <= 0 && r.bottom_right.value <= 0 && r.bottom_left.value <= 0;
+}
+
+// The shader variant that draws a record exactly as the full program
+// would, with the fewest branches: quads 1 plain (solid fill, no
+// superellipse, square mask), 2 plain without borders; sprites 1 plain.
+std::size_t variant(const loom::scene::Quad& q) {
+  if (q.fill.fill_type != loom::style::FillType::Solid || q.corner_superellipse != 0 || !mask_square(q.content_mask))
+    return 0;
+  const auto& w = q.border_widths;
+  return w.top.value <= 0 && w.right.value <= 0 && w.bottom.value <= 0 && w.left.value <= 0 ? 2 : 1;
+}
+std::size_t variant(const loom::scene::MonochromeSprite& s) { return mask_square(s.content_mask) ? 1 : 0; }
+
+// Draws [first, first + count) in runs of one variant, in order.
+template <typename Record>
+void draw_in_runs(const GlPipeline& pipeline, std::span<const Record> records, std::size_t first, std::size_t count,
+                  std::uint32_t texture) {
+  std::size_t start = first;
+  const std::size_t end = first + count;
+  while (start < end) {
+    const std::size_t run = variant(records[start]);
+    std::size_t stop = start + 1;
+    while (stop < end && variant(records[stop]) == run) ++stop;
+    pipeline.draw(start, stop - start, texture, run);
+    start = stop;
+  }
+}
+
 bool plane_ok(const VideoPlane* plane, std::uint8_t channels) {
   return plane && plane->channels == channels && plane->width > 0 && plane->height > 0 &&
          plane->bytes.size() >= std::size_t(plane->width) * std::size_t(plane->height) * channels;
@@ -89,6 +120,15 @@ xstd::Result<void> GlRenderer::build_objects() {
     return xstd::ok();
   };
   TRY(pipelines().context("Creating GL render pipelines"));
+  auto variants = [&]() -> xstd::Result<void> {
+    GlPipeline& quads = m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Quad)])];
+    TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_quad_fragment()));
+    TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_borderless_quad_fragment()));
+    TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::MonochromeSprite)])].add_variant(
+        shaders::monochrome_sprite_vertex(), shaders::plain(shaders::monochrome_sprite_fragment())));
+    return xstd::ok();
+  };
+  TRY(variants().context("Creating GL render pipelines"));
   glGenBuffers(1, &m_global_params);
   glBindBuffer(GL_UNIFORM_BUFFER, m_global_params);
   glBufferData(GL_UNIFORM_BUFFER, 32, nullptr, GL_DYNAMIC_DRAW);
@@ -228,7 +268,13 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
       continue;
     }
     const std::uint32_t texture = batch->texture_id ? m_atlas->texture_view(*batch->texture_id).texture : 0;
-    m_pipelines[std::size_t(index)].draw(batch->start, batch->count, texture);
+    const GlPipeline& drawing = m_pipelines[std::size_t(index)];
+    if (batch->kind == PrimitiveKind::Quad)
+      draw_in_runs(drawing, std::span(scene.quads()), batch->start, batch->count, texture);
+    else if (batch->kind == PrimitiveKind::MonochromeSprite)
+      draw_in_runs(drawing, std::span(scene.monochrome_sprites()), batch->start, batch->count, texture);
+    else
+      drawing.draw(batch->start, batch->count, texture);
   }
   glBindVertexArray(0);
   for (int d = 0; d < 4; ++d) glDisable(GLenum(GL_CLIP_DISTANCE0 + d));

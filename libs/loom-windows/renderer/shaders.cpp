@@ -45,13 +45,20 @@ float rounded_distance(vec2 p, vec4 bounds, vec4 radii, float superellipse) {
   vec2 d = p - (bounds.xy + half_size);
   float r = d.x < 0.0 ? (d.y < 0.0 ? radii.x : radii.w) : (d.y < 0.0 ? radii.y : radii.z);
   vec2 q = abs(d) - half_size + r;
+#ifndef PLAIN
   if (superellipse > 0.0) {
     if (r <= 0.0) return max(q.x, q.y);
     float n = exp2(2.0 * superellipse + 1.0);
     vec2 m = max(q, 0.0);
     return pow(pow(m.x, n) + pow(m.y, n), 1.0 / n) + min(max(q.x, q.y), 0.0) - r;
   }
+#endif
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+bool mask_rounded(int instance, int mask_offset) {
+  vec4 radii = vec4_at(instance, mask_offset + 32);
+  return max(max(radii.x, radii.y), max(radii.z, radii.w)) > 0.0;
 }
 
 // The content mask at a device position: 1 inside a square-cornered mask
@@ -194,26 +201,62 @@ std::string join(std::initializer_list<const char*> parts) {
 
 std::string quad_vertex() {
   return join({kPrelude, kVertexCommon, R"(
+// Per-instance values go to the pixel stage once per vertex, not once per
+// pixel: on a software rasteriser every buffer fetch per pixel counts.
+flat out vec4 v_bounds;
+flat out vec4 v_radii;
+flat out vec4 v_widths;
+flat out vec4 v_fill_color;
+flat out vec4 v_border_color;
+flat out vec4 v_params;  // superellipse, fill type, border style, rounded mask
 void main() {
   int instance = first_instance + gl_InstanceID;
   vec4 bounds = vec4_at(instance, 8);
   vec2 local = bounds.xy + unit_corner() * bounds.zw;
   emit(instance, local, transformed(instance, 536, local), 24);
+  v_bounds = bounds;
+  v_radii = vec4_at(instance, 496);
+  v_widths = vec4_at(instance, 512);
+  v_fill_color = hsla_to_rgba(vec4_at(instance, 80));
+  v_border_color = hsla_to_rgba(vec4_at(instance, 480));
+  v_params = vec4(float_at(instance, 528), float(word_at(instance, 76)), float(word_at(instance, 4)),
+                  mask_rounded(instance, 24) ? 1.0 : 0.0);
 }
 )"});
 }
 
+std::string with_defines(std::string source, std::string_view defines) {
+  // After the version line, which must come first.
+  return source.insert(source.find('\n') + 1, defines);
+}
+std::string plain(std::string source) { return with_defines(std::move(source), "#define PLAIN\n"); }
+
 std::string quad_fragment() {
   return join({kPrelude, kFragmentCommon, kFill, R"(
+flat in vec4 v_bounds;
+flat in vec4 v_radii;
+flat in vec4 v_widths;  // top, right, bottom, left
+flat in vec4 v_fill_color;
+flat in vec4 v_border_color;
+flat in vec4 v_params;
 void main() {
   int i = v_instance;
-  float mask = mask_alpha(i, 24, v_device);
+#ifdef PLAIN
+  float mask = 1.0;
+#else
+  float mask = v_params.w > 0.5 ? mask_alpha(i, 24, v_device) : 1.0;
   if (mask < 0.001) { out_color = vec4(0.0); return; }
-  vec4 bounds = vec4_at(i, 8);
-  vec4 radii = vec4_at(i, 496);
-  vec4 widths = vec4_at(i, 512);  // top, right, bottom, left
-  float superellipse = float_at(i, 528);
-  vec4 color = fill_color(i, 76, v_local, bounds);
+#endif
+  vec4 bounds = v_bounds;
+  vec4 radii = v_radii;
+  vec4 widths = v_widths;
+  float superellipse = v_params.x;
+#ifdef PLAIN
+  vec4 color = v_fill_color;
+#else
+  vec4 color = v_params.y < 0.5 ? v_fill_color : fill_color(i, 76, v_local, bounds);
+#endif
+#ifndef NO_BORDER
   if (max(max(widths.x, widths.y), max(widths.z, widths.w)) > 0.0) {
     vec4 inner = vec4(bounds.x + widths.w, bounds.y + widths.x, bounds.z - widths.y - widths.w,
                       bounds.w - widths.x - widths.z);
@@ -221,9 +264,9 @@ void main() {
                                         max(widths.z, widths.y), max(widths.z, widths.w)), 0.0);
     float inside = inner.z > 0.0 && inner.w > 0.0
         ? clamp(0.5 - rounded_distance(v_local, inner, inner_radii, superellipse), 0.0, 1.0) : 0.0;
-    vec4 border = hsla_to_rgba(vec4_at(i, 480));
+    vec4 border = v_border_color;
     // Dashed borders (style 1) leave every other stretch of the edge out.
-    if (word_at(i, 4) == 1u) {
+    if (v_params.z > 0.5 && v_params.z < 1.5) {
       float width = max(max(widths.x, widths.y), max(widths.z, widths.w));
       float along = (abs(v_local.x - bounds.x - bounds.z * 0.5) > abs(v_local.y - bounds.y - bounds.w * 0.5) *
                      bounds.z / max(bounds.w, 1e-6)) ? v_local.y - bounds.y : v_local.x - bounds.x;
@@ -234,10 +277,16 @@ void main() {
     vec3 rgb = a > 0.0 ? (border.rgb * border.a * (1.0 - inside) + color.rgb * color.a * inside) / a : color.rgb;
     color = vec4(rgb, a);
   }
+#endif
   float coverage = clamp(0.5 - rounded_distance(v_local, bounds, radii, superellipse), 0.0, 1.0);
   out_color = vec4(color.rgb, color.a * coverage * mask);
 }
 )"});
+}
+
+std::string plain_quad_fragment() { return plain(quad_fragment()); }
+std::string plain_borderless_quad_fragment() {
+  return with_defines(quad_fragment(), "#define PLAIN\n#define NO_BORDER\n");
 }
 
 std::string shadow_vertex() {
@@ -377,7 +426,16 @@ float glyph_alpha(float a, float luminance, float contrast) {
 
 std::string monochrome_sprite_vertex() {
   return join({kPrelude, kVertexCommon, kSpriteVertex, R"(
-void main() { emit_sprite(first_instance + gl_InstanceID, 8, 24, 92, 124); }
+flat out vec4 v_color;
+flat out float v_mask_rounded;
+flat out float v_luminance;
+void main() {
+  int instance = first_instance + gl_InstanceID;
+  emit_sprite(instance, 8, 24, 92, 124);
+  v_color = hsla_to_rgba(vec4_at(instance, 76));
+  v_mask_rounded = mask_rounded(instance, 24) ? 1.0 : 0.0;
+  v_luminance = dot(v_color.rgb, vec3(0.3, 0.59, 0.11));
+}
 )"});
 }
 
@@ -385,12 +443,19 @@ std::string monochrome_sprite_fragment() {
   return join({kPrelude, kFragmentCommon, kGlyphCoverage, R"(
 uniform sampler2D atlas;
 in vec2 v_uv;
+flat in vec4 v_color;
+flat in float v_mask_rounded;
+flat in float v_luminance;
 void main() {
   int i = v_instance;
-  float mask = mask_alpha(i, 24, v_device);
+#ifdef PLAIN
+  float mask = 1.0;
+#else
+  float mask = v_mask_rounded > 0.5 ? mask_alpha(i, 24, v_device) : 1.0;
   if (mask < 0.001) { out_color = vec4(0.0); return; }
-  vec4 color = hsla_to_rgba(vec4_at(i, 76));
-  float a = glyph_alpha(texture(atlas, v_uv).r, text_luminance(color.rgb), grayscale_enhanced_contrast);
+#endif
+  vec4 color = v_color;
+  float a = glyph_alpha(texture(atlas, v_uv).r, v_luminance, grayscale_enhanced_contrast);
   out_color = vec4(color.rgb, color.a * a * mask);
 }
 )"});
@@ -403,11 +468,11 @@ in vec2 v_local;
 in vec2 v_device;
 uniform sampler2D atlas;
 in vec2 v_uv;
+flat in vec4 v_color;
 layout(location = 0, index = 0) out vec4 out_color;
 layout(location = 0, index = 1) out vec4 out_blend;
 void main() {
-  int i = v_instance;
-  vec4 color = hsla_to_rgba(vec4_at(i, 76));
+  vec4 color = v_color;
   float luminance = text_luminance(color.rgb);
   vec3 texel = texture(atlas, v_uv).rgb;
   vec3 coverage = vec3(glyph_alpha(texel.r, luminance, subpixel_enhanced_contrast),

@@ -8,6 +8,14 @@ namespace loom_windows::renderer::shaders {
 
 std::string quad_vertex();
 std::string quad_fragment();
+// Without gradients, patterns and superellipse corners: a software
+// rasteriser runs every branch of a shader for every pixel, so the quads
+// that need none of them draw with this one.
+std::string plain_quad_fragment();
+// The plain one without borders either.
+std::string plain_borderless_quad_fragment();
+// Prepends PLAIN to a source.
+std::string plain(std::string source);
 std::string shadow_vertex();
 std::string shadow_fragment();
 std::string underline_vertex();
