@@ -85,6 +85,17 @@ vec2 transformed(int instance, int offset, vec2 p) {
   return vec2(m.x * p.x + m.y * p.y, m.z * p.x + m.w * p.y) + t;
 }
 
+void emit(int instance, vec2 local, vec2 device, int mask_offset);
+
+// The corner of the instance's bounds (at `bounds_offset`), transformed
+// when `transform_offset` is not negative, clipped by the mask.
+vec4 emit_box(int instance, int bounds_offset, int mask_offset, int transform_offset) {
+  vec4 bounds = vec4_at(instance, bounds_offset);
+  vec2 local = bounds.xy + unit_corner() * bounds.zw;
+  emit(instance, local, transformed(instance, transform_offset, local), mask_offset);
+  return bounds;
+}
+
 void emit(int instance, vec2 local, vec2 device, int mask_offset) {
   v_instance = instance;
   v_local = local;
@@ -211,10 +222,7 @@ flat out vec4 v_border_color;
 flat out vec4 v_params;  // superellipse, fill type, border style, rounded mask
 void main() {
   int instance = first_instance + gl_InstanceID;
-  vec4 bounds = vec4_at(instance, 8);
-  vec2 local = bounds.xy + unit_corner() * bounds.zw;
-  emit(instance, local, transformed(instance, 536, local), 24);
-  v_bounds = bounds;
+  v_bounds = emit_box(instance, 8, 24, 536);
   v_radii = vec4_at(instance, 496);
   v_widths = vec4_at(instance, 512);
   v_fill_color = hsla_to_rgba(vec4_at(instance, 80));
@@ -363,12 +371,7 @@ void main() {
 
 std::string underline_vertex() {
   return join({kPrelude, kVertexCommon, R"(
-void main() {
-  int instance = first_instance + gl_InstanceID;
-  vec4 bounds = vec4_at(instance, 8);
-  vec2 local = bounds.xy + unit_corner() * bounds.zw;
-  emit(instance, local, local, 24);
-}
+void main() { emit_box(first_instance + gl_InstanceID, 8, 24, -1); }
 )"});
 }
 
@@ -399,10 +402,8 @@ constexpr const char* kSpriteVertex = R"(
 uniform sampler2D atlas;
 out vec2 v_uv;
 void emit_sprite(int instance, int bounds_offset, int mask_offset, int tile_offset, int transform_offset) {
-  vec4 bounds = vec4_at(instance, bounds_offset);
+  emit_box(instance, bounds_offset, mask_offset, transform_offset);
   vec2 c = unit_corner();
-  vec2 local = bounds.xy + c * bounds.zw;
-  emit(instance, local, transformed(instance, transform_offset, local), mask_offset);
   vec4 tile = vec4(ivec4(word_at(instance, tile_offset + 16), word_at(instance, tile_offset + 20),
                          word_at(instance, tile_offset + 24), word_at(instance, tile_offset + 28)));
   v_uv = (tile.xy + c * tile.zw) / vec2(textureSize(atlas, 0));
@@ -540,12 +541,7 @@ void main() {
 
 std::string path_sprite_vertex() {
   return join({kPrelude, kVertexCommon, R"(
-void main() {
-  int instance = first_instance + gl_InstanceID;
-  vec4 bounds = vec4_at(instance, 0);
-  vec2 local = bounds.xy + unit_corner() * bounds.zw;
-  emit(instance, local, local, 0);
-}
+void main() { emit_box(first_instance + gl_InstanceID, 0, 0, -1); }
 )"});
 }
 
@@ -559,12 +555,7 @@ void main() { out_color = texelFetch(atlas, ivec2(gl_FragCoord.xy), 0); }
 
 std::string surface_vertex() {
   return join({kPrelude, kVertexCommon, R"(
-void main() {
-  int instance = first_instance + gl_InstanceID;
-  vec4 bounds = vec4_at(instance, 0);
-  vec2 local = bounds.xy + unit_corner() * bounds.zw;
-  emit(instance, local, local, 16);
-}
+void main() { emit_box(first_instance + gl_InstanceID, 0, 16, -1); }
 )"});
 }
 

@@ -14,15 +14,14 @@
 namespace loom_windows::renderer {
 namespace {
 
+using testing_gl::box;
+
 using loom::geometry::Pixels;
 using loom::scene::ContentMask;
 using loom::scene::Scene;
 using loom::style::Background;
 using loom::style::Hsla;
 
-loom::scene::ScaledBounds box(float x, float y, float w, float h) {
-  return {{Pixels {x}, Pixels {y}}, {Pixels {w}, Pixels {h}}};
-}
 loom::scene::ScaledCorners corners(float r) { return {Pixels {r}, Pixels {r}, Pixels {r}, Pixels {r}}; }
 ContentMask everywhere() { return ContentMask::from_bounds(box(0, 0, 1000, 1000)); }
 

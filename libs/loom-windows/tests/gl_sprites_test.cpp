@@ -12,20 +12,14 @@
 namespace loom_windows::renderer {
 namespace {
 
+using testing_gl::pixel;
+using testing_gl::box;
+
 using loom::geometry::Pixels;
 using loom::platform::AtlasKey;
 using loom::platform::AtlasPixels;
 using loom::platform::AtlasTextureKind;
 using loom::scene::Scene;
-
-loom::scene::ScaledBounds bounds(float x, float y, float w, float h) {
-  return {{Pixels {x}, Pixels {y}}, {Pixels {w}, Pixels {h}}};
-}
-
-std::array<int, 4> pixel(const std::vector<std::uint8_t>& pixels, std::uint32_t width, int x, int y) {
-  const std::size_t at = (std::size_t(y) * width + std::size_t(x)) * 4;
-  return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
-}
 
 struct SpriteFixture : ::testing::Test {
   std::unique_ptr<GlRenderer> renderer;
@@ -57,8 +51,8 @@ struct SpriteFixture : ::testing::Test {
 
 loom::scene::MonochromeSprite mono(loom::scene::AtlasTile tile, loom::style::Hsla color) {
   loom::scene::MonochromeSprite s;
-  s.bounds = bounds(4, 4, 8, 8);
-  s.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 16, 16));
+  s.bounds = box(4, 4, 8, 8);
+  s.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, 16, 16));
   s.color = color;
   s.tile = tile;
   return s;
@@ -71,7 +65,7 @@ TEST_F(SpriteFixture, MonochromeCoverageWithContrastAndGamma) {
   Scene scene;
   scene.insert_primitive(mono(tile(AtlasTextureKind::Monochrome, {255}, {0}), {0.6667f, 1, 0.5f, 1}));
   auto half = mono(tile(AtlasTextureKind::Monochrome, {128}, {128}), {0, 0, 0, 1});
-  half.bounds = bounds(4, 13, 8, 2);
+  half.bounds = box(4, 13, 8, 2);
   scene.insert_primitive(half);
   scene.finish();
   ASSERT_TRUE(renderer->draw(scene, false).ok());
@@ -95,12 +89,12 @@ TEST_F(SpriteFixture, PolychromeChannelsGrayscaleAndOpacity) {
   const auto blue = tile(AtlasTextureKind::Polychrome, {255, 0, 0, 255}, {0, 0, 255, 255});
   Scene scene;
   loom::scene::PolychromeSprite s;
-  s.bounds = bounds(0, 0, 8, 8);
-  s.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 16, 16));
+  s.bounds = box(0, 0, 8, 8);
+  s.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, 16, 16));
   s.tile = blue;
   scene.insert_primitive(s);
   auto gray = s;
-  gray.bounds = bounds(8, 8, 8, 8);
+  gray.bounds = box(8, 8, 8, 8);
   gray.grayscale = 1;
   gray.opacity = 0.5f;
   scene.insert_primitive(gray);
@@ -124,8 +118,8 @@ TEST_F(SpriteFixture, SubpixelCoverageBlendsPerChannel) {
   const auto red = tile(AtlasTextureKind::Subpixel, {255, 0, 0, 0}, {0, 255, 255, 0});
   Scene scene;
   loom::scene::SubpixelSprite s;
-  s.bounds = bounds(4, 4, 8, 8);
-  s.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 16, 16));
+  s.bounds = box(4, 4, 8, 8);
+  s.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, 16, 16));
   s.color = {0, 0, 0, 1};
   s.tile = red;
   scene.insert_primitive(s);
@@ -143,9 +137,9 @@ TEST_F(SpriteFixture, SpritesOnDifferentTexturesEachSampleTheirOwn) {
   ASSERT_NE(first.texture_id, second.texture_id);
   Scene scene;
   auto a = mono(first, {0, 1, 0.5f, 1});
-  a.bounds = bounds(0, 0, 8, 8);
+  a.bounds = box(0, 0, 8, 8);
   auto b = mono(second, {0.3333f, 1, 0.5f, 1});
-  b.bounds = bounds(8, 8, 8, 8);
+  b.bounds = box(8, 8, 8, 8);
   scene.insert_primitive(a);
   scene.insert_primitive(b);
   scene.finish();

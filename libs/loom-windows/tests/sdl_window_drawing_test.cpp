@@ -82,12 +82,19 @@ TEST(SdlWindowDrawing, TheScreenShowsTheDrawnScene) {
   scene.insert_primitive(quad(bounds(0, 0, 80, 120), {0, 1, 0.5f, 1}));
   scene.insert_primitive(quad(bounds(90, 10, 60, 60), {0.6667f, 1, 0.5f, 1}, 30));
   scene.finish();
-  window.draw(scene);
-  EXPECT_EQ(window.renderer().frames_presented(), 1u);
-  // The window's own position: no window manager moves it.
+  // The X server maps the window in its own time (no window manager here):
+  // draw again until the screen shows the frame, within a bound.
   int x = 0, y = 0;
-  SDL_GetWindowPosition(window.sdl_window(), &x, &y);
-  const auto shown = screen_pixels(x, y, 160, 120);
+  testing_gl::RgbaImage shown;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    platform->pump_pending();
+    window.draw(scene);
+    SDL_GetWindowPosition(window.sdl_window(), &x, &y);
+    shown = screen_pixels(x, y, 160, 120);
+    if (shown.pixels.size() == 160u * 120u * 4u && rgb_at(shown, 10, 10) == std::array<int, 3> {255, 0, 0}) break;
+    SDL_Delay(20);
+  }
+  EXPECT_GE(window.renderer().frames_presented(), 1u);
   ASSERT_EQ(shown.pixels.size(), 160u * 120u * 4u);
   testing_gl::write_png("/tmp/sdl_window_drawing.png", shown);
   EXPECT_EQ(rgb_at(shown, 10, 10), (std::array<int, 3> {255, 0, 0}));
