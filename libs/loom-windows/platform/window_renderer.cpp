@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "xlog/xlog.h"
 
 namespace loom_windows::platform {
@@ -10,9 +13,15 @@ namespace {
 constexpr std::string_view kLog = "loom_windows::events";
 }
 
+bool direct_composition_disabled(const char* value) {
+  return value && (std::string_view(value) == "true" || std::string_view(value) == "1");
+}
+
 xstd::Result<std::unique_ptr<WindowRenderer>> WindowRenderer::create(std::shared_ptr<gpu::GpuDevices> devices,
                                                                     SDL_Window* window,
                                                                     text::TextRenderingParams params) {
+  if (direct_composition_disabled(std::getenv("DIZI_DISABLE_DIRECT_COMPOSITION")))
+    XLOG_DEBUG("loom_windows::directx_renderer", "Direct Composition is disabled.");
   std::unique_ptr<WindowRenderer> r(new WindowRenderer());
   r->m_window = window;
   TRY(devices->make_current(window));

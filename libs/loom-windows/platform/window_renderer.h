@@ -14,6 +14,11 @@ struct SDL_Window;
 
 namespace loom_windows::platform {
 
+// The compositor switch read from "DIZI_DISABLE_DIRECT_COMPOSITION": set
+// by "true" or "1". X11 has no composition tree, so both settings draw the
+// same; only the log says which was asked for.
+bool direct_composition_disabled(const char* value);
+
 class WindowRenderer {
  public:
   static xstd::Result<std::unique_ptr<WindowRenderer>> create(std::shared_ptr<gpu::GpuDevices> devices,

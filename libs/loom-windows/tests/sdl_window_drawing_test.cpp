@@ -72,6 +72,15 @@ std::array<int, 3> rgb_at(const testing_gl::RgbaImage& image, int x, int y) {
   return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
 }
 
+TEST(SdlWindowDrawing, DirectCompositionIsDisabledByTrueOrOne) {
+  EXPECT_TRUE(direct_composition_disabled("1"));
+  EXPECT_TRUE(direct_composition_disabled("true"));
+  EXPECT_FALSE(direct_composition_disabled(nullptr));
+  EXPECT_FALSE(direct_composition_disabled("0"));
+  EXPECT_FALSE(direct_composition_disabled("TRUE"));
+  EXPECT_FALSE(direct_composition_disabled(""));
+}
+
 TEST(SdlWindowDrawing, TheScreenShowsTheDrawnScene) {
   auto platform = *SdlPlatform::create(test_options());
   auto opened = platform->open_window({}, params_at(100, 80, 160, 120));
