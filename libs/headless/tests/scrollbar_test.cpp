@@ -33,7 +33,7 @@ struct ScrollbarWindow {
         renderer = app.new_entity<ScrollbarRenderer>([](auto&) { return ScrollbarRenderer {}; });
       }
       auto bar = Scrollbar::vertical(loom::element::ElementId::name("bar"), handle);
-      if (renderer) bar = std::move(bar).renderer(*renderer);
+      if (renderer) (void)std::move(bar).renderer(*renderer);
       auto content = loom::components::div()
                          .with_id(loom::element::ElementId::name("content"))
                          .style([](StyleRefinement& s) {

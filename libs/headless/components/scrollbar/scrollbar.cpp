@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "headless/components/element_state_entity.h"
 #include "headless/components/scrollbar/scrollbar_geometry.h"
 #include "loom/window/paint_request.h"
 #include "xlog/xlog.h"
@@ -24,13 +25,6 @@ using loom::window::DispatchPhase;
 using loom::window::Window;
 
 constexpr std::string_view kElementTarget = "headless::components::scrollbar::xelement";
-
-// The renderer kept under (scrollbar id, "renderer"), with the observation
-// that redraws the view that made it when the renderer is notified.
-struct RendererSlot {
-  Entity<ScrollbarRenderer> renderer;
-  std::shared_ptr<loom::subscription::Subscription> observation;
-};
 
 float along(Axis axis, Point<Pixels> p) { return axis == Axis::Vertical ? p.y.value : p.x.value; }
 
@@ -212,25 +206,8 @@ std::pair<loom::element::LayoutId, Scrollbar::RequestLayoutState> Scrollbar::req
   m_config.reset();
   Axis axis = config.axis;
 
-  Entity<ScrollbarRenderer> renderer = [&] {
-    if (m_renderer) return *m_renderer;
-    auto gid = window.push_element_id(ElementId::named_child(config.id, "renderer"));
-    auto slot = window.with_element_state<RendererSlot>(gid, [&](std::optional<RendererSlot> kept, Window& w) {
-      if (!kept) {
-        auto entity = app.new_entity<ScrollbarRenderer>([](Context<ScrollbarRenderer>&) { return ScrollbarRenderer {}; });
-        std::shared_ptr<loom::subscription::Subscription> observation;
-        if (auto view = w.current_view_if_any()) {
-          observation = std::make_shared<loom::subscription::Subscription>(
-              app.observe(entity, [view = *view](Entity<ScrollbarRenderer>, App& a) { a.notify(view); }));
-        }
-        kept = RendererSlot {std::move(entity), std::move(observation)};
-      }
-      RendererSlot copy = *kept;
-      return std::pair(std::move(copy), std::move(*kept));
-    });
-    window.pop_element_id();
-    return slot.renderer;
-  }();
+  Entity<ScrollbarRenderer> renderer =
+      m_renderer ? *m_renderer : element_state_entity<ScrollbarRenderer>(config.id, window, app);
 
   app.update_entity(renderer, [&](ScrollbarRenderer& r, Context<ScrollbarRenderer>&) { r.config = std::move(config); });
   RequestLayoutState state {loom::element::make_element(ScrollbarElement {renderer, axis})};
