@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "headless/components/data_grid/data_grid.h"
 #include "headless/components/resizer/resizer.h"
 #include "headless/components/uniform_list/uniform_list.h"
 #include "headless/xinit.h"
@@ -12,6 +13,7 @@
 #include "loom/components/empty.h"
 #include "loom/platform/test/test_app_context.h"
 #include "loom/platform/test/test_platform.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -94,6 +96,63 @@ void BM_UniformListWheelFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UniformListWheelFrame)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// 10,000 rows x 20 columns (2 pinned) in 1200 x 800; each step scrolls a
+// row down and 50 px sideways (turning at the ends), then a frame.
+void BM_DataGridScrollBothWays(benchmark::State& state) {
+  using namespace headless::components::data_grid;
+  auto renderer = std::make_shared<std::optional<loom::app::Entity<DataGridRenderer>>>();
+  BenchWindow w([renderer](Window&, App& app) {
+    if (!app.has_global<theme::Theme>()) app.set_global(theme::Theme::create(0, std::nullopt, std::nullopt));
+    if (!*renderer) *renderer = app.new_entity<DataGridRenderer>([](auto&) { return DataGridRenderer {}; });
+    DataGrid grid(ElementId::name("grid"));
+    (void)std::move(grid)
+        .renderer(**renderer)
+        .columns([](App&) {
+          std::vector<Column> columns;
+          for (int i = 0; i < 20; ++i) {
+            Column c;
+            c.id = xstd::SharedString("c" + std::to_string(i));
+            c.default_width = 100;
+            c.is_pinned = i < 2;
+            c.is_resizable = true;
+            columns.push_back(std::move(c));
+          }
+          return columns;
+        })
+        .row_count([](App&) { return std::size_t {10000}; })
+        .render_cell([](loom::components::Div cell, std::size_t, const ColumnRenderer&, Window&, App&)
+                         -> std::optional<loom::components::Div> {
+          cell.children.push_back(row(20));
+          return cell;
+        });
+    return loom::components::div()
+        .style([](StyleRefinement& s) {
+          s.size.width = Length(px(1200));
+          s.size.height = Length(px(800));
+        })
+        .child(std::move(grid).into_element())
+        .into_element();
+  });
+  for (int i = 0; i < 3; ++i) {
+    w.cx.run_until_parked();
+    w.frame();
+  }
+  float dy = -32;
+  float dx = -50;
+  int step = 0;
+  for (auto _ : state) {
+    if (++step % 200 == 0) {
+      dy = -dy;
+      dx = -dx;
+    }
+    w.window().simulate_input(
+        loom::window::ScrollWheelEvent {{px(600), px(400)}, {loom::window::ScrollDelta::Kind::Pixels, dx, dy}, {}});
+    w.frame();
+  }
+  w.cx.update([&](App&) { renderer->reset(); });
+}
+BENCHMARK(BM_DataGridScrollBothWays)->Unit(benchmark::kMicrosecond);
 
 // A drag back and forth over the first boundary of 8 panes in 1600 px.
 void BM_ResizerDragOverEightPanes(benchmark::State& state) {
