@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "headless/components/lengths.h"
 #include "headless/components/bounds_probe.h"
 #include "headless/components/element_state_entity.h"
 #include "headless/components/scrollbar/scrollbar.h"
@@ -33,7 +34,6 @@ using loom::window::DispatchPhase;
 using loom::window::Window;
 
 constexpr std::string_view kRendererTarget = "headless::components::data_grid::xrenderer";
-const Length kFull {DefiniteLength::fraction(1.0f)};
 
 StyleRefinement apply(const std::optional<StyleModifier>& modifier) {
   return modifier ? (*modifier)(StyleRefinement {}) : StyleRefinement {};
@@ -227,8 +227,7 @@ std::optional<ElementId> DataGrid::id() const {
   return ElementId::name("headless::components::data_grid::data_grid::DataGrid");
 }
 
-std::pair<loom::element::LayoutId, DataGrid::RequestLayoutState> DataGrid::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, Window& window, App& app) {
+AnyElement DataGrid::render(Window& window, App& app) {
   Entity<DataGridRenderer> renderer =
       m_renderer ? *m_renderer : element_state_entity<DataGridRenderer>(m_id, window, app);
   auto settings = std::make_shared<const DataGridSettings>(std::move(m_settings));
@@ -366,20 +365,7 @@ std::pair<loom::element::LayoutId, DataGrid::RequestLayoutState> DataGrid::reque
   outer.children.push_back(
       loom::element::make_element(ResizeFollower {renderer, settings->width_min, settings->width_max}));
 
-  RequestLayoutState out {std::move(outer).into_element()};
-  auto layout_id = out.outer.request_layout(window, app);
-  return {layout_id, std::move(out)};
-}
-
-DataGrid::PrepaintState DataGrid::prepaint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>,
-                                           RequestLayoutState& state, Window& window, App& app) {
-  (void)state.outer.prepaint(window, app);
-  return {};
-}
-
-void DataGrid::paint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>, RequestLayoutState& state,
-                     PrepaintState&, Window& window, App& app) {
-  state.outer.paint(window, app);
+  return std::move(outer).into_element();
 }
 
 }  // namespace headless::components::data_grid

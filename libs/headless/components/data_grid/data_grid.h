@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include "headless/components/component.h"
 #include "headless/components/data_grid/row.h"
-#include "loom/element/drawable.h"
 
 namespace headless::components::data_grid {
 
@@ -56,13 +56,8 @@ struct ColumnResizeDrag {
   ColumnRenderer column;
 };
 
-class DataGrid {
+class DataGrid : public Component<DataGrid> {
  public:
-  struct RequestLayoutState {
-    loom::element::AnyElement outer;
-  };
-  struct PrepaintState {};
-
   explicit DataGrid(loom::element::ElementId id);
 
   DataGrid&& columns(std::function<std::vector<Column>(loom::app::App&)> f) && {
@@ -91,16 +86,9 @@ class DataGrid {
     return std::move(*this);
   }
   DataGridSettings& settings() { return m_settings; }
-  loom::element::AnyElement into_element() && { return loom::element::make_element(std::move(*this)); }
 
   std::optional<loom::element::ElementId> id() const;
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app);
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app);
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 
  private:
   loom::element::ElementId m_id;

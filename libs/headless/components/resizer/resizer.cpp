@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "headless/components/lengths.h"
 #include "headless/components/bounds_probe.h"
 #include "headless/components/element_state_entity.h"
 #include "headless/components/resizer/resizer_components.h"
@@ -34,7 +35,6 @@ constexpr std::string_view kRendererTarget = "headless::components::resizer::res
 constexpr std::string_view kElementTarget = "headless::components::resizer::resizer::xelement";
 constexpr std::string_view kResizableTarget = "headless::components::resizer::resizable::xrenderer";
 
-const Length kFull {DefiniteLength::fraction(1.0f)};
 
 // The value a resize handle's drag carries; the drag shows nothing.
 struct ResizeDragToken {};
@@ -236,8 +236,7 @@ std::optional<ElementId> Resizer::id() const {
   return ElementId::name("headless::components::resizer::resizer::resizer::Resizer");
 }
 
-std::pair<loom::element::LayoutId, Resizer::RequestLayoutState> Resizer::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, Window& window, App& app) {
+AnyElement Resizer::render(Window& window, App& app) {
   Entity<ResizerRenderer> renderer = m_renderer ? *m_renderer : element_state_entity<ResizerRenderer>(m_id, window, app);
   const Axis axis = m_axis;
 
@@ -312,20 +311,7 @@ std::pair<loom::element::LayoutId, Resizer::RequestLayoutState> Resizer::request
   box.children.push_back(
       loom::element::make_element(ResizerElement {std::move(m_on_resize), std::move(m_on_resize_end), axis, renderer}));
 
-  RequestLayoutState state {std::move(box).into_element()};
-  auto layout_id = state.box.request_layout(window, app);
-  return {layout_id, std::move(state)};
-}
-
-Resizer::PrepaintState Resizer::prepaint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>,
-                                         RequestLayoutState& state, Window& window, App& app) {
-  (void)state.box.prepaint(window, app);
-  return {};
-}
-
-void Resizer::paint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>, RequestLayoutState& state,
-                    PrepaintState&, Window& window, App& app) {
-  state.box.paint(window, app);
+  return std::move(box).into_element();
 }
 
 }  // namespace headless::components::resizer

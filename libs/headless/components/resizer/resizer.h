@@ -14,8 +14,8 @@
 #include <source_location>
 #include <vector>
 
+#include "headless/components/component.h"
 #include "headless/components/resizer/xrenderer.h"
-#include "loom/element/drawable.h"
 
 namespace headless::components::resizer {
 
@@ -62,13 +62,8 @@ class Resizable {
   std::shared_ptr<HandleRenderer> m_handle_renderer;
 };
 
-class Resizer {
+class Resizer : public Component<Resizer> {
  public:
-  struct RequestLayoutState {
-    loom::element::AnyElement box;
-  };
-  struct PrepaintState {};
-
   explicit Resizer(loom::element::ElementId id) : m_id(std::move(id)) {}
 
   Resizer&& with_axis(Axis axis) && {
@@ -96,15 +91,9 @@ class Resizer {
     m_style_modifiers.push_back(std::move(f));
     return std::move(*this);
   }
-  loom::element::AnyElement into_element() && { return loom::element::make_element(std::move(*this)); }
 
   std::optional<loom::element::ElementId> id() const;
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-                         RequestLayoutState& state, loom::window::Window& window, loom::app::App& app);
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app);
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 
  private:
   loom::element::ElementId m_id;

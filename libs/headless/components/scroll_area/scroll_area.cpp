@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "headless/components/lengths.h"
 #include "headless/components/scrollbar/scrollbar.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
@@ -23,7 +24,6 @@ using loom::style::StyleRefinement;
 using loom::window::HitboxBlocking;
 using loom::window::Window;
 
-const Length kFull {DefiniteLength::fraction(1.0f)};
 
 void inset_zero(StyleRefinement& s) {
   s.position = loom::style::Position::Absolute;
@@ -187,8 +187,7 @@ std::optional<ElementId> ScrollArea::id() const {
   return ElementId::name("headless::components::scroll_area::scroll_area::ScrollArea");
 }
 
-std::pair<loom::element::LayoutId, ScrollArea::RequestLayoutState> ScrollArea::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, Window& window, App& app) {
+AnyElement ScrollArea::render(Window& window, App& app) {
   Div outer = m_base ? std::move(*m_base) : loom::components::div();
   m_base.reset();
   StyleRefinement modifiers;
@@ -202,20 +201,7 @@ std::pair<loom::element::LayoutId, ScrollArea::RequestLayoutState> ScrollArea::r
   outer.children.push_back(loom::element::make_element(ScrollContent {std::move(m_children), std::move(m_vertical_scrollbar),
                                                                       std::move(m_horizontal_scrollbar),
                                                                       std::move(m_scroll_handle), m_fill_parent, m_axis}));
-  RequestLayoutState state {std::move(outer).into_element()};
-  auto layout_id = state.outer.request_layout(window, app);
-  return {layout_id, std::move(state)};
-}
-
-ScrollArea::PrepaintState ScrollArea::prepaint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>,
-                                               RequestLayoutState& state, Window& window, App& app) {
-  (void)state.outer.prepaint(window, app);
-  return {};
-}
-
-void ScrollArea::paint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>, RequestLayoutState& state,
-                       PrepaintState&, Window& window, App& app) {
-  state.outer.paint(window, app);
+  return std::move(outer).into_element();
 }
 
 }  // namespace headless::components::scroll_area

@@ -14,8 +14,10 @@
 #include <source_location>
 #include <vector>
 
+#include "headless/components/component.h"
 #include "loom/components/div.h"
 #include "loom/components/scroll_handle.h"
+
 
 namespace headless::components::scroll_area {
 
@@ -34,13 +36,8 @@ using StyleModifier = std::function<loom::style::StyleRefinement(loom::style::St
 loom::window::HitboxBlocking scroll_capture(ScrollAxis axis, loom::geometry::Point<loom::geometry::Pixels> offset,
                                             loom::geometry::Size<loom::geometry::Pixels> max_offset);
 
-class ScrollArea {
+class ScrollArea : public Component<ScrollArea> {
  public:
-  struct RequestLayoutState {
-    loom::element::AnyElement outer;
-  };
-  struct PrepaintState {};
-
   explicit ScrollArea(loom::element::ElementId id);
   // The caller's source location as the id.
   static ScrollArea new_at_caller(std::source_location where = std::source_location::current());
@@ -76,16 +73,9 @@ class ScrollArea {
   // The base style; the forced 100 % sizes and hidden overflow win over it.
   loom::style::StyleRefinement& style();
   ScrollAxis axis() const { return m_axis; }
-  loom::element::AnyElement into_element() && { return loom::element::make_element(std::move(*this)); }
 
   std::optional<loom::element::ElementId> id() const;
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app);
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app);
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 
  private:
   std::optional<loom::components::Div> m_base;

@@ -199,8 +199,7 @@ std::optional<ElementId> Scrollbar::id() const {
   return ElementId::name("headless::components::scrollbar::scrollbar::Scrollbar");
 }
 
-std::pair<loom::element::LayoutId, Scrollbar::RequestLayoutState> Scrollbar::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, Window& window, App& app) {
+loom::element::AnyElement Scrollbar::render(Window& window, App& app) {
   if (!m_config) xstd::panic("scrollbar laid out twice in one frame");
   ScrollbarConfig config = std::move(*m_config);
   m_config.reset();
@@ -210,20 +209,7 @@ std::pair<loom::element::LayoutId, Scrollbar::RequestLayoutState> Scrollbar::req
       m_renderer ? *m_renderer : element_state_entity<ScrollbarRenderer>(config.id, window, app);
 
   app.update_entity(renderer, [&](ScrollbarRenderer& r, Context<ScrollbarRenderer>&) { r.config = std::move(config); });
-  RequestLayoutState state {loom::element::make_element(ScrollbarElement {renderer, axis})};
-  auto layout_id = state.child.request_layout(window, app);
-  return {layout_id, std::move(state)};
-}
-
-Scrollbar::PrepaintState Scrollbar::prepaint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>,
-                                             RequestLayoutState& state, Window& window, App& app) {
-  (void)state.child.prepaint(window, app);
-  return {};
-}
-
-void Scrollbar::paint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>, RequestLayoutState& state,
-                      PrepaintState&, Window& window, App& app) {
-  state.child.paint(window, app);
+  return loom::element::make_element(ScrollbarElement {renderer, axis});
 }
 
 }  // namespace headless::components::scrollbar

@@ -13,18 +13,13 @@
 #include <optional>
 #include <source_location>
 
+#include "headless/components/component.h"
 #include "headless/components/scrollbar/xrenderer.h"
-#include "loom/element/drawable.h"
 
 namespace headless::components::scrollbar {
 
-class Scrollbar {
+class Scrollbar : public Component<Scrollbar> {
  public:
-  struct RequestLayoutState {
-    loom::element::AnyElement child;
-  };
-  struct PrepaintState {};
-
   static Scrollbar vertical(loom::element::ElementId id, ScrollbarHandle handle);
   static Scrollbar horizontal(ScrollbarHandle handle, std::source_location where = std::source_location::current());
 
@@ -40,18 +35,10 @@ class Scrollbar {
     m_renderer = std::move(renderer);
     return std::move(*this);
   }
-  loom::element::AnyElement into_element() && { return loom::element::make_element(std::move(*this)); }
 
   // The component's name id, pushed for each of its phases.
   std::optional<loom::element::ElementId> id() const;
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>& id,
-                         loom::geometry::Bounds<loom::geometry::Pixels> bounds, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app);
-  void paint(const std::optional<loom::element::GlobalElementId>& id,
-             loom::geometry::Bounds<loom::geometry::Pixels> bounds, RequestLayoutState& state, PrepaintState& prepaint,
-             loom::window::Window& window, loom::app::App& app);
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 
  private:
   Scrollbar(ScrollbarConfig config) : m_config(std::move(config)) {}  // NOLINT

@@ -6,7 +6,10 @@
 namespace headless::components::sectioned_scroll_area {
 
 namespace {
+using loom::app::App;
+using loom::element::AnyElement;
 using loom::element::ElementId;
+using loom::window::Window;
 using loom::style::StyleRefinement;
 }  // namespace
 
@@ -56,8 +59,7 @@ std::optional<ElementId> SectionedScrollArea::id() const {
   return ElementId::name("headless::components::sectioned_scroll_area::sectioned_scroll_area::SectionedScrollArea");
 }
 
-std::pair<loom::element::LayoutId, SectionedScrollArea::RequestLayoutState> SectionedScrollArea::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
+AnyElement SectionedScrollArea::render(Window&, App&) {
   loom::components::Div outer = m_base ? std::move(*m_base) : loom::components::div();
   m_base.reset();
   // The defaults fill only what the owner's style left unset.
@@ -78,23 +80,7 @@ std::pair<loom::element::LayoutId, SectionedScrollArea::RequestLayoutState> Sect
   (void)std::move(m_scroll_area).with_axis(scroll_area::ScrollAxis::Vertical);
   for (auto& child : m_children) (void)std::move(m_scroll_area).child(std::move(child));
   outer.children.push_back(std::move(m_scroll_area).into_element());
-  RequestLayoutState state {std::move(outer).into_element()};
-  auto layout_id = state.outer.request_layout(window, app);
-  return {layout_id, std::move(state)};
-}
-
-SectionedScrollArea::PrepaintState SectionedScrollArea::prepaint(const std::optional<loom::element::GlobalElementId>&,
-                                                                 loom::geometry::Bounds<loom::geometry::Pixels>,
-                                                                 RequestLayoutState& state, loom::window::Window& window,
-                                                                 loom::app::App& app) {
-  (void)state.outer.prepaint(window, app);
-  return {};
-}
-
-void SectionedScrollArea::paint(const std::optional<loom::element::GlobalElementId>&,
-                                loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                                PrepaintState&, loom::window::Window& window, loom::app::App& app) {
-  state.outer.paint(window, app);
+  return std::move(outer).into_element();
 }
 
 }  // namespace headless::components::sectioned_scroll_area

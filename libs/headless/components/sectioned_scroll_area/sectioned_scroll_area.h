@@ -12,17 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "headless/components/component.h"
 #include "headless/components/scroll_area/scroll_area.h"
+
 
 namespace headless::components::sectioned_scroll_area {
 
-class SectionedScrollArea {
+class SectionedScrollArea : public Component<SectionedScrollArea> {
  public:
-  struct RequestLayoutState {
-    loom::element::AnyElement outer;
-  };
-  struct PrepaintState {};
-
   explicit SectionedScrollArea(std::source_location where = std::source_location::current());
 
   SectionedScrollArea&& child(loom::components::Div section) && {
@@ -42,16 +39,9 @@ class SectionedScrollArea {
                                     std::source_location where = std::source_location::current()) &&;
   loom::style::StyleRefinement& style();
   const std::optional<loom::keymap::KeyContext>& current_key_context() const;
-  loom::element::AnyElement into_element() && { return loom::element::make_element(std::move(*this)); }
 
   std::optional<loom::element::ElementId> id() const;
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app);
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app);
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 
  private:
   loom::components::Div& base();
