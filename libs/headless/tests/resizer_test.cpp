@@ -20,19 +20,21 @@ using loom::window::Window;
 struct ResizerWindow {
   std::vector<std::string> panes;
   std::vector<std::function<Resizable(Resizable)>> configure;
+  Axis axis = Axis::Horizontal;
   int resized = 0;
   int resize_ended = 0;
   ViewWindow view;
   std::optional<loom::app::Entity<ResizerRenderer>> renderer;
 
   explicit ResizerWindow(std::vector<std::string> names, bool init = true,
-                         std::vector<std::function<Resizable(Resizable)>> configure_panes = {})
-      : panes(std::move(names)), configure(std::move(configure_panes)) {
+                         std::vector<std::function<Resizable(Resizable)>> configure_panes = {},
+                         Axis resizer_axis = Axis::Horizontal)
+      : panes(std::move(names)), configure(std::move(configure_panes)), axis(resizer_axis) {
     if (init) view.cx.update([](App& app) { headless::init(app); });
     *view.root = [this](Window&, App& app) {
       if (!renderer) renderer = app.new_entity<ResizerRenderer>([](auto&) { return ResizerRenderer {}; });
       Resizer resizer = Resizer(ElementId::name("resizer"))
-                            .with_axis(Axis::Horizontal)
+                            .with_axis(axis)
                             .renderer(*renderer)
                             .on_resize([this](const auto&, App&) { ++resized; })
                             .on_resize_end([this](const auto&, App&) { ++resize_ended; });
@@ -119,6 +121,11 @@ TEST(Resizer, DraggingTheFirstBoundaryTakesFromTheNearestPaneFirst) {
   t.drag(after[0] - 2, 990);
   EXPECT_EQ(t.sizes(), (std::vector<float> {800, 100, 100}));
   EXPECT_EQ(t.resize_ended, 2);
+}
+
+TEST(Resizer, AVerticalResizerSharesTheHeight) {
+  ResizerWindow t({"top", "bottom"}, true, {}, Axis::Vertical);
+  EXPECT_EQ(t.sizes(), (std::vector<float> {100, 100}));
 }
 
 TEST(Resizer, AReleaseWithoutADragEndsNothing) {

@@ -27,6 +27,8 @@ struct ListWindow {
   UniformListScrollHandle handle;
   std::vector<IndexRange> rendered;
   ListSizing sizing { ListSizing::FromStyle };
+  std::vector<std::string> decorations;
+  bool decorate = false;
   ViewWindow view;
 
   ListWindow(std::size_t n, float row, float viewport_height = 720) : count(n), row_height(row), height(viewport_height) {
@@ -41,6 +43,17 @@ struct ListWindow {
                                         return items;
                                       })
                       .with_sizing(sizing)
+                      .with_decoration([this](IndexRange range, const loom::geometry::Bounds<loom::geometry::Pixels>& b,
+                                              loom::geometry::Point<loom::geometry::Pixels> offset, float h,
+                                              std::size_t n, Window&, App&) {
+                        if (decorate) {
+                          decorations.push_back(std::to_string(range.start) + "-" + std::to_string(range.end) + " " +
+                                                std::to_string(int(b.origin.y.value)) + " " +
+                                                std::to_string(int(offset.y.value)) + " " + std::to_string(int(h)) +
+                                                " " + std::to_string(n));
+                        }
+                        return loom::tests::swatch(200, 200).into_element();
+                      })
                       .track_scroll(handle)
                       .style([this](StyleRefinement& s) {
                         s.size.width = Length(px(200));
@@ -121,8 +134,22 @@ TEST(UniformList, RowsArePlacedByIndexAndFlipped) {
   EXPECT_EQ(t.rendered.back(), (IndexRange {0, 3}));
 }
 
+TEST(UniformList, DecorationsSeeTheVisibleRangeAndAreDrawnOverTheRows) {
+  ListWindow t(100, 20, 100);
+  t.decorate = true;
+  t.view.wheel(100, 50, 0, -45);
+  std::string scene = t.frame();
+  ASSERT_FALSE(t.decorations.empty());
+  EXPECT_EQ(t.decorations.back(), "2-8 -45 -45 20 100");
+  // Last in the scene, at the scrolled origin, clipped to the list.
+  EXPECT_NE(scene.rfind("quad 0,-45 200x200 clip 0,0 200x100\n"), std::string::npos) << scene;
+}
+
 TEST(UniformList, EmptyListRendersNothing) {
   ListWindow t(0, 24);
+  t.decorate = true;
+  t.frame();
+  EXPECT_TRUE(t.decorations.empty());
   EXPECT_TRUE(t.rendered.empty());
   EXPECT_EQ(t.handle.state().last_item_size->contents.height.value, 0);
 }

@@ -187,7 +187,7 @@ std::optional<ElementId> ScrollArea::id() const {
   return ElementId::name("headless::components::scroll_area::scroll_area::ScrollArea");
 }
 
-AnyElement ScrollArea::render(Window& window, App& app) {
+AnyElement ScrollArea::render(Window&, App&) {
   Div outer = m_base ? std::move(*m_base) : loom::components::div();
   m_base.reset();
   StyleRefinement modifiers;
