@@ -123,6 +123,22 @@ TEST(Resizer, DraggingTheFirstBoundaryTakesFromTheNearestPaneFirst) {
   EXPECT_EQ(t.resize_ended, 2);
 }
 
+TEST(Resizer, APanesOwnHandleRendererWinsOverTheGlobal) {
+  auto calls = std::make_shared<int>(0);
+  ResizerWindow t({"a", "b"}, true,
+                  {[calls](Resizable p) {
+                    return std::move(p).handle_renderer([calls](loom::components::Div line, Window&, App&) {
+                      ++*calls;
+                      return line;
+                    });
+                  }});
+  EXPECT_GT(*calls, 0);
+  // The global's black line is drawn for the second pane only.
+  std::string scene = t.view.frame();
+  EXPECT_NE(scene.find("quad 999,0 1x200"), std::string::npos) << scene;
+  EXPECT_EQ(scene.find("quad 499,0 1x200"), std::string::npos) << scene;
+}
+
 TEST(Resizer, AVerticalResizerSharesTheHeight) {
   ResizerWindow t({"top", "bottom"}, true, {}, Axis::Vertical);
   EXPECT_EQ(t.sizes(), (std::vector<float> {100, 100}));
