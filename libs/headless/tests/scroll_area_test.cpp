@@ -101,6 +101,25 @@ TEST(ScrollArea, AVerticalAreaShowsOnlyTheVerticalScrollbar) {
   EXPECT_EQ(scene.find("x8\n"), std::string::npos) << scene;
 }
 
+TEST(ScrollArea, ContentOfFullWidthFillsTheViewport) {
+  ViewWindow view;
+  *view.root = [](Window&, App&) {
+    ScrollArea area(loom::element::ElementId::name("area"));
+    auto row = loom::tests::swatch(0, 500);
+    row.interactivity.base_style->size.width = Length(loom::geometry::DefiniteLength::fraction(1.0f));
+    (void)std::move(area).with_axis(ScrollAxis::Vertical).child(std::move(row).into_element());
+    auto parent = loom::components::div().style([](StyleRefinement& s) {
+      s.size.width = Length(px(200));
+      s.size.height = Length(px(100));
+    });
+    parent.children.push_back(std::move(area).into_element());
+    return std::move(parent).into_element();
+  };
+  view.update([](Window& w, App&) { w.request_redraw(); });
+  std::string scene = view.frame();
+  EXPECT_NE(scene.find("quad 0,0 200x500"), std::string::npos) << scene;
+}
+
 TEST(ScrollArea, TheWheelScrollsTheViewport) {
   AreaWindow t(200, 400, ScrollAxis::Vertical);
   t.view.wheel(50, 50, 0, -60);
