@@ -127,7 +127,9 @@ scheduler::Task<std::vector<xstd::SharedString>> compute_content_web_search_urls
     xstd::SharedString text, std::shared_ptr<http_client::HttpClient> client, WebSearchEngine engine) {
   std::string link = engine.results_url + "/html?q=" + percent_encode(text.view());
   XLOG_DEBUG(kTarget, "web search, link={}", link);
-  auto sent = co_await client->get(link, http_client::AsyncBody(), true);
+  // Made before it is awaited: g++ 12 destroys a temporary inside a co_await expression twice.
+  auto get = client->get(link, http_client::AsyncBody(), true);
+  auto sent = co_await get;
   if (sent.is_error()) {
     XLOG_ERROR(kTarget, "web search failed, error={}", sent.error().display_chain());
     co_return std::vector<xstd::SharedString> {};

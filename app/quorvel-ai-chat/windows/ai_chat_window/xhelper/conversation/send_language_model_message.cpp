@@ -27,6 +27,12 @@ using scheduler::Task;
 
 constexpr std::string_view kTarget = kSendLanguageModelTarget;
 
+// NOTE: two g++ 12 coroutine faults shape this code: a value taken out of a
+// result by CO_TRY's statement expression, and a temporary (a capturing
+// lambda, a copied argument) inside a co_await expression, are destroyed
+// twice. Values come out by an explicit check, and every awaited task is
+// made in a statement of its own first.
+
 using Road = std::shared_ptr<LanguageRoad>;
 
 struct MessageIds {
@@ -73,7 +79,8 @@ Task<Response> compute_response_task(Response event, std::shared_ptr<http_client
                                      std::filesystem::path files_dir) {
   std::vector<ai::Part> parts;
   for (auto& part : std::get<std::vector<ai::Part>>(*event.content)) {
-    auto stored = co_await ai::provider::write_response_part_file(std::move(part), client, files_dir);
+    auto write = ai::provider::write_response_part_file(std::move(part), client, files_dir);
+    auto stored = co_await write;
     if (stored.is_error()) {
       XLOG_ERROR(kTarget, "response file, error={}", stored.error().display_chain());
       continue;
@@ -87,7 +94,8 @@ Task<Response> compute_response_task(Response event, std::shared_ptr<http_client
 // Stage 2.
 Task<xstd::Result<MessageIds>> entry_stage(Road road, CreationTask creation) {
   auto created = co_await creation;
-  auto messages = CO_TRY(std::move(created));
+  if (created.is_error()) co_return std::move(created).error();
+  auto messages = std::move(created).value();
   *road->assistant_message_id_cell = messages.assistant_message_id;
   road->app.update_or_stop([&](App& app) {
     road->task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
@@ -107,40 +115,48 @@ Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString text, std::
                                                   std::int64_t user_message_id) {
   std::vector<xstd::SharedString> links = ai::provider::collect_links(text.view());
   if (search) {
-    auto urls = co_await app::xhelper::xai::content::compute_content_web_search_urls(text, client, settings.web_search);
+    auto search_task = app::xhelper::xai::content::compute_content_web_search_urls(text, client, settings.web_search);
+    auto urls = co_await search_task;
     links.insert(links.end(), urls.begin(), urls.end());
   }
-  auto computed = co_await thread::compute_user_content(text, std::move(links), std::move(attachments), client,
-                                                        settings.files_dir);
-  auto content = CO_TRY(std::move(computed));
-  auto saved = co_await pool.run([user_message_id, content](xdb::sqlite::Connection& conn) {
+  auto compute = thread::compute_user_content(text, std::move(links), std::move(attachments), client, settings.files_dir);
+  auto computed = co_await compute;
+  if (computed.is_error()) co_return std::move(computed).error();
+  auto content = std::move(computed).value();
+  auto save = pool.run([user_message_id, content](xdb::sqlite::Connection& conn) {
     return db::message::update_message_content(conn, user_message_id, content, std::nullopt);
   });
+  auto saved = co_await save;
   CO_TRY(std::move(saved));
   co_return content;
 }
 
 Task<xstd::Result<UserContent>> user_content_task(Road road, Task<xstd::Result<MessageIds>> previous) {
   auto entered = co_await previous;
-  auto ids = CO_TRY(std::move(entered));
+  if (entered.is_error()) co_return std::move(entered).error();
+  auto ids = std::move(entered).value();
   const auto* language = road->model.language();
   bool search = road->is_web_search_enabled && !(language && language->is_web_search_supported);
   // Plain values only: the runtime never holds an entity handle.
-  auto work = CO_TRY(on_runtime(road->app, [text = road->message_content, attachments = road->attachments, search,
+  auto spawned = on_runtime(road->app, [text = road->message_content, attachments = road->attachments, search,
                                             client = road->http_client, pool = road->pool, settings = road->settings,
                                             user = ids.user_message_id]() mutable {
     return user_content_work(std::move(text), std::move(attachments), search, std::move(client), std::move(pool),
                              std::move(settings), user);
-  }));
+  });
+  if (spawned.is_error()) co_return std::move(spawned).error();
+  auto work = std::move(spawned).value();
   auto computed = co_await work;
-  auto content = CO_TRY(std::move(computed));
+  if (computed.is_error()) co_return std::move(computed).error();
+  auto content = std::move(computed).value();
   co_return UserContent { ids, std::move(content) };
 }
 
 // Stage 4.
 Task<xstd::Result<PreparedRequest>> prepare_request(Road road, Task<xstd::Result<UserContent>> previous) {
   auto computed = co_await previous;
-  auto user = CO_TRY(std::move(computed));
+  if (computed.is_error()) co_return std::move(computed).error();
+  auto user = std::move(computed).value();
   auto request = road->app.update([&](App& app) {
     thread::set_message_content(app, road->thread, user.ids.user_message_id, user.content);
     const Thread& t = road->thread.read(app);
@@ -153,7 +169,8 @@ Task<xstd::Result<PreparedRequest>> prepare_request(Road road, Task<xstd::Result
     }
     return lm::request_from_message(earlier, road->model, t.row, road->is_web_search_enabled);
   });
-  auto built = CO_TRY(std::move(request));
+  if (request.is_error()) co_return std::move(request).error();
+  auto built = std::move(request).value();
   XLOG_DEBUG(kTarget, "request={}", lm::request_debug(built));
   XLOG_DEBUG(kTarget, "user_message_id={}", user.ids.user_message_id);
   XLOG_DEBUG(kTarget, "assistant_message_id={}", user.ids.assistant_message_id);
@@ -164,10 +181,13 @@ Task<xstd::Result<PreparedRequest>> prepare_request(Road road, Task<xstd::Result
 // request's own outcome rides inside.
 Task<xstd::Result<RequestOutcome>> spawn_request(Road road, Task<xstd::Result<PreparedRequest>> previous) {
   auto prepared_result = co_await previous;
-  auto prepared = CO_TRY(std::move(prepared_result));
-  auto work = CO_TRY(on_runtime(road->app, [request = std::move(prepared.request), provider = road->provider]() mutable {
+  if (prepared_result.is_error()) co_return std::move(prepared_result).error();
+  auto prepared = std::move(prepared_result).value();
+  auto spawned = on_runtime(road->app, [request = std::move(prepared.request), provider = road->provider]() mutable {
     return lm::request_stream_task(std::move(request), std::move(provider));
-  }));
+  });
+  if (spawned.is_error()) co_return std::move(spawned).error();
+  auto work = std::move(spawned).value();
   auto stream = co_await work;
   co_return RequestOutcome { prepared.assistant_message_id, std::move(stream) };
 }
@@ -189,7 +209,8 @@ std::optional<Snapshot> reply_snapshot(App& app, const Road& road, std::int64_t 
 // Stage 6.
 Task<xstd::Result<std::int64_t>> stream_response(Road road, Task<xstd::Result<RequestOutcome>> previous) {
   auto outcome_result = co_await previous;
-  auto outcome = CO_TRY(std::move(outcome_result));
+  if (outcome_result.is_error()) co_return std::move(outcome_result).error();
+  auto outcome = std::move(outcome_result).value();
   const std::int64_t id = outcome.assistant_message_id;
   if (outcome.stream.is_error()) {
     std::string text = outcome.stream.error().display();
@@ -204,10 +225,12 @@ Task<xstd::Result<std::int64_t>> stream_response(Road road, Task<xstd::Result<Re
     Response event = std::move(*next).value();
     if (road->app.is_released()) co_return xstd::error("app was released");
     if (has_in_memory_parts(event)) {
-      auto work = CO_TRY(on_runtime(road->app, [event = std::move(event), client = road->http_client,
+      auto spawned = on_runtime(road->app, [event = std::move(event), client = road->http_client,
                                                  dir = road->settings.files_dir]() mutable {
         return compute_response_task(std::move(event), std::move(client), std::move(dir));
-      }));
+      });
+      if (spawned.is_error()) co_return std::move(spawned).error();
+      auto work = std::move(spawned).value();
       event = co_await work;
     }
     XLOG_DEBUG(kTarget, "response_next={}", ai::provider::xresponse::response_debug(event));
@@ -217,17 +240,19 @@ Task<xstd::Result<std::int64_t>> stream_response(Road road, Task<xstd::Result<Re
       return reply_snapshot(app, road, id);
     });
     if (!snapshot) continue;
-    auto saved = co_await road->pool.run([id, s = std::move(*snapshot)](xdb::sqlite::Connection& conn) -> xstd::Result<void> {
+    auto save = road->pool.run([id, s = std::move(*snapshot)](xdb::sqlite::Connection& conn) -> xstd::Result<void> {
       TRY(db::message::update_message_content(conn, id, s.content, s.token_count));
       return db::message::update_message_provider_message_id(conn, id, s.provider_message_id);
     });
+    auto saved = co_await save;
     CO_TRY(std::move(saved));
   }
   auto snapshot = road->app.update_or_stop([&](App& app) { return reply_snapshot(app, road, id); });
   if (snapshot) {
-    auto saved = co_await road->pool.run([id, s = std::move(*snapshot)](xdb::sqlite::Connection& conn) {
+    auto save = road->pool.run([id, s = std::move(*snapshot)](xdb::sqlite::Connection& conn) {
       return db::message::update_message_content(conn, id, s.content, s.token_count);
     });
+    auto saved = co_await save;
     CO_TRY(std::move(saved));
   }
   XLOG_DEBUG(kTarget, "response_stream completed, thread_id={}", road->thread_id);

@@ -16,6 +16,11 @@ namespace {
 
 constexpr std::string_view kTarget = kComputeUserContentTarget;
 
+// NOTE: two g++ 12 coroutine faults shape this code: a value taken out of a
+// result by CO_TRY's statement expression, and a temporary inside a
+// co_await expression, are destroyed twice. Values come out by an explicit
+// check, and every awaited task is made in a statement of its own first.
+
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -51,12 +56,15 @@ struct LinkFetch {
 scheduler::Task<xstd::Result<xstd::SharedString>> fetch_link_text(std::shared_ptr<http_client::HttpClient> client,
                                                                   std::string url, std::uint64_t max_bytes) {
   if (!is_web_address(url)) co_return xstd::error("link scheme is not http or https");
-  auto sent = co_await client->get(url, http_client::AsyncBody(), true);
-  auto response = CO_TRY(std::move(sent));
+  auto get = client->get(url, http_client::AsyncBody(), true);
+  auto sent = co_await get;
+  if (sent.is_error()) co_return std::move(sent).error();
+  auto response = std::move(sent).value();
   std::string body;
   for (;;) {
     auto next = co_await response.body.next_chunk();
-    auto chunk = CO_TRY(std::move(next));
+    if (next.is_error()) co_return std::move(next).error();
+    auto chunk = std::move(next).value();
     if (!chunk) break;
     if (body.size() + chunk->size() > max_bytes) {
       co_return xstd::error(fmt::format("linked page is larger than {} MiB", max_bytes / (1024 * 1024)));
@@ -100,8 +108,15 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
   for (const auto& attachment : attachments) {
     std::filesystem::path destination = files_dir / ai::provider::xmedia::random_uuid_v4();
     auto copy = [source = attachment.path, destination] { return xfile::file::copy_file(source, destination); };
-    auto stored = runtime ? co_await runtime->spawn_blocking(std::move(copy)) : copy();
-    auto name = CO_TRY(std::move(stored));
+    xstd::Result<xfile::StoredName> stored = xstd::error("not copied");
+    if (runtime) {
+      auto blocking = runtime->spawn_blocking(std::move(copy));
+      stored = co_await blocking;
+    } else {
+      stored = copy();
+    }
+    if (stored.is_error()) co_return std::move(stored).error();
+    auto name = std::move(stored).value();
     ai::File file;
     file.path = xstd::SharedString(xstd::string_utf::is_valid_utf8(name.path.native()) ? name.path.native() : std::string());
     auto file_name = attachment.path.filename().native();

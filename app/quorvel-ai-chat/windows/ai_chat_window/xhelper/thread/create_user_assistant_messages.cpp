@@ -14,7 +14,9 @@ scheduler::Task<xstd::Result<UserAssistantMessages>> create_user_assistant_messa
                                                                                     std::int64_t thread_id,
                                                                                     xstd::SharedString text) {
   using models::message::MessageRole;
-  co_return co_await pool.run([thread_id, text](xdb::sqlite::Connection& conn) -> xstd::Result<UserAssistantMessages> {
+  // NOTE: the task is made before it is awaited: g++ 12 destroys a capturing
+  // lambda inside a co_await expression twice.
+  auto insert = pool.run([thread_id, text](xdb::sqlite::Connection& conn) -> xstd::Result<UserAssistantMessages> {
     ai::Content user_content(text);
     auto user = TRY(db::message::create_message(conn, thread_id, user_content, MessageRole::User, std::nullopt));
     auto assistant = TRY(db::message::create_message(conn, thread_id, std::nullopt, MessageRole::Assistant, std::nullopt));
@@ -22,6 +24,7 @@ scheduler::Task<xstd::Result<UserAssistantMessages>> create_user_assistant_messa
     XLOG_DEBUG(kTarget, "assistant_message_id={}", assistant);
     return UserAssistantMessages { user, assistant, std::move(user_content) };
   });
+  co_return co_await insert;
 }
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::thread
