@@ -15,6 +15,7 @@
 #include "testing/chat_completions_server.h"
 #include "testing/http_server.h"
 #include "testing/responses_server.h"
+#include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
 #include "xlog/xlog.h"
 
 namespace {
@@ -95,7 +96,9 @@ TEST(SendConversationThreadsMessage, ThreeProvidersOneStreamsOneIsStoppedOneFail
   }));
   std::int64_t stopped = h.rows(second_id)[1].id;
   h.cx().update([&](App& app) {
-    h.manager.update(app, [&](MessageTaskManager& m, auto&) { EXPECT_TRUE(m.remove_message(stopped)); });
+    auto reply = second.read(app).message_vec_entity.read(app).at(1);
+    quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation::stop_generation(app, h.manager, reply);
+    EXPECT_FALSE(h.manager.read(app).key_of(stopped));
   });
   // The dropped chain closes the reply's response.
   EXPECT_TRUE(run_until(h.cx(), [&] { return chat.wait_for_client_gone(std::chrono::milliseconds(0)); }));
@@ -114,6 +117,8 @@ TEST(SendConversationThreadsMessage, ThreeProvidersOneStreamsOneIsStoppedOneFail
   // The stopped reply keeps what was saved.
   auto second_rows = h.rows(second_id);
   EXPECT_EQ(text_of(second_rows[1].content), "First words");
+  EXPECT_EQ(text_of(h.messages(second)[1].content), "First words");
+  EXPECT_EQ(h.messages(second)[1].async_status, AsyncStatus::initial());
 
   // The failed one: nothing written to its reply, one toast with its text.
   auto third_rows = h.rows(h.thread_id(third));
@@ -207,6 +212,33 @@ TEST(SendConversationThreadsMessage, NoThreadsOneToastAndAThreadWithoutAModelIsS
   EXPECT_EQ(h.rows(h.thread_id(a)).size(), 2u);
   EXPECT_EQ(h.rows(h.thread_id(b)).size(), 0u);
   EXPECT_EQ(h.rows(h.thread_id(c)).size(), 0u);
+}
+
+TEST(SendConversationThreadsMessage, AnEmptyReplyStaysWithoutContentAndACountAloneIsSaved) {
+  ChatCompletionsServer chat;
+  EngineHarness h;
+  h.configure(ProviderKind::XAI, chat.base_url());
+  auto thread = h.add_thread(ProviderKind::XAI);
+  const auto id = h.thread_id(thread);
+
+  chat.set_script(ChatCompletionsScript::stream({ "data: [DONE]\n\n" }));
+  h.send("anything?");
+  ASSERT_TRUE(h.wait_done());
+  auto rows = h.rows(id);
+  EXPECT_FALSE(rows[1].content);
+  EXPECT_EQ(h.messages(thread)[1].async_status, AsyncStatus::succeeded());
+
+  chat.set_script(ChatCompletionsScript::stream({ chat_chunk_line("Four"), testing_support::chat_usage_line(7, 3), "data: [DONE]\n\n" }));
+  h.send("2+2?");
+  ASSERT_TRUE(h.wait_done());
+  rows = h.rows(id);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(text_of(rows[3].content), "Four");
+  EXPECT_EQ(rows[3].token_count, 10);
+  EXPECT_EQ(h.toasts(), std::vector<std::string> {});
+  // The empty reply took no place in the second request: user, user.
+  ASSERT_EQ(chat.requests().size(), 2u);
+  EXPECT_EQ(chat.requests()[1].body.find("\"assistant\""), std::string::npos) << chat.requests()[1].body;
 }
 
 }  // namespace
