@@ -17,6 +17,7 @@
 #include "testing/responses_server.h"
 #include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
 #include "xlog/xlog.h"
+#include "xstd/percent_encoding.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST(SendConversationThreadsMessage, WebSearchAddsTheFirstThreeResultsAfterTheUs
   std::string results = "<html><body>";
   for (int i = 1; i <= 5; ++i) {
     std::string target = web.url("/r" + std::to_string(i));
-    std::string encoded = quorvel_ai_chat::app::xhelper::xai::content::percent_encode(target);
+    std::string encoded = xstd::percent_encode_unreserved(target);
     results += "<a class=\"result__a\" href=\"//duckduckgo.com/l/?uddg=" + encoded + "&rut=abc\">R</a>";
     web.route("GET", "/r" + std::to_string(i), Reply::text("page " + std::to_string(i)));
   }

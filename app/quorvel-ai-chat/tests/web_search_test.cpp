@@ -1,6 +1,6 @@
-// Web search for a message: the query's encoding, the result links of a
-// results page (unwrapped, cut, completed, the engine's own dropped, three
-// at most), and a search that fails giving no links.
+// Web search for a message: the result links of a results page (unwrapped,
+// cut, completed, the engine's own dropped, three at most), and a search
+// that fails giving no links.
 
 #include "app/xhelper/xai/content/web_search.h"
 
@@ -21,13 +21,6 @@ std::vector<std::string> urls(std::string_view html) {
 }
 
 std::string result(std::string_view href) { return "<div><a class=\"x result__a\" href=\"" + std::string(href) + "\">t</a></div>"; }
-
-TEST(WebSearch, TheQueryIsPercentEncodedUtf8) {
-  EXPECT_EQ(percent_encode("a b/\xc3\xbc"), "a%20b%2F%C3%BC");
-  EXPECT_EQ(percent_encode("A-z_0.9~"), "A-z_0.9~");
-  EXPECT_EQ(percent_encode("&+="), "%26%2B%3D");
-  EXPECT_EQ(percent_encode(""), "");
-}
 
 TEST(WebSearch, ResultLinksOfAPage) {
   struct Case {

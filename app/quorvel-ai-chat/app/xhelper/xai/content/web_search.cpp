@@ -5,43 +5,13 @@
 #include <optional>
 
 #include "xlog/xlog.h"
+#include "xstd/percent_encoding.h"
 #include "xstd/string_utf.h"
 
 namespace quorvel_ai_chat::app::xhelper::xai::content {
 namespace {
 
 constexpr std::string_view kTarget = kWebSearchTarget;
-
-bool is_unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%XX" becomes its byte; any other "%" and "+" stay as they are.
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int high = hex_value(text[i + 1]);
-      int low = hex_value(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 bool has_class(const GumboElement& element, std::string_view name) {
   const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, "class");
@@ -63,7 +33,7 @@ std::optional<std::string> result_url(std::string_view href, std::string_view si
   std::string value(href);
   std::string redirect = "//" + std::string(site_domain) + "/l/?uddg=";
   if (value.starts_with(redirect)) {
-    std::string decoded = percent_decode(std::string_view(value).substr(redirect.size()));
+    std::string decoded = xstd::percent_decode(std::string_view(value).substr(redirect.size()));
     if (xstd::string_utf::is_valid_utf8(decoded)) value = std::move(decoded);
   }
   if (auto amp = value.find('&'); amp != std::string::npos) value.resize(amp);
@@ -80,22 +50,6 @@ std::optional<std::string> result_url(std::string_view href, std::string_view si
 }
 
 }  // namespace
-
-std::string percent_encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (unsigned char c : text) {
-    if (is_unreserved(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 std::vector<xstd::SharedString> web_search_result_urls(std::string_view html, std::string_view site_domain) {
   std::vector<xstd::SharedString> urls;
@@ -125,7 +79,7 @@ std::vector<xstd::SharedString> web_search_result_urls(std::string_view html, st
 
 scheduler::Task<std::vector<xstd::SharedString>> compute_content_web_search_urls(
     xstd::SharedString text, std::shared_ptr<http_client::HttpClient> client, WebSearchEngine engine) {
-  std::string link = engine.results_url + "/html?q=" + percent_encode(text.view());
+  std::string link = engine.results_url + "/html?q=" + xstd::percent_encode_unreserved(text.view());
   XLOG_DEBUG(kTarget, "web search, link={}", link);
   // Made before it is awaited: g++ 12 destroys a temporary inside a co_await expression twice.
   auto get = client->get(link, http_client::AsyncBody(), true);

@@ -24,16 +24,12 @@ inline constexpr std::string_view kWebSearchTarget = "ai::xmessage_content::comp
 inline constexpr std::size_t kWebSearchResults = 3;
 
 // Where the results page is asked for: `results_url` + "/html?q=" + the
-// percent-encoded text. Result links are unwrapped from "//" + `site_domain`
+// text's UTF-8 bytes percent-encoded (xstd::percent_encode_unreserved). Result links are unwrapped from "//" + `site_domain`
 // + "/l/?uddg=", and links on the site domain are dropped.
 struct WebSearchEngine {
   std::string results_url { "https://html.duckduckgo.com" };
   std::string site_domain { "duckduckgo.com" };
 };
-
-// UTF-8 bytes, RFC 3986 unreserved characters kept, every other byte as
-// "%XX" (upper-case); a space is "%20".
-std::string percent_encode(std::string_view text);
 
 // The result links of a results page, in document order, at most three.
 std::vector<xstd::SharedString> web_search_result_urls(std::string_view html, std::string_view site_domain);
