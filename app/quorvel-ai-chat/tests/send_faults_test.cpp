@@ -65,9 +65,12 @@ TEST(SendFaults, AnAttachmentThatCannotBeSentEndsTheSendWithItsTextAndLeavesNoCo
     const char* what;
     std::string path;
     std::string toast;
+    std::vector<std::string> before = {};  // attachments that copy fine, ahead of it
   };
   const std::string missing = (sources / "gone.txt").string();
+  const std::string fine = write_file(sources / "fine.txt", "fine text");
   const std::vector<Case> cases = {
+    { "the second of two", missing, "failed to open file_path=" + missing + ": No such file or directory", { fine } },
     { "missing", missing, "failed to open file_path=" + missing + ": No such file or directory" },
     { "empty", write_file(sources / "empty.txt", ""), "unsupported file_format=empty" },
     { "GIF", write_file(sources / "a.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13)), "unsupported file_format=gif" },
@@ -76,7 +79,10 @@ TEST(SendFaults, AnAttachmentThatCannotBeSentEndsTheSendWithItsTextAndLeavesNoCo
   for (const auto& c : cases) {
     OneThread t;
     t.server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("never"), "data: [DONE]\n\n" }));
-    auto rows = t.send("see the file", { Attachment { c.path, 0 } });
+    std::vector<Attachment> attachments;
+    for (const auto& b : c.before) attachments.push_back(Attachment { b, 0 });
+    attachments.push_back(Attachment { c.path, 0 });
+    auto rows = t.send("see the file", std::move(attachments));
     EXPECT_EQ(t.h->toasts(), std::vector<std::string> { c.toast }) << c.what;
     ASSERT_EQ(rows.size(), 2u) << c.what;
     EXPECT_EQ(rows[0].content, ai::Content(xstd::SharedString("see the file"))) << c.what;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "ai/provider/xmedia.h"
@@ -105,6 +106,7 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
     parts.push_back(ai::LinkPart { ai::Link { links[i], std::move(page).value() } });
   }
 
+  std::vector<std::filesystem::path> copied;
   for (const auto& attachment : attachments) {
     std::filesystem::path destination = files_dir / ai::provider::xmedia::random_uuid_v4();
     auto copy = [source = attachment.path, destination] { return xfile::file::copy_file(source, destination); };
@@ -115,8 +117,16 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
     } else {
       stored = copy();
     }
-    if (stored.is_error()) co_return std::move(stored).error();
+    if (stored.is_error()) {
+      // The send fails as a whole: the copies made for it so far are nobody's.
+      for (const auto& earlier : copied) {
+        std::error_code ignored;
+        std::filesystem::remove(earlier, ignored);
+      }
+      co_return std::move(stored).error();
+    }
     auto name = std::move(stored).value();
+    copied.push_back(name.path);
     ai::File file;
     file.path = xstd::SharedString(xstd::string_utf::is_valid_utf8(name.path.native()) ? name.path.native() : std::string());
     auto file_name = attachment.path.filename().native();

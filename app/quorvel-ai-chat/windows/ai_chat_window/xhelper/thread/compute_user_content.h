@@ -12,7 +12,8 @@
 // refuses other schemes), and a page is read to kMaxLinkPageBytes at most:
 // the addresses come from the user's text and from a third party's results
 // page. A page that fails (unreachable, larger, not UTF-8) is left out;
-// an attachment that fails ends the whole computation with its error.
+// an attachment that fails ends the whole computation with its error, and
+// the copies already made for it are removed.
 
 #include <cstdint>
 #include <filesystem>
