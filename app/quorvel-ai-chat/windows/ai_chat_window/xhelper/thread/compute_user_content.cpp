@@ -68,7 +68,9 @@ scheduler::Task<xstd::Result<xstd::SharedString>> fetch_link_text(std::shared_pt
     auto chunk = std::move(next).value();
     if (!chunk) break;
     if (body.size() + chunk->size() > max_bytes) {
-      co_return xstd::error(fmt::format("linked page is larger than {} MiB", max_bytes / (1024 * 1024)));
+      co_return xstd::error(max_bytes % (1024 * 1024) == 0
+                                ? fmt::format("linked page is larger than {} MiB", max_bytes / (1024 * 1024))
+                                : fmt::format("linked page is larger than {} bytes", max_bytes));
     }
     body += *chunk;
   }
