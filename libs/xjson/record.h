@@ -157,9 +157,14 @@ constexpr Field<C, M> field(std::string_view name, M C::*member) {
 // Diagnostic helpers for debug_with(), for bulky and secret values.
 //
 // A text cut to N characters (code points), followed by "..." when longer;
-// only the first N characters are copied.
+// only the first N characters are copied. A writer for the whole form
+// prints the text as it is.
 template <std::size_t N, class S>
 void debug_cut(DebugWriter& d, const S& s) {
+  if (d.detail() == DebugWriter::Detail::Whole) {
+    d.text(std::string_view(s));
+    return;
+  }
   d.text(xstd::string_utf::truncate_chars_ellipsis(std::string_view(s), N));
 }
 template <std::size_t N, class S>

@@ -17,11 +17,11 @@ xstd::Result<http_client::Request> messages_http_request(const Provider& provide
                                                          std::span<const ContextMessage> context) {
   if (provider.kind() != ProviderKind::Anthropic)
     return xstd::error(provider.name().into_string() + " does not support stream language request");
+  Request request = messages_request(settings, context);
+  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug_whole(request));
+  // The key is looked at once the request is built and logged.
   if (!provider.api_key()) return xstd::error("provide your Anthropic API key in the settings to continue");
   const xstd::SharedString& key = *provider.api_key();
-
-  Request request = messages_request(settings, context);
-  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug(request));
   std::string body = to_json_body(request);
   XLOG_DEBUG(kRequestTarget, "request_body={}", body);
 
@@ -43,9 +43,10 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
   built.extensions.insert(http_client::SilenceLimit {});
   auto sent = co_await client->send(std::move(built));
   http_client::Response response = CO_TRY(std::move(sent));
+  XLOG_DEBUG(kProviderTarget, "http_response.status={}", response.status);
   if (!response.is_success()) {
     xresponse::ResponseError error = co_await xresponse::response_error_from_http_response(std::move(response));
-    co_return xstd::error("API error: " + error.message().into_string());
+    co_return xstd::error("API Error: " + error.message().into_string());
   }
   co_return response::anthropic_response_stream(std::move(response.body));
 }

@@ -16,7 +16,7 @@ bool xjson_read(const xjson::Value& value, OpenAIModel& out, xjson::Cx& cx) {
 
 void xjson_write(xjson::Writer& writer, const OpenAIModel& value) { writer.string(open_ai_model_id(value)); }
 
-void xjson_debug(xjson::DebugWriter& writer, const OpenAIModel& value) { writer.text(open_ai_model_id(value)); }
+void xjson_debug(xjson::DebugWriter& writer, const OpenAIModel& value) { writer.raw(catalog_variant_name(value)); }
 
 }  // namespace ai::provider::open_ai
 
