@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
+
 #include "app/xhelper/xai/language_model/request_stream_task.h"
 #include "ai/provider/ollama/generate_stream.h"
 #include "default-http-client/default_http_client.h"
@@ -184,17 +186,28 @@ void expect_no_key(const xlog::ScopedCapture& capture, const char* name) {
     EXPECT_EQ(record.message.find(kKey), std::string::npos) << name << ": " << record.target << " " << record.message;
 }
 
+// NOTE: a raw server, because it keeps the headers in the order they came.
 TEST(RequestStreamTaskFamilies, EachRoadSendsItsExactRequestAndStreams) {
   for (const Family& f : families()) {
     const char* name = ai::provider::provider_kind_name(f.kind).data();
-    HttpServer server;
+    std::mutex mutex;
+    std::vector<ServedRequest> received;
     const std::string content_type = f.kind == ProviderKind::Ollama ? "application/x-ndjson" : "text/event-stream";
-    server.route("POST", "*", Reply::chunks({ f.stream }, std::chrono::milliseconds(0), false, content_type));
+    testing_support::RawHttpServer server([&](testing_support::RawConnection& c) {
+      {
+        std::lock_guard lock(mutex);
+        received.push_back(c.request());
+      }
+      c.write(fmt::format("HTTP/1.1 200 OK\r\nContent-Type: {}\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",
+                          content_type, f.stream.size(), f.stream));
+      c.close();
+    });
     xlog::ScopedCapture capture;
     EXPECT_EQ(streamed_text(run(lm::request_stream_task(request_for(f.model), provider_of(f.kind, server.url(""))))), "Hi")
         << name;
-    ASSERT_EQ(server.requests().size(), 1u) << name;
-    const ServedRequest& got = server.requests()[0];
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(received.size(), 1u) << name;
+    const ServedRequest& got = received[0];
     EXPECT_EQ(got.method, "POST") << name;
     EXPECT_EQ(got.target, f.target) << name;
     EXPECT_EQ(own_headers(got), f.headers) << name;

@@ -4,6 +4,9 @@
 #include <limits>
 
 #include "ai/provider/chat_completions_stream.h"
+#include "ai/provider/deep_seek/models.h"
+#include "ai/provider/open_ai/models.h"
+#include "ai/provider/x_ai/models.h"
 #include "ai/provider/open_ai/language_model/chat_completions_api/request.h"
 #include "ai/provider/open_router/request.h"
 #include "stream_test_support.h"
@@ -223,6 +226,27 @@ TEST(ChatCompletionsRequest, KeysAndModelsAreCheckedInEachProvidersOrder) {
   // Vercel names its models by their variant names; the API names are not ids.
   EXPECT_EQ(failure(provider_of(ProviderKind::Vercel), settings_of("v0-1.5-lg")), "api request should be valid: Matching variant not found");
   EXPECT_EQ(failure(provider_of(ProviderKind::Anthropic), settings_of("claude")), "Anthropic does not support stream language request");
+}
+
+TEST(ChatCompletionsRequest, EveryCatalogueIdIsAcceptedAndWrittenAsItself) {
+  struct Case {
+    ProviderKind kind;
+    std::vector<ModelEntry> (*models)();
+    std::size_t count;
+  };
+  const Case cases[] = {
+      { ProviderKind::GithubCopilot, open_ai::language_models, 65 },
+      { ProviderKind::XAI, x_ai::language_models, 15 },
+      { ProviderKind::DeepSeek, deep_seek::language_models, 2 },
+  };
+  for (const Case& c : cases) {
+    const std::vector<ModelEntry> models = c.models();
+    EXPECT_EQ(models.size(), c.count);
+    for (const ModelEntry& model : models) {
+      const std::string id(model.id().view());
+      EXPECT_EQ(build(provider_of(c.kind), settings_of(id)).body.substr(0, id.size() + 11), R"({"model":")" + id + R"(")") << id;
+    }
+  }
 }
 
 TEST(ChatCompletionsRequest, EveryMemberWhenSet) {
