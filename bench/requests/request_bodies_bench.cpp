@@ -112,7 +112,7 @@ xstd::Result<http_client::Request> build(const ThreadSettings& settings, const s
 }
 
 template <ProviderKind K>
-void BM_Request(benchmark::State& state, const char* model) {
+void run_family(benchmark::State& state, const char* model) {
   const std::vector<ContextMessage> context = thread_of();
   const ThreadSettings settings = settings_for(model);
   const bool debug = state.range(0) != 0;
@@ -133,8 +133,9 @@ void BM_Request(benchmark::State& state, const char* model) {
   state.counters["body_MB"] = static_cast<double>(body) / (1024.0 * 1024.0);
 }
 
-#define FAMILY(kind, model) \
-  BENCHMARK_CAPTURE(BM_Request<ProviderKind::kind>, kind, model)->ArgName("debug")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+#define FAMILY(kind, model)                                                                      \
+  void BM_##kind(benchmark::State& state) { run_family<ProviderKind::kind>(state, model); } \
+  BENCHMARK(BM_##kind)->ArgName("debug")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 FAMILY(OpenAI, "gpt-4o");
 FAMILY(HuggingFace, "Qwen/Qwen3-32B");
