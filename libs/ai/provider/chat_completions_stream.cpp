@@ -11,7 +11,7 @@
 #include "ai/provider/vercel/models.h"
 #include "ai/provider/x_ai/models.h"
 #include "ai/provider/xresponse/response_error.h"
-#include "http-client/silence_limit.h"
+#include "ai/provider/xresponse/reply_request.h"
 #include "xjson/codec.h"
 #include "xlog/xlog.h"
 
@@ -201,10 +201,7 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
     Provider provider, ThreadSettings settings, std::vector<ContextMessage> context) {
   auto request = chat_completions_request(provider, settings, context);
   http_client::Request built = CO_TRY(std::move(request));
-  const std::shared_ptr<http_client::HttpClient> client = provider.http_client();
-  if (!client) co_return xstd::error("http client is not provided");
-  built.extensions.insert(http_client::SilenceLimit {});
-  auto sent = co_await client->send(std::move(built));
+  auto sent = co_await xresponse::send_reply_request(provider.http_client(), std::move(built));
   http_client::Response response = CO_TRY(std::move(sent));
   if (logs_status(provider.kind())) XLOG_DEBUG(provider_target(provider.kind()), "http_response.status={}", response.status);
   if (!response.is_success()) {

@@ -5,7 +5,7 @@
 #include "ai/provider/ollama/generation_request.h"
 #include "ai/provider/ollama/generation_stream.h"
 #include "ai/provider/request_models.h"
-#include "http-client/silence_limit.h"
+#include "ai/provider/xresponse/reply_request.h"
 
 namespace ai::provider::ollama {
 
@@ -47,10 +47,7 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
     Provider provider, ThreadSettings settings, std::vector<ContextMessage> context) {
   auto request = generation_http_request(provider, settings, context);
   http_client::Request built = CO_TRY(std::move(request));
-  const std::shared_ptr<http_client::HttpClient> client = provider.http_client();
-  if (!client) co_return xstd::error("http client is not provided");
-  built.extensions.insert(http_client::SilenceLimit {});
-  auto sent = co_await client->send(std::move(built));
+  auto sent = co_await xresponse::send_reply_request(provider.http_client(), std::move(built));
   if (!sent) co_return xstd::error(std::string(kTransportError));
   http_client::Response response = std::move(sent).value();
   if (!response.is_success()) {

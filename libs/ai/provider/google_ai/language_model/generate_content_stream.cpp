@@ -5,7 +5,7 @@
 #include "ai/provider/google_ai/content_conversion.h"
 #include "ai/provider/google_ai/language_model/response/response_stream.h"
 #include "ai/provider/google_ai/response_error.h"
-#include "http-client/silence_limit.h"
+#include "ai/provider/xresponse/reply_request.h"
 #include "xlog/xlog.h"
 
 namespace ai::provider::google_ai::language_model {
@@ -105,10 +105,7 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
     Provider provider, ThreadSettings settings, std::vector<ContextMessage> context, bool web_search) {
   auto request = generate_content_http_request(provider, settings, context, web_search);
   http_client::Request built = CO_TRY(std::move(request));
-  const std::shared_ptr<http_client::HttpClient> client = provider.http_client();
-  if (!client) co_return xstd::error("http client is not provided");
-  built.extensions.insert(http_client::SilenceLimit {});
-  auto sent = co_await client->send(std::move(built));
+  auto sent = co_await xresponse::send_reply_request(provider.http_client(), std::move(built));
   http_client::Response response = CO_TRY(std::move(sent));
   XLOG_DEBUG(kProviderTarget, "http_response.status={}", response.status);
   if (!response.is_success()) {

@@ -1,22 +1,11 @@
 #include "ai/provider/google_ai/language_model/request.h"
 
+#include "ai/provider/catalog_codec.h"
 #include "xjson/record.h"
 
 namespace ai::provider::google_ai {
 
-XJSON_SCAN_THROUGH_TREE(GoogleAIModel)
-
-bool xjson_read(const xjson::Value& value, GoogleAIModel& out, xjson::Cx& cx) {
-  if (!value.is_string()) return cx.invalid_type(value, "a string");
-  auto model = google_ai_model_from_str(value.as_string());
-  if (!model.ok()) return cx.fail(model.error().display());
-  out = model.value();
-  return true;
-}
-
-void xjson_write(xjson::Writer& writer, const GoogleAIModel& value) { writer.string(google_ai_model_id(value)); }
-
-void xjson_debug(xjson::DebugWriter& writer, const GoogleAIModel& value) { writer.raw(catalog_variant_name(value)); }
+AI_CATALOG_CODEC(GoogleAIModel)
 
 }  // namespace ai::provider::google_ai
 
@@ -92,12 +81,6 @@ XJSON_RECORD(Request, "Request", XJSON_FIELD(model), XJSON_FIELD(contents),
              XJSON_FIELD(tools).skip_if_none(), XJSON_FIELD(tool_config).rename("toolConfig").skip_if_none(),
              XJSON_FIELD(cached_content).rename("cachedContent").skip_if_none(), XJSON_FIELD(labels).skip_if_none())
 
-std::string to_json_body(const Request& request) {
-  std::string out;
-  out.reserve(128);
-  xjson::Writer writer(out);
-  xjson::write(writer, request);
-  return out;
-}
+std::string to_json_body(const Request& request) { return xjson::to_json(request); }
 
 }  // namespace ai::provider::google_ai::language_model
