@@ -23,7 +23,8 @@
 //   - any other member is required, unless defaulted(): absent then takes
 //     the default (value-initialised, or the given function's value), while
 //     null is read as the member's kind;
-//   - rename(json) gives the JSON name when it differs from the member name;
+//   - rename(json) gives the JSON name when it differs from the member name,
+//     debug_as(name) the diagnostic form's name;
 //   - flatten() reads and writes the fields of a member record inline;
 //   - debug_with(f) replaces the diagnostic form of one member: debug_cut<N>
 //     (and its _optional and _list forms) for bulky texts, debug_masked,
@@ -105,6 +106,12 @@ struct Field {
   constexpr Field rename(std::string_view json) const {
     Field f = *this;
     f.json_name = json;
+    return f;
+  }
+  // The name the diagnostic form gives the member, when not its own.
+  constexpr Field debug_as(std::string_view name) const {
+    Field f = *this;
+    f.debug_name = name;
     return f;
   }
   // Left out of the written object when none.

@@ -112,6 +112,20 @@ TEST(RequestDebugForms, AttachmentsPrintWhole) {
   EXPECT_EQ(xjson::to_debug(request).find(base64), std::string::npos);
 }
 
+TEST(RequestDebugForms, ChatCompletionsToolsAndChoices) {
+  cc::GenericRequest r;
+  r.model = "m";
+  r.tools = std::vector<cc::Tool> { { "function", { "f", std::nullopt, xjson::Value(), true } } };
+  r.tool_choice = cc::ToolChoice(cc::ToolChoiceSpecific { "function", { "f" } });
+  r.stop = cc::Stop(std::vector<xstd::SharedString> { "END" });
+  const std::string shown = xjson::to_debug(r);
+  EXPECT_NE(shown.find(R"(tools: Some([Tool { type_: "function", function: FunctionDefinition { name: "f", description: None, parameters: Null, strict: Some(true) } }]))"),
+            std::string::npos) << shown;
+  EXPECT_NE(shown.find(R"(tool_choice: Some(Specific(ToolChoiceSpecific { type_: "function", function: FunctionChoice { name: "f" } })))"),
+            std::string::npos) << shown;
+  EXPECT_NE(shown.find(R"(stop: Some(Multiple(["END"])))"), std::string::npos) << shown;
+}
+
 TEST(RequestDebugForms, ErrorRecords) {
   EXPECT_EQ(xjson::to_debug(cc::response::ResponseStringError { "say \"no\"" }), R"(ResponseStringError { error: "say \"no\"" })");
 }

@@ -26,9 +26,9 @@ XJSON_TAGGED(Message, "Message", "role", xjson::fields("assistant", "Assistant")
 
 XJSON_RECORD(FunctionDefinition, "FunctionDefinition", XJSON_FIELD(name), XJSON_FIELD(description).skip_if_none(),
              XJSON_FIELD(parameters), XJSON_FIELD(strict).skip_if_none())
-XJSON_RECORD(Tool, "Tool", XJSON_FIELD(type), XJSON_FIELD(function))
+XJSON_RECORD(Tool, "Tool", XJSON_FIELD(type).debug_as("type_"), XJSON_FIELD(function))
 XJSON_RECORD(FunctionChoice, "FunctionChoice", XJSON_FIELD(name))
-XJSON_RECORD(ToolChoiceSpecific, "ToolChoiceSpecific", XJSON_FIELD(type), XJSON_FIELD(function))
+XJSON_RECORD(ToolChoiceSpecific, "ToolChoiceSpecific", XJSON_FIELD(type).debug_as("type_"), XJSON_FIELD(function))
 XJSON_UNTAGGED(ToolChoice, "ToolChoice", xjson::wraps("", "String"), xjson::wraps("", "Specific"))
 
 XJSON_RECORD(JsonSchemaDefinition, "JsonSchemaDefinition", XJSON_FIELD(name), XJSON_FIELD(schema),
