@@ -115,14 +115,21 @@ TEST(TextInputElementStepsTest, FirstPaintCallsTheInputCallbacksAndFocusRestarts
   EXPECT_TRUE(f.input.cursor_state()->is_parent_focused);
 }
 
-TEST(TextInputElementStepsTest, TheTextIsLaidOutOncePerFrame) {
+TEST(TextInputElementStepsTest, TheTextIsLaidOutAtMostOncePerFrame) {
   InputFixture f("hello");
   ElementBounds bounds {0, 0, 100, 20};
   frame(f, bounds);
   int layouts = f.host.layouts;
+  // Nothing changed: the boxes of the last frame serve.
   f.input.layout_text(f.host);
+  frame(f, bounds);
+  EXPECT_EQ(f.host.layouts, layouts);
+  // A new style (another layout key) lays out once however often asked.
+  f.host.key = 1;
   f.input.viewport_size = {100, 20};
   xelement::prepaint(bounds, {}, f.input, f.host);
+  f.input.layout_text(f.host);
+  xelement::paint_selection(bounds, f.input);
   f.input.layout_text(f.host);
   EXPECT_EQ(f.host.layouts, layouts + 1);
 }

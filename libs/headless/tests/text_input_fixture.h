@@ -48,6 +48,7 @@ class FontHost final : public components::text_input::TextInputHost {
     return {loom::text::layout_line_boxes(*m_window_text, xstd::SharedString(std::string(text)), runs, options),
             kLineHeight};
   }
+  std::uint64_t layout_key() const override { return key; }
   void notify() override { ++notifies; }
   void restart_blink() override { ++blinks; }
   std::optional<loom::platform::ClipboardItem> read_clipboard() override { return clipboard; }
@@ -61,6 +62,7 @@ class FontHost final : public components::text_input::TextInputHost {
   int notifies { 0 };
   int blinks { 0 };
   int layouts { 0 };
+  std::uint64_t key { 0 };
   std::optional<loom::platform::ClipboardItem> clipboard;
 
  private:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
+
 #include "text_input_fixture.h"
 
 namespace headless::tests {
@@ -159,6 +162,50 @@ TEST(TextInputRendererTest, TextThatIsNotUtf8IsDecodedWithReplacementCharacters)
   f.type(std::string("a\xc3(b", 4));
   EXPECT_EQ(f.input.text(), "a\uFFFD(b");
   EXPECT_EQ(f.input.cursor(), f.input.text().size());
+}
+
+// (start, length, visual lines, width) per box.
+std::vector<std::tuple<std::size_t, std::size_t, std::size_t, float>> shape_of(
+    const std::vector<loom::text::LineBox>& boxes) {
+  std::vector<std::tuple<std::size_t, std::size_t, std::size_t, float>> out;
+  for (const auto& box : boxes) {
+    out.emplace_back(box.utf8_ix, box.len(), box.state->segments.size(), box.state->size.width.value);
+  }
+  return out;
+}
+
+TEST(TextInputRendererTest, EditsLayOutOnlyTheirLinesAndAgreeWithAFullLayout) {
+  TextInputConfig config;
+  config.multi_line = true;
+  InputFixture f("first line\nsecond line that wraps somewhere\n\nlast", config, 120);
+  std::mt19937 random(5);
+  const char* pieces[] = {"x", "\n", "word ", "", "\u00e9\n\n", "longer text to wrap again"};
+  for (int step = 0; step < 60; ++step) {
+    std::size_t size = f.input.rope().size();
+    std::size_t start = random() % (size + 1);
+    std::size_t end = std::min(size, start + random() % 8);
+    f.input.replace_text_in_range(f.input.to_utf16({start, end}), pieces[random() % std::size(pieces)], f.host);
+    InputFixture fresh(f.input.text(), config, 120);
+    ASSERT_EQ(shape_of(f.input.line_boxes()), shape_of(fresh.input.line_boxes())) << "step " << step;
+    ASSERT_EQ(f.input.visual_row_count(), fresh.input.visual_row_count());
+  }
+  // Cutting lines and undoing the cut brings their boxes back unshaped.
+  f.now += 2s;
+  f.input.replace_text_in_range(OffsetRange {0, f.input.rope().utf16_size()}, "", f.host);
+  int before_undo = f.host.layouts;
+  f.input.undo(f.host);
+  EXPECT_EQ(f.host.layouts, before_undo);
+  InputFixture fresh(f.input.text(), config, 120);
+  EXPECT_EQ(shape_of(f.input.line_boxes()), shape_of(fresh.input.line_boxes()));
+  // A keystroke in one line of many lays out that line alone.
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\n";
+  InputFixture big(many, config, 120);
+  big.set_state(50);
+  int layouts = big.host.layouts;
+  big.type("k");
+  EXPECT_EQ(big.host.layouts, layouts + 1);
+  EXPECT_EQ(big.input.line_boxes().size(), 201u);
 }
 
 TEST(TextInputRendererTest, UndoGroupsKeystrokesWithinASecond) {

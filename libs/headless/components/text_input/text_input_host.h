@@ -5,6 +5,7 @@
 // element implements it over the window; tests over a text system of their
 // own.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ class TextInputHost {
  public:
   virtual ~TextInputHost() = default;
   virtual TextLayout layout(std::string_view display_text, std::optional<float> wrap_width) = 0;
+  // Changes whenever something `layout` depends on besides its arguments
+  // (style, fonts, rem size) changes; line boxes laid out under another
+  // key are laid out again.
+  virtual std::uint64_t layout_key() const { return 0; }
   virtual void notify() = 0;
   virtual void restart_blink() = 0;
   virtual std::optional<loom::platform::ClipboardItem> read_clipboard() = 0;

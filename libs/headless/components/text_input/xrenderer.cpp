@@ -1,6 +1,7 @@
 #include "headless/components/text_input/xrenderer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -58,6 +59,12 @@ void TextInputRenderer::set_rope(rope::Rope text) {
   m_text.set(std::move(text));
   m_marked_range.reset();
   m_layout_valid = false;
+  m_boxes_current = false;
+}
+
+void TextInputRenderer::note_edit(std::size_t start, std::size_t old_end, std::size_t new_end) {
+  if (m_edit_since_layout) m_edits_since_layout_unknown = true;
+  m_edit_since_layout = TextEdit {start, old_end, new_end};
 }
 
 bool TextInputRenderer::shows_placeholder() const {
@@ -111,7 +118,9 @@ void TextInputRenderer::replace_utf8_range(std::optional<OffsetRange> range_utf8
   candidate.replace(range.start, range.end, inserted);
   if (config().validate && !config().validate(candidate.to_string())) return;
   m_history.record({range.start, range.end}, rope().slice(range.start, range.end), inserted);
+  if (!m_edit_since_layout) m_text_before_edit = rope();
   m_text.set(std::move(candidate));
+  note_edit(range.start, range.end, range.start + inserted.size());
   m_marked_range.reset();
   clear_selection();
   m_cursor->place(range.start + inserted.size());
@@ -132,7 +141,9 @@ void TextInputRenderer::replace_and_mark_text_in_range(std::optional<OffsetRange
   candidate.replace(range.start, range.end, inserted);
   if (config().validate && !config().validate(candidate.to_string())) return;
   m_history.record({range.start, range.end}, rope().slice(range.start, range.end), inserted);
+  if (!m_edit_since_layout) m_text_before_edit = rope();
   m_text.set(std::move(candidate));
+  note_edit(range.start, range.end, range.start + inserted.size());
   if (!inserted.empty()) {
     m_marked_range = OffsetRange {range.start, range.start + inserted.size()};
     // The selected range counts UTF-16 units from the start of the new text.
@@ -328,27 +339,128 @@ OffsetRange TextInputRenderer::word_range_at(std::size_t c) const {
   return {skip_non_word_before(c), skip_non_word_after(c)};
 }
 
+bool TextInputRenderer::relayout_edited_lines(TextInputHost& host) {
+  const TextEdit& edit = *m_edit_since_layout;
+  auto first = loom::text::box_for_utf8_ix(m_line_boxes, edit.start);
+  auto last = loom::text::box_for_utf8_ix(m_line_boxes, edit.old_end);
+  if (!first || !last || *last < *first) return false;
+  std::size_t from = m_line_boxes[*first].utf8_ix;
+  std::size_t old_to = m_line_boxes[*last].utf8_ix + m_line_boxes[*last].len();
+  std::size_t new_to = old_to - edit.old_end + edit.new_end;
+
+  // The new paragraphs: a line the last edit removed comes back as it was;
+  // runs of other lines are laid out together.
+  std::vector<loom::text::LineBox> part;
+  std::string span = rope().slice(from, new_to);
+  std::size_t pending_start = std::string::npos;
+  auto lay_out_pending = [&](std::size_t end) {
+    if (pending_start == std::string::npos) return;
+    TextLayout laid = host.layout(std::string_view(span).substr(pending_start, end - pending_start), wrap_width);
+    for (auto& box : laid.line_boxes) {
+      box.utf8_ix += from + pending_start;
+      part.push_back(std::move(box));
+    }
+    m_line_height = laid.line_height;
+    pending_start = std::string::npos;
+  };
+  auto take_removed = [&](std::string_view line) -> RemovedLine* {
+    if (m_removed_lines.empty()) return nullptr;
+    std::size_t hash = std::hash<std::string_view> {}(line);
+    auto it = std::lower_bound(m_removed_lines.begin(), m_removed_lines.end(), hash,
+                               [](const RemovedLine& r, std::size_t h) { return r.hash < h; });
+    for (; it != m_removed_lines.end() && it->hash == hash; ++it) {
+      if (it->state && it->text == line) return &*it;
+    }
+    return nullptr;
+  };
+  std::string_view all = span;
+  std::size_t at = 0;
+  while (true) {
+    std::size_t newline = all.find('\n', at);
+    std::size_t end = newline == std::string_view::npos ? all.size() : newline;
+    if (RemovedLine* removed = take_removed(all.substr(at, end - at))) {
+      lay_out_pending(at == 0 ? 0 : at - 1);
+      part.push_back({std::move(removed->state), from + at, std::move(removed->style_runs)});
+    } else if (pending_start == std::string::npos) {
+      pending_start = at;
+    }
+    if (newline == std::string_view::npos) break;
+    at = newline + 1;
+  }
+  lay_out_pending(span.size());
+
+  std::vector<loom::text::LineBox> replaced(
+      std::make_move_iterator(m_line_boxes.begin() + static_cast<std::ptrdiff_t>(*first)),
+      std::make_move_iterator(m_line_boxes.begin() + static_cast<std::ptrdiff_t>(*last) + 1));
+  m_layout_size_changed = !same_sizes(part, replaced);
+  // Keep what this edit removed, keyed by each line's text.
+  m_removed_lines.clear();
+  m_removed_text = m_text_before_edit.slice(from, old_to);
+  std::string_view removed_text = m_removed_text;
+  m_removed_lines.reserve(replaced.size());
+  for (auto& box : replaced) {
+    std::string_view line = removed_text.substr(box.utf8_ix - from, box.len());
+    m_removed_lines.push_back({std::hash<std::string_view> {}(line), line, std::move(box.state),
+                               std::move(box.style_runs)});
+  }
+  std::sort(m_removed_lines.begin(), m_removed_lines.end(),
+            [](const RemovedLine& a, const RemovedLine& b) { return a.hash < b.hash; });
+  std::vector<loom::text::LineBox> boxes;
+  boxes.reserve(m_line_boxes.size() - replaced.size() + part.size());
+  std::move(m_line_boxes.begin(), m_line_boxes.begin() + static_cast<std::ptrdiff_t>(*first), std::back_inserter(boxes));
+  std::move(part.begin(), part.end(), std::back_inserter(boxes));
+  for (std::size_t b = *last + 1; b < m_line_boxes.size(); ++b) {
+    m_line_boxes[b].utf8_ix = m_line_boxes[b].utf8_ix - edit.old_end + edit.new_end;
+    boxes.push_back(std::move(m_line_boxes[b]));
+  }
+  m_line_boxes = std::move(boxes);
+  return true;
+}
+
 void TextInputRenderer::layout_text(TextInputHost& host) {
   if (m_layout_valid) return;
   const TextInputConfig& cfg = config();
-  std::string display;
-  if (cfg.masked && cfg.mask) {
-    display = std::string(cfg.mask(text()).view());
-  } else if (shows_placeholder()) {
-    display = std::string(cfg.placeholder->view());
-  } else {
-    display = text();
-    if (!cfg.masked) XLOG_DEBUG(kTextTarget, "text={}", display);
+  bool masking = cfg.masked && cfg.mask;
+  bool plain = !masking && !shows_placeholder();
+  // Line boxes are immutable and shared: the lines an edit did not touch
+  // keep theirs, so a keystroke in a long text lays out one paragraph.
+  bool reusable = plain && m_boxes_current && m_boxes_wrap_width == wrap_width &&
+                  m_boxes_layout_key == host.layout_key() && !m_edits_since_layout_unknown;
+  bool done = false;
+  if (reusable && !m_edit_since_layout) {
+    m_layout_size_changed = false;
+    done = true;
+  } else if (reusable) {
+    done = relayout_edited_lines(host);
   }
-  TextLayout layout = host.layout(display, wrap_width);
-  XLOG_DEBUG(kTextTarget, "line_boxes={} boxes", layout.line_boxes.size());
+  if (!done) {
+    std::string display;
+    if (masking) {
+      display = std::string(cfg.mask(text()).view());
+    } else if (shows_placeholder()) {
+      display = std::string(cfg.placeholder->view());
+    } else {
+      display = text();
+      if (!cfg.masked) XLOG_DEBUG(kTextTarget, "text={}", display);
+    }
+    m_removed_lines.clear();
+    m_removed_text.clear();
+    TextLayout layout = host.layout(display, wrap_width);
+    m_layout_size_changed = !same_sizes(layout.line_boxes, m_line_boxes);
+    m_line_height = layout.line_height;
+    m_line_boxes = std::move(layout.line_boxes);
+  }
+  XLOG_DEBUG(kTextTarget, "line_boxes={} boxes", m_line_boxes.size());
   m_layout_valid = true;
-  m_layout_size_changed = !same_sizes(layout.line_boxes, m_line_boxes);
+  m_boxes_current = plain;
+  m_boxes_wrap_width = wrap_width;
+  m_boxes_layout_key = host.layout_key();
+  m_edit_since_layout.reset();
+  m_edits_since_layout_unknown = false;
+  m_text_before_edit = rope::Rope();
   std::size_t rows = 0;
-  for (const auto& box : layout.line_boxes) rows += box.state->segments.size();
+  for (const auto& box : m_line_boxes) rows += box.state->segments.size();
   m_visual_row_count = rows;
-  m_line_height = layout.line_height;
-  m_line_boxes = std::move(layout.line_boxes);
   if (cfg.rows) {
     m_visible_rows = *cfg.rows;
   } else {

@@ -119,6 +119,8 @@ class TextInputRenderer {
   // Lays the display text out unless done since the last paint.
   void layout_text(TextInputHost& host);
   void invalidate_layout() { m_layout_valid = false; }
+  // Lays everything out again at the next layout, even unchanged lines.
+  void discard_line_boxes() { m_boxes_current = false; }
   const std::vector<loom::text::LineBox>& line_boxes() const { return m_line_boxes; }
   float line_height() const { return m_line_height; }
   std::size_t visual_row_count() const { return m_visual_row_count; }
@@ -146,6 +148,9 @@ class TextInputRenderer {
 
  private:
   void run_edit_pipeline_end(TextInputHost& host);
+  void note_edit(std::size_t start, std::size_t old_end, std::size_t new_end);
+  // Lays out only the lines an edit touched; false when it cannot.
+  bool relayout_edited_lines(TextInputHost& host);
   text::text_selection::TextPosition text_position(std::size_t ix) const;
 
   std::optional<OffsetRange> m_marked_range;
@@ -160,6 +165,28 @@ class TextInputRenderer {
   float m_line_height { 0 };
   bool m_layout_size_changed { false };
   bool m_layout_valid { false };
+  // The line boxes are those of the text itself (not a mask or the
+  // placeholder) under this wrap width and layout key, but for the edit
+  // made since.
+  struct TextEdit {
+    std::size_t start { 0 }, old_end { 0 }, new_end { 0 };
+  };
+  bool m_boxes_current { false };
+  std::optional<float> m_boxes_wrap_width;
+  std::uint64_t m_boxes_layout_key { 0 };
+  std::optional<TextEdit> m_edit_since_layout;
+  bool m_edits_since_layout_unknown { false };
+  rope::Rope m_text_before_edit;
+  // The lines the last edit removed, by their text: undoing a large cut
+  // gets them back without shaping.
+  struct RemovedLine {
+    std::size_t hash { 0 };
+    std::string_view text;  // into m_removed_text
+    std::shared_ptr<const loom::text::LineBoxState> state;
+    std::vector<loom::text::LineStyleRun> style_runs;
+  };
+  std::string m_removed_text;
+  std::vector<RemovedLine> m_removed_lines;  // by hash
 };
 
 }  // namespace headless::components::text_input
