@@ -7,7 +7,7 @@
 #include "db/xinit.h"
 #include "default-http-client/default_http_client.h"
 #include "loom/app/app_manager.h"
-#include "syntax/syntax_manager.h"
+#include "syntax/xinit.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "xapp/xapp_host.h"
 #include "xcrash-reporter/xinit.h"
@@ -73,9 +73,10 @@ Started init_app(App& app, InitOptions options) {
   // 9. The async I/O runtime (5 workers).
   xruntime::init(app);
 
-  // 10. Code highlighting: the syntax manager with the theme in use; the
-  //     grammars and their queries join it with the code-highlighting set-up.
-  app.set_global(syntax::SyntaxManager {state.syntax_theme_state.read(app).theme_in_use()});
+  // 10. Code highlighting: fonts, grammars and queries, and the syntax
+  //     manager with the theme in use (so a dark start shows dark code).
+  if (!syntax::init(app, state.syntax_theme_state.read(app).theme_in_use()))
+    xstd::panic("Syntax should be initialized");
 
   // 11. Math typesetting: the font book is built with the typesetting engine.
   // 12. Components and theme: default key bindings, kit icons and the Theme
