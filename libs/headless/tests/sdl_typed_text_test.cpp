@@ -52,6 +52,27 @@ TEST(SdlTypedTextTest, TextInputEventsEditTheFocusedInput) {
   type("\u00e9\U0001F600");
   EXPECT_EQ(f.input.text(), "ab\u00e9\U0001F600c");
   EXPECT_EQ(f.input.cursor(), 8u);
+  // A composition: two editing steps, the second with its last character
+  // selected, then the commit replaces the marked text.
+  auto edit = [&](const char* text, int start, int length) {
+    SDL_Event event {};
+    event.type = SDL_TEXTEDITING;
+    event.edit.windowID = window->sdl_id();
+    std::strncpy(event.edit.text, text, sizeof event.edit.text - 1);
+    event.edit.start = start;
+    event.edit.length = length;
+    platform->handle_event(event);
+  };
+  edit("k", 1, 0);
+  EXPECT_EQ(f.input.marked_range(), (OffsetRange {8, 9}));
+  edit("\U0001F600\u304b", 1, 1);
+  EXPECT_EQ(f.input.marked_range(), (OffsetRange {8, 15}));
+  EXPECT_EQ(f.input.selected_range(), (OffsetRange {12, 15}));
+  EXPECT_EQ(f.input.cursor(), 8u);
+  type("\u304b");
+  EXPECT_EQ(f.input.text(), "ab\u00e9\U0001F600\u304bc");
+  EXPECT_FALSE(f.input.marked_range());
+  EXPECT_EQ(f.input.cursor(), 11u);
   platform->run([&] { platform->quit(); });
 }
 

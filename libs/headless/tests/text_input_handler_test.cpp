@@ -21,11 +21,11 @@ struct HandlerFixture : InputFixture {
 
 TEST(TextInputHandlerTest, CompositionStepsThenCommit) {
   HandlerFixture f("");
-  f.handler.replace_and_mark_text_in_range(std::nullopt, "k", std::nullopt);
+  f.handler.replace_and_mark_text(std::nullopt, "k", std::nullopt);
   EXPECT_EQ(f.handler.composition_range(), (OffsetRange {0, 1}));
   EXPECT_EQ(f.handler.selection_range(), (Utf16Selection {{1, 1}, false}));
   f.now += 200ms;
-  f.handler.replace_and_mark_text_in_range(std::nullopt, "ka", std::nullopt);
+  f.handler.replace_and_mark_text(std::nullopt, "ka", std::nullopt);
   EXPECT_EQ(f.input.text(), "ka");
   EXPECT_EQ(f.handler.composition_range(), (OffsetRange {0, 2}));
   EXPECT_EQ(f.input.cursor(), 0u);  // held still while composing
@@ -43,7 +43,7 @@ TEST(TextInputHandlerTest, CompositionStepsThenCommit) {
 TEST(TextInputHandlerTest, MarkedRangeAfterACharacterAboveTheBmp) {
   HandlerFixture f("\U0001F600");
   f.set_state(4);
-  f.handler.replace_and_mark_text_in_range(std::nullopt, "ab", std::nullopt);
+  f.handler.replace_and_mark_text(std::nullopt, "ab", std::nullopt);
   EXPECT_EQ(f.handler.composition_range(), (OffsetRange {2, 4}));
   EXPECT_EQ(f.input.marked_range(), (OffsetRange {4, 6}));
 }
@@ -52,7 +52,7 @@ TEST(TextInputHandlerTest, ASelectionInsideTheComposition) {
   HandlerFixture f("x");
   f.set_state(1);
   // "\U0001F600y" with units 2..3 ("y") selected.
-  f.handler.replace_and_mark_text_in_range(std::nullopt, "\U0001F600y", OffsetRange {2, 3});
+  f.handler.replace_and_mark_text(std::nullopt, "\U0001F600y", OffsetRange {2, 3});
   EXPECT_EQ(f.input.selected_range(), (OffsetRange {5, 6}));
   EXPECT_EQ(f.handler.selection_range(), (Utf16Selection {{3, 4}, false}));
 }
@@ -60,8 +60,8 @@ TEST(TextInputHandlerTest, ASelectionInsideTheComposition) {
 TEST(TextInputHandlerTest, AnEmptyStepKeepsThePlaceForTheCommit) {
   HandlerFixture f("ab");
   f.set_state(1);
-  f.handler.replace_and_mark_text_in_range(std::nullopt, "x", std::nullopt);
-  f.handler.replace_and_mark_text_in_range(std::nullopt, "", std::nullopt);
+  f.handler.replace_and_mark_text(std::nullopt, "x", std::nullopt);
+  f.handler.replace_and_mark_text(std::nullopt, "", std::nullopt);
   EXPECT_EQ(f.input.text(), "ab");
   EXPECT_EQ(f.input.marked_range(), (OffsetRange {1, 1}));
   EXPECT_FALSE(f.handler.selection_range());
@@ -73,7 +73,7 @@ TEST(TextInputHandlerTest, AnEmptyStepKeepsThePlaceForTheCommit) {
 TEST(TextInputHandlerTest, ACancelledCompositionRemovesTheMarkedText) {
   HandlerFixture f("ab");
   f.set_state(2);
-  f.handler.replace_and_mark_text_in_range(std::nullopt, "xyz", std::nullopt);
+  f.handler.replace_and_mark_text(std::nullopt, "xyz", std::nullopt);
   f.handler.replace_text(std::nullopt, "");
   EXPECT_EQ(f.input.text(), "ab");
   EXPECT_FALSE(f.handler.composition_range());
@@ -92,7 +92,7 @@ TEST(TextInputHandlerTest, QueriesAnswerAndEverySlotLeases) {
   EXPECT_TRUE(f.handler.check_alive());
   EXPECT_TRUE(f.handler.accepts_text_input());
   EXPECT_EQ(f.leases, before + 2);
-  f.handler.replace_and_mark_text_in_range(std::nullopt, "x", std::nullopt);
+  f.handler.replace_and_mark_text(std::nullopt, "x", std::nullopt);
   f.handler.clear_composition();
   EXPECT_FALSE(f.handler.composition_range());
   EXPECT_EQ(f.input.text(), "xhello");
@@ -116,7 +116,7 @@ TEST(TextInputHandlerTest, ADisabledInputIgnoresBothReplacements) {
   config.disabled = true;
   HandlerFixture f("ab", config);
   f.handler.replace_text(std::nullopt, "x");
-  f.handler.replace_and_mark_text_in_range(std::nullopt, "y", std::nullopt);
+  f.handler.replace_and_mark_text(std::nullopt, "y", std::nullopt);
   EXPECT_EQ(f.input.text(), "ab");
   EXPECT_EQ(f.handler.text_in_range({0, 2}), "ab");
 }

@@ -22,6 +22,7 @@ struct SDL_Window;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 struct SDL_TextInputEvent;
+struct SDL_TextEditingEvent;
 
 namespace loom_windows::platform {
 
@@ -129,6 +130,9 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   // True when the window took the key; SDL's text event after it is then dropped.
   bool handle_key_down(const SDL_KeyboardEvent& event);
   void handle_text(const SDL_TextInputEvent& event);
+  // A composition step of the input method: the marked text and the
+  // selection within it, counted in characters by SDL.
+  void handle_editing(const SDL_TextEditingEvent& event);
   void request_frame(bool force);
   void system_appearance_changed();
   // SDL's hit-test answer for a client point (device pixels).

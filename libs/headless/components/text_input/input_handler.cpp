@@ -45,7 +45,17 @@ void TextInputHandler::replace_text_in_range(std::optional<std::pair<std::size_t
   replace_text(r, text);
 }
 
-void TextInputHandler::replace_and_mark_text_in_range(std::optional<OffsetRange> range, std::string_view text,
+void TextInputHandler::replace_and_mark_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> range,
+                                                      std::string_view text,
+                                                      std::optional<std::pair<std::size_t, std::size_t>> selected) {
+  auto to_range = [](const std::optional<std::pair<std::size_t, std::size_t>>& r) -> std::optional<OffsetRange> {
+    if (!r) return std::nullopt;
+    return OffsetRange {r->first, r->second};
+  };
+  replace_and_mark_text(to_range(range), text, to_range(selected));
+}
+
+void TextInputHandler::replace_and_mark_text(std::optional<OffsetRange> range, std::string_view text,
                                                       std::optional<OffsetRange> selected) {
   m_lease([&](TextInputRenderer& input, TextInputHost& host) {
     input.replace_and_mark_text_in_range(range, text, selected, host);

@@ -34,8 +34,8 @@ class TextInputHandler final : public loom::platform::InputHandler {
   std::optional<OffsetRange> composition_range();
   std::string text_in_range(OffsetRange range, OffsetRange* adjusted = nullptr);
   void replace_text(std::optional<OffsetRange> range, std::string_view text);
-  void replace_and_mark_text_in_range(std::optional<OffsetRange> range, std::string_view text,
-                                      std::optional<OffsetRange> selected);
+  void replace_and_mark_text(std::optional<OffsetRange> range, std::string_view text,
+                             std::optional<OffsetRange> selected);
   void clear_composition();
   // The text input gives the platform no bounds, so it does not place the
   // composition window.
@@ -49,6 +49,9 @@ class TextInputHandler final : public loom::platform::InputHandler {
   bool accepts_text_input() override { return check_alive(); }
   void replace_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> range,
                              std::string_view text) override;
+  void replace_and_mark_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> range,
+                                      std::string_view text,
+                                      std::optional<std::pair<std::size_t, std::size_t>> selected) override;
 
  private:
   Lease m_lease;
