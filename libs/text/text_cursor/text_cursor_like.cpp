@@ -22,10 +22,17 @@ loom::executor::Task<void> wait_then_step(std::weak_ptr<TextCursorState> weak, l
   if (!done) XLOG_ERROR(kTarget, "{}", done.error().display_chain());
 }
 
-// The new task replaces the pending one. A step runs inside the task it
-// replaces, which must finish rather than be destroyed under itself.
-void schedule(TextCursorState& state, loom::executor::Task<void> task, bool from_step) {
-  auto old = std::exchange(state.blink_task, std::move(task));
+// Schedules the step for `epoch` after `delay`; the new task replaces the
+// pending one. A step runs inside the task it replaces, which must finish
+// rather than be destroyed under itself.
+void schedule(const std::shared_ptr<TextCursorState>& state, loom::entity::EntityId owner, std::uint64_t epoch,
+              std::chrono::milliseconds delay, bool from_step, loom::app::App& app) {
+  std::weak_ptr<TextCursorState> weak = state;
+  bool ends_solid = !from_step;
+  auto task = app.spawn([weak, owner, epoch, delay, ends_solid](loom::app::AsyncApp cx) {
+    return wait_then_step(weak, owner, epoch, delay, ends_solid, cx);
+  });
+  auto old = std::exchange(state->blink_task, std::move(task));
   if (old && from_step) old->detach();
 }
 
@@ -36,11 +43,7 @@ void restart_blink(const std::shared_ptr<TextCursorState>& state, loom::entity::
   state->is_solid = true;
   app.notify(owner);
   std::uint64_t epoch = ++state->state_epoch;
-  std::weak_ptr<TextCursorState> weak = state;
-  schedule(*state, app.spawn([weak, owner, epoch](loom::app::AsyncApp cx) {
-             return wait_then_step(weak, owner, epoch, kSolidPeriod, true, cx);
-           }),
-           false);
+  schedule(state, owner, epoch, kSolidPeriod, false, app);
 }
 
 void blink_step(const std::shared_ptr<TextCursorState>& state, loom::entity::EntityId owner, std::uint64_t epoch,
@@ -56,11 +59,7 @@ void blink_step(const std::shared_ptr<TextCursorState>& state, loom::entity::Ent
   state->is_visible = !state->is_visible;
   app.notify(owner);
   std::uint64_t next = ++state->state_epoch;
-  std::weak_ptr<TextCursorState> weak = state;
-  schedule(*state, app.spawn([weak, owner, next](loom::app::AsyncApp cx) {
-             return wait_then_step(weak, owner, next, kBlinkPhase, false, cx);
-           }),
-           true);
+  schedule(state, owner, next, kBlinkPhase, true, app);
 }
 
 }  // namespace text::text_cursor

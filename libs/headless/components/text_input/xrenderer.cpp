@@ -109,21 +109,28 @@ void TextInputRenderer::replace_text_in_range(std::optional<OffsetRange> range_u
   replace_utf8_range(range_utf8, new_text, host);
 }
 
-void TextInputRenderer::replace_utf8_range(std::optional<OffsetRange> range_utf8, std::string_view new_text,
-                                           TextInputHost& host) {
-  if (config().disabled) return;
+std::optional<TextInputRenderer::AppliedEdit> TextInputRenderer::apply_edit(std::optional<OffsetRange> range_utf8,
+                                                                            std::string_view new_text) {
+  if (config().disabled) return std::nullopt;
   OffsetRange range = resolve_range(range_utf8);
   std::string inserted = valid_utf8(new_text);
   rope::Rope candidate = rope();
   candidate.replace(range.start, range.end, inserted);
-  if (config().validate && !config().validate(candidate.to_string())) return;
+  if (config().validate && !config().validate(candidate.to_string())) return std::nullopt;
   m_history.record({range.start, range.end}, rope().slice(range.start, range.end), inserted);
   if (!m_edit_since_layout) m_text_before_edit = rope();
   m_text.set(std::move(candidate));
   note_edit(range.start, range.end, range.start + inserted.size());
+  return AppliedEdit {range, std::move(inserted)};
+}
+
+void TextInputRenderer::replace_utf8_range(std::optional<OffsetRange> range_utf8, std::string_view new_text,
+                                           TextInputHost& host) {
+  auto edit = apply_edit(range_utf8, new_text);
+  if (!edit) return;
   m_marked_range.reset();
   clear_selection();
-  m_cursor->place(range.start + inserted.size());
+  m_cursor->place(edit->range.start + edit->inserted.size());
   run_edit_pipeline_end(host);
 }
 
@@ -132,18 +139,12 @@ void TextInputRenderer::replace_and_mark_text_in_range(std::optional<OffsetRange
                                                        std::optional<OffsetRange> selected_utf16,
                                                        TextInputHost& host) {
   XLOG_DEBUG(kInputHandlerTarget, "replace_and_mark_text_in_range");
-  if (config().disabled) return;
   std::optional<OffsetRange> range_utf8;
   if (range_utf16) range_utf8 = to_utf8(*range_utf16);
-  OffsetRange range = resolve_range(range_utf8);
-  std::string inserted = valid_utf8(new_text);
-  rope::Rope candidate = rope();
-  candidate.replace(range.start, range.end, inserted);
-  if (config().validate && !config().validate(candidate.to_string())) return;
-  m_history.record({range.start, range.end}, rope().slice(range.start, range.end), inserted);
-  if (!m_edit_since_layout) m_text_before_edit = rope();
-  m_text.set(std::move(candidate));
-  note_edit(range.start, range.end, range.start + inserted.size());
+  auto edit = apply_edit(range_utf8, new_text);
+  if (!edit) return;
+  const OffsetRange& range = edit->range;
+  const std::string& inserted = edit->inserted;
   if (!inserted.empty()) {
     m_marked_range = OffsetRange {range.start, range.start + inserted.size()};
     // The selected range counts UTF-16 units from the start of the new text.

@@ -147,6 +147,13 @@ class TextInputRenderer {
   bool was_focused { false };
 
  private:
+  // The common start of both edits: range, candidate, validation, record
+  // and swap. None when the input is disabled or the candidate rejected.
+  struct AppliedEdit {
+    OffsetRange range;
+    std::string inserted;
+  };
+  std::optional<AppliedEdit> apply_edit(std::optional<OffsetRange> range_utf8, std::string_view new_text);
   void run_edit_pipeline_end(TextInputHost& host);
   void note_edit(std::size_t start, std::size_t old_end, std::size_t new_end);
   // Lays out only the lines an edit touched; false when it cannot.
