@@ -71,15 +71,18 @@ constexpr std::size_t kGraphemeContext = 256;
 }  // namespace
 
 TextSummary summarize(std::string_view text) {
-  TextSummary summary;
-  summary.bytes = text.size();
+  // Branch-free counts, so the compiler can vectorise the loop: every lead
+  // byte starts one character, four-byte ones take a second UTF-16 unit.
+  std::size_t leads = 0;
+  std::size_t fours = 0;
+  std::size_t lines = 0;
   for (char byte : text) {
     auto b = static_cast<unsigned char>(byte);
-    if (b == '\n') ++summary.lines;
-    // Every lead byte starts one character; four-byte ones take two units.
-    if ((b & 0xC0) != 0x80) summary.utf16 += b >= 0xF0 ? 2 : 1;
+    leads += (b & 0xC0) != 0x80;
+    fours += b >= 0xF0;
+    lines += b == '\n';
   }
-  return summary;
+  return {text.size(), leads + fours, lines};
 }
 
 Rope::Rope(std::string_view text) {
@@ -202,6 +205,16 @@ std::size_t Rope::utf16_to_utf8(std::size_t offset) const {
   std::size_t local = offset - before.utf16;
   std::size_t pos = 0;
   std::size_t units = 0;
+  // Whole blocks that end before the offset are counted at once; the units
+  // up to any byte are those of the lead bytes before it.
+  constexpr std::size_t kBlock = 64;
+  while (pos + kBlock <= text.size()) {
+    std::size_t block = summarize(text.substr(pos, kBlock)).utf16;
+    if (units + block >= local) break;
+    units += block;
+    pos += kBlock;
+  }
+  while (pos < text.size() && is_continuation(text[pos])) ++pos;  // a character counted in the block before
   // Lead bytes step the units; a unit inside a surrogate pair ends after
   // the whole character.
   while (units < local && pos < text.size()) {
