@@ -1,6 +1,7 @@
 #pragma once
 // The font files the program carries, compiled into it: IBM Plex Sans (14
-// styles) and Serif (2) for the interface, and the code font's 10 styles.
+// styles) and Serif (2) for the interface, and the code font's 10 styles
+// (under "fonts/lilex/", where IBM Plex Mono stands in for Lilex).
 // The bytes are the embedded data itself, read-only for the whole run.
 //
 //   for (const auto& font : bundled_fonts::font_files()) use(font.path, font.bytes);

@@ -43,7 +43,7 @@ TEST(BundledFonts, PathsAreListedInTheirFixedOrder) {
   EXPECT_EQ(files.front().path, "fonts/ibm-plex-sans/IBMPlexSans-Bold.ttf");
   EXPECT_EQ(files[9].path, "fonts/ibm-plex-sans/IBMPlexSans-Regular.ttf");
   EXPECT_EQ(files[14].path, "fonts/ibm-plex-serif/IBMPlexSerif-Light.ttf");
-  EXPECT_EQ(files.back().path, "fonts/ibm-plex-mono/IBMPlexMono-ThinItalic.ttf");
+  EXPECT_EQ(files.back().path, "fonts/lilex/Lilex-ThinItalic.ttf");
 }
 
 }  // namespace
