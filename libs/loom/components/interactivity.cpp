@@ -63,6 +63,7 @@ style::Style Interactivity::effective_style(const std::optional<Hitbox>& hitbox,
       style.refine(*in_focus_style);
     }
     if (focus_style && focused == mine) style.refine(*focus_style);
+    if (focus_visible_style && focused == mine && window.focus_visible()) style.refine(*focus_visible_style);
   }
   if (!app.has_active_drag()) {
     if (group_hover_style) {
@@ -492,6 +493,10 @@ void Interactivity::paint_scroll_listener(const Hitbox& hitbox, const style::Sty
 
 void Interactivity::paint_keyboard_listeners(const std::optional<Hitbox>&, InteractiveElementState*, Window& window) {
   if (key_context) window.set_key_context(*key_context);
+  for (auto& listener : action_listeners) {
+    window.next_dispatch_tree().on_action(listener.action_type, std::move(listener.listener));
+  }
+  action_listeners.clear();
   for (auto& listener : key_down_listeners) {
     window.on_key_event([listener = std::move(listener)](const window::KeyEvent& event, DispatchPhase phase, Window& w,
                                                           app::App& a) {

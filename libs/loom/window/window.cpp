@@ -51,6 +51,23 @@ void Window::request_redraw() {
   }
 }
 
+void Window::schedule_redraw_next_frame() {
+  auto view = current_view_if_any();
+  XLOG_DEBUG("loom::window::window::animation", "entity_id={}", view ? view->debug() : std::string("None"));
+  on_next_frame([view](Window& w, app::App& app) {
+    if (view) {
+      app.notify(*view);
+    } else {
+      w.request_redraw();
+    }
+  });
+}
+
+bool Window::contains_focus(const focus::FocusHandle& handle) const {
+  if (!m_focus) return false;
+  return *m_focus == handle.id() || m_rendered_frame.dispatch_tree.is_focus_ancestor(handle.id(), *m_focus);
+}
+
 // ---- Prompts
 
 scheduler::Receiver<std::size_t> Window::prompt(PromptLevel level, std::string message,

@@ -67,6 +67,8 @@ class Window {
   using Renderer = xstd::UniqueFunction<void(Window&, app::App&)>;
   // Builds the root element of a frame.
   using RootBuilder = xstd::UniqueFunction<element::AnyElement(Window&, app::App&)>;
+  // Runs once at the start of the next frame request.
+  using FrameCallback = xstd::UniqueFunction<void(Window&, app::App&)>;
 
   Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow> platform_window,
          std::shared_ptr<keymap::Keymap> keymap, float rem_size = 16.0f);
@@ -89,6 +91,13 @@ class Window {
   void set_refreshing(bool refreshing) { m_refreshing = refreshing; }
   // Marks the window dirty unless it is drawing.
   void request_redraw();
+  // `f` runs at the start of the next frame request; one registered while
+  // those run waits for the request after.
+  void on_next_frame(FrameCallback f) { m_next_frame_callbacks.push_back(std::move(f)); }
+  // The view being rendered is notified at the start of the next frame (a
+  // window drawn without views is redrawn instead).
+  void schedule_redraw_next_frame();
+  std::vector<FrameCallback> take_next_frame_callbacks() { return std::exchange(m_next_frame_callbacks, {}); }
 
   // ---- Prompts
   // Shows a modal prompt: through the application's prompt renderer when
@@ -309,6 +318,10 @@ class Window {
   // ---- Deferred drawing and reuse of the rendered frame
   void defer_draw(element::AnyElement element, geometry::Point<geometry::Pixels> absolute_offset, std::size_t priority);
   PrepaintIndex prepaint_index() const;
+  // Drops what the next frame registered since `index` (hitboxes, tooltip
+  // requests, deferred draws, dispatch nodes, accessed states): the undo of
+  // a prepaint attempt.
+  void truncate_prepaint(const PrepaintIndex& index);
   PaintIndex paint_index() const;
   void reuse_prepaint_range(const IndexRange<PrepaintIndex>& range);
   void reuse_paint_range(const IndexRange<PaintIndex>& range);
@@ -316,6 +329,15 @@ class Window {
   // ---- Focus
   std::optional<focus::FocusId> focused() const { return m_focus; }
   bool is_focused(const focus::FocusHandle& handle) const { return m_focus == handle.id(); }
+  // The handle's element is focused or contains the focused element (in
+  // the rendered frame).
+  bool contains_focus(const focus::FocusHandle& handle) const;
+
+  // ---- Autoscroll: an element asks its scrolling ancestor to bring bounds
+  // into view during prepaint; the ancestor takes the request.
+  void request_autoscroll(const geometry::Bounds<geometry::Pixels>& bounds) { m_requested_autoscroll = bounds; }
+  std::optional<geometry::Bounds<geometry::Pixels>> take_autoscroll() { return std::exchange(m_requested_autoscroll, {}); }
+  void clear_autoscroll() { m_requested_autoscroll.reset(); }
   // Discards pending keystrokes, notifies pending-input observers at the
   // end of the cycle and requests a redraw; nothing when already focused.
   void set_focus(focus::FocusId id, app::App& app);
@@ -461,6 +483,7 @@ class Window {
   std::uint64_t m_next_tooltip_id { 0 };
   std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
   std::optional<geometry::Bounds<geometry::Pixels>> m_requested_autoscroll;
+  std::vector<FrameCallback> m_next_frame_callbacks;
   bool m_needs_present { false };
   std::uint64_t m_draw_count { 0 };
   bool m_refreshing { false };

@@ -283,6 +283,26 @@ PaintIndex Window::paint_index() const {
           0};
 }
 
+void Window::truncate_prepaint(const PrepaintIndex& index) {
+  Frame& next = m_next_frame;
+  auto cut = [](auto& list, std::size_t len) {
+    if (len > list.size()) xstd::panic("a prepaint index lies past the next frame");
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(len), list.end());
+  };
+  cut(next.hitboxes, index.hitboxes);
+  cut(next.tooltip_requests, index.tooltip_requests);
+  cut(next.deferred_draws, index.deferred_draws);
+  cut(next.accessed_element_states, index.accessed_element_states);
+  next.dispatch_tree.truncate(index.dispatch_tree);
+  // The focus recorded by a dropped node goes with it.
+  if (next.focus) {
+    const auto& tree = next.dispatch_tree;
+    if (tree.len() == 0 || (tree.focusable_node_id(next.focus) == 0 && tree.node(0).focus_id != next.focus)) {
+      next.focus.reset();
+    }
+  }
+}
+
 namespace {
 void check_range(std::size_t start, std::size_t end, std::size_t len) {
   if (start > end || end > len) xstd::panic("a reused range lies outside the rendered frame");
