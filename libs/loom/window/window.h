@@ -22,6 +22,7 @@
 #include "loom/action/action.h"
 #include "loom/dispatch/dispatch_tree.h"
 #include "loom/element/element_id.h"
+#include "loom/entity/any_entity.h"
 #include "loom/executor/executor.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/focus/tab_stop.h"
@@ -122,6 +123,12 @@ class Window {
   void draw(app::App& app);
   void set_renderer(Renderer renderer) { m_renderer = std::move(renderer); }
   void set_root(RootBuilder root) { m_root = std::move(root); }
+  // A root drawn from a view, which `root_view` hands back typed checks.
+  void set_root_view(entity::AnyEntity view, RootBuilder root) {
+    m_root_view = std::move(view);
+    m_root = std::move(root);
+  }
+  const std::optional<entity::AnyEntity>& root_view() const { return m_root_view; }
   std::uint64_t draw_count() const { return m_draw_count; }
   // Hands the rendered frame's scene to the platform window.
   void present();
@@ -474,6 +481,7 @@ class Window {
   std::vector<style::TextStyleRefinement> m_text_style_stack;
   float m_element_opacity { 1.0f };
   RootBuilder m_root;
+  std::optional<entity::AnyEntity> m_root_view;
   ViewBuilder m_prompt_view;
   std::unordered_set<entity::EntityId> m_dirty_views;
   geometry::Point<geometry::Pixels> m_mouse_position {};
