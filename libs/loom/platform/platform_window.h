@@ -114,6 +114,9 @@ class PlatformWindow {
   virtual void set_background_appearance(WindowBackgroundAppearance appearance) = 0;
   virtual void activate() = 0;
   virtual void completed_frame() {}
+  // 0 or 1: every frame request draws; 2 or more: the framework skips
+  // requests closer than 16.667 ms to the previous one.
+  virtual std::uint8_t frame_throttle() const { return 0; }
   // An interactive resize from the edge, for windows that draw their own
   // border; nothing where the system resizes.
   virtual void start_window_resize(ResizeEdge) {}

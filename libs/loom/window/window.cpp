@@ -322,6 +322,7 @@ DispatchEventResult Window::dispatch_event(const PlatformInput& input, app::App&
                  [&](const FileDropEvent& e) { dispatch_file_drop(e, app); },
              },
              input);
+  if (m_invalidator.is_dirty()) m_input_rate.record(app.background_executor().now());
   return {m_propagate_event, m_default_prevented};
 }
 

@@ -32,6 +32,7 @@
 #include "xstd/unique_function.h"
 #include "loom/window/frame.h"
 #include "loom/window/input_event.h"
+#include "loom/window/input_rate.h"
 #include "loom/window/paint_request.h"
 #include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
@@ -99,6 +100,10 @@ class Window {
   // window drawn without views is redrawn instead).
   void schedule_redraw_next_frame();
   std::vector<FrameCallback> take_next_frame_callbacks() { return std::exchange(m_next_frame_callbacks, {}); }
+  // Kept by input dispatch; read by the frame requests.
+  InputRate& input_rate() { return m_input_rate; }
+  // The frame requests' throttle: when the last one that passed came.
+  std::optional<platform::Instant>& last_frame_time() { return m_last_frame_time; }
 
   // ---- Prompts
   // Shows a modal prompt: through the application's prompt renderer when
@@ -492,6 +497,8 @@ class Window {
   std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
   std::optional<geometry::Bounds<geometry::Pixels>> m_requested_autoscroll;
   std::vector<FrameCallback> m_next_frame_callbacks;
+  InputRate m_input_rate;
+  std::optional<platform::Instant> m_last_frame_time;
   bool m_needs_present { false };
   std::uint64_t m_draw_count { 0 };
   bool m_refreshing { false };
