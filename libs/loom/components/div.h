@@ -101,6 +101,11 @@ class Div {
     interactivity.scroll_wheel_listeners.push_back(std::move(f));
     return std::move(*this);
   }
+  // Both phases; the handler checks the phase.
+  Div&& on_pinch(MouseHandler<window::PinchEvent> f) && {
+    interactivity.pinch_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
   Div&& on_hover(HoverHandler f) && {
     interactivity.hover_listener = std::move(f);
     return std::move(*this);

@@ -101,7 +101,7 @@ bool Interactivity::needs_hitbox(const style::Style& style) const {
   return hitbox_blocking != window::HitboxBlocking::PassThrough || window_control_area ||
          (style.mouse_cursor && *style.mouse_cursor != style::CursorStyle::None) || group || scroll_offset ||
          tracked_focus_handle || hover_style || group_hover_style || hover_listener || !mouse_down_listeners.empty() ||
-         !mouse_up_listeners.empty() || !mouse_move_listeners.empty() || !scroll_wheel_listeners.empty() ||
+         !mouse_up_listeners.empty() || !mouse_move_listeners.empty() || !scroll_wheel_listeners.empty() || !pinch_listeners.empty() ||
          !click_listeners.empty() || drag_listener || !drop_listeners.empty() || tooltip;
 }
 
@@ -274,6 +274,7 @@ void Interactivity::paint_mouse_listeners(const Hitbox& hitbox, InteractiveEleme
   register_plain(mouse_up_listeners, hitbox, window);
   register_plain(mouse_move_listeners, hitbox, window);
   register_plain(scroll_wheel_listeners, hitbox, window);
+  register_plain(pinch_listeners, hitbox, window);
 
   if (hover_style) {
     std::shared_ptr<HoverState> cell = state ? state->hover_state : nullptr;

@@ -119,6 +119,7 @@ class Interactivity {
   std::vector<MouseHandler<window::MouseUpEvent>> mouse_up_listeners;
   std::vector<MouseHandler<window::MouseMoveEvent>> mouse_move_listeners;
   std::vector<MouseHandler<window::ScrollWheelEvent>> scroll_wheel_listeners;
+  std::vector<MouseHandler<window::PinchEvent>> pinch_listeners;
   std::vector<KeyDownHandler> key_down_listeners;
   std::vector<KeyUpHandler> key_up_listeners;
   // Registered on the element's dispatch node, by action type.

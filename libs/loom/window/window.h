@@ -114,8 +114,11 @@ class Window {
                                           const std::vector<std::string>& answers, app::App& app);
   // The prompt the framework or the application's renderer shows, if any.
   const std::optional<ActivePrompt>& active_prompt() const { return m_prompt; }
-  // The view that shows a prompt the framework keeps, drawn over the window.
+  // The view that shows a prompt the framework keeps, drawn over the window
+  // (without one, the framework's own panel). It takes the keyboard focus
+  // while shown and gives it back when answered or replaced.
   void set_prompt_view(ViewBuilder view) { m_prompt_view = std::move(view); }
+  const std::optional<focus::FocusHandle>& prompt_focus() const { return m_prompt_focus; }
   // Reports the chosen button and dismisses the prompt; false when there is
   // none or its receiver is gone.
   bool answer_prompt(std::size_t index);
@@ -436,6 +439,7 @@ class Window {
   void insert_text(std::string_view text);
   friend struct PendingTimeout;
   [[noreturn]] static void panic_element_state_type(std::string_view type_name);
+  void give_back_prompt_focus();
   void prepaint_deferred_draws(app::App& app);
   void dispatch_mouse_event(const AnyEvent& event, app::App& app);
   void dispatch_file_drop(const FileDropEvent& event, app::App& app);
@@ -463,6 +467,10 @@ class Window {
   WindowInvalidator m_invalidator;
   std::optional<PendingInput> m_pending_input;
   std::optional<ActivePrompt> m_prompt;
+  // While the framework draws a prompt it holds the focus; the focus before
+  // the first such prompt comes back when it is answered or replaced.
+  std::optional<focus::FocusHandle> m_prompt_focus;
+  std::optional<std::optional<focus::FocusId>> m_focus_before_prompt;
   std::optional<focus::FocusId> m_focus;
   keyboard::Modifiers m_modifiers;
   bool m_caps_lock { false };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "loom/app/app.h"
+#include "loom/components/fallback_prompt.h"
 #include "loom/platform/platform.h"
 #include "loom/window/window.h"
 #include "xlog/xlog.h"
@@ -220,8 +221,10 @@ std::optional<element::AnyElement> Window::prepaint_overlay(app::App& app) {
   // NOTE: a prompt the framework shows is drawn by the prompt's own view;
   // while one is up, no drag or tooltip is drawn over the window.
   if (m_prompt) {
-    if (!m_prompt_view) return std::nullopt;
-    auto element = m_prompt_view(*this, app);
+    auto element = m_prompt_view                 ? m_prompt_view(*this, app)
+                   : m_prompt_focus              ? components::fallback_prompt(m_prompt->request, *m_prompt_focus)
+                                                 : element::AnyElement {};
+    if (element.empty()) return std::nullopt;
     element.prepaint_as_root({}, definite(m_viewport_size), *this, app);
     return element;
   }
