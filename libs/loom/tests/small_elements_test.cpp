@@ -247,5 +247,34 @@ TEST(DivStylesTest, FocusVisibleStyleAppliesOnlyAfterKeyboardUse) {
   EXPECT_EQ(t.frame(), "1 quad 0,0 30x10\n");
 }
 
+TEST(PassThroughTest, AWrappedElementRunsEveryPhaseOfTheInnerOne) {
+  ElementWindow t;
+  auto log = std::make_shared<std::vector<std::string>>();
+  t.frame([&](window::Window& w, app::App& app) {
+    auto inner = element::make_element(Probe {std::nullopt, {px(30), px(20)}, log});
+    auto outer = element::wrap_any_element(std::move(inner));
+    EXPECT_EQ(outer.measure({def(100), def(100)}, w, app), (geometry::Size<Pixels> {px(30), px(20)}));
+    (void)outer.prepaint(w, app);
+    outer.paint(w, app);
+  });
+  EXPECT_EQ(*log, (std::vector<std::string> {"request_layout depth=0", "prepaint depth=0", "paint 7 8 depth=0"}));
+}
+
+TEST(DivListenersTest, PinchEventsReachTheElementUnderThePointer) {
+  auto seen = std::make_shared<std::vector<float>>();
+  ViewWindow t([seen](window::Window&, app::App&) {
+    return swatch(50, 50)
+        .on_pinch([seen](const window::PinchEvent& e, window::DispatchPhase phase, const window::Hitbox& hitbox,
+                         window::Window& w, app::App&) {
+          if (phase == window::DispatchPhase::Bubble && w.is_hovered(hitbox.id)) seen->push_back(e.scale_change);
+        })
+        .into_element();
+  });
+  t.frame();
+  t.input(window::PinchEvent {{px(10), px(10)}, 0.25f, 0, {}});
+  t.input(window::PinchEvent {{px(80), px(80)}, 0.5f, 0, {}});
+  EXPECT_EQ(*seen, (std::vector<float> {0.25f}));
+}
+
 }  // namespace
 }  // namespace loom::tests
