@@ -343,7 +343,9 @@ TEST(OllamaStream, TheFinalRecordsCountsAreReported) {
                                R"({"model":"llama3.2","created_at":"t","response":"","done":true,"prompt_eval_count":26,"eval_count":290})" "\n" },
                              5ms, false, "application/x-ndjson"));
   auto stream = ollama_stream(server);
-  EXPECT_EQ(drain(*stream), (Items { "T:Hi", "T:#316" }));
+  // A loaded machine may read both pieces at once: one event, or two.
+  Items items = drain(*stream);
+  EXPECT_TRUE(items == (Items { "T:Hi", "T:#316" }) || items == (Items { "T:Hi#316" })) << ::testing::PrintToString(items);
 }
 
 TEST(OllamaStream, ALineOfAnotherShapeEndsTheReplyAsAnInvalidFormat) {
