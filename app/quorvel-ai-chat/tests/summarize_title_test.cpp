@@ -179,7 +179,7 @@ TEST_P(NoTitle, LeavesTheNameAsItWas) {
   HttpServer server;
   server.route("POST", "/v1/chat/completions", [&](const ServedRequest& r) {
     if (is_title_request(r)) return Reply::text(sse({ "Unwanted title" }));
-    if (c.reply_status != 200) return Reply::json(R"({"error":{"message":"Server melted"}})", c.reply_status);
+    if (c.reply_status != 200) return Reply::json(R"({"error":"Server melted"})", c.reply_status);  // xAI's form
     return Reply::text(sse({ "A reply" }));
   });
   TitleHarness t;
