@@ -249,6 +249,7 @@ TEST(SendFaultsDeathTest, TheApplicationReleasedMidChainStops) {
             .pool = t.h->db.pool,
             .http_client = app.http_client(),
             .settings = conversation::send_settings(app),
+            .title = std::nullopt,
           };
           auto creation = xruntime::spawn_runtime(app, [pool = t.h->db.pool, id = t.id]() mutable {
             return quorvel_ai_chat::windows::ai_chat_window::xhelper::thread::create_user_assistant_messages(

@@ -256,22 +256,38 @@ scheduler::Task<xstd::Result<Part>> write_response_part_file(Part part, std::sha
   co_return std::move(part);
 }
 
-scheduler::Task<void> compute_response_content(ImageGenerationResponse& response,
-                                               std::shared_ptr<http_client::HttpClient> client,
-                                               std::filesystem::path files_dir) {
+scheduler::Task<xstd::Result<void>> compute_response_content(ImageGenerationResponse& response,
+                                                             std::shared_ptr<http_client::HttpClient> client,
+                                                             std::filesystem::path files_dir) {
   std::optional<Content> content = std::exchange(response.content, std::nullopt);
-  if (!content) co_return;
+  if (!content) co_return xstd::ok();
   if (content->is_text()) {
     response.content = std::move(content);
-    co_return;
+    co_return xstd::ok();
   }
   std::vector<Part> kept;
+  std::vector<std::filesystem::path> stored;
   // NOTE: the writes run one after another in this task; the kept parts keep the input order.
   for (Part& part : std::get<std::vector<Part>>(*content)) {
-    auto written = co_await write_response_part_file(std::move(part), client, files_dir);
-    if (written) kept.push_back(std::move(written).value());
+    const bool in_memory = std::holds_alternative<RemoteFilePart>(part) || std::holds_alternative<Base64FilePart>(part) ||
+                           std::holds_alternative<BytesFilePart>(part);
+    auto write = write_response_part_file(std::move(part), client, files_dir);
+    auto written = co_await write;
+    if (written.is_error()) {
+      for (const auto& path : stored) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+      }
+      co_return std::move(written).error();
+    }
+    Part stored_part = std::move(written).value();
+    if (in_memory) {
+      if (const auto* file = std::get_if<FilePart>(&stored_part)) stored.emplace_back(std::string(file->file.path.view()));
+    }
+    kept.push_back(std::move(stored_part));
   }
   response.content = Content(std::move(kept));
+  co_return xstd::ok();
 }
 
 }  // namespace ai::provider

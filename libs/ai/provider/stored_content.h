@@ -4,7 +4,7 @@
 // of an answer body) become files in the application's files folder, and a
 // File part takes each one's place.
 //
-//   co_await compute_response_content(response, provider.http_client(), files_dir);
+//   CO_TRY(co_await compute_response_content(response, provider.http_client(), files_dir));
 //   // response.content: Text and File parts only, in the order given
 //
 // Every stored file gets a fresh random name with the extension of its
@@ -38,10 +38,12 @@ namespace ai::provider {
 inline constexpr std::uint64_t kMaxImageDownloadBytes = 100ull * 1024 * 1024;  // 100 MiB
 inline constexpr std::uint64_t kMaxVideoDownloadBytes = 2ull * 1024 * 1024 * 1024;  // 2 GiB
 
-// Replaces every in-memory file part of `response.content` by a File part;
-// a part whose write fails is dropped. A text content or no content is left
-// as it is. Never fails.
-scheduler::Task<void> compute_response_content(ImageGenerationResponse& response,
+// Replaces every in-memory file part of `response.content` by a File part.
+// A part that cannot be stored fails the whole content with its error: the
+// files stored before it are removed and the content is left empty, so a
+// lost image never passes for a complete answer. A text content or no
+// content is left as it is.
+scheduler::Task<xstd::Result<void>> compute_response_content(ImageGenerationResponse& response,
                                                std::shared_ptr<http_client::HttpClient> client,
                                                std::filesystem::path files_dir);
 

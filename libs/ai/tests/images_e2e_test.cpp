@@ -41,7 +41,11 @@ std::vector<std::string> generate_and_store(const Provider& provider, ImageGener
     return {};
   }
   ImageGenerationResponse response = std::move(generated).value();
-  run(compute_response_content(response, provider.http_client(), dir / "files"));
+  auto stored = run(compute_response_content(response, provider.http_client(), dir / "files"));
+  if (!stored) {
+    ADD_FAILURE() << stored.error().display();
+    return {};
+  }
   std::vector<std::string> out;
   for (const Part& part : *response.content->parts()) {
     if (const auto* file = std::get_if<FilePart>(&part)) {

@@ -35,7 +35,7 @@ TEST(StoredContent, TextAndBase64PartsKeepTheirOrder) {
   std::string first = png_bytes("first"), second = jpeg_bytes("second");
   auto response = with_parts({ text_part("here you go"), base64_part(xstd::base64::encode(first)),
                                base64_part(xstd::base64::encode(second)) });
-  run(compute_response_content(response, real_client(), dir / "files"));
+  ASSERT_TRUE(run(compute_response_content(response, real_client(), dir / "files")));
   ASSERT_TRUE(response.content);
   const auto& kept = *response.content->parts();
   ASSERT_EQ(kept.size(), 3u);
@@ -51,7 +51,7 @@ TEST(StoredContent, TextAndBase64PartsKeepTheirOrder) {
   EXPECT_EQ(entries(dir / "files").size(), 2u);
 }
 
-TEST(StoredContent, AFailedDownloadDropsOnlyItsPartAndLeavesNoFile) {
+TEST(StoredContent, AFailedDownloadFailsTheContentAndLeavesNoFile) {
   TempDir dir;
   MediaServer server;
   std::string a = png_bytes("a"), c = png_bytes("c");
@@ -59,12 +59,12 @@ TEST(StoredContent, AFailedDownloadDropsOnlyItsPartAndLeavesNoFile) {
   server.answer("GET", "/b.png", Reply::text("gone", 404));
   server.serve_bytes("/c.png", c, "image/png");
   auto response = with_parts({ remote_part(server.url("/a.png")), remote_part(server.url("/b.png")), remote_part(server.url("/c.png")) });
-  run(compute_response_content(response, real_client(), dir.path()));
-  const auto& kept = *response.content->parts();
-  ASSERT_EQ(kept.size(), 2u);
-  EXPECT_EQ(read_file(std::string(file_of(kept[0]).path.view())), a);
-  EXPECT_EQ(read_file(std::string(file_of(kept[1]).path.view())), c);
-  EXPECT_EQ(entries(dir.path()).size(), 2u);
+  auto stored = run(compute_response_content(response, real_client(), dir.path()));
+  ASSERT_FALSE(stored);
+  EXPECT_EQ(stored.error().display(), "failed to download remote file from " + server.url("/b.png") + ", status=404 Not Found");
+  // The image stored before the failure goes too; nothing is half-kept.
+  EXPECT_FALSE(response.content);
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string> {});
 }
 
 TEST(StoredContent, WriteErrorsAreClear) {
@@ -89,12 +89,13 @@ TEST(StoredContent, WriteErrorsAreClear) {
   EXPECT_EQ(entries(dir.path()), std::vector<std::string> {});
 }
 
-TEST(StoredContent, UndecodableOnlyPartGivesEmptyParts) {
+TEST(StoredContent, AnUndecodablePartFailsTheContent) {
   TempDir dir;
-  auto response = with_parts({ base64_part("not base64") });
-  run(compute_response_content(response, real_client(), dir.path()));
-  ASSERT_TRUE(response.content);
-  EXPECT_TRUE(response.content->parts()->empty());
+  auto response = with_parts({ text_part("caption"), base64_part("not base64") });
+  auto stored = run(compute_response_content(response, real_client(), dir.path()));
+  ASSERT_FALSE(stored);
+  EXPECT_EQ(stored.error().display(), "generated file is not valid base64");
+  EXPECT_FALSE(response.content);
   EXPECT_EQ(entries(dir.path()), std::vector<std::string> {});
 }
 
@@ -102,10 +103,10 @@ TEST(StoredContent, TextContentAndNoContentStayAsTheyAre) {
   TempDir dir;
   ImageGenerationResponse text_response;
   text_response.content = Content(xstd::SharedString("just text"));
-  run(compute_response_content(text_response, real_client(), dir / "files"));
+  ASSERT_TRUE(run(compute_response_content(text_response, real_client(), dir / "files")));
   EXPECT_EQ(*text_response.content->text(), "just text");
   ImageGenerationResponse none;
-  run(compute_response_content(none, real_client(), dir / "files"));
+  ASSERT_TRUE(run(compute_response_content(none, real_client(), dir / "files")));
   EXPECT_FALSE(none.content);
   EXPECT_FALSE(std::filesystem::exists(dir / "files"));
 }
@@ -116,7 +117,7 @@ TEST(StoredContent, BytesPartsAndUnchangedParts) {
   Part file_part = FilePart { File { "/elsewhere/a.pdf", std::nullopt, FileType::Pdf } };
   auto response = with_parts({ BytesFilePart { BytesFile { std::vector<std::uint8_t>(bytes.begin(), bytes.end()) } }, file_part,
                                LinkPart { Link { "https://a", "page" } } });
-  run(compute_response_content(response, real_client(), dir.path()));
+  ASSERT_TRUE(run(compute_response_content(response, real_client(), dir.path())));
   const auto& kept = *response.content->parts();
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(read_file(std::string(file_of(kept[0]).path.view())), bytes);

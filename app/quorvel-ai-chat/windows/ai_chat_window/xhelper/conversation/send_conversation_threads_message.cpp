@@ -21,7 +21,8 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
                                        const Entity<models::conversation::Conversation>& conversation,
                                        const Entity<MessageTaskManager>& task_manager,
                                        const Entity<xtoaster::Toaster>& toaster,
-                                       const Entity<app::app_state::AppState>& app_state) {
+                                       const Entity<app::app_state::AppState>& app_state,
+                                       std::optional<TitleTarget> title) {
   XLOG_DEBUG(kTarget, "message_content={}", message_content.view());
   XLOG_DEBUG(kTarget, "is_web_search_enabled={}", is_web_search_enabled);
   std::vector<Entity<Thread>> thread_entities = conversation.read(app).thread_vec_entity.read(app);
@@ -67,6 +68,7 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
       .pool = pool,
       .http_client = app.http_client(),
       .settings = send_settings(app),
+      .title = title,
     };
     auto outer = app.foreground_executor().spawn(send_language_model_message(std::move(road), std::move(creation)));
     task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {

@@ -15,6 +15,7 @@
 #include "loom/app/app.h"
 #include "models/conversation/conversation.h"
 #include "windows/ai_chat_window/message_task_manager.h"
+#include "windows/ai_chat_window/xhelper/conversation/summarize_title.h"
 #include "windows/ai_chat_window/xhelper/thread/compute_user_content.h"
 #include "windows/xtoaster/xtoaster.h"
 #include "xstd/shared_string.h"
@@ -26,12 +27,14 @@ inline constexpr std::string_view kSendConversationTarget =
 
 // A conversation without threads: one toast, nothing written. A thread
 // without a model that the app state offers: "Please select a model" for
-// it, and the others go on.
+// it, and the others go on. `title` is given only by the start of a new
+// conversation: its first thread's reply then names it.
 void send_conversation_threads_message(loom::app::App& app, xstd::SharedString message_content,
                                        std::vector<thread::Attachment> attachments, bool is_web_search_enabled,
                                        const loom::app::Entity<models::conversation::Conversation>& conversation,
                                        const loom::app::Entity<MessageTaskManager>& task_manager,
                                        const loom::app::Entity<xtoaster::Toaster>& toaster,
-                                       const loom::app::Entity<app::app_state::AppState>& app_state);
+                                       const loom::app::Entity<app::app_state::AppState>& app_state,
+                                       std::optional<TitleTarget> title = std::nullopt);
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation

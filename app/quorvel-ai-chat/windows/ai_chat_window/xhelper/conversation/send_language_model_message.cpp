@@ -277,13 +277,18 @@ Task<xstd::Result<std::int64_t>> finish_response(Road road, Task<xstd::Result<st
   co_return result;
 }
 
-// Stage 8.
+// Stage 8: a failed reply still may name the conversation (its text may
+// have arrived before the failure).
 Task<void> outer_task(Road road, Task<xstd::Result<std::int64_t>> previous) {
   auto result = co_await previous;
-  if (!result.is_error()) co_return;
-  std::string text = result.error().display();
-  auto shown = road->app.update([&](App& app) { xtoaster::show_toast(app, road->toaster, xstd::SharedString(text)); });
-  if (shown.is_error()) XLOG_ERROR(kTarget, "{}", shown.error().display());
+  if (result.is_error()) {
+    std::string text = result.error().display();
+    auto shown = road->app.update([&](App& app) { xtoaster::show_toast(app, road->toaster, xstd::SharedString(text)); });
+    if (shown.is_error()) XLOG_ERROR(kTarget, "{}", shown.error().display());
+  }
+  if (!road->title) co_return;
+  road->app.update_or_stop(
+      [&](App& app) { start_title_summarising(app, *road->title, road->thread_id, road->pool); });
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 //   5 provider request                    runtime
 //   6 streaming: apply, save, next event  main      (saves on the database's worker)
 //   7 finish: the reply is Succeeded      main
-//   8 outer: a failure shown once         main
+//   8 outer: a failure shown once, then   main
+//     the title of a new conversation
 //
 // A failure travels down the chain and is shown once, in a toast that
 // stays. The returned task is the outer one; dropping it (Stop generation)
@@ -29,6 +30,7 @@
 #include "scheduler/task.h"
 #include "windows/ai_chat_window/message_task_manager.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
+#include "windows/ai_chat_window/xhelper/conversation/summarize_title.h"
 #include "windows/ai_chat_window/xhelper/thread/compute_user_content.h"
 #include "windows/ai_chat_window/xhelper/thread/create_user_assistant_messages.h"
 #include "windows/xtoaster/xtoaster.h"
@@ -59,6 +61,8 @@ struct LanguageRoad {
   xdb::sqlite::Pool pool;
   std::shared_ptr<http_client::HttpClient> http_client;
   SendSettings settings;
+  // Set when the send started a new conversation.
+  std::optional<TitleTarget> title;
 };
 
 // Stages 2 to 8 over the creation task; nothing runs before the returned

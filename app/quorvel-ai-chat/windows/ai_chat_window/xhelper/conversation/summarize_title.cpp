@@ -1,0 +1,107 @@
+#include "windows/ai_chat_window/xhelper/conversation/summarize_title.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "ai/provider/util.h"
+#include "app/xhelper/xai/language_model/request_stream_task.h"
+#include "db/conversation/update_conversation_name.h"
+#include "xruntime/xruntime.h"
+
+namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
+namespace {
+
+namespace lm = app::xhelper::xai::language_model;
+using loom::app::App;
+using loom::app::Context;
+using models::ConversationPreview;
+using models::conversation::Conversation;
+using scheduler::Task;
+
+// See the note in send_language_model_message.cpp: values leave results by
+// an explicit check and awaited tasks are made in statements of their own.
+
+Task<void> apply_conversation_name_task(loom::app::WeakApp weak, Task<xstd::Result<std::string>> naming,
+                                        TitleTarget target, std::int64_t conversation_id) {
+  auto named = co_await naming;
+  if (named.is_error()) co_return;
+  xstd::SharedString name(std::move(named).value());
+  weak.update_or_stop([&](App& app) {
+    target.conversation.update(app, [&](Conversation& c, Context<Conversation>& cx) {
+      c.name = name;
+      cx.notify();
+    });
+    for (const auto& preview : target.previews.read(app)) {
+      if (preview.read(app).id != conversation_id) continue;
+      preview.update(app, [&](ConversationPreview& p, Context<ConversationPreview>& cx) {
+        p.name = name;
+        cx.notify();
+      });
+      break;
+    }
+    target.previews.update(app, [](auto&, auto& cx) { cx.notify(); });
+  });
+}
+
+}  // namespace
+
+lm::LanguageModelRequest title_request(xstd::SharedString model_id, std::string_view reply_text) {
+  std::string prompt(kSummarizeTitlePrompt);
+  prompt += '\n';
+  prompt += reply_text;
+  lm::LanguageModelRequest request;
+  request.model_id = std::move(model_id);
+  request.messages.push_back(lm::RequestMessage::user(ai::provider::content_text_from_string(std::move(prompt))));
+  return request;
+}
+
+Task<xstd::Result<std::string>> summarize_conversation_name(lm::LanguageModelRequest request,
+                                                            ai::provider::Provider provider, xdb::sqlite::Pool pool,
+                                                            std::int64_t conversation_id) {
+  auto requesting = lm::request_stream_task(std::move(request), std::move(provider));
+  auto started = co_await requesting;
+  if (started.is_error()) co_return std::move(started).error();
+  auto stream = std::move(started).value();
+  std::string title;
+  for (;;) {
+    auto next = co_await stream->next();
+    if (!next) break;
+    if (next->is_error()) continue;
+    const auto& event = next->value();
+    if (event.content && event.content->is_text()) title += event.content->text()->view();
+  }
+  std::erase(title, '\n');
+  auto save = pool.run([conversation_id, title](xdb::sqlite::Connection& conn) {
+    return db::conversation::update_conversation_name(conn, conversation_id, title);
+  });
+  auto saved = co_await save;
+  if (saved.is_error()) co_return std::move(saved).error();
+  co_return title;
+}
+
+void start_title_summarising(App& app, const TitleTarget& target, std::int64_t thread_id, xdb::sqlite::Pool pool) {
+  const Conversation& conversation = target.conversation.read(app);
+  const auto& threads = conversation.thread_vec_entity.read(app);
+  // Only the first thread ever names a conversation.
+  if (threads.empty() || threads.front().read(app).id() != thread_id) return;
+  const auto& thread = threads.front().read(app);
+  const auto& messages = thread.message_vec_entity.read(app);
+  if (messages.empty()) return;
+  const auto& reply = messages.back().read(app);
+  if (!reply.content) return;
+  xstd::SharedString text = ai::provider::content_plain_text(*reply.content);
+  if (text.view().empty()) return;
+  auto found = app::app_state::find_provider_model(thread.row.provider_id, thread.row.model_id, target.app_state, app);
+  if (!found || !found->model.language()) return;
+  auto request = title_request(found->model_id(), text.view());
+  auto naming = xruntime::spawn_runtime(app, [request = std::move(request), provider = found->provider,
+                                              pool = std::move(pool), id = conversation.id]() mutable {
+    return summarize_conversation_name(std::move(request), std::move(provider), std::move(pool), id);
+  });
+  app.foreground_executor()
+      .spawn(apply_conversation_name_task(app.to_async(), std::move(naming), target, conversation.id))
+      .detach();
+}
+
+}  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation

@@ -1,0 +1,51 @@
+#pragma once
+// Title summarising: a new conversation is named by its first thread's
+// model from that thread's first reply. Started by the language road once
+// the reply has ended; the request and the write run on the runtime, the
+// name reaches the conversation and its sidebar preview on the UI thread.
+// Every failure leaves the name as it was, silently.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ai/provider/provider.h"
+#include "app/app_state/app_state.h"
+#include "app/xhelper/xai/language_model/request_from_message.h"
+#include "loom/app/app.h"
+#include "loom/app/entity_list.h"
+#include "models/conversation/conversation.h"
+#include "models/conversation_preview.h"
+#include "scheduler/task.h"
+#include "xdb/sqlite/pool.h"
+#include "xstd/result.h"
+
+namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
+
+inline constexpr std::string_view kSummarizeTitlePrompt =
+    "Summarize title with max 5 words without punctuation, without new lines, do not use markdown.";
+
+// What a send started by a new conversation hands its language roads.
+struct TitleTarget {
+  loom::app::Entity<models::conversation::Conversation> conversation;
+  loom::app::Entity<loom::app::EntityList<models::ConversationPreview>> previews;
+  loom::app::Entity<app::app_state::AppState> app_state;
+};
+
+// The request: one user message, the prompt, a line feed and the reply's text.
+app::xhelper::xai::language_model::LanguageModelRequest title_request(xstd::SharedString model_id,
+                                                                      std::string_view reply_text);
+
+// On the runtime: the model's answer with its line feeds removed, stored as
+// the conversation's name. Error items of the stream are skipped.
+scheduler::Task<xstd::Result<std::string>> summarize_conversation_name(
+    app::xhelper::xai::language_model::LanguageModelRequest request, ai::provider::Provider provider,
+    xdb::sqlite::Pool pool, std::int64_t conversation_id);
+
+// On the UI thread, after the road of `thread_id` ended: names the
+// conversation when that thread is its first and its last message has text
+// from a language model. Returns at once; the work goes on detached.
+void start_title_summarising(loom::app::App& app, const TitleTarget& target, std::int64_t thread_id,
+                             xdb::sqlite::Pool pool);
+
+}  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation
