@@ -158,8 +158,14 @@ class Painter {
       const RunMetrics metrics = run_metrics(*run, y_top);
       const auto font_metrics = m_window_text.text_system().font_metrics(run->font_id);
       const float em = font_metrics.units_per_em ? float(font_metrics.units_per_em) : 1.0f;
-      const float box_width = font_metrics.bounding_box_width / em * run->font_size.value;
-      const float box_height = font_metrics.bounding_box_height / em * run->font_size.value;
+      float box_width = font_metrics.bounding_box_width / em * run->font_size.value;
+      float box_height = font_metrics.bounding_box_height / em * run->font_size.value;
+      // NOTE: bitmap-only faces (the colour emoji font) report no bounding
+      // box; an empty one would cull every glyph on the mask's top edge.
+      if (!(box_width > 0) || !(box_height > 0) || font_metrics.units_per_em == 0) {
+        box_width = run->font_size.value * 2;
+        box_height = run->line_height.value;
+      }
       auto x_of = [&](float glyph_x) { return m_options.origin.x.value + glyph_x - line_start + offset; };
 
       std::optional<Decoration> decoration;
