@@ -33,8 +33,8 @@ TEST(HtmlMarkup, AnImageTakesItsSizeAttributes) {
   const auto& image = std::get<ImageTag>(std::get<Tag>(items[0]).tag);
   EXPECT_EQ(image.url, "a.png");
   EXPECT_EQ(image.rich_text_ix, (RichTextIx {10, 3}));
-  EXPECT_EQ(image.style.size.width, Length(DefiniteLength::pixels(160)));
-  EXPECT_EQ(image.style.size.height, Length(DefiniteLength::fraction(0.5f)));
+  EXPECT_EQ(image.style->size.width, Length(DefiniteLength::pixels(160)));
+  EXPECT_EQ(image.style->size.height, Length(DefiniteLength::fraction(0.5f)));
   EXPECT_EQ(image.object_fit, ObjectFit::None);
   EXPECT_EQ(debug(items[1]), "TagEnd(Image(ImageTagEnd { rich_text_ix: (40, 3) }))");
   EXPECT_EQ(r, 3u);
@@ -54,8 +54,8 @@ TEST(HtmlMarkup, MediaDivsAudioAndText) {
   const auto& tag = std::get<VideoTag>(std::get<Tag>(video[0]).tag);
   ASSERT_TRUE(tag.class_name.has_value());
   EXPECT_EQ(tag.class_name->view(), "rounded-lg");
-  EXPECT_EQ(tag.style.corner_radii.top_left, FixedLength::rems(0.5f));
-  EXPECT_EQ(tag.style.corner_radii.bottom_right, FixedLength::rems(0.5f));
+  EXPECT_EQ(tag.style->corner_radii.top_left, FixedLength::rems(0.5f));
+  EXPECT_EQ(tag.style->corner_radii.bottom_right, FixedLength::rems(0.5f));
 
   EXPECT_EQ(lines_of(html("<audio controls><source src=\"a.mp3\"></audio>", r)),
             "Tag(Audio(AudioTag { tracks: [], rich_text_ix: (10, 0) }))\n"
@@ -64,9 +64,9 @@ TEST(HtmlMarkup, MediaDivsAudioAndText) {
   auto div = html("<div class=\"flex gap-2\"><img src=\"i.png\"></div>", r);
   ASSERT_EQ(div.size(), 4u);
   const auto& div_tag = std::get<DivTag>(std::get<Tag>(div[0]).tag);
-  EXPECT_EQ(div_tag.style.display, loom::style::Display::Flex);
-  EXPECT_EQ(div_tag.style.gap.width, DefiniteLength::rems(0.5f));
-  EXPECT_EQ(div_tag.style.padding.left, DefiniteLength::rems(0.5f));
+  EXPECT_EQ(div_tag.style->display, loom::style::Display::Flex);
+  EXPECT_EQ(div_tag.style->gap.width, DefiniteLength::rems(0.5f));
+  EXPECT_EQ(div_tag.style->padding.left, DefiniteLength::rems(0.5f));
   EXPECT_FALSE(div_tag.class_name.has_value());
 
   EXPECT_EQ(lines_of(html("<p>Hello</p>", r)),

@@ -91,17 +91,17 @@ std::string tag_form(const MarkupTag& tag) {
           },
           [](const DivTag& t) {
             return fmt::format("Div(DivTag {{ rich_text_ix: {}, style: {}, class: {} }})", debug(t.rich_text_ix),
-                               style_form(t.style), optional_text(t.class_name));
+                               style_form(*t.style), optional_text(t.class_name));
           },
           [](const ImageTag& t) {
             return fmt::format(
                 "Image(ImageTag {{ url: {}, title: {}, alt_text: {}, rich_text_ix: {}, style: {}, object_fit: {}, class: {} }})",
                 quoted(t.url), optional_text(t.title), optional_text(t.alt_text), debug(t.rich_text_ix),
-                style_form(t.style), fit_name(t.object_fit), optional_text(t.class_name));
+                style_form(*t.style), fit_name(t.object_fit), optional_text(t.class_name));
           },
           [](const VideoTag& t) {
             return fmt::format("Video(VideoTag {{ url: {}, title: {}, rich_text_ix: {}, style: {}, class: {} }})",
-                               quoted(t.url), optional_text(t.title), debug(t.rich_text_ix), style_form(t.style),
+                               quoted(t.url), optional_text(t.title), debug(t.rich_text_ix), style_form(*t.style),
                                optional_text(t.class_name));
           },
           [](const AudioTag& t) {
@@ -115,7 +115,7 @@ std::string tag_form(const MarkupTag& tag) {
           [](const EmbedTag& t) {
             return fmt::format("Embed(EmbedTag {{ rich_text_ix: {}, url: {}, name: {}, mine_type: {}, style: {} }})",
                                debug(t.rich_text_ix), quoted(t.url), optional_text(t.name),
-                               optional_text(t.mine_type), style_form(t.style));
+                               optional_text(t.mine_type), style_form(*t.style));
           },
           [](const MetadataBlockTag& t) { return "MetadataBlock(" + metadata_name(t.kind) + ")"; },
           [](const DefinitionListTag&) { return std::string("DefinitionList"); },

@@ -20,6 +20,7 @@
 #include "loom/element/element_id.h"
 #include "loom/style/style.h"
 #include "loom/text/span_layout.h"
+#include "xstd/box.h"
 #include "xstd/shared_string.h"
 
 namespace headless::components::rich_text::rich_text {
@@ -97,7 +98,7 @@ struct TableCellTag {
 };
 struct DivTag {
   RichTextIx rich_text_ix;
-  loom::style::StyleRefinement style;
+  xstd::Box<loom::style::StyleRefinement> style;
   std::optional<SharedString> class_name;
 };
 struct ImageTag {
@@ -105,7 +106,7 @@ struct ImageTag {
   std::optional<SharedString> title;
   std::optional<SharedString> alt_text;
   RichTextIx rich_text_ix;
-  loom::style::StyleRefinement style;
+  xstd::Box<loom::style::StyleRefinement> style;
   ObjectFit object_fit { ObjectFit::None };
   std::optional<SharedString> class_name;
 };
@@ -113,7 +114,7 @@ struct VideoTag {
   SharedString url;
   std::optional<SharedString> title;
   RichTextIx rich_text_ix;
-  loom::style::StyleRefinement style;
+  xstd::Box<loom::style::StyleRefinement> style;
   std::optional<SharedString> class_name;
 };
 struct AudioTag {
@@ -125,7 +126,7 @@ struct EmbedTag {
   SharedString url;
   std::optional<SharedString> name;
   std::optional<SharedString> mine_type;
-  loom::style::StyleRefinement style;
+  xstd::Box<loom::style::StyleRefinement> style;
 };
 struct MetadataBlockTag {
   MetadataBlockKind kind { MetadataBlockKind::YamlStyle };
