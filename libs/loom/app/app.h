@@ -46,6 +46,10 @@
 #include "loom/window/window_invalidator.h"
 #include "xstd/result.h"
 
+namespace loom::text {
+class TextSystem;
+}
+
 namespace loom::app {
 
 using entity::AnyEntity;
@@ -367,6 +371,10 @@ class App {
   void set_asset_source(std::shared_ptr<const asset::AssetSource> source) { m_asset_source = std::move(source); }
   const std::shared_ptr<const asset::AssetSource>& asset_source() const { return m_asset_source; }
 
+  // ---- Text: the font front over the platform's text system, built on
+  // first use; none when the platform has no text system.
+  std::shared_ptr<text::TextSystem> text_system();
+
   // ---- Platform and quit
   platform::Platform& platform() { return *m_platform; }
   const std::shared_ptr<platform::Platform>& platform_ptr() const { return m_platform; }
@@ -395,6 +403,7 @@ class App {
   entity::EntityMap m_entities;
   std::shared_ptr<platform::Platform> m_platform;
   std::shared_ptr<const asset::AssetSource> m_asset_source;
+  std::shared_ptr<text::TextSystem> m_text_system;
   executor::ForegroundExecutor m_foreground;
   executor::BackgroundExecutor m_background;
   std::weak_ptr<AppCell> m_cell;

@@ -2,6 +2,7 @@
 
 #include "loom/app/app.h"
 #include "loom/app/frame_request.h"
+#include "loom/text/window_text_system.h"
 #include "xlog/xlog.h"
 
 namespace loom::app::app_manager {
@@ -170,6 +171,7 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
   });
 
   auto window = std::make_unique<Window>(handle, std::move(platform_window), app.keymap(), builder.rem_size);
+  if (auto text_system = app.text_system()) window->set_text_system(std::make_shared<text::WindowTextSystem>(text_system));
   app.updating_windows().push_back(handle);
   if (builder.build_root_view) window->set_renderer(builder.build_root_view(*window, app));
   app.updating_windows().pop_back();

@@ -5,6 +5,7 @@
 // laid-out text.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -64,6 +65,12 @@ struct Line {
 
   // Every glyph of every glyph run, in order.
   std::vector<geometry::Point<geometry::Pixels>> glyph_positions() const;
+  // The x of the glyph starting at `utf8_ix`; the line's width when none
+  // does (the end, or inside a ligature).
+  geometry::Pixels x_for_utf8_ix(std::size_t utf8_ix) const;
+  // The index of the first glyph whose end lies beyond `x`; none for a
+  // negative x, the length past the width or when no glyph qualifies.
+  std::optional<std::size_t> utf8_ix_for_x(geometry::Pixels x) const;
   // Line { size: ..., glyph_positions: [...] }
   std::string debug() const;
 };

@@ -49,6 +49,9 @@ struct LineBoxState {
   std::vector<Segment> segments {};
   // Placed inline elements; only wrapped states place them.
   std::optional<SpanElementLayouts> span_element_layouts {};
+
+  // The last visual line's height, or the whole height without lines.
+  float last_line_height() const { return segments.empty() ? size.height.value : segments.back().height; }
 };
 
 // Lays the paragraph out through `platform` and wraps it. Without a wrap

@@ -5,10 +5,11 @@
 namespace loom::text {
 
 std::string SpanLayoutState::debug() const {
+  const auto bounds = span_layout_bounds(*this);
   return fmt::format(
       "SpanLayout {{ bounds: Bounds {{ origin: Point {{ x: {}px, y: {}px }}, size: Size {{ width: {}px, height: {}px }} }}, "
       "line_box_count: {} }}",
-      bounds.origin.x.value, bounds.origin.y.value, bounds.size.width.value, bounds.size.height.value, line_box_count);
+      bounds.origin.x.value, bounds.origin.y.value, bounds.size.width.value, bounds.size.height.value, line_boxes.size());
 }
 
 }  // namespace loom::text

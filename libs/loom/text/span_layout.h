@@ -8,16 +8,33 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "loom/geometry/geometry.h"
+#include "loom/style/text_style.h"
+#include "loom/text/text_shaper.h"
+#include "xstd/shared_string.h"
 
 namespace loom::text {
 
 struct SpanLayoutState {
+  // The inline children's places, each relative to its own line box.
+  std::optional<SpanElementLayouts> element_layouts {};
+  std::optional<xstd::SharedString> ellipsis {};
+  bool wrapped { false };
+  std::optional<float> wrap_width {};
+  std::vector<LineBox> line_boxes {};
+  bool measured { false };
+  geometry::Size<geometry::Pixels> measured_size {};
+  bool min_content { false };  // the last measurement was at min-content width
+  bool prepainted { false };
   // The prepainted bounds; zero before the first prepaint.
   geometry::Bounds<geometry::Pixels> bounds {};
-  std::size_t line_box_count { 0 };
+  geometry::Pixels line_height {};
+  style::TextAlign text_align { style::TextAlign::Left };
+  std::optional<style::TextOverflow::Kind> overflow {};
   // "SpanLayout { bounds: ..., line_box_count: 0 }"
   std::string debug() const;
 };
@@ -26,5 +43,10 @@ using SpanLayout = std::shared_ptr<SpanLayoutState>;
 
 // A fresh, empty cell with one holder.
 inline SpanLayout new_span_layout() { return std::make_shared<SpanLayoutState>(); }
+
+// The prepainted bounds, or zero when not prepainted.
+inline geometry::Bounds<geometry::Pixels> span_layout_bounds(const SpanLayoutState& state) {
+  return state.prepainted ? state.bounds : geometry::Bounds<geometry::Pixels> {};
+}
 
 }  // namespace loom::text

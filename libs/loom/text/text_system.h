@@ -52,6 +52,11 @@ struct SpanStyle {
   std::optional<style::StrikethroughStyle> strikethrough {};
   std::optional<float> fade_out {};  // 0 to 1
   friend bool operator==(const SpanStyle&, const SpanStyle&) = default;
+
+  // The fields a refinement sets; `fade_out` never.
+  static SpanStyle from_refinement(const style::TextStyleRefinement& refinement);
+  // Every field but `fade_out` set.
+  static SpanStyle from_text_style(const style::TextStyle& style);
 };
 
 struct SpanStyleRun {

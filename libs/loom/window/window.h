@@ -44,6 +44,10 @@ namespace loom::app {
 class App;
 }
 
+namespace loom::text {
+class WindowTextSystem;
+}
+
 namespace loom::window {
 
 // The focus paths (root first) before and after a draw; empty for an
@@ -292,6 +296,10 @@ class Window {
   // Any other primitive, already in device pixels (text, images, paths).
   void insert_primitive(scene::Primitive primitive) { m_next_frame.scene.insert_primitive(std::move(primitive)); }
   std::shared_ptr<platform::PlatformAtlas> sprite_atlas() const;
+  // The window's text: its line cache over the application's font front;
+  // none when the platform has no text system.
+  text::WindowTextSystem* text_system() const { return m_text_system.get(); }
+  void set_text_system(std::shared_ptr<text::WindowTextSystem> text_system) { m_text_system = std::move(text_system); }
 
   // ---- Hitboxes, listeners and cursors for the next frame
   Hitbox insert_hitbox(const geometry::Bounds<geometry::Pixels>& bounds, HitboxBlocking blocking);
@@ -485,6 +493,7 @@ class Window {
   bool m_active { false };
   bool m_hovered { false };
   std::unique_ptr<xtaffy::LayoutEngine> m_layout_engine;
+  std::shared_ptr<text::WindowTextSystem> m_text_system;
   std::vector<element::ElementId> m_element_id_stack;
   std::vector<geometry::Point<geometry::Pixels>> m_element_offset_stack;
   std::vector<float> m_rem_size_stack;

@@ -6,6 +6,7 @@
 #include "loom/app/app.h"
 #include "loom/components/fallback_prompt.h"
 #include "loom/platform/platform.h"
+#include "loom/text/window_text_system.h"
 #include "loom/window/window.h"
 #include "xlog/xlog.h"
 
@@ -123,6 +124,8 @@ void Window::draw(app::App& app) {
   bool previous_active = m_rendered_frame.window_active;
   std::swap(m_rendered_frame, m_next_frame);
   m_next_frame.clear();
+  // Paragraph layouts this frame did not use are dropped after the next.
+  if (m_text_system) m_text_system->line_cache().finish_frame();
   auto current_path = m_rendered_frame.dispatch_tree.focus_path(m_rendered_frame.focus);
   bool current_active = m_rendered_frame.window_active;
   if (previous_path != current_path || previous_active != current_active) {
@@ -273,7 +276,7 @@ PrepaintIndex Window::prepaint_index() const {
           m_next_frame.deferred_draws.size(),
           m_next_frame.dispatch_tree.len(),
           m_next_frame.accessed_element_states.size(),
-          0};
+          m_text_system ? m_text_system->line_cache().layout_index() : 0};
 }
 
 PaintIndex Window::paint_index() const {
@@ -283,7 +286,7 @@ PaintIndex Window::paint_index() const {
           m_next_frame.cursor_requests.size(),
           m_next_frame.accessed_element_states.size(),
           m_next_frame.tab_stops.log_len(),
-          0};
+          m_text_system ? m_text_system->line_cache().layout_index() : 0};
 }
 
 void Window::truncate_prepaint(const PrepaintIndex& index) {
@@ -365,6 +368,7 @@ void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
     copy.parent_node = copy.parent_node - start.dispatch_tree + base;
     m_next_frame.deferred_draws.push_back(std::move(copy));
   }
+  if (m_text_system) m_text_system->line_cache().reuse_layouts(start.line_layout_index, end.line_layout_index);
 }
 
 void Window::reuse_paint_range(const IndexRange<PaintIndex>& range) {
@@ -376,6 +380,7 @@ void Window::reuse_paint_range(const IndexRange<PaintIndex>& range) {
   check_range(start.accessed_element_states, end.accessed_element_states, old.accessed_element_states.size());
   check_range(start.tab_stops, end.tab_stops, old.tab_stops.log_len());
   check_range(start.scene, end.scene, old.scene.paint_operations().size());
+  if (m_text_system) m_text_system->line_cache().reuse_layouts(start.line_layout_index, end.line_layout_index);
   m_next_frame.cursor_requests.insert(m_next_frame.cursor_requests.end(),
                                       old.cursor_requests.begin() + static_cast<std::ptrdiff_t>(start.cursor_requests),
                                       old.cursor_requests.begin() + static_cast<std::ptrdiff_t>(end.cursor_requests));

@@ -61,6 +61,9 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void set_menus(std::vector<menu::Menu> menus, const keymap::Keymap& keymap) override;
   std::vector<menu::PlatformMenu> menus() override { return m_menus; }
   KeyboardLayout keyboard_layout() override { return m_keyboard_layout; }
+  std::shared_ptr<text::PlatformTextSystem> text_system() override { return m_text_system; }
+  // Tests that lay out text hand in a real text system before opening windows.
+  void set_text_system(std::shared_ptr<text::PlatformTextSystem> text_system) { m_text_system = std::move(text_system); }
   void set_cursor_style(std::uint8_t style) override { m_cursor_style = style; }
   void set_clear_pending_input_callback(xstd::UniqueFunction<void()> callback) override;
   void set_action_availability_callback(xstd::UniqueFunction<bool(const action::Action&)> callback) override;
@@ -192,6 +195,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   std::size_t m_opened { 0 };
   std::vector<menu::PlatformMenu> m_menus;
   KeyboardLayout m_keyboard_layout { "00000409", "US" };
+  std::shared_ptr<text::PlatformTextSystem> m_text_system;
   std::uint8_t m_cursor_style { 0 };
   std::optional<std::string> m_restart_path;
   bool m_restarted { false };

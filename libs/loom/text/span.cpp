@@ -1,0 +1,181 @@
+#include "loom/text/span.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "loom/app/app.h"
+#include "loom/text/line_box.h"
+#include "loom/text/window_text_system.h"
+#include "xlog/xlog.h"
+#include "xstd/panic.h"
+
+namespace loom::text {
+
+namespace {
+
+constexpr const char* kTarget = "loom::components::span::span";
+
+using geometry::Pixels;
+using geometry::Size;
+using xtaffy::AvailableSpace;
+
+struct Measure {
+  std::optional<std::size_t> line_clamp;
+  xstd::SharedString text;
+  std::optional<style::TextOverflow> text_overflow;
+  std::vector<LineRun> runs;
+  std::optional<SpanElementLayouts> children;
+  SpanLayout layout;
+  Pixels line_height;
+  style::WhiteSpace white_space;
+  style::TextAlign text_align;
+  std::optional<style::OverflowWrap> overflow_wrap;
+
+  Size<Pixels> operator()(Size<std::optional<Pixels>> known, Size<AvailableSpace> available, window::Window& window,
+                          app::App&) {
+    SpanLayoutState& state = *layout;
+    const bool can_wrap = line_clamp.has_value() || white_space == style::WhiteSpace::Normal;
+    std::optional<float> wrap_width;
+    if (can_wrap && available.width.kind != AvailableSpace::Kind::MaxContent) {
+      if (known.width) wrap_width = known.width->value;
+      else if (available.width.kind == AvailableSpace::Kind::Definite) wrap_width = available.width.value;
+      else wrap_width = 0.0f;
+    }
+    std::optional<xstd::SharedString> ellipsis;
+    std::optional<style::TextOverflow::Kind> overflow;
+    if (text_overflow) {
+      ellipsis = text_overflow->ellipsis;
+      overflow = text_overflow->kind;
+    }
+    if ((wrap_width || ellipsis) && available.width.kind == AvailableSpace::Kind::MinContent) {
+      state.element_layouts.reset();
+      state.ellipsis.reset();
+      state.line_boxes.clear();
+      state.wrapped = false;
+      state.wrap_width.reset();
+      state.min_content = true;
+      state.measured = true;
+      state.measured_size = {Pixels(0), line_height};
+      state.prepainted = false;
+      return state.measured_size;
+    }
+    if (state.measured && !state.min_content && state.wrapped == wrap_width.has_value() &&
+        state.wrap_width == wrap_width && state.ellipsis == ellipsis && state.overflow == overflow) {
+      return state.measured_size;
+    }
+    std::vector<LineBox> boxes;
+    if (WindowTextSystem* window_text = window.text_system()) {
+      ShapeOptions options {line_height, wrap_width, line_clamp, overflow_wrap, children ? &*children : nullptr};
+      boxes = layout_line_boxes(*window_text, text, runs, options);
+    }
+    float width = 0, height = 0;
+    std::optional<SpanElementLayouts> element_layouts;
+    for (const auto& box : boxes) {
+      width = std::max(width, box.state->size.width.value);
+      if (box.state->span_element_layouts) {
+        if (!element_layouts) element_layouts.emplace();
+        for (auto placed : *box.state->span_element_layouts) {
+          // NOTE: placed relative to the span, so that children of later
+          // paragraphs stand below the boxes above them.
+          placed.bounds.origin.y = placed.bounds.origin.y + Pixels(height);
+          element_layouts->push_back(placed);
+        }
+      }
+      height += box.state->size.height.value;
+    }
+    state.element_layouts = std::move(element_layouts);
+    state.ellipsis = std::move(ellipsis);
+    state.wrapped = wrap_width.has_value();
+    state.wrap_width = wrap_width;
+    state.line_boxes = std::move(boxes);
+    state.min_content = false;
+    state.measured = true;
+    state.measured_size = {Pixels(std::ceil(width)), Pixels(height)};
+    state.line_height = line_height;
+    state.text_align = text_align;
+    state.overflow = overflow;
+    state.prepainted = false;
+    return state.measured_size;
+  }
+};
+
+}  // namespace
+
+Span::Span(xstd::SharedString text) : Span(std::move(text), std::nullopt, std::nullopt, new_span_layout()) {}
+
+Span::Span(xstd::SharedString text, std::optional<std::vector<SpanStyleRun>> runs,
+           std::optional<std::vector<SpanChild>> children, SpanLayout layout)
+    : m_text(std::move(text)),
+      m_span_style_runs(std::move(runs)),
+      m_children(std::move(children)),
+      m_layout(std::move(layout)) {
+  XLOG_DEBUG(kTarget, "text={}", m_text.view());
+}
+
+std::pair<element::LayoutId, Span::RequestLayoutState> Span::request_layout(
+    const std::optional<element::GlobalElementId>&, window::Window& window, app::App& app) {
+  auto runs = std::move(m_span_style_runs).value_or(std::vector<SpanStyleRun> {});
+  m_span_style_runs.reset();
+  std::optional<SpanElementLayouts> child_layouts;
+  if (m_children) {
+    child_layouts.emplace();
+    for (auto& child : *m_children) {
+      auto size = child.element.measure({AvailableSpace::min_content(), AvailableSpace::min_content()}, window, app);
+      child_layouts->push_back({child.utf8_ix, {{}, size}});
+    }
+  }
+  const style::TextStyle text_style = window.text_style();
+  const Pixels rem_size = window.rem_base_size();
+  const Pixels line_height = text_style.resolved_line_height(rem_size);
+  std::vector<LineRun> line_runs;
+  if (auto text_system = app.text_system()) {
+    line_runs = resolve_span_runs(*text_system, text_style, runs, m_text.view().size(), rem_size);
+  }
+  XLOG_DEBUG(kTarget, "text_style=.., span_style_runs={} runs, line_runs={} runs", runs.size(), line_runs.size());
+  Measure measure {text_style.line_clamp,  m_text,          text_style.text_overflow, std::move(line_runs),
+                   std::move(child_layouts), m_layout,      line_height,              text_style.white_space,
+                   text_style.text_align,  text_style.overflow_wrap};
+  return {window.request_measured_layout(style::Style {}, std::move(measure)), {}};
+}
+
+Span::PrepaintState Span::prepaint(const std::optional<element::GlobalElementId>&, element::Bounds<element::Pixels> bounds,
+                                   RequestLayoutState&, window::Window& window, app::App& app) {
+  SpanLayoutState& state = *m_layout;
+  state.prepainted = true;
+  state.bounds = bounds;
+  if (m_children && state.element_layouts) {
+    const auto& layouts = *state.element_layouts;
+    for (std::size_t i = 0; i < m_children->size() && i < layouts.size(); ++i) {
+      window.with_absolute_element_offset(bounds.origin + layouts[i].bounds.origin,
+                                          [&] { (void)(*m_children)[i].element.prepaint(window, app); });
+    }
+  }
+  return {};
+}
+
+void Span::paint(const std::optional<element::GlobalElementId>&, element::Bounds<element::Pixels>, RequestLayoutState&,
+                 PrepaintState&, window::Window& window, app::App& app) {
+  SpanLayoutState& state = *m_layout;
+  if (!state.prepainted) xstd::panic("prepaint should be completed for span layout");
+  if (m_children && state.element_layouts) {
+    for (std::size_t i = 0; i < m_children->size() && i < state.element_layouts->size(); ++i) {
+      (*m_children)[i].element.paint(window, app);
+    }
+  }
+  WindowTextSystem* window_text = window.text_system();
+  if (!window_text) return;
+  float y = state.bounds.origin.y.value;
+  for (const auto& box : state.line_boxes) {
+    XLOG_DEBUG(kTarget, "line_box={}", box.debug());
+    line_box::PaintOptions options {{state.bounds.origin.x, Pixels(y)}, state.bounds.size.width, state.text_align,
+                                    state.ellipsis, std::nullopt};
+    auto painted = line_box::paint(box, options, window, *window_text);
+    if (painted.is_error()) XLOG_ERROR(kTarget, "failed to paint a line box: {}", painted.error().display());
+    y += box.state->size.height.value;
+  }
+}
+
+element::AnyElement span(xstd::SharedString text) { return Span(std::move(text)).into_element(); }
+
+}  // namespace loom::text
