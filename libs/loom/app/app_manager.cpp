@@ -146,6 +146,7 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
   });
   platform_window->on_request_frame([weak, handle](bool require_presentation, bool force_render) {
     (void)weak.update_window(handle, [require_presentation, force_render](Window& window, App& app) {
+      window.run_next_frame_callbacks(app);
       const bool draw = force_render || window.invalidator().is_dirty();
       if (draw) {
         window.draw(app);

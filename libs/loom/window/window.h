@@ -122,6 +122,17 @@ class Window {
   // Views in it may not reuse their cached output in this draw.
   const std::unordered_set<entity::EntityId>& dirty_views() const { return m_dirty_views; }
 
+  // ---- Next frame
+  // `f(Window&, App&)` once, at the platform's next frame request, before
+  // the window decides whether it is dirty.
+  void on_next_frame(xstd::UniqueFunction<void(Window&, app::App&)> f) { m_next_frame_callbacks.push_back(std::move(f)); }
+  // The view being rendered is notified at the next frame, so it draws
+  // again (animations); stops the program outside a view's render.
+  void schedule_redraw_next_frame();
+  // Runs the callbacks registered so far; those they register wait for the
+  // frame after.
+  void run_next_frame_callbacks(app::App& app);
+
   // ---- Building a frame (inside the renderer)
   template <class F>
   void with_node(F&& f) {
@@ -454,6 +465,7 @@ class Window {
   RootBuilder m_root;
   ViewBuilder m_prompt_view;
   std::unordered_set<entity::EntityId> m_dirty_views;
+  std::vector<xstd::UniqueFunction<void(Window&, app::App&)>> m_next_frame_callbacks;
   geometry::Point<geometry::Pixels> m_mouse_position {};
   HitTest m_mouse_hit_test;
   HitboxGroups m_group_hitboxes;
