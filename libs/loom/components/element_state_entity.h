@@ -26,9 +26,10 @@ struct ElementStateEntity {
 
 template <class T, class Make>
 entity::Entity<T> element_state_entity(const std::optional<element::ElementId>& owner, window::Window& window,
-                                       app::App& app, Make&& make, const char* child_name = "renderer") {
+                                       app::App& app, Make&& make,
+                                       xstd::SharedString child_name = xstd::SharedString("renderer")) {
   const element::ElementId base = owner ? *owner : element::ElementId::integer(0);
-  const element::GlobalElementId key = window.push_element_id(element::ElementId::named_child(base, child_name));
+  const element::GlobalElementId key = window.push_element_id(element::ElementId::named_child(base, std::move(child_name)));
   window.pop_element_id();
   return window.template with_element_state<ElementStateEntity<T>>(
       key, [&](std::optional<ElementStateEntity<T>> state, window::Window& w) {
