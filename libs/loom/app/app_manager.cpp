@@ -145,8 +145,17 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
     log_error(weak.update_window(handle, [](Window& window, App&) { window.remove_window(); }));
   });
   platform_window->on_request_frame([weak, handle](bool require_presentation, bool force_render) {
+    // Callbacks registered for this frame run first, each once, in their own
+    // update; those they register wait for the next request.
+    std::vector<Window::FrameCallback> callbacks;
+    (void)weak.update_window(handle, [&](Window& window, App&) { callbacks = window.take_next_frame_callbacks(); });
+    if (!callbacks.empty()) {
+      auto ran = weak.update_window(handle, [&](Window& window, App& app) {
+        for (auto& callback : callbacks) std::exchange(callback, {})(window, app);
+      });
+      if (ran.is_error()) XLOG_ERROR("loom::window::window", "{}", ran.error().display());
+    }
     (void)weak.update_window(handle, [require_presentation, force_render](Window& window, App& app) {
-      window.run_next_frame_callbacks(app);
       const bool draw = force_render || window.invalidator().is_dirty();
       if (draw) {
         window.draw(app);

@@ -51,18 +51,16 @@ void Window::request_redraw() {
   }
 }
 
-// ---- Next frame
-
 void Window::schedule_redraw_next_frame() {
-  const entity::EntityId view = current_view();
-  XLOG_DEBUG("loom::window::window::animation", "entity_id={}", view.debug());
-  on_next_frame([view](Window&, app::App& app) { app.notify(view); });
-}
-
-void Window::run_next_frame_callbacks(app::App& app) {
-  auto callbacks = std::move(m_next_frame_callbacks);
-  m_next_frame_callbacks.clear();
-  for (auto& callback : callbacks) callback(*this, app);
+  auto view = current_view_if_any();
+  XLOG_DEBUG("loom::window::window::animation", "entity_id={}", view ? view->debug() : std::string("None"));
+  on_next_frame([view](Window& w, app::App& app) {
+    if (view) {
+      app.notify(*view);
+    } else {
+      w.request_redraw();
+    }
+  });
 }
 
 // ---- Prompts

@@ -67,6 +67,8 @@ class Window {
   using Renderer = xstd::UniqueFunction<void(Window&, app::App&)>;
   // Builds the root element of a frame.
   using RootBuilder = xstd::UniqueFunction<element::AnyElement(Window&, app::App&)>;
+  // Runs once at the start of the next frame request.
+  using FrameCallback = xstd::UniqueFunction<void(Window&, app::App&)>;
 
   Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow> platform_window,
          std::shared_ptr<keymap::Keymap> keymap, float rem_size = 16.0f);
@@ -89,6 +91,13 @@ class Window {
   void set_refreshing(bool refreshing) { m_refreshing = refreshing; }
   // Marks the window dirty unless it is drawing.
   void request_redraw();
+  // `f` runs at the start of the next frame request; one registered while
+  // those run waits for the request after.
+  void on_next_frame(FrameCallback f) { m_next_frame_callbacks.push_back(std::move(f)); }
+  // The view being rendered is notified at the start of the next frame (a
+  // window drawn without views is redrawn instead).
+  void schedule_redraw_next_frame();
+  std::vector<FrameCallback> take_next_frame_callbacks() { return std::exchange(m_next_frame_callbacks, {}); }
 
   // ---- Prompts
   // Shows a modal prompt: through the application's prompt renderer when
@@ -121,17 +130,6 @@ class Window {
   Frame& next_frame() { return m_next_frame; }
   // Views in it may not reuse their cached output in this draw.
   const std::unordered_set<entity::EntityId>& dirty_views() const { return m_dirty_views; }
-
-  // ---- Next frame
-  // `f(Window&, App&)` once, at the platform's next frame request, before
-  // the window decides whether it is dirty.
-  void on_next_frame(xstd::UniqueFunction<void(Window&, app::App&)> f) { m_next_frame_callbacks.push_back(std::move(f)); }
-  // The view being rendered is notified at the next frame, so it draws
-  // again (animations); stops the program outside a view's render.
-  void schedule_redraw_next_frame();
-  // Runs the callbacks registered so far; those they register wait for the
-  // frame after.
-  void run_next_frame_callbacks(app::App& app);
 
   // ---- Building a frame (inside the renderer)
   template <class F>
@@ -465,7 +463,6 @@ class Window {
   RootBuilder m_root;
   ViewBuilder m_prompt_view;
   std::unordered_set<entity::EntityId> m_dirty_views;
-  std::vector<xstd::UniqueFunction<void(Window&, app::App&)>> m_next_frame_callbacks;
   geometry::Point<geometry::Pixels> m_mouse_position {};
   HitTest m_mouse_hit_test;
   HitboxGroups m_group_hitboxes;
@@ -473,6 +470,7 @@ class Window {
   std::uint64_t m_next_tooltip_id { 0 };
   std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
   std::optional<geometry::Bounds<geometry::Pixels>> m_requested_autoscroll;
+  std::vector<FrameCallback> m_next_frame_callbacks;
   bool m_needs_present { false };
   std::uint64_t m_draw_count { 0 };
   bool m_refreshing { false };
