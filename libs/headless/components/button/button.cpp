@@ -22,6 +22,21 @@ loom::element::AnyElement Button::into_element() && { return loom::element::make
 
 std::optional<loom::element::ElementId> Button::id() const { return loom::element::ElementId::name(kComponentName); }
 
+loom::style::StyleRefinement button_flex_row_center(loom::style::StyleRefinement r) {
+  r.display = loom::style::Display::Flex;
+  r.flex_direction = loom::style::FlexDirection::Row;
+  r.align_items = loom::style::AlignItems::Center;
+  r.justify_content = loom::style::AlignContent::Center;
+  return r;
+}
+
+bool button_is_icon_only(const Button& button) {
+  if (!button.base) xstd::panic("default option value must be present");
+  // NOTE: the framework has no svg element yet, so a lone icon child is not
+  // recognised by its type; the flag decides.
+  return button.icon_only;
+}
+
 void strip_listeners(loom::components::Interactivity& base) {
   base.mouse_down_listeners.clear();
   base.mouse_up_listeners.clear();

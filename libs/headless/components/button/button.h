@@ -52,6 +52,7 @@ class Button {
   StyleModifiers hover_modifiers;
   bool disabled { false };
   bool selected { false };
+  bool icon_only { false };
   std::optional<std::chrono::nanoseconds> hold_delay;
   std::optional<std::chrono::nanoseconds> repeat_interval;
   std::shared_ptr<HoldCallback> on_hold;
@@ -78,6 +79,12 @@ class Button {
     state.child.paint(window, app);
   }
 };
+
+// Display flex, direction row, items and content centred; the rest kept.
+loom::style::StyleRefinement button_flex_row_center(loom::style::StyleRefinement r);
+// Whether the button shows only an icon (its flag); stops the program once
+// the button's element base was taken.
+bool button_is_icon_only(const Button& button);
 
 // Clears every listener list of an element base, so none of its handlers runs.
 void strip_listeners(loom::components::Interactivity& base);
