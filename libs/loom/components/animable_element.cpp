@@ -135,9 +135,7 @@ std::pair<element::LayoutId, AnimableElement::RequestLayoutState> AnimableElemen
       window.on_next_frame([](Window& w, app::App&) { w.request_redraw(); });
     }
   }
-  element::AnyElement element = element::make_element(std::move(child));
-  const element::LayoutId layout_id = element.request_layout(window, app);
-  return {layout_id, RequestLayoutState {std::move(element)}};
+  return layout_child(element::make_element(std::move(child)), window, app);
 }
 
 }  // namespace loom::components

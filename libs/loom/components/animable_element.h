@@ -17,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include "loom/components/delegating_element.h"
 #include "loom/components/div.h"
 #include "loom/platform/dispatcher.h"
 
@@ -74,12 +75,8 @@ struct AnimationElementState {
   platform::Instant start {};
 };
 
-class AnimableElement {
+class AnimableElement : public DelegatingElement {
  public:
-  struct RequestLayoutState {
-    element::AnyElement child;
-  };
-  struct PrepaintState {};
   using Animator = std::function<Div(Div, float eased, Window&, app::App&)>;
   using OnComplete = std::function<void(Window&, app::App&)>;
 
@@ -114,15 +111,6 @@ class AnimableElement {
   std::optional<element::ElementId> id() const { return element_id; }
   std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<GlobalElementId>& id,
                                                                   Window& window, app::App& app);
-  PrepaintState prepaint(const std::optional<GlobalElementId>&, Bounds<Pixels>, RequestLayoutState& state,
-                         Window& window, app::App& app) {
-    (void)state.child.prepaint(window, app);
-    return {};
-  }
-  void paint(const std::optional<GlobalElementId>&, Bounds<Pixels>, RequestLayoutState& state, PrepaintState&,
-             Window& window, app::App& app) {
-    state.child.paint(window, app);
-  }
 };
 
 }  // namespace loom::components

@@ -47,8 +47,7 @@ std::pair<loom::element::LayoutId, AsyncPattern::RequestLayoutState> AsyncPatter
                 })
                 .into_element();
   }
-  const loom::element::LayoutId layout_id = child.request_layout(window, app);
-  return {layout_id, RequestLayoutState {std::move(child)}};
+  return layout_child(std::move(child), window, app);
 }
 
 }  // namespace headless::components::async_pattern

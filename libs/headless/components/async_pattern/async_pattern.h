@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "loom/components/delegating_element.h"
 #include "loom/element/drawable.h"
 #include "loom/style/style.h"
 #include "xstd/shared_string.h"
@@ -20,11 +21,7 @@ namespace headless::components::async_pattern {
 // progress of exactly 1 shows the first frame.
 std::size_t frame_index(float progress, std::size_t n);
 
-struct AsyncPattern {
-  struct RequestLayoutState {
-    loom::element::AnyElement child;
-  };
-  struct PrepaintState {};
+struct AsyncPattern : loom::components::DelegatingElement {
 
   loom::style::StyleRefinement style;
   // Static texts: no allocation per frame.
@@ -34,16 +31,6 @@ struct AsyncPattern {
   std::optional<loom::element::ElementId> id() const;
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app) {
-    (void)state.child.prepaint(window, app);
-    return {};
-  }
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app) {
-    state.child.paint(window, app);
-  }
 };
 
 }  // namespace headless::components::async_pattern

@@ -85,9 +85,7 @@ std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_l
     }
   }
 
-  loom::element::AnyElement element = loom::element::make_element(std::move(div));
-  const loom::element::LayoutId layout_id = element.request_layout(window, app);
-  return {layout_id, RequestLayoutState {std::move(element)}};
+  return layout_child(loom::element::make_element(std::move(div)), window, app);
 }
 
 }  // namespace headless::components::button

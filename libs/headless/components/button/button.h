@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "loom/components/delegating_element.h"
 #include "loom/components/div.h"
 #include "loom/executor/executor.h"
 #include "loom/style/style_modifiers.h"
@@ -33,13 +34,9 @@ struct HoldState {
   std::optional<loom::executor::Task<void>> task;
 };
 
-class Button {
+class Button : public loom::components::DelegatingElement {
  public:
   using HoldCallback = std::function<void(loom::window::Window&, loom::app::App&)>;
-  struct RequestLayoutState {
-    loom::element::AnyElement child;
-  };
-  struct PrepaintState {};
 
   std::optional<loom::element::ElementId> element_id;
   // Taken at layout.
@@ -68,16 +65,6 @@ class Button {
   std::optional<loom::element::ElementId> id() const;
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app) {
-    (void)state.child.prepaint(window, app);
-    return {};
-  }
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app) {
-    state.child.paint(window, app);
-  }
 };
 
 // Display flex, direction row, items and content centred; the rest kept.

@@ -44,9 +44,7 @@ loom::entity::Entity<CheckboxRenderer> Checkbox::render(loom::window::Window& wi
 
 std::pair<loom::element::LayoutId, Checkbox::RequestLayoutState> Checkbox::request_layout(
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  loom::element::AnyElement child = loom::components::AnyView::from(render(window, app)).into_element();
-  const loom::element::LayoutId layout_id = child.request_layout(window, app);
-  return {layout_id, RequestLayoutState {std::move(child)}};
+  return layout_child(loom::components::AnyView::from(render(window, app)).into_element(), window, app);
 }
 
 }  // namespace headless::components::checkbox

@@ -12,16 +12,13 @@
 #include <optional>
 
 #include "headless/components/checkbox/xrenderer.h"
+#include "loom/components/delegating_element.h"
 #include "loom/element/drawable.h"
 
 namespace headless::components::checkbox {
 
-class Checkbox {
+class Checkbox : public loom::components::DelegatingElement {
  public:
-  struct RequestLayoutState {
-    loom::element::AnyElement child;
-  };
-  struct PrepaintState {};
 
   CheckboxProps props;
   std::optional<loom::entity::Entity<CheckboxRenderer>> renderer;
@@ -34,16 +31,6 @@ class Checkbox {
   std::optional<loom::element::ElementId> id() const;
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app) {
-    (void)state.child.prepaint(window, app);
-    return {};
-  }
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app) {
-    state.child.paint(window, app);
-  }
 };
 
 loom::entity::Entity<CheckboxRenderer> new_checkbox_renderer(loom::app::App& app);

@@ -88,9 +88,7 @@ std::pair<loom::element::LayoutId, Slider::RequestLayoutState> Slider::request_l
     if (!r.self.upgrade()) r.self = cx.weak_entity();
     r.props = std::move(props);
   });
-  loom::element::AnyElement child = loom::components::AnyView::from(handle).into_element();
-  const loom::element::LayoutId layout_id = child.request_layout(window, app);
-  return {layout_id, RequestLayoutState {std::move(child)}};
+  return layout_child(loom::components::AnyView::from(handle).into_element(), window, app);
 }
 
 loom::element::AnyElement SliderRenderer::render(loom::window::Window&, loom::app::App&) {

@@ -13,16 +13,13 @@
 #include <optional>
 
 #include "headless/components/slider/xrenderer.h"
+#include "loom/components/delegating_element.h"
 #include "loom/element/drawable.h"
 
 namespace headless::components::slider {
 
-class Slider {
+class Slider : public loom::components::DelegatingElement {
  public:
-  struct RequestLayoutState {
-    loom::element::AnyElement child;
-  };
-  struct PrepaintState {};
 
   SliderProps props;
   std::optional<loom::entity::Entity<SliderRenderer>> renderer;
@@ -33,16 +30,6 @@ class Slider {
   std::optional<loom::element::ElementId> id() const;
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app) {
-    (void)state.child.prepaint(window, app);
-    return {};
-  }
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app) {
-    state.child.paint(window, app);
-  }
 };
 
 // A renderer the owner keeps (instead of element state).

@@ -136,9 +136,7 @@ std::pair<loom::element::LayoutId, Motion::RequestLayoutState> Motion::request_l
     if (!r.style) r.initialise(settings, now, app);
     r.settings = std::move(settings);
   });
-  loom::element::AnyElement child = loom::components::AnyView::from(handle).into_element();
-  const loom::element::LayoutId layout_id = child.request_layout(window, app);
-  return {layout_id, RequestLayoutState {std::move(child)}};
+  return layout_child(loom::components::AnyView::from(handle).into_element(), window, app);
 }
 
 }  // namespace headless::components::motion

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "headless/components/motion/xhelper/motion_style.h"
+#include "loom/components/delegating_element.h"
 #include "loom/components/div.h"
 #include "loom/entity/any_entity.h"
 
@@ -70,12 +71,8 @@ class MotionRenderer {
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
 
-class Motion {
+class Motion : public loom::components::DelegatingElement {
  public:
-  struct RequestLayoutState {
-    loom::element::AnyElement child;
-  };
-  struct PrepaintState {};
 
   MotionSettings settings;
   std::optional<loom::entity::Entity<MotionRenderer>> renderer;
@@ -91,16 +88,6 @@ class Motion {
   std::optional<loom::element::ElementId> id() const;
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app) {
-    (void)state.child.prepaint(window, app);
-    return {};
-  }
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app) {
-    state.child.paint(window, app);
-  }
 };
 
 }  // namespace headless::components::motion
