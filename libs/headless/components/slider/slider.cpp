@@ -101,28 +101,31 @@ loom::element::AnyElement SliderRenderer::render(loom::window::Window&, loom::ap
   const loom::entity::EntityId my_id = weak.entity_id();
 
   // The thumb.
-  Div thumb = loom::components::div().with_id(loom::element::ElementId::name("Thumb"));
+  Div thumb =
+      loom::components::div()
+          .with_id(loom::element::ElementId::name("Thumb"))
+          .on_drag(ThumbDrag {my_id},
+                   [my_id](loom::geometry::Point<Pixels>, loom::window::Window& w,
+                           loom::app::App& app) -> loom::window::ViewBuilder {
+                     w.stop_propagation();
+                     auto view = app.new_entity<ThumbDrag>([my_id](loom::app::Context<ThumbDrag>&) { return ThumbDrag {my_id}; });
+                     return loom::components::AnyView::from(view).builder();
+                   })
+          .on_mouse_move([weak, my_id](const loom::window::MouseMoveEvent& e, loom::window::DispatchPhase phase,
+                                       const loom::window::Hitbox&, loom::window::Window&, loom::app::App& app) {
+            if (phase != loom::window::DispatchPhase::Capture) return;
+            const loom::window::AnyDrag* drag = app.active_drag();
+            if (!drag) return;
+            const ThumbDrag* payload = drag->get<ThumbDrag>();
+            if (!payload || payload->renderer_id != my_id) return;  // another kind of drag, or another slider's
+            (void)weak.update(app, [&](SliderRenderer& r, loom::app::Context<SliderRenderer>& cx) {
+              r.set_from_position(e.position, cx);
+            });
+          });
   place_thumb(*thumb.interactivity.base_style, axis, p.inverted, pos);
-  (void)std::move(thumb).on_drag(ThumbDrag {my_id}, [my_id](loom::geometry::Point<Pixels>, loom::window::Window& w,
-                                                             loom::app::App& app) -> loom::window::ViewBuilder {
-    w.stop_propagation();
-    auto view = app.new_entity<ThumbDrag>([my_id](loom::app::Context<ThumbDrag>&) { return ThumbDrag {my_id}; });
-    return loom::components::AnyView::from(view).builder();
-  });
-  (void)std::move(thumb).on_mouse_move([weak, my_id](const loom::window::MouseMoveEvent& e,
-                                                       loom::window::DispatchPhase phase, const loom::window::Hitbox&,
-                                                       loom::window::Window&, loom::app::App& app) {
-    if (phase != loom::window::DispatchPhase::Capture) return;
-    const loom::window::AnyDrag* drag = app.active_drag();
-    if (!drag) return;
-    const ThumbDrag* payload = drag->get<ThumbDrag>();
-    if (!payload || payload->renderer_id != my_id) return;  // another kind of drag, or another slider's
-    (void)weak.update(app, [&](SliderRenderer& r, loom::app::Context<SliderRenderer>& cx) {
-      r.set_from_position(e.position, cx);
-    });
-  });
   if (p.show_value) {
-    (void)std::move(thumb).tooltip(tooltip::text_tooltip_builder(xstd::SharedString(loom::geometry::shortest_decimal(current))));
+    thumb.interactivity.tooltip =
+        tooltip::text_tooltip_builder(xstd::SharedString(loom::geometry::shortest_decimal(current)));
   }
   thumb.interactivity.base_style->refine(loom::style::fold_style_modifiers(p.thumb_style_modifiers));
 
@@ -158,7 +161,7 @@ loom::element::AnyElement SliderRenderer::render(loom::window::Window&, loom::ap
     root.interactivity.bounds_name = "SliderTrack";
   }
   if (!p.disabled) {
-    (void)std::move(root).on_mouse_down([weak](const loom::window::MouseDownEvent& e, loom::window::DispatchPhase phase,
+    root.interactivity.mouse_down_listeners.push_back([weak](const loom::window::MouseDownEvent& e, loom::window::DispatchPhase phase,
                                                 const loom::window::Hitbox& hitbox, loom::window::Window& w,
                                                 loom::app::App& app) {
       if (phase != loom::window::DispatchPhase::Bubble || e.button != loom::window::MouseButton::Left ||

@@ -56,7 +56,9 @@ loom::element::AnyElement Tooltip::render(loom::window::Window& window, loom::ap
   const auto& container = app.global<theme::Theme>().tooltip_container;
   loom::components::Div box = container ? (*container)(loom::components::div(), window, app)
                                         : tooltip_container_style(loom::components::div());
-  if (builder) (void)std::move(box).children_from((*builder)(window, app));
+  if (builder) {
+    for (auto& element : (*builder)(window, app)) box.children.push_back(std::move(element));
+  }
   return loom::components::div().child(std::move(box).into_element()).into_element();
 }
 
