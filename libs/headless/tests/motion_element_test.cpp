@@ -191,6 +191,25 @@ TEST(MotionElement, WithInstantAChangedTargetShowsOneSteppedFrameAndIsReachedOnT
   EXPECT_EQ(*w.log, (std::vector<std::string> {"start 1", "complete 2"}));
 }
 
+TEST(MotionElement, WithoutAnOwnersRendererItsValuesLiveInElementStateAcrossFrames) {
+  loom::tests::ViewWindow t([](Window&, App&) {
+    Motion m = Motion::from(loom::tests::swatch(10, 10));
+    m.settings.initial[P::Opacity] = 0;
+    m.settings.animate.values[P::Opacity] = 1;
+    return std::move(m).into_element();
+  });
+  // A renderer made anew each frame would start the fade again for ever.
+  int drawn = 0;
+  for (; drawn < 100; ++drawn) {
+    t.cx.platform().advance_clock_without_running(kFrame);
+    const auto before = t.draw_count();
+    t.frame();
+    if (t.draw_count() == before) break;
+  }
+  EXPECT_LT(drawn, 30);
+  EXPECT_FLOAT_EQ(t.platform_window().last_scene().quads().at(0).fill.color.a, 1.0f);
+}
+
 TEST(MotionVariants, SelectionFollowsGesturesOverrideAndFallback) {
   struct Case {
     const char* name;
