@@ -2,7 +2,7 @@
 
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
-#include "loom/components/element_state_entity.h"
+#include "headless/components/element_state_entity.h"
 
 namespace headless::components::checkbox {
 
@@ -34,7 +34,9 @@ std::optional<loom::element::ElementId> Checkbox::id() const { return loom::elem
 loom::entity::Entity<CheckboxRenderer> Checkbox::render(loom::window::Window& window, loom::app::App& app) {
   const std::optional<loom::element::ElementId> own = props.base ? props.base->element_id : std::nullopt;
   loom::entity::Entity<CheckboxRenderer> handle =
-      renderer ? *renderer : loom::components::element_state_entity<CheckboxRenderer>(own, window, app, make_renderer);
+      renderer ? *renderer
+               : components::element_state_entity<CheckboxRenderer>(own ? *own : loom::element::ElementId::integer(0),
+                                                                     window, app);
   app.update_entity(handle, [&](CheckboxRenderer& r, loom::app::Context<CheckboxRenderer>& cx) {
     if (!r.self.upgrade()) r.self = cx.weak_entity();
     r.props = std::move(props);

@@ -3,7 +3,7 @@
 #include "headless/components/tooltip/tooltip.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
-#include "loom/components/element_state_entity.h"
+#include "headless/components/element_state_entity.h"
 #include "xlog/xlog.h"
 
 namespace headless::components::slider {
@@ -83,7 +83,9 @@ std::pair<loom::element::LayoutId, Slider::RequestLayoutState> Slider::request_l
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
   std::optional<loom::element::ElementId> own = props.base ? props.base->element_id : std::nullopt;
   loom::entity::Entity<SliderRenderer> handle =
-      renderer ? *renderer : loom::components::element_state_entity<SliderRenderer>(own, window, app, make_renderer);
+      renderer ? *renderer
+               : components::element_state_entity<SliderRenderer>(own ? *own : loom::element::ElementId::integer(0),
+                                                                   window, app);
   app.update_entity(handle, [&](SliderRenderer& r, loom::app::Context<SliderRenderer>& cx) {
     if (!r.self.upgrade()) r.self = cx.weak_entity();
     r.props = std::move(props);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "headless/components/axis.h"
 #include "loom/components/interactivity.h"
 #include "loom/entity/any_entity.h"
 #include "loom/style/style_modifiers.h"
@@ -23,7 +24,7 @@ class Context;
 
 namespace headless::components::slider {
 
-enum class Axis : std::uint8_t { Vertical = 0, Horizontal = 1 };
+using components::Axis;
 
 using ChangeListener = std::shared_ptr<const std::function<void(float, loom::app::App&)>>;
 

@@ -2,7 +2,7 @@
 
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
-#include "loom/components/element_state_entity.h"
+#include "headless/components/element_state_entity.h"
 #include "loom/components/empty.h"
 #include "xstd/panic.h"
 
@@ -129,8 +129,8 @@ std::pair<loom::element::LayoutId, Motion::RequestLayoutState> Motion::request_l
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
   loom::entity::Entity<MotionRenderer> handle =
       renderer ? *renderer
-               : loom::components::element_state_entity<MotionRenderer>(
-                     settings.element_id, window, app, [](loom::app::Context<MotionRenderer>&) { return MotionRenderer {}; });
+               : components::element_state_entity<MotionRenderer>(
+                     settings.element_id ? *settings.element_id : loom::element::ElementId::integer(0), window, app);
   const loom::platform::Instant now = app.background_executor().now();
   app.update_entity(handle, [&](MotionRenderer& r, loom::app::Context<MotionRenderer>&) {
     if (!r.style) r.initialise(settings, now, app);
