@@ -9,6 +9,7 @@
 #include "loom-windows/platform/sdl_keys.h"
 #include "loom-windows/platform/window_renderer.h"
 #include "xlog/xlog.h"
+#include "xstd/string_utf.h"
 
 namespace loom_windows::platform {
 
@@ -446,6 +447,7 @@ void SdlWindow::handle_event(const SDL_Event& event) {
       send_pointer(input);
       break;
     }
+    case SDL_TEXTEDITING: handle_editing(event.edit); break;
     case SDL_MOUSEBUTTONDOWN: handle_button(event, true); break;
     case SDL_MOUSEBUTTONUP: handle_button(event, false); break;
     case SDL_MOUSEWHEEL: {
@@ -510,6 +512,25 @@ bool SdlWindow::handle_key_down(const SDL_KeyboardEvent& event) {
 void SdlWindow::handle_text(const SDL_TextInputEvent& event) {
   if (!m_input_handler || !m_input_handler->accepts_text_input()) return;
   m_input_handler->replace_text_in_range(std::nullopt, event.text);
+}
+
+void SdlWindow::handle_editing(const SDL_TextEditingEvent& event) {
+  if (!m_input_handler || !m_input_handler->accepts_text_input()) return;
+  std::string_view text(event.text);
+  // Characters to UTF-16 units: the handler speaks the platform's units.
+  auto units_before = [&](std::int64_t chars) {
+    std::size_t units = 0;
+    std::size_t at = 0;
+    for (std::int64_t c = 0; c < chars && at < text.size(); ++c) {
+      char32_t ch = 0;
+      at += xstd::string_utf::decode_char(text, at, ch);
+      units += ch > 0xFFFF ? 2 : 1;
+    }
+    return units;
+  };
+  std::size_t start = units_before(std::max<std::int64_t>(0, event.start));
+  std::size_t end = units_before(std::max<std::int64_t>(0, event.start) + std::max<std::int64_t>(0, event.length));
+  m_input_handler->replace_and_mark_text_in_range(std::nullopt, text, std::pair(start, end));
 }
 
 void SdlWindow::request_frame(bool force) {

@@ -21,6 +21,7 @@ struct SDL_Window;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 struct SDL_TextInputEvent;
+struct SDL_TextEditingEvent;
 
 namespace loom_windows::gpu {
 class GpuDevices;
@@ -131,6 +132,9 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   // True when the window took the key; SDL's text event after it is then dropped.
   bool handle_key_down(const SDL_KeyboardEvent& event);
   void handle_text(const SDL_TextInputEvent& event);
+  // A composition step of the input method: the marked text and the
+  // selection within it, counted in characters by SDL.
+  void handle_editing(const SDL_TextEditingEvent& event);
   // A paint: queued input first, then the frame (with force: after clearing
   // the renderer's skip flag); parked while minimised.
   void request_frame(bool force);

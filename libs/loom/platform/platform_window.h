@@ -88,6 +88,12 @@ class InputHandler {
   // Inserts the text at the selection, replacing it.
   virtual void replace_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> range,
                                      std::string_view text) = 0;
+  // One step of an input-method composition: the text replaces the marked
+  // text (or the selection) and becomes the marked text; `selected` is a
+  // range within it. UTF-16 units. Handlers without compositions ignore it.
+  virtual void replace_and_mark_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> /*range*/,
+                                              std::string_view /*text*/,
+                                              std::optional<std::pair<std::size_t, std::size_t>> /*selected*/) {}
 };
 
 class PlatformWindow {

@@ -133,7 +133,7 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
   if (provider.kind() != ProviderKind::AmazonBedrock)
     co_return xstd::error(provider.name().into_string() + " does not support stream language request");
   Request request = build_request(settings, context);
-  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug(request));
+  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug_whole(request));
   auto built = converse_http_request(request, provider.api_url().view(), provider.api_key());
   http_client::Request http = CO_TRY(std::move(built));
   const std::shared_ptr<http_client::HttpClient> client = provider.http_client();
