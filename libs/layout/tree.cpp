@@ -1,5 +1,6 @@
 #include "layout/tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -191,6 +192,7 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
     d.rounded.emplace_back();
     d.boxes.emplace_back();
   }
+  d.touched = std::max(d.touched, index + 1);
   Node& n = d.nodes[index];
   n.reset();
   n.alive = true;
@@ -260,13 +262,17 @@ void LayoutTree::clear() {
   detail::TreeData& d = m_storage->data;
   d.free_slots.clear();
   // NOTE: slots are kept and reused lowest first; their versions move on,
-  // so every earlier id is stale.
-  for (size_t i = d.nodes.size(); i-- > 0;) {
+  // so every earlier id is stale. Only the slots used since the last clear
+  // need the walk: a frame that used few of a large tree's slots (cached
+  // views) pays for those few.
+  for (size_t i = d.touched; i-- > 0;) {
     Node& n = d.nodes[i];
-    if (n.alive) ++n.version;
+    if (!n.alive) continue;  // freed nodes were reset then
+    ++n.version;
     n.reset();
-    d.free_slots.push_back(static_cast<uint32_t>(i));
   }
+  for (size_t i = d.nodes.size(); i-- > 0;) d.free_slots.push_back(static_cast<uint32_t>(i));
+  d.touched = 0;
   d.live = 0;
 }
 

@@ -178,6 +178,9 @@ struct TreeData {
   std::vector<Layout> rounded {};
   std::vector<Box> boxes {};
   std::vector<uint32_t> free_slots {};
+  // Slots below this were handed out since the last clear; the rest are
+  // still as that clear left them.
+  uint32_t touched { 0 };
   ScratchPool scratch {};
   size_t live { 0 };
   uint64_t measure_calls { 0 };

@@ -1,6 +1,7 @@
 #include "loom/app/app_manager.h"
 
 #include "loom/app/app.h"
+#include "loom/app/frame_request.h"
 #include "xlog/xlog.h"
 
 namespace loom::app::app_manager {
@@ -145,27 +146,7 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
     log_error(weak.update_window(handle, [](Window& window, App&) { window.remove_window(); }));
   });
   platform_window->on_request_frame([weak, handle](bool require_presentation, bool force_render) {
-    // Callbacks registered for this frame run first, each once, in their own
-    // update; those they register wait for the next request.
-    std::vector<Window::FrameCallback> callbacks;
-    (void)weak.update_window(handle, [&](Window& window, App&) { callbacks = window.take_next_frame_callbacks(); });
-    if (!callbacks.empty()) {
-      auto ran = weak.update_window(handle, [&](Window& window, App& app) {
-        for (auto& callback : callbacks) std::exchange(callback, {})(window, app);
-      });
-      if (ran.is_error()) XLOG_ERROR("loom::window::window", "{}", ran.error().display());
-    }
-    (void)weak.update_window(handle, [require_presentation, force_render](Window& window, App& app) {
-      const bool draw = force_render || window.invalidator().is_dirty();
-      if (draw) {
-        window.draw(app);
-        window.present();
-        app.element_arena().clear();
-      } else if (require_presentation || window.needs_present()) {
-        window.present();
-      }
-      if (window.platform_window()) window.platform_window()->completed_frame();
-    });
+    frame_request::handle(weak, handle, require_presentation, force_render);
   });
   platform_window->on_resize([weak, handle, log_error]() {
     log_error(weak.update_window(handle, [](Window& window, App& app) { window.bounds_changed(app); }));

@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "loom/components/bounded.h"
 #include "loom/components/interactivity.h"
+#include "loom/components/stateful_element.h"
 #include "loom/element/drawable.h"
 
 namespace loom::components {
@@ -99,6 +101,11 @@ class Div {
     interactivity.scroll_wheel_listeners.push_back(std::move(f));
     return std::move(*this);
   }
+  // Both phases; the handler checks the phase.
+  Div&& on_pinch(MouseHandler<window::PinchEvent> f) && {
+    interactivity.pinch_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
   Div&& on_hover(HoverHandler f) && {
     interactivity.hover_listener = std::move(f);
     return std::move(*this);
@@ -152,11 +159,67 @@ class Div {
     interactivity.hitbox_blocking = blocking;
     return std::move(*this);
   }
+  template <class F>
+  Div&& focus_visible(F&& f) && {
+    if (!interactivity.focus_visible_style) {
+      interactivity.focus_visible_style = std::make_unique<style::StyleRefinement>();
+    }
+    f(*interactivity.focus_visible_style);
+    return std::move(*this);
+  }
+  // `f(const A&, Window&, App&)` when an action A reaches the element's
+  // node on its way out (bubble); `capture_action` on its way in.
+  template <class A, class F>
+  Div&& on_action(F&& f) && {
+    add_action_listener<A>(DispatchPhase::Bubble, std::forward<F>(f));
+    return std::move(*this);
+  }
+  template <class A, class F>
+  Div&& capture_action(F&& f) && {
+    add_action_listener<A>(DispatchPhase::Capture, std::forward<F>(f));
+    return std::move(*this);
+  }
+  // The element's id becomes Name(name); the result remembers it.
+  StatefulElement<Div> with_name_id(xstd::SharedString name) && {
+    auto id = element::ElementId::name(std::move(name));
+    interactivity.element_id = id;
+    return StatefulElement<Div>(std::move(*this), std::move(id));
+  }
+  // A fresh div around a given interactive part.
+  static Div with_interactivity(Interactivity part) {
+    Div out;
+    out.interactivity = std::move(part);
+    return out;
+  }
+  Div&& flex_col_center() && {
+    auto& s = *interactivity.base_style;
+    s.display = style::Display::Flex;
+    s.flex_direction = style::FlexDirection::Column;
+    s.align_items = style::AlignItems::Center;
+    s.justify_content = style::AlignContent::Center;
+    return std::move(*this);
+  }
+  Div&& with_bounded_child(Bounded child) && {
+    children.push_back(std::move(child).into_element());
+    return std::move(*this);
+  }
   Div&& on_key_down(KeyDownHandler f) && {
     interactivity.key_down_listeners.push_back(std::move(f));
     return std::move(*this);
   }
   element::AnyElement into_element() && { return element::make_element(std::move(*this)); }
+
+ private:
+  template <class A, class F>
+  void add_action_listener(DispatchPhase wanted, F&& f) {
+    interactivity.action_listeners.push_back(
+        {type_id<A>(),
+         std::make_shared<xstd::UniqueFunction<void(const action::Action&, DispatchPhase, Window&, app::App&)>>(
+             [wanted, f = std::forward<F>(f)](const action::Action& a, DispatchPhase phase, Window& w,
+                                              app::App& app) mutable {
+               if (phase == wanted) f(static_cast<const A&>(a), w, app);
+             })});
+  }
 };
 
 inline Div div() { return Div {}; }

@@ -63,6 +63,7 @@ style::Style Interactivity::effective_style(const std::optional<Hitbox>& hitbox,
       style.refine(*in_focus_style);
     }
     if (focus_style && focused == mine) style.refine(*focus_style);
+    if (focus_visible_style && focused == mine && window.focus_visible()) style.refine(*focus_visible_style);
   }
   if (!app.has_active_drag()) {
     if (group_hover_style) {
@@ -100,7 +101,7 @@ bool Interactivity::needs_hitbox(const style::Style& style) const {
   return hitbox_blocking != window::HitboxBlocking::PassThrough || window_control_area ||
          (style.mouse_cursor && *style.mouse_cursor != style::CursorStyle::None) || group || scroll_offset ||
          tracked_focus_handle || hover_style || group_hover_style || hover_listener || !mouse_down_listeners.empty() ||
-         !mouse_up_listeners.empty() || !mouse_move_listeners.empty() || !scroll_wheel_listeners.empty() ||
+         !mouse_up_listeners.empty() || !mouse_move_listeners.empty() || !scroll_wheel_listeners.empty() || !pinch_listeners.empty() ||
          !click_listeners.empty() || drag_listener || !drop_listeners.empty() || tooltip;
 }
 
@@ -273,6 +274,7 @@ void Interactivity::paint_mouse_listeners(const Hitbox& hitbox, InteractiveEleme
   register_plain(mouse_up_listeners, hitbox, window);
   register_plain(mouse_move_listeners, hitbox, window);
   register_plain(scroll_wheel_listeners, hitbox, window);
+  register_plain(pinch_listeners, hitbox, window);
 
   if (hover_style) {
     std::shared_ptr<HoverState> cell = state ? state->hover_state : nullptr;
@@ -492,6 +494,10 @@ void Interactivity::paint_scroll_listener(const Hitbox& hitbox, const style::Sty
 
 void Interactivity::paint_keyboard_listeners(const std::optional<Hitbox>&, InteractiveElementState*, Window& window) {
   if (key_context) window.set_key_context(*key_context);
+  for (auto& listener : action_listeners) {
+    window.next_dispatch_tree().on_action(listener.action_type, std::move(listener.listener));
+  }
+  action_listeners.clear();
   for (auto& listener : key_down_listeners) {
     window.on_key_event([listener = std::move(listener)](const window::KeyEvent& event, DispatchPhase phase, Window& w,
                                                           app::App& a) {

@@ -106,6 +106,8 @@ class Interactivity {
   std::unique_ptr<style::StyleRefinement> base_style;
   std::unique_ptr<style::StyleRefinement> focus_style;
   std::unique_ptr<style::StyleRefinement> in_focus_style;
+  // While focused and the keyboard was used more recently than the mouse.
+  std::unique_ptr<style::StyleRefinement> focus_visible_style;
   std::unique_ptr<style::StyleRefinement> hover_style;
   std::unique_ptr<style::StyleRefinement> active_style;
   std::optional<std::pair<xstd::SharedString, style::StyleRefinement>> group_hover_style;
@@ -117,8 +119,11 @@ class Interactivity {
   std::vector<MouseHandler<window::MouseUpEvent>> mouse_up_listeners;
   std::vector<MouseHandler<window::MouseMoveEvent>> mouse_move_listeners;
   std::vector<MouseHandler<window::ScrollWheelEvent>> scroll_wheel_listeners;
+  std::vector<MouseHandler<window::PinchEvent>> pinch_listeners;
   std::vector<KeyDownHandler> key_down_listeners;
   std::vector<KeyUpHandler> key_up_listeners;
+  // Registered on the element's dispatch node, by action type.
+  std::vector<dispatch::ActionListener> action_listeners;
   std::vector<std::pair<TypeId, DropHandler>> drop_listeners;
   std::function<bool(const window::AnyDrag&, Window&, app::App&)> can_drop;
   std::vector<ClickHandler> click_listeners;

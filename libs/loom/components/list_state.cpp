@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "loom/window/window.h"
 #include "loom/xtaffy/layout_engine.h"
 
 #include "xstd/panic.h"
@@ -173,6 +174,13 @@ ListLayout ListState::layout_items(std::optional<Pixels> available_width, Pixels
       AvailableSpace::min_content()};
   auto measure = [&](element::AnyElement& element) { return sane(element.measure(space, window, app)); };
 
+  // The item's element is focused or holds the focused element.
+  auto holds_focus = [&](const ListStateItem& item) {
+    const auto& handle = item.focus_handle();
+    return handle && window.contains_focus(*handle);
+  };
+  bool rendered_focused = false;
+
   ListLayout layout;
   std::deque<ListStateItem> measured;
   Pixels rendered = padding_top;
@@ -184,7 +192,10 @@ ListLayout ListState::layout_items(std::optional<Pixels> available_width, Pixels
     if (!item.is_measured() || total_lt(visible, h)) {
       element::AnyElement element = render_item(ix, window, app);
       size = measure(element);
-      if (total_lt(visible, h)) layout.item_layouts.push_back({std::move(element), ix, size});
+      if (total_lt(visible, h)) {
+        rendered_focused = rendered_focused || holds_focus(item);
+        layout.item_layouts.push_back({std::move(element), ix, size});
+      }
     } else {
       size = std::get<ListStateItem::Measured>(item.state).size;
     }
@@ -203,6 +214,7 @@ ListLayout ListState::layout_items(std::optional<Pixels> available_width, Pixels
       element::AnyElement element = render_item(ix, window, app);
       Size<Pixels> size = measure(element);
       measured.push_front({ListStateItem::Measured {size, item.focus_handle()}});
+      rendered_focused = rendered_focused || holds_focus(item);
       layout.item_layouts.push_front({std::move(element), ix, size});
       rendered += size.height;
       layout.max_item_width = Pixels(xstd::total_max(layout.max_item_width.value, size.width.value));
@@ -240,8 +252,40 @@ ListLayout ListState::layout_items(std::optional<Pixels> available_width, Pixels
   r->items = items.splice(first_ix, first_ix + measured_count,
                           std::vector<ListStateItem>(std::make_move_iterator(measured.begin()),
                                                      std::make_move_iterator(measured.end())));
+
+  // Keyboard focus inside an item out of view keeps working: that item is
+  // rendered too, after the visible ones (its size is not written back).
+  if (!rendered_focused && window.focused()) {
+    items.for_each_where([](const ListStateSummary& sum) { return sum.has_focus_handles; },
+                         [&](std::size_t ix, const ListStateItem& item) {
+                           if (!holds_focus(item)) return true;
+                           element::AnyElement element = render_item(ix, window, app);
+                           Size<Pixels> size = measure(element);
+                           layout.item_layouts.push_back({std::move(element), ix, size});
+                           return false;
+                         });
+  }
   layout.scroll_top = scroll_top;
   return layout;
+}
+
+void ListState::unmeasure_all() {
+  auto r = borrow_mut();
+  std::vector<ListStateItem> items = r->items.items();
+  for (auto& item : items) item.state = ListStateItem::Unmeasured {std::nullopt, item.focus_handle()};
+  r->items = Items::from_items(std::move(items));
+}
+
+void ListState::set_focus_handle(std::size_t ix, focus::FocusHandle handle) {
+  auto r = borrow_mut();
+  if (ix >= r->items.size()) return;
+  ListStateItem item = r->items.at(ix);
+  const auto& current = item.focus_handle();
+  if (current && current->id() == handle.id()) return;
+  std::visit([&](auto& s) { s.focus_handle = std::move(handle); }, item.state);
+  std::vector<ListStateItem> one;
+  one.push_back(std::move(item));
+  r->items = r->items.splice(ix, ix + 1, std::move(one));
 }
 
 Pixels ListState::max_offset_height() const {

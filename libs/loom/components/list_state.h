@@ -145,6 +145,13 @@ class ListState {
                           Pixels padding_bottom, const RenderItem& render_item, window::Window& window,
                           app::App& app);
 
+  // Every item unmeasured (a width change: heights depend on the width),
+  // keeping the focus handles.
+  void unmeasure_all();
+  // Records that item `ix` holds this focusable element, so that the list
+  // keeps rendering it while it has the focus and is out of view.
+  void set_focus_handle(std::size_t ix, focus::FocusHandle handle);
+
   // Scrollbar support.
   Pixels max_offset_height() const;
   Point<Pixels> scrollbar_offset() const;

@@ -15,6 +15,15 @@ void DispatchTree::clear() {
   m_view_nodes.clear();
 }
 
+void DispatchTree::truncate(std::size_t len) {
+  if (len >= m_nodes.size()) return;
+  for (auto open : m_node_stack)
+    if (open >= len) xstd::panic("dispatch tree: truncating an open node");
+  m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(len), m_nodes.end());
+  std::erase_if(m_focusable_nodes, [&](const auto& entry) { return entry.second >= len; });
+  std::erase_if(m_view_nodes, [&](const auto& entry) { return entry.second >= len; });
+}
+
 DispatchNodeId DispatchTree::push_node() {
   DispatchNode node;
   if (!m_node_stack.empty()) node.parent = m_node_stack.back();

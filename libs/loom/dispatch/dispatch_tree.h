@@ -61,6 +61,8 @@ class DispatchTree {
   explicit DispatchTree(std::shared_ptr<keymap::Keymap> keymap) : m_keymap(std::move(keymap)) {}
 
   void clear();
+  // Drops the nodes from `len` on, which must all be closed.
+  void truncate(std::size_t len);
   DispatchNodeId push_node();
   void pop_node();
   void set_key_context(keymap::KeyContext context);

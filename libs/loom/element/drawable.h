@@ -187,4 +187,29 @@ AnyElement make_element(E element) {
   return AnyElement(box.erase(), &Drawable<E>::kOps);
 }
 
+// A pass-through element around another handle: each phase runs the
+// wrapped one's; the wrapped prepaint's focus answer is dropped.
+struct PassThrough {
+  struct RequestLayoutState {};
+  struct PrepaintState {};
+  AnyElement inner;
+
+  std::optional<ElementId> id() const { return std::nullopt; }
+  std::pair<LayoutId, RequestLayoutState> request_layout(const std::optional<GlobalElementId>&, window::Window& w,
+                                                         app::App& app) {
+    return {inner.request_layout(w, app), {}};
+  }
+  PrepaintState prepaint(const std::optional<GlobalElementId>&, Bounds<Pixels>, RequestLayoutState&, window::Window& w,
+                         app::App& app) {
+    (void)inner.prepaint(w, app);
+    return {};
+  }
+  void paint(const std::optional<GlobalElementId>&, Bounds<Pixels>, RequestLayoutState&, PrepaintState&,
+             window::Window& w, app::App& app) {
+    inner.paint(w, app);
+  }
+};
+
+inline AnyElement wrap_any_element(AnyElement element) { return make_element(PassThrough {std::move(element)}); }
+
 }  // namespace loom::element

@@ -180,10 +180,14 @@ std::string ElementId::debug() const {
 }
 
 GlobalElementId::GlobalElementId(std::vector<ElementId> ids)
-    : m_ids(std::make_shared<const std::vector<ElementId>>(std::move(ids))) {}
+    : m_ids(std::make_shared<const std::vector<ElementId>>(std::move(ids))) {
+  FxHasher h;
+  hash_into(h);
+  m_hash = h.finish();
+}
 
 bool operator==(const GlobalElementId& a, const GlobalElementId& b) {
-  return a.m_ids == b.m_ids || *a.m_ids == *b.m_ids;
+  return a.m_ids == b.m_ids || (a.m_hash == b.m_hash && *a.m_ids == *b.m_ids);
 }
 
 void GlobalElementId::hash_into(FxHasher& h) const {
@@ -199,7 +203,7 @@ std::string GlobalElementId::debug() const {
 
 std::size_t ElementStateKeyHash::operator()(const ElementStateKey& key) const noexcept {
   FxHasher h;
-  key.id.hash_into(h);
+  h.write(key.id.hash());
   h.write(key.type.low);
   return static_cast<std::size_t>(h.finish());
 }

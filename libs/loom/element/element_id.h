@@ -98,11 +98,15 @@ class GlobalElementId {
   const ElementId& last() const { return m_ids->back(); }
   friend bool operator==(const GlobalElementId& a, const GlobalElementId& b);
   void hash_into(FxHasher& hasher) const;
+  // The Fx hash of the path, computed once: state lookups hash every
+  // element's path several times a frame.
+  std::uint64_t hash() const { return m_hash; }
   // "UniqueElementId([Name(\"a\"), Integer(1)])"
   std::string debug() const;
 
  private:
   std::shared_ptr<const std::vector<ElementId>> m_ids;
+  std::uint64_t m_hash { 0 };
 };
 
 // The element-state key: (global id, state type).

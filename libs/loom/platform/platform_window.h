@@ -56,6 +56,9 @@ struct WindowBounds {
   std::string debug() const;
 };
 
+// The edge or corner a window is resized from.
+enum class ResizeEdge : std::uint8_t { Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left, TopLeft };
+
 enum class WindowKind : std::uint8_t { Normal, PopUp, Floating, Dialog };
 enum class WindowBackgroundAppearance : std::uint8_t { Opaque, Transparent, Blurred, MicaBackdrop, MicaAltBackdrop };
 enum class WindowDecorations : std::uint8_t { Server, Client };
@@ -117,6 +120,12 @@ class PlatformWindow {
   virtual void set_background_appearance(WindowBackgroundAppearance appearance) = 0;
   virtual void activate() = 0;
   virtual void completed_frame() {}
+  // 0 or 1: every frame request draws; 2 or more: the framework skips
+  // requests closer than 16.667 ms to the previous one.
+  virtual std::uint8_t frame_throttle() const { return 0; }
+  // An interactive resize from the edge, for windows that draw their own
+  // border; nothing where the system resizes.
+  virtual void start_window_resize(ResizeEdge) {}
 
   // Renders and presents a finished scene; reads it only.
   virtual void draw(const scene::Scene& scene) = 0;

@@ -63,6 +63,11 @@ void Window::schedule_redraw_next_frame() {
   });
 }
 
+bool Window::contains_focus(const focus::FocusHandle& handle) const {
+  if (!m_focus) return false;
+  return *m_focus == handle.id() || m_rendered_frame.dispatch_tree.is_focus_ancestor(handle.id(), *m_focus);
+}
+
 // ---- Prompts
 
 scheduler::Receiver<std::size_t> Window::prompt(PromptLevel level, std::string message,
@@ -74,20 +79,38 @@ scheduler::Receiver<std::size_t> Window::prompt(PromptLevel level, std::string m
   auto [answer, receiver] = scheduler::oneshot<std::size_t>();
   m_prompt.reset();
   if (auto& renderer = app.prompt_renderer()) {
+    give_back_prompt_focus();
     // The renderer may answer at once, dismissing the stored prompt.
     m_prompt = ActivePrompt { request, std::move(answer) };
     renderer(request, *this, app);
   } else if (!(m_platform_window && m_platform_window->prompt(request, answer))) {
     m_prompt = ActivePrompt { std::move(request), std::move(answer) };
+    if (!m_focus_before_prompt) m_focus_before_prompt = m_focus;
+    m_prompt_focus = app.focus_handle();
+    set_focus(m_prompt_focus->id(), app);
+  } else {
+    give_back_prompt_focus();
   }
   request_redraw();
   return std::move(receiver);
+}
+
+void Window::give_back_prompt_focus() {
+  if (!m_focus_before_prompt) return;
+  // Only when the focus is still the prompt's: a move made meanwhile stays.
+  if (m_prompt_focus && m_focus == m_prompt_focus->id()) {
+    m_focus = *m_focus_before_prompt;
+    m_pending_input.reset();
+  }
+  m_focus_before_prompt.reset();
+  m_prompt_focus.reset();
 }
 
 bool Window::answer_prompt(std::size_t index) {
   if (!m_prompt) return false;
   auto prompt = std::move(*m_prompt);
   m_prompt.reset();
+  give_back_prompt_focus();
   request_redraw();
   return prompt.answer.send(index);
 }
@@ -317,6 +340,7 @@ DispatchEventResult Window::dispatch_event(const PlatformInput& input, app::App&
                  [&](const FileDropEvent& e) { dispatch_file_drop(e, app); },
              },
              input);
+  if (m_invalidator.is_dirty()) m_input_rate.record(app.background_executor().now());
   return {m_propagate_event, m_default_prevented};
 }
 

@@ -22,6 +22,7 @@
 #include "loom/action/action.h"
 #include "loom/dispatch/dispatch_tree.h"
 #include "loom/element/element_id.h"
+#include "loom/entity/any_entity.h"
 #include "loom/executor/executor.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/focus/tab_stop.h"
@@ -31,6 +32,7 @@
 #include "xstd/unique_function.h"
 #include "loom/window/frame.h"
 #include "loom/window/input_event.h"
+#include "loom/window/input_rate.h"
 #include "loom/window/paint_request.h"
 #include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
@@ -98,6 +100,10 @@ class Window {
   // window drawn without views is redrawn instead).
   void schedule_redraw_next_frame();
   std::vector<FrameCallback> take_next_frame_callbacks() { return std::exchange(m_next_frame_callbacks, {}); }
+  // Kept by input dispatch; read by the frame requests.
+  InputRate& input_rate() { return m_input_rate; }
+  // The frame requests' throttle: when the last one that passed came.
+  std::optional<platform::Instant>& last_frame_time() { return m_last_frame_time; }
 
   // ---- Prompts
   // Shows a modal prompt: through the application's prompt renderer when
@@ -108,8 +114,11 @@ class Window {
                                           const std::vector<std::string>& answers, app::App& app);
   // The prompt the framework or the application's renderer shows, if any.
   const std::optional<ActivePrompt>& active_prompt() const { return m_prompt; }
-  // The view that shows a prompt the framework keeps, drawn over the window.
+  // The view that shows a prompt the framework keeps, drawn over the window
+  // (without one, the framework's own panel). It takes the keyboard focus
+  // while shown and gives it back when answered or replaced.
   void set_prompt_view(ViewBuilder view) { m_prompt_view = std::move(view); }
+  const std::optional<focus::FocusHandle>& prompt_focus() const { return m_prompt_focus; }
   // Reports the chosen button and dismisses the prompt; false when there is
   // none or its receiver is gone.
   bool answer_prompt(std::size_t index);
@@ -122,6 +131,12 @@ class Window {
   void draw(app::App& app);
   void set_renderer(Renderer renderer) { m_renderer = std::move(renderer); }
   void set_root(RootBuilder root) { m_root = std::move(root); }
+  // A root drawn from a view, which `root_view` hands back typed checks.
+  void set_root_view(entity::AnyEntity view, RootBuilder root) {
+    m_root_view = std::move(view);
+    m_root = std::move(root);
+  }
+  const std::optional<entity::AnyEntity>& root_view() const { return m_root_view; }
   std::uint64_t draw_count() const { return m_draw_count; }
   // Hands the rendered frame's scene to the platform window.
   void present();
@@ -318,6 +333,10 @@ class Window {
   // ---- Deferred drawing and reuse of the rendered frame
   void defer_draw(element::AnyElement element, geometry::Point<geometry::Pixels> absolute_offset, std::size_t priority);
   PrepaintIndex prepaint_index() const;
+  // Drops what the next frame registered since `index` (hitboxes, tooltip
+  // requests, deferred draws, dispatch nodes, accessed states): the undo of
+  // a prepaint attempt.
+  void truncate_prepaint(const PrepaintIndex& index);
   PaintIndex paint_index() const;
   void reuse_prepaint_range(const IndexRange<PrepaintIndex>& range);
   void reuse_paint_range(const IndexRange<PaintIndex>& range);
@@ -325,6 +344,15 @@ class Window {
   // ---- Focus
   std::optional<focus::FocusId> focused() const { return m_focus; }
   bool is_focused(const focus::FocusHandle& handle) const { return m_focus == handle.id(); }
+  // The handle's element is focused or contains the focused element (in
+  // the rendered frame).
+  bool contains_focus(const focus::FocusHandle& handle) const;
+
+  // ---- Autoscroll: an element asks its scrolling ancestor to bring bounds
+  // into view during prepaint; the ancestor takes the request.
+  void request_autoscroll(const geometry::Bounds<geometry::Pixels>& bounds) { m_requested_autoscroll = bounds; }
+  std::optional<geometry::Bounds<geometry::Pixels>> take_autoscroll() { return std::exchange(m_requested_autoscroll, {}); }
+  void clear_autoscroll() { m_requested_autoscroll.reset(); }
   // Discards pending keystrokes, notifies pending-input observers at the
   // end of the cycle and requests a redraw; nothing when already focused.
   void set_focus(focus::FocusId id, app::App& app);
@@ -411,6 +439,7 @@ class Window {
   void insert_text(std::string_view text);
   friend struct PendingTimeout;
   [[noreturn]] static void panic_element_state_type(std::string_view type_name);
+  void give_back_prompt_focus();
   void prepaint_deferred_draws(app::App& app);
   void dispatch_mouse_event(const AnyEvent& event, app::App& app);
   void dispatch_file_drop(const FileDropEvent& event, app::App& app);
@@ -438,6 +467,10 @@ class Window {
   WindowInvalidator m_invalidator;
   std::optional<PendingInput> m_pending_input;
   std::optional<ActivePrompt> m_prompt;
+  // While the framework draws a prompt it holds the focus; the focus before
+  // the first such prompt comes back when it is answered or replaced.
+  std::optional<focus::FocusHandle> m_prompt_focus;
+  std::optional<std::optional<focus::FocusId>> m_focus_before_prompt;
   std::optional<focus::FocusId> m_focus;
   keyboard::Modifiers m_modifiers;
   bool m_caps_lock { false };
@@ -461,6 +494,7 @@ class Window {
   std::vector<style::TextStyleRefinement> m_text_style_stack;
   float m_element_opacity { 1.0f };
   RootBuilder m_root;
+  std::optional<entity::AnyEntity> m_root_view;
   ViewBuilder m_prompt_view;
   std::unordered_set<entity::EntityId> m_dirty_views;
   geometry::Point<geometry::Pixels> m_mouse_position {};
@@ -471,6 +505,8 @@ class Window {
   std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
   std::optional<geometry::Bounds<geometry::Pixels>> m_requested_autoscroll;
   std::vector<FrameCallback> m_next_frame_callbacks;
+  InputRate m_input_rate;
+  std::optional<platform::Instant> m_last_frame_time;
   bool m_needs_present { false };
   std::uint64_t m_draw_count { 0 };
   bool m_refreshing { false };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "loom/app/app.h"
+#include "loom/components/fallback_prompt.h"
 #include "loom/platform/platform.h"
 #include "loom/window/window.h"
 #include "xlog/xlog.h"
@@ -220,8 +221,10 @@ std::optional<element::AnyElement> Window::prepaint_overlay(app::App& app) {
   // NOTE: a prompt the framework shows is drawn by the prompt's own view;
   // while one is up, no drag or tooltip is drawn over the window.
   if (m_prompt) {
-    if (!m_prompt_view) return std::nullopt;
-    auto element = m_prompt_view(*this, app);
+    auto element = m_prompt_view                 ? m_prompt_view(*this, app)
+                   : m_prompt_focus              ? components::fallback_prompt(m_prompt->request, *m_prompt_focus)
+                                                 : element::AnyElement {};
+    if (element.empty()) return std::nullopt;
     element.prepaint_as_root({}, definite(m_viewport_size), *this, app);
     return element;
   }
@@ -281,6 +284,26 @@ PaintIndex Window::paint_index() const {
           m_next_frame.accessed_element_states.size(),
           m_next_frame.tab_stops.log_len(),
           0};
+}
+
+void Window::truncate_prepaint(const PrepaintIndex& index) {
+  Frame& next = m_next_frame;
+  auto cut = [](auto& list, std::size_t len) {
+    if (len > list.size()) xstd::panic("a prepaint index lies past the next frame");
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(len), list.end());
+  };
+  cut(next.hitboxes, index.hitboxes);
+  cut(next.tooltip_requests, index.tooltip_requests);
+  cut(next.deferred_draws, index.deferred_draws);
+  cut(next.accessed_element_states, index.accessed_element_states);
+  next.dispatch_tree.truncate(index.dispatch_tree);
+  // The focus recorded by a dropped node goes with it.
+  if (next.focus) {
+    const auto& tree = next.dispatch_tree;
+    if (tree.len() == 0 || (tree.focusable_node_id(next.focus) == 0 && tree.node(0).focus_id != next.focus)) {
+      next.focus.reset();
+    }
+  }
 }
 
 namespace {

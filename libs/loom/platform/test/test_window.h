@@ -67,6 +67,8 @@ class TestPlatformWindow final : public PlatformWindow {
   void set_background_appearance(WindowBackgroundAppearance appearance) override { m_background = appearance; }
   void activate() override { m_active = true; }
   void completed_frame() override { ++m_completed_frames; }
+  std::uint8_t frame_throttle() const override { return m_frame_throttle; }
+  void set_frame_throttle(std::uint8_t throttle) { m_frame_throttle = throttle; }
   // Keeps a copy of the scene for the test to read.
   void draw(const scene::Scene& scene) override {
     m_last_scene = scene;
@@ -133,6 +135,7 @@ class TestPlatformWindow final : public PlatformWindow {
   bool m_active { true };
   bool m_client_decorations { false };
   std::size_t m_completed_frames { 0 };
+  std::uint8_t m_frame_throttle { 0 };
   std::size_t m_draw_count { 0 };
   std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
   scene::Scene m_last_scene;

@@ -1,0 +1,32 @@
+#include "loom/components/window/window_root.h"
+
+#include "loom/app/app.h"
+#include "loom/components/any_view_render.h"
+#include "loom/components/div.h"
+#include "xstd/panic.h"
+
+namespace loom::components::window_root {
+
+element::AnyElement WindowRoot::render(window::Window&, app::App&) {
+  Div root = div().style([](style::StyleRefinement& s) {
+    s.size.width = geometry::Length(geometry::DefiniteLength::fraction(1.0f));
+    s.size.height = geometry::Length(geometry::DefiniteLength::fraction(1.0f));
+  });
+  root.children.push_back(content.into_element());
+  for (const auto& overlay : overlays) root.children.push_back(overlay.into_element());
+  if (fps_counter) root.children.push_back(AnyView::from(*fps_counter).into_element());
+  return std::move(root).into_element();
+}
+
+void install(window::Window& window, const entity::Entity<WindowRoot>& root) {
+  window.set_root_view(root, [view = AnyView::from(root)](window::Window&, app::App&) { return view.into_element(); });
+  window.request_redraw();
+}
+
+entity::Entity<WindowRoot> root_entity(const window::Window& window) {
+  const auto& view = window.root_view();
+  if (!view || view->entity_type() != type_id<WindowRoot>()) xstd::panic("root should be window root");
+  return entity::Entity<WindowRoot>::from_any(*view);
+}
+
+}  // namespace loom::components::window_root

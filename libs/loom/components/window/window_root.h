@@ -1,0 +1,32 @@
+#pragma once
+// WindowRoot: the root view of every application window: a full-size div
+// holding the application's content view, the window's overlay views and,
+// last, the frame-rate counter.
+//
+//   auto root = app.new_entity<WindowRoot>([&](auto&) { return WindowRoot {content, {}, fps}; });
+//   window_root::install(window, root);
+//   window_root::root_entity(window).update(app, ...);
+
+#include <vector>
+
+#include "loom/components/any_view.h"
+#include "loom/components/window/fps_counter.h"
+#include "loom/entity/any_entity.h"
+
+namespace loom::components::window_root {
+
+struct WindowRoot {
+  AnyView content;
+  std::vector<AnyView> overlays;
+  std::optional<entity::Entity<FpsCounter>> fps_counter;
+
+  element::AnyElement render(window::Window& window, app::App& app);
+};
+
+// Makes `root` the view each frame of the window starts from.
+void install(window::Window& window, const entity::Entity<WindowRoot>& root);
+// The window's root view; stops with "root should be window root" when the
+// window has none or another kind.
+entity::Entity<WindowRoot> root_entity(const window::Window& window);
+
+}  // namespace loom::components::window_root
