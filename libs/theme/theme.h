@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "theme/color_scale.h"
 #include "theme/shadow.h"
 #include "theme/shadow_ui/shadow_ui_polychromy.h"
+#include "theme/tooltip_container.h"
 #include "xstd/shared_string.h"
 
 namespace theme {
@@ -78,7 +80,10 @@ struct Theme {
   // 0 Radicle, 1 ShadowUI; any other value reads as Radicle.
   std::uint8_t variant { 0 };
   std::uint8_t dark { 0 };
+  // Reduced motion: animated values jump to their targets.
   std::uint8_t animation_off { 0 };
+  // Styles the box of every tooltip; none leaves the headless look.
+  std::shared_ptr<const TooltipContainerBuilder> tooltip_container;
 
   // The Theme as start-up builds it: scaling 1, default corners medium,
   // the light scale set with accent Indigo, secondary Cyan and gray Slate,

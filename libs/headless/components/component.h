@@ -7,33 +7,17 @@
 #include <optional>
 #include <utility>
 
+#include "loom/components/delegating_element.h"
 #include "loom/element/drawable.h"
 
 namespace headless::components {
 
 template <class Derived>
-class Component {
+class Component : public loom::components::DelegatingElement {
  public:
-  struct RequestLayoutState {
-    loom::element::AnyElement inner;
-  };
-  struct PrepaintState {};
-
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-    RequestLayoutState state {static_cast<Derived&>(*this).render(window, app)};
-    auto layout_id = state.inner.request_layout(window, app);
-    return {layout_id, std::move(state)};
-  }
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::geometry::Bounds<loom::geometry::Pixels>, RequestLayoutState& state,
-                         loom::window::Window& window, loom::app::App& app) {
-    (void)state.inner.prepaint(window, app);
-    return {};
-  }
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
-             RequestLayoutState& state, PrepaintState&, loom::window::Window& window, loom::app::App& app) {
-    state.inner.paint(window, app);
+    return layout_child(static_cast<Derived&>(*this).render(window, app), window, app);
   }
 
   loom::element::AnyElement into_element() && { return loom::element::make_element(std::move(static_cast<Derived&>(*this))); }

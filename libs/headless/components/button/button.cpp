@@ -1,0 +1,91 @@
+#include "headless/components/button/button.h"
+
+#include "headless/components/button/xcomponents/holdable_button.h"
+#include "loom/app/app.h"
+#include "xstd/panic.h"
+
+namespace headless::components::button {
+
+namespace {
+constexpr const char* kComponentName = "headless::components::button::button::Button";
+}
+
+Button Button::make(loom::element::ElementId id) {
+  Button b;
+  b.element_id = id;
+  b.base.emplace();
+  b.base->element_id = std::move(id);
+  return b;
+}
+
+loom::element::AnyElement Button::into_element() && { return loom::element::make_element(std::move(*this)); }
+
+std::optional<loom::element::ElementId> Button::id() const { return loom::element::ElementId::name(kComponentName); }
+
+loom::style::StyleRefinement button_flex_row_center(loom::style::StyleRefinement r) {
+  r.display = loom::style::Display::Flex;
+  r.flex_direction = loom::style::FlexDirection::Row;
+  r.align_items = loom::style::AlignItems::Center;
+  r.justify_content = loom::style::AlignContent::Center;
+  return r;
+}
+
+bool button_is_icon_only(const Button& button) {
+  if (!button.base) xstd::panic("default option value must be present");
+  // NOTE: the framework has no svg element yet, so a lone icon child is not
+  // recognised by its type; the flag decides.
+  return button.icon_only;
+}
+
+void strip_listeners(loom::components::Interactivity& base) {
+  base.mouse_down_listeners.clear();
+  base.mouse_up_listeners.clear();
+  base.mouse_move_listeners.clear();
+  base.scroll_wheel_listeners.clear();
+  base.key_down_listeners.clear();
+  base.key_up_listeners.clear();
+  base.drop_listeners.clear();
+  base.can_drop = nullptr;
+  base.click_listeners.clear();
+  base.secondary_click_listeners.clear();
+  base.drag_listener.reset();
+  base.hover_listener = nullptr;
+}
+
+std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_layout(
+    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
+  if (!base) xstd::panic("default option value must be present");
+  loom::components::Div div;
+  div.interactivity = std::move(*base);
+  base.reset();
+  if (disabled) strip_listeners(div.interactivity);
+  div.children = std::move(children);
+  children.clear();
+  div.interactivity.base_style->refine(loom::style::fold_style_modifiers(base_modifiers));
+
+  if (hold_delay && on_hold) {
+    auto state = hold_state(element_id, window);
+    if (!disabled) add_hold_listeners(div.interactivity, state, *hold_delay, repeat_interval, on_hold);
+  }
+
+  if (!disabled) {
+    auto& i = div.interactivity;
+    if (focus_modifiers && (i.focusable || i.tracked_focus_handle)) {
+      i.focus_style = std::make_unique<loom::style::StyleRefinement>(loom::style::fold_style_modifiers(focus_modifiers));
+    }
+    if (hover_modifiers || (selected && selected_modifiers)) {
+      auto hover = loom::style::fold_style_modifiers(hover_modifiers);
+      if (selected) hover.refine(loom::style::fold_style_modifiers(selected_modifiers));
+      i.hover_style = std::make_unique<loom::style::StyleRefinement>(std::move(hover));
+    }
+    if (selected) {
+      i.base_style->refine(loom::style::fold_style_modifiers(selected_modifiers));
+    } else if (active_modifiers) {
+      i.active_style = std::make_unique<loom::style::StyleRefinement>(loom::style::fold_style_modifiers(active_modifiers));
+    }
+  }
+
+  return layout_child(loom::element::make_element(std::move(div)), window, app);
+}
+
+}  // namespace headless::components::button

@@ -1,0 +1,79 @@
+#pragma once
+// Button: the behaviour-only button under every styled button. It wraps a
+// div built from its element base: the caller's children, listeners and
+// styles, plus style modifier lists for its states (base, hover, active,
+// focus, selected), a disabled state that strips every listener, a selected
+// state that shows the selected styles at rest and on hover and no pressed
+// style, and hold-to-repeat: a left press held over the button calls the
+// hold callback after the hold delay, then at every repeat interval until
+// the button is released or left.
+//
+//   auto b = Button::make(ElementId::name("scroll-down"));
+//   b.hold_delay = 300ms;
+//   b.repeat_interval = 50ms;
+//   b.on_hold = std::make_shared<Button::HoldCallback>([](Window&, App&) { scroll(); });
+//   parent.child(std::move(b).into_element());
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "loom/components/delegating_element.h"
+#include "loom/components/div.h"
+#include "loom/executor/executor.h"
+#include "loom/style/style_modifiers.h"
+
+namespace headless::components::button {
+
+using loom::style::StyleModifiers;
+
+// The running hold task of one button, shared with its listeners.
+struct HoldState {
+  std::optional<loom::executor::Task<void>> task;
+};
+
+class Button : public loom::components::DelegatingElement {
+ public:
+  using HoldCallback = std::function<void(loom::window::Window&, loom::app::App&)>;
+
+  std::optional<loom::element::ElementId> element_id;
+  // Taken at layout.
+  std::optional<loom::components::Interactivity> base;
+  std::vector<loom::element::AnyElement> children;
+  StyleModifiers base_modifiers;
+  StyleModifiers active_modifiers;
+  StyleModifiers focus_modifiers;
+  StyleModifiers selected_modifiers;
+  StyleModifiers hover_modifiers;
+  bool disabled { false };
+  bool selected { false };
+  bool icon_only { false };
+  std::optional<std::chrono::nanoseconds> hold_delay;
+  std::optional<std::chrono::nanoseconds> repeat_interval;
+  std::shared_ptr<HoldCallback> on_hold;
+
+  // A button whose element base carries `id`.
+  static Button make(loom::element::ElementId id);
+  Button&& child(loom::element::AnyElement element) && {
+    children.push_back(std::move(element));
+    return std::move(*this);
+  }
+  loom::element::AnyElement into_element() &&;
+
+  std::optional<loom::element::ElementId> id() const;
+  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
+      const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
+};
+
+// Display flex, direction row, items and content centred; the rest kept.
+loom::style::StyleRefinement button_flex_row_center(loom::style::StyleRefinement r);
+// Whether the button shows only an icon (its flag); stops the program once
+// the button's element base was taken.
+bool button_is_icon_only(const Button& button);
+
+// Clears every listener list of an element base, so none of its handlers runs.
+void strip_listeners(loom::components::Interactivity& base);
+
+}  // namespace headless::components::button
