@@ -11,6 +11,7 @@
 #include "loom-windows/platform/portal_settings.h"
 #include "loom-windows/platform/sdl_window.h"
 #include "loom-windows/platform/x11_clipboard.h"
+#include "loom-windows/platform/xkb_keyboard.h"
 #include "xkeychain/secret_service.h"
 #include "xlog/xlog.h"
 
@@ -26,6 +27,7 @@ std::uint32_t window_id_of(const SDL_Event& event) {
     case SDL_KEYUP: return event.key.windowID;
     case SDL_TEXTINPUT: return event.text.windowID;
     case SDL_TEXTEDITING: return event.edit.windowID;
+    case SDL_TEXTEDITING_EXT: return event.editExt.windowID;
     case SDL_MOUSEMOTION: return event.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return event.button.windowID;
@@ -113,6 +115,8 @@ struct SdlPlatform::SentMessage {
 xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOptions options) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Long compositions arrive whole instead of cut at 32 bytes.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return xstd::error(std::string("unable to start SDL video: ") + SDL_GetError());
   }
@@ -134,6 +138,13 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   m_receiver.emplace(std::move(receiver));
   m_shared->executors = loom::executor::make_executors(m_shared->dispatcher);
   m_pump = std::make_unique<Pump>(*this);
+  auto keyboard = m_options.keyboard_layout ? XkbKeyboard::from_names(*m_options.keyboard_layout)
+                                            : XkbKeyboard::from_x_server();
+  if (keyboard.ok()) {
+    m_shared->keyboard = std::make_shared<XkbKeyboard>(std::move(*keyboard));
+  } else {
+    XLOG_ERROR(kLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
+  }
   m_credentials = m_options.credential_store ? m_options.credential_store
                                              : std::make_shared<xkeychain::SecretServiceStore>();
   if (m_options.use_portal) {
@@ -213,11 +224,13 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
   }
   if (event.type == types.message) return handle_message(event);
   if (event.type == types.frame) return frame_tick();
+  if (event.type == SDL_KEYMAPCHANGED) return keymap_changed();
   const std::uint32_t id = window_id_of(event);
-  if (id == 0) return;
-  SdlWindow* window = window_by_id(id);
+  SdlWindow* window = id == 0 ? nullptr : window_by_id(id);
   if (!window) {
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
+    if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+    if (id == 0) return;
     XLOG_DEBUG(kLog, "event {:#x} for window {}, which is closed", event.type, id);
     return;
   }
@@ -229,6 +242,11 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       if (std::exchange(m_drop_text_for, std::nullopt) == id) break;
       window->handle_text(event.text);
+      break;
+    case SDL_TEXTEDITING: window->handle_editing(event.edit.text, event.edit.start); break;
+    case SDL_TEXTEDITING_EXT:
+      window->handle_editing(event.editExt.text ? event.editExt.text : "", event.editExt.start);
+      SDL_free(event.editExt.text);
       break;
     default: window->handle_event(event); break;
   }
@@ -363,7 +381,30 @@ std::shared_ptr<loom::platform::PlatformDisplay> SdlPlatform::primary_display() 
 
 // ---- Keyboard, cursor, hooks and menus
 
-loom::platform::KeyboardLayout SdlPlatform::keyboard_layout() { return {"unknown", "unknown"}; }
+loom::platform::KeyboardLayout SdlPlatform::keyboard_layout() {
+  if (!m_shared->keyboard) {
+    XLOG_ERROR(kLog, "no keymap to name the keyboard layout");
+    return {"unknown", "unknown"};
+  }
+  return m_shared->keyboard->layout();
+}
+
+std::shared_ptr<loom::keyboard::KeyboardMapper> SdlPlatform::keyboard_mapper() {
+  if (!m_shared->keyboard) return std::make_shared<loom::keyboard::IdentityMapper>();
+  return m_shared->keyboard->mapper();
+}
+
+void SdlPlatform::keymap_changed() {
+  if (m_shared->keyboard) {
+    if (auto reloaded = m_shared->keyboard->reload(); !reloaded.ok()) {
+      XLOG_ERROR(kLog, "keeping the old keymap: {}", reloaded.error().display_chain());
+    }
+  }
+  // As the layout-change message, so the callback runs from the loop.
+  if (!push_message(Message::KeyboardLayoutChanged, m_shared->validation_number)) {
+    XLOG_ERROR(kLog, "unable to post the keyboard layout change: {}", SDL_GetError());
+  }
+}
 
 void SdlPlatform::set_cursor_style(std::uint8_t style) {
   if (style == m_shared->cursor_style) return;

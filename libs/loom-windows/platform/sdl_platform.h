@@ -39,6 +39,7 @@ class CredentialStore;
 namespace loom_windows::platform {
 
 class SdlWindow;
+class XkbKeyboard;
 class X11Clipboard;
 class PortalSettings;
 class FrameClock;
@@ -59,6 +60,8 @@ struct SdlPlatformOptions {
   std::shared_ptr<xkeychain::CredentialStore> credential_store;
   // Asks the desktop portal for the colour scheme (off in tests without one).
   bool use_portal { true };
+  // A keymap compiled from this layout name in place of the X server's.
+  std::optional<std::string> keyboard_layout;
 };
 
 // What windows share with the platform. Lives as long as the longest of them.
@@ -72,6 +75,8 @@ struct PlatformShared {
   std::uint8_t cursor_style { 0 };
   loom::platform::WindowAppearance appearance { loom::platform::WindowAppearance::Light };
   std::optional<std::uint32_t> active_window;
+  // Key translation; none when no keymap could be read.
+  std::shared_ptr<XkbKeyboard> keyboard;
 };
 
 class SdlPlatform final : public loom::platform::Platform, public std::enable_shared_from_this<SdlPlatform> {
@@ -97,6 +102,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   xstd::Result<std::unique_ptr<loom::platform::PlatformWindow>> open_window(loom::window::AnyWindowHandle handle,
                                                                              loom::platform::WindowParams params) override;
   loom::platform::KeyboardLayout keyboard_layout() override;
+  std::shared_ptr<loom::keyboard::KeyboardMapper> keyboard_mapper() override;
   void set_cursor_style(std::uint8_t style) override;
   void set_clear_pending_input_callback(xstd::UniqueFunction<void()> callback) override;
   void set_action_availability_callback(xstd::UniqueFunction<bool(const loom::action::Action&)> callback) override;
@@ -146,6 +152,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   void end_sent_messages();
   void frame_tick();
   void appearance_changed(loom::platform::WindowAppearance appearance);
+  void keymap_changed();
   X11Clipboard* clipboard();
 
   SdlPlatformOptions m_options;

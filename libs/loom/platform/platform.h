@@ -64,6 +64,10 @@ class Platform {
   virtual std::uint8_t frame_throttle() { return 0; }
 
   virtual KeyboardLayout keyboard_layout() = 0;
+  // Translates bindings written for a US keyboard to the current layout.
+  virtual std::shared_ptr<keyboard::KeyboardMapper> keyboard_mapper() {
+    return std::make_shared<keyboard::IdentityMapper>();
+  }
   virtual void set_cursor_style(std::uint8_t style) = 0;
 
   // Hooks, in the order in which the application context installs them.

@@ -80,14 +80,32 @@ struct WindowParams {
   bool show { true };
 };
 
-// The text input of the focused text field.
+// The text input of the focused text field. Offsets and ranges count
+// UTF-16 code units, as input methods do.
 class InputHandler {
  public:
+  using Range = std::pair<std::size_t, std::size_t>;
   virtual ~InputHandler() = default;
+  virtual std::optional<Range> selection_range() { return std::nullopt; }
+  // The marked text of an open composition.
+  virtual std::optional<Range> composition_range() { return std::nullopt; }
+  virtual std::optional<std::string> text_in_range(Range) { return std::nullopt; }
+  // Inserts the text at the range, else over the marked text, else at the
+  // selection; an open composition ends.
+  virtual void replace_text_in_range(std::optional<Range> range, std::string_view text) = 0;
+  // A composition step: the text replaces the range (else the marked text,
+  // else the selection) and becomes the marked text; `selected` is the
+  // selection within it.
+  virtual void replace_and_mark_text_in_range(std::optional<Range> range, std::string_view text,
+                                              std::optional<Range> selected) {
+    (void)range, (void)text, (void)selected;
+  }
+  virtual void clear_composition() {}
+  // Where the range is drawn, in logical window coordinates.
+  virtual std::optional<Bounds<Pixels>> bounds_for_range(Range) { return std::nullopt; }
+  virtual std::optional<std::size_t> character_index_for_point(Point<Pixels>) { return std::nullopt; }
+  virtual bool press_and_hold_enabled() { return true; }
   virtual bool accepts_text_input() = 0;
-  // Inserts the text at the selection, replacing it.
-  virtual void replace_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> range,
-                                     std::string_view text) = 0;
 };
 
 class PlatformWindow {
