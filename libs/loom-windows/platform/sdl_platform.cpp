@@ -117,6 +117,8 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Long compositions arrive whole instead of cut at 32 bytes.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // The click that activates a window reaches it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return xstd::error(std::string("unable to start SDL video: ") + SDL_GetError());
   }

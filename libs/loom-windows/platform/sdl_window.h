@@ -112,6 +112,7 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   const NullDevice& device() const { return m_device; }
   std::optional<PendingPlacement> pending_placement() const { return m_pending; }
   bool captured() const { return m_captured; }
+  bool text_input_enabled() const { return m_text_input_enabled; }
 
  private:
   SdlWindow(std::shared_ptr<PlatformShared> shared, loom::window::AnyWindowHandle handle,

@@ -198,7 +198,13 @@ std::optional<loom::window::PlatformInput> SdlWindow::key_input(const SDL_Keyboa
   if (!m_shared->keyboard) return std::nullopt;
   const auto keycode = keycode_of_scancode(scancode);
   if (!keycode) return std::nullopt;
-  auto key = m_shared->keyboard->translate(*keycode, held_modifiers_of(event.keysym.mod));
+  HeldModifiers held = held_modifiers_of(event.keysym.mod);
+  // SDL reports AltGr as the right Alt on most X11 keymaps.
+  if ((event.keysym.mod & KMOD_RALT) && m_shared->keyboard->right_alt_is_alt_gr()) {
+    held.alt_gr = true;
+    held.alt = (event.keysym.mod & KMOD_LALT) != 0;
+  }
+  auto key = m_shared->keyboard->translate(*keycode, held);
   if (!key) return std::nullopt;
   if (!down) return loom::window::KeyUpEvent {std::move(key->keystroke)};
   return loom::window::KeyDownEvent {std::move(key->keystroke), event.repeat != 0, key->prefer_character_input};

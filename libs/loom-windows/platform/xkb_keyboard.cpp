@@ -394,7 +394,7 @@ std::optional<TranslatedKey> XkbKeyboard::translate(std::uint32_t keycode, const
   if (!full) return std::nullopt;
 
   TranslatedKey out;
-  out.keystroke.modifiers = {held.control, held.alt, held.shift, held.platform, false};
+  out.keystroke.modifiers = {held.control, held.alt || held.alt_gr, held.shift, held.platform, false};
 
   // What the key types.
   auto [text, dead] = s.text_of(full.get(), keycode);
@@ -437,6 +437,13 @@ std::optional<TranslatedKey> XkbKeyboard::translate(std::uint32_t keycode, const
     out.keystroke.key = std::move(*unshifted);
   }
   return out;
+}
+
+bool XkbKeyboard::right_alt_is_alt_gr() const {
+  const State& s = *m_state;
+  const xkb_keysym_t* syms = nullptr;
+  const int n = xkb_keymap_key_get_syms_by_level(s.keymap.get(), keycode_of_evdev(100), s.group, 0, &syms);
+  return n > 0 && (syms[0] == XKB_KEY_ISO_Level3_Shift || syms[0] == XKB_KEY_Mode_switch);
 }
 
 std::shared_ptr<LayoutKeyboardMapper> XkbKeyboard::mapper() const { return m_state->mapper; }

@@ -63,9 +63,12 @@ class XkbKeyboard {
   static std::optional<std::uint32_t> keycode_of_virtual_key(VirtualKey key);
 
   // The keystroke of a key event; none for a key that has neither a name
-  // nor a text. The keystroke's modifiers are `held` (Shift cleared when
-  // the shifted text of a digit or punctuation key stands for it).
+  // nor a text. The keystroke's modifiers are `held`, AltGr counting as Alt
+  // as it does on Windows (Shift cleared when the shifted text of a digit
+  // or punctuation key stands for it).
   std::optional<TranslatedKey> translate(std::uint32_t keycode, const HeldModifiers& held) const;
+  // Whether the right Alt key of this layout is AltGr (ISO_Level3_Shift).
+  bool right_alt_is_alt_gr() const;
   // The text a key types alone ("A" to "Z" lower-cased; a dead key's
   // spacing accent), and with only Shift held.
   std::optional<std::string> unshifted_text(std::uint32_t keycode) const;

@@ -51,7 +51,7 @@ TEST(XkbKeyboard, TranslatesKeysAsTheKeystrokeRulesSay) {
        TranslatedKey {stroke("a", "A"), false}},
       {"a dead key types its accent and prefers text", "de", kKeyEqual, {}, TranslatedKey {stroke("\u00B4", "\u00B4"), true}},
       {"altgr q on a german layout prefers the at sign", "de", kKeyQ, {.alt_gr = true},
-       TranslatedKey {stroke("q", "@"), true}},
+       TranslatedKey {stroke("q", "@", Modifiers {.alt = true}), true}},
       {"ctrl c gives no character and no preference", "us", kKeyC, {.control = true},
        TranslatedKey {stroke("c", std::nullopt, control), false}},
       {"alt a types the same character", "us", kKeyA, {.alt = true},
