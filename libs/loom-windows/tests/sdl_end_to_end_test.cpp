@@ -87,7 +87,7 @@ TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
     run("setxkbmap de");
     layout_seen = wait_on_main(*platform, [&] { return layout_changes > 0 && platform->keyboard_layout().id == "de"; });
     run("xdotool windowfocus --sync " + id + " type --delay 40 'zy\xc3\xa4'");
-    run("xdotool key --delay 40 ISO_Level3_Shift+q");
+    run("xdotool windowfocus --sync " + id + " key --delay 40 ISO_Level3_Shift+q");
     typed_all = wait_on_main(*platform, [&] { return *typed == "zy\xc3\xa4@"; });
     run("setxkbmap us");
     platform->quit();

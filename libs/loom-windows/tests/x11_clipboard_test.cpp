@@ -65,10 +65,15 @@ struct ClipboardFixture : ::testing::Test {
   void TearDown() override {
     if (clipboard) clipboard->write(ClipboardItem::text("done"));
   }
+  void images_cross_both_ways();
+  void file_lists_cross_both_ways();
   std::unique_ptr<X11Clipboard> clipboard;
 };
 
-TEST_F(ClipboardFixture, TextCrossesBothWays) {
+// One test for the three kinds: tests of one binary may run side by side
+// on one display, and there is one CLIPBOARD selection.
+TEST_F(ClipboardFixture, TextImagesThroughIncrAndFileListsCrossBothWays) {
+  SCOPED_TRACE("text");
   clipboard->write(ClipboardItem::text("h\xC3\xA9llo \xF0\x9F\x98\x80", "{\"m\":1}"));
   EXPECT_TRUE(clipboard->owns_selection());
   EXPECT_EQ(xclip_out("UTF8_STRING"), "h\xC3\xA9llo \xF0\x9F\x98\x80");
@@ -80,9 +85,11 @@ TEST_F(ClipboardFixture, TextCrossesBothWays) {
   xclip_in(*clipboard, "UTF8_STRING", file);
   EXPECT_EQ(clipboard->read(), ClipboardItem::text(text));
   std::filesystem::remove(file);
+  images_cross_both_ways();
+  file_lists_cross_both_ways();
 }
 
-TEST_F(ClipboardFixture, ImagesCrossBothWaysAlsoThroughIncr) {
+void ClipboardFixture::images_cross_both_ways() {
   for (std::size_t size : {std::size_t(300), std::size_t(5) * 1024 * 1024}) {
     SCOPED_TRACE(size);
     const auto bytes = png_like(size);
@@ -105,7 +112,7 @@ TEST_F(ClipboardFixture, ImagesCrossBothWaysAlsoThroughIncr) {
   }
 }
 
-TEST_F(ClipboardFixture, FileListsCrossBothWays) {
+void ClipboardFixture::file_lists_cross_both_ways() {
   clipboard->write(ClipboardItem::paths({"/tmp/a b.txt", "/tmp/c.png"}));
   EXPECT_EQ(xclip_out("text/uri-list"), "file:///tmp/a%20b.txt\r\nfile:///tmp/c.png\r\n");
 
