@@ -408,26 +408,33 @@ void SdlPlatform::keymap_changed() {
   }
 }
 
-void SdlPlatform::set_cursor_style(std::uint8_t style) {
-  if (style == m_shared->cursor_style) return;
-  m_shared->cursor_style = style;
+std::optional<int> system_cursor_of_style(std::uint8_t style) {
+  // The closed and open hands have no cursor of their own: the arrow.
   static constexpr SDL_SystemCursor kCursors[] = {
-      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_HAND,
-      SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_SIZEWE,
+      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_ARROW,
+      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_SIZEWE,
       SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZENS,
       SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZEWE,  SDL_SYSTEM_CURSOR_SIZENS,
       SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_NO,     SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_ARROW,
       SDL_SYSTEM_CURSOR_ARROW,
   };
-  if (style >= std::size(kCursors)) {
+  static_assert(std::size(kCursors) == SdlPlatform::kCursorStyles);
+  if (style >= std::size(kCursors)) return std::nullopt;
+  return kCursors[style];
+}
+
+void SdlPlatform::set_cursor_style(std::uint8_t style) {
+  if (style == m_shared->cursor_style) return;
+  m_shared->cursor_style = style;
+  const auto system = system_cursor_of_style(style);
+  if (!system) {
     SDL_ShowCursor(SDL_DISABLE);
     return;
   }
   SDL_ShowCursor(SDL_ENABLE);
   // SDL keeps using a cursor while it is set; one per style, made once.
-  static_assert(std::size(kCursors) == kCursorStyles);
   SDL_Cursor*& cursor = m_cursors[style];
-  if (!cursor) cursor = SDL_CreateSystemCursor(kCursors[style]);
+  if (!cursor) cursor = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(*system));
   if (!cursor) {
     XLOG_ERROR(kLog, "unable to load a system cursor: {}", SDL_GetError());
     return;

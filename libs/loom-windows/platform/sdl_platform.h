@@ -79,6 +79,9 @@ struct PlatformShared {
   std::shared_ptr<XkbKeyboard> keyboard;
 };
 
+// The SDL_SystemCursor of a cursor style; none hides the cursor.
+std::optional<int> system_cursor_of_style(std::uint8_t style);
+
 class SdlPlatform final : public loom::platform::Platform, public std::enable_shared_from_this<SdlPlatform> {
  public:
   // Initialises SDL's video and events; an error when no video driver can
@@ -170,7 +173,11 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::deque<std::shared_ptr<SentMessage>> m_sent;
   bool m_loop_ended { false };
 
+
+ public:
   static constexpr std::size_t kCursorStyles = 21;
+
+ private:
   std::array<SDL_Cursor*, kCursorStyles> m_cursors {};
   std::vector<loom::menu::PlatformMenu> m_menus;
   std::vector<DockMenuItem> m_dock_items;

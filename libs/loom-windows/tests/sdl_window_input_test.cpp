@@ -264,3 +264,21 @@ TEST(SdlKeys, TypedTextAndEditingOffsets) {
 
 }  // namespace
 }  // namespace loom_windows::platform
+
+namespace loom_windows::platform {
+namespace {
+
+TEST(CursorStyles, HandsShowTheArrowAndNoneHidesTheCursor) {
+  EXPECT_EQ(system_cursor_of_style(0), SDL_SYSTEM_CURSOR_ARROW);
+  EXPECT_EQ(system_cursor_of_style(3), SDL_SYSTEM_CURSOR_ARROW);  // closed hand
+  EXPECT_EQ(system_cursor_of_style(4), SDL_SYSTEM_CURSOR_ARROW);  // open hand
+  EXPECT_EQ(system_cursor_of_style(5), SDL_SYSTEM_CURSOR_HAND);
+  EXPECT_EQ(system_cursor_of_style(16), SDL_SYSTEM_CURSOR_IBEAM);
+  EXPECT_EQ(system_cursor_of_style(17), SDL_SYSTEM_CURSOR_NO);
+  EXPECT_EQ(system_cursor_of_style(18), SDL_SYSTEM_CURSOR_HAND);
+  EXPECT_EQ(system_cursor_of_style(20), SDL_SYSTEM_CURSOR_ARROW);
+  EXPECT_EQ(system_cursor_of_style(21), std::nullopt);
+}
+
+}  // namespace
+}  // namespace loom_windows::platform
