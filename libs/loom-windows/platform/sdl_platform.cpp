@@ -465,6 +465,15 @@ std::vector<loom::menu::PlatformMenu> SdlPlatform::menus() { return m_menus; }
 
 void SdlPlatform::set_dock_menu(std::vector<loom::menu::Menu> menus) { m_dock_items = dock_menu_items(menus); }
 
+loom::executor::Task<std::vector<RecentFolders>> SdlPlatform::update_jump_list(std::vector<loom::menu::Menu> menus,
+                                                                               std::vector<RecentFolders> recent) {
+  set_dock_menu(std::move(menus));
+  m_recent_folders = std::move(recent);
+  return loom::executor::Task<std::vector<RecentFolders>>::ready({});
+}
+
+std::vector<JumpListEntry> SdlPlatform::jump_list() { return jump_list_entries(app_path(), m_dock_items, m_recent_folders); }
+
 void SdlPlatform::post_menu_action(std::size_t index) {
   if (!push_message(Message::MenuAction, m_shared->validation_number, index)) {
     XLOG_ERROR(kLog, "unable to post the menu action: {}", SDL_GetError());

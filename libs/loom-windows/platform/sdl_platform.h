@@ -116,6 +116,9 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::vector<loom::menu::PlatformMenu> menus() override;
   void set_dock_menu(std::vector<loom::menu::Menu> menus) override;
   void post_menu_action(std::size_t index) override;
+  // Kept only: no desktop here shows a jump list, so none is ever removed.
+  loom::executor::Task<std::vector<RecentFolders>> update_jump_list(std::vector<loom::menu::Menu> menus,
+                                                                    std::vector<RecentFolders> recent) override;
   std::optional<loom::platform::ClipboardItem> read_clipboard() override;
   void write_clipboard(loom::platform::ClipboardItem item) override;
   loom::executor::Task<xstd::Result<void>> write_credentials(std::string url, std::string user_name,
@@ -146,6 +149,8 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   SdlWindow* window_by_id(std::uint32_t sdl_window_id) const;
   // The dock items kept from set_dock_menu (no dock exists to show them).
   const std::vector<DockMenuItem>& dock_items() const { return m_dock_items; }
+  // The jump list as it would be shown: dock tasks, then recent folders.
+  std::vector<JumpListEntry> jump_list();
 
  private:
   class Pump;
@@ -181,6 +186,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::array<SDL_Cursor*, kCursorStyles> m_cursors {};
   std::vector<loom::menu::PlatformMenu> m_menus;
   std::vector<DockMenuItem> m_dock_items;
+  std::vector<RecentFolders> m_recent_folders;
   std::shared_ptr<xkeychain::CredentialStore> m_credentials;
   std::unique_ptr<X11Clipboard> m_clipboard;
   bool m_clipboard_failed { false };

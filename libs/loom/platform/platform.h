@@ -86,6 +86,14 @@ class Platform {
   // and the menu action of one of them, run later on the main thread.
   virtual void set_dock_menu(std::vector<menu::Menu> menus) { (void)menus; }
   virtual void post_menu_action(std::size_t index) { (void)index; }
+  // The dock items and the recently used folder sets (each opened
+  // together) of the jump list; yields the sets the user removed from it.
+  virtual executor::Task<std::vector<std::vector<std::filesystem::path>>> update_jump_list(
+      std::vector<menu::Menu> menus, std::vector<std::vector<std::filesystem::path>> recent) {
+    (void)recent;
+    set_dock_menu(std::move(menus));
+    return executor::Task<std::vector<std::vector<std::filesystem::path>>>::ready({});
+  }
 
   // ---- Clipboard (main thread): a read yields one entry at most.
   virtual std::optional<ClipboardItem> read_clipboard() = 0;
