@@ -86,6 +86,25 @@ function(quorvel_icon_names out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
+# quorvel_radix_icon_names(OUT): the radix icon names, in the order of the
+# icon manifest of @radix-ui/react-icons (which ships its icons as
+# components, listed by file name). Their SVG files are written at build
+# time into QUORVEL_RADIX_ICON_SVG_DIR (libs/radix-icons).
+set(QUORVEL_RADIX_ICON_SVG_DIR ${CMAKE_BINARY_DIR}/assets/radix-icons)
+function(quorvel_radix_icon_names out)
+  set(manifest ${QUORVEL_NPM_MODULES}/@radix-ui/react-icons/manifest.json)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+  file(READ ${manifest} manifest_json)
+  string(JSON icon_count LENGTH "${manifest_json}" icons ":15")
+  math(EXPR last "${icon_count} - 1")
+  set(names "")
+  foreach(i RANGE ${last})
+    string(JSON name MEMBER "${manifest_json}" icons ":15" ${i})
+    list(APPEND names "${name}")
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
 # quorvel_icon_set(TARGET SET ENUM NAMESPACE FOLDER NAMES names... DEPENDS files...)
 # The static library of an icon set, generated at build time from its icon
 # names (see cmake/icon_set.cmake): the enumeration, included as

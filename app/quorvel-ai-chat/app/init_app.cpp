@@ -1,5 +1,7 @@
 #include "app/init_app.h"
 
+#include "app/app_asset_manager.h"
+
 #include "app/onboarding/xinit.h"
 #include "app/xinit/key_bindings.h"
 #include "app/xinit/machine_fingerprint.h"
@@ -7,7 +9,8 @@
 #include "db/xinit.h"
 #include "default-http-client/default_http_client.h"
 #include "loom/app/app_manager.h"
-#include "syntax/syntax_manager.h"
+#include "loom/text/platform_text_system.h"
+#include "syntax/xinit.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "xapp/xapp_host.h"
 #include "xcrash-reporter/xinit.h"
@@ -24,6 +27,27 @@ namespace quorvel_ai_chat::app {
 using app_config_state::AppConfigState;
 using app_state::AppState;
 using loom::app::App;
+
+namespace {
+
+// Every ".ttf" under "fonts", added to the platform text system in one call
+// (a platform that draws no text has none to add them to).
+void register_builtin_fonts(App& app, const AppAssetManager& assets) {
+  constexpr const char* kFatal = "Fonts should be initialized";
+  auto paths = assets.list("fonts");
+  if (!paths) xstd::panic(kFatal);
+  std::vector<loom::text::FontData> fonts;
+  for (const xstd::SharedString& path : *paths) {
+    if (!path.view().ends_with(".ttf")) continue;
+    auto bytes = assets.load(path.view());
+    if (!bytes) xstd::panic(kFatal);
+    if (*bytes) fonts.push_back(loom::text::FontData::from_static((*bytes)->bytes));
+  }
+  auto text_system = app.platform().text_system();
+  if (text_system && !text_system->add_fonts(std::move(fonts))) xstd::panic(kFatal);
+}
+
+}  // namespace
 
 Started init_app(App& app, InitOptions options) {
   // 1. Machine fingerprint, as a tag of the crash reports.
@@ -47,8 +71,9 @@ Started init_app(App& app, InitOptions options) {
   // 4. The settings as read.
   XLOG_DEBUG("quorvel_ai_chat", "{}", config_entity.read(app).debug());
 
-  // 5. Built-in fonts: registered with the platform text system once the
-  //    embedded asset source and the text system land.
+  // 5. Built-in fonts, in list order and one call.
+  auto assets = std::make_shared<const AppAssetManager>();
+  register_builtin_fonts(app, *assets);
 
   // 6. Updater: its check interval and quit hook.
   XLOG_DEBUG("xupdate::init", "xupdate::init");
@@ -73,9 +98,10 @@ Started init_app(App& app, InitOptions options) {
   // 9. The async I/O runtime (5 workers).
   xruntime::init(app);
 
-  // 10. Code highlighting: the syntax manager with the theme in use; the
-  //     grammars and their queries join it with the code-highlighting set-up.
-  app.set_global(syntax::SyntaxManager {state.syntax_theme_state.read(app).theme_in_use()});
+  // 10. Code highlighting: fonts, grammars and queries, and the syntax
+  //     manager with the theme in use (so a dark start shows dark code).
+  if (!syntax::init(app, state.syntax_theme_state.read(app).theme_in_use()))
+    xstd::panic("Syntax should be initialized");
 
   // 11. Math typesetting: the font book is built with the typesetting engine.
   // 12. Components and theme: default key bindings, kit icons and the Theme
@@ -96,9 +122,9 @@ Started init_app(App& app, InitOptions options) {
   // 16. Start-up breadcrumb.
   if (xcrash_reporter::is_active()) xcrash_reporter::add_breadcrumb({"App initialized", "lifecycle"});
 
-  // 17. Menus and the application's HTTP client (the embedded asset source
-  //     is set here once it lands).
+  // 17. Menus, the embedded asset source and the application's HTTP client.
   app.set_menus(xinit::app_menus());
+  app.set_asset_source(assets);
   app.set_http_client(client);
 
   // 18. The chat window.

@@ -12,6 +12,7 @@
 #include "loom-windows/platform/sdl_window.h"
 #include "loom-windows/platform/x11_clipboard.h"
 #include "loom-windows/platform/xkb_keyboard.h"
+#include "loom-windows/text/ft_text_system.h"
 #include "xkeychain/secret_service.h"
 #include "xlog/xlog.h"
 
@@ -382,6 +383,18 @@ std::shared_ptr<loom::platform::PlatformDisplay> SdlPlatform::primary_display() 
 }
 
 // ---- Keyboard, cursor, hooks and menus
+
+std::shared_ptr<loom::text::PlatformTextSystem> SdlPlatform::text_system() {
+  if (!m_text_system) {
+    auto made = text::FtTextSystem::create();
+    if (!made) {
+      XLOG_ERROR("loom_windows::platform", "text system unavailable: {}", made.error().message());
+      return nullptr;
+    }
+    m_text_system = std::move(*made);
+  }
+  return m_text_system;
+}
 
 loom::platform::KeyboardLayout SdlPlatform::keyboard_layout() {
   if (!m_shared->keyboard) {

@@ -104,6 +104,8 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::shared_ptr<loom::platform::PlatformDisplay> primary_display() override;
   xstd::Result<std::unique_ptr<loom::platform::PlatformWindow>> open_window(loom::window::AnyWindowHandle handle,
                                                                              loom::platform::WindowParams params) override;
+  // Made on first use; none (logged) when FreeType or fontconfig fail.
+  std::shared_ptr<loom::text::PlatformTextSystem> text_system() override;
   loom::platform::KeyboardLayout keyboard_layout() override;
   std::shared_ptr<loom::keyboard::KeyboardMapper> keyboard_mapper() override;
   void set_cursor_style(std::uint8_t style) override;
@@ -188,6 +190,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::vector<DockMenuItem> m_dock_items;
   std::vector<RecentFolders> m_recent_folders;
   std::shared_ptr<xkeychain::CredentialStore> m_credentials;
+  std::shared_ptr<loom::text::PlatformTextSystem> m_text_system;
   std::unique_ptr<X11Clipboard> m_clipboard;
   bool m_clipboard_failed { false };
   std::unique_ptr<PortalSettings> m_portal;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bundled-fonts/bundled_fonts.h"
 #include "loom-windows/text/ft_text_system.h"
 #include "loom-windows/text/ft_text_system_state.h"
 #include "pinned_text_system.h"
@@ -39,7 +40,8 @@ TEST_F(FtFontsTest, FamilyAliasesResolveToTheBundledFamilies) {
   };
   for (auto [requested, expected] : {Case {".SystemUIFont", "IBM Plex Sans"}, Case {".QuorvelSans", "IBM Plex Sans"},
                                      Case {"Quorvel Plex Sans", "IBM Plex Sans"}, Case {".QuorvelMono", "IBM Plex Mono"},
-                                     Case {"Quorvel Plex Mono", "IBM Plex Mono"}, Case {"DejaVu Sans", "DejaVu Sans"}}) {
+                                     Case {"Quorvel Plex Mono", "IBM Plex Mono"}, Case {"Lilex", "IBM Plex Mono"},
+                                     Case {"DejaVu Sans", "DejaVu Sans"}}) {
     auto id = text_system->font_id(family(requested));
     ASSERT_TRUE(id) << requested << ": " << id.error().display_chain();
     EXPECT_EQ(text_system->family_of(*id), expected) << requested;
@@ -114,6 +116,17 @@ TEST_F(FtFontsTest, AddedFontsAreSearchedBeforeTheSystemsAndAlone) {
   auto names = text_system->all_font_names();
   EXPECT_NE(std::find(names.begin(), names.end(), "IBM Plex Sans Thai"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "Noto Color Emoji"), names.end());
+}
+
+TEST_F(FtFontsTest, TheBundledFontsAreAddedInOneCallAndWinTheirFamilies) {
+  std::vector<loom::text::FontData> bundled;
+  for (const auto& file : bundled_fonts::font_files()) bundled.push_back(loom::text::FontData::from_static(file.bytes));
+  ASSERT_TRUE(text_system->add_fonts(std::move(bundled)));
+  for (const char* name : {"IBM Plex Sans", "IBM Plex Serif", "Lilex"}) {
+    auto id = text_system->font_id(family(name));
+    ASSERT_TRUE(id) << name;
+    EXPECT_TRUE(text_system->face_key(*id).starts_with("memory:")) << name << ": " << text_system->face_key(*id);
+  }
 }
 
 TEST_F(FtFontsTest, FontDataThatFailsToLoadIsAnErrorAndChangesNothing) {

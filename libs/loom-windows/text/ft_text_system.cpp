@@ -57,8 +57,8 @@ std::vector<hb_feature_t> shaping_features(const loom::text::FontFeatures& featu
 std::string_view resolve_family_alias(std::string_view family, std::string_view ui_font_family) {
   if (family == ".SystemUIFont") return ui_font_family;
   if (family == ".QuorvelSans" || family == "Quorvel Plex Sans") return "IBM Plex Sans";
-  // NOTE: the bundled monospace; Lilex is not packaged.
-  if (family == ".QuorvelMono" || family == "Quorvel Plex Mono") return "IBM Plex Mono";
+  // NOTE: the bundled monospace; Lilex, the code font, is not packaged.
+  if (family == ".QuorvelMono" || family == "Quorvel Plex Mono" || family == "Lilex") return "IBM Plex Mono";
   return family;
 }
 

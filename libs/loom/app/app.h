@@ -33,6 +33,7 @@
 #include "loom/focus/focus_handle.h"
 #include "loom/keymap/keymap.h"
 #include "loom/menu/menu.h"
+#include "loom/asset/asset_source.h"
 #include "loom/platform/platform.h"
 #include "loom/subscription/subscriber_set.h"
 #include "loom/subscription/subscription.h"
@@ -362,6 +363,10 @@ class App {
   void queue_window_open(WindowBuilder builder) { m_pending_window_requests.push_back(std::move(builder)); }
   std::vector<WindowBuilder>& pending_window_requests() { return m_pending_window_requests; }
 
+  // ---- Assets: the application's embedded files (none until installed).
+  void set_asset_source(std::shared_ptr<const asset::AssetSource> source) { m_asset_source = std::move(source); }
+  const std::shared_ptr<const asset::AssetSource>& asset_source() const { return m_asset_source; }
+
   // ---- Platform and quit
   platform::Platform& platform() { return *m_platform; }
   const std::shared_ptr<platform::Platform>& platform_ptr() const { return m_platform; }
@@ -389,6 +394,7 @@ class App {
   // tasks and callbacks still holding handles drop them on a live table.
   entity::EntityMap m_entities;
   std::shared_ptr<platform::Platform> m_platform;
+  std::shared_ptr<const asset::AssetSource> m_asset_source;
   executor::ForegroundExecutor m_foreground;
   executor::BackgroundExecutor m_background;
   std::weak_ptr<AppCell> m_cell;

@@ -29,6 +29,9 @@ class Action;
 namespace loom::keymap {
 class Keymap;
 }
+namespace loom::text {
+class PlatformTextSystem;
+}
 
 namespace loom::platform {
 
@@ -62,6 +65,10 @@ class Platform {
   virtual xstd::Result<std::unique_ptr<PlatformWindow>> open_window(window::AnyWindowHandle handle,
                                                                      WindowParams params) = 0;
   virtual std::uint8_t frame_throttle() { return 0; }
+
+  // The fonts, shaping and rasterising of every window; none on a platform
+  // that draws no text (the headless test platform).
+  virtual std::shared_ptr<text::PlatformTextSystem> text_system() { return nullptr; }
 
   virtual KeyboardLayout keyboard_layout() = 0;
   // Translates bindings written for a US keyboard to the current layout.

@@ -1,0 +1,25 @@
+#pragma once
+// The font files the program carries, compiled into it: IBM Plex Sans (14
+// styles) and Serif (2) for the interface, and the code font's 10 styles
+// (under "fonts/lilex/", where IBM Plex Mono stands in for Lilex).
+// The bytes are the embedded data itself, read-only for the whole run.
+//
+//   for (const auto& font : bundled_fonts::font_files()) use(font.path, font.bytes);
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace bundled_fonts {
+
+struct FontFile {
+  // The full asset path, as "fonts/ibm-plex-sans/IBMPlexSans-Regular.ttf".
+  std::string_view path;
+  std::span<const std::uint8_t> bytes;
+};
+
+// In the order the application lists its fonts.
+const std::vector<FontFile>& font_files();
+
+}  // namespace bundled_fonts

@@ -1,0 +1,133 @@
+#include "syntax/highlight_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "loom/platform/test/test_app_context.h"
+#include "syntax/syntax_manager.h"
+#include "syntax/xinit.h"
+#include "xlog/xlog.h"
+
+namespace {
+
+using syntax::SyntaxKind;
+
+// The capture names over the spans of `code` that the kind's query finds.
+std::set<std::string> captured(const syntax::HighlightConfiguration& config, const std::string& code) {
+  auto parser = syntax::parser_for(config.grammar);
+  EXPECT_TRUE(parser);
+  syntax::TsTree tree(ts_parser_parse_string(parser->get(), nullptr, code.data(), static_cast<std::uint32_t>(code.size())));
+  syntax::TsQueryCursor cursor(ts_query_cursor_new());
+  ts_query_cursor_exec(cursor.get(), config.query.get(), ts_tree_root_node(tree.get()));
+  std::set<std::string> names;
+  TSQueryMatch match;
+  while (ts_query_cursor_next_match(cursor.get(), &match))
+    for (std::uint16_t i = 0; i < match.capture_count; ++i) {
+      const TSNode node = match.captures[i].node;
+      names.insert(config.capture_names[match.captures[i].index] + "=" +
+                   code.substr(ts_node_start_byte(node), ts_node_end_byte(node) - ts_node_start_byte(node)));
+    }
+  return names;
+}
+
+TEST(HighlightConfiguration, EveryPackagedGrammarBuildsAndTheOthersAreLeftOutQuietly) {
+  xlog::ScopedCapture capture;
+  auto configurations = syntax::build_configurations(syntax::syntax_records());
+  for (SyntaxKind missing : {SyntaxKind::Cmake, SyntaxKind::Diff, SyntaxKind::Graphql, SyntaxKind::Proto}) {
+    EXPECT_FALSE(configurations.contains(missing));
+    EXPECT_TRUE(capture.contains("syntax::syntax_manager",
+                                 "no grammar, syntax_name=" + std::string(syntax::variant_name(missing))));
+  }
+  EXPECT_EQ(configurations.size(), 29u);
+  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "syntax should be initialized"));
+  EXPECT_FALSE(capture.contains("syntax::syntax", "failed to build injection query"));
+}
+
+TEST(HighlightConfiguration, ARefusedGrammarGivesItsError) {
+  syntax::SyntaxRecords records {{SyntaxKind::Json, {SyntaxKind::Json, nullptr, {}, {}, {}}}};
+  auto config = syntax::build_highlight_configuration(SyntaxKind::Json, records);
+  ASSERT_FALSE(config);
+  EXPECT_EQ(config.error().message(), "Parser cannot set language");
+}
+
+TEST(HighlightConfiguration, PartsAndSpecialCapturesAreFound) {
+  auto records = syntax::syntax_records();
+  auto js = syntax::build_highlight_configuration(SyntaxKind::Javascript, records);
+  ASSERT_TRUE(js) << js.error().message();
+  EXPECT_GT(js->locals_pattern_index, 0u);  // injections come first
+  EXPECT_GT(js->highlights_pattern_index, js->locals_pattern_index);
+  EXPECT_LT(js->highlights_pattern_index, ts_query_pattern_count(js->query.get()));
+  EXPECT_TRUE(js->injection_content_capture_index.has_value());
+  EXPECT_TRUE(js->local_scope_capture_index.has_value());
+  EXPECT_TRUE(js->local_def_capture_index.has_value());
+  EXPECT_EQ(js->local_patterns.size(), ts_query_pattern_count(js->query.get()));
+  std::set<SyntaxKind> injected;
+  for (const auto& [kind, query] : js->injection_queries) injected.insert(kind);
+  EXPECT_EQ(injected, (std::set<SyntaxKind> {SyntaxKind::Jsdoc, SyntaxKind::Json, SyntaxKind::Css, SyntaxKind::Html,
+                                             SyntaxKind::Sql, SyntaxKind::Typescript, SyntaxKind::Javascript,
+                                             SyntaxKind::Tsx, SyntaxKind::Yaml}));
+
+  auto md = syntax::build_highlight_configuration(SyntaxKind::Markdown, records);
+  ASSERT_TRUE(md);
+  EXPECT_EQ(md->injection_queries.size(), 4u);
+}
+
+TEST(HighlightConfiguration, QueriesMatchTheirGrammars) {
+  auto records = syntax::syntax_records();
+  auto rust = syntax::build_highlight_configuration(SyntaxKind::Rust, records);
+  ASSERT_TRUE(rust);
+  auto names = captured(*rust, "fn main() { let x = \"hi\"; }");
+  EXPECT_TRUE(names.contains("keyword=fn"));
+  EXPECT_TRUE(names.contains("string=\"hi\""));
+
+  // Plain uses the JSON grammar with no query: parsed, never highlighted.
+  auto plain = syntax::build_highlight_configuration(SyntaxKind::Plain, records);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(captured(*plain, "{\"a\": 1}").empty());
+  // Swift has a grammar but no highlight query.
+  auto swift = syntax::build_highlight_configuration(SyntaxKind::Swift, records);
+  ASSERT_TRUE(swift);
+  EXPECT_TRUE(captured(*swift, "let x = 1").empty());
+}
+
+TEST(HighlightConfiguration, ABrokenQueryLeavesOnlyItsKindOut) {
+  auto records = syntax::syntax_records();
+  records[SyntaxKind::Rust].highlights = "(no_such_node) @keyword";
+  records.erase(SyntaxKind::Go);
+  xlog::ScopedCapture capture;
+  auto configurations = syntax::build_configurations(records);
+  EXPECT_FALSE(configurations.contains(SyntaxKind::Rust));
+  EXPECT_FALSE(configurations.contains(SyntaxKind::Go));
+  EXPECT_TRUE(configurations.contains(SyntaxKind::Python));
+  EXPECT_TRUE(capture.contains("syntax::syntax_manager", "syntax_name=Rust"));
+  EXPECT_TRUE(capture.contains("syntax::syntax_manager", "error=Tree sitter query cannot initialize"));
+  EXPECT_TRUE(capture.contains("syntax::syntax_manager",
+                               "error=Syntax is not found in `SyntaxManager`, syntax_name=Go "));
+}
+
+TEST(HighlightConfiguration, ABrokenInjectionQueryIsLoggedAndSkipped) {
+  auto records = syntax::syntax_records();
+  records[SyntaxKind::Css].highlights = "(((";
+  xlog::ScopedCapture capture;
+  auto html = syntax::build_highlight_configuration(SyntaxKind::Html, records);
+  ASSERT_TRUE(html);
+  EXPECT_FALSE(html->injection_queries.contains(SyntaxKind::Css));
+  EXPECT_TRUE(html->injection_queries.contains(SyntaxKind::Javascript));
+  EXPECT_TRUE(capture.contains("syntax::syntax", "failed to build injection query for Css: "));
+}
+
+TEST(SyntaxInit, InstallsTheManagerWithTheGivenTheme) {
+  loom::platform::TestAppContext cx;
+  cx.update([](loom::app::App& app) {
+    ASSERT_TRUE(syntax::init(app, syntax::default_dark_syntax_theme()));
+    const auto& manager = app.global<syntax::SyntaxManager>();
+    EXPECT_EQ(manager.theme.name.view(), "macOS Classic Dark");
+    EXPECT_EQ(manager.code_font_family.view(), "Lilex");
+    EXPECT_NE(manager.configuration(SyntaxKind::None), nullptr);  // looked up as Plain
+    EXPECT_EQ(manager.configuration(SyntaxKind::Diff), nullptr);
+  });
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The code-highlighting set-up, run once by the init routine before any
+// window exists: registers the bundled fonts with the platform's text
+// system, builds the highlight configuration of every kind (all at start-up,
+// none lazily) and installs the SyntaxManager global with `theme`.
+//
+//   if (!syntax::init(app, theme)) panic("Syntax should be initialized");
+
+#include "loom/app/app.h"
+#include "syntax/syntax_theme.h"
+#include "xstd/result.h"
+
+namespace syntax {
+
+// Fails only when the fonts cannot be registered.
+xstd::Result<void> init(loom::app::App& app, SyntaxTheme theme);
+
+}  // namespace syntax
