@@ -143,6 +143,11 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   m_pump = std::make_unique<Pump>(*this);
   auto keyboard = m_options.keyboard_layout ? XkbKeyboard::from_names(*m_options.keyboard_layout)
                                             : XkbKeyboard::from_x_server();
+  if (!keyboard.ok() && !m_options.keyboard_layout) {
+    // No X server keymap (another video driver): a US keyboard.
+    XLOG_WARN(kLog, "using a US keymap: {}", keyboard.error().display_chain());
+    keyboard = XkbKeyboard::from_names("us");
+  }
   if (keyboard.ok()) {
     m_shared->keyboard = std::make_shared<XkbKeyboard>(std::move(*keyboard));
   } else {
