@@ -6,33 +6,10 @@
 #include "http-client/redirect_policy.h"
 #include "http-client/silence_limit.h"
 #include "xstd/base64.h"
+#include "xstd/percent_encoding.h"
 
 namespace default_http_client {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = hex_value(text[i + 1]);
-      int lo = hex_value(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 struct ParsedUrl {
   std::string scheme;
@@ -53,8 +30,8 @@ xstd::Result<ParsedUrl> parse_url(const http_client::Uri& uri) {
     std::string_view info = authority.substr(0, at);
     authority = authority.substr(at + 1);
     auto colon = info.find(':');
-    url.user = percent_decode(info.substr(0, colon));
-    if (colon != std::string_view::npos) url.password = percent_decode(info.substr(colon + 1));
+    url.user = xstd::percent_decode(info.substr(0, colon));
+    if (colon != std::string_view::npos) url.password = xstd::percent_decode(info.substr(colon + 1));
   }
   if (authority.empty() || authority.front() == ':') return xstd::error("empty host");
   url.host_port = std::string(authority);

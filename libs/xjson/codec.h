@@ -536,6 +536,15 @@ std::string to_debug(const T& v) {
   return out;
 }
 
+// The one-line diagnostic form with bulky members whole (secrets stay masked).
+template <class T>
+std::string to_debug_whole(const T& v) {
+  std::string out;
+  DebugWriter d(out, DebugWriter::Layout::OneLine, DebugWriter::Detail::Whole);
+  Codec<T>::debug(d, v);
+  return out;
+}
+
 // The multi-line diagnostic form (one field, element or entry a line).
 template <class T>
 std::string to_debug_multiline(const T& v) {

@@ -34,12 +34,17 @@ namespace xjson {
 class DebugWriter {
  public:
   enum class Layout : std::uint8_t { OneLine, MultiLine };
+  // Cut shortens the members described as bulky (debug_cut); Whole prints
+  // them as they are, for request lines that must show every byte sent.
+  enum class Detail : std::uint8_t { Cut, Whole };
 
-  explicit DebugWriter(std::string& out, Layout layout = Layout::OneLine) : m_out(out), m_layout(layout) {}
+  explicit DebugWriter(std::string& out, Layout layout = Layout::OneLine, Detail detail = Detail::Cut)
+      : m_out(out), m_layout(layout), m_detail(detail) {}
   DebugWriter(const DebugWriter&) = delete;
   DebugWriter& operator=(const DebugWriter&) = delete;
 
   Layout layout() const { return m_layout; }
+  Detail detail() const { return m_detail; }
 
   // Text written as it is: names and fixed words (None, NaN, Local).
   void raw(std::string_view s) { m_out += s; }
@@ -95,6 +100,7 @@ class DebugWriter {
 
   std::string& m_out;
   Layout m_layout;
+  Detail m_detail;
   std::vector<Frame> m_frames;
 };
 

@@ -23,7 +23,8 @@
 //   - any other member is required, unless defaulted(): absent then takes
 //     the default (value-initialised, or the given function's value), while
 //     null is read as the member's kind;
-//   - rename(json) gives the JSON name when it differs from the member name;
+//   - rename(json) gives the JSON name when it differs from the member name,
+//     debug_as(name) the diagnostic form's name;
 //   - flatten() reads and writes the fields of a member record inline;
 //   - debug_with(f) replaces the diagnostic form of one member: debug_cut<N>
 //     (and its _optional and _list forms) for bulky texts, debug_masked,
@@ -107,6 +108,12 @@ struct Field {
     f.json_name = json;
     return f;
   }
+  // The name the diagnostic form gives the member, when not its own.
+  constexpr Field debug_as(std::string_view name) const {
+    Field f = *this;
+    f.debug_name = name;
+    return f;
+  }
   // Left out of the written object when none.
   constexpr Field skip_if_none() const {
     static_assert(detail::is_optional<M>::value, "skip_if_none() needs a std::optional member");
@@ -157,9 +164,14 @@ constexpr Field<C, M> field(std::string_view name, M C::*member) {
 // Diagnostic helpers for debug_with(), for bulky and secret values.
 //
 // A text cut to N characters (code points), followed by "..." when longer;
-// only the first N characters are copied.
+// only the first N characters are copied. A writer for the whole form
+// prints the text as it is.
 template <std::size_t N, class S>
 void debug_cut(DebugWriter& d, const S& s) {
+  if (d.detail() == DebugWriter::Detail::Whole) {
+    d.text(std::string_view(s));
+    return;
+  }
   d.text(xstd::string_utf::truncate_chars_ellipsis(std::string_view(s), N));
 }
 template <std::size_t N, class S>

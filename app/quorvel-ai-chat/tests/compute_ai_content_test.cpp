@@ -9,6 +9,7 @@
 
 #include "app/xhelper/xai/content/compute_ai_content.h"
 #include "app/xhelper/xai/content/html_markdown.h"
+#include "pdf_fixture.h"
 #include "testing/temp_dir.h"
 #include "xlog/xlog.h"
 
@@ -16,36 +17,9 @@ namespace {
 
 using quorvel_ai_chat::app::xhelper::xai::content::compute_ai_content;
 using quorvel_ai_chat::app::xhelper::xai::content::html_to_markdown;
+using test_fixtures::one_page_pdf;
 
 constexpr std::string_view kTarget = "quorvel_ai_chat::app::xhelper::xai::content";
-
-// A one-page PDF showing `text`, with a correct cross-reference table.
-std::string one_page_pdf(const std::string& text) {
-  const std::string stream = "BT /F1 12 Tf 72 720 Td (" + text + ") Tj ET";
-  const std::vector<std::string> objects = {
-    "<< /Type /Catalog /Pages 2 0 R >>",
-    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-    "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
-    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (auto off : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
 
 const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde", 33);
 

@@ -95,8 +95,11 @@ TEST(MessageFromRow, ToleratesMalformedOptionalColumns) {
     std::optional<std::int64_t> expected_tokens;
   };
   const Case cases[] = {
-    { "nulls", "User", nullptr, nullptr, nullptr, nullptr, MessageRole::User, ai::Content(xstd::SharedString("")), false,
+    // A NULL content is no content: an empty text would be sent as a turn.
+    { "nulls", "User", nullptr, nullptr, nullptr, nullptr, MessageRole::User, std::nullopt, false,
       xstd::SharedString(""), 0 },
+    { "empty JSON text", "User", "\"\"", nullptr, nullptr, nullptr, MessageRole::User,
+      ai::Content(xstd::SharedString("")), false, xstd::SharedString(""), 0 },
     { "lower-case role, JSON text", "user", "\"Hello\"", 2, "abc", 5, MessageRole::User,
       ai::Content(xstd::SharedString("Hello")), true, xstd::SharedString("abc"), 5 },
     { "other role, words that are not JSON", "System", "Hello", 0, "abc", 5, MessageRole::User,

@@ -2,6 +2,7 @@
 
 #include "ai/provider/deep_seek/models.h"
 #include "ai/provider/open_ai/language_model/chat_completions_api/response/response_stream.h"
+#include "ai/provider/open_ai/language_model/chat_completions_api/response/response_string_error.h"
 #include "ai/provider/open_ai/language_model/chat_completions_api/xrequest.h"
 #include "ai/provider/open_ai/models.h"
 #include "ai/provider/open_router/language_model/response/response_stream.h"
@@ -10,7 +11,7 @@
 #include "ai/provider/vercel/models.h"
 #include "ai/provider/x_ai/models.h"
 #include "ai/provider/xresponse/response_error.h"
-#include "http-client/silence_limit.h"
+#include "ai/provider/xresponse/reply_request.h"
 #include "xjson/codec.h"
 #include "xlog/xlog.h"
 
@@ -19,28 +20,36 @@ namespace ai::provider {
 namespace {
 
 namespace cc = open_ai::language_model::chat_completions_api;
+namespace ccr = cc::response;
 
 constexpr const char* kNoMatchingVariant = "Matching variant not found";
+constexpr const char* kValidRequest = "api request should be valid";
 
-struct Route {
-  const char* path;
-  const char* log_target;
-};
+const char* path_of(ProviderKind kind) {
+  return kind == ProviderKind::OpenRouter ? "/api/v1/chat/completions" : "/v1/chat/completions";
+}
 
-Route route_of(ProviderKind kind) {
+// Where the provider's request and status lines go.
+const char* provider_target(ProviderKind kind) {
   switch (kind) {
-    case ProviderKind::XAI: return { "/v1/chat/completions", "ai::provider::x_ai::language_model::xrequest" };
-    case ProviderKind::DeepSeek: return { "/v1/chat/completions", "ai::provider::deep_seek::language_model::xrequest" };
-    case ProviderKind::LMStudio: return { "/v1/chat/completions", "ai::provider::lm_studio::language_model::xrequest" };
-    case ProviderKind::GithubCopilot:
-      return { "/v1/chat/completions", "ai::provider::github_copilot::language_model::xrequest" };
-    case ProviderKind::Vercel: return { "/v1/chat/completions", "ai::provider::vercel::language_model::xrequest" };
-    case ProviderKind::OpenRouter: return { "/api/v1/chat/completions", open_router::language_model::kRequestTarget };
-    default: return { "", "" };
+    case ProviderKind::XAI: return "ai::provider::x_ai::provider";
+    case ProviderKind::DeepSeek: return "ai::provider::deep_seek::provider";
+    case ProviderKind::LMStudio: return "ai::provider::lm_studio::provider";
+    case ProviderKind::GithubCopilot: return "ai::provider::github_copilot::provider";
+    case ProviderKind::Vercel: return "ai::provider::vercel::provider";
+    case ProviderKind::OpenRouter: return "ai::provider::open_router::provider";
+    default: return "ai::provider::provider";
   }
 }
 
-// The key as stored, or the provider's own missing-key text.
+// xAI, DeepSeek and Vercel look at the key before anything else; GitHub
+// Copilot and OpenRouter once the request record is built, so that a bad
+// model id is what a user sees first.
+bool checks_key_first(ProviderKind kind) {
+  return kind == ProviderKind::XAI || kind == ProviderKind::DeepSeek || kind == ProviderKind::Vercel;
+}
+
+// The key as stored, or the provider's own missing-key text; LM Studio sends none.
 xstd::Result<std::optional<xstd::SharedString>> key_of(const Provider& provider) {
   auto missing = [&](std::string text) -> xstd::Result<std::optional<xstd::SharedString>> {
     if (!provider.api_key()) return xstd::error(std::move(text));
@@ -56,31 +65,52 @@ xstd::Result<std::optional<xstd::SharedString>> key_of(const Provider& provider)
   }
 }
 
-template <class R>
-xstd::Result<xstd::SharedString> catalogue_id(R parsed, std::string_view (*id_of)(typename R::value_type)) {
-  if (!parsed) return xstd::error(kNoMatchingVariant).with_context("model id should be valid");
-  return xstd::SharedString::from_static(id_of(parsed.value()));
+// The catalogue model of an id: its id written, its entry name shown.
+template <class E>
+xstd::Result<cc::ChatModel> catalogue_model(xstd::Result<E> parsed) {
+  if (!parsed) return xstd::error("model id should be valid").with_context(kValidRequest);
+  return cc::ChatModel(xstd::SharedString::from_static(catalog_id(parsed.value())),
+                       catalog_variant_name(parsed.value()));
 }
 
-// The body text, with the request record logged at debug level.
+// The body text, with each provider's request lines logged at debug level.
 xstd::Result<std::string> body_of(const Provider& provider, const ThreadSettings& settings,
-                                  std::span<const ContextMessage> context, const char* log_target) {
-  auto generic = [&](xstd::SharedString model) {
-    cc::GenericRequest request = cc::generic_request(std::move(model), settings, context);
-    XLOG_DEBUG(log_target, "request={}", xjson::to_debug(request));
-    return cc::to_json_body(request);
-  };
+                                  std::span<const ContextMessage> context, const std::string& url) {
+  const char* target = provider_target(provider.kind());
   switch (provider.kind()) {
-    case ProviderKind::XAI:
-      return generic(TRY(catalogue_id(x_ai::x_ai_model_from_str(settings.model_id), x_ai::x_ai_model_id)));
-    case ProviderKind::DeepSeek:
-      return generic(TRY(catalogue_id(deep_seek::deep_seek_model_from_str(settings.model_id), deep_seek::deep_seek_model_id)));
-    case ProviderKind::GithubCopilot:
-      return generic(TRY(catalogue_id(open_ai::open_ai_model_from_str(settings.model_id), open_ai::open_ai_model_id)));
-    case ProviderKind::LMStudio: return generic(settings.model_id);
+    case ProviderKind::XAI: {
+      cc::GenericRequest request = cc::generic_request(TRY(catalogue_model(x_ai::x_ai_model_from_str(settings.model_id))),
+                                                       settings, context);
+      std::string body = cc::to_json_body(request);
+      XLOG_DEBUG(target, "request={}", body);
+      return body;
+    }
+    case ProviderKind::DeepSeek: {
+      cc::GenericRequest request = cc::generic_request(
+          TRY(catalogue_model(deep_seek::deep_seek_model_from_str(settings.model_id))), settings, context);
+      XLOG_DEBUG(target, "request={}", xjson::to_debug_whole(request));
+      XLOG_DEBUG(target, "api_url={}", url);
+      return cc::to_json_body(request);
+    }
+    case ProviderKind::GithubCopilot: {
+      cc::GenericRequest request = cc::generic_request(
+          TRY(catalogue_model(open_ai::open_ai_model_from_str(settings.model_id))), settings, context);
+      XLOG_DEBUG(target, "request={}", xjson::to_debug_whole(request));
+      TRY(key_of(provider));
+      std::string body = cc::to_json_body(request);
+      XLOG_DEBUG("ai::provider::open_ai::language_model::chat_completions_api::xrequest", "request={}", body);
+      return body;
+    }
+    case ProviderKind::LMStudio: {
+      cc::GenericRequest request = cc::generic_request(cc::ChatModel(settings.model_id), settings, context);
+      XLOG_DEBUG(target, "request={}", xjson::to_debug_whole(request));
+      std::string body = cc::to_json_body(request);
+      XLOG_DEBUG(target, "request={}", body);
+      return body;
+    }
     case ProviderKind::Vercel: {
       auto model = vercel::vercel_model_from_str(settings.model_id);
-      if (!model) return xstd::error(kNoMatchingVariant).with_context("api request should be valid");
+      if (!model) return xstd::error(kNoMatchingVariant).with_context(kValidRequest);
       vercel::language_model::Request request;
       request.model = xstd::SharedString::from_static(vercel::vercel_model_api_name(model.value()));
       request.messages = cc::chat_messages(context, std::nullopt);
@@ -90,19 +120,43 @@ xstd::Result<std::string> body_of(const Provider& provider, const ThreadSettings
       request.presence_penalty = cc::penalty_of(settings.presence_penalty);
       request.frequency_penalty = cc::penalty_of(settings.frequency_penalty);
       request.top_p = settings.top_p;
-      XLOG_DEBUG(log_target, "request={}", xjson::to_debug(request));
-      return vercel::language_model::to_json_body(request);
+      std::string body = vercel::language_model::to_json_body(request);
+      XLOG_DEBUG(target, "request={}", body);
+      return body;
     }
     case ProviderKind::OpenRouter: {
       open_router::Request request = open_router::language_model::open_router_request(settings, context);
-      XLOG_DEBUG(log_target, "request={}", xjson::to_debug(request));
+      XLOG_DEBUG(target, "request={}", xjson::to_debug_whole(request));
+      TRY(key_of(provider));
       std::string body = open_router::to_json_body(request);
-      XLOG_DEBUG(log_target, "request_body={}", body);
+      XLOG_DEBUG(open_router::language_model::kRequestTarget, "request_body={}", body);
       return body;
     }
     default: break;
   }
   return xstd::error(provider.name().into_string() + " does not support stream language request");
+}
+
+// The status line is logged for the providers whose road has one.
+bool logs_status(ProviderKind kind) {
+  return kind == ProviderKind::OpenRouter || kind == ProviderKind::GithubCopilot || kind == ProviderKind::DeepSeek;
+}
+
+// The failure text of a status outside 200..299: xAI, DeepSeek and LM Studio
+// answer {"error": text}, the others {"error": {"message": text}}.
+scheduler::Task<xstd::SharedString> error_message_of(ProviderKind kind, http_client::Response response) {
+  switch (kind) {
+    case ProviderKind::XAI:
+    case ProviderKind::DeepSeek:
+    case ProviderKind::LMStudio: {
+      auto error = co_await xresponse::response_error_from_http_response<ccr::ResponseStringError>(std::move(response));
+      co_return error.message();
+    }
+    default: {
+      auto error = co_await xresponse::response_error_from_http_response<xresponse::ResponseError>(std::move(response));
+      co_return error.message();
+    }
+  }
 }
 
 }  // namespace
@@ -123,11 +177,12 @@ xstd::Result<http_client::Request> chat_completions_request(const Provider& prov
                                                             std::span<const ContextMessage> context) {
   if (!speaks_chat_completions(provider.kind()))
     return xstd::error(provider.name().into_string() + " does not support stream language request");
-  const Route route = route_of(provider.kind());
+  if (checks_key_first(provider.kind())) TRY(key_of(provider));
+  std::string url = provider.api_url().into_string() + path_of(provider.kind());
+  std::string body = TRY(body_of(provider, settings, context, url));
   std::optional<xstd::SharedString> key = TRY(key_of(provider));
-  std::string body = TRY(body_of(provider, settings, context, route.log_target));
   http_client::RequestBuilder builder;
-  builder.method("POST").uri(provider.api_url().into_string() + route.path).header("Content-Type", "application/json");
+  builder.method("POST").uri(std::move(url)).header("Content-Type", "application/json");
   if (key) builder.header("Authorization", http_client::HeaderValue("Bearer " + key->into_string(), true));
   return builder.body(http_client::AsyncBody(std::move(body)));
 }
@@ -146,14 +201,12 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
     Provider provider, ThreadSettings settings, std::vector<ContextMessage> context) {
   auto request = chat_completions_request(provider, settings, context);
   http_client::Request built = CO_TRY(std::move(request));
-  const std::shared_ptr<http_client::HttpClient> client = provider.http_client();
-  if (!client) co_return xstd::error("http client is not provided");
-  built.extensions.insert(http_client::SilenceLimit {});
-  auto sent = co_await client->send(std::move(built));
+  auto sent = co_await xresponse::send_reply_request(provider.http_client(), std::move(built));
   http_client::Response response = CO_TRY(std::move(sent));
+  if (logs_status(provider.kind())) XLOG_DEBUG(provider_target(provider.kind()), "http_response.status={}", response.status);
   if (!response.is_success()) {
-    xresponse::ResponseError error = co_await xresponse::response_error_from_http_response(std::move(response));
-    co_return xstd::error("API error: " + error.message().into_string());
+    xstd::SharedString message = co_await error_message_of(provider.kind(), std::move(response));
+    co_return xstd::error("API error: " + message.into_string());
   }
   co_return chat_completions_decoder(provider.kind(), std::move(response.body));
 }

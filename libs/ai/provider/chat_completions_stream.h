@@ -31,9 +31,12 @@ bool speaks_chat_completions(ProviderKind kind);
 
 // The HTTP request of one reply: POST to the API base URL and
 // "/v1/chat/completions" ("/api/v1/chat/completions" for OpenRouter), JSON
-// body, "Authorization: Bearer" and the key (none for LM Studio). Fails
-// before anything is built without a key, and on a model id the provider
-// does not take ("model id should be valid", Vercel "api request should be valid").
+// body, "Authorization: Bearer" and the key (none for LM Studio). Each
+// provider logs its own request lines. xAI, DeepSeek and Vercel look at the
+// key first; GitHub Copilot and OpenRouter once the record is built, so an
+// unknown model id is what their users see first ("api request should be
+// valid" over "model id should be valid"; Vercel over "Matching variant not
+// found").
 xstd::Result<http_client::Request> chat_completions_request(const Provider& provider, const ThreadSettings& settings,
                                                             std::span<const ContextMessage> context);
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/provider/xlink_finder.h"
+#include "link-finder/link_finder.h"
 
 namespace ai::provider {
 
@@ -115,7 +115,7 @@ Content content_text_from_string(std::string text) { return Content(xstd::Shared
 
 std::vector<xstd::SharedString> collect_links(std::string_view text) {
   std::vector<xstd::SharedString> links;
-  for (const LinkSpan& span : find_links(text)) {
+  for (const link_finder::LinkSpan& span : link_finder::find_links(text, {.bare_domains = true, .emails = false})) {
     links.emplace_back(std::string(text.substr(span.start, span.end - span.start)));
   }
   return links;

@@ -179,12 +179,12 @@ TEST(AnthropicEndToEnd, AFailureStatusGivesTheProvidersMessage) {
   };
   const Case cases[] = {
     { 529, R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"},"request_id":"req_011CSHoEeqs5C35K2UUqR7Fy"})",
-      "API error: Overloaded" },
-    { 401, R"({"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})", "API error: invalid x-api-key" },
+      "API Error: Overloaded" },
+    { 401, R"({"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})", "API Error: invalid x-api-key" },
     { 400, R"({"type":"error","error":{"type":"invalid_request_error","message":"max_tokens: 100000 > 64000, which is the maximum allowed"}})",
-      "API error: max_tokens: 100000 > 64000, which is the maximum allowed" },
-    { 500, "<html>Internal error</html>", "API error: 500 Internal Server Error" },
-    { 529, "", "API error: 529 <unknown status code>" },
+      "API Error: max_tokens: 100000 > 64000, which is the maximum allowed" },
+    { 500, "<html>Internal error</html>", "API Error: 500 Internal Server Error" },
+    { 529, "", "API Error: 529 <unknown status code>" },
   };
   for (const Case& c : cases) {
     server.set_script(AnthropicScript::failure(c.status, c.body));

@@ -170,9 +170,13 @@ TEST(AnthropicMessagesRequest, TheHttpRequest) {
 }
 
 TEST(AnthropicMessagesRequest, FailsBeforeSending) {
+  xlog::ScopedCapture capture;
   auto missing = messages_http_request(anthropic_provider(std::nullopt), settings_of("m"), kHi);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().display(), "provide your Anthropic API key in the settings to continue");
+  // The key is looked at once the request is built and logged; no body is written.
+  EXPECT_TRUE(capture.contains("ai::provider::anthropic::provider", "request=Request { model: \"m\""));
+  EXPECT_FALSE(capture.contains(kRequestTarget, "request_body="));
 
   open_ai::OpenAIProvider record;
   record.id = "open-ai";

@@ -115,13 +115,13 @@ TEST(ChatCompletionsEndToEnd, AFailureStatusGivesTheProvidersMessage) {
     std::string error;
   };
   const Case cases[] = {
-      { 401, R"({"error":{"message":"Incorrect API key provided","type":"invalid_request_error","code":"invalid_api_key"}})",
-        "API error: Incorrect API key provided" },
-      { 429, R"({"error":{"message":"Rate limit reached"}})", "API error: Rate limit reached" },
+      { 401, R"({"error":"Authentication Fails, Your api key is invalid","code":"invalid_api_key"})",
+        "API error: Authentication Fails, Your api key is invalid" },
+      { 429, R"({"error":"Rate limit reached"})", "API error: Rate limit reached" },
       { 503, "<html>Service down</html>", "API error: 503 Service Unavailable" },
       { 500, "", "API error: 500 Internal Server Error" },
-      // The string form is no error body on the failure path.
-      { 400, R"({"error":"bad model"})", "API error: 400 Bad Request" },
+      // DeepSeek's error body holds a text; the object form is no error body there.
+      { 400, R"({"error":{"message":"bad model"}})", "API error: 400 Bad Request" },
   };
   for (const Case& c : cases) {
     server.set_script(ChatCompletionsScript::failure(c.status, c.body));

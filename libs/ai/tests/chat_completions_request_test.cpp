@@ -4,6 +4,9 @@
 #include <limits>
 
 #include "ai/provider/chat_completions_stream.h"
+#include "ai/provider/deep_seek/models.h"
+#include "ai/provider/open_ai/models.h"
+#include "ai/provider/x_ai/models.h"
 #include "ai/provider/open_ai/language_model/chat_completions_api/request.h"
 #include "ai/provider/open_router/request.h"
 #include "stream_test_support.h"
@@ -131,24 +134,23 @@ TEST(ChatCompletionsRequest, SettingsAreMapped) {
       R"({"role":"assistant","content":"Seen \"it\"\n"},{"role":"user","content":[]},{"role":"system","content":"Be brief."}])";
   EXPECT_EQ(build(provider_of(ProviderKind::XAI), s, context).body,
             R"({"model":"grok-4","messages":)" + messages +
-                R"(,"reasoning_effort":"medium","stream":true,"temperature":0.7,)"
+                R"(,"reasoning_effort":"medium","stream":true,"max_completion_tokens":0,"temperature":0.7,)"
                 R"("presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
-  // A limit of 0 or less is no limit (sent, the provider refuses it); a positive one goes as it is.
-  for (std::int64_t limit : { 0, -5, 300 }) {
+  // A negative limit goes as 0; others as they are.
+  for (auto [limit, sent] : { std::pair<std::int64_t, const char*> { 0, "0" }, { -5, "0" }, { 300, "300" } }) {
     ThreadSettings limited = settings_of("grok-4");
     limited.max_output_tokens = limit;
-    const std::string body = build(provider_of(ProviderKind::XAI), limited).body;
-    EXPECT_EQ(body.find("max_completion_tokens") != std::string::npos, limit > 0) << limit;
-    if (limit > 0) {
-      EXPECT_NE(body.find(R"("max_completion_tokens":300)"), std::string::npos);
-    }
+    EXPECT_EQ(build(provider_of(ProviderKind::XAI), limited).body,
+              std::string(R"({"model":"grok-4","messages":[{"role":"user","content":"Hi"}],"stream":true,"max_completion_tokens":)") +
+                  sent + "}")
+        << limit;
   }
   // Vercel drops the reasoning effort and the system prompt.
   s.model_id = "VZeroOnePointFiveMedium";
   const std::string vercel_messages = messages.substr(0, messages.find(R"(,{"role":"system")")) + "]";
   EXPECT_EQ(build(provider_of(ProviderKind::Vercel), s, context).body,
             R"({"model":"v0-1.5-md","messages":)" + vercel_messages +
-                R"(,"stream":true,"temperature":0.7,"presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
+                R"(,"stream":true,"max_completion_tokens":0,"temperature":0.7,"presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
 
   struct Scale {
     double in;
@@ -194,24 +196,57 @@ TEST(ChatCompletionsRequest, AttachmentsCarryTheirDetectedType) {
   }
 }
 
-TEST(ChatCompletionsRequest, KeysAndModelsAreCheckedFirst) {
-  EXPECT_EQ(failure(provider_of(ProviderKind::XAI, std::nullopt), settings_of("grok-4")),
-            "provide your xAI API key in the settings to continue");
-  EXPECT_EQ(failure(provider_of(ProviderKind::DeepSeek, std::nullopt), settings_of("nope")),
-            "provide your DeepSeek API key in the settings to continue");
-  EXPECT_EQ(failure(provider_of(ProviderKind::Vercel, std::nullopt), settings_of("v0-1.5-lg")),
-            "provide your Vercel API key in the settings to continue");
-  EXPECT_EQ(failure(provider_of(ProviderKind::OpenRouter, std::nullopt), settings_of("x")),
-            "provide your Open Router API key in the settings to continue");
-  EXPECT_EQ(failure(provider_of(ProviderKind::GithubCopilot, std::nullopt), settings_of("gpt-4o")),
-            "Provide your GithubCopilot API key in settings to continue");
-  EXPECT_EQ(failure(provider_of(ProviderKind::XAI), settings_of("Grok-4")), "model id should be valid: Matching variant not found");
-  EXPECT_EQ(failure(provider_of(ProviderKind::DeepSeek), settings_of("deepseek-coder")), "model id should be valid: Matching variant not found");
-  EXPECT_EQ(failure(provider_of(ProviderKind::GithubCopilot), settings_of("claude-sonnet-4.5")),
-            "model id should be valid: Matching variant not found");
+TEST(ChatCompletionsRequest, KeysAndModelsAreCheckedInEachProvidersOrder) {
+  const char* model_error = "api request should be valid: model id should be valid";
+  struct Case {
+    ProviderKind kind;
+    bool key;
+    const char* model;
+    const char* text;
+  };
+  const Case cases[] = {
+      // xAI, DeepSeek and Vercel: the key first.
+      { ProviderKind::XAI, false, "grok-4", "provide your xAI API key in the settings to continue" },
+      { ProviderKind::XAI, false, "Grok-4", "provide your xAI API key in the settings to continue" },
+      { ProviderKind::DeepSeek, false, "nope", "provide your DeepSeek API key in the settings to continue" },
+      { ProviderKind::Vercel, false, "v0-1.5-lg", "provide your Vercel API key in the settings to continue" },
+      // GitHub Copilot and OpenRouter: once the request is built.
+      { ProviderKind::GithubCopilot, false, "gpt-4o", "Provide your GithubCopilot API key in settings to continue" },
+      { ProviderKind::GithubCopilot, false, "claude-sonnet-4.5", model_error },
+      { ProviderKind::OpenRouter, false, "x", "provide your Open Router API key in the settings to continue" },
+      { ProviderKind::XAI, true, "Grok-4", model_error },
+      { ProviderKind::DeepSeek, true, "deepseek-coder", model_error },
+      { ProviderKind::GithubCopilot, true, "claude-sonnet-4.5", model_error },
+  };
+  for (const Case& c : cases) {
+    std::optional<xstd::SharedString> key;
+    if (c.key) key = xstd::SharedString("sk-secret-key");
+    EXPECT_EQ(failure(provider_of(c.kind, key), settings_of(c.model)), c.text) << c.model;
+  }
   // Vercel names its models by their variant names; the API names are not ids.
   EXPECT_EQ(failure(provider_of(ProviderKind::Vercel), settings_of("v0-1.5-lg")), "api request should be valid: Matching variant not found");
   EXPECT_EQ(failure(provider_of(ProviderKind::Anthropic), settings_of("claude")), "Anthropic does not support stream language request");
+}
+
+TEST(ChatCompletionsRequest, EveryCatalogueIdIsAcceptedAndWrittenAsItself) {
+  struct Case {
+    ProviderKind kind;
+    std::vector<ModelEntry> (*models)();
+    std::size_t count;
+  };
+  const Case cases[] = {
+      { ProviderKind::GithubCopilot, open_ai::language_models, 65 },
+      { ProviderKind::XAI, x_ai::language_models, 15 },
+      { ProviderKind::DeepSeek, deep_seek::language_models, 2 },
+  };
+  for (const Case& c : cases) {
+    const std::vector<ModelEntry> models = c.models();
+    EXPECT_EQ(models.size(), c.count);
+    for (const ModelEntry& model : models) {
+      const std::string id(model.id().view());
+      EXPECT_EQ(build(provider_of(c.kind), settings_of(id)).body.substr(0, id.size() + 11), R"({"model":")" + id + R"(")") << id;
+    }
+  }
 }
 
 TEST(ChatCompletionsRequest, EveryMemberWhenSet) {
@@ -272,10 +307,10 @@ TEST(OpenRouterRequest, BuiltFromTheThread) {
   EXPECT_EQ(build(provider_of(ProviderKind::OpenRouter), s, context).body,
             R"({"model":"openai/gpt-4o","messages":[{"role":"user","content":[{"type":"text","text":"Look"},{"type":"image_url","image_url":"data:image/png;base64,iVBORw0"}]},)"
             R"({"role":"assistant","content":"A cat."},{"role":"user","content":"And now?"}],"stream":true,"max_tokens":1024,"temperature":0.5,"usage":{"include":false}})");
-  // A limit of 0 or less is no limit: sent, it would be refused.
+  // The member is unsigned: a negative limit goes as 0, as the other families send it.
   for (std::int64_t limit : { 0, -1 }) {
     s.max_output_tokens = limit;
-    EXPECT_EQ(build(provider_of(ProviderKind::OpenRouter), s).body.find("max_tokens"), std::string::npos) << limit;
+    EXPECT_NE(build(provider_of(ProviderKind::OpenRouter), s).body.find(R"("max_tokens":0,)"), std::string::npos) << limit;
   }
 }
 

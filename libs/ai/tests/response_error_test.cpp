@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/provider/open_ai/language_model/chat_completions_api/response/response_string_error.h"
 #include "ai/provider/xresponse/response.h"
 #include "stream_test_support.h"
 #include "xjson/record.h"
@@ -71,6 +72,32 @@ TEST(ResponseErrorFromHttpResponse, MessageOrStatusText) {
   EXPECT_EQ(message_of(503, body_of({ R"({"error":{"message":"down"}})", xstd::error("reset") })), "down");
   EXPECT_EQ(message_of(503, body_of({ R"({"error":{"mess)", xstd::error("reset"), "age\":\"x\"}}" })),
             "503 Service Unavailable");
+}
+
+TEST(ResponseErrorFromHttpResponse, TheStringFormWithTheSameRoutine) {
+  using open_ai::language_model::chat_completions_api::response::ResponseStringError;
+  auto read = [](std::uint16_t status, http_client::AsyncBody body) {
+    return run(response_error_from_http_response<ResponseStringError>(response_of(status, std::move(body))));
+  };
+  struct Case {
+    std::uint16_t status;
+    std::string body;
+    const char* message;
+    const char* logged;
+  };
+  const Case cases[] = {
+      { 401, R"({"error":"Invalid key","code":401})", "Invalid key", R"(response_error=ResponseStringError { error: "Invalid key" }, body={"error":"Invalid key","code":401})" },
+      { 400, R"({"error":{"message":"nested"}})", "400 Bad Request", R"(, body={"error":{"message":"nested"}})" },
+      { 404, "", "404 Not Found", R"(response_error=ResponseStringError { error: "404 Not Found" }, body=)" },
+      { 599, "<html>busy</html>", "599 <unknown status code>", ", body=<html>busy</html>" },
+      { 429, "{\"error\":\"\xff\"}", "429 Too Many Requests", ", body=" },
+      { 500, R"({"error":"a","error":"b"})", "500 Internal Server Error", "" },
+  };
+  for (const Case& c : cases) {
+    xlog::ScopedCapture capture;
+    EXPECT_EQ(read(c.status, c.body).message(), c.message) << c.body;
+    EXPECT_TRUE(capture.contains(kErrorTarget, c.logged)) << c.body;
+  }
 }
 
 TEST(ResponseErrorFromHttpResponse, Replicate) {

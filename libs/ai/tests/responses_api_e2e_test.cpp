@@ -313,7 +313,8 @@ TEST(ResponsesEndToEnd, AFailureStatusGivesTheProvidersMessage) {
     { true, 400, R"({"error":"a text"})", "API error: 400 Bad Request" },
     { false, 400, R"({"error":"Model Qwen/Qwen3-32B is not supported by any provider you have enabled."})",
       "API error: Model Qwen/Qwen3-32B is not supported by any provider you have enabled." },
-    { false, 429, R"({"error":{"message":"Too many requests, slow down"}})", "API error: Too many requests, slow down" },
+    // Hugging Face's error body holds a text; the object form is no error body there.
+    { false, 429, R"({"error":{"message":"Too many requests, slow down"}})", "API error: 429 Too Many Requests" },
     { false, 503, "", "API error: 503 Service Unavailable" },
   };
   for (const Case& c : cases) {
@@ -360,7 +361,7 @@ TEST(ResponsesEndToEnd, NothingIsSentWithoutAKeyOrWithAnUnknownModel) {
   settings.model_id = "gpt-4o-turbo-max";
   auto unknown = run(open_ai::language_model::request_responses_stream(open_ai_provider, settings, kContext));
   ASSERT_FALSE(unknown.ok());
-  EXPECT_EQ(unknown.error().display(), "model id should be valid");
+  EXPECT_EQ(unknown.error().display_chain(), "api request should be valid: model id should be valid");
 
   Provider keyless = hugging_face_at(server);
   keyless.record().api_key.reset();

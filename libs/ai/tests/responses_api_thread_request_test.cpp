@@ -63,7 +63,8 @@ TEST(OpenAiResponsesThreadRequest, SettingsAndTools) {
   options.web_search = true;
   EXPECT_EQ(open_ai_body(OpenAIModel::Gpt5, s, { user("Draw a cat") }, options),
             R"({"model":"gpt-5","input":[{"type":"message","role":"user","content":[{"type":"input_text","text":"Draw a cat"}],)"
-            R"("status":null}],"instructions":"Answer briefly.","stream":true,"temperature":0.7,)"
+            R"("status":null}],"instructions":"Answer briefly.","max_output_tokens":0,"reasoning":{"effort":"high","summary":null},)"
+            R"("stream":true,"temperature":0.7,)"
             R"("tools":[{"type":"image_generation"},{"type":"web_search_preview"}],"top_p":0.9})");
 
   struct Case {
@@ -132,7 +133,7 @@ TEST(OpenAiResponsesThreadRequest, TheHttpRequestAndItsFailures) {
   // The model is checked before the key.
   auto bad_model = open_ai::language_model::responses_http_request(open_ai_provider(std::nullopt), settings_for("GPT-5"), kThreeTurns);
   ASSERT_FALSE(bad_model.ok());
-  EXPECT_EQ(bad_model.error().display(), "model id should be valid");
+  EXPECT_EQ(bad_model.error().display_chain(), "api request should be valid: model id should be valid");
   auto no_key = open_ai::language_model::responses_http_request(open_ai_provider(std::nullopt), settings_for("o3"), kThreeTurns);
   ASSERT_FALSE(no_key.ok());
   EXPECT_EQ(no_key.error().display(), "Provide your OpenAI API key in settings to continue");
@@ -160,8 +161,8 @@ TEST(HuggingFaceResponsesThreadRequest, Bodies) {
   s.top_k = 3;
   EXPECT_EQ(body(s, { user("Hi") }),
             R"({"model":"meta-llama/Llama-3.3-70B-Instruct","input":[{"type":"message","role":"user","content":[{"type":"input_text",)"
-            R"("text":"Hi"}],"status":null}],"stream":true,"temperature":1.2,"top_p":0.5,)"
-            R"("instructions":"Be kind."})");
+            R"("text":"Hi"}],"status":null}],"stream":true,"temperature":1.2,"top_p":0.5,"max_output_tokens":0,)"
+            R"("instructions":"Be kind.","reasoning":{"effort":"medium","summary":null}})");
 }
 
 TEST(HuggingFaceResponsesThreadRequest, TheHttpRequestAndItsFailures) {

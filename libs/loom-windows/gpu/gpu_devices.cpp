@@ -30,23 +30,34 @@ xstd::Result<void> check_required_features(const GlLimits& limits) {
   return xstd::ok();
 }
 
-struct GpuDevices::Egl {
+namespace {
+class EglBackend final : public GpuDevices::Backend {
+ public:
   EGLDisplay display { EGL_NO_DISPLAY };
   EGLContext context { EGL_NO_CONTEXT };
 
-  ~Egl() {
+  ~EglBackend() override {
     if (display == EGL_NO_DISPLAY) return;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
     eglTerminate(display);
   }
+  xstd::Result<void> make_current(SDL_Window* window) override {
+    if (window) return xstd::error("a surfaceless context draws into no window");
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+      return xstd::error(fmt::format("eglMakeCurrent failed: 0x{:x}", eglGetError()));
+    return xstd::ok();
+  }
+  xstd::Result<void> swap(SDL_Window*) override { return xstd::error("a surfaceless context draws into no window"); }
+  bool draws_to_windows() const override { return false; }
 };
+}  // namespace
 
-GpuDevices::GpuDevices(std::unique_ptr<Egl> egl) : m_egl(std::move(egl)) {}
+GpuDevices::GpuDevices(std::unique_ptr<Backend> backend) : m_backend(std::move(backend)) {}
 GpuDevices::~GpuDevices() = default;
 
 xstd::Result<std::shared_ptr<GpuDevices>> GpuDevices::create_headless() {
-  auto egl = std::make_unique<Egl>();
+  auto egl = std::make_unique<EglBackend>();
   // NOTE: the client extension form; libepoxy offers the EGL 1.5 entry only
   // once a display exists.
   const char* client_extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -81,8 +92,17 @@ xstd::Result<std::shared_ptr<GpuDevices>> GpuDevices::create_headless() {
     egl->context = eglCreateContext(egl->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, plain_attributes);
   if (egl->context == EGL_NO_CONTEXT)
     return xstd::error(fmt::format("Creating an OpenGL 3.3 core context failed: 0x{:x}", eglGetError()));
+  return finish(std::move(egl), robust);
+}
 
-  std::shared_ptr<GpuDevices> devices(new GpuDevices(std::move(egl)));
+xstd::Result<std::shared_ptr<GpuDevices>> GpuDevices::create_for_windows() {
+  bool robust = false;
+  auto backend = TRY(make_sdl_backend(robust));
+  return finish(std::move(backend), robust);
+}
+
+xstd::Result<std::shared_ptr<GpuDevices>> GpuDevices::finish(std::unique_ptr<Backend> backend, bool robust) {
+  std::shared_ptr<GpuDevices> devices(new GpuDevices(std::move(backend)));
   devices->m_robust = robust;
   TRY(devices->make_current());
 
@@ -102,13 +122,19 @@ xstd::Result<std::shared_ptr<GpuDevices>> GpuDevices::create_headless() {
   return devices;
 }
 
-xstd::Result<void> GpuDevices::make_current() const {
-  if (!eglMakeCurrent(m_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_egl->context))
-    return xstd::error(fmt::format("eglMakeCurrent failed: 0x{:x}", eglGetError()));
-  return xstd::ok();
+xstd::Result<void> GpuDevices::make_current() const { return m_backend->make_current(nullptr); }
+
+xstd::Result<void> GpuDevices::make_current(SDL_Window* window) const {
+  if (!window) return xstd::error("no window to draw into");
+  return m_backend->make_current(window);
 }
 
+xstd::Result<void> GpuDevices::swap(SDL_Window* window) const { return m_backend->swap(window); }
+
+bool GpuDevices::draws_to_windows() const { return m_backend->draws_to_windows(); }
+
 bool GpuDevices::reset_reported() const {
+  if (m_injected_loss) return true;
   if (!m_robust) return false;
   return glGetGraphicsResetStatus() != GL_NO_ERROR;
 }

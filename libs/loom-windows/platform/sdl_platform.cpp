@@ -9,7 +9,9 @@
 #include "loom/platform/thread_pool.h"
 #include "loom-windows/platform/display.h"
 #include "loom-windows/platform/portal_settings.h"
+#include "loom-windows/gpu/gpu_devices.h"
 #include "loom-windows/platform/sdl_window.h"
+#include "loom-windows/platform/vsync_thread.h"
 #include "loom-windows/platform/x11_clipboard.h"
 #include "loom-windows/platform/xkb_keyboard.h"
 #include "loom-windows/text/ft_text_system.h"
@@ -45,37 +47,6 @@ std::uint32_t window_id_of(const SDL_Event& event) {
 constexpr Uint32 kFirstInput = SDL_KEYDOWN;
 constexpr Uint32 kLastInput = SDL_CLIPBOARDUPDATE - 1;
 }  // namespace
-
-// Ticks the windows' frames from a thread of its own; at most one tick is
-// queued at a time.
-class FrameClock {
- public:
-  explicit FrameClock(std::chrono::milliseconds interval)
-      : m_thread([this, interval] {
-          std::unique_lock lock(m_lock);
-          while (!m_stop) {
-            m_wake.wait_for(lock, interval, [&] { return m_stop; });
-            if (m_stop) break;
-            if (!m_pending.exchange(true) && !push_frame_tick()) m_pending = false;
-          }
-        }) {}
-  ~FrameClock() {
-    {
-      std::lock_guard guard(m_lock);
-      m_stop = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
-  }
-  void ticked() { m_pending = false; }
-
- private:
-  std::mutex m_lock;
-  std::condition_variable m_wake;
-  bool m_stop { false };
-  std::atomic<bool> m_pending { false };
-  std::thread m_thread;
-};
 
 // What the drain lets through once its 10 ms are used up.
 class SdlPlatform::Pump final : public loom::platform::PumpPorts {
@@ -120,6 +91,9 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   // The click that activates a window reaches it.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // GL through EGL on X11 too, as in the surfaceless tests: a GLX context
+  // cannot be made current on a thread that had an EGL one.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return xstd::error(std::string("unable to start SDL video: ") + SDL_GetError());
   }
@@ -177,6 +151,7 @@ SdlPlatform::~SdlPlatform() {
   m_receiver.reset();
   m_shared->executors = {};
   m_shared->dispatcher.reset();
+  m_shared->gpu_devices.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -185,7 +160,8 @@ SdlPlatform::~SdlPlatform() {
 void SdlPlatform::run(xstd::UniqueFunction<void()> on_launch) {
   m_ran = true;
   on_launch();
-  if (m_options.frame_interval.count() > 0) m_frame_clock = std::make_unique<FrameClock>(m_options.frame_interval);
+  if (m_options.frame_interval.count() > 0)
+    m_frame_clock = std::make_unique<VSyncThread>(*this, VSyncThread::display_interval());
   while (!m_quit_requested) {
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
@@ -194,8 +170,10 @@ void SdlPlatform::run(xstd::UniqueFunction<void()> on_launch) {
     }
     handle_event(event);
   }
-  m_frame_clock.reset();
+  // The thread may wait on a sent message: release it before joining.
+  if (m_frame_clock) m_frame_clock->stop();
   end_sent_messages();
+  m_frame_clock.reset();
   if (auto callback = std::move(m_quit)) callback();
 }
 

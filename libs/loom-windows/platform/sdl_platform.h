@@ -35,6 +35,9 @@ struct SDL_Cursor;
 namespace xkeychain {
 class CredentialStore;
 }
+namespace loom_windows::gpu {
+class GpuDevices;
+}
 
 namespace loom_windows::platform {
 
@@ -42,7 +45,7 @@ class SdlWindow;
 class XkbKeyboard;
 class X11Clipboard;
 class PortalSettings;
-class FrameClock;
+class VSyncThread;
 
 using loom::platform::Priority;
 using loom::platform::Runnable;
@@ -51,7 +54,8 @@ struct SdlPlatformOptions {
   std::size_t pool_threads { 0 };  // 0: one per core, at least 2
   // X11 reports no per-display scale; tests set one.
   std::optional<float> scale_override;
-  // Frame ticks of the windows; zero turns them off (tests tick by hand).
+  // Zero turns the VSync thread and its frame ticks off (tests tick by
+  // hand); otherwise it paces at the display's refresh rate.
   std::chrono::milliseconds frame_interval { 16 };
   // Where the shell programs (xdg-open, zenity, sh, gdbus) are looked up;
   // empty: PATH.
@@ -77,6 +81,11 @@ struct PlatformShared {
   std::optional<std::uint32_t> active_window;
   // Key translation; none when no keymap could be read.
   std::shared_ptr<XkbKeyboard> keyboard;
+  // The one GL context of all windows, made with the first window; replaced
+  // after a device loss.
+  std::shared_ptr<gpu::GpuDevices> gpu_devices;
+  // Set by a window whose renderer resize failed; the VSync thread rebuilds.
+  std::shared_ptr<std::atomic<bool>> devices_invalid { std::make_shared<std::atomic<bool>>(false) };
 };
 
 // The SDL_SystemCursor of a cursor style; none hides the cursor.
@@ -169,7 +178,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::shared_ptr<PlatformShared> m_shared;
   std::optional<loom::platform::MainQueueReceiver> m_receiver;
   std::unique_ptr<Pump> m_pump;
-  std::unique_ptr<FrameClock> m_frame_clock;
+  std::unique_ptr<VSyncThread> m_frame_clock;
   bool m_quit_requested { false };
   bool m_ran { false };
   // A key-down the window handled: SDL's text event that follows it is dropped.

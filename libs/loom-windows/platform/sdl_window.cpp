@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include "loom-windows/gpu/gpu_devices.h"
 #include "loom-windows/platform/display.h"
 #include "loom-windows/platform/prompt_buttons.h"
 #include "loom-windows/platform/sdl_platform.h"
 #include "loom-windows/platform/sdl_keys.h"
+#include "loom-windows/platform/window_renderer.h"
 #include "xlog/xlog.h"
 
 namespace loom_windows::platform {
@@ -71,6 +73,11 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
   window->m_scale = window->m_shared->scale_override.value_or(1.0f);
   window->m_title_bar_hidden = !p.titlebar || p.titlebar->custom_title_bar;
 
+  // The shared context comes first: it sets the GL attributes the
+  // window's visual is chosen by.
+  if (!window->m_shared->gpu_devices)
+    window->m_shared->gpu_devices = TRY(gpu::GpuDevices::create_for_windows().context("Creating GL renderer"));
+
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (p.is_resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (window->m_title_bar_hidden) flags |= SDL_WINDOW_BORDERLESS;
@@ -85,6 +92,15 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
   if (!window->m_window) return xstd::error(std::string("unable to create the window: ") + SDL_GetError());
   window->m_id = SDL_GetWindowID(window->m_window);
   window->m_windowed_bounds = bounds;
+  window->m_renderer = TRY(WindowRenderer::create(window->m_shared->gpu_devices, window->m_window,
+                                                  text::text_rendering_params())
+                               .context("Creating GL renderer"));
+  {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window->m_window, &w, &h);
+    window->m_renderer->resize(std::uint32_t(std::max(w, 1)), std::uint32_t(std::max(h, 1)),
+                               *window->m_shared->devices_invalid);
+  }
   if (p.min_size) {
     SDL_SetWindowMinimumSize(window->m_window, std::max(1, saturating_i32(p.min_size->width.value * window->m_scale)),
                              std::max(1, saturating_i32(p.min_size->height.value * window->m_scale)));
@@ -103,6 +119,8 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
 }
 
 SdlWindow::~SdlWindow() {
+  // GL objects go while the window's surface still exists.
+  m_renderer.reset();
   m_shared->windows.erase(m_id);
   if (m_shared->active_window == m_id) m_shared->active_window.reset();
   if (m_window) {
@@ -302,14 +320,10 @@ void SdlWindow::handle_event(const SDL_Event& event) {
             if (!m_on_moved) m_on_moved = std::move(callback);
           }
           break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          update_windowed_bounds();
-          if (auto callback = std::move(m_on_resize)) {
-            callback();
-            if (!m_on_resize) m_on_resize = std::move(callback);
-          }
-          request_frame(true);
-          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: handle_size_changed(); break;
+        case SDL_WINDOWEVENT_MINIMIZED: set_minimized(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: set_minimized(false); break;
         case SDL_WINDOWEVENT_EXPOSED: request_frame(true); break;
         case SDL_WINDOWEVENT_ENTER: set_hovered(true); break;
         case SDL_WINDOWEVENT_LEAVE: set_hovered(false); break;
@@ -348,12 +362,60 @@ void SdlWindow::handle_event(const SDL_Event& event) {
 
 void SdlWindow::request_frame(bool force) {
   if (m_closed) return;
-  ++m_device.frames_requested;
-  if (auto callback = std::move(m_on_frame)) {
-    callback(false, force);
-    if (!m_on_frame) m_on_frame = std::move(callback);
+  auto callback = std::move(m_on_frame);
+  if (!callback) return;
+  ++m_frames.requested;
+  if (auto pending = std::exchange(m_pending_input, {}); !pending.empty()) {
+    if (auto input = std::move(m_on_input)) {
+      for (const auto& event : pending) input(event);
+      if (!m_on_input) m_on_input = std::move(input);
+    }
   }
+  if (force) m_renderer->mark_drawable();
+  callback(false, force);
+  if (!m_on_frame) m_on_frame = std::move(callback);
   update_text_input();
+}
+
+void SdlWindow::draw(const loom::scene::Scene& scene) {
+  ++m_frames.drawn;
+  m_renderer->draw(scene, m_background != loom::platform::WindowBackgroundAppearance::Opaque);
+}
+
+std::shared_ptr<loom::platform::PlatformAtlas> SdlWindow::sprite_atlas() const { return m_renderer->renderer().atlas(); }
+
+void SdlWindow::handle_size_changed() {
+  update_windowed_bounds();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_window, &w, &h);
+  m_renderer->resize(std::uint32_t(std::max(w, 1)), std::uint32_t(std::max(h, 1)), *m_shared->devices_invalid);
+  if (auto callback = std::move(m_on_resize)) {
+    callback();
+    if (!m_on_resize) m_on_resize = std::move(callback);
+  }
+  request_frame(true);
+}
+
+void SdlWindow::set_minimized(bool minimized) {
+  if (minimized == m_minimized) return;
+  m_minimized = minimized;
+  if (minimized) {
+    m_parked_frame = std::move(m_on_frame);
+    return;
+  }
+  // Restored at the size it had: the resize callback runs, the renderer
+  // keeps its targets.
+  if (m_parked_frame && !m_on_frame) m_on_frame = std::move(m_parked_frame);
+  if (auto callback = std::move(m_on_resize)) {
+    callback();
+    if (!m_on_resize) m_on_resize = std::move(callback);
+  }
+}
+
+void SdlWindow::rebuild_renderer(std::shared_ptr<gpu::GpuDevices> devices) {
+  m_renderer->handle_device_lost(std::move(devices), [](std::chrono::milliseconds pause) {
+    SDL_Delay(std::uint32_t(pause.count()));
+  });
 }
 
 void SdlWindow::system_appearance_changed() {

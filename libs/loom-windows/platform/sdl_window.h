@@ -2,8 +2,8 @@
 // SdlWindow: one application window as an SDL window (OpenGL, hidden until
 // shown, borderless when the application draws its title bar). The loop
 // routes each SDL event of the window here; the window turns it into the
-// framework's callbacks. Until the GL renderer exists a window draws
-// through a null device that only records what it was given.
+// framework's callbacks. Frames draw through the window's GL renderer
+// (window_renderer.h).
 
 #include <chrono>
 #include <filesystem>
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "loom/platform/platform_window.h"
-#include "loom/platform/test/test_atlas.h"
 #include "loom-windows/platform/click_state.h"
 #include "loom-windows/platform/frame_hit_test.h"
 #include "loom-windows/platform/placement.h"
@@ -23,17 +22,20 @@ union SDL_Event;
 struct SDL_KeyboardEvent;
 struct SDL_TextInputEvent;
 
+namespace loom_windows::gpu {
+class GpuDevices;
+}
+
 namespace loom_windows::platform {
 
 struct PlatformShared;
+class WindowRenderer;
 
-// What a window would have handed a renderer.
-struct NullDevice {
-  std::size_t frames_requested { 0 };
-  std::size_t frames_completed { 0 };
-  std::size_t scenes_drawn { 0 };
-  // Records the tiles painters asked for.
-  std::shared_ptr<loom::platform::TestAtlas> atlas { std::make_shared<loom::platform::TestAtlas>() };
+// How many frames a window was asked for, completed and drew.
+struct FrameCounts {
+  std::size_t requested { 0 };
+  std::size_t completed { 0 };
+  std::size_t drawn { 0 };
 };
 
 class SdlWindow final : public loom::platform::PlatformWindow {
@@ -61,9 +63,9 @@ class SdlWindow final : public loom::platform::PlatformWindow {
     m_background = appearance;  // stored only: no backdrop effects on X11
   }
   void activate() override;
-  void completed_frame() override { ++m_device.frames_completed; }
-  void draw(const loom::scene::Scene&) override { ++m_device.scenes_drawn; }
-  std::shared_ptr<loom::platform::PlatformAtlas> sprite_atlas() const override { return m_device.atlas; }
+  void completed_frame() override { ++m_frames.completed; }
+  void draw(const loom::scene::Scene& scene) override;
+  std::shared_ptr<loom::platform::PlatformAtlas> sprite_atlas() const override;
   std::unique_ptr<loom::platform::InputHandler> take_input_handler() override { return std::move(m_input_handler); }
   void set_input_handler(std::unique_ptr<loom::platform::InputHandler> handler) override {
     m_input_handler = std::move(handler);
@@ -105,11 +107,20 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   void handle_editing(std::string_view text, std::int32_t start);
   // After each frame: text input on exactly while the handler accepts it.
   void update_text_input();
+  // A paint: queued input first, then the frame (with force: after clearing
+  // the renderer's skip flag); parked while minimised.
   void request_frame(bool force);
+  // Input that arrived between paints (touchpad gestures), delivered to the
+  // input callback before the next frame.
+  void queue_input(loom::window::PlatformInput input) { m_pending_input.push_back(std::move(input)); }
+  // Rebuilds the renderer from new devices after a loss; it skips draws
+  // until the next forced paint.
+  void rebuild_renderer(std::shared_ptr<gpu::GpuDevices> devices);
+  WindowRenderer& renderer() const { return *m_renderer; }
   void system_appearance_changed();
   // SDL's hit-test answer for a client point (device pixels).
   FrameHit hit_test(std::int32_t x, std::int32_t y);
-  const NullDevice& device() const { return m_device; }
+  const FrameCounts& frame_counts() const { return m_frames; }
   std::optional<PendingPlacement> pending_placement() const { return m_pending; }
   bool captured() const { return m_captured; }
   bool text_input_enabled() const { return m_text_input_enabled; }
@@ -126,6 +137,8 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   void set_hovered(bool hovered);
   void update_windowed_bounds();
   void close_requested();
+  void handle_size_changed();
+  void set_minimized(bool minimized);
 
   std::shared_ptr<PlatformShared> m_shared;
   loom::window::AnyWindowHandle m_handle;
@@ -146,7 +159,12 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   std::optional<FrameHit> m_pending_caption;
   ClickState m_clicks;
   loom::platform::WindowBackgroundAppearance m_background { loom::platform::WindowBackgroundAppearance::Opaque };
-  NullDevice m_device;
+  FrameCounts m_frames;
+  std::unique_ptr<WindowRenderer> m_renderer;
+  // The frame callback while the window is minimised: paints request nothing.
+  xstd::UniqueFunction<void(bool, bool)> m_parked_frame;
+  bool m_minimized { false };
+  std::vector<loom::window::PlatformInput> m_pending_input;
   std::unique_ptr<loom::platform::InputHandler> m_input_handler;
 
   xstd::UniqueFunction<void()> m_on_close;

@@ -84,6 +84,27 @@ std::optional<Batch> BatchIterator::next() {
   return batch;
 }
 
+std::vector<loom::scene::ScaledBounds> path_sprites(std::span<const loom::scene::Path> paths) {
+  std::vector<loom::scene::ScaledBounds> sprites;
+  if (paths.empty()) return sprites;
+  const bool one_order = paths.back().order == paths.front().order;
+  for (const auto& path : paths) {
+    const auto clipped = path.bounds.intersect(path.content_mask.bounds);
+    if (one_order || sprites.empty()) sprites.push_back(clipped);
+    else sprites.back() = sprites.back().union_with(clipped);
+  }
+  return sprites;
+}
+
+std::vector<loom::scene::PathRasterizationVertex> path_vertices(std::span<const loom::scene::Path> paths) {
+  std::vector<loom::scene::PathRasterizationVertex> vertices;
+  for (const auto& path : paths) {
+    const auto clipped = path.bounds.intersect(path.content_mask.bounds);
+    for (const auto& v : path.vertices) vertices.push_back({v.xy_position, v.st_position, path.fill, clipped});
+  }
+  return vertices;
+}
+
 std::size_t grown_capacity(std::size_t n) {
   std::size_t capacity = 1;
   while (capacity < n) capacity *= 2;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <array>
 #include <span>
+#include <vector>
 
 #include "loom/scene/scene.h"
 
@@ -46,6 +47,13 @@ class BatchIterator {
   SceneLists m_scene;
   std::array<std::size_t, 9> m_next {};
 };
+
+// A path batch's sprites: each path's bounds clipped by its content mask,
+// one per path when the batch's first and last paths share an order (they
+// cannot overlap), else one covering them all.
+std::vector<loom::scene::ScaledBounds> path_sprites(std::span<const loom::scene::Path> paths);
+// The batch's vertices as the rasterisation pipeline reads them.
+std::vector<loom::scene::PathRasterizationVertex> path_vertices(std::span<const loom::scene::Path> paths);
 
 // The smallest power of two ≥ n (1 for 0 and 1).
 std::size_t grown_capacity(std::size_t n);

@@ -29,6 +29,28 @@ void apply_blend(Blend blend) {
 }
 }  // namespace
 
+int GlPipeline::set_up(const GlProgram& built) const {
+  const GLuint program = built.id();
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, "instances"), 1);
+  glUniform1i(glGetUniformLocation(program, "atlas"), 0);
+  glUniform1i(glGetUniformLocation(program, "y_texture"), 2);
+  glUniform1i(glGetUniformLocation(program, "uv_texture"), 3);
+  glUniform1i(glGetUniformLocation(program, "stride_words"), GLint(m_stride / 4));
+  const int first_instance = glGetUniformLocation(program, "first_instance");
+  const GLuint block = glGetUniformBlockIndex(program, "GlobalParams");
+  if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, 0);
+  glUseProgram(0);
+  return first_instance;
+}
+
+xstd::Result<void> GlPipeline::add_variant(std::string_view vertex, std::string_view fragment) {
+  auto program = TRY(GlProgram::build(fmt::format("{} variant {}", m_label, m_variants.size() + 1), vertex, fragment));
+  m_variant_first_instance_locations.push_back(set_up(program));
+  m_variants.push_back(std::move(program));
+  return xstd::ok();
+}
+
 xstd::Result<GlPipeline> GlPipeline::build(const char* label, std::string_view vertex, std::string_view fragment,
                                            std::size_t stride, std::size_t capacity, Blend blend,
                                            std::int64_t max_texels) {
@@ -39,14 +61,7 @@ xstd::Result<GlPipeline> GlPipeline::build(const char* label, std::string_view v
   p.m_capacity = capacity;
   p.m_blend = blend;
   p.m_max_texels = max_texels;
-  const GLuint program = p.m_program.id();
-  glUseProgram(program);
-  glUniform1i(glGetUniformLocation(program, "instances"), 1);
-  glUniform1i(glGetUniformLocation(program, "stride_words"), GLint(stride / 4));
-  p.m_first_instance_location = glGetUniformLocation(program, "first_instance");
-  const GLuint block = glGetUniformBlockIndex(program, "GlobalParams");
-  if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, 0);
-  glUseProgram(0);
+  p.m_first_instance_location = p.set_up(p.m_program);
 
   glGenBuffers(1, &p.m_buffer);
   glBindBuffer(GL_TEXTURE_BUFFER, p.m_buffer);
@@ -66,6 +81,8 @@ GlPipeline& GlPipeline::operator=(GlPipeline&& other) noexcept {
   release();
   m_label = other.m_label;
   m_program = std::move(other.m_program);
+  m_variants = std::move(other.m_variants);
+  m_variant_first_instance_locations = std::move(other.m_variant_first_instance_locations);
   m_stride = other.m_stride;
   m_capacity = other.m_capacity;
   m_blend = other.m_blend;
@@ -101,16 +118,33 @@ xstd::Result<void> GlPipeline::upload(const void* records, std::size_t count) {
   return xstd::ok();
 }
 
-void GlPipeline::draw(std::size_t first, std::size_t count) const {
+void GlPipeline::draw_triangles(std::size_t count) const {
   if (count == 0) return;
   glUseProgram(m_program.id());
-  glUniform1i(m_first_instance_location, GLint(first));
+  glUniform1i(m_first_instance_location, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_BUFFER, m_texture);
+  apply_blend(m_blend);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlPipeline::draw(std::size_t first, std::size_t count, std::uint32_t texture, std::size_t variant) const {
+  if (count == 0) return;
+  const bool use_variant = variant > 0 && variant <= m_variants.size();
+  glUseProgram(use_variant ? m_variants[variant - 1].id() : m_program.id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(use_variant ? m_variant_first_instance_locations[variant - 1] : m_first_instance_location,
+              GLint(first));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_BUFFER, m_texture);
   apply_blend(m_blend);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
   glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace loom_windows::renderer

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "loom-windows/renderer/gl_program.h"
 #include "xstd/result.h"
@@ -30,13 +31,23 @@ class GlPipeline {
   // orphans the buffer and writes them. More words than a texture buffer
   // holds is an error.
   xstd::Result<void> upload(const void* records, std::size_t count);
-  // Binds the program, its instances and blend state, and draws `count`
-  // four-vertex strips from record `first`.
-  void draw(std::size_t first, std::size_t count) const;
+  // Binds the program, its instances, blend state and the 2D texture
+  // sprites sample (unit 0), and draws `count` four-vertex strips from
+  // record `first`.
+  // `variant`: 0 the full program, n the n-th added variant.
+  void draw(std::size_t first, std::size_t count, std::uint32_t texture = 0, std::size_t variant = 0) const;
+  // Another program over the same instances, for records that need fewer of
+  // the shader's branches (a software rasteriser runs every branch for
+  // every pixel); numbered from 1 in the order added.
+  xstd::Result<void> add_variant(std::string_view vertex, std::string_view fragment);
+  // Path rasterisation: `count` vertices as a triangle list, one record each.
+  void draw_triangles(std::size_t count) const;
 
  private:
   GlPipeline() = default;
   void release();
+  // Binds the program's units, stride and globals; its first-instance location.
+  int set_up(const GlProgram& program) const;
 
   const char* m_label { "" };
   GlProgram m_program;
@@ -47,6 +58,8 @@ class GlPipeline {
   std::uint32_t m_buffer { 0 };
   std::uint32_t m_texture { 0 };
   int m_first_instance_location { -1 };
+  std::vector<GlProgram> m_variants;
+  std::vector<int> m_variant_first_instance_locations;
 };
 
 }  // namespace loom_windows::renderer

@@ -6,11 +6,14 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "loom-windows/gpu/gpu_devices.h"
 #include "loom-windows/renderer/frame_target.h"
+#include "loom-windows/renderer/gl_atlas.h"
 #include "loom-windows/renderer/gl_pipeline.h"
+#include "loom-windows/renderer/gl_program.h"
 #include "loom-windows/text/text_rendering_params.h"
 #include "loom/scene/scene.h"
 #include "xstd/result.h"
@@ -27,24 +30,44 @@ class GlRenderer {
   // the renderer without a frame target until the next resize.
   xstd::Result<void> resize(std::uint32_t width, std::uint32_t height);
   // Draws the scene into the frame target; `transparent` clears to (0, 0, 0, 0)
-  // instead of white.
+  // instead of white. Does nothing while draws are skipped.
   xstd::Result<void> draw(const loom::scene::Scene& scene, bool transparent);
   void mark_drawable() { m_skip_draws = false; }
+  bool skips_draws() const { return m_skip_draws; }
+
+  // One attempt at rebuilding every GL object from new devices at the
+  // stored size: the old objects go with the old context current, the
+  // atlas drops all its textures and tiles, and draws are skipped until
+  // mark_drawable().
+  xstd::Result<void> handle_device_lost(std::shared_ptr<gpu::GpuDevices> devices);
 
   // Null between a failed resize and the next good one.
   const FrameTarget* frame_target() const { return m_target ? &*m_target : nullptr; }
+  DeviceSize size() const { return m_size; }
   const GlPipeline& pipeline(loom::scene::PrimitiveKind kind) const;
+  const std::shared_ptr<GlAtlas>& atlas() const { return m_atlas; }
+  const std::shared_ptr<gpu::GpuDevices>& devices() const { return m_devices; }
 
  private:
   GlRenderer() = default;
+  xstd::Result<void> build_objects();
+  void release_objects();
   xstd::Result<void> draw_batches(const loom::scene::Scene& scene);
+  xstd::Result<void> draw_paths(std::span<const loom::scene::Path> paths);
+  void draw_glass(std::size_t first, std::size_t count);
+  xstd::Result<void> draw_surfaces(std::span<const loom::scene::Surface> surfaces);
+  void blur_pass(const GlProgram& program, std::uint32_t source, const GlColorTarget& target, float dx, float dy);
 
   std::shared_ptr<gpu::GpuDevices> m_devices;
   text::TextRenderingParams m_params {};
+  std::shared_ptr<GlAtlas> m_atlas;
   std::optional<FrameTarget> m_target;
   DeviceSize m_size {};
   std::vector<GlPipeline> m_pipelines;  // by PrimitiveKind, where built
   std::vector<int> m_pipeline_of_kind;
+  GlProgram m_blur_downsample;
+  GlProgram m_blur_pass;
+  std::uint32_t m_surface_textures[2] {};  // luma, chroma
   std::uint32_t m_global_params { 0 };
   std::uint32_t m_vertex_array { 0 };
   bool m_skip_draws { false };

@@ -45,13 +45,20 @@ float rounded_distance(vec2 p, vec4 bounds, vec4 radii, float superellipse) {
   vec2 d = p - (bounds.xy + half_size);
   float r = d.x < 0.0 ? (d.y < 0.0 ? radii.x : radii.w) : (d.y < 0.0 ? radii.y : radii.z);
   vec2 q = abs(d) - half_size + r;
+#ifndef PLAIN
   if (superellipse > 0.0) {
     if (r <= 0.0) return max(q.x, q.y);
     float n = exp2(2.0 * superellipse + 1.0);
     vec2 m = max(q, 0.0);
     return pow(pow(m.x, n) + pow(m.y, n), 1.0 / n) + min(max(q.x, q.y), 0.0) - r;
   }
+#endif
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+bool mask_rounded(int instance, int mask_offset) {
+  vec4 radii = vec4_at(instance, mask_offset + 32);
+  return max(max(radii.x, radii.y), max(radii.z, radii.w)) > 0.0;
 }
 
 // The content mask at a device position: 1 inside a square-cornered mask
@@ -76,6 +83,17 @@ vec2 transformed(int instance, int offset, vec2 p) {
   vec4 m = vec4_at(instance, offset);
   vec2 t = vec2_at(instance, offset + 16);
   return vec2(m.x * p.x + m.y * p.y, m.z * p.x + m.w * p.y) + t;
+}
+
+void emit(int instance, vec2 local, vec2 device, int mask_offset);
+
+// The corner of the instance's bounds (at `bounds_offset`), transformed
+// when `transform_offset` is not negative, clipped by the mask.
+vec4 emit_box(int instance, int bounds_offset, int mask_offset, int transform_offset) {
+  vec4 bounds = vec4_at(instance, bounds_offset);
+  vec2 local = bounds.xy + unit_corner() * bounds.zw;
+  emit(instance, local, transformed(instance, transform_offset, local), mask_offset);
+  return bounds;
 }
 
 void emit(int instance, vec2 local, vec2 device, int mask_offset) {
@@ -194,26 +212,59 @@ std::string join(std::initializer_list<const char*> parts) {
 
 std::string quad_vertex() {
   return join({kPrelude, kVertexCommon, R"(
+// Per-instance values go to the pixel stage once per vertex, not once per
+// pixel: on a software rasteriser every buffer fetch per pixel counts.
+flat out vec4 v_bounds;
+flat out vec4 v_radii;
+flat out vec4 v_widths;
+flat out vec4 v_fill_color;
+flat out vec4 v_border_color;
+flat out vec4 v_params;  // superellipse, fill type, border style, rounded mask
 void main() {
   int instance = first_instance + gl_InstanceID;
-  vec4 bounds = vec4_at(instance, 8);
-  vec2 local = bounds.xy + unit_corner() * bounds.zw;
-  emit(instance, local, transformed(instance, 536, local), 24);
+  v_bounds = emit_box(instance, 8, 24, 536);
+  v_radii = vec4_at(instance, 496);
+  v_widths = vec4_at(instance, 512);
+  v_fill_color = hsla_to_rgba(vec4_at(instance, 80));
+  v_border_color = hsla_to_rgba(vec4_at(instance, 480));
+  v_params = vec4(float_at(instance, 528), float(word_at(instance, 76)), float(word_at(instance, 4)),
+                  mask_rounded(instance, 24) ? 1.0 : 0.0);
 }
 )"});
 }
 
+std::string with_defines(std::string source, std::string_view defines) {
+  // After the version line, which must come first.
+  return source.insert(source.find('\n') + 1, defines);
+}
+std::string plain(std::string source) { return with_defines(std::move(source), "#define PLAIN\n"); }
+
 std::string quad_fragment() {
   return join({kPrelude, kFragmentCommon, kFill, R"(
+flat in vec4 v_bounds;
+flat in vec4 v_radii;
+flat in vec4 v_widths;  // top, right, bottom, left
+flat in vec4 v_fill_color;
+flat in vec4 v_border_color;
+flat in vec4 v_params;
 void main() {
   int i = v_instance;
-  float mask = mask_alpha(i, 24, v_device);
+#ifdef PLAIN
+  float mask = 1.0;
+#else
+  float mask = v_params.w > 0.5 ? mask_alpha(i, 24, v_device) : 1.0;
   if (mask < 0.001) { out_color = vec4(0.0); return; }
-  vec4 bounds = vec4_at(i, 8);
-  vec4 radii = vec4_at(i, 496);
-  vec4 widths = vec4_at(i, 512);  // top, right, bottom, left
-  float superellipse = float_at(i, 528);
-  vec4 color = fill_color(i, 76, v_local, bounds);
+#endif
+  vec4 bounds = v_bounds;
+  vec4 radii = v_radii;
+  vec4 widths = v_widths;
+  float superellipse = v_params.x;
+#ifdef PLAIN
+  vec4 color = v_fill_color;
+#else
+  vec4 color = v_params.y < 0.5 ? v_fill_color : fill_color(i, 76, v_local, bounds);
+#endif
+#ifndef NO_BORDER
   if (max(max(widths.x, widths.y), max(widths.z, widths.w)) > 0.0) {
     vec4 inner = vec4(bounds.x + widths.w, bounds.y + widths.x, bounds.z - widths.y - widths.w,
                       bounds.w - widths.x - widths.z);
@@ -221,9 +272,9 @@ void main() {
                                         max(widths.z, widths.y), max(widths.z, widths.w)), 0.0);
     float inside = inner.z > 0.0 && inner.w > 0.0
         ? clamp(0.5 - rounded_distance(v_local, inner, inner_radii, superellipse), 0.0, 1.0) : 0.0;
-    vec4 border = hsla_to_rgba(vec4_at(i, 480));
+    vec4 border = v_border_color;
     // Dashed borders (style 1) leave every other stretch of the edge out.
-    if (word_at(i, 4) == 1u) {
+    if (v_params.z > 0.5 && v_params.z < 1.5) {
       float width = max(max(widths.x, widths.y), max(widths.z, widths.w));
       float along = (abs(v_local.x - bounds.x - bounds.z * 0.5) > abs(v_local.y - bounds.y - bounds.w * 0.5) *
                      bounds.z / max(bounds.w, 1e-6)) ? v_local.y - bounds.y : v_local.x - bounds.x;
@@ -234,10 +285,16 @@ void main() {
     vec3 rgb = a > 0.0 ? (border.rgb * border.a * (1.0 - inside) + color.rgb * color.a * inside) / a : color.rgb;
     color = vec4(rgb, a);
   }
+#endif
   float coverage = clamp(0.5 - rounded_distance(v_local, bounds, radii, superellipse), 0.0, 1.0);
   out_color = vec4(color.rgb, color.a * coverage * mask);
 }
 )"});
+}
+
+std::string plain_quad_fragment() { return plain(quad_fragment()); }
+std::string plain_borderless_quad_fragment() {
+  return with_defines(quad_fragment(), "#define PLAIN\n#define NO_BORDER\n");
 }
 
 std::string shadow_vertex() {
@@ -264,28 +321,33 @@ float erf_approx(float x) {
   d *= d;
   return s - s / (d * d);
 }
-// Coverage of a box blurred by a Gaussian, along one axis, for a rounded
-// rectangle approximated row by row (the corner curve narrows each row).
+// Coverage of a rounded rectangle blurred by a Gaussian: exact along x
+// (the error function over the row's width, narrowed by the corner curve),
+// integrated over y in steps across ±3σ, clamped to the rows the shape has
+// so that no step switches on or off as the pixel moves.
+float blurred_row(float x, float y, float sigma, float r, vec2 half_size) {
+  float delta = min(half_size.y - r - abs(y), 0.0);
+  float curved = half_size.x - r + sqrt(max(0.0, r * r - delta * delta));
+  float s = sqrt(0.5) / sigma;
+  return 0.5 * (erf_approx((x + curved) * s) - erf_approx((x - curved) * s));
+}
 float blurred_rounded_rect(vec2 p, vec4 bounds, vec4 radii, float sigma) {
+  if (sigma < 0.01) return clamp(0.5 - rounded_distance(p, bounds, radii, 0.0), 0.0, 1.0);
   vec2 half_size = bounds.zw * 0.5;
   vec2 d = p - (bounds.xy + half_size);
-  if (sigma < 0.01) return clamp(0.5 - rounded_distance(p, bounds, radii, 0.0), 0.0, 1.0);
-  float r = d.x < 0.0 ? (d.y < 0.0 ? radii.x : radii.w) : (d.y < 0.0 ? radii.y : radii.z);
-  float s = sqrt(0.5) / sigma;
-  float total = 0.0;
-  // Integrate over y in a few steps across ±3σ.
-  float low = d.y - 3.0 * sigma, high = d.y + 3.0 * sigma;
+  float r = min(d.x < 0.0 ? (d.y < 0.0 ? radii.x : radii.w) : (d.y < 0.0 ? radii.y : radii.z),
+                min(half_size.x, half_size.y));
+  float low = d.y - half_size.y, high = d.y + half_size.y;
+  float start = clamp(-3.0 * sigma, low, high), end = clamp(3.0 * sigma, low, high);
   const int steps = 8;
-  float step_size = (high - low) / float(steps);
+  float step_size = (end - start) / float(steps);
+  float total = 0.0;
   for (int k = 0; k < steps; ++k) {
-    float y = low + (float(k) + 0.5) * step_size;
-    float weight = exp(-((d.y - y) * (d.y - y)) / (2.0 * sigma * sigma));
-    float corner = max(abs(y) - (half_size.y - r), 0.0);
-    float half_row = half_size.x - r + sqrt(max(r * r - corner * corner, 0.0));
-    if (abs(y) > half_size.y) half_row = 0.0;
-    total += weight * 0.5 * (erf_approx((d.x + half_row) * s) - erf_approx((d.x - half_row) * s)) * step_size;
+    float y = start + (float(k) + 0.5) * step_size;
+    float weight = exp(-(y * y) / (2.0 * sigma * sigma)) / (sigma * 2.5066283);
+    total += blurred_row(d.x, d.y - y, sigma, r, half_size) * weight * step_size;
   }
-  return total / (sigma * 2.5066283);
+  return total;
 }
 void main() {
   int i = v_instance;
@@ -309,12 +371,7 @@ void main() {
 
 std::string underline_vertex() {
   return join({kPrelude, kVertexCommon, R"(
-void main() {
-  int instance = first_instance + gl_InstanceID;
-  vec4 bounds = vec4_at(instance, 8);
-  vec2 local = bounds.xy + unit_corner() * bounds.zw;
-  emit(instance, local, local, 24);
-}
+void main() { emit_box(first_instance + gl_InstanceID, 8, 24, -1); }
 )"});
 }
 
@@ -336,6 +393,314 @@ void main() {
   out_color = vec4(color.rgb, alpha * color.a);
 }
 )"});
+}
+
+
+namespace {
+// Sprites sample their tile: the corner's texel over the texture's size.
+constexpr const char* kSpriteVertex = R"(
+uniform sampler2D atlas;
+out vec2 v_uv;
+void emit_sprite(int instance, int bounds_offset, int mask_offset, int tile_offset, int transform_offset) {
+  emit_box(instance, bounds_offset, mask_offset, transform_offset);
+  vec2 c = unit_corner();
+  vec4 tile = vec4(ivec4(word_at(instance, tile_offset + 16), word_at(instance, tile_offset + 20),
+                         word_at(instance, tile_offset + 24), word_at(instance, tile_offset + 28)));
+  v_uv = (tile.xy + c * tile.zw) / vec2(textureSize(atlas, 0));
+}
+)";
+
+// Glyph coverage sharpened for dark text, then corrected for gamma.
+constexpr const char* kGlyphCoverage = R"(
+float text_luminance(vec3 color) { return dot(color, vec3(0.3, 0.59, 0.11)); }
+float enhance_contrast(float a, float k) { return a * (k + 1.0) / (a * k + 1.0); }
+float apply_alpha_correction(float a, float luminance) {
+  vec4 g = gamma_ratios;
+  return a + a * (1.0 - a) * ((g.x * luminance + g.y) * a + (g.z * luminance + g.w));
+}
+float glyph_alpha(float a, float luminance, float contrast) {
+  float k = clamp((0.75 - luminance) * 4.0, 0.0, 1.0) * contrast;
+  return apply_alpha_correction(enhance_contrast(a, k), luminance);
+}
+)";
+}  // namespace
+
+std::string monochrome_sprite_vertex() {
+  return join({kPrelude, kVertexCommon, kSpriteVertex, R"(
+flat out vec4 v_color;
+flat out float v_mask_rounded;
+flat out float v_luminance;
+void main() {
+  int instance = first_instance + gl_InstanceID;
+  emit_sprite(instance, 8, 24, 92, 124);
+  v_color = hsla_to_rgba(vec4_at(instance, 76));
+  v_mask_rounded = mask_rounded(instance, 24) ? 1.0 : 0.0;
+  v_luminance = dot(v_color.rgb, vec3(0.3, 0.59, 0.11));
+}
+)"});
+}
+
+std::string monochrome_sprite_fragment() {
+  return join({kPrelude, kFragmentCommon, kGlyphCoverage, R"(
+uniform sampler2D atlas;
+in vec2 v_uv;
+flat in vec4 v_color;
+flat in float v_mask_rounded;
+flat in float v_luminance;
+void main() {
+  int i = v_instance;
+#ifdef PLAIN
+  float mask = 1.0;
+#else
+  float mask = v_mask_rounded > 0.5 ? mask_alpha(i, 24, v_device) : 1.0;
+  if (mask < 0.001) { out_color = vec4(0.0); return; }
+#endif
+  vec4 color = v_color;
+  float a = glyph_alpha(texture(atlas, v_uv).r, v_luminance, grayscale_enhanced_contrast);
+  out_color = vec4(color.rgb, color.a * a * mask);
+}
+)"});
+}
+
+std::string subpixel_sprite_fragment() {
+  return join({kPrelude, kGlyphCoverage, R"(
+flat in int v_instance;
+in vec2 v_local;
+in vec2 v_device;
+uniform sampler2D atlas;
+in vec2 v_uv;
+flat in vec4 v_color;
+layout(location = 0, index = 0) out vec4 out_color;
+layout(location = 0, index = 1) out vec4 out_blend;
+void main() {
+  vec4 color = v_color;
+  float luminance = text_luminance(color.rgb);
+  vec3 texel = texture(atlas, v_uv).rgb;
+  vec3 coverage = vec3(glyph_alpha(texel.r, luminance, subpixel_enhanced_contrast),
+                       glyph_alpha(texel.g, luminance, subpixel_enhanced_contrast),
+                       glyph_alpha(texel.b, luminance, subpixel_enhanced_contrast));
+  out_color = vec4(color.rgb, 1.0);
+  out_blend = vec4(coverage * color.a, 1.0);
+}
+)"});
+}
+
+std::string polychrome_sprite_vertex() {
+  return join({kPrelude, kVertexCommon, kSpriteVertex, R"(
+void main() { emit_sprite(first_instance + gl_InstanceID, 16, 32, 100, 136); }
+)"});
+}
+
+std::string polychrome_sprite_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+uniform sampler2D atlas;
+in vec2 v_uv;
+void main() {
+  int i = v_instance;
+  float mask = mask_alpha(i, 32, v_device);
+  if (mask < 0.001) { out_color = vec4(0.0); return; }
+  vec4 texel = texture(atlas, v_uv);
+  vec3 rgb = texel.rgb;
+  if ((word_at(i, 8) & 0xffu) != 0u) rgb = vec3(dot(rgb, vec3(0.2126, 0.7152, 0.0722)));
+  float corner = clamp(0.5 - rounded_distance(v_local, vec4_at(i, 16), vec4_at(i, 84), float_at(i, 132)), 0.0, 1.0);
+  out_color = vec4(rgb, texel.a * corner * float_at(i, 12) * mask);
+}
+)"});
+}
+
+std::string path_rasterization_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+out vec2 v_st;
+void main() {
+  int vertex = gl_VertexID;
+  vec2 p = vec2_at(vertex, 0);
+  v_st = vec2_at(vertex, 8);
+  emit(vertex, p, p, 420);
+}
+)"});
+}
+
+std::string path_rasterization_fragment() {
+  return join({kPrelude, kFragmentCommon, kFill, R"(
+in vec2 v_st;
+void main() {
+  int i = v_instance;
+  vec2 dx = dFdx(v_st), dy = dFdy(v_st);
+  float coverage = 1.0;
+  if (length(dx) >= 0.001 || length(dy) >= 0.001) {
+    float f = v_st.x * v_st.x - v_st.y;
+    vec2 gradient = vec2(2.0 * v_st.x * dx.x - dx.y, 2.0 * v_st.x * dy.x - dy.y);
+    coverage = clamp(0.5 - f / max(length(gradient), 1e-6), 0.0, 1.0);
+  }
+  vec4 color = fill_color(i, 16, v_local, vec4_at(i, 420));
+  float a = color.a * coverage;
+  out_color = vec4(color.rgb * a, a);
+}
+)"});
+}
+
+std::string path_sprite_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+void main() { emit_box(first_instance + gl_InstanceID, 0, 0, -1); }
+)"});
+}
+
+std::string path_sprite_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+uniform sampler2D atlas;
+// The resolved path target has the frame's own layout: same pixel, same texel.
+void main() { out_color = texelFetch(atlas, ivec2(gl_FragCoord.xy), 0); }
+)"});
+}
+
+std::string surface_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+void main() { emit_box(first_instance + gl_InstanceID, 0, 16, -1); }
+)"});
+}
+
+std::string surface_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+uniform sampler2D y_texture;
+uniform sampler2D uv_texture;
+void main() {
+  int i = v_instance;
+  vec4 bounds = vec4_at(i, 0);
+  vec2 uv = (v_local - bounds.xy) / max(bounds.zw, vec2(1e-6));
+  float y = texture(y_texture, uv).r;
+  vec2 chroma = texture(uv_texture, uv).rg;
+  float u = chroma.x, v = chroma.y;
+  vec3 rgb;
+  if (word_at(i, 68) == 0u)
+    rgb = vec3(y + 1.402 * v - 0.701, y - 0.3441 * u - 0.7141 * v + 0.5291, y + 1.772 * u - 0.886);
+  else
+    rgb = vec3(y + 1.5748 * v - 0.7874, y - 0.1873 * u - 0.4681 * v + 0.3277, y + 1.8556 * u - 0.9278);
+  out_color = vec4(clamp(rgb, 0.0, 1.0), 1.0);
+}
+)"});
+}
+
+std::string glass_vertex() {
+  return join({kPrelude, kVertexCommon, R"(
+void main() {
+  int instance = first_instance + gl_InstanceID;
+  vec4 bounds = vec4_at(instance, 8);
+  vec2 local = bounds.xy + unit_corner() * bounds.zw;
+  v_instance = instance;
+  v_local = local;
+  vec2 device = transformed(instance, 184, local);
+  v_device = device;
+  gl_Position = vec4(device.x / global_viewport_size.x * 2.0 - 1.0, 1.0 - device.y / global_viewport_size.y * 2.0,
+                     0.0, 1.0);
+  // Glass clips by its own clip bounds in the pixel stage.
+  gl_ClipDistance[0] = 1.0;
+  gl_ClipDistance[1] = 1.0;
+  gl_ClipDistance[2] = 1.0;
+  gl_ClipDistance[3] = 1.0;
+}
+)"});
+}
+
+std::string glass_fragment() {
+  return join({kPrelude, kFragmentCommon, R"(
+uniform sampler2D atlas;  // the blurred backdrop, a quarter of the frame
+float grain(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453) - 0.5; }
+vec3 backdrop(vec2 device) {
+  vec2 uv = vec2(device.x / global_viewport_size.x, 1.0 - device.y / global_viewport_size.y);
+  return texture(atlas, clamp(uv, vec2(0.0), vec2(1.0))).rgb;
+}
+void main() {
+  int i = v_instance;
+  vec4 bounds = vec4_at(i, 8);
+  vec4 clip = vec4_at(i, 92);
+  if (v_device.x < clip.x || v_device.y < clip.y || v_device.x > clip.x + clip.z || v_device.y > clip.y + clip.w) {
+    out_color = vec4(0.0);
+    return;
+  }
+  float distance = rounded_distance(v_local, bounds, vec4_at(i, 76), float_at(i, 176));
+  float shape = clamp(0.5 - distance, 0.0, 1.0);
+  if (shape < 0.001) { out_color = vec4(0.0); return; }
+
+  vec2 centre = bounds.xy + bounds.zw * 0.5;
+  vec2 from_centre = v_local - centre;
+  vec2 normal = length(from_centre) > 1e-4 ? normalize(from_centre) : vec2(0.0);
+  float inside = max(-distance, 0.0);
+  float thickness = max(float_at(i, 152), 0.0);
+  // Liquid glass (type 1) bends the backdrop near its edge, more with a
+  // higher refractive index; frosted glass only blurs it.
+  vec2 offset = vec2(0.0);
+  if (word_at(i, 4) == 1u && thickness > 0.0) {
+    float edge = 1.0 - clamp(inside / thickness, 0.0, 1.0);
+    float index = max(float_at(i, 156), 1.0);
+    offset = -normal * edge * edge * thickness * (1.0 - 1.0 / index);
+  }
+  float zoom = float_at(i, 180);
+  vec2 sample_at = centre + (v_local - centre) / (zoom > 0.0 ? zoom : 1.0) + offset;
+  float aberration = float_at(i, 148);
+  vec3 color = vec3(backdrop(sample_at + normal * aberration).r, backdrop(sample_at).g,
+                    backdrop(sample_at - normal * aberration).b);
+
+  float luma = dot(color, vec3(0.2126, 0.7152, 0.0722));
+  color = mix(vec3(luma), color, float_at(i, 128));
+  color *= float_at(i, 132);
+  vec4 tint = hsla_to_rgba(vec4_at(i, 108));
+  color = mix(color, tint.rgb, clamp(float_at(i, 144) * tint.a, 0.0, 1.0));
+  color += grain(v_device) * float_at(i, 136);
+
+  // Light: a rim along the edge facing the light, an outline all round and
+  // an ambient lift.
+  float angle = radians(float_at(i, 140));
+  vec2 light = vec2(cos(angle), -sin(angle));
+  float rim = 1.0 - clamp(inside / 2.0, 0.0, 1.0);
+  color += rim * (max(dot(normal, light), 0.0) * float_at(i, 160) + float_at(i, 164));
+  color += float_at(i, 168) * 0.1;
+  color = mix(color, vec3(1.0), clamp(float_at(i, 172), 0.0, 1.0));
+
+  float mask = mask_alpha(i, 24, v_device);
+  out_color = vec4(clamp(color, 0.0, 1.0), shape * mask);
+}
+)"});
+}
+
+std::string fullscreen_vertex() {
+  return R"(#version 330 core
+void main() {
+  vec2 p = vec2(float((gl_VertexID * 2) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
+std::string blur_downsample_fragment() {
+  return R"(#version 330 core
+uniform sampler2D source;
+uniform vec2 target_size;
+out vec4 out_color;
+void main() { out_color = texture(source, gl_FragCoord.xy / target_size); }
+)";
+}
+
+std::string blur_pass_fragment() {
+  return R"(#version 330 core
+uniform sampler2D source;
+uniform vec2 blur_direction;
+uniform float blur_sigma;
+out vec4 out_color;
+void main() {
+  float sigma = max(blur_sigma, 0.0001);
+  ivec2 size = textureSize(source, 0);
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  vec4 sum = vec4(0.0);
+  float total = 0.0;
+  for (int x = -13; x <= 13; ++x) {
+    float w = exp(-float(x * x) / (2.0 * sigma * sigma));
+    ivec2 p = clamp(at + ivec2(blur_direction) * x, ivec2(0), size - 1);
+    sum += texelFetch(source, p, 0) * w;
+    total += w;
+  }
+  out_color = sum / total;
+}
+)";
 }
 
 }  // namespace loom_windows::renderer::shaders

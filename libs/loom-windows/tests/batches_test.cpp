@@ -77,6 +77,33 @@ TEST(BatchIterator, ARunStopsBeforeTheNextKindsOrder) {
                                                        {PrimitiveKind::Quad, 2, 1, {}}}));
 }
 
+loom::scene::Path path_at(std::uint32_t order, float x, float clip_width) {
+  loom::scene::Path p;
+  p.order = order;
+  p.bounds = {{loom::geometry::Pixels {x}, loom::geometry::Pixels {0}},
+              {loom::geometry::Pixels {10}, loom::geometry::Pixels {10}}};
+  p.content_mask = loom::scene::ContentMask::from_bounds(
+      {{loom::geometry::Pixels {0}, loom::geometry::Pixels {0}},
+       {loom::geometry::Pixels {clip_width}, loom::geometry::Pixels {100}}});
+  p.vertices.resize(3);
+  return p;
+}
+
+TEST(PathSprites, OneOrderGivesASpriteEachElseOneOverAll) {
+  const std::vector<loom::scene::Path> same {path_at(4, 0, 100), path_at(4, 20, 100), path_at(4, 40, 45)};
+  const auto each = path_sprites(same);
+  ASSERT_EQ(each.size(), 3u);
+  // Clipped by the content mask.
+  EXPECT_EQ(each[2].size.width.value, 5);
+  const std::vector<loom::scene::Path> mixed {path_at(4, 0, 100), path_at(5, 20, 100)};
+  const auto one = path_sprites(mixed);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].origin.x.value, 0);
+  EXPECT_EQ(one[0].size.width.value, 30);
+  EXPECT_EQ(path_vertices(same).size(), 9u);
+  EXPECT_EQ(path_vertices(same)[8].bounds.size.width.value, 5);
+}
+
 TEST(GrownCapacity, SmallestPowerOfTwoAtLeastN) {
   const std::pair<std::size_t, std::size_t> cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {512, 512}, {513, 1024}};
   for (auto [n, capacity] : cases) EXPECT_EQ(grown_capacity(n), capacity) << n;

@@ -2,11 +2,14 @@
 // The tests' one headless GL context (Mesa's software rasteriser), made
 // once per test program and current on the main thread.
 
+#include <array>
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "loom-windows/gpu/gpu_devices.h"
+#include "loom/scene/primitives.h"
 #include "xstd/panic.h"
 
 namespace loom_windows::testing_gl {
@@ -27,5 +30,16 @@ inline std::shared_ptr<gpu::GpuDevices> shared_devices() {
 }
 
 inline gpu::GpuDevices& devices() { return *shared_devices(); }
+
+inline loom::scene::ScaledBounds box(float x, float y, float w, float h) {
+  return {{loom::geometry::Pixels {x}, loom::geometry::Pixels {y}},
+          {loom::geometry::Pixels {w}, loom::geometry::Pixels {h}}};
+}
+
+// One RGBA pixel of rows read back top first.
+inline std::array<int, 4> pixel(const std::vector<std::uint8_t>& pixels, std::uint32_t width, int x, int y) {
+  const std::size_t at = (std::size_t(y) * width + std::size_t(x)) * 4;
+  return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
 
 }  // namespace loom_windows::testing_gl

@@ -12,6 +12,9 @@
 namespace loom_windows::renderer {
 namespace {
 
+using testing_gl::pixel;
+using testing_gl::box;
+
 using loom::scene::Quad;
 using loom::scene::Scene;
 
@@ -22,22 +25,12 @@ std::unique_ptr<GlRenderer> make_renderer(std::uint32_t w, std::uint32_t h) {
   return std::move(r).value();
 }
 
-loom::scene::ScaledBounds bounds(float x, float y, float w, float h) {
-  return {{loom::geometry::Pixels {x}, loom::geometry::Pixels {y}},
-          {loom::geometry::Pixels {w}, loom::geometry::Pixels {h}}};
-}
-
 Quad solid_quad(loom::scene::ScaledBounds b, loom::style::Hsla color) {
   Quad q;
   q.bounds = b;
-  q.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 1000, 1000));
+  q.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, 1000, 1000));
   q.fill = loom::style::Background::solid(color);
   return q;
-}
-
-std::array<int, 4> pixel(const std::vector<std::uint8_t>& pixels, std::uint32_t width, int x, int y) {
-  const std::size_t at = (std::size_t(y) * width + std::size_t(x)) * 4;
-  return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
 }
 
 TEST(GlRenderer, EmptySceneClearsWhiteWhenOpaqueAndClearWhenTransparent) {
@@ -55,8 +48,8 @@ TEST(GlRenderer, EmptySceneClearsWhiteWhenOpaqueAndClearWhenTransparent) {
 TEST(GlRenderer, SolidQuadCoversExactlyItsBounds) {
   auto renderer = make_renderer(16, 16);
   Scene scene;
-  scene.insert_primitive(solid_quad(bounds(4, 2, 6, 5), {0, 1, 0.5f, 1}));
-  scene.insert_primitive(solid_quad(bounds(12, 12, 2, 2), {0, 1, 0.5f, 0.5f}));
+  scene.insert_primitive(solid_quad(box(4, 2, 6, 5), {0, 1, 0.5f, 1}));
+  scene.insert_primitive(solid_quad(box(12, 12, 2, 2), {0, 1, 0.5f, 0.5f}));
   scene.finish();
   ASSERT_TRUE(renderer->draw(scene, false).ok());
   const auto px = renderer->frame_target()->read_pixels();
@@ -77,9 +70,9 @@ TEST(GlRenderer, SolidQuadCoversExactlyItsBounds) {
 TEST(GlRenderer, RoundedMaskCutLeavesCornersUntouched) {
   auto renderer = make_renderer(32, 32);
   Scene scene;
-  Quad q = solid_quad(bounds(0, 0, 32, 32), {0.6667f, 1, 0.5f, 1});
-  q.content_mask.bounds = bounds(0, 0, 32, 32);
-  q.content_mask.sdf_bounds = bounds(0, 0, 32, 32);
+  Quad q = solid_quad(box(0, 0, 32, 32), {0.6667f, 1, 0.5f, 1});
+  q.content_mask.bounds = box(0, 0, 32, 32);
+  q.content_mask.sdf_bounds = box(0, 0, 32, 32);
   q.content_mask.corner_radii = {loom::geometry::Pixels {16}, loom::geometry::Pixels {16},
                                  loom::geometry::Pixels {16}, loom::geometry::Pixels {16}};
   scene.insert_primitive(q);
@@ -95,8 +88,8 @@ TEST(GlRenderer, RoundedMaskCutLeavesCornersUntouched) {
 TEST(GlRenderer, SquareContentMaskClipsThroughClipDistances) {
   auto renderer = make_renderer(16, 16);
   Scene scene;
-  Quad q = solid_quad(bounds(0, 0, 16, 16), {0.3333f, 1, 0.5f, 1});
-  q.content_mask = loom::scene::ContentMask::from_bounds(bounds(4, 4, 4, 4));
+  Quad q = solid_quad(box(0, 0, 16, 16), {0.3333f, 1, 0.5f, 1});
+  q.content_mask = loom::scene::ContentMask::from_bounds(box(4, 4, 4, 4));
   scene.insert_primitive(q);
   scene.finish();
   ASSERT_TRUE(renderer->draw(scene, false).ok());
@@ -111,7 +104,7 @@ TEST(GlRenderer, GrowthToAPowerOfTwoIsLogged) {
   auto renderer = make_renderer(8, 8);
   Scene scene;
   // Each quad overlaps the last, so the list keeps all 65 in paint order.
-  for (int i = 0; i < 65; ++i) scene.insert_primitive(solid_quad(bounds(0, 0, 8, 8), {0, 0, float(i) / 65, 1}));
+  for (int i = 0; i < 65; ++i) scene.insert_primitive(solid_quad(box(0, 0, 8, 8), {0, 0, float(i) / 65, 1}));
   scene.finish();
   xlog::ScopedCapture capture;
   ASSERT_TRUE(renderer->draw(scene, false).ok());
@@ -122,8 +115,8 @@ TEST(GlRenderer, GrowthToAPowerOfTwoIsLogged) {
 TEST(GlRenderer, NanBoundsAreSkippedCleanly) {
   auto renderer = make_renderer(8, 8);
   Scene scene;
-  scene.insert_primitive(solid_quad(bounds(std::nanf(""), 0, 4, 4), {0, 1, 0.5f, 1}));
-  scene.insert_primitive(solid_quad(bounds(0, 0, -4, 4), {0, 1, 0.5f, 1}));
+  scene.insert_primitive(solid_quad(box(std::nanf(""), 0, 4, 4), {0, 1, 0.5f, 1}));
+  scene.insert_primitive(solid_quad(box(0, 0, -4, 4), {0, 1, 0.5f, 1}));
   scene.finish();
   ASSERT_TRUE(renderer->draw(scene, false).ok());
   EXPECT_EQ(pixel(renderer->frame_target()->read_pixels(), 8, 1, 1), (std::array<int, 4> {255, 255, 255, 255}));
@@ -159,16 +152,16 @@ TEST(GlRenderer, PlainUnderlineFillsItsBoundsAndOuterShadowStaysOutsideTheElemen
   auto renderer = make_renderer(64, 64);
   Scene scene;
   loom::scene::Underline u;
-  u.bounds = bounds(2, 60, 20, 2);
-  u.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 64, 64));
+  u.bounds = box(2, 60, 20, 2);
+  u.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, 64, 64));
   u.color = {0, 0, 0, 1};
   u.thickness = 2;
   scene.insert_primitive(u);
   loom::scene::Shadow s;
-  s.element_bounds = bounds(20, 20, 20, 20);
-  s.bounds = bounds(20, 20, 20, 20);
+  s.element_bounds = box(20, 20, 20, 20);
+  s.bounds = box(20, 20, 20, 20);
   s.blur_radius = 4;
-  s.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 64, 64));
+  s.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, 64, 64));
   s.color = {0, 0, 0, 1};
   scene.insert_primitive(s);
   scene.finish();

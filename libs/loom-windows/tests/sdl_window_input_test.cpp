@@ -236,6 +236,7 @@ TEST(SdlWindowInput, ACancelledCompositionReplacesTheMarkedTextWithNothing) {
 
 TEST(SdlWindowInput, TextInputFollowsTheHandlerAfterEveryFrameAndCommitsWhenSwitchedOff) {
   InputFixture f;
+  f.window->on_request_frame([](bool, bool) {});
   // A window without a text input is switched off after its first frame.
   f.window->request_frame(false);
   EXPECT_FALSE(f.window->text_input_enabled());

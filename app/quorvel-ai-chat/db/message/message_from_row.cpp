@@ -27,9 +27,14 @@ std::optional<std::filesystem::path> inside(const std::filesystem::path& path, c
 }
 
 std::optional<ai::Content> read_content(const xdb::sqlite::Row& r) {
+  // NOTE: a NULL column is a message without content (what the writers store
+  // for none: a reply that failed or was stopped before its first word). Read
+  // as an empty text, it would come back as content and be sent to the model
+  // as an empty turn after a restart, where before it was left out.
+  auto column = r.try_get_str(iden_text(MessageIden::Content));
+  if (column.is_error() || !column.value()) return std::nullopt;
   // Read in place: a long thread reads many of these, and each is parsed once.
-  auto text = row::get_str_ok(r, MessageIden::Content);
-  if (!text) return std::nullopt;
+  std::optional<std::string_view> text = *column.value();
   auto content = ai::deserialize_message_content(*text);
   if (content.is_error()) return ai::Content(xstd::SharedString(std::string(*text)));
   auto value = std::move(content).value();
@@ -59,7 +64,7 @@ Message message_from_row(const xdb::sqlite::Row& r) {
   message.provider_message_id =
       row::option_string_into_shared_string(row::get_string_ok(r, MessageIden::ProviderMessageId));
   message.token_count = row::get_i64_ok(r, MessageIden::TokenCount);
-  // A NULL column reads as the empty text; a value that is not text reads as no content.
+  // A NULL column or a value that is not text reads as no content.
   message.content = read_content(r);
   message.async_status = models::message::AsyncStatus::initial();
   return message;

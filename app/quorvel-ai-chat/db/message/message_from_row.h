@@ -3,7 +3,8 @@
 // stops the program only where a required read does ("id", "thread_id",
 // "role"); a malformed "content", "is_pinned", "provider_message_id" or
 // "token_count" never fails a row. A content column that does not read as
-// content JSON becomes a text content holding the column text unchanged.
+// content JSON becomes a text content holding the column text unchanged; a
+// NULL one is no content.
 
 #include <filesystem>
 #include <vector>

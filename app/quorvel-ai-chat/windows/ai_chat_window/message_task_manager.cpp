@@ -58,6 +58,12 @@ std::optional<MessageTaskKey> MessageTaskManager::key_of(std::int64_t message_id
   return found->second;
 }
 
+std::size_t MessageTaskManager::running_task_count() const {
+  std::size_t running = 0;
+  for (const auto& [index, entry] : m_tasks) running += entry.second.is_finished() ? 0 : 1;
+  return running;
+}
+
 bool MessageTaskManager::has_task(MessageTaskKey key) const {
   auto found = m_tasks.find(key.index);
   return found != m_tasks.end() && found->second.first == key.version;

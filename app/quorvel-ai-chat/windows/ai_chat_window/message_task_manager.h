@@ -45,6 +45,8 @@ class MessageTaskManager {
   std::optional<MessageTaskKey> key_of(std::int64_t message_id) const;
   bool has_task(MessageTaskKey key) const;
   std::size_t task_count() const { return m_tasks.size(); }
+  // Stored tasks that have not ended yet.
+  std::size_t running_task_count() const;
 
  private:
   struct Slots {

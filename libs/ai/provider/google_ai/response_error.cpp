@@ -16,12 +16,11 @@ xstd::Result<ResponseError> deserialize_google_error_body(std::string_view text)
 }
 
 scheduler::Task<std::string> google_error_message(http_client::Response response) {
-  std::string body = co_await xresponse::detail::read_error_body_text(response.body);
-  auto read = deserialize_google_error_body(body);
+  xresponse::ErrorBody<ResponseError> body = co_await xresponse::read_error_body<ResponseError>(std::move(response));
   XLOG_ERROR("ai::provider::google_ai::response_error", "response_error={}, body={}",
-             read ? xjson::to_debug(read->error) : read.error().display_chain(), body);
-  if (read) co_return read.value().error.message;
-  co_return "response error, status=" + xresponse::status_text(response.status);
+             body.read ? xjson::to_debug(body.read->error) : body.read.error().display_chain(), body.text);
+  if (body.read) co_return std::move(body.read).value().error.message;
+  co_return "response error, status=" + xresponse::status_text(body.status);
 }
 
 }  // namespace ai::provider::google_ai::response_error

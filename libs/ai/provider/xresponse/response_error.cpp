@@ -89,10 +89,6 @@ constexpr Reason kReasons[] = {
     { 511, "Network Authentication Required" },
 };
 
-void log_error_body(std::string_view debug_form, std::string_view body) {
-  XLOG_ERROR(kLogTarget, "response_error={}, body={}", debug_form, body);
-}
-
 }  // namespace
 
 xstd::Result<ResponseError> deserialize_response_error(std::string_view text) { return xjson::from_str<ResponseError>(text); }
@@ -134,29 +130,23 @@ scheduler::Task<std::string> read_error_body_text(http_client::AsyncBody& body) 
   co_return text;
 }
 
-}  // namespace detail
-
-scheduler::Task<ResponseError> response_error_from_http_response(http_client::Response response) {
-  std::string text = co_await detail::read_error_body_text(response.body);
-  auto read = deserialize_response_error(text);
-  ResponseError error =
-      read ? std::move(read).value() : ResponseError::with_message(xstd::SharedString(status_text(response.status)));
-  if (xlog::enabled(xlog::Level::Error)) log_error_body(xjson::to_debug(error), text);
-  co_return error;
+void log_response_error(std::string_view debug_form, std::string_view body) {
+  XLOG_ERROR(kLogTarget, "response_error={}, body={}", debug_form, body);
 }
 
+}  // namespace detail
+
 scheduler::Task<ReplicateDetailError> replicate_response_error_from_http_response(http_client::Response response) {
-  std::string text = co_await detail::read_error_body_text(response.body);
-  auto read = xjson::from_str<RawReplicateDetailError>(text);
+  ErrorBody<RawReplicateDetailError> body = co_await read_error_body<RawReplicateDetailError>(std::move(response));
   ReplicateDetailError error;
-  if (read) {
-    error = ReplicateDetailError::resolve(std::move(read).value());
+  if (body.read) {
+    error = ReplicateDetailError::resolve(std::move(body.read).value());
   } else {
-    xstd::SharedString status(status_text(response.status));
+    xstd::SharedString status(status_text(body.status));
     error.detail = status;
     error.resolved_message = status;
   }
-  if (xlog::enabled(xlog::Level::Error)) log_error_body(xjson::to_debug(error), text);
+  if (xlog::enabled(xlog::Level::Error)) detail::log_response_error(xjson::to_debug(error), body.text);
   co_return error;
 }
 

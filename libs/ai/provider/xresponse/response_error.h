@@ -1,16 +1,19 @@
 #pragma once
 // What a provider's failed HTTP response says. Most providers answer a
 // failure with {"error":{"message":"..."}} (ResponseError; every other member
-// is ignored), Replicate with {"detail":"..."} or {"error":"..."}. When the
-// body is not such a body, the status line stands in for the message:
+// is ignored), some with {"error":"..."} (ResponseStringError), Replicate
+// with {"detail":"..."} or {"error":"..."}. When the body is not the
+// provider's record, the status line stands in for the message:
 //
 //   if (!response.is_success()) {
 //     ResponseError error = co_await response_error_from_http_response(std::move(response));
 //     co_return xstd::error(error.message().into_string());  // "Incorrect API key provided" or "404 Not Found"
 //   }
+//   auto plain = co_await response_error_from_http_response<ResponseStringError>(std::move(response));
 //
 // These records are only read, never written.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@
 #include "http-client/response.h"
 #include "scheduler/task.h"
 #include "xjson/codec.h"
+#include "xlog/xlog.h"
 #include "xstd/result.h"
 #include "xstd/shared_string.h"
 
@@ -38,6 +42,7 @@ struct ResponseError {
 
   const xstd::SharedString& message() const { return error.message; }
   static ResponseError with_message(xstd::SharedString message) { return ResponseError { Error { std::move(message) } }; }
+  static ResponseError from_status(std::string status) { return with_message(xstd::SharedString(std::move(status))); }
 };
 XJSON_DECLARE_RECORD(ResponseError);
 
@@ -71,16 +76,47 @@ std::string status_text(std::uint16_t status);
 // The standard reason phrase of a status code, or none.
 std::optional<std::string_view> canonical_reason(std::uint16_t status);
 
-// Reads the whole body of a failed response (what was read before a read
-// failure is kept; a body that is not UTF-8 counts as empty) and reads it as
-// the error body of the provider. Never fails: an unreadable body gives the
-// status text as the message. Logs the result at error level with the body.
-scheduler::Task<ResponseError> response_error_from_http_response(http_client::Response response);
-scheduler::Task<ReplicateDetailError> replicate_response_error_from_http_response(http_client::Response response);
-
 namespace detail {
 // The body text as response_error_from_http_response takes it.
 scheduler::Task<std::string> read_error_body_text(http_client::AsyncBody& body);
+void log_response_error(std::string_view debug_form, std::string_view body);
 }  // namespace detail
+
+// An error record a failed response is read into, with the record that
+// stands for the status text when the body is not one.
+template <class R>
+concept ErrorRecord = requires(std::string status) {
+  { R::from_status(std::move(status)) } -> std::same_as<R>;
+};
+
+// The body of a failed response: its text (what was read before a read
+// failure is kept; a body that is not UTF-8 counts as empty) and that text
+// read as an R, nothing but blanks after the value.
+template <class R>
+struct ErrorBody {
+  xstd::Result<R> read;
+  std::string text;
+  std::uint16_t status { 0 };
+};
+
+template <class R>
+scheduler::Task<ErrorBody<R>> read_error_body(http_client::Response response) {
+  std::string text = co_await detail::read_error_body_text(response.body);
+  xstd::Result<R> read = xjson::from_str<R>(text);
+  co_return ErrorBody<R> { std::move(read), std::move(text), response.status };
+}
+
+// Reads the whole body of a failed response as the provider's error record.
+// Never fails: a body that is not the record gives the status text as the
+// message. Logs the record at error level with the body, whole.
+template <ErrorRecord R = ResponseError>
+scheduler::Task<R> response_error_from_http_response(http_client::Response response) {
+  ErrorBody<R> body = co_await read_error_body<R>(std::move(response));
+  R error = body.read ? std::move(body.read).value() : R::from_status(status_text(body.status));
+  if (xlog::enabled(xlog::Level::Error)) detail::log_response_error(xjson::to_debug(error), body.text);
+  co_return error;
+}
+
+scheduler::Task<ReplicateDetailError> replicate_response_error_from_http_response(http_client::Response response);
 
 }  // namespace ai::provider::xresponse

@@ -10,6 +10,7 @@
 #include "ai/provider/xresponse/response_error.h"
 #include "http-client/silence_limit.h"
 #include "xlog/xlog.h"
+#include "xstd/percent_encoding.h"
 
 namespace ai::provider::amazon_bedrock::language_model {
 
@@ -61,29 +62,9 @@ std::optional<double> clamp_unit(const std::optional<double>& value) {
   return std::clamp(*value, 0.0, 1.0);
 }
 
-bool keeps_byte(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
 }  // namespace
 
-std::string encode_path_segment(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (keeps_byte(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
-  }
-  return out;
-}
+std::string encode_path_segment(std::string_view text) { return xstd::percent_encode_unreserved(text); }
 
 std::int64_t default_max_tokens(std::string_view model_id) {
   for (const MaxTokens& row : kMaxTokens)
@@ -152,7 +133,7 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
   if (provider.kind() != ProviderKind::AmazonBedrock)
     co_return xstd::error(provider.name().into_string() + " does not support stream language request");
   Request request = build_request(settings, context);
-  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug(request));
+  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug_whole(request));
   auto built = converse_http_request(request, provider.api_url().view(), provider.api_key());
   http_client::Request http = CO_TRY(std::move(built));
   const std::shared_ptr<http_client::HttpClient> client = provider.http_client();

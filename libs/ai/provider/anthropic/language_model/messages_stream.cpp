@@ -3,7 +3,7 @@
 #include "ai/provider/anthropic/language_model/response/response_stream.h"
 #include "ai/provider/anthropic/language_model/xrequest.h"
 #include "ai/provider/xresponse/response_error.h"
-#include "http-client/silence_limit.h"
+#include "ai/provider/xresponse/reply_request.h"
 #include "xjson/codec.h"
 #include "xlog/xlog.h"
 
@@ -17,11 +17,11 @@ xstd::Result<http_client::Request> messages_http_request(const Provider& provide
                                                          std::span<const ContextMessage> context) {
   if (provider.kind() != ProviderKind::Anthropic)
     return xstd::error(provider.name().into_string() + " does not support stream language request");
+  Request request = messages_request(settings, context);
+  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug_whole(request));
+  // The key is looked at once the request is built and logged.
   if (!provider.api_key()) return xstd::error("provide your Anthropic API key in the settings to continue");
   const xstd::SharedString& key = *provider.api_key();
-
-  Request request = messages_request(settings, context);
-  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug(request));
   std::string body = to_json_body(request);
   XLOG_DEBUG(kRequestTarget, "request_body={}", body);
 
@@ -38,14 +38,12 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
     Provider provider, ThreadSettings settings, std::vector<ContextMessage> context) {
   auto request = messages_http_request(provider, settings, context);
   http_client::Request built = CO_TRY(std::move(request));
-  const std::shared_ptr<http_client::HttpClient> client = provider.http_client();
-  if (!client) co_return xstd::error("http client is not provided");
-  built.extensions.insert(http_client::SilenceLimit {});
-  auto sent = co_await client->send(std::move(built));
+  auto sent = co_await xresponse::send_reply_request(provider.http_client(), std::move(built));
   http_client::Response response = CO_TRY(std::move(sent));
+  XLOG_DEBUG(kProviderTarget, "http_response.status={}", response.status);
   if (!response.is_success()) {
     xresponse::ResponseError error = co_await xresponse::response_error_from_http_response(std::move(response));
-    co_return xstd::error("API error: " + error.message().into_string());
+    co_return xstd::error("API Error: " + error.message().into_string());
   }
   co_return response::anthropic_response_stream(std::move(response.body));
 }

@@ -2,7 +2,7 @@
 // The Anthropic road of a reply: the thread's context and settings become a
 // Messages API request, posted to the API base URL and "/v1/messages"
 // through the provider's HTTP client; a 2xx answer becomes the Anthropic
-// ProviderEventStream, any other status the error "API error: " and the
+// ProviderEventStream, any other status the error "API Error: " and the
 // provider's own message (or the status text).
 //
 //   auto started = co_await request_messages_stream(provider, settings, context);
@@ -25,9 +25,10 @@
 namespace ai::provider::anthropic::language_model {
 
 // POST with "Content-Type: application/json", "anthropic-version:
-// 2023-06-01" and "x-api-key" (no Authorization header). Fails before
-// anything is built without a key ("provide your Anthropic API key in the
-// settings to continue") or for a provider other than Anthropic.
+// 2023-06-01" and "x-api-key" (no Authorization header). Without a key
+// ("provide your Anthropic API key in the settings to continue") it fails
+// once the request record is built and logged, before the body is written;
+// for a provider other than Anthropic at once.
 xstd::Result<http_client::Request> messages_http_request(const Provider& provider, const ThreadSettings& settings,
                                                          std::span<const ContextMessage> context);
 

@@ -5,7 +5,6 @@
 #include "ai/provider/open_ai/language_model/chat_completions_api/response/response_string_error.h"
 #include "ai/provider/open_ai/language_model/responses_api/response/stream_request.h"
 #include "ai/provider/xresponse/response_error.h"
-#include "ai/provider/xresponse/response_stream.h"
 #include "xlog/xlog.h"
 
 namespace ai::provider::hugging_face::language_model {
@@ -35,14 +34,11 @@ xstd::Result<http_client::Request> responses_http_request(const Provider& provid
       .body(http_client::AsyncBody(std::move(body)));
 }
 
+// Hugging Face answers a failure with {"error": text}.
 scheduler::Task<xstd::SharedString> error_body_message(http_client::Response response) {
-  std::string text = co_await xresponse::detail::read_error_body_text(response.body);
-  auto string_form = open_ai::language_model::chat_completions_api::response::response_string_error_body(text);
-  if (string_form) co_return std::move(string_form).value();
-  auto object_form = xresponse::response_error_body(text);
-  if (object_form) co_return std::move(object_form).value();
-  XLOG_ERROR(kProviderTarget, "response_error={}, body={}", string_form.error().display(), text);
-  co_return xstd::SharedString(xresponse::status_text(response.status));
+  auto error = co_await xresponse::response_error_from_http_response<
+      open_ai::language_model::chat_completions_api::response::ResponseStringError>(std::move(response));
+  co_return error.message();
 }
 
 scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> request_responses_stream(

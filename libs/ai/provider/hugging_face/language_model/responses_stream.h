@@ -26,9 +26,10 @@
 namespace ai::provider::hugging_face::language_model {
 
 // POST with "Content-Type: application/json" and "Authorization: Bearer"
-// and the key. Any model id is sent as it is. Fails before anything is
-// built without a key ("Provide your <name> API key in settings to
-// continue") or for a provider other than Hugging Face.
+// and the key. Any model id is sent as it is. Fails without a key
+// ("Provide your <name> API key in settings to continue", once the record
+// is built, before the body is written) or for a provider other than
+// Hugging Face. A failed answer's body is read as {"error": text}.
 xstd::Result<http_client::Request> responses_http_request(const Provider& provider, const ThreadSettings& settings,
                                                           std::span<const ContextMessage> context);
 

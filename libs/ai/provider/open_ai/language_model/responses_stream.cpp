@@ -18,11 +18,11 @@ xstd::Result<http_client::Request> responses_http_request(const Provider& provid
   if (provider.kind() != ProviderKind::OpenAI)
     return xstd::error(provider.name().into_string() + " does not support stream language request");
   auto model = open_ai_model_from_str(settings.model_id.view());
-  if (!model) return std::move(model).error().with_context("model id should be valid");
+  if (!model) return xstd::error("model id should be valid").with_context("api request should be valid");
 
   XLOG_DEBUG(kBuildTarget, "previous_response_id={}", xjson::to_debug(options.previous_response_id));
   responses_api::Request request = responses_api::responses_request(model.value(), settings, context, options);
-  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug(request));
+  XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug_whole(request));
   xstd::SharedString key = TRY(provider.require_api_key());
   std::string body = responses_api::serialize_request(request);
   XLOG_DEBUG(responses_api::kRequestTarget, "request={}", body);

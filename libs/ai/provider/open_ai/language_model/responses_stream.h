@@ -28,7 +28,8 @@ namespace ai::provider::open_ai::language_model {
 
 // POST with "Content-Type: application/json" and "Authorization: Bearer"
 // and the key. Fails before anything is built for a model id outside the
-// catalogue ("model id should be valid"; checked before the key), without a
+// catalogue ("api request should be valid" over "model id should be
+// valid"; checked before the key), without a
 // key ("Provide your <name> API key in settings to continue"), or for a
 // provider other than OpenAI.
 xstd::Result<http_client::Request> responses_http_request(const Provider& provider, const ThreadSettings& settings,

@@ -37,9 +37,10 @@ Request open_router_request(const ThreadSettings& settings, std::span<const Cont
       request.messages.push_back(AssistantMessage { std::move(content), {} });
   }
   request.stream = true;
-  // NOTE: a limit of 0 or less is no limit; sent, the provider refuses the request.
-  if (settings.max_output_tokens && *settings.max_output_tokens > 0)
-    request.max_tokens = static_cast<std::uint64_t>(*settings.max_output_tokens);
+  // NOTE: the member is unsigned; a negative limit goes as 0, as the other
+  // families send it.
+  if (settings.max_output_tokens)
+    request.max_tokens = static_cast<std::uint64_t>(std::max<std::int64_t>(*settings.max_output_tokens, 0));
   request.temperature = static_cast<float>(settings.temperature.value_or(0.0));
   request.usage.include = false;
   return request;

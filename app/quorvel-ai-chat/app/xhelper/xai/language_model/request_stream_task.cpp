@@ -5,7 +5,9 @@
 #include "ai/provider/amazon_bedrock/language_model/xrequest.h"
 #include "ai/provider/anthropic/language_model/messages_stream.h"
 #include "ai/provider/chat_completions_stream.h"
+#include "ai/provider/google_ai/language_model/generate_content_stream.h"
 #include "ai/provider/hugging_face/language_model/responses_stream.h"
+#include "ai/provider/ollama/generate_stream.h"
 #include "ai/provider/open_ai/language_model/responses_stream.h"
 
 namespace quorvel_ai_chat::app::xhelper::xai::language_model {
@@ -41,9 +43,11 @@ scheduler::Task<StreamResult> request_stream_task(LanguageModelRequest request, 
       co_return co_await ai::provider::amazon_bedrock::language_model::request_bedrock_stream(
           std::move(provider), std::move(settings), std::move(context));
     case ProviderKind::GoogleAI:
+      co_return co_await ai::provider::google_ai::language_model::request_generate_content_stream(
+          std::move(provider), std::move(settings), std::move(context), request.is_web_search_enabled);
     case ProviderKind::Ollama:
-      // Their roads join this table with their request encoders.
-      co_return xstd::error(std::string(provider.name().view()) + " streaming is not available yet");
+      co_return co_await ai::provider::ollama::request_generation_stream(std::move(provider), std::move(settings),
+                                                                          std::move(context));
     case ProviderKind::Stability:
     case ProviderKind::KlingAI:
     case ProviderKind::Replicate: break;

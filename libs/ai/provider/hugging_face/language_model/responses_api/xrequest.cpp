@@ -15,6 +15,7 @@ Request responses_request(const ThreadSettings& settings, std::span<const Contex
   request.top_p = settings.top_p;
   request.max_output_tokens = cc::max_completion_tokens_of(settings);
   request.instructions = settings.system_prompt;
+  request.reasoning = open_ai_responses::reasoning_of(settings);
   return request;
 }
 

@@ -26,18 +26,35 @@ XJSON_TAGGED(Message, "Message", "role", xjson::fields("assistant", "Assistant")
 
 XJSON_RECORD(FunctionDefinition, "FunctionDefinition", XJSON_FIELD(name), XJSON_FIELD(description).skip_if_none(),
              XJSON_FIELD(parameters), XJSON_FIELD(strict).skip_if_none())
-XJSON_RECORD(Tool, "Tool", XJSON_FIELD(type), XJSON_FIELD(function))
+XJSON_RECORD(Tool, "Tool", XJSON_FIELD(type).debug_as("type_"), XJSON_FIELD(function))
 XJSON_RECORD(FunctionChoice, "FunctionChoice", XJSON_FIELD(name))
-XJSON_RECORD(ToolChoiceSpecific, "ToolChoiceSpecific", XJSON_FIELD(type), XJSON_FIELD(function))
-XJSON_UNTAGGED(ToolChoice, "ToolChoice", xjson::wraps("", "Mode"), xjson::wraps("", "Specific"))
+XJSON_RECORD(ToolChoiceSpecific, "ToolChoiceSpecific", XJSON_FIELD(type).debug_as("type_"), XJSON_FIELD(function))
+XJSON_UNTAGGED(ToolChoice, "ToolChoice", xjson::wraps("", "String"), xjson::wraps("", "Specific"))
 
 XJSON_RECORD(JsonSchemaDefinition, "JsonSchemaDefinition", XJSON_FIELD(name), XJSON_FIELD(schema),
              XJSON_FIELD(description).skip_if_none(), XJSON_FIELD(strict).skip_if_none())
 XJSON_RECORD(JsonSchemaFormat, "JsonSchema", XJSON_FIELD(json_schema))
 XJSON_TAGGED(ResponseFormat, "ResponseFormat", "type", xjson::unit("text", "Text"),
              xjson::unit("json_object", "JsonObject"), xjson::fields("json_schema", "JsonSchema"))
-XJSON_UNTAGGED(Stop, "Stop", xjson::wraps("", "One"), xjson::wraps("", "Many"))
+XJSON_UNTAGGED(Stop, "Stop", xjson::wraps("", "Single"), xjson::wraps("", "Multiple"))
 XJSON_RECORD(StreamOptions, "StreamOptions", XJSON_FIELD(include_usage).skip_if_none())
+
+XJSON_SCAN_THROUGH_TREE(ChatModel)
+
+bool xjson_read(const xjson::Value& value, ChatModel& out, xjson::Cx& cx) {
+  if (!value.is_string()) return cx.invalid_type(value, "a string");
+  out = ChatModel(xstd::SharedString(std::string(value.as_string())));
+  return true;
+}
+
+void xjson_write(xjson::Writer& writer, const ChatModel& value) { writer.string(value.id.view()); }
+
+void xjson_debug(xjson::DebugWriter& writer, const ChatModel& value) {
+  if (value.entry_name.empty())
+    writer.text(value.id.view());
+  else
+    writer.raw(value.entry_name);
+}
 
 XJSON_RECORD(GenericRequest, "GenericRequest", XJSON_FIELD(model), XJSON_FIELD(messages),
              XJSON_FIELD(reasoning_effort).skip_if_none(), XJSON_FIELD(stream),

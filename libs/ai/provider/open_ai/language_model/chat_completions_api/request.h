@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -189,9 +190,23 @@ struct StreamOptions {
 };
 XJSON_DECLARE_RECORD(StreamOptions);
 
+// The "model" member: the id that is written and, for a catalogue model,
+// the entry name its diagnostic form shows (DeepSeekChat); a free-text
+// model (LM Studio's) shows as its quoted id.
+struct ChatModel {
+  xstd::SharedString id;
+  std::string_view entry_name {};
+
+  ChatModel() = default;
+  ChatModel(xstd::SharedString model_id, std::string_view name = {}) : id(std::move(model_id)), entry_name(name) {}
+  consteval ChatModel(const char* model_id) : id(model_id) {}  // NOLINT: implicit, as SharedString literals are
+  bool operator==(const ChatModel& other) const { return id == other.id; }
+};
+XJSON_DECLARE(ChatModel);
+
 struct GenericRequest {
   // The provider's model id (a catalogue id, or LM Studio's free text).
-  xstd::SharedString model;
+  ChatModel model;
   std::vector<Message> messages;
   std::optional<ChatReasoningEffort> reasoning_effort;
   bool stream { false };

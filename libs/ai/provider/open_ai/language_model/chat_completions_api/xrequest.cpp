@@ -36,9 +36,8 @@ std::vector<Message> chat_messages(std::span<const ContextMessage> context,
 }
 
 std::optional<std::int64_t> max_completion_tokens_of(const ThreadSettings& settings) {
-  // NOTE: a limit of 0 or less is no limit; sent, the provider refuses the request.
-  if (!settings.max_output_tokens || *settings.max_output_tokens <= 0) return std::nullopt;
-  return *settings.max_output_tokens;
+  if (!settings.max_output_tokens) return std::nullopt;
+  return std::max<std::int64_t>(*settings.max_output_tokens, 0);
 }
 
 std::optional<double> temperature_of(const ThreadSettings& settings) {
@@ -61,7 +60,7 @@ std::optional<ChatReasoningEffort> reasoning_effort_of(const ThreadSettings& set
   return std::nullopt;
 }
 
-GenericRequest generic_request(xstd::SharedString model, const ThreadSettings& settings,
+GenericRequest generic_request(ChatModel model, const ThreadSettings& settings,
                                std::span<const ContextMessage> context) {
   GenericRequest request;
   request.model = std::move(model);

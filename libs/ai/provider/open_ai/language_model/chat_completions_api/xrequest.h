@@ -21,7 +21,7 @@ ChatContent chat_content(const Content& content);
 std::vector<Message> chat_messages(std::span<const ContextMessage> context,
                                    const std::optional<xstd::SharedString>& system_prompt);
 
-// None when unset or below 1: such a limit is no limit (sent, it is refused).
+// The thread's limit with negative values raised to 0; none when unset.
 std::optional<std::int64_t> max_completion_tokens_of(const ThreadSettings& settings);
 // Clamped to 0..1, then doubled.
 std::optional<double> temperature_of(const ThreadSettings& settings);
@@ -32,7 +32,7 @@ std::optional<ChatReasoningEffort> reasoning_effort_of(const ThreadSettings& set
 
 // The streamed request for `model` with every mapped setting and the system
 // prompt; tools and the other never-set members stay absent.
-GenericRequest generic_request(xstd::SharedString model, const ThreadSettings& settings,
+GenericRequest generic_request(ChatModel model, const ThreadSettings& settings,
                                std::span<const ContextMessage> context);
 
 }  // namespace ai::provider::open_ai::language_model::chat_completions_api

@@ -1,22 +1,11 @@
 #include "ai/provider/open_ai/language_model/responses_api/request.h"
 
+#include "ai/provider/catalog_codec.h"
 #include "xjson/record.h"
 
 namespace ai::provider::open_ai {
 
-XJSON_SCAN_THROUGH_TREE(OpenAIModel)
-
-bool xjson_read(const xjson::Value& value, OpenAIModel& out, xjson::Cx& cx) {
-  if (!value.is_string()) return cx.invalid_type(value, "a string");
-  auto model = open_ai_model_from_str(value.as_string());
-  if (!model.ok()) return cx.fail(model.error().display());
-  out = model.value();
-  return true;
-}
-
-void xjson_write(xjson::Writer& writer, const OpenAIModel& value) { writer.string(open_ai_model_id(value)); }
-
-void xjson_debug(xjson::DebugWriter& writer, const OpenAIModel& value) { writer.text(open_ai_model_id(value)); }
+AI_CATALOG_CODEC(OpenAIModel)
 
 }  // namespace ai::provider::open_ai
 

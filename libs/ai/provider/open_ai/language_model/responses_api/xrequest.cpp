@@ -22,6 +22,16 @@ std::optional<xstd::SharedString> previous_response_id_of(std::span<const Contex
   return std::nullopt;
 }
 
+std::optional<settings::Reasoning> reasoning_of(const ThreadSettings& thread) {
+  if (!thread.reasoning_effort) return std::nullopt;
+  switch (*thread.reasoning_effort) {
+    case ReasoningEffortLevel::One: return settings::Reasoning { ReasoningEffort::Low, std::nullopt };
+    case ReasoningEffortLevel::Two: return settings::Reasoning { ReasoningEffort::Medium, std::nullopt };
+    case ReasoningEffortLevel::Three: return settings::Reasoning { ReasoningEffort::High, std::nullopt };
+  }
+  return std::nullopt;
+}
+
 bool generates_images(OpenAIModel model) {
   switch (model) {
     case OpenAIModel::Gpt5Nano:
@@ -52,6 +62,7 @@ Request responses_request(OpenAIModel model, const ThreadSettings& settings, std
   if (options.web_search) tools.emplace_back(WebSearch {});
   request.tools = std::move(tools);
   request.top_p = settings.top_p;
+  request.reasoning = reasoning_of(settings);
   return request;
 }
 

@@ -38,6 +38,11 @@ std::vector<InputListItem> last_message_input(std::span<const ContextMessage> co
 // first, users' messages passed over); an empty taken id counts as none.
 std::optional<xstd::SharedString> previous_response_id_of(std::span<const ContextMessage> context);
 
+// The thread's reasoning level as the request's effort (low, medium, high),
+// without a summary; none when the thread has none (its model does not
+// reason).
+std::optional<settings::Reasoning> reasoning_of(const ThreadSettings& thread);
+
 // The eight models that get the image generation tool (exact ids, not their
 // dated forms): gpt-5, gpt-5-mini, gpt-5-nano, gpt-4.1, gpt-4.1-mini,
 // gpt-4.1-nano, gpt-4o, gpt-4o-mini.

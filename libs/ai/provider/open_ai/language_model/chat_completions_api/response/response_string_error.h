@@ -1,7 +1,9 @@
 #pragma once
 // The error body whose `error` is a plain text, {"error":"model not loaded"},
-// as DeepSeek, LM Studio and the Hugging Face router send it. Only read.
+// as xAI, DeepSeek, LM Studio and the Hugging Face router send it with a
+// failure status. Only read.
 
+#include <string>
 #include <string_view>
 
 #include "xjson/codec.h"
@@ -13,6 +15,9 @@ namespace ai::provider::open_ai::language_model::chat_completions_api::response 
 struct ResponseStringError {
   xstd::SharedString error;
   bool operator==(const ResponseStringError&) const = default;
+
+  const xstd::SharedString& message() const { return error; }
+  static ResponseStringError from_status(std::string status) { return { xstd::SharedString(std::move(status)) }; }
 };
 XJSON_DECLARE_RECORD(ResponseStringError);
 

@@ -1,7 +1,7 @@
 #include "ai/provider/open_ai/language_model/responses_api/response/stream_request.h"
 
 #include "ai/provider/xresponse/response_error.h"
-#include "http-client/silence_limit.h"
+#include "ai/provider/xresponse/reply_request.h"
 #include "xlog/xlog.h"
 
 namespace ai::provider::open_ai::language_model::responses_api::response {
@@ -14,9 +14,7 @@ scheduler::Task<xstd::SharedString> response_error_message(http_client::Response
 scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> send_stream_request(
     std::shared_ptr<http_client::HttpClient> client, http_client::Request request, const char* status_target,
     ErrorMessageReader error_message, DecoderOf decoder) {
-  if (!client) co_return xstd::error("http client is not provided");
-  request.extensions.insert(http_client::SilenceLimit {});
-  auto sent = co_await client->send(std::move(request));
+  auto sent = co_await xresponse::send_reply_request(std::move(client), std::move(request));
   http_client::Response response = CO_TRY(std::move(sent));
   XLOG_DEBUG(status_target, "http_response.status={}", response.status);
   if (!response.is_success()) {

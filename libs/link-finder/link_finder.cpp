@@ -1,11 +1,11 @@
-#include "ai/provider/xlink_finder.h"
+#include "link-finder/link_finder.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "xstd/string_utf.h"
 
-namespace ai::provider {
+namespace link_finder {
 
 namespace {
 
@@ -31,7 +31,7 @@ bool is_domain_code_point(char32_t c) {
 
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : m_text(text) {}
+  Scanner(std::string_view text, Options options) : m_text(text), m_options(options) {}
 
   std::vector<LinkSpan> run() {
     std::vector<LinkSpan> links;
@@ -40,7 +40,9 @@ class Scanner {
       std::optional<LinkSpan> link;
       if (m_text[i] == ':' && m_text.substr(i, 3) == "://") {
         link = scheme_link(i);
-      } else if (m_text[i] == '.') {
+      } else if (m_text[i] == '@' && m_options.emails) {
+        link = email(i);
+      } else if (m_text[i] == '.' && m_options.bare_domains) {
         // NOTE: every later dot of a rejected name leads back to the same
         // start and the same verdict, so the scan resumes after the name;
         // this keeps long dotted runs linear.
@@ -223,7 +225,7 @@ class Scanner {
       host_end = parsed.end;
     }
     if (host_end < m_text.size() && m_text[host_end] == '@') return std::nullopt;
-    return LinkSpan { start, rest(host_end) };
+    return LinkSpan { start, rest(host_end), LinkKind::Url };
   }
 
   // "example.org/..." around the dot at `dot`, without a scheme.
@@ -254,15 +256,33 @@ class Scanner {
     // NOTE: a one-letter top label is an abbreviation ("e.g."), not a domain.
     if (!parsed.valid || parsed.end <= dot || (parsed.top_label_length < 2 && !parsed.ipv4)) return std::nullopt;
     if (parsed.end < m_text.size() && m_text[parsed.end] == '@') return std::nullopt;
-    return LinkSpan { start, rest(parsed.end) };
+    return LinkSpan { start, rest(parsed.end), LinkKind::Url };
+  }
+
+  // "local@host.tld" around the '@' at `at`: a local part of the usual
+  // address characters, a host of at least two labels.
+  std::optional<LinkSpan> email(std::size_t at) const {
+    auto is_local = [](char c) {
+      return is_ascii_alnum(c) || std::string_view(".!#$%&'*+/=?^_`{|}~-").find(c) != std::string_view::npos;
+    };
+    std::size_t start = at;
+    while (start > m_floor && is_local(m_text[start - 1])) --start;
+    while (start < at && m_text[start] == '.') ++start;
+    if (start == at) return std::nullopt;
+    Host parsed = host(at + 1);
+    bool dotted = m_text.substr(at + 1, parsed.end - at - 1).find('.') != std::string_view::npos;
+    if (!parsed.valid || !dotted || parsed.ipv4) return std::nullopt;
+    if (parsed.end < m_text.size() && m_text[parsed.end] == '@') return std::nullopt;
+    return LinkSpan { start, parsed.end, LinkKind::Email };
   }
 
   std::string_view m_text;
+  Options m_options;
   std::size_t m_floor { 0 };
 };
 
 }  // namespace
 
-std::vector<LinkSpan> find_links(std::string_view text) { return Scanner(text).run(); }
+std::vector<LinkSpan> find_links(std::string_view text, Options options) { return Scanner(text, options).run(); }
 
-}  // namespace ai::provider
+}  // namespace link_finder

@@ -1,0 +1,78 @@
+#include "windows/ai_chat_window/xhelper/conversation/send_conversation_threads_message.h"
+
+#include "db/main_db.h"
+#include "windows/ai_chat_window/xhelper/conversation/send_language_model_message.h"
+#include "xlog/xlog.h"
+#include "xruntime/xruntime.h"
+
+namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
+
+using loom::app::App;
+using loom::app::Context;
+using loom::app::Entity;
+using models::thread::Thread;
+
+namespace {
+constexpr std::string_view kTarget = kSendConversationTarget;
+}
+
+void send_conversation_threads_message(App& app, xstd::SharedString message_content,
+                                       std::vector<thread::Attachment> attachments, bool is_web_search_enabled,
+                                       const Entity<models::conversation::Conversation>& conversation,
+                                       const Entity<MessageTaskManager>& task_manager,
+                                       const Entity<xtoaster::Toaster>& toaster,
+                                       const Entity<app::app_state::AppState>& app_state) {
+  XLOG_DEBUG(kTarget, "message_content={}", message_content.view());
+  XLOG_DEBUG(kTarget, "is_web_search_enabled={}", is_web_search_enabled);
+  std::vector<Entity<Thread>> thread_entities = conversation.read(app).thread_vec_entity.read(app);
+  XLOG_DEBUG(kTarget, "thread_entities.len={}", thread_entities.size());
+  if (thread_entities.empty()) {
+    xtoaster::show_toast(app, toaster, "Unable to proceed with empty conversation threads");
+    return;
+  }
+  for (const auto& thread_entity : thread_entities) {
+    const db::thread::ThreadRow row = thread_entity.read(app).row;
+    auto found = app::app_state::find_provider_model(row.provider_id, row.model_id, app_state, app);
+    if (!found) {
+      xtoaster::toast_please_select_model(app, toaster);
+      continue;
+    }
+    XLOG_DEBUG(kTarget, "thread_id={}", row.id);
+    XLOG_DEBUG(kTarget, "provider={}", found->provider.debug());
+    if (!found->model.language()) {
+      // The image and video roads join here with their own stages.
+      XLOG_DEBUG(kTarget, "no language model, thread_id={}", row.id);
+      continue;
+    }
+    MessageTaskKey key = task_manager.update(
+        app, [](MessageTaskManager& manager, Context<MessageTaskManager>&) { return manager.reserve_key(); });
+    xdb::sqlite::Pool pool = db::main_db::pool(app);
+    // The rows are written at once; the chain's first stage awaits them.
+    auto creation = xruntime::spawn_runtime(app, [pool, id = row.id, text = message_content]() mutable {
+      return thread::create_user_assistant_messages(std::move(pool), id, std::move(text));
+    });
+    LanguageRoad road {
+      .app = app.to_async(),
+      .thread = thread_entity,
+      .thread_id = row.id,
+      .model = found->model,
+      .provider = found->provider,
+      .is_web_search_enabled = is_web_search_enabled,
+      .message_content = message_content,
+      .attachments = attachments,
+      .task_manager = task_manager,
+      .key = key,
+      .assistant_message_id_cell = std::make_shared<std::optional<std::int64_t>>(),
+      .toaster = toaster,
+      .pool = pool,
+      .http_client = app.http_client(),
+      .settings = send_settings(app),
+    };
+    auto outer = app.foreground_executor().spawn(send_language_model_message(std::move(road), std::move(creation)));
+    task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
+      manager.store_task(key, std::move(outer));
+    });
+  }
+}
+
+}  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation

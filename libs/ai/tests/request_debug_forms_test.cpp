@@ -1,0 +1,134 @@
+// The debug forms of the request records in the request log lines: fields
+// in order, optional members as None or Some, catalogue models by their
+// entry names, floats as 1.0 and 1e-5, texts escaped onto one line, and
+// bulky values (images, documents) whole.
+#include <gtest/gtest.h>
+
+#include "ai/provider/amazon_bedrock/language_model/request.h"
+#include "ai/provider/anthropic/language_model/xrequest.h"
+#include "ai/provider/chat_completions_stream.h"
+#include "ai/provider/open_ai/language_model/chat_completions_api/request.h"
+#include "ai/provider/open_ai/language_model/chat_completions_api/response/response_string_error.h"
+#include "ai/provider/open_ai/language_model/responses_stream.h"
+#include "stream_test_support.h"
+#include "xjson/record.h"
+#include "xlog/xlog.h"
+
+namespace ai::provider {
+namespace {
+
+namespace cc = open_ai::language_model::chat_completions_api;
+
+template <ProviderKind K>
+Provider make_provider() {
+  Provider::Record<K> record;
+  record.id = xstd::SharedString(std::string(provider_kind_id(K)));
+  record.name = xstd::SharedString(std::string(provider_kind_name(K)));
+  record.api_url = "http://127.0.0.1:9";
+  record.api_key = xstd::SharedString("sk-debug-secret");
+  return Provider::make<K>(std::move(record));
+}
+
+// The message of the one line logged under `target` with `prefix`.
+std::string line(const xlog::ScopedCapture& capture, std::string_view target, std::string_view prefix) {
+  for (const auto& record : capture.records())
+    if (record.target == target && record.message.starts_with(prefix)) return record.message;
+  return "(none)";
+}
+
+ThreadSettings settings_of(const char* model) {
+  ThreadSettings s;
+  s.model_id = xstd::SharedString(std::string(model));
+  return s;
+}
+
+TEST(RequestDebugForms, ChatCompletionsRequestsPrintEveryFieldInOrder) {
+  ThreadSettings s = settings_of("deepseek-chat");
+  s.temperature = 0.35;
+  s.top_p = 0.00001;
+  s.presence_penalty = 0.4;
+  const std::vector<ContextMessage> context = { ContextMessage::user(Content(xstd::SharedString("line\n\"quoted\""))) };
+  xlog::ScopedCapture capture;
+  ASSERT_TRUE(chat_completions_request(make_provider<ProviderKind::DeepSeek>(), s, context).ok());
+  EXPECT_EQ(line(capture, "ai::provider::deep_seek::provider", "request="),
+            "request=GenericRequest { model: DeepSeekChat, messages: [User { content: Text(\"line\\n\\\"quoted\\\"\") }], "
+            "reasoning_effort: None, stream: true, max_completion_tokens: None, temperature: Some(0.7), "
+            "presence_penalty: Some(0.7999999999999998), frequency_penalty: None, top_p: Some(1e-5), tools: None, "
+            "tool_choice: None, parallel_tool_calls: None, response_format: None, stop: None, seed: None, logprobs: None, "
+            "top_logprobs: None, stream_options: None }");
+  EXPECT_EQ(line(capture, "ai::provider::deep_seek::provider", "api_url="), "api_url=http://127.0.0.1:9/v1/chat/completions");
+  // The body itself carries the exact penalty.
+  auto request = chat_completions_request(make_provider<ProviderKind::DeepSeek>(), s, context);
+  EXPECT_NE(stream_test::run(request->body.read_to_string()).value().find(R"("presence_penalty":0.7999999999999998,)"),
+            std::string::npos);
+
+  xlog::ScopedCapture copilot;
+  ASSERT_TRUE(chat_completions_request(make_provider<ProviderKind::GithubCopilot>(), settings_of("gpt-4o"), {}).ok());
+  EXPECT_TRUE(line(copilot, "ai::provider::github_copilot::provider", "request=").starts_with(
+      "request=GenericRequest { model: FourOmni, messages: [], reasoning_effort: None, stream: true,"));
+  EXPECT_EQ(line(copilot, "ai::provider::open_ai::language_model::chat_completions_api::xrequest", "request="),
+            R"(request={"model":"gpt-4o","messages":[],"stream":true})");
+
+  xlog::ScopedCapture lm_studio;
+  ASSERT_TRUE(chat_completions_request(make_provider<ProviderKind::LMStudio>(), settings_of("qwen/qwen3-8b"), {}).ok());
+  EXPECT_TRUE(line(lm_studio, "ai::provider::lm_studio::provider", "request=G").starts_with(
+      "request=GenericRequest { model: \"qwen/qwen3-8b\", messages: [],"));
+  EXPECT_EQ(line(lm_studio, "ai::provider::lm_studio::provider", "request={"), R"(request={"model":"qwen/qwen3-8b","messages":[],"stream":true})");
+
+  for (auto [kind, target] : { std::pair { ProviderKind::XAI, "ai::provider::x_ai::provider" },
+                               std::pair { ProviderKind::Vercel, "ai::provider::vercel::provider" } }) {
+    xlog::ScopedCapture plain;
+    const Provider provider = kind == ProviderKind::XAI ? make_provider<ProviderKind::XAI>() : make_provider<ProviderKind::Vercel>();
+    ASSERT_TRUE(chat_completions_request(provider, settings_of(kind == ProviderKind::XAI ? "grok-4" : "VZeroOnePointFiveLarge"), {}).ok());
+    EXPECT_TRUE(line(plain, target, "request=").starts_with("request={\"model\":")) << target;
+  }
+}
+
+TEST(RequestDebugForms, OpenAIRequestsNameTheirModelByItsEntry) {
+  xlog::ScopedCapture capture;
+  ASSERT_TRUE(open_ai::language_model::responses_http_request(make_provider<ProviderKind::OpenAI>(), settings_of("gpt-4o"), {}).ok());
+  EXPECT_TRUE(line(capture, "ai::provider::open_ai::provider", "request=").starts_with("request=Request { model: FourOmni, input: "))
+      << line(capture, "ai::provider::open_ai::provider", "request=");
+}
+
+TEST(RequestDebugForms, AttachmentsPrintWhole) {
+  const std::string base64(4000, 'Q');
+  amazon_bedrock::language_model::Request bedrock;
+  bedrock.model_id = "us.deepseek.r1-v1:0";
+  amazon_bedrock::language_model::Message message;
+  message.content.push_back(amazon_bedrock::language_model::DocumentContent {
+      amazon_bedrock::language_model::DocumentBlock { amazon_bedrock::language_model::DocumentFormat::Pdf, "a.pdf",
+                                                      { xstd::SharedString(base64) }, std::nullopt } });
+  bedrock.messages.push_back(std::move(message));
+  EXPECT_NE(xjson::to_debug_whole(bedrock).find("bytes: \"" + base64 + "\""), std::string::npos);
+
+  const std::vector<ContextMessage> context = {
+      ContextMessage::user(Content(std::vector<Part> { Base64FilePart { Base64File { xstd::SharedString("iVBORw0KGgo" + base64) } } })) };
+  xlog::ScopedCapture capture;
+  ASSERT_TRUE(anthropic::language_model::messages_request(settings_of("claude-3-haiku-20240307"), context).messages.size() == 1);
+  const auto request = anthropic::language_model::messages_request(settings_of("claude-3-haiku-20240307"), context);
+  EXPECT_NE(xjson::to_debug_whole(request).find("iVBORw0KGgo" + base64 + "\""), std::string::npos);
+  // The cut form stays for every other log line.
+  EXPECT_EQ(xjson::to_debug(request).find(base64), std::string::npos);
+}
+
+TEST(RequestDebugForms, ChatCompletionsToolsAndChoices) {
+  cc::GenericRequest r;
+  r.model = "m";
+  r.tools = std::vector<cc::Tool> { { "function", { "f", std::nullopt, xjson::Value(), true } } };
+  r.tool_choice = cc::ToolChoice(cc::ToolChoiceSpecific { "function", { "f" } });
+  r.stop = cc::Stop(std::vector<xstd::SharedString> { "END" });
+  const std::string shown = xjson::to_debug(r);
+  EXPECT_NE(shown.find(R"(tools: Some([Tool { type_: "function", function: FunctionDefinition { name: "f", description: None, parameters: Null, strict: Some(true) } }]))"),
+            std::string::npos) << shown;
+  EXPECT_NE(shown.find(R"(tool_choice: Some(Specific(ToolChoiceSpecific { type_: "function", function: FunctionChoice { name: "f" } })))"),
+            std::string::npos) << shown;
+  EXPECT_NE(shown.find(R"(stop: Some(Multiple(["END"])))"), std::string::npos) << shown;
+}
+
+TEST(RequestDebugForms, ErrorRecords) {
+  EXPECT_EQ(xjson::to_debug(cc::response::ResponseStringError { "say \"no\"" }), R"(ResponseStringError { error: "say \"no\"" })");
+}
+
+}  // namespace
+}  // namespace ai::provider
