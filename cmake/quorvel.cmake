@@ -33,6 +33,22 @@ if(QUORVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QUORVEL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# quorvel_fuzzer(NAME source DEPS targets...): a libFuzzer target, built
+# only in a fuzz build (scripts/build fuzz).
+function(quorvel_fuzzer name source)
+  if(NOT QUORVEL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
 # The npm tree (scripts/setup installs it): sources and assets that build
 # steps turn into generated tables.
 set(QUORVEL_NPM_MODULES ${PROJECT_SOURCE_DIR}/third_party/npm/node_modules)
@@ -47,7 +63,16 @@ include(GoogleTest)
 function(quorvel_library name)
   cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  list(FILTER srcs EXCLUDE REGEX "/(tests|fuzz|bench)/")
+  # Matched below the library's folder, so that a checkout inside a folder
+  # named like one of them still builds.
+  set(kept)
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+    if(NOT rel MATCHES "(^|/)(tests|fuzz|bench)/")
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  set(srcs ${kept})
   foreach(pattern IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${pattern}")
   endforeach()

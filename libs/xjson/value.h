@@ -29,31 +29,24 @@ class Value {
   using Array = std::vector<Value>;
   using Object = std::vector<Member>;
 
-  Value() = default;
-  Value(std::nullptr_t) {}  // NOLINT: implicit by design
-  Value(bool b) : m_data(b) {}  // NOLINT
+  // NOTE: the constructors are defined after Member, which the variant
+  // needs complete (clang checks it where they stand).
+  Value();
+  Value(std::nullptr_t);  // NOLINT: implicit by design
+  Value(bool b);  // NOLINT
   template <class I>
     requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-  Value(I n) {  // NOLINT
-    if constexpr (std::is_signed_v<I>) {
-      if (n < 0)
-        m_data = static_cast<std::int64_t>(n);
-      else
-        m_data = static_cast<std::uint64_t>(n);
-    } else {
-      m_data = static_cast<std::uint64_t>(n);
-    }
-  }
-  Value(double d) : m_data(d) {}  // NOLINT
-  Value(float f) : m_data(static_cast<double>(f)) {}  // NOLINT
-  Value(std::string s) : m_data(std::move(s)) {}  // NOLINT
-  Value(std::string_view s) : m_data(std::string(s)) {}  // NOLINT
-  Value(const char* s) : m_data(std::string(s)) {}  // NOLINT
-  Value(Array a) : m_data(std::move(a)) {}  // NOLINT
-  Value(Object o) : m_data(std::move(o)) {}  // NOLINT
+  Value(I n);  // NOLINT
+  Value(double d);  // NOLINT
+  Value(float f);  // NOLINT
+  Value(std::string s);  // NOLINT
+  Value(std::string_view s);  // NOLINT
+  Value(const char* s);  // NOLINT
+  Value(Array a);  // NOLINT
+  Value(Object o);  // NOLINT
 
-  static Value array() { return Value(Array{}); }
-  static Value object() { return Value(Object{}); }
+  static Value array();
+  static Value object();
 
   Kind kind() const { return static_cast<Kind>(m_data.index()); }
   bool is_null() const { return kind() == Kind::Null; }
@@ -110,5 +103,30 @@ struct Member {
   // One past the closing quote of the key in the text it was read from.
   std::uint32_t key_end { 0 };
 };
+
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : m_data(b) {}
+template <class I>
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
+inline Value::Value(I n) {
+  if constexpr (std::is_signed_v<I>) {
+    if (n < 0)
+      m_data = static_cast<std::int64_t>(n);
+    else
+      m_data = static_cast<std::uint64_t>(n);
+  } else {
+    m_data = static_cast<std::uint64_t>(n);
+  }
+}
+inline Value::Value(double d) : m_data(d) {}
+inline Value::Value(float f) : m_data(static_cast<double>(f)) {}
+inline Value::Value(std::string s) : m_data(std::move(s)) {}
+inline Value::Value(std::string_view s) : m_data(std::string(s)) {}
+inline Value::Value(const char* s) : m_data(std::string(s)) {}
+inline Value::Value(Array a) : m_data(std::move(a)) {}
+inline Value::Value(Object o) : m_data(std::move(o)) {}
+inline Value Value::array() { return Value(Array {}); }
+inline Value Value::object() { return Value(Object {}); }
 
 }  // namespace xjson

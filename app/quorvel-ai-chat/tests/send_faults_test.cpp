@@ -152,7 +152,8 @@ TEST(SendFaults, AReplyThatFailsKeepsWhatWasSavedAndShowsOneToast) {
     std::string toast;
   };
   std::vector<Case> cases = {
-    { "error status", ChatCompletionsScript::failure(500, R"({"error":{"message":"model overloaded"}})"), "<none>",
+    // xAI sends its error as a plain text member.
+    { "error status", ChatCompletionsScript::failure(500, R"({"error":"model overloaded"})"), "<none>",
       "API error: model overloaded" },
     { "cut half way", ChatCompletionsScript::stream({ chat_chunk_line("Part one") }, End::Abort), "Part one",
       "Unexpected error: error reading response body: transfer closed with outstanding read data remaining for url (" },

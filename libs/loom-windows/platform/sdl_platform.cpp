@@ -229,9 +229,9 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
       if (std::exchange(m_drop_text_for, std::nullopt) == id) break;
       window->handle_text(event.text);
       break;
-    case SDL_TEXTEDITING: window->handle_editing(event.edit.text, event.edit.start); break;
+    case SDL_TEXTEDITING: window->handle_editing(event.edit.text, event.edit.start, event.edit.length); break;
     case SDL_TEXTEDITING_EXT:
-      window->handle_editing(event.editExt.text ? event.editExt.text : "", event.editExt.start);
+      window->handle_editing(event.editExt.text ? event.editExt.text : "", event.editExt.start, event.editExt.length);
       SDL_free(event.editExt.text);
       break;
     default: window->handle_event(event); break;

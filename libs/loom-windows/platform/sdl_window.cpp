@@ -9,6 +9,7 @@
 #include "loom-windows/platform/sdl_keys.h"
 #include "loom-windows/platform/window_renderer.h"
 #include "xlog/xlog.h"
+#include "xstd/string_utf.h"
 
 namespace loom_windows::platform {
 

@@ -21,6 +21,7 @@ struct SDL_Window;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 struct SDL_TextInputEvent;
+struct SDL_TextEditingEvent;
 
 namespace loom_windows::gpu {
 class GpuDevices;
@@ -103,8 +104,8 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   bool handle_key_down(const SDL_KeyboardEvent& event);
   void handle_text(const SDL_TextInputEvent& event);
   // A composition step of the input method: the text so far and the
-  // cursor in it, counted in characters; an empty text ends it.
-  void handle_editing(std::string_view text, std::int32_t start);
+  // selection in it, counted in characters; an empty text ends it.
+  void handle_editing(std::string_view text, std::int32_t start, std::int32_t length = 0);
   // After each frame: text input on exactly while the handler accepts it.
   void update_text_input();
   // A paint: queued input first, then the frame (with force: after clearing

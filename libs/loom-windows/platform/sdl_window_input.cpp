@@ -228,7 +228,7 @@ void SdlWindow::handle_text(const SDL_TextInputEvent& event) {
   }
 }
 
-void SdlWindow::handle_editing(std::string_view text, std::int32_t start) {
+void SdlWindow::handle_editing(std::string_view text, std::int32_t start, std::int32_t length) {
   auto handler = std::move(m_input_handler);
   if (text.empty()) {
     // The composition was cancelled (a commit arrives as text first).
@@ -239,10 +239,12 @@ void SdlWindow::handle_editing(std::string_view text, std::int32_t start) {
     m_composing = true;
     m_marked_text = std::string(text);
     if (handler) {
-      // X11 input methods report no attributes: the selection is the
-      // cursor SDL gives.
-      const std::size_t cursor = utf16_offset_of_character(text, std::max(0, start));
-      handler->replace_and_mark_text_in_range(std::nullopt, text, std::pair {cursor, cursor});
+      // X11 input methods report no attributes: the selection is the one
+      // SDL gives (mostly an empty one at the cursor).
+      const std::int32_t from = std::max(0, start);
+      const std::size_t begin = utf16_offset_of_character(text, from);
+      const std::size_t end = utf16_offset_of_character(text, from + std::max(0, length));
+      handler->replace_and_mark_text_in_range(std::nullopt, text, std::pair {begin, end});
     }
   }
   if (handler && !m_input_handler) m_input_handler = std::move(handler);

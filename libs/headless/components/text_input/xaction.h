@@ -1,0 +1,43 @@
+#pragma once
+// The handlers of the text input's keyboard actions and left mouse button,
+// shared by fields and areas: movement, selection, deletion, clipboard and
+// history. Each works on the input's renderer; movement and selection
+// restart the blink and redraw, edits go through `replace_text_in_range`.
+
+#include <cstdint>
+#include <string_view>
+
+#include "headless/components/text_input/xrenderer.h"
+
+namespace headless::components::text_input::xaction {
+
+enum class TextInputCommand : std::uint8_t {
+  Home, End, StartLine, EndLine, StartWord, EndWord, Right, Left,
+  SelectAll, SelectHome, SelectEnd, SelectStartLine, SelectEndLine, SelectStartWord, SelectEndWord, SelectLeft,
+  SelectRight,
+  Delete, Backspace, DeleteStartWord, DeleteEndWord, DeleteEndLine, DeleteStartLine,
+  Copy, Cut, Undo, Redo,
+};
+
+// "text_input::Home" and so on.
+std::string_view action_name(TextInputCommand command);
+// The handler's log label ("home", "delete to word start", ...).
+std::string_view label(TextInputCommand command);
+
+void run(TextInputCommand command, TextInputRenderer& input, TextInputHost& host);
+
+struct MouseDown {
+  Vec2 position;  // window pixels
+  std::size_t click_count { 1 };
+  bool shift { false };
+};
+
+// Places the cursor, extends with shift, or selects a word (two clicks) or
+// a line (three); a single click starts a drag selection.
+void on_mouse_down(const MouseDown& event, TextInputRenderer& input, TextInputHost& host);
+void on_mouse_up(TextInputRenderer& input);
+// A move with the left button held: extends the selection while a drag that
+// began in the input is on and the input is focused.
+void on_drag_move(Vec2 position, bool focused, TextInputRenderer& input, TextInputHost& host);
+
+}  // namespace headless::components::text_input::xaction

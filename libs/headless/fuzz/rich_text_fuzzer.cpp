@@ -1,0 +1,43 @@
+// Any string is valid markdown: converting it, and walking it as HTML, must
+// neither fail nor name a text position past the source or inside a
+// character, and a text item covers equal lengths in both index spaces.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/xhtml/compute_html.h"
+#include "xstd/string_utf.h"
+
+namespace rt = headless::components::rich_text::rich_text;
+
+namespace {
+void check_boundary(std::string_view source, std::size_t at) {
+  if (at > source.size()) std::abort();
+  if (at < source.size() && (static_cast<unsigned char>(source[at]) & 0xC0) == 0x80) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view source(reinterpret_cast<const char*>(data), size);
+  // Messages are UTF-8; other bytes still convert, but have no characters
+  // whose boundaries could be checked.
+  const bool valid = xstd::string_utf::is_valid_utf8(source);
+  for (const auto& item : rt::markdown::markdown_to_markup(source)) {
+    const auto* text = std::get_if<rt::Text>(&item);
+    if (!text) continue;
+    const auto& range = text->rich_text_range;
+    if (range.start.utf8_ix > range.end.utf8_ix) std::abort();
+    if (range.end.utf8_ix - range.start.utf8_ix != range.end.rich_text_utf8_ix - range.start.rich_text_utf8_ix)
+      std::abort();
+    // Text items of the HTML walk carry no source position.
+    if (range.end.utf8_ix == 0 || !valid) continue;
+    check_boundary(source, range.start.utf8_ix);
+    check_boundary(source, range.end.utf8_ix);
+  }
+  std::vector<rt::RichTextMarkup> html;
+  std::size_t r = 0;
+  rt::xmarkdown::xhtml::compute_html(html, 0, size, r, source);
+  return 0;
+}

@@ -1,0 +1,125 @@
+#include "headless/components/text_input/input_handler.h"
+
+#include <gtest/gtest.h>
+
+#include "text_input_fixture.h"
+
+namespace headless::tests {
+namespace {
+
+using components::text_input::TextInputHandler;
+using components::text_input::Utf16Selection;
+
+struct HandlerFixture : InputFixture {
+  using InputFixture::InputFixture;
+  int leases { 0 };
+  TextInputHandler handler {[this](const TextInputHandler::Work& work) {
+    ++leases;
+    work(input, host);
+  }};
+};
+
+TEST(TextInputHandlerTest, CompositionStepsThenCommit) {
+  HandlerFixture f("");
+  f.handler.replace_and_mark_text(std::nullopt, "k", std::nullopt);
+  EXPECT_EQ(f.handler.composition_range(), (OffsetRange {0, 1}));
+  EXPECT_EQ(f.handler.selection_range(), (Utf16Selection {{1, 1}, false}));
+  f.now += 200ms;
+  f.handler.replace_and_mark_text(std::nullopt, "ka", std::nullopt);
+  EXPECT_EQ(f.input.text(), "ka");
+  EXPECT_EQ(f.handler.composition_range(), (OffsetRange {0, 2}));
+  EXPECT_EQ(f.input.cursor(), 0u);  // held still while composing
+  f.now += 200ms;
+  f.handler.replace_text(std::nullopt, "\u304b");
+  EXPECT_EQ(f.input.text(), "\u304b");
+  EXPECT_FALSE(f.handler.composition_range());
+  EXPECT_EQ(f.input.cursor(), 3u);
+  // One entry per step, all in one group.
+  ASSERT_EQ(f.input.history().undo_stack().size(), 3u);
+  f.input.undo(f.host);
+  EXPECT_EQ(f.input.text(), "");
+}
+
+TEST(TextInputHandlerTest, MarkedRangeAfterACharacterAboveTheBmp) {
+  HandlerFixture f("\U0001F600");
+  f.set_state(4);
+  f.handler.replace_and_mark_text(std::nullopt, "ab", std::nullopt);
+  EXPECT_EQ(f.handler.composition_range(), (OffsetRange {2, 4}));
+  EXPECT_EQ(f.input.marked_range(), (OffsetRange {4, 6}));
+}
+
+TEST(TextInputHandlerTest, ASelectionInsideTheComposition) {
+  HandlerFixture f("x");
+  f.set_state(1);
+  // "\U0001F600y" with units 2..3 ("y") selected.
+  f.handler.replace_and_mark_text(std::nullopt, "\U0001F600y", OffsetRange {2, 3});
+  EXPECT_EQ(f.input.selected_range(), (OffsetRange {5, 6}));
+  EXPECT_EQ(f.handler.selection_range(), (Utf16Selection {{3, 4}, false}));
+}
+
+TEST(TextInputHandlerTest, AnEmptyStepKeepsThePlaceForTheCommit) {
+  HandlerFixture f("ab");
+  f.set_state(1);
+  f.handler.replace_and_mark_text(std::nullopt, "x", std::nullopt);
+  f.handler.replace_and_mark_text(std::nullopt, "", std::nullopt);
+  EXPECT_EQ(f.input.text(), "ab");
+  EXPECT_EQ(f.input.marked_range(), (OffsetRange {1, 1}));
+  EXPECT_FALSE(f.handler.selection_range());
+  f.handler.replace_text(std::nullopt, "y");
+  EXPECT_EQ(f.input.text(), "ayb");
+  EXPECT_EQ(f.input.cursor(), 2u);
+}
+
+TEST(TextInputHandlerTest, ACancelledCompositionRemovesTheMarkedText) {
+  HandlerFixture f("ab");
+  f.set_state(2);
+  f.handler.replace_and_mark_text(std::nullopt, "xyz", std::nullopt);
+  f.handler.replace_text(std::nullopt, "");
+  EXPECT_EQ(f.input.text(), "ab");
+  EXPECT_FALSE(f.handler.composition_range());
+}
+
+TEST(TextInputHandlerTest, QueriesAnswerAndEverySlotLeases) {
+  HandlerFixture f("hello");
+  EXPECT_FALSE(f.handler.selection_range());  // a cursor is no selection
+  EXPECT_EQ(f.handler.bounds_for_range({0, 3}), std::nullopt);
+  HandlerFixture empty("");
+  EXPECT_EQ(empty.handler.bounds_for_range({0, 0}), std::nullopt);
+  OffsetRange adjusted;
+  EXPECT_EQ(f.handler.text_in_range({1, 99}, &adjusted), "ello");
+  EXPECT_EQ(adjusted, (OffsetRange {1, 5}));
+  int before = f.leases;
+  EXPECT_TRUE(f.handler.check_alive());
+  EXPECT_TRUE(f.handler.accepts_text_input());
+  EXPECT_EQ(f.leases, before + 2);
+  f.handler.replace_and_mark_text(std::nullopt, "x", std::nullopt);
+  f.handler.clear_composition();
+  EXPECT_FALSE(f.handler.composition_range());
+  EXPECT_EQ(f.input.text(), "xhello");
+  auto caret = f.input.position_of(3, loom::text::Bias::Left).value();
+  EXPECT_EQ(f.handler.character_index_for_point({caret.point.x, 5}), 3u);
+  EXPECT_EQ(f.handler.character_index_for_point({NAN, 5}), std::nullopt);
+}
+
+TEST(TextInputHandlerTest, TypedTextThroughThePlatformInterface) {
+  HandlerFixture f("ac");
+  f.set_state(1);
+  loom::platform::InputHandler& platform = f.handler;
+  platform.replace_text_in_range(std::nullopt, "b");
+  EXPECT_EQ(f.input.text(), "abc");
+  platform.replace_text_in_range(std::pair<std::size_t, std::size_t>(0, 1), "A");
+  EXPECT_EQ(f.input.text(), "Abc");
+}
+
+TEST(TextInputHandlerTest, ADisabledInputIgnoresBothReplacements) {
+  TextInputConfig config;
+  config.disabled = true;
+  HandlerFixture f("ab", config);
+  f.handler.replace_text(std::nullopt, "x");
+  f.handler.replace_and_mark_text(std::nullopt, "y", std::nullopt);
+  EXPECT_EQ(f.input.text(), "ab");
+  EXPECT_EQ(f.handler.text_in_range({0, 2}), "ab");
+}
+
+}  // namespace
+}  // namespace headless::tests

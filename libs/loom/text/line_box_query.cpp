@@ -1,0 +1,155 @@
+#include "loom/text/line_box_query.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+namespace loom::text {
+
+namespace {
+
+// Calls stop(utf8_ix, x) for every glyph cluster start in line order, then
+// once for the line's end.
+template <class Stop>
+void for_each_stop(const Line& line, Stop&& stop) {
+  std::size_t last = static_cast<std::size_t>(-1);
+  for (const LineItem& item : line.items) {
+    const auto* run = std::get_if<GlyphRun>(&item);
+    if (!run) continue;
+    for (const Glyph& glyph : run->glyphs) {
+      if (glyph.utf8_ix == last) continue;
+      last = glyph.utf8_ix;
+      stop(glyph.utf8_ix, glyph.position.x.value);
+    }
+  }
+  stop(line.len, line.size.width.value);
+}
+
+}  // namespace
+
+const char* bias_name(Bias bias) { return bias == Bias::Left ? "Left" : "Right"; }
+
+float align_offset(style::TextAlign align, float alignment_width, float width) {
+  switch (align) {
+    case style::TextAlign::Left: return 0;
+    case style::TextAlign::Center: return (alignment_width - width) / 2;
+    case style::TextAlign::Right: return alignment_width - width;
+  }
+  return 0;
+}
+
+float x_for_index(const Line& line, std::size_t ix) {
+  float found = line.size.width.value;
+  bool done = false;
+  for_each_stop(line, [&](std::size_t at, float x) {
+    if (!done && at >= ix) {
+      found = x;
+      done = true;
+    }
+  });
+  return found;
+}
+
+std::size_t index_for_x(const Line& line, float x, std::size_t start, std::size_t end) {
+  std::size_t best = start;
+  float best_distance = INFINITY;
+  for_each_stop(line, [&](std::size_t at, float stop_x) {
+    if (at < start || at > end) return;
+    float distance = std::fabs(stop_x - x);
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = at;
+    }
+  });
+  return best;
+}
+
+std::size_t segment_for_utf8_ix(const LineBox& box, std::size_t ix, Bias bias) {
+  const auto& segments = box.state->segments;
+  for (std::size_t s = 0; s + 1 < segments.size(); ++s) {
+    std::size_t next = segments[s + 1].utf8_ix;
+    if (ix < next || (ix == next && bias == Bias::Left)) return s;
+  }
+  return segments.empty() ? 0 : segments.size() - 1;
+}
+
+std::optional<CaretPosition> position_from_utf8_ix(const LineBox& box, std::size_t ix, float alignment_width,
+                                                   style::TextAlign align, Bias bias) {
+  if (ix > box.len()) return std::nullopt;
+  const auto& segments = box.state->segments;
+  if (segments.empty()) return CaretPosition {{0, 0}, box.state->size.height.value};
+  std::size_t s = segment_for_utf8_ix(box, ix, bias);
+  float y = 0;
+  for (std::size_t i = 0; i < s; ++i) y += segments[i].height;
+  const Segment& segment = segments[s];
+  bool at_end = s + 1 < segments.size() && ix >= segments[s + 1].utf8_ix;
+  float x = at_end ? segment.width : x_for_index(box.state->line, ix) - segment.position_x_in_line;
+  x += align_offset(align, alignment_width, segment.width);
+  return CaretPosition {{x, y}, segment.height};
+}
+
+std::optional<PointHit> utf8_ix_for_point(const LineBox& box, CaretPoint point, float alignment_width,
+                                          style::TextAlign align) {
+  const auto& segments = box.state->segments;
+  float top = 0;
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    const Segment& segment = segments[s];
+    if (point.y >= top + segment.height) {
+      top += segment.height;
+      continue;
+    }
+    bool last = s + 1 == segments.size();
+    float x = point.x - align_offset(align, alignment_width, segment.width);
+    bool inside = x >= 0 && x <= segment.width && point.y >= top;
+    x = std::clamp(x, 0.0f, segment.width);
+    std::size_t end = last ? box.len() : segments[s + 1].utf8_ix;
+    std::size_t ix = index_for_x(box.state->line, x + segment.position_x_in_line, segment.utf8_ix, end);
+    // The end of an upper visual line shows there, a start below shows below.
+    Bias bias = (!last && ix == end) ? Bias::Left : (s > 0 && ix == segment.utf8_ix ? Bias::Right : Bias::Left);
+    return PointHit {ix, bias, inside};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> box_for_utf8_ix(const std::vector<LineBox>& boxes, std::size_t ix) {
+  // Boxes are in text order: the last one starting at or before ix.
+  auto it = std::upper_bound(boxes.begin(), boxes.end(), ix,
+                             [](std::size_t at, const LineBox& box) { return at < box.utf8_ix; });
+  if (it == boxes.begin()) return std::nullopt;
+  std::size_t found = static_cast<std::size_t>(it - boxes.begin()) - 1;
+  if (ix > boxes[found].utf8_ix + boxes[found].len()) return std::nullopt;
+  return found;
+}
+
+std::optional<CaretPosition> position_in_boxes(const std::vector<LineBox>& boxes, std::size_t ix,
+                                               float alignment_width, style::TextAlign align, Bias bias) {
+  auto found = box_for_utf8_ix(boxes, ix);
+  if (!found) return std::nullopt;
+  float y = 0;
+  for (std::size_t b = 0; b < *found; ++b) y += boxes[b].state->size.height.value;
+  const LineBox& box = boxes[*found];
+  auto position = position_from_utf8_ix(box, ix - box.utf8_ix, alignment_width, align, bias);
+  if (position) position->point.y += y;
+  return position;
+}
+
+PointHit utf8_ix_for_point_in_boxes(const std::vector<LineBox>& boxes, CaretPoint point, float alignment_width,
+                                    style::TextAlign align) {
+  if (boxes.empty()) return {};
+  float y = point.y;
+  std::size_t b = 0;
+  while (b + 1 < boxes.size() && y >= boxes[b].state->size.height.value) {
+    y -= boxes[b].state->size.height.value;
+    ++b;
+  }
+  const LineBox& box = boxes[b];
+  // Below the last box: its last visual line answers.
+  float height = box.state->size.height.value;
+  if (y >= height) y = std::max(0.0f, height - 0.5f);
+  auto hit = utf8_ix_for_point(box, {point.x, y}, alignment_width, align);
+  if (!hit) return {box.utf8_ix, Bias::Left, false};
+  hit->utf8_ix += box.utf8_ix;
+  return *hit;
+}
+
+}  // namespace loom::text
