@@ -256,7 +256,7 @@ void SdlWindow::update_text_input() {
   if (auto handler = std::move(m_input_handler)) {
     accepts = handler->accepts_text_input();
     if (accepts) {
-      if (auto selection = handler->selection_range()) rect = handler->bounds_for_range(*selection);
+      if (auto selection = handler->ime_selection_range()) rect = handler->ime_bounds_for_range(*selection);
     }
     if (!accepts && m_text_input_enabled && m_composing) {
       // The input method is switched off: what was composed is kept.

@@ -86,25 +86,20 @@ class InputHandler {
  public:
   using Range = std::pair<std::size_t, std::size_t>;
   virtual ~InputHandler() = default;
-  virtual std::optional<Range> selection_range() { return std::nullopt; }
-  // The marked text of an open composition.
-  virtual std::optional<Range> composition_range() { return std::nullopt; }
-  virtual std::optional<std::string> text_in_range(Range) { return std::nullopt; }
   // Inserts the text at the range, else over the marked text, else at the
   // selection; an open composition ends.
   virtual void replace_text_in_range(std::optional<Range> range, std::string_view text) = 0;
   // A composition step: the text replaces the range (else the marked text,
   // else the selection) and becomes the marked text; `selected` is the
-  // selection within it.
+  // selection within it. Handlers without compositions ignore it.
   virtual void replace_and_mark_text_in_range(std::optional<Range> range, std::string_view text,
                                               std::optional<Range> selected) {
     (void)range, (void)text, (void)selected;
   }
-  virtual void clear_composition() {}
-  // Where the range is drawn, in logical window coordinates.
-  virtual std::optional<Bounds<Pixels>> bounds_for_range(Range) { return std::nullopt; }
-  virtual std::optional<std::size_t> character_index_for_point(Point<Pixels>) { return std::nullopt; }
-  virtual bool press_and_hold_enabled() { return true; }
+  // Where the input method's windows go: the selection, and where a range
+  // is drawn in logical window coordinates; none leaves them where they are.
+  virtual std::optional<Range> ime_selection_range() { return std::nullopt; }
+  virtual std::optional<Bounds<Pixels>> ime_bounds_for_range(Range) { return std::nullopt; }
   virtual bool accepts_text_input() = 0;
 };
 

@@ -63,22 +63,12 @@ class TestInputHandler final : public InputHandler {
     m_composition->marked = std::string(text);
     m_composition->selected = selected;
   }
-  void clear_composition() override {
-    m_composition->calls.push_back("clear_composition");
-    m_composition->marked.clear();
-    m_composition->selected.reset();
-  }
-  std::optional<Range> selection_range() override {
+  std::optional<Range> ime_selection_range() override {
     const std::size_t end = utf16_length(*m_text);
     if (m_composition->selected) return Range {end + m_composition->selected->first, end + m_composition->selected->second};
     return Range {end, end};
   }
-  std::optional<Range> composition_range() override {
-    if (m_composition->marked.empty()) return std::nullopt;
-    const std::size_t start = utf16_length(*m_text);
-    return Range {start, start + utf16_length(m_composition->marked)};
-  }
-  std::optional<Bounds<Pixels>> bounds_for_range(Range) override {
+  std::optional<Bounds<Pixels>> ime_bounds_for_range(Range) override {
     m_composition->calls.push_back("bounds_for_range");
     return m_composition->bounds;
   }
