@@ -13,6 +13,7 @@
 #include "loom-windows/platform/sdl_window.h"
 #include "loom-windows/platform/vsync_thread.h"
 #include "loom-windows/platform/x11_clipboard.h"
+#include "loom-windows/platform/xkb_keyboard.h"
 #include "loom-windows/text/ft_text_system.h"
 #include "xkeychain/secret_service.h"
 #include "xlog/xlog.h"
@@ -29,6 +30,7 @@ std::uint32_t window_id_of(const SDL_Event& event) {
     case SDL_KEYUP: return event.key.windowID;
     case SDL_TEXTINPUT: return event.text.windowID;
     case SDL_TEXTEDITING: return event.edit.windowID;
+    case SDL_TEXTEDITING_EXT: return event.editExt.windowID;
     case SDL_MOUSEMOTION: return event.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return event.button.windowID;
@@ -85,6 +87,10 @@ struct SdlPlatform::SentMessage {
 xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOptions options) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Long compositions arrive whole instead of cut at 32 bytes.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // The click that activates a window reaches it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // GL through EGL on X11 too, as in the surfaceless tests: a GLX context
   // cannot be made current on a thread that had an EGL one.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
@@ -109,6 +115,18 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   m_receiver.emplace(std::move(receiver));
   m_shared->executors = loom::executor::make_executors(m_shared->dispatcher);
   m_pump = std::make_unique<Pump>(*this);
+  auto keyboard = m_options.keyboard_layout ? XkbKeyboard::from_names(*m_options.keyboard_layout)
+                                            : XkbKeyboard::from_x_server();
+  if (!keyboard.ok() && !m_options.keyboard_layout) {
+    // No X server keymap (another video driver): a US keyboard.
+    XLOG_WARN(kLog, "using a US keymap: {}", keyboard.error().display_chain());
+    keyboard = XkbKeyboard::from_names("us");
+  }
+  if (keyboard.ok()) {
+    m_shared->keyboard = std::make_shared<XkbKeyboard>(std::move(*keyboard));
+  } else {
+    XLOG_ERROR(kLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
+  }
   m_credentials = m_options.credential_store ? m_options.credential_store
                                              : std::make_shared<xkeychain::SecretServiceStore>();
   if (m_options.use_portal) {
@@ -192,11 +210,13 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
   }
   if (event.type == types.message) return handle_message(event);
   if (event.type == types.frame) return frame_tick();
+  if (event.type == SDL_KEYMAPCHANGED) return keymap_changed();
   const std::uint32_t id = window_id_of(event);
-  if (id == 0) return;
-  SdlWindow* window = window_by_id(id);
+  SdlWindow* window = id == 0 ? nullptr : window_by_id(id);
   if (!window) {
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
+    if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+    if (id == 0) return;
     XLOG_DEBUG(kLog, "event {:#x} for window {}, which is closed", event.type, id);
     return;
   }
@@ -208,6 +228,11 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       if (std::exchange(m_drop_text_for, std::nullopt) == id) break;
       window->handle_text(event.text);
+      break;
+    case SDL_TEXTEDITING: window->handle_editing(event.edit.text, event.edit.start, event.edit.length); break;
+    case SDL_TEXTEDITING_EXT:
+      window->handle_editing(event.editExt.text ? event.editExt.text : "", event.editExt.start, event.editExt.length);
+      SDL_free(event.editExt.text);
       break;
     default: window->handle_event(event); break;
   }
@@ -354,28 +379,58 @@ std::shared_ptr<loom::text::PlatformTextSystem> SdlPlatform::text_system() {
   return m_text_system;
 }
 
-loom::platform::KeyboardLayout SdlPlatform::keyboard_layout() { return {"unknown", "unknown"}; }
+loom::platform::KeyboardLayout SdlPlatform::keyboard_layout() {
+  if (!m_shared->keyboard) {
+    XLOG_ERROR(kLog, "no keymap to name the keyboard layout");
+    return {"unknown", "unknown"};
+  }
+  return m_shared->keyboard->layout();
+}
 
-void SdlPlatform::set_cursor_style(std::uint8_t style) {
-  if (style == m_shared->cursor_style) return;
-  m_shared->cursor_style = style;
+std::shared_ptr<loom::keyboard::KeyboardMapper> SdlPlatform::keyboard_mapper() {
+  if (!m_shared->keyboard) return std::make_shared<loom::keyboard::IdentityMapper>();
+  return m_shared->keyboard->mapper();
+}
+
+void SdlPlatform::keymap_changed() {
+  if (m_shared->keyboard) {
+    if (auto reloaded = m_shared->keyboard->reload(); !reloaded.ok()) {
+      XLOG_ERROR(kLog, "keeping the old keymap: {}", reloaded.error().display_chain());
+    }
+  }
+  // As the layout-change message, so the callback runs from the loop.
+  if (!push_message(Message::KeyboardLayoutChanged, m_shared->validation_number)) {
+    XLOG_ERROR(kLog, "unable to post the keyboard layout change: {}", SDL_GetError());
+  }
+}
+
+std::optional<int> system_cursor_of_style(std::uint8_t style) {
+  // The closed and open hands have no cursor of their own: the arrow.
   static constexpr SDL_SystemCursor kCursors[] = {
-      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_HAND,
-      SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_SIZEWE,
+      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_ARROW,
+      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_SIZEWE,
       SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZENS,
       SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZEWE,  SDL_SYSTEM_CURSOR_SIZENS,
       SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_NO,     SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_ARROW,
       SDL_SYSTEM_CURSOR_ARROW,
   };
-  if (style >= std::size(kCursors)) {
+  static_assert(std::size(kCursors) == SdlPlatform::kCursorStyles);
+  if (style >= std::size(kCursors)) return std::nullopt;
+  return kCursors[style];
+}
+
+void SdlPlatform::set_cursor_style(std::uint8_t style) {
+  if (style == m_shared->cursor_style) return;
+  m_shared->cursor_style = style;
+  const auto system = system_cursor_of_style(style);
+  if (!system) {
     SDL_ShowCursor(SDL_DISABLE);
     return;
   }
   SDL_ShowCursor(SDL_ENABLE);
   // SDL keeps using a cursor while it is set; one per style, made once.
-  static_assert(std::size(kCursors) == kCursorStyles);
   SDL_Cursor*& cursor = m_cursors[style];
-  if (!cursor) cursor = SDL_CreateSystemCursor(kCursors[style]);
+  if (!cursor) cursor = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(*system));
   if (!cursor) {
     XLOG_ERROR(kLog, "unable to load a system cursor: {}", SDL_GetError());
     return;
@@ -405,6 +460,15 @@ void SdlPlatform::set_menus(std::vector<loom::menu::Menu> menus, const loom::key
 std::vector<loom::menu::PlatformMenu> SdlPlatform::menus() { return m_menus; }
 
 void SdlPlatform::set_dock_menu(std::vector<loom::menu::Menu> menus) { m_dock_items = dock_menu_items(menus); }
+
+loom::executor::Task<std::vector<RecentFolders>> SdlPlatform::update_jump_list(std::vector<loom::menu::Menu> menus,
+                                                                               std::vector<RecentFolders> recent) {
+  set_dock_menu(std::move(menus));
+  m_recent_folders = std::move(recent);
+  return loom::executor::Task<std::vector<RecentFolders>>::ready({});
+}
+
+std::vector<JumpListEntry> SdlPlatform::jump_list() { return jump_list_entries(app_path(), m_dock_items, m_recent_folders); }
 
 void SdlPlatform::post_menu_action(std::size_t index) {
   if (!push_message(Message::MenuAction, m_shared->validation_number, index)) {

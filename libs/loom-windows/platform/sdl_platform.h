@@ -42,6 +42,7 @@ class GpuDevices;
 namespace loom_windows::platform {
 
 class SdlWindow;
+class XkbKeyboard;
 class X11Clipboard;
 class PortalSettings;
 class VSyncThread;
@@ -63,6 +64,8 @@ struct SdlPlatformOptions {
   std::shared_ptr<xkeychain::CredentialStore> credential_store;
   // Asks the desktop portal for the colour scheme (off in tests without one).
   bool use_portal { true };
+  // A keymap compiled from this layout name in place of the X server's.
+  std::optional<std::string> keyboard_layout;
 };
 
 // What windows share with the platform. Lives as long as the longest of them.
@@ -76,12 +79,17 @@ struct PlatformShared {
   std::uint8_t cursor_style { 0 };
   loom::platform::WindowAppearance appearance { loom::platform::WindowAppearance::Light };
   std::optional<std::uint32_t> active_window;
+  // Key translation; none when no keymap could be read.
+  std::shared_ptr<XkbKeyboard> keyboard;
   // The one GL context of all windows, made with the first window; replaced
   // after a device loss.
   std::shared_ptr<gpu::GpuDevices> gpu_devices;
   // Set by a window whose renderer resize failed; the VSync thread rebuilds.
   std::shared_ptr<std::atomic<bool>> devices_invalid { std::make_shared<std::atomic<bool>>(false) };
 };
+
+// The SDL_SystemCursor of a cursor style; none hides the cursor.
+std::optional<int> system_cursor_of_style(std::uint8_t style);
 
 class SdlPlatform final : public loom::platform::Platform, public std::enable_shared_from_this<SdlPlatform> {
  public:
@@ -108,6 +116,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   // Made on first use; none (logged) when FreeType or fontconfig fail.
   std::shared_ptr<loom::text::PlatformTextSystem> text_system() override;
   loom::platform::KeyboardLayout keyboard_layout() override;
+  std::shared_ptr<loom::keyboard::KeyboardMapper> keyboard_mapper() override;
   void set_cursor_style(std::uint8_t style) override;
   void set_clear_pending_input_callback(xstd::UniqueFunction<void()> callback) override;
   void set_action_availability_callback(xstd::UniqueFunction<bool(const loom::action::Action&)> callback) override;
@@ -118,6 +127,9 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::vector<loom::menu::PlatformMenu> menus() override;
   void set_dock_menu(std::vector<loom::menu::Menu> menus) override;
   void post_menu_action(std::size_t index) override;
+  // Kept only: no desktop here shows a jump list, so none is ever removed.
+  loom::executor::Task<std::vector<RecentFolders>> update_jump_list(std::vector<loom::menu::Menu> menus,
+                                                                    std::vector<RecentFolders> recent) override;
   std::optional<loom::platform::ClipboardItem> read_clipboard() override;
   void write_clipboard(loom::platform::ClipboardItem item) override;
   loom::executor::Task<xstd::Result<void>> write_credentials(std::string url, std::string user_name,
@@ -148,6 +160,8 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   SdlWindow* window_by_id(std::uint32_t sdl_window_id) const;
   // The dock items kept from set_dock_menu (no dock exists to show them).
   const std::vector<DockMenuItem>& dock_items() const { return m_dock_items; }
+  // The jump list as it would be shown: dock tasks, then recent folders.
+  std::vector<JumpListEntry> jump_list();
 
  private:
   class Pump;
@@ -157,6 +171,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   void end_sent_messages();
   void frame_tick();
   void appearance_changed(loom::platform::WindowAppearance appearance);
+  void keymap_changed();
   X11Clipboard* clipboard();
 
   SdlPlatformOptions m_options;
@@ -174,10 +189,15 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::deque<std::shared_ptr<SentMessage>> m_sent;
   bool m_loop_ended { false };
 
+
+ public:
   static constexpr std::size_t kCursorStyles = 21;
+
+ private:
   std::array<SDL_Cursor*, kCursorStyles> m_cursors {};
   std::vector<loom::menu::PlatformMenu> m_menus;
   std::vector<DockMenuItem> m_dock_items;
+  std::vector<RecentFolders> m_recent_folders;
   std::shared_ptr<xkeychain::CredentialStore> m_credentials;
   std::shared_ptr<loom::text::PlatformTextSystem> m_text_system;
   std::unique_ptr<X11Clipboard> m_clipboard;

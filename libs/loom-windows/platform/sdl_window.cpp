@@ -20,26 +20,6 @@ using loom::platform::Size;
 using loom::platform::WindowBounds;
 using loom::platform::WindowBoundsKind;
 
-std::uint8_t button_of(std::uint8_t sdl_button) {
-  switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_MIDDLE: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_X1: return 3;
-    default: return 4;
-  }
-}
-
-std::optional<std::uint8_t> pressed_of(std::uint32_t state) {
-  // Left, right, middle, back, forward: the order a move reports them in.
-  if (state & SDL_BUTTON_LMASK) return 0;
-  if (state & SDL_BUTTON_RMASK) return 2;
-  if (state & SDL_BUTTON_MMASK) return 1;
-  if (state & SDL_BUTTON_X1MASK) return 3;
-  if (state & SDL_BUTTON_X2MASK) return 4;
-  return std::nullopt;
-}
-
 SDL_HitTestResult sdl_hit(FrameHit hit) {
   switch (hit) {
     case FrameHit::Draggable: return SDL_HITTEST_DRAGGABLE;
@@ -308,65 +288,12 @@ FrameHit SdlWindow::hit_test(std::int32_t x, std::int32_t y) {
   return frame_hit_test(frame, x, y, control);
 }
 
-loom::window::DispatchEventResult SdlWindow::send_pointer(const PointerInput& input) {
-  auto callback = std::move(m_on_pointer);
-  if (!callback) return {};
-  auto result = callback(input);
-  if (!m_on_pointer) m_on_pointer = std::move(callback);
-  return result;
-}
-
 void SdlWindow::set_hovered(bool hovered) {
   if (m_hovered == hovered) return;
   m_hovered = hovered;
   if (auto callback = std::move(m_on_hover)) {
     callback(hovered);
     if (!m_on_hover) m_on_hover = std::move(callback);
-  }
-}
-
-void SdlWindow::handle_button(const SDL_Event& event, bool down) {
-  const auto& b = event.button;
-  PointerInput input;
-  input.kind = down ? PointerInput::Kind::Down : PointerInput::Kind::Up;
-  input.button = button_of(b.button);
-  input.x = float(b.x) / m_scale;
-  input.y = float(b.y) / m_scale;
-  input.modifiers = modifiers();
-  if (down) {
-    // Keeps the pointer events while a button is held outside the window.
-    if (SDL_CaptureMouse(SDL_TRUE) == 0) m_captured = true;
-    input.click_count = m_clicks.update(input.button, b.x, b.y, std::chrono::steady_clock::now());
-  } else {
-    if (m_captured && SDL_CaptureMouse(SDL_FALSE) != 0) XLOG_ERROR(kLog, "unable to release the mouse: {}", SDL_GetError());
-    m_captured = false;
-    input.click_count = m_clicks.count();
-  }
-  const bool had_pointer = static_cast<bool>(m_on_pointer);
-  const auto result = send_pointer(input);
-  const bool handled = had_pointer && !result.propagate;
-  // Caption buttons the application draws but no element took: close,
-  // maximise and minimise are done here.
-  if (handled || input.button != 0 || !m_title_bar_hidden) {
-    if (!down) m_pending_caption.reset();
-    return;
-  }
-  const FrameHit hit = hit_test(b.x, b.y);
-  const bool caption = hit == FrameHit::CloseButton || hit == FrameHit::MaxButton || hit == FrameHit::MinButton;
-  if (down) {
-    m_pending_caption = caption ? std::optional(hit) : std::nullopt;
-    return;
-  }
-  const auto pending = std::exchange(m_pending_caption, std::nullopt);
-  if (!pending || *pending != hit) return;
-  switch (hit) {
-    case FrameHit::CloseButton: close_requested(); break;
-    case FrameHit::MaxButton:
-      if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(m_window);
-      else SDL_MaximizeWindow(m_window);
-      break;
-    case FrameHit::MinButton: SDL_MinimizeWindow(m_window); break;
-    default: break;
   }
 }
 
@@ -400,18 +327,12 @@ void SdlWindow::handle_event(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED: set_minimized(false); break;
         case SDL_WINDOWEVENT_EXPOSED: request_frame(true); break;
         case SDL_WINDOWEVENT_ENTER: set_hovered(true); break;
-        case SDL_WINDOWEVENT_LEAVE: {
-          set_hovered(false);
-          PointerInput exit;
-          exit.kind = PointerInput::Kind::Exit;
-          exit.modifiers = modifiers();
-          send_pointer(exit);
-          break;
-        }
+        case SDL_WINDOWEVENT_LEAVE: set_hovered(false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           const bool active = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
           m_active = active;
+          if (active) apply_text_input();
           if (active) m_shared->active_window = m_id;
           else if (m_shared->active_window == m_id) m_shared->active_window.reset();
           // As a main-thread task: the callback may open or close windows.
@@ -436,101 +357,8 @@ void SdlWindow::handle_event(const SDL_Event& event) {
         default: break;
       }
       break;
-    case SDL_MOUSEMOTION: {
-      set_hovered(true);
-      PointerInput input;
-      input.kind = PointerInput::Kind::Move;
-      input.x = float(event.motion.x) / m_scale;
-      input.y = float(event.motion.y) / m_scale;
-      input.pressed = pressed_of(event.motion.state);
-      input.modifiers = modifiers();
-      send_pointer(input);
-      break;
-    }
-    case SDL_TEXTEDITING: handle_editing(event.edit); break;
-    case SDL_MOUSEBUTTONDOWN: handle_button(event, true); break;
-    case SDL_MOUSEBUTTONUP: handle_button(event, false); break;
-    case SDL_MOUSEWHEEL: {
-      PointerInput input;
-      input.kind = PointerInput::Kind::Wheel;
-      int x = 0, y = 0;
-      SDL_GetMouseState(&x, &y);
-      input.x = float(x) / m_scale;
-      input.y = float(y) / m_scale;
-      input.modifiers = modifiers();
-      float dx = event.wheel.preciseX;
-      float dy = event.wheel.preciseY;
-      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-        dx = -dx;
-        dy = -dy;
-      }
-      input.lines = wheel_lines(dx, dy, input.modifiers.shift);
-      send_pointer(input);
-      break;
-    }
-    case SDL_DROPBEGIN: m_dropping.clear(); break;
-    case SDL_DROPFILE:
-      if (event.drop.file) {
-        m_dropping.emplace_back(std::string(event.drop.file));
-        SDL_free(event.drop.file);
-      }
-      break;
-    case SDL_DROPCOMPLETE: {
-      auto paths = std::exchange(m_dropping, {});
-      if (paths.empty()) break;
-      const auto at = mouse_position();
-      if (auto callback = std::move(m_on_drop)) {
-        callback({FileDropInput::Kind::Entered, at.x.value, at.y.value, paths});
-        callback({FileDropInput::Kind::Submit, at.x.value, at.y.value, {}});
-        if (!m_on_drop) m_on_drop = std::move(callback);
-      }
-      break;
-    }
-    case SDL_KEYUP: {
-      auto input = key_up_input(event.key);
-      if (!input) break;
-      if (auto callback = std::move(m_on_input)) {
-        callback(*input);
-        if (!m_on_input) m_on_input = std::move(callback);
-      }
-      break;
-    }
-    default: break;
+    default: handle_input_event(event); break;
   }
-}
-
-bool SdlWindow::handle_key_down(const SDL_KeyboardEvent& event) {
-  auto input = key_down_input(event);
-  if (!input) return false;
-  auto callback = std::move(m_on_input);
-  if (!callback) return false;
-  const auto result = callback(*input);
-  if (!m_on_input) m_on_input = std::move(callback);
-  return !result.propagate;
-}
-
-void SdlWindow::handle_text(const SDL_TextInputEvent& event) {
-  if (!m_input_handler || !m_input_handler->accepts_text_input()) return;
-  m_input_handler->replace_text_in_range(std::nullopt, event.text);
-}
-
-void SdlWindow::handle_editing(const SDL_TextEditingEvent& event) {
-  if (!m_input_handler || !m_input_handler->accepts_text_input()) return;
-  std::string_view text(event.text);
-  // Characters to UTF-16 units: the handler speaks the platform's units.
-  auto units_before = [&](std::int64_t chars) {
-    std::size_t units = 0;
-    std::size_t at = 0;
-    for (std::int64_t c = 0; c < chars && at < text.size(); ++c) {
-      char32_t ch = 0;
-      at += xstd::string_utf::decode_char(text, at, ch);
-      units += ch > 0xFFFF ? 2 : 1;
-    }
-    return units;
-  };
-  std::size_t start = units_before(std::max<std::int64_t>(0, event.start));
-  std::size_t end = units_before(std::max<std::int64_t>(0, event.start) + std::max<std::int64_t>(0, event.length));
-  m_input_handler->replace_and_mark_text_in_range(std::nullopt, text, std::pair(start, end));
 }
 
 void SdlWindow::request_frame(bool force) {
@@ -547,7 +375,7 @@ void SdlWindow::request_frame(bool force) {
   if (force) m_renderer->mark_drawable();
   callback(false, force);
   if (!m_on_frame) m_on_frame = std::move(callback);
-  // NOTE: the IME position follows the frame once typed text lands here.
+  update_text_input();
 }
 
 void SdlWindow::draw(const loom::scene::Scene& scene) {

@@ -39,31 +39,6 @@ struct FrameCounts {
   std::size_t drawn { 0 };
 };
 
-// A pointer event of the window as the framework will get it: the kind,
-// the button, the logical position, the click count and the wheel lines.
-struct PointerInput {
-  enum class Kind : std::uint8_t { Down, Up, Move, Exit, Wheel };
-  Kind kind { Kind::Move };
-  std::uint8_t button { 0 };  // 0 left, 1 middle, 2 right, 3 back, 4 forward
-  std::optional<std::uint8_t> pressed;
-  float x { 0 };
-  float y { 0 };
-  std::uint32_t click_count { 1 };
-  WheelLines lines {};
-  loom::keyboard::Modifiers modifiers {};
-  friend bool operator==(const PointerInput&, const PointerInput&) = default;
-};
-
-// Files dropped on a window: entered once with all paths, then submitted
-// at the pointer (X11 reports no drag-over).
-struct FileDropInput {
-  enum class Kind : std::uint8_t { Entered, Submit };
-  Kind kind;
-  float x { 0 };
-  float y { 0 };
-  std::vector<std::filesystem::path> paths;
-};
-
 class SdlWindow final : public loom::platform::PlatformWindow {
  public:
   static xstd::Result<std::unique_ptr<SdlWindow>> open(std::shared_ptr<PlatformShared> shared,
@@ -113,11 +88,7 @@ class SdlWindow final : public loom::platform::PlatformWindow {
     m_on_input = std::move(callback);
   }
 
-  // ---- Pointer, drop and window-control hooks of the framework's window
-  void on_pointer(xstd::UniqueFunction<loom::window::DispatchEventResult(const PointerInput&)> callback) {
-    m_on_pointer = std::move(callback);
-  }
-  void on_file_drop(xstd::UniqueFunction<void(const FileDropInput&)> callback) { m_on_drop = std::move(callback); }
+  // ---- Window-control hooks of the framework's window
   void on_hit_test(xstd::UniqueFunction<std::optional<ControlArea>(float x, float y)> callback) {
     m_on_hit_test = std::move(callback);
   }
@@ -132,9 +103,11 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   // True when the window took the key; SDL's text event after it is then dropped.
   bool handle_key_down(const SDL_KeyboardEvent& event);
   void handle_text(const SDL_TextInputEvent& event);
-  // A composition step of the input method: the marked text and the
-  // selection within it, counted in characters by SDL.
-  void handle_editing(const SDL_TextEditingEvent& event);
+  // A composition step of the input method: the text so far and the
+  // selection in it, counted in characters; an empty text ends it.
+  void handle_editing(std::string_view text, std::int32_t start, std::int32_t length = 0);
+  // After each frame: text input on exactly while the handler accepts it.
+  void update_text_input();
   // A paint: queued input first, then the frame (with force: after clearing
   // the renderer's skip flag); parked while minimised.
   void request_frame(bool force);
@@ -151,12 +124,17 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   const FrameCounts& frame_counts() const { return m_frames; }
   std::optional<PendingPlacement> pending_placement() const { return m_pending; }
   bool captured() const { return m_captured; }
+  bool text_input_enabled() const { return m_text_input_enabled; }
 
  private:
   SdlWindow(std::shared_ptr<PlatformShared> shared, loom::window::AnyWindowHandle handle,
             loom::platform::WindowParams params);
-  loom::window::DispatchEventResult send_pointer(const PointerInput& input);
+  // The input callback's answer; none without a callback.
+  std::optional<loom::window::DispatchEventResult> send_input(const loom::window::PlatformInput& input);
+  void handle_input_event(const SDL_Event& event);
   void handle_button(const SDL_Event& event, bool down);
+  std::optional<loom::window::PlatformInput> key_input(const SDL_KeyboardEvent& event, bool down);
+  void apply_text_input();
   void set_hovered(bool hovered);
   void update_windowed_bounds();
   void close_requested();
@@ -198,12 +176,18 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   xstd::UniqueFunction<void(bool)> m_on_active;
   xstd::UniqueFunction<void(bool)> m_on_hover;
   xstd::UniqueFunction<loom::window::DispatchEventResult(const loom::window::PlatformInput&)> m_on_input;
-  xstd::UniqueFunction<loom::window::DispatchEventResult(const PointerInput&)> m_on_pointer;
-  xstd::UniqueFunction<void(const FileDropInput&)> m_on_drop;
   xstd::UniqueFunction<std::optional<ControlArea>(float, float)> m_on_hit_test;
   xstd::UniqueFunction<bool()> m_on_should_close;
   // Paths of a drop in progress (SDL sends one event per file).
   std::vector<std::filesystem::path> m_dropping;
+  // Key events: modifier changes are reported once each.
+  std::optional<loom::keyboard::Modifiers> m_last_modifiers;
+  std::optional<bool> m_last_caps_lock;
+  // Text input: on at creation, as SDL starts it; the open composition.
+  bool m_text_input_enabled { true };
+  bool m_composing { false };
+  std::string m_marked_text;
+  std::optional<Bounds<Pixels>> m_text_input_rect;
 };
 
 }  // namespace loom_windows::platform

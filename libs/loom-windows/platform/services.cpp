@@ -210,4 +210,24 @@ std::vector<DockMenuItem> dock_menu_items(const std::vector<loom::menu::Menu>& m
   return out;
 }
 
+std::vector<JumpListEntry> jump_list_entries(const std::string& program, const std::vector<DockMenuItem>& tasks,
+                                             const std::vector<RecentFolders>& recent) {
+  std::vector<JumpListEntry> out;
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    out.push_back({program, "--dock-action " + std::to_string(i), tasks[i].name, tasks[i].description});
+  }
+  for (const RecentFolders& folders : recent) {
+    JumpListEntry entry {program, {}, {}, {}};
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      const std::string path = folders[i].string();
+      const std::string last = folders[i].filename().empty() ? path : folders[i].filename().string();
+      entry.arguments += (i ? " \"" : "\"") + path + "\"";
+      entry.title += (i ? ", " : "") + last;
+      entry.description += (i ? "\n" : "") + path;
+    }
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
 }  // namespace loom_windows::platform

@@ -72,4 +72,20 @@ struct DockMenuItem {
 // any other item is logged and skipped, so indexes count actions only.
 std::vector<DockMenuItem> dock_menu_items(const std::vector<loom::menu::Menu>& menus);
 
+// One entry of the jump list as it would start the program again: a dock
+// task ("--dock-action 2") or a set of recent folders (their quoted
+// paths). No desktop here shows such a list: it is kept for reading back.
+struct JumpListEntry {
+  std::string program;
+  std::string arguments;
+  std::string title;
+  std::string description;
+  friend bool operator==(const JumpListEntry&, const JumpListEntry&) = default;
+};
+using RecentFolders = std::vector<std::filesystem::path>;
+// The dock tasks first, then one entry per set of recent folders (titled by
+// the folders' last components, described by their full paths).
+std::vector<JumpListEntry> jump_list_entries(const std::string& program, const std::vector<DockMenuItem>& tasks,
+                                             const std::vector<RecentFolders>& recent);
+
 }  // namespace loom_windows::platform

@@ -71,6 +71,10 @@ class Platform {
   virtual std::shared_ptr<text::PlatformTextSystem> text_system() { return nullptr; }
 
   virtual KeyboardLayout keyboard_layout() = 0;
+  // Translates bindings written for a US keyboard to the current layout.
+  virtual std::shared_ptr<keyboard::KeyboardMapper> keyboard_mapper() {
+    return std::make_shared<keyboard::IdentityMapper>();
+  }
   virtual void set_cursor_style(std::uint8_t style) = 0;
 
   // Hooks, in the order in which the application context installs them.
@@ -89,6 +93,14 @@ class Platform {
   // and the menu action of one of them, run later on the main thread.
   virtual void set_dock_menu(std::vector<menu::Menu> menus) { (void)menus; }
   virtual void post_menu_action(std::size_t index) { (void)index; }
+  // The dock items and the recently used folder sets (each opened
+  // together) of the jump list; yields the sets the user removed from it.
+  virtual executor::Task<std::vector<std::vector<std::filesystem::path>>> update_jump_list(
+      std::vector<menu::Menu> menus, std::vector<std::vector<std::filesystem::path>> recent) {
+    (void)recent;
+    set_dock_menu(std::move(menus));
+    return executor::Task<std::vector<std::vector<std::filesystem::path>>>::ready({});
+  }
 
   // ---- Clipboard (main thread): a read yields one entry at most.
   virtual std::optional<ClipboardItem> read_clipboard() = 0;

@@ -83,20 +83,27 @@ struct WindowParams {
   bool show { true };
 };
 
-// The text input of the focused text field.
+// The text input of the focused text field. Offsets and ranges count
+// UTF-16 code units, as input methods do.
 class InputHandler {
  public:
+  using Range = std::pair<std::size_t, std::size_t>;
   virtual ~InputHandler() = default;
+  // Inserts the text at the range, else over the marked text, else at the
+  // selection; an open composition ends.
+  virtual void replace_text_in_range(std::optional<Range> range, std::string_view text) = 0;
+  // A composition step: the text replaces the range (else the marked text,
+  // else the selection) and becomes the marked text; `selected` is the
+  // selection within it. Handlers without compositions ignore it.
+  virtual void replace_and_mark_text_in_range(std::optional<Range> range, std::string_view text,
+                                              std::optional<Range> selected) {
+    (void)range, (void)text, (void)selected;
+  }
+  // Where the input method's windows go: the selection, and where a range
+  // is drawn in logical window coordinates; none leaves them where they are.
+  virtual std::optional<Range> ime_selection_range() { return std::nullopt; }
+  virtual std::optional<Bounds<Pixels>> ime_bounds_for_range(Range) { return std::nullopt; }
   virtual bool accepts_text_input() = 0;
-  // Inserts the text at the selection, replacing it.
-  virtual void replace_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> range,
-                                     std::string_view text) = 0;
-  // One step of an input-method composition: the text replaces the marked
-  // text (or the selection) and becomes the marked text; `selected` is a
-  // range within it. UTF-16 units. Handlers without compositions ignore it.
-  virtual void replace_and_mark_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> /*range*/,
-                                              std::string_view /*text*/,
-                                              std::optional<std::pair<std::size_t, std::size_t>> /*selected*/) {}
 };
 
 class PlatformWindow {

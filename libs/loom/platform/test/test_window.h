@@ -31,19 +31,60 @@ class TestDisplay final : public PlatformDisplay {
   Bounds<Pixels> m_visible;
 };
 
-// A text input that records what it was given.
+// What a test input handler was given beyond committed text: the open
+// composition and the calls in their order. The test sets `bounds` (the
+// answer of bounds_for_range) and `accepts`.
+struct TestComposition {
+  std::string marked;
+  std::optional<InputHandler::Range> selected;
+  std::optional<Bounds<Pixels>> bounds;
+  bool accepts { true };
+  std::vector<std::string> calls;
+};
+
+// A text input that records what it was given: committed text is appended
+// to `text` (the selection is always at its end); composition steps replace
+// the marked text, which a commit or a cancel then replaces.
 class TestInputHandler final : public InputHandler {
  public:
-  explicit TestInputHandler(std::shared_ptr<std::string> text, bool accepts = true)
-      : m_text(std::move(text)), m_accepts(accepts) {}
-  bool accepts_text_input() override { return m_accepts; }
-  void replace_text_in_range(std::optional<std::pair<std::size_t, std::size_t>>, std::string_view text) override {
+  explicit TestInputHandler(std::shared_ptr<std::string> text, bool accepts = true,
+                            std::shared_ptr<TestComposition> composition = std::make_shared<TestComposition>())
+      : m_text(std::move(text)), m_accepts(accepts), m_composition(std::move(composition)) {}
+  bool accepts_text_input() override { return m_accepts && m_composition->accepts; }
+  void replace_text_in_range(std::optional<Range>, std::string_view text) override {
+    m_composition->calls.push_back("replace_text_in_range");
+    m_composition->marked.clear();
+    m_composition->selected.reset();
     *m_text += text;
+  }
+  void replace_and_mark_text_in_range(std::optional<Range>, std::string_view text,
+                                      std::optional<Range> selected) override {
+    m_composition->calls.push_back("replace_and_mark_text_in_range");
+    m_composition->marked = std::string(text);
+    m_composition->selected = selected;
+  }
+  std::optional<Range> ime_selection_range() override {
+    const std::size_t end = utf16_length(*m_text);
+    if (m_composition->selected) return Range {end + m_composition->selected->first, end + m_composition->selected->second};
+    return Range {end, end};
+  }
+  std::optional<Bounds<Pixels>> ime_bounds_for_range(Range) override {
+    m_composition->calls.push_back("bounds_for_range");
+    return m_composition->bounds;
   }
 
  private:
+  static std::size_t utf16_length(std::string_view text) {
+    std::size_t units = 0;
+    for (unsigned char c : text) {
+      if ((c & 0xC0) != 0x80) ++units;
+      if ((c & 0xF8) == 0xF0) ++units;  // outside the BMP: a surrogate pair
+    }
+    return units;
+  }
   std::shared_ptr<std::string> m_text;
   bool m_accepts;
+  std::shared_ptr<TestComposition> m_composition;
 };
 
 class TestPlatformWindow final : public PlatformWindow {
