@@ -14,6 +14,7 @@
 #include "loom/platform/test/test_window.h"
 #include "loom-windows/platform/sdl_platform.h"
 #include "loom-windows/platform/sdl_window.h"
+#include "testing/private_display.h"
 #include "xkeychain/memory_store.h"
 
 // Last: it brings Xlib's macros.
@@ -40,7 +41,10 @@ bool wait_on_main(SdlPlatform& platform, const std::function<bool()>& done) {
 }
 
 TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
-  if (!have("xdotool") || !have("setxkbmap") || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs xdotool, setxkbmap and a display";
+  // The layout, pointer and focus of a display are shared by every test on
+  // it: this one changes all three, so it runs on a display of its own.
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xdotool") || !have("setxkbmap")) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
   ASSERT_EQ(run("setxkbmap us"), 0);
   SdlPlatformOptions options;
   options.frame_interval = std::chrono::milliseconds(0);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "loom-windows/platform/services.h"
+#include "testing/private_display.h"
 
 namespace loom_windows::platform {
 namespace {
@@ -56,7 +57,7 @@ std::vector<std::uint8_t> png_like(std::size_t size) {
 
 struct ClipboardFixture : ::testing::Test {
   void SetUp() override {
-    if (!have_xclip()) GTEST_SKIP() << "needs xclip and a display";
+    if (!display.ok() || !have_xclip()) GTEST_SKIP() << "needs Xvfb and xclip";
     auto opened = X11Clipboard::open(std::chrono::seconds(20));
     ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
     clipboard = std::move(*opened);
@@ -67,6 +68,8 @@ struct ClipboardFixture : ::testing::Test {
   }
   void images_cross_both_ways();
   void file_lists_cross_both_ways();
+  // The CLIPBOARD selection is shared by every test on a display.
+  testing_support::PrivateDisplay display;
   std::unique_ptr<X11Clipboard> clipboard;
 };
 

@@ -1,0 +1,52 @@
+#include "testing/private_display.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace testing_support {
+
+PrivateDisplay::PrivateDisplay() {
+  if (const char* display = std::getenv("DISPLAY")) m_previous = display;
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return;
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    std::string fd = std::to_string(pipe_fds[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  if (child < 0) {
+    ::close(pipe_fds[0]);
+    return;
+  }
+  // The server writes its display number once it accepts connections.
+  std::string number;
+  char c = 0;
+  while (::read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(pipe_fds[0]);
+  if (number.empty()) {
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    return;
+  }
+  m_server = child;
+  m_name = ":" + number;
+  ::setenv("DISPLAY", m_name.c_str(), 1);
+}
+
+PrivateDisplay::~PrivateDisplay() {
+  if (m_server <= 0) return;
+  ::kill(m_server, SIGTERM);
+  ::waitpid(m_server, nullptr, 0);
+  if (m_previous) ::setenv("DISPLAY", m_previous->c_str(), 1);
+  else ::unsetenv("DISPLAY");
+}
+
+}  // namespace testing_support

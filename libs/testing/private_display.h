@@ -1,0 +1,33 @@
+#pragma once
+// PrivateDisplay: an X server of the test's own (Xvfb), made the DISPLAY of
+// the process while it lives, for tests that change what a display shares
+// with every other test on it: the keyboard layout, the pointer, the focus,
+// the clipboard. Without Xvfb the test keeps the display it has.
+//
+//   testing_support::PrivateDisplay display;
+//   if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace testing_support {
+
+class PrivateDisplay {
+ public:
+  PrivateDisplay();
+  ~PrivateDisplay();
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  bool ok() const { return m_server > 0; }
+  // ":N"
+  const std::string& name() const { return m_name; }
+
+ private:
+  pid_t m_server { -1 };
+  std::string m_name;
+  std::optional<std::string> m_previous;
+};
+
+}  // namespace testing_support
