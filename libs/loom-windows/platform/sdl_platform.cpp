@@ -211,6 +211,12 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
   if (event.type == types.message) return handle_message(event);
   if (event.type == types.frame) return frame_tick();
   if (event.type == SDL_KEYMAPCHANGED) return keymap_changed();
+  // SIGTERM and SIGINT reach the loop as SDL_QUIT: the program shuts down
+  // as for the Quit action, with its quit hook.
+  if (event.type == SDL_QUIT) {
+    m_quit_requested = true;
+    return;
+  }
   const std::uint32_t id = window_id_of(event);
   SdlWindow* window = id == 0 ? nullptr : window_by_id(id);
   if (!window) {

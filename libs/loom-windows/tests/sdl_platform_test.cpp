@@ -45,6 +45,19 @@ TEST(SdlPlatform, RunsLaunchSentWorkAndQuitsOnceWithoutHangingSenders) {
   late.join();
 }
 
+TEST(SdlPlatform, ATerminationRequestEndsTheLoopThroughTheQuitHook) {
+  auto platform = *SdlPlatform::create(test_options());
+  int quit_calls = 0;
+  platform->set_quit_callback([&] { ++quit_calls; });
+  platform->run([&] {
+    // What SDL's SIGTERM and SIGINT handlers post.
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  });
+  EXPECT_EQ(quit_calls, 1);
+}
+
 TEST(SdlPlatform, CredentialsAreMainThreadTasks) {
   auto platform = *SdlPlatform::create(test_options());
   auto write = platform->write_credentials("https://a#x", "Bearer", {1, 2, 3});
