@@ -12,13 +12,12 @@
 
 #include "app/xhelper/xai/language_model/request_stream_task.h"
 #include "ai/provider/ollama/generate_stream.h"
-#include "default-http-client/default_http_client.h"
-#include "scheduler/block_on.h"
 #include "testing/anthropic_server.h"
 #include "testing/chat_completions_server.h"
 #include "testing/http_server.h"
 #include "testing/raw_http_server.h"
 #include "testing/responses_server.h"
+#include "loopback_provider.h"
 #include "xlog/xlog.h"
 
 namespace {
@@ -32,23 +31,11 @@ using testing_support::ServedRequest;
 
 constexpr const char* kKey = "sk-loopback-secret-key";
 
-template <class T>
-T run(scheduler::Task<T> task) {
-  if (!scheduler::block_on_for(task, std::chrono::seconds(20))) std::abort();
-  return task.take_output();
-}
+using test_support::run;
 
 template <ProviderKind K>
 Provider make(const std::string& url) {
-  default_http_client::DefaultHttpClientOptions options;
-  options.proxy_environment = default_http_client::ProxyEnvironment {};
-  Provider::Record<K> record;
-  record.id = xstd::SharedString(std::string(ai::provider::provider_kind_id(K)));
-  record.name = xstd::SharedString(std::string(ai::provider::provider_kind_name(K)));
-  record.api_url = xstd::SharedString(url);
-  record.api_key = xstd::SharedString(kKey);
-  record.http_client = default_http_client::DefaultHttpClient::create(std::move(options));
-  return Provider::make<K>(std::move(record));
+  return test_support::loopback_provider<K>(url, kKey);
 }
 
 Provider provider_of(ProviderKind kind, const std::string& url) {

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/xhelper/xai/language_model/request_stream_task.h"
-#include "default-http-client/default_http_client.h"
-#include "scheduler/block_on.h"
 #include "testing/chat_completions_server.h"
+#include "loopback_provider.h"
 #include "xlog/xlog.h"
 
 namespace {
@@ -20,23 +19,11 @@ using testing_support::ChatCompletionsServer;
 
 constexpr const char* kKey = "sk-secret-loopback-key";
 
-template <class T>
-T run(scheduler::Task<T> task) {
-  if (!scheduler::block_on_for(task, std::chrono::seconds(20))) std::abort();
-  return task.take_output();
-}
+using test_support::run;
 
 template <ProviderKind K>
 Provider provider_at(const std::string& url) {
-  default_http_client::DefaultHttpClientOptions options;
-  options.proxy_environment = default_http_client::ProxyEnvironment {};
-  Provider::Record<K> record;
-  record.id = xstd::SharedString(std::string(ai::provider::provider_kind_id(K)));
-  record.name = xstd::SharedString(std::string(ai::provider::provider_kind_name(K)));
-  record.api_url = xstd::SharedString(url);
-  record.api_key = xstd::SharedString(kKey);
-  record.http_client = default_http_client::DefaultHttpClient::create(std::move(options));
-  return Provider::make<K>(std::move(record));
+  return test_support::loopback_provider<K>(url, kKey);
 }
 
 lm::LanguageModelRequest request_for(const char* model) {
