@@ -1,0 +1,35 @@
+#pragma once
+// Nv12Converter: a decoded frame to the two NV12 planes the renderer samples,
+// through libswscale, in full range and in the frame's own matrix (the
+// surface pipeline applies the matrix of the colour-matrix type). Planes
+// come from a small pool and go back to it once nobody else holds them, so
+// memory stays flat however long a video plays.
+
+#include <memory>
+#include <vector>
+
+#include "video/media_engine.h"
+#include "xstd/result.h"
+
+struct AVFrame;
+struct SwsContext;
+
+namespace video::ffmpeg {
+
+class Nv12Converter {
+ public:
+  Nv12Converter() = default;
+  ~Nv12Converter();
+  Nv12Converter(const Nv12Converter&) = delete;
+  Nv12Converter& operator=(const Nv12Converter&) = delete;
+
+  xstd::Result<RenderTexture> convert(const AVFrame& frame);
+
+ private:
+  RenderTexture take(int width, int height);
+
+  SwsContext* m_sws { nullptr };
+  std::vector<RenderTexture> m_pool;
+};
+
+}  // namespace video::ffmpeg
