@@ -1,5 +1,8 @@
 #include "video/ffmpeg/nv12_converter.h"
 
+#include <algorithm>
+#include <cmath>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -41,6 +44,15 @@ bool full_range(const AVFrame& frame) {
 }
 }  // namespace
 
+Nv12Converter::Nv12Converter() {
+  // Studio range (Y 16..235, chroma 16..240 around 128) to full range.
+  for (int i = 0; i < 256; ++i) {
+    const double y = (i - 16) * 255.0 / 219.0, c = (i - 128) * 255.0 / 224.0 + 128.0;
+    m_luma_range[std::size_t(i)] = std::uint8_t(std::clamp(std::lround(y), 0L, 255L));
+    m_chroma_range[std::size_t(i)] = std::uint8_t(std::clamp(std::lround(c), 0L, 255L));
+  }
+}
+
 Nv12Converter::~Nv12Converter() { sws_freeContext(m_sws); }
 
 RenderTexture Nv12Converter::take(int width, int height) {
@@ -73,12 +85,19 @@ xstd::Result<RenderTexture> Nv12Converter::convert(const AVFrame& frame) {
                                frame.height, AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!m_sws) return xstd::error("unsupported decoded pixel format");
   const int* table = sws_getCoefficients(sws_colorspace(frame));
-  sws_setColorspaceDetails(m_sws, table, full_range(frame) ? 1 : 0, table, 1, 0, 1 << 16, 1 << 16);
+  const bool full = full_range(frame);
+  // NOTE: the scaler keeps the range; studio range is widened below, since
+  // this scaler leaves the chroma of a YUV to YUV conversion unwidened.
+  sws_setColorspaceDetails(m_sws, table, full ? 1 : 0, table, full ? 1 : 0, 0, 1 << 16, 1 << 16);
   RenderTexture out = take(frame.width, frame.height);
   std::uint8_t* dst[4] = {out.luma->bytes.data(), out.chroma->bytes.data(), nullptr, nullptr};
   const int strides[4] = {frame.width, out.chroma->width * 2, 0, 0};
   const int rows = sws_scale(m_sws, frame.data, frame.linesize, 0, frame.height, dst, strides);
   if (rows <= 0) return xstd::error("failed to convert a decoded frame");
+  if (!full) {
+    for (auto& b : out.luma->bytes) b = m_luma_range[b];
+    for (auto& b : out.chroma->bytes) b = m_chroma_range[b];
+  }
   return out;
 }
 

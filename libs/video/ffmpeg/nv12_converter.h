@@ -5,6 +5,8 @@
 // come from a small pool and go back to it once nobody else holds them, so
 // memory stays flat however long a video plays.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,7 +20,7 @@ namespace video::ffmpeg {
 
 class Nv12Converter {
  public:
-  Nv12Converter() = default;
+  Nv12Converter();
   ~Nv12Converter();
   Nv12Converter(const Nv12Converter&) = delete;
   Nv12Converter& operator=(const Nv12Converter&) = delete;
@@ -30,6 +32,8 @@ class Nv12Converter {
 
   SwsContext* m_sws { nullptr };
   std::vector<RenderTexture> m_pool;
+  std::array<std::uint8_t, 256> m_luma_range {};
+  std::array<std::uint8_t, 256> m_chroma_range {};
 };
 
 }  // namespace video::ffmpeg
