@@ -342,7 +342,7 @@ class FfmpegEngine final : public MediaEngine {
         continue;
       }
       if (m_pending) {
-        const double wait = m_pending->pts - m_clock.now();
+        const double wait = m_options.paced ? m_pending->pts - m_clock.now() : 0.0;
         if (wait > 0.001) {
           m_wake.wait_for(lock, std::chrono::duration<double>(std::min(wait, 0.05)));
           continue;

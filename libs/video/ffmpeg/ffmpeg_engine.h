@@ -24,6 +24,9 @@ struct FfmpegOptions {
   std::chrono::milliseconds read_limit { 15000 };
   // Off: no audio device is opened (the video plays silent).
   bool audio { true };
+  // Off: frames are shown as soon as they are decoded (for measuring the
+  // decoder's own speed).
+  bool paced { true };
 };
 
 // What libavformat is asked to open for a source: a "file:" input for a
