@@ -49,6 +49,7 @@ EngineNotify make_engine_notify(std::shared_ptr<SharedPlaybackState> state) {
         XLOG_ERROR(kTarget, "media_engine_error_code={}", param2);
         std::lock_guard lock(state->mutex);
         state->state = PlaybackState::Stopped;
+        state->failed = true;
         break;
       }
       case EngineEvent::LoadedMetadata:
@@ -153,6 +154,11 @@ bool EngineVideo::is_muted() const {
 PlaybackState EngineVideo::playback_state() const {
   std::lock_guard lock(m_state->mutex);
   return m_state->state;
+}
+
+bool EngineVideo::has_failed() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->failed;
 }
 
 bool EngineVideo::is_playing() const { return playback_state() == PlaybackState::Playing; }

@@ -30,6 +30,7 @@ struct SharedPlaybackState {
   std::uint8_t color_matrix_type { 1 };
   bool frame_ready { false };
   PlaybackState state { PlaybackState::Stopped };
+  bool failed { false };
 };
 
 // The engine's callback: logs every event; an error or the end stops.
@@ -58,6 +59,7 @@ class EngineVideo final : public VideoPlayback {
   std::optional<double> duration() override;
   double current_time() override;
   std::optional<VideoFrame> transfer_frame() override;
+  bool has_failed() const override;
 
  private:
   enum class Metadata { Ready, NotReady };

@@ -62,6 +62,8 @@ class VideoPlayback {
   // The newest frame; the last one shown when nothing new came; none before
   // the first frame of a stopped video.
   virtual std::optional<VideoFrame> transfer_frame() = 0;
+  // True once the source failed to load or decode (the error was logged).
+  virtual bool has_failed() const = 0;
 };
 
 }  // namespace video

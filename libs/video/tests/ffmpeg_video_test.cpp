@@ -172,6 +172,7 @@ void expect_source_fails(std::shared_ptr<VideoPlayback> player, xlog::ScopedCapt
   ASSERT_TRUE(eventually([&] { return capture.contains(kTarget, "media_engine_error="); }));
   EXPECT_FALSE(player->transfer_frame());
   EXPECT_FALSE(player->video_size());
+  EXPECT_TRUE(player->has_failed());
   player->play();
   EXPECT_EQ(player->playback_state(), PlaybackState::Stopped);
   EXPECT_TRUE(capture.contains(kTarget, "play_error="));
