@@ -47,6 +47,7 @@ bool full_range(const AVFrame& frame) {
 Nv12Converter::Nv12Converter() {
   // Studio range (Y 16..235, chroma 16..240 around 128) to full range.
   for (int i = 0; i < 256; ++i) {
+    m_identity[std::size_t(i)] = std::uint8_t(i);
     const double y = (i - 16) * 255.0 / 219.0, c = (i - 128) * 255.0 / 224.0 + 128.0;
     m_luma_range[std::size_t(i)] = std::uint8_t(std::clamp(std::lround(y), 0L, 255L));
     m_chroma_range[std::size_t(i)] = std::uint8_t(std::clamp(std::lround(c), 0L, 255L));
@@ -79,8 +80,35 @@ RenderTexture Nv12Converter::take(int width, int height) {
   return made;
 }
 
+// 4:2:0 planar 8-bit, the common case: the planes are copied (the chroma
+// interleaved) through the range tables in one pass each.
+RenderTexture Nv12Converter::convert_planar(const AVFrame& frame, bool full) {
+  RenderTexture out = take(frame.width, frame.height);
+  const std::uint8_t* luma_table = full ? m_identity.data() : m_luma_range.data();
+  const std::uint8_t* chroma_table = full ? m_identity.data() : m_chroma_range.data();
+  const std::size_t w = std::size_t(frame.width);
+  for (int y = 0; y < frame.height; ++y) {
+    const std::uint8_t* src = frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0];
+    std::uint8_t* dst = out.luma->bytes.data() + std::size_t(y) * w;
+    for (std::size_t x = 0; x < w; ++x) dst[x] = luma_table[src[x]];
+  }
+  const std::size_t cw = std::size_t(out.chroma->width);
+  for (int y = 0; y < out.chroma->height; ++y) {
+    const std::uint8_t* u = frame.data[1] + std::ptrdiff_t(y) * frame.linesize[1];
+    const std::uint8_t* v = frame.data[2] + std::ptrdiff_t(y) * frame.linesize[2];
+    std::uint8_t* dst = out.chroma->bytes.data() + std::size_t(y) * cw * 2;
+    for (std::size_t x = 0; x < cw; ++x) {
+      dst[2 * x] = chroma_table[u[x]];
+      dst[2 * x + 1] = chroma_table[v[x]];
+    }
+  }
+  return out;
+}
+
 xstd::Result<RenderTexture> Nv12Converter::convert(const AVFrame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return xstd::error("decoded frame has no size");
+  if (frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P)
+    return convert_planar(frame, full_range(frame));
   m_sws = sws_getCachedContext(m_sws, frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
                                frame.height, AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!m_sws) return xstd::error("unsupported decoded pixel format");

@@ -1,7 +1,8 @@
 #pragma once
-// Nv12Converter: a decoded frame to the two NV12 planes the renderer samples,
-// through libswscale, in full range and in the frame's own matrix (the
-// surface pipeline applies the matrix of the colour-matrix type). Planes
+// Nv12Converter: a decoded frame to the two NV12 planes the renderer samples
+// (8-bit 4:2:0 copied directly, other formats through libswscale), in full
+// range and in the frame's own matrix (the surface pipeline applies the
+// matrix of the colour-matrix type). Planes
 // come from a small pool and go back to it once nobody else holds them, so
 // memory stays flat however long a video plays.
 
@@ -29,11 +30,13 @@ class Nv12Converter {
 
  private:
   RenderTexture take(int width, int height);
+  RenderTexture convert_planar(const AVFrame& frame, bool full);
 
   SwsContext* m_sws { nullptr };
   std::vector<RenderTexture> m_pool;
   std::array<std::uint8_t, 256> m_luma_range {};
   std::array<std::uint8_t, 256> m_chroma_range {};
+  std::array<std::uint8_t, 256> m_identity {};
 };
 
 }  // namespace video::ffmpeg
