@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 #include "video/ffmpeg/audio_output.h"
@@ -562,8 +565,23 @@ xstd::Result<FfmpegInput> ffmpeg_input(std::string_view source) {
   return FfmpegInput {"file:" + path, "file"};
 }
 
+namespace {
+// FFmpeg's own messages go to the log at debug level instead of standard
+// error: every failure that matters reaches the log through the events.
+void log_ffmpeg_message(void*, int level, const char* format, va_list args) {
+  if (level > AV_LOG_WARNING || !xlog::enabled(xlog::Level::Debug)) return;
+  char line[1024];
+  std::vsnprintf(line, sizeof line, format, args);
+  std::string_view text(line);
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  XLOG_DEBUG("video::ffmpeg", "ffmpeg_message={}", text);
+}
+}  // namespace
+
 xstd::Result<std::unique_ptr<MediaEngine>> open_ffmpeg_engine(std::string_view source, EngineNotify notify,
                                                                FfmpegOptions options) {
+  static std::once_flag log_once;
+  std::call_once(log_once, [] { av_log_set_callback(&log_ffmpeg_message); });
   auto input = TRY(ffmpeg_input(source));
   return std::unique_ptr<MediaEngine>(std::make_unique<FfmpegEngine>(std::move(input), std::move(notify), options));
 }

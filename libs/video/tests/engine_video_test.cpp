@@ -109,5 +109,14 @@ TEST(EngineVideo, EngineEventsLogAndAnErrorOrTheEndStops) {
   EXPECT_TRUE(capture.contains("video::windows::video", "media_engine_event=19"));
 }
 
+TEST(EngineVideoDeathTest, APlayerWithoutAnEngineStops) {
+  EXPECT_DEATH(
+      {
+        EngineVideo player(std::make_shared<SharedPlaybackState>(), nullptr);
+        player.play();
+      },
+      "default option value must be present");
+}
+
 }  // namespace
 }  // namespace video

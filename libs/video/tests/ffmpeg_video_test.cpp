@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "loom-windows/renderer/video_plane.h"
 #include "testing/http_server.h"
@@ -136,6 +137,19 @@ TEST_F(FfmpegVideo, SeekingWhilePausedShowsTheNewPositionsFrame) {
   EXPECT_NE(luma(*frame), first);
   player->seek(0.0);
   EXPECT_EQ(luma(*player->transfer_frame()), first);
+}
+
+TEST_F(FfmpegVideo, FramesComeFromAFewPlanesReusedWhateverTheLength) {
+  auto player = loaded(clip(1.5, false).string());
+  std::set<const void*> planes;
+  player->play();
+  ASSERT_TRUE(eventually([&] {
+    if (auto f = player->transfer_frame()) planes.insert(f->luma.get());
+    return player->playback_state() == PlaybackState::Stopped;
+  }));
+  // 37 frames went by; the pool holds four, and the first planes were black.
+  EXPECT_LE(planes.size(), 5u);
+  EXPECT_GE(planes.size(), 2u);
 }
 
 TEST_F(FfmpegVideo, ALoopingVideoKeepsPlayingPastItsEnd) {
