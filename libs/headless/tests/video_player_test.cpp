@@ -8,6 +8,7 @@
 #include "headless/components/video_player/video_player.h"
 #include "headless/components/video_player/video_surface.h"
 #include "loom/tests/view_fixture.h"
+#include "testing/http_server.h"
 #include "testing/temp_dir.h"
 #include "theme/theme.h"
 #include "video/open_video.h"
@@ -277,18 +278,23 @@ TEST(VideoPlayer, AClipMadeByFfmpegPlaysAndPauses) {
   EXPECT_TRUE(w.shows(kPlayColour));
 }
 
-TEST(VideoPlayer, AMissingClipShowsThePlaceholderOnceItFails) {
+TEST(VideoPlayer, AMissingClipOrALoopbackNotFoundShowsThePlaceholderOnceItFails) {
   video::tests::use_dummy_audio();
-  PlayerWindow w(true);
-  w.source = "/nonexistent/clip.mp4";
-  xlog::ScopedCapture capture;
-  ASSERT_TRUE(video::tests::eventually([&] {
-    w.redraw();
-    for (const auto& q : w.t.platform_window().last_scene().quads())
-      if (q.fill.fill_type == loom::style::FillType::SlashPattern) return true;
-    return false;
-  }));
-  EXPECT_TRUE(capture.contains("video::windows::video", "media_engine_error="));
+  testing_support::HttpServer server;
+  server.route("GET", "/clip.mp4", testing_support::Reply::text("no such clip", 404));
+  for (const std::string& source : {std::string("/nonexistent/clip.mp4"), server.url("/clip.mp4")}) {
+    PlayerWindow w(true);
+    w.source = source;
+    xlog::ScopedCapture capture;
+    ASSERT_TRUE(video::tests::eventually([&] {
+      w.redraw();
+      for (const auto& q : w.t.platform_window().last_scene().quads())
+        if (q.fill.fill_type == loom::style::FillType::SlashPattern) return true;
+      return false;
+    })) << source;
+    EXPECT_TRUE(capture.contains("video::windows::video", "media_engine_error=")) << source;
+    EXPECT_TRUE(w.shows(kPlayColour));
+  }
 }
 
 }  // namespace
