@@ -31,6 +31,7 @@ namespace video::ffmpeg {
 namespace {
 constexpr const char* kTarget = "video::windows::video";
 using Clock = std::chrono::steady_clock;
+constexpr std::uint64_t kMaxPixels = 8192ull * 8192ull;
 
 std::string av_error_text(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] {};
@@ -277,6 +278,11 @@ class FfmpegEngine final : public MediaEngine {
     m_video_index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &video_codec, 0);
     if (m_video_index < 0 || !video_codec)
       return {false, {kMediaErrSrcNotSupported, m_video_index, "the media source has no video stream"}};
+    const AVCodecParameters& parameters = *format->streams[m_video_index]->codecpar;
+    // NOTE: a picture this large would take gigabytes in the plane pool;
+    // 8K video stays well below.
+    if (std::uint64_t(std::max(0, parameters.width)) * std::uint64_t(std::max(0, parameters.height)) > kMaxPixels)
+      return {false, {kMediaErrSrcNotSupported, AVERROR(EINVAL), "the video is too large"}};
     auto video = open_codec(*format->streams[m_video_index], video_codec);
     if (!video) return {false, {kMediaErrSrcNotSupported, AVERROR_DECODER_NOT_FOUND, "unsupported video codec"}};
     m_video_codec = std::move(video);

@@ -192,7 +192,7 @@ void expect_source_fails(std::shared_ptr<VideoPlayback> player, xlog::ScopedCapt
   EXPECT_TRUE(capture.contains(kTarget, "play_error="));
 }
 
-TEST_F(FfmpegVideo, ACorruptMissingOrSoundOnlyFileFailsWithALog) {
+TEST_F(FfmpegVideo, ACorruptMissingSoundOnlyOrHugeFileFailsWithALog) {
   const auto corrupt = dir / "corrupt.mp4";
   {
     std::ofstream out(corrupt, std::ios::binary);
@@ -201,9 +201,12 @@ TEST_F(FfmpegVideo, ACorruptMissingOrSoundOnlyFileFailsWithALog) {
   }
   const auto sound = dir / "sound.wav";
   ASSERT_TRUE(tests::make_clip(sound, "-f lavfi -i sine=duration=0.3"));
-  for (const auto& path : {corrupt, dir / "missing.mp4", sound}) {
+  const auto huge = dir / "huge.mkv";
+  ASSERT_TRUE(tests::make_clip(huge, "-f lavfi -i color=size=8200x8200:rate=1:duration=1 -c:v mjpeg -pix_fmt yuvj420p"));
+  for (const auto& path : {corrupt, dir / "missing.mp4", sound, huge}) {
     xlog::ScopedCapture capture;
     expect_source_fails(open_video(path.string()).value(), capture);
+    if (path == huge) EXPECT_TRUE(capture.contains(kTarget, "media_source_error=the video is too large"));
   }
 }
 
