@@ -206,7 +206,9 @@ TEST_F(FfmpegVideo, ACorruptMissingSoundOnlyOrHugeFileFailsWithALog) {
   for (const auto& path : {corrupt, dir / "missing.mp4", sound, huge}) {
     xlog::ScopedCapture capture;
     expect_source_fails(open_video(path.string()).value(), capture);
-    if (path == huge) EXPECT_TRUE(capture.contains(kTarget, "media_source_error=the video is too large"));
+    if (path == huge) {
+      EXPECT_TRUE(capture.contains(kTarget, "media_source_error=the video is too large"));
+    }
   }
 }
 
