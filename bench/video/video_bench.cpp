@@ -36,8 +36,9 @@ void BM_DecodeToPlanes1080p(benchmark::State& state) {
   video::ffmpeg::FfmpegOptions options;
   options.audio = false;
   options.paced = false;
+  const std::string path = clip().string();  // made before the timing starts
   for (auto _ : state) {
-    auto player = video::open_video(clip().string(), options).value();
+    auto player = video::open_video(path, options).value();
     player->play();
     while (player->playback_state() != video::PlaybackState::Stopped)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
