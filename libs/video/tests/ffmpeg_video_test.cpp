@@ -183,10 +183,10 @@ TEST_F(FfmpegVideo, VolumeAndMuteAreStoredAndABadVolumeIsLoggedAndStillStored) {
 // Sources that never give a frame: each logs an error and stops, and play
 // fails with a log, the state unchanged.
 void expect_source_fails(std::shared_ptr<VideoPlayback> player, xlog::ScopedCapture& capture) {
-  ASSERT_TRUE(eventually([&] { return capture.contains(kTarget, "media_engine_error="); }));
+  ASSERT_TRUE(eventually([&] { return player->has_failed(); }));
+  EXPECT_TRUE(capture.contains(kTarget, "media_engine_error="));
   EXPECT_FALSE(player->transfer_frame());
   EXPECT_FALSE(player->video_size());
-  EXPECT_TRUE(player->has_failed());
   player->play();
   EXPECT_EQ(player->playback_state(), PlaybackState::Stopped);
   EXPECT_TRUE(capture.contains(kTarget, "play_error="));
@@ -235,6 +235,14 @@ TEST_F(FfmpegVideo, PlaysFromALoopbackServer) {
   server.route("GET", "/clip.mp4", reply);
   auto player = loaded(server.url("/clip.mp4"));
   EXPECT_EQ(player->video_size(), (std::pair {320.0, 240.0}));
+}
+
+TEST_F(FfmpegVideo, ARedirectToALocalFileIsRefused) {
+  const auto path = clip(0.3, false);
+  testing_support::HttpServer server;
+  server.route("GET", "/clip.mp4", testing_support::Reply::redirect("file://" + path.string()));
+  xlog::ScopedCapture capture;
+  expect_source_fails(open_video(server.url("/clip.mp4")).value(), capture);
 }
 
 TEST_F(FfmpegVideo, ALoopbackNotFoundFailsWithALog) {
