@@ -104,6 +104,8 @@ TEST_F(FfmpegVideo, PlaysToTheEndAndStops) {
   EXPECT_TRUE(moved);
   EXPECT_FALSE(player->is_playing());
   EXPECT_TRUE(capture.contains(kTarget, "media_engine_ended=true"));
+  // The sound went to SDL's dummy device.
+  EXPECT_FALSE(capture.contains(kTarget, "audio_"));
   // The last frame stays visible after the end.
   EXPECT_TRUE(player->transfer_frame());
   // Playing again starts over.
