@@ -36,6 +36,7 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
       cache.markups = std::make_shared<const std::vector<RichTextMarkup>>(markdown::markdown_to_markup(m_text.view()));
       cache.text = m_text;
     }
+    if (m_text_selection) cache.selection = m_text_selection;
     if (!cache.selection) cache.selection = std::make_shared<TextSelectionState>();
     if (m_selection_color) cache.selection->color = *m_selection_color;
     if (!cache.focus) cache.focus = app.focus_handle();

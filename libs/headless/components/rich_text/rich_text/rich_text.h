@@ -62,6 +62,13 @@ class RichText {
     return std::move(*this);
   }
 
+  // Shares the owner's selection (one selection across several texts, or
+  // read by the owner); without one the element keeps its own.
+  RichText&& text_selection(std::shared_ptr<TextSelectionState> selection) && {
+    m_text_selection = std::move(selection);
+    return std::move(*this);
+  }
+
   std::optional<loom::element::ElementId> id() const { return m_id; }
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
@@ -84,6 +91,7 @@ class RichText {
   bool m_selectable { true };
   LinkClick m_on_link_click;
   std::optional<loom::style::Hsla> m_selection_color;
+  std::shared_ptr<TextSelectionState> m_text_selection;
 };
 
 }  // namespace headless::components::rich_text::rich_text

@@ -15,6 +15,23 @@ constexpr std::string_view kTarget = "headless::components::rich_text::rich_text
 // Embedded HTML text sits at (0, 0): it names no source slice of its own.
 bool is_placed_text(const RichTextRange& range) { return !(range == RichTextRange {}); }
 
+}  // namespace
+
+std::optional<RichTextRange> displayed_text_range(const RichTextMarkup& item) {
+  if (const auto* text = std::get_if<Text>(&item)) {
+    if (is_placed_text(text->rich_text_range)) return text->rich_text_range;
+    return std::nullopt;
+  }
+  if (const auto* tag = std::get_if<Tag>(&item)) {
+    if (const auto* code = std::get_if<CodeBlockTag>(&tag->tag)) {
+      if (is_placed_text(code->text_rich_text_range)) return code->text_rich_text_range;
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
 struct TextRanges {
   std::vector<RichTextRange> ranges;
   std::vector<std::size_t> markup_ixs;
@@ -24,9 +41,9 @@ TextRanges collect_text_ranges(const std::vector<RichTextMarkup>& markups) {
   TextRanges out;
   auto& ranges = out.ranges;
   for (std::size_t k = 0; k < markups.size(); ++k) {
-    const auto* text = std::get_if<Text>(&markups[k]);
-    if (!text || !is_placed_text(text->rich_text_range)) continue;
-    const RichTextRange& range = text->rich_text_range;
+    const std::optional<RichTextRange> text = displayed_text_range(markups[k]);
+    if (!text) continue;
+    const RichTextRange& range = *text;
     // NOTE: the searches need both spaces sorted; an item out of order
     // would only come from a broken parser, and is left out of the searches.
     if (!ranges.empty() && (range.start.rich_text_utf8_ix < ranges.back().end.rich_text_utf8_ix ||
@@ -227,10 +244,7 @@ std::vector<PositionedSegment> RichTextLayout::selection_segments(
 
 namespace {
 
-const Text* placed_text(const RichTextMarkup& item) {
-  const auto* text = std::get_if<Text>(&item);
-  return text && is_placed_text(text->rich_text_range) ? text : nullptr;
-}
+std::optional<RichTextRange> placed_text(const RichTextMarkup& item) { return displayed_text_range(item); }
 
 }  // namespace
 
@@ -240,15 +254,15 @@ Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::si
   XLOG_DEBUG(kTarget, "rich_text_utf8_ix={}..{}", S, E);
   std::optional<std::size_t> o, m;
   for (std::size_t k = 0; k < items.size() && (!o || !m); ++k) {
-    const Text* text = placed_text(items[k]);
+    const auto text = placed_text(items[k]);
     if (!text) continue;
     if (!o) {
-      XLOG_DEBUG(kTarget, "start_rich_text_utf8_ix={}", text->rich_text_range.start.rich_text_utf8_ix);
-      if (text->rich_text_range.start.rich_text_utf8_ix == S) o = k;
+      XLOG_DEBUG(kTarget, "start_rich_text_utf8_ix={}", text->start.rich_text_utf8_ix);
+      if (text->start.rich_text_utf8_ix == S) o = k;
     }
     if (!m) {
-      XLOG_DEBUG(kTarget, "end_rich_text_utf8_ix={}", text->rich_text_range.end.rich_text_utf8_ix);
-      if (text->rich_text_range.end.rich_text_utf8_ix == E) m = k;
+      XLOG_DEBUG(kTarget, "end_rich_text_utf8_ix={}", text->end.rich_text_utf8_ix);
+      if (text->end.rich_text_utf8_ix == E) m = k;
     }
   }
   XLOG_DEBUG(kTarget, "start_text_markup_ix={}, end_text_markup_ix={}", o ? static_cast<long long>(*o) : -1,
@@ -262,7 +276,7 @@ Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::si
     }
     return 0;
   };
-  auto text_range = [&](std::size_t k) { return std::get<Text>(items[k]).rich_text_range; };
+  auto text_range = [&](std::size_t k) { return *placed_text(items[k]); };
   // The first covering range in [from, to) that `fits`.
   auto covering = [&](std::size_t from, std::size_t to, auto fits) -> std::optional<RichTextRange> {
     for (std::size_t k = from; k < to && k < items.size(); ++k) {
@@ -276,8 +290,8 @@ Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::si
     const RichTextRange ro = text_range(*o), rm = text_range(*m);
     std::size_t next_start = source_len;
     for (std::size_t k = *m + 1; k < items.size(); ++k) {
-      if (const Text* text = placed_text(items[k])) {
-        next_start = text->rich_text_range.start.utf8_ix;
+      if (const auto text = placed_text(items[k])) {
+        next_start = text->start.utf8_ix;
         break;
       }
     }

@@ -42,8 +42,7 @@ class RichTextLayout {
 
   const std::vector<RichTextMarkup>& rich_text_markups() const { return *m_markups; }
   const RichTextMarkups& shared_markups() const { return m_markups; }
-  // The ranges of the Text items in markup order. Text items placed at
-  // (0, 0) (embedded HTML text) are left out, so the list stays sorted.
+  // The displayed text ranges in markup order (see displayed_text_range).
   const std::vector<RichTextRange>& text_text_rich_ranges() const { return *m_text_ranges; }
   // The markup index of each of those ranges.
   const std::vector<std::size_t>& text_markup_ixs() const { return *m_text_markup_ixs; }
@@ -78,6 +77,13 @@ class RichTextLayout {
   std::shared_ptr<const std::vector<RichTextSpanLayout>> m_span_layouts;
   std::shared_ptr<const std::vector<SpanLink>> m_links;
 };
+
+// The range of displayed text an item names: a Text item's, or a code
+// block's text. Text items at (0, 0) (embedded HTML text) name none, so
+// that the ranges stay sorted for the searches. Code text counts as
+// displayed text so that a selection in a code block maps to its source
+// and copies it.
+std::optional<RichTextRange> displayed_text_range(const RichTextMarkup& item);
 
 // The source range "rich_text::Copy" takes for a selection [a, b] (either
 // order): widened to the covering markup where an end sits exactly on a text
