@@ -277,9 +277,12 @@ Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::si
     return 0;
   };
   auto text_range = [&](std::size_t k) { return *placed_text(items[k]); };
-  // The first covering range in [from, to) that `fits`.
-  auto covering = [&](std::size_t from, std::size_t to, auto fits) -> std::optional<RichTextRange> {
+  // The first covering range in [from, to) that `fits`, Text items before
+  // `texts_from` skipped.
+  auto covering = [&](std::size_t from, std::size_t to, auto fits,
+                      std::size_t texts_from = 0) -> std::optional<RichTextRange> {
     for (std::size_t k = from; k < to && k < items.size(); ++k) {
+      if (k < texts_from && std::holds_alternative<Text>(items[k])) continue;
       auto c = rich_text_range(items[k]);
       if (c && fits(*c)) return c;
     }
@@ -296,9 +299,13 @@ Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::si
       }
     }
     XLOG_DEBUG(kTarget, "next_text_utf8_ix={}", next_start);
-    auto c = covering(prev(*o), *m, [&](const RichTextRange& c) {
+    // NOTE: the text before the selection is no markup around it: where it
+    // touches the selected text in the source (a link found in plain text)
+    // it would drag its unselected words into the copy.
+    const std::size_t from = prev(*o);
+    auto c = covering(from, *m, [&](const RichTextRange& c) {
       return ro.start.utf8_ix <= c.end.utf8_ix && c.end.utf8_ix <= next_start;
-    });
+    }, *o);
     if (c) {
       Utf8Range out {std::min(c->start.utf8_ix, ro.start.utf8_ix), std::max(c->end.utf8_ix, rm.end.utf8_ix)};
       XLOG_DEBUG(kTarget, "returning, utf8_range={}..{}", out.start, out.end);
