@@ -76,6 +76,31 @@ RichTextLayout::RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpan
   TextRanges texts = collect_text_ranges(*m_markups);
   m_text_ranges = std::make_shared<const std::vector<RichTextRange>>(std::move(texts.ranges));
   m_text_markup_ixs = std::make_shared<const std::vector<std::size_t>>(std::move(texts.markup_ixs));
+  BlockIndex index;
+  const auto& blocks = *m_span_layouts;
+  const std::size_t n = blocks.size();
+  index.bottom_so_far.resize(n);
+  index.top_from.resize(n);
+  index.right_from.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto b = loom::text::span_layout_bounds(*blocks[i].span_layout);
+    const float bottom = b.origin.y.value + b.size.height.value;
+    index.bottom_so_far[i] = i == 0 ? bottom : xstd::total_max(index.bottom_so_far[i - 1], bottom);
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    const auto b = loom::text::span_layout_bounds(*blocks[i].span_layout);
+    const float right = b.origin.x.value + b.size.width.value;
+    index.top_from[i] = i + 1 == n ? b.origin.y.value : xstd::total_min(index.top_from[i + 1], b.origin.y.value);
+    index.right_from[i] = i + 1 == n ? right : xstd::total_max(index.right_from[i + 1], right);
+  }
+  m_block_index = std::make_shared<const BlockIndex>(std::move(index));
+}
+
+std::size_t RichTextLayout::first_block_reaching(float y) const {
+  const auto& bottoms = m_block_index->bottom_so_far;
+  auto it = std::lower_bound(bottoms.begin(), bottoms.end(), y,
+                             [](float bottom, float at) { return xstd::total_less(bottom, at); });
+  return static_cast<std::size_t>(it - bottoms.begin());
 }
 
 template <class Key>
@@ -124,13 +149,16 @@ std::size_t RichTextLayout::rich_text_utf8_ix_for_position(Point p) const {
     XLOG_DEBUG(kTarget, "no rich_text_span_layouts, returning 0");
     return 0;
   }
-  for (const RichTextSpanLayout& block : blocks) {
-    const auto bounds = loom::text::span_layout_bounds(*block.span_layout);
+  // Blocks before the first one reaching down to p are passed in any case;
+  // from there, blocks are passed while p lies right of them all.
+  for (std::size_t i = first_block_reaching(p.y.value); i < blocks.size(); ++i) {
+    if (lt(m_block_index->right_from[i], p.x.value)) break;
+    const auto bounds = loom::text::span_layout_bounds(*blocks[i].span_layout);
     const float bottom = bounds.origin.y.value + bounds.size.height.value;
     const float right = bounds.origin.x.value + bounds.size.width.value;
-    if (ge(bottom, p.y.value) && ge(right, p.x.value)) return block.rich_text_utf8_ix_for_position(p);
-    XLOG_DEBUG(kTarget, "position is beyond this span, continue to next");
+    if (ge(bottom, p.y.value) && ge(right, p.x.value)) return blocks[i].rich_text_utf8_ix_for_position(p);
   }
+  XLOG_DEBUG(kTarget, "position is beyond this span, continue to next");
   const std::size_t ix = blocks.back().rich_text_utf8_ix_for_position(p);
   XLOG_DEBUG(kTarget, "last rich_text_span_layout, rich_text_utf8_ix={}", ix);
   return ix;
@@ -139,13 +167,13 @@ std::size_t RichTextLayout::rich_text_utf8_ix_for_position(Point p) const {
 std::optional<PositionResult> RichTextLayout::position_for_rich_text_utf8_ix(std::size_t a) const {
   const auto& blocks = *m_span_layouts;
   if (blocks.empty()) return std::nullopt;
+  // Blocks follow each other in the rich text: the first whose end is at or
+  // after a is the only one that can hold it.
   const RichTextSpanLayout* chosen = &blocks.back();
-  for (const RichTextSpanLayout& block : blocks) {
-    if (block.rich_text_range.start.rich_text_utf8_ix <= a && a <= block.rich_text_range.end.rich_text_utf8_ix) {
-      chosen = &block;
-      break;
-    }
-  }
+  auto it = std::lower_bound(blocks.begin(), blocks.end(), a, [](const RichTextSpanLayout& block, std::size_t at) {
+    return block.rich_text_range.end.rich_text_utf8_ix < at;
+  });
+  if (it != blocks.end() && it->rich_text_range.start.rich_text_utf8_ix <= a) chosen = &*it;
   const loom::text::SpanLayoutState& state = *chosen->span_layout;
   const auto bounds = loom::text::span_layout_bounds(state);
   const std::size_t b = positive_difference(a, chosen->rich_text_range.start.rich_text_utf8_ix);
@@ -173,8 +201,11 @@ std::optional<PositionResult> RichTextLayout::position_for_rich_text_utf8_ix(std
 
 std::optional<SpanLink> RichTextLayout::span_link_at(Point p) const {
   bool inside = false;
-  for (const RichTextSpanLayout& block : *m_span_layouts) {
-    const auto bounds = loom::text::span_layout_bounds(*block.span_layout);
+  const auto& blocks = *m_span_layouts;
+  for (std::size_t i = first_block_reaching(p.y.value); i < blocks.size(); ++i) {
+    // No block from here on reaches up to p.
+    if (gt(m_block_index->top_from[i], p.y.value)) break;
+    const auto bounds = loom::text::span_layout_bounds(*blocks[i].span_layout);
     const auto corner = bounds.bottom_right();
     if (ge(p.x.value, bounds.origin.x.value) && ge(p.y.value, bounds.origin.y.value) && le(p.x.value, corner.x.value) &&
         le(p.y.value, corner.y.value)) {

@@ -71,11 +71,24 @@ class RichTextLayout {
   template <class Key>
   std::size_t search(std::size_t at, Key key) const;
 
+  // Over the blocks' bounds as laid out when the layout was built: the
+  // greatest bottom up to each block, the least top and greatest right edge
+  // from each block on. They keep the searches of the first block below or
+  // under a point logarithmic while they answer as the walks in order do.
+  struct BlockIndex {
+    std::vector<float> bottom_so_far;
+    std::vector<float> top_from;
+    std::vector<float> right_from;
+  };
+  // The first block whose bottom is at or below y.
+  std::size_t first_block_reaching(float y) const;
+
   RichTextMarkups m_markups;
   std::shared_ptr<const std::vector<RichTextRange>> m_text_ranges;
   std::shared_ptr<const std::vector<std::size_t>> m_text_markup_ixs;
   std::shared_ptr<const std::vector<RichTextSpanLayout>> m_span_layouts;
   std::shared_ptr<const std::vector<SpanLink>> m_links;
+  std::shared_ptr<const BlockIndex> m_block_index;
 };
 
 // The range of displayed text an item names: a Text item's, or a code
