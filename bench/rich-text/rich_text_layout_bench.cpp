@@ -123,7 +123,7 @@ LaidOutReply& laid_out() {
 void BM_StreamedReplyFramePerPiece(benchmark::State& state) {
   const std::string& text = reply();
   constexpr std::size_t kPieces = 500;
-  double slowest = 0, last = 0;
+  double slowest = 0, last = 0, total = 0;
   for (auto _ : state) {
     BenchWindow window;
     for (std::size_t piece = 1; piece <= kPieces; ++piece) {
@@ -134,10 +134,10 @@ void BM_StreamedReplyFramePerPiece(benchmark::State& state) {
       });
       last = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       slowest = std::max(slowest, last);
+      total += last;
     }
   }
-  state.counters["per_piece_ms"] = benchmark::Counter(static_cast<double>(kPieces), benchmark::Counter::kIsRate |
-                                                                                      benchmark::Counter::kInvert);
+  state.counters["per_piece_ms"] = total / kPieces;
   state.counters["slowest_ms"] = slowest;
   state.counters["last_ms"] = last;
 }

@@ -215,11 +215,18 @@ class Walk {
   std::optional<Div> box_for(const MarkupTag& tag) {
     static const std::vector<ColumnAlignment> kNoAlignments;
     const auto& b = m_builders;
-    auto plain = [&] { return b.plain_div ? b.plain_div() : column(); };
+    // Without a kit's box, a block's content goes straight into its
+    // parent's column: one layout node less per block.
+    auto plain = [&]() -> std::optional<Div> {
+      if (b.plain_div) return b.plain_div();
+      return std::nullopt;
+    };
     switch (tag.index()) {
-      case kHeading: return b.heading ? b.heading(std::get<HeadingTag>(tag).heading_level) : plain();
-      case kParagraph: return b.paragraph ? b.paragraph() : plain();
-      case kBlockquote: return b.blockquote ? b.blockquote() : plain();
+      case kHeading:
+        if (b.heading) return b.heading(std::get<HeadingTag>(tag).heading_level);
+        return plain();
+      case kParagraph: return b.paragraph ? std::optional<Div>(b.paragraph()) : plain();
+      case kBlockquote: return b.blockquote ? std::optional<Div>(b.blockquote()) : plain();
       case kTable: return b.table ? b.table(std::get<TableTag>(tag)) : column();
       case kTableHead:
       case kTableRow: {
