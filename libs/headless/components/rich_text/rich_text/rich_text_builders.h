@@ -41,8 +41,10 @@ struct RichTextBuilders {
   std::function<Div(HeadingLevel)> heading;
   // The code's laid-out text comes in; the kit frames it.
   std::function<AnyElement(const CodeBlockTag&, std::string_view code, AnyElement text)> code_block;
+  // Laid over the text of links and of inline code.
   std::optional<loom::style::TextStyleRefinement> link_text_style;
   std::optional<loom::style::TextStyleRefinement> inline_code_text_style;
+  // The whole rich text's base text style.
   std::optional<loom::style::TextStyleRefinement> text_style;
   std::function<Div(const TableTag&)> table;
   std::function<Div(const TableRowTag&, const TableTag&)> table_row;

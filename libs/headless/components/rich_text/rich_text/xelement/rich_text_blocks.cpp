@@ -49,6 +49,12 @@ class Walk {
     Frame root;
     root.tag_kind = static_cast<std::size_t>(-1);
     root.div = m_builders.block_list_container ? m_builders.block_list_container() : column();
+    if (m_builders.text_style) {
+      // NOTE: built apart first; assigning the builder's result straight
+      // back would move the box into itself.
+      Div styled = std::move(*root.div).style([&](StyleRefinement& s) { s.text.refine(*m_builders.text_style); });
+      root.div = std::move(styled);
+    }
     m_frames.push_back(std::move(root));
   }
 
