@@ -181,5 +181,25 @@ TEST_F(RichTextMouseTest, HoverRedrawsOnlyWhenTheLinkUnderThePointerChanges) {
   EXPECT_EQ(*window.renders, before + 2);
 }
 
+TEST_F(RichTextMouseTest, APressTakesTheFocusFromAnEnclosingFocusableBox) {
+  std::optional<loom::focus::FocusHandle> outer;
+  window.cx.update([&](loom::app::App& app) { outer = app.focus_handle(); });
+  xstd::SharedString text {"Hello world"};
+  window.draw([=, selection = selection](loom::window::Window&, loom::app::App&) {
+    return loom::components::div()
+        .track_focus(*outer)
+        .child(column(400, rt::RichText(ElementId::name("message"), text).text_selection(selection).into_element()))
+        .into_element();
+  });
+  window.click(5, 10);
+  bool outer_focused = true, in_context = false;
+  window.update([&](loom::window::Window& w, loom::app::App&) {
+    outer_focused = w.is_focused(*outer);
+    for (const auto& context : w.context_stack_for_focus()) in_context |= context.contains("RichText");
+  });
+  EXPECT_FALSE(outer_focused);
+  EXPECT_TRUE(in_context);
+}
+
 }  // namespace
 }  // namespace headless::tests
