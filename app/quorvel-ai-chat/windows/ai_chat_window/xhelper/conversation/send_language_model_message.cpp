@@ -73,21 +73,21 @@ bool has_in_memory_parts(const Response& event) {
   return false;
 }
 
-// The event with its in-memory file parts stored as files; a part that
-// cannot be stored drops out. Runs on the runtime.
-Task<Response> compute_response_task(Response event, std::shared_ptr<http_client::HttpClient> client,
-                                     std::filesystem::path files_dir) {
-  std::vector<ai::Part> parts;
-  for (auto& part : std::get<std::vector<ai::Part>>(*event.content)) {
-    auto write = ai::provider::write_response_part_file(std::move(part), client, files_dir);
-    auto stored = co_await write;
-    if (stored.is_error()) {
-      XLOG_ERROR(kTarget, "response file, error={}", stored.error().display_chain());
-      continue;
-    }
-    parts.push_back(std::move(stored).value());
+// The event with its in-memory file parts stored as files. A part that
+// cannot be stored fails the event with its error, and the files stored for
+// it are removed: a lost image must not pass for a complete reply. Runs on
+// the runtime.
+Task<xstd::Result<Response>> compute_response_task(Response event, std::shared_ptr<http_client::HttpClient> client,
+                                                   std::filesystem::path files_dir) {
+  ai::provider::ImageGenerationResponse stored;
+  stored.content = std::move(event.content);
+  auto store = ai::provider::compute_response_content(stored, std::move(client), std::move(files_dir));
+  auto done = co_await store;
+  if (done.is_error()) {
+    XLOG_ERROR(kTarget, "response file, error={}", done.error().display_chain());
+    co_return std::move(done).error();
   }
-  event.content = ai::Content(std::move(parts));
+  event.content = std::move(stored.content);
   co_return event;
 }
 
@@ -231,7 +231,9 @@ Task<xstd::Result<std::int64_t>> stream_response(Road road, Task<xstd::Result<Re
       });
       if (spawned.is_error()) co_return std::move(spawned).error();
       auto work = std::move(spawned).value();
-      event = co_await work;
+      auto computed = co_await work;
+      if (computed.is_error()) co_return std::move(computed).error();
+      event = std::move(computed).value();
     }
     XLOG_DEBUG(kTarget, "response_next={}", ai::provider::xresponse::response_debug(event));
     auto snapshot = road->app.update_or_stop([&](App& app) {
