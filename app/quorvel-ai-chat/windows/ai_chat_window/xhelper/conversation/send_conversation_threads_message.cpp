@@ -1,7 +1,9 @@
 #include "windows/ai_chat_window/xhelper/conversation/send_conversation_threads_message.h"
 
 #include "db/main_db.h"
+#include "windows/ai_chat_window/xhelper/conversation/media_jobs.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_language_model_message.h"
+#include "windows/ai_chat_window/xhelper/conversation/send_media_model_message.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
 
@@ -40,11 +42,6 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
     }
     XLOG_DEBUG(kTarget, "thread_id={}", row.id);
     XLOG_DEBUG(kTarget, "provider={}", found->provider.debug());
-    if (!found->model.language()) {
-      // The image and video roads join here with their own stages.
-      XLOG_DEBUG(kTarget, "no language model, thread_id={}", row.id);
-      continue;
-    }
     MessageTaskKey key = task_manager.update(
         app, [](MessageTaskManager& manager, Context<MessageTaskManager>&) { return manager.reserve_key(); });
     xdb::sqlite::Pool pool = db::main_db::pool(app);
@@ -52,6 +49,35 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
     auto creation = xruntime::spawn_runtime(app, [pool, id = row.id, text = message_content]() mutable {
       return thread::create_user_assistant_messages(std::move(pool), id, std::move(text));
     });
+    scheduler::Task<void> outer;
+    if (!found->model.is_language_model()) {
+      SendSettings settings = send_settings(app);
+      VideoClock clock = video_clock(app);
+      settings.video_sleeper = std::move(clock.sleeper);
+      MediaRoad road {
+        .app = app.to_async(),
+        .thread = thread_entity,
+        .thread_id = row.id,
+        .model = found->model,
+        .provider = found->provider,
+        .message_content = message_content,
+        .attachments = attachments,
+        .task_manager = task_manager,
+        .key = key,
+        .assistant_message_id_cell = std::make_shared<std::optional<std::int64_t>>(),
+        .toaster = toaster,
+        .pool = pool,
+        .http_client = app.http_client(),
+        .settings = std::move(settings),
+      };
+      outer = app.foreground_executor().spawn(found->model.is_image_model()
+                                                  ? send_image_model_message(std::move(road), std::move(creation))
+                                                  : send_video_model_message(std::move(road), std::move(creation)));
+      task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
+        manager.store_task(key, std::move(outer));
+      });
+      continue;
+    }
     LanguageRoad road {
       .app = app.to_async(),
       .thread = thread_entity,
@@ -70,7 +96,7 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
       .settings = send_settings(app),
       .title = title,
     };
-    auto outer = app.foreground_executor().spawn(send_language_model_message(std::move(road), std::move(creation)));
+    outer = app.foreground_executor().spawn(send_language_model_message(std::move(road), std::move(creation)));
     task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
       manager.store_task(key, std::move(outer));
     });

@@ -3,11 +3,10 @@
 #include <utility>
 
 #include "ai/provider/stored_content.h"
-#include "ai/provider/util.h"
-#include "app/xhelper/xai/content/web_search.h"
 #include "app/xhelper/xai/language_model/request_from_message.h"
 #include "app/xhelper/xai/language_model/request_stream_task.h"
 #include "db/message/update_message.h"
+#include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
 #include "windows/ai_chat_window/xhelper/thread/message_entities.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
@@ -20,7 +19,6 @@ using ai::provider::xresponse::ProviderEventStream;
 using ai::provider::xresponse::Response;
 using loom::app::App;
 using loom::app::Context;
-using models::message::AsyncStatus;
 using models::message::Message;
 using models::thread::Thread;
 using scheduler::Task;
@@ -54,13 +52,6 @@ struct RequestOutcome {
   std::int64_t assistant_message_id { 0 };
   lm::StreamResult stream;
 };
-
-// Spawns runtime work from a UI stage; "app was released" when the
-// application is gone.
-template <class F>
-auto on_runtime(const loom::app::WeakApp& app, F f) {
-  return app.update([&](App& a) { return xruntime::spawn_runtime(a, std::move(f)); });
-}
 
 bool has_in_memory_parts(const Response& event) {
   if (!event.content || event.content->is_text()) return false;
@@ -97,38 +88,10 @@ Task<xstd::Result<MessageIds>> entry_stage(Road road, CreationTask creation) {
   if (created.is_error()) co_return std::move(created).error();
   auto messages = std::move(created).value();
   *road->assistant_message_id_cell = messages.assistant_message_id;
-  road->app.update_or_stop([&](App& app) {
-    road->task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
-      manager.bind_message(messages.assistant_message_id, road->key);
-    });
-    app.flush_effects();
-    thread::add_user_assistant_messages(app, road->thread, messages.user_message_id, messages.assistant_message_id,
-                                        std::move(messages.user_content));
-  });
-  co_return MessageIds { messages.user_message_id, messages.assistant_message_id };
-}
-
-// Stage 3: the web-search augmentation, the content and its save.
-Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString text, std::vector<thread::Attachment> attachments,
-                                                  bool search, std::shared_ptr<http_client::HttpClient> client,
-                                                  xdb::sqlite::Pool pool, SendSettings settings,
-                                                  std::int64_t user_message_id) {
-  std::vector<xstd::SharedString> links = ai::provider::collect_links(text.view());
-  if (search) {
-    auto search_task = app::xhelper::xai::content::compute_content_web_search_urls(text, client, settings.web_search);
-    auto urls = co_await search_task;
-    links.insert(links.end(), urls.begin(), urls.end());
-  }
-  auto compute = thread::compute_user_content(text, std::move(links), std::move(attachments), client, settings.files_dir);
-  auto computed = co_await compute;
-  if (computed.is_error()) co_return std::move(computed).error();
-  auto content = std::move(computed).value();
-  auto save = pool.run([user_message_id, content](xdb::sqlite::Connection& conn) {
-    return db::message::update_message_content(conn, user_message_id, content, std::nullopt);
-  });
-  auto saved = co_await save;
-  CO_TRY(std::move(saved));
-  co_return content;
+  MessageIds ids { messages.user_message_id, messages.assistant_message_id };
+  road->app.update_or_stop(
+      [&](App& app) { enter_reply(app, road->task_manager, road->key, road->thread, std::move(messages)); });
+  co_return ids;
 }
 
 Task<xstd::Result<UserContent>> user_content_task(Road road, Task<xstd::Result<MessageIds>> previous) {
@@ -265,16 +228,7 @@ Task<xstd::Result<std::int64_t>> stream_response(Road road, Task<xstd::Result<Re
 Task<xstd::Result<std::int64_t>> finish_response(Road road, Task<xstd::Result<std::int64_t>> previous) {
   auto result = co_await previous;
   if (auto id = *road->assistant_message_id_cell) {
-    road->app.update_or_stop([&](App& app) {
-      road->thread.update(app, [&](Thread& t, Context<Thread>&) {
-        if (auto found = thread::find_message_entity(app, t.message_vec_entity, *id)) {
-          found->update(app, [](Message& m, Context<Message>& cx) {
-            m.async_status = AsyncStatus::succeeded();
-            cx.notify();
-          });
-        }
-      });
-    });
+    road->app.update_or_stop([&](App& app) { mark_reply_succeeded(app, road->thread, *id); });
   }
   co_return result;
 }

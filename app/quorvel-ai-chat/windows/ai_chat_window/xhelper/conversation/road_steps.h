@@ -1,0 +1,52 @@
+#pragma once
+// The steps every road of a send shares, whatever the thread's model: the
+// reply bound to its generation key and both messages shown, the user's
+// content computed and saved, and the reply marked Succeeded at the end.
+// The roads (language, image, video) run them in this order around their
+// own request and result stages.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ai/message_content.h"
+#include "http-client/http_client.h"
+#include "loom/app/app.h"
+#include "models/thread/thread.h"
+#include "scheduler/task.h"
+#include "windows/ai_chat_window/message_task_manager.h"
+#include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
+#include "windows/ai_chat_window/xhelper/thread/compute_user_content.h"
+#include "windows/ai_chat_window/xhelper/thread/create_user_assistant_messages.h"
+#include "xdb/sqlite/pool.h"
+#include "xruntime/xruntime.h"
+#include "xstd/result.h"
+
+namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
+
+// Spawns runtime work from a UI stage; "app was released" when the
+// application is gone.
+template <class F>
+auto on_runtime(const loom::app::WeakApp& app, F f) {
+  return app.update([&](loom::app::App& a) { return xruntime::spawn_runtime(a, std::move(f)); });
+}
+
+// The created reply bound to the road's key, so that "Stop generation"
+// finds its chain, then the user and assistant messages added to the thread.
+void enter_reply(loom::app::App& app, const loom::app::Entity<MessageTaskManager>& task_manager, MessageTaskKey key,
+                 const loom::app::Entity<models::thread::Thread>& thread, thread::UserAssistantMessages messages);
+
+// The user's content: the links of the text (and web-search results when
+// `search` is set), the copied attachments and the fetched pages, saved in
+// the user's row. Runs on the runtime.
+scheduler::Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString text,
+                                                             std::vector<thread::Attachment> attachments, bool search,
+                                                             std::shared_ptr<http_client::HttpClient> client,
+                                                             xdb::sqlite::Pool pool, SendSettings settings,
+                                                             std::int64_t user_message_id);
+
+// The reply, when still in the thread, becomes Succeeded.
+void mark_reply_succeeded(loom::app::App& app, const loom::app::Entity<models::thread::Thread>& thread,
+                          std::int64_t message_id);
+
+}  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation
