@@ -136,6 +136,15 @@ struct MediaThread {
     return h->rows(id);
   }
   static bool saved(const std::vector<Message>& rows) { return rows.size() == 2 && rows[1].content; }
+  // The task id is written after the content.
+  std::vector<Message> send_and_save_with_id(std::string text) {
+    send_and_save(std::move(text));
+    EXPECT_TRUE(run_until(h->cx(), [&] {
+      auto rows = h->rows(id);
+      return rows[1].provider_message_id && !rows[1].provider_message_id->empty();
+    }));
+    return h->rows(id);
+  }
   Message reply() { return h->messages(thread).at(1); }
   void stop() {
     h->cx().update([&](App& app) {
@@ -270,7 +279,7 @@ TEST(SendVideoModelMessage, AReplicateVideoIsFollowedStoredByteForByteAndKeepsIt
                           { Reply::json(R"({"id":"pred_1","status":"processing"})"),
                             Reply::json(R"({"id":"pred_1","status":"succeeded","output":")" + t.server.url("/out/pred_1.mp4") + R"("})") });
   t.server.serve_bytes("/out/pred_1.mp4", mp4, "video/mp4", { { "Content-Disposition", "attachment; filename=\"../../evil.mp4\"" } });
-  auto rows = t.send_and_save("an owl in flight");
+  auto rows = t.send_and_save_with_id("an owl in flight");
   EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
   ASSERT_EQ(rows.size(), 2u);
   const ai::File& file = only_file(rows[1]);
@@ -364,7 +373,7 @@ TEST(SendVideoModelMessage, AKlingAIVideoIsFollowedUnderItsModelsPath) {
                   Reply::json(R"({"code":0,"message":"SUCCEED","data":{"task_id":"task_7","task_status":"succeed",)"
                               R"("task_result":{"videos":[{"id":"v","url":")" + t.server.url("/kling/v.mp4") + R"(","duration":"5"}]}}})"));
   t.server.serve_bytes("/kling/v.mp4", mp4, "video/mp4");
-  auto rows = t.send_and_save("dance");
+  auto rows = t.send_and_save_with_id("dance");
   EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
   EXPECT_EQ(read_text(std::filesystem::path(only_file(rows[1]).path.view())), mp4);
   EXPECT_EQ(rows[1].provider_message_id, std::optional<xstd::SharedString>(xstd::SharedString(std::string("task_7"))));

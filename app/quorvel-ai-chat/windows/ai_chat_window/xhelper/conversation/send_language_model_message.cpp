@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "ai/provider/stored_content.h"
 #include "app/xhelper/xai/language_model/request_from_message.h"
 #include "app/xhelper/xai/language_model/request_stream_task.h"
 #include "db/message/update_message.h"
 #include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
+#include "windows/ai_chat_window/xhelper/conversation/stream_reply.h"
 #include "windows/ai_chat_window/xhelper/thread/message_entities.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
@@ -15,8 +15,6 @@ namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 namespace {
 
 namespace lm = app::xhelper::xai::language_model;
-using ai::provider::xresponse::ProviderEventStream;
-using ai::provider::xresponse::Response;
 using loom::app::App;
 using loom::app::Context;
 using models::message::Message;
@@ -52,35 +50,6 @@ struct RequestOutcome {
   std::int64_t assistant_message_id { 0 };
   lm::StreamResult stream;
 };
-
-bool has_in_memory_parts(const Response& event) {
-  if (!event.content || event.content->is_text()) return false;
-  for (const auto& part : *event.content->parts()) {
-    if (std::holds_alternative<ai::RemoteFilePart>(part) || std::holds_alternative<ai::Base64FilePart>(part) ||
-        std::holds_alternative<ai::BytesFilePart>(part)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The event with its in-memory file parts stored as files. A part that
-// cannot be stored fails the event with its error, and the files stored for
-// it are removed: a lost image must not pass for a complete reply. Runs on
-// the runtime.
-Task<xstd::Result<Response>> compute_response_task(Response event, std::shared_ptr<http_client::HttpClient> client,
-                                                   std::filesystem::path files_dir) {
-  ai::provider::ImageGenerationResponse stored;
-  stored.content = std::move(event.content);
-  auto store = ai::provider::compute_response_content(stored, std::move(client), std::move(files_dir));
-  auto done = co_await store;
-  if (done.is_error()) {
-    XLOG_ERROR(kTarget, "response file, error={}", done.error().display_chain());
-    co_return std::move(done).error();
-  }
-  event.content = std::move(stored.content);
-  co_return event;
-}
 
 // Stage 2.
 Task<xstd::Result<MessageIds>> entry_stage(Road road, CreationTask creation) {
@@ -155,72 +124,17 @@ Task<xstd::Result<RequestOutcome>> spawn_request(Road road, Task<xstd::Result<Pr
   co_return RequestOutcome { prepared.assistant_message_id, std::move(stream) };
 }
 
-struct Snapshot {
-  std::optional<ai::Content> content;
-  std::optional<std::int64_t> token_count;
-  std::optional<xstd::SharedString> provider_message_id;
-};
-
-// The reply as it stands, or none when it is no longer in the thread.
-std::optional<Snapshot> reply_snapshot(App& app, const Road& road, std::int64_t id) {
-  auto found = thread::find_message_entity(app, road->thread.read(app).message_vec_entity, id);
-  if (!found) return std::nullopt;
-  const Message& m = found->read(app);
-  return Snapshot { m.content, m.token_count, m.provider_message_id };
-}
-
 // Stage 6.
 Task<xstd::Result<std::int64_t>> stream_response(Road road, Task<xstd::Result<RequestOutcome>> previous) {
   auto outcome_result = co_await previous;
   if (outcome_result.is_error()) co_return std::move(outcome_result).error();
   auto outcome = std::move(outcome_result).value();
-  const std::int64_t id = outcome.assistant_message_id;
-  if (outcome.stream.is_error()) {
-    std::string text = outcome.stream.error().display();
-    CO_TRY(road->app.update([&](App& app) { xtoaster::show_toast(app, road->toaster, xstd::SharedString(std::move(text))); }));
-    co_return road->thread_id;
-  }
-  std::unique_ptr<ProviderEventStream> stream = std::move(outcome.stream).value();
-  for (;;) {
-    auto next = co_await stream->next();
-    if (!next) break;
-    if (next->is_error()) co_return std::move(*next).error();
-    Response event = std::move(*next).value();
-    if (road->app.is_released()) co_return xstd::error("app was released");
-    if (has_in_memory_parts(event)) {
-      auto spawned = on_runtime(road->app, [event = std::move(event), client = road->http_client,
-                                                 dir = road->settings.files_dir]() mutable {
-        return compute_response_task(std::move(event), std::move(client), std::move(dir));
-      });
-      if (spawned.is_error()) co_return std::move(spawned).error();
-      auto work = std::move(spawned).value();
-      auto computed = co_await work;
-      if (computed.is_error()) co_return std::move(computed).error();
-      event = std::move(computed).value();
-    }
-    XLOG_DEBUG(kTarget, "response_next={}", ai::provider::xresponse::response_debug(event));
-    auto snapshot = road->app.update_or_stop([&](App& app) {
-      models::thread::apply_response_to_message(app, road->thread.read(app).message_vec_entity, id, event);
-      road->thread.update(app, [](Thread&, Context<Thread>& cx) { cx.notify(); });
-      return reply_snapshot(app, road, id);
-    });
-    if (!snapshot) continue;
-    auto save = road->pool.run([id, s = std::move(*snapshot)](xdb::sqlite::Connection& conn) -> xstd::Result<void> {
-      TRY(db::message::update_message_content(conn, id, s.content, s.token_count));
-      return db::message::update_message_provider_message_id(conn, id, s.provider_message_id);
-    });
-    auto saved = co_await save;
-    CO_TRY(std::move(saved));
-  }
-  auto snapshot = road->app.update_or_stop([&](App& app) { return reply_snapshot(app, road, id); });
-  if (snapshot) {
-    auto save = road->pool.run([id, s = std::move(*snapshot)](xdb::sqlite::Connection& conn) {
-      return db::message::update_message_content(conn, id, s.content, s.token_count);
-    });
-    auto saved = co_await save;
-    CO_TRY(std::move(saved));
-  }
-  XLOG_DEBUG(kTarget, "response_stream completed, thread_id={}", road->thread_id);
+  ReplyStreamTarget target { road->app, road->thread, road->toaster, road->pool, road->http_client,
+                             road->settings.files_dir, kTarget, true };
+  auto streaming = stream_reply(std::move(target), outcome.assistant_message_id, std::move(outcome.stream));
+  auto streamed = co_await streaming;
+  if (streamed.is_error()) co_return std::move(streamed).error();
+  if (streamed.value()) XLOG_DEBUG(kTarget, "response_stream completed, thread_id={}", road->thread_id);
   co_return road->thread_id;
 }
 
