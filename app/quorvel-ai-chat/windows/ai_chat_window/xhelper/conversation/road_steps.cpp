@@ -6,6 +6,8 @@
 #include "app/xhelper/xai/content/web_search.h"
 #include "db/message/update_message.h"
 #include "windows/ai_chat_window/xhelper/thread/message_entities.h"
+#include "xjson/debug.h"
+#include "xlog/xlog.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 
@@ -46,6 +48,14 @@ scheduler::Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString 
   auto saved = co_await save;
   CO_TRY(std::move(saved));
   co_return content;
+}
+
+void report_road_error(const loom::app::WeakApp& app, const loom::app::Entity<xtoaster::Toaster>& toaster,
+                       std::string_view target, const xstd::Error& error) {
+  std::string text = error.display();
+  XLOG_ERROR(target, "error_message={}", xjson::debug_quoted(text));
+  auto shown = app.update([&](App& a) { xtoaster::show_toast(a, toaster, xstd::SharedString(text)); });
+  if (shown.is_error()) XLOG_ERROR(target, "{}", shown.error().display());
 }
 
 void mark_reply_succeeded(App& app, const loom::app::Entity<Thread>& thread, std::int64_t message_id) {

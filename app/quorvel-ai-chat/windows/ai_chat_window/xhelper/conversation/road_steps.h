@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "ai/message_content.h"
@@ -18,6 +19,7 @@
 #include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
 #include "windows/ai_chat_window/xhelper/thread/compute_user_content.h"
 #include "windows/ai_chat_window/xhelper/thread/create_user_assistant_messages.h"
+#include "windows/xtoaster/xtoaster.h"
 #include "xdb/sqlite/pool.h"
 #include "xruntime/xruntime.h"
 #include "xstd/result.h"
@@ -44,6 +46,12 @@ scheduler::Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString 
                                                              std::shared_ptr<http_client::HttpClient> client,
                                                              xdb::sqlite::Pool pool, SendSettings settings,
                                                              std::int64_t user_message_id);
+
+// A regeneration's failure: logged at ERROR level under the road's target
+// as "error_message=" and the quoted text, then shown in a toast while the
+// application lives.
+void report_road_error(const loom::app::WeakApp& app, const loom::app::Entity<xtoaster::Toaster>& toaster,
+                       std::string_view target, const xstd::Error& error);
 
 // The reply, when still in the thread, becomes Succeeded.
 void mark_reply_succeeded(loom::app::App& app, const loom::app::Entity<models::thread::Thread>& thread,
