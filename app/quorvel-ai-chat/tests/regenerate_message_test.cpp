@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "engine_fixture.h"
+#include "video_sleepers.h"
 #include "testing/chat_completions_server.h"
 #include "testing/media_server.h"
 #include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
@@ -31,34 +32,6 @@ using testing_support::chat_chunk_line;
 using testing_support::mp4_bytes;
 using testing_support::png_bytes;
 namespace conversation = quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation;
-
-class CountingSleeper final : public ai::provider::Sleeper {
- public:
-  scheduler::Task<void> sleep(std::chrono::milliseconds) override {
-    ++count;
-    co_return;
-  }
-  std::atomic<int> count { 0 };
-};
-
-// Never wakes: the wait ends only when its task is dropped.
-class HoldingSleeper final : public ai::provider::Sleeper {
- public:
-  scheduler::Task<void> sleep(std::chrono::milliseconds) override {
-    auto [tx, rx] = scheduler::oneshot<int>();
-    {
-      std::lock_guard lock(m_mutex);
-      m_senders.push_back(std::move(tx));
-    }
-    waiting = true;
-    co_await rx;
-  }
-  std::atomic<bool> waiting { false };
-
- private:
-  std::mutex m_mutex;
-  std::vector<scheduler::Sender<int>> m_senders;
-};
 
 std::vector<std::string> entries(const std::filesystem::path& dir) {
   std::vector<std::string> out;
@@ -320,7 +293,7 @@ TEST(RegenerateMessage, AVideoIsMadeAgainInPlace) {
   EXPECT_EQ(file_bytes(rows[1]), second);
   EXPECT_EQ(file_bytes(r.h->messages(r.thread)[1]), second);
   EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
-  EXPECT_EQ(sleeper->count.load(), 3);
+  EXPECT_EQ(sleeper->waits().size(), 3u);
 }
 
 TEST(RegenerateMessage, StopGenerationDuringAVideoWaitLeavesTheAnswerClearedAndInitial) {

@@ -276,23 +276,25 @@ TEST(SendFaultsDeathTest, TheApplicationReleasedMidChainStops) {
           auto model = quorvel_ai_chat::app::app_state::find_provider_model(row.provider_id, row.model_id,
                                                                             t.h->app_state.state, app);
           conversation::LanguageRoad road {
-            // The application as the chain sees it: already gone.
-            .app = loom::app::WeakApp(std::weak_ptr<loom::app::AppCell> {}, app.background_executor(),
-                                      app.foreground_executor()),
-            .thread = t.thread,
-            .thread_id = t.id,
-            .model = model->model,
-            .provider = model->provider,
+            .send = {
+              // The application as the chain sees it: already gone.
+              .app = loom::app::WeakApp(std::weak_ptr<loom::app::AppCell> {}, app.background_executor(),
+                                        app.foreground_executor()),
+              .thread = t.thread,
+              .thread_id = t.id,
+              .model = model->model,
+              .provider = model->provider,
+              .message_content = "hi",
+              .attachments = {},
+              .task_manager = t.h->manager,
+              .key = {},
+              .assistant_message_id_cell = std::make_shared<std::optional<std::int64_t>>(),
+              .toaster = t.h->toaster,
+              .pool = t.h->db.pool,
+              .http_client = app.http_client(),
+              .settings = conversation::send_settings(app),
+            },
             .is_web_search_enabled = false,
-            .message_content = "hi",
-            .attachments = {},
-            .task_manager = t.h->manager,
-            .key = {},
-            .assistant_message_id_cell = std::make_shared<std::optional<std::int64_t>>(),
-            .toaster = t.h->toaster,
-            .pool = t.h->db.pool,
-            .http_client = app.http_client(),
-            .settings = conversation::send_settings(app),
             .title = std::nullopt,
           };
           auto creation = xruntime::spawn_runtime(app, [pool = t.h->db.pool, id = t.id]() mutable {

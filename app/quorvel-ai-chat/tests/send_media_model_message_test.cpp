@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "engine_fixture.h"
+#include "video_sleepers.h"
 #include "testing/media_server.h"
 #include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
 #include "xstd/base64.h"
@@ -24,46 +25,6 @@ using testing_support::mp4_bytes;
 using testing_support::png_bytes;
 using testing_support::Reply;
 using testing_support::ReplyStream;
-
-// Records each wait and returns at once.
-class CountingSleeper final : public ai::provider::Sleeper {
- public:
-  scheduler::Task<void> sleep(std::chrono::milliseconds duration) override {
-    {
-      std::lock_guard lock(m_mutex);
-      m_waits.push_back(duration);
-    }
-    co_return;
-  }
-  std::vector<std::chrono::milliseconds> waits() const {
-    std::lock_guard lock(m_mutex);
-    return m_waits;
-  }
-
- private:
-  mutable std::mutex m_mutex;
-  std::vector<std::chrono::milliseconds> m_waits;
-};
-
-// Never wakes: the wait ends only when its task is dropped.
-class HoldingSleeper final : public ai::provider::Sleeper {
- public:
-  scheduler::Task<void> sleep(std::chrono::milliseconds) override {
-    auto [tx, rx] = scheduler::oneshot<int>();
-    {
-      std::lock_guard lock(m_mutex);
-      m_senders.push_back(std::move(tx));
-    }
-    waiting = true;
-    co_await rx;
-    ADD_FAILURE() << "the held wait ended";
-  }
-  std::atomic<bool> waiting { false };
-
- private:
-  std::mutex m_mutex;
-  std::vector<scheduler::Sender<int>> m_senders;
-};
 
 std::vector<std::string> entries(const std::filesystem::path& dir) {
   std::vector<std::string> out;

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "ai/message_content.h"
+#include "ai/provider/model_entry.h"
+#include "ai/provider/provider.h"
 #include "http-client/http_client.h"
 #include "loom/app/app.h"
 #include "models/thread/thread.h"
@@ -25,6 +28,28 @@
 #include "xstd/result.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
+
+// What every road of a send is given: the thread and its model, the
+// message, the generation key, and where to write.
+struct SendRoad {
+  loom::app::WeakApp app;
+  loom::app::Entity<models::thread::Thread> thread;
+  std::int64_t thread_id { 0 };
+  ai::provider::ModelEntry model;
+  ai::provider::Provider provider;
+  xstd::SharedString message_content;
+  std::vector<thread::Attachment> attachments;
+  loom::app::Entity<MessageTaskManager> task_manager;
+  MessageTaskKey key;
+  // Filled by the entry step; the finishing step finds the reply by it
+  // even when a step between failed.
+  std::shared_ptr<std::optional<std::int64_t>> assistant_message_id_cell;
+  loom::app::Entity<xtoaster::Toaster> toaster;
+  xdb::sqlite::Pool pool;
+  std::shared_ptr<http_client::HttpClient> http_client;
+  // For a video road, its sleeper is set.
+  SendSettings settings;
+};
 
 // Spawns runtime work from a UI stage; "app was released" when the
 // application is gone.

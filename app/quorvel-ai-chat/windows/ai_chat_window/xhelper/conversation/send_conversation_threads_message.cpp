@@ -49,42 +49,14 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
     auto creation = xruntime::spawn_runtime(app, [pool, id = row.id, text = message_content]() mutable {
       return thread::create_user_assistant_messages(std::move(pool), id, std::move(text));
     });
-    scheduler::Task<void> outer;
-    if (!found->model.is_language_model()) {
-      SendSettings settings = send_settings(app);
-      VideoClock clock = video_clock(app);
-      settings.video_sleeper = std::move(clock.sleeper);
-      MediaRoad road {
-        .app = app.to_async(),
-        .thread = thread_entity,
-        .thread_id = row.id,
-        .model = found->model,
-        .provider = found->provider,
-        .message_content = message_content,
-        .attachments = attachments,
-        .task_manager = task_manager,
-        .key = key,
-        .assistant_message_id_cell = std::make_shared<std::optional<std::int64_t>>(),
-        .toaster = toaster,
-        .pool = pool,
-        .http_client = app.http_client(),
-        .settings = std::move(settings),
-      };
-      outer = app.foreground_executor().spawn(found->model.is_image_model()
-                                                  ? send_image_model_message(std::move(road), std::move(creation))
-                                                  : send_video_model_message(std::move(road), std::move(creation)));
-      task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
-        manager.store_task(key, std::move(outer));
-      });
-      continue;
-    }
-    LanguageRoad road {
+    SendSettings settings = send_settings(app);
+    if (found->model.is_video_model()) settings.video_sleeper = video_clock(app).sleeper;
+    SendRoad road {
       .app = app.to_async(),
       .thread = thread_entity,
       .thread_id = row.id,
       .model = found->model,
       .provider = found->provider,
-      .is_web_search_enabled = is_web_search_enabled,
       .message_content = message_content,
       .attachments = attachments,
       .task_manager = task_manager,
@@ -93,10 +65,14 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
       .toaster = toaster,
       .pool = pool,
       .http_client = app.http_client(),
-      .settings = send_settings(app),
-      .title = title,
+      .settings = std::move(settings),
     };
-    outer = app.foreground_executor().spawn(send_language_model_message(std::move(road), std::move(creation)));
+    scheduler::Task<void> chain =
+        found->model.is_image_model()   ? send_image_model_message(std::move(road), std::move(creation))
+        : found->model.is_video_model() ? send_video_model_message(std::move(road), std::move(creation))
+                                        : send_language_model_message(LanguageRoad { std::move(road), is_web_search_enabled, title },
+                                                                      std::move(creation));
+    auto outer = app.foreground_executor().spawn(std::move(chain));
     task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
       manager.store_task(key, std::move(outer));
     });

@@ -56,10 +56,10 @@ Task<xstd::Result<MessageIds>> entry_stage(Road road, CreationTask creation) {
   auto created = co_await creation;
   if (created.is_error()) co_return std::move(created).error();
   auto messages = std::move(created).value();
-  *road->assistant_message_id_cell = messages.assistant_message_id;
+  *road->send.assistant_message_id_cell = messages.assistant_message_id;
   MessageIds ids { messages.user_message_id, messages.assistant_message_id };
-  road->app.update_or_stop(
-      [&](App& app) { enter_reply(app, road->task_manager, road->key, road->thread, std::move(messages)); });
+  road->send.app.update_or_stop(
+      [&](App& app) { enter_reply(app, road->send.task_manager, road->send.key, road->send.thread, std::move(messages)); });
   co_return ids;
 }
 
@@ -67,11 +67,11 @@ Task<xstd::Result<UserContent>> user_content_task(Road road, Task<xstd::Result<M
   auto entered = co_await previous;
   if (entered.is_error()) co_return std::move(entered).error();
   auto ids = std::move(entered).value();
-  const auto* language = road->model.language();
+  const auto* language = road->send.model.language();
   bool search = road->is_web_search_enabled && !(language && language->is_web_search_supported);
   // Plain values only: the runtime never holds an entity handle.
-  auto spawned = on_runtime(road->app, [text = road->message_content, attachments = road->attachments, search,
-                                            client = road->http_client, pool = road->pool, settings = road->settings,
+  auto spawned = on_runtime(road->send.app, [text = road->send.message_content, attachments = road->send.attachments, search,
+                                            client = road->send.http_client, pool = road->send.pool, settings = road->send.settings,
                                             user = ids.user_message_id]() mutable {
     return user_content_work(std::move(text), std::move(attachments), search, std::move(client), std::move(pool),
                              std::move(settings), user);
@@ -89,9 +89,9 @@ Task<xstd::Result<PreparedRequest>> prepare_request(Road road, Task<xstd::Result
   auto computed = co_await previous;
   if (computed.is_error()) co_return std::move(computed).error();
   auto user = std::move(computed).value();
-  auto request = road->app.update([&](App& app) {
-    thread::set_message_content(app, road->thread, user.ids.user_message_id, user.content);
-    const Thread& t = road->thread.read(app);
+  auto request = road->send.app.update([&](App& app) {
+    thread::set_message_content(app, road->send.thread, user.ids.user_message_id, user.content);
+    const Thread& t = road->send.thread.read(app);
     // The messages before the new reply: it has no content yet and takes no place.
     std::vector<const Message*> earlier;
     for (const auto& item : t.message_vec_entity.read(app)) {
@@ -99,7 +99,7 @@ Task<xstd::Result<PreparedRequest>> prepare_request(Road road, Task<xstd::Result
       if (m.id == user.ids.assistant_message_id) break;
       earlier.push_back(&m);
     }
-    return lm::request_from_message(earlier, road->model, t.row, road->is_web_search_enabled);
+    return lm::request_from_message(earlier, road->send.model, t.row, road->is_web_search_enabled);
   });
   if (request.is_error()) co_return std::move(request).error();
   auto built = std::move(request).value();
@@ -115,7 +115,7 @@ Task<xstd::Result<RequestOutcome>> spawn_request(Road road, Task<xstd::Result<Pr
   auto prepared_result = co_await previous;
   if (prepared_result.is_error()) co_return std::move(prepared_result).error();
   auto prepared = std::move(prepared_result).value();
-  auto spawned = on_runtime(road->app, [request = std::move(prepared.request), provider = road->provider]() mutable {
+  auto spawned = on_runtime(road->send.app, [request = std::move(prepared.request), provider = road->send.provider]() mutable {
     return lm::request_stream_task(std::move(request), std::move(provider));
   });
   if (spawned.is_error()) co_return std::move(spawned).error();
@@ -129,20 +129,20 @@ Task<xstd::Result<std::int64_t>> stream_response(Road road, Task<xstd::Result<Re
   auto outcome_result = co_await previous;
   if (outcome_result.is_error()) co_return std::move(outcome_result).error();
   auto outcome = std::move(outcome_result).value();
-  ReplyStreamTarget target { road->app, road->thread, road->toaster, road->pool, road->http_client,
-                             road->settings.files_dir, kTarget, true };
+  ReplyStreamTarget target { road->send.app, road->send.thread, road->send.toaster, road->send.pool, road->send.http_client,
+                             road->send.settings.files_dir, kTarget, true };
   auto streaming = stream_reply(std::move(target), outcome.assistant_message_id, std::move(outcome.stream));
   auto streamed = co_await streaming;
   if (streamed.is_error()) co_return std::move(streamed).error();
-  if (streamed.value()) XLOG_DEBUG(kTarget, "response_stream completed, thread_id={}", road->thread_id);
-  co_return road->thread_id;
+  if (streamed.value()) XLOG_DEBUG(kTarget, "response_stream completed, thread_id={}", road->send.thread_id);
+  co_return road->send.thread_id;
 }
 
 // Stage 7: the reply is Succeeded whatever came before.
 Task<xstd::Result<std::int64_t>> finish_response(Road road, Task<xstd::Result<std::int64_t>> previous) {
   auto result = co_await previous;
-  if (auto id = *road->assistant_message_id_cell) {
-    road->app.update_or_stop([&](App& app) { mark_reply_succeeded(app, road->thread, *id); });
+  if (auto id = *road->send.assistant_message_id_cell) {
+    road->send.app.update_or_stop([&](App& app) { mark_reply_succeeded(app, road->send.thread, *id); });
   }
   co_return result;
 }
@@ -153,12 +153,12 @@ Task<void> outer_task(Road road, Task<xstd::Result<std::int64_t>> previous) {
   auto result = co_await previous;
   if (result.is_error()) {
     std::string text = result.error().display();
-    auto shown = road->app.update([&](App& app) { xtoaster::show_toast(app, road->toaster, xstd::SharedString(text)); });
+    auto shown = road->send.app.update([&](App& app) { xtoaster::show_toast(app, road->send.toaster, xstd::SharedString(text)); });
     if (shown.is_error()) XLOG_ERROR(kTarget, "{}", shown.error().display());
   }
   if (!road->title) co_return;
-  road->app.update_or_stop(
-      [&](App& app) { start_title_summarising(app, *road->title, road->thread_id, road->pool); });
+  road->send.app.update_or_stop(
+      [&](App& app) { start_title_summarising(app, *road->title, road->send.thread_id, road->send.pool); });
 }
 
 }  // namespace

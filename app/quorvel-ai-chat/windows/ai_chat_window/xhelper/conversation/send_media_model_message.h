@@ -27,6 +27,7 @@
 #include "models/thread/thread.h"
 #include "scheduler/task.h"
 #include "windows/ai_chat_window/message_task_manager.h"
+#include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
 #include "windows/ai_chat_window/xhelper/thread/compute_user_content.h"
 #include "windows/ai_chat_window/xhelper/thread/create_user_assistant_messages.h"
@@ -40,23 +41,7 @@ inline constexpr std::string_view kSendImageModelTarget =
 inline constexpr std::string_view kSendVideoModelTarget =
     "quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation::send_video_model_message";
 
-struct MediaRoad {
-  loom::app::WeakApp app;
-  loom::app::Entity<models::thread::Thread> thread;
-  std::int64_t thread_id { 0 };
-  ai::provider::ModelEntry model;
-  ai::provider::Provider provider;
-  xstd::SharedString message_content;
-  std::vector<thread::Attachment> attachments;
-  loom::app::Entity<MessageTaskManager> task_manager;
-  MessageTaskKey key;
-  std::shared_ptr<std::optional<std::int64_t>> assistant_message_id_cell;
-  loom::app::Entity<xtoaster::Toaster> toaster;
-  xdb::sqlite::Pool pool;
-  std::shared_ptr<http_client::HttpClient> http_client;
-  // Its video sleeper is set (the runtime's timers when the global has none).
-  SendSettings settings;
-};
+using MediaRoad = SendRoad;
 
 using MediaCreationTask = scheduler::Task<xstd::Result<thread::UserAssistantMessages>>;
 
