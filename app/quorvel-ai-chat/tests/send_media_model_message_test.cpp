@@ -14,6 +14,7 @@
 #include "video_sleepers.h"
 #include "testing/media_server.h"
 #include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
+#include "xlog/xlog.h"
 #include "xstd/base64.h"
 
 namespace {
@@ -201,6 +202,29 @@ TEST(SendImageModelMessage, FaultsEndTheRoadWithTheirTextAndLeaveNoFile) {
       expect_failed(t, rows, toasts[0], c.what);
     }
   }
+}
+
+// The answer's save runs after the road ended; its failure is only logged,
+// and the image stays on screen.
+TEST(SendImageModelMessage, ARefusedSaveKeepsTheImageOnScreenAndIsLogged) {
+  MediaThread t(ProviderKind::OpenAI, "gpt-image-1");
+  exec(t.h->db.pool, Statement(Sql("CREATE TRIGGER refuse_answer BEFORE UPDATE OF content ON messages "
+                                   "WHEN NEW.role = 'Assistant' AND NEW.content IS NOT NULL "
+                                   "BEGIN SELECT RAISE(ABORT, 'disk refused'); END")));
+  t.server.answer("POST", "/v1/images/generations", Reply::json(R"({"data":[{"b64_json":")" +
+                                                               xstd::base64::encode(png_bytes("kept")) + R"("}]})"));
+  xlog::ScopedCapture log;
+  auto rows = t.send("a kite");
+  auto refused = [&] {
+    for (const auto& r : log.records())
+      if (r.level == xlog::scale_level(xlog::Level::Error) && r.message.find("disk refused") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(run_until(t.h->cx(), refused));
+  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
+  EXPECT_FALSE(t.h->rows(t.id)[1].content);
+  EXPECT_EQ(only_file(t.reply()).file_type, ai::FileType::Png);
+  EXPECT_EQ(t.reply().async_status, AsyncStatus::succeeded());
 }
 
 TEST(SendImageModelMessage, TwoImageThreadsMakeTwoRequestsAndTwoFiles) {
