@@ -158,6 +158,23 @@ TEST(RegenerateMessage, AFailedLanguageRequestShowsOneToastAndLeavesTheAnswerCle
   EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
 }
 
+// An error that reaches the end of a language regeneration is shown, once.
+TEST(RegenerateMessage, AReplyCutHalfWayKeepsWhatArrivedAndShowsOneToast) {
+  ChatCompletionsServer server;
+  Regenerating r;
+  r.add(ProviderKind::XAI, server.base_url());
+  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("old"), "data: [DONE]\n\n" }));
+  r.send("question");
+  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("Part one") }, ChatCompletionsScript::End::Abort));
+  auto rows = r.regenerate_and_wait(r.h->rows(r.id)[1].id);
+  auto toasts = r.h->toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_TRUE(toasts[0].starts_with("Unexpected error: error reading response body")) << toasts[0];
+  EXPECT_EQ(text_of(rows[1].content), "Part one");
+  EXPECT_EQ(text_of(r.h->messages(r.thread)[1].content), "Part one");
+  EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
+}
+
 TEST(RegenerateMessage, TheEntryGuardsLeaveTheMessageUntouched) {
   ChatCompletionsServer server;
   Regenerating r;
