@@ -6,7 +6,6 @@
 
 #include "app/xhelper/xai/content/compute_ai_content.h"
 #include "db/message/update_message.h"
-#include "loom/app/log_error.h"
 #include "windows/ai_chat_window/xhelper/conversation/media_jobs.h"
 #include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
 #include "windows/ai_chat_window/xhelper/thread/message_entities.h"
@@ -108,7 +107,7 @@ void apply_response(App& app, const Regeneration& r, Kind kind, std::optional<ai
     cx.notify();
   });
   xdb::sqlite::Pool pool = r.pool;
-  loom::app::task_detach_and_log_err(
+  detach_save_and_log_err(
       app, pool.run([id = r.message_id, content = std::move(content)](xdb::sqlite::Connection& conn) {
         return db::message::update_message_content(conn, id, content, std::nullopt);
       }));

@@ -5,6 +5,7 @@
 #include "ai/provider/util.h"
 #include "app/xhelper/xai/content/web_search.h"
 #include "db/message/update_message.h"
+#include "loom/app/log_error.h"
 #include "windows/ai_chat_window/xhelper/thread/message_entities.h"
 #include "xjson/debug.h"
 #include "xlog/xlog.h"
@@ -56,6 +57,17 @@ void report_road_error(const loom::app::WeakApp& app, const loom::app::Entity<xt
   XLOG_ERROR(target, "error_message={}", xjson::debug_quoted(text));
   auto shown = app.update([&](App& a) { xtoaster::show_toast(a, toaster, xstd::SharedString(text)); });
   if (shown.is_error()) XLOG_ERROR(target, "{}", shown.error().display());
+}
+
+namespace {
+scheduler::Task<void> await_save(scheduler::Task<xstd::Result<void>> save, std::source_location location) {
+  auto saved = co_await save;
+  if (saved.is_error()) loom::app::log_error_with_location(saved.error(), location);
+}
+}  // namespace
+
+void detach_save_and_log_err(App& app, scheduler::Task<xstd::Result<void>> save, std::source_location location) {
+  scheduler::spawn(xruntime::global_runtime(app).executor(), await_save(std::move(save), location), location).detach();
 }
 
 void mark_reply_succeeded(App& app, const loom::app::Entity<Thread>& thread, std::int64_t message_id) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,13 @@ scheduler::Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString 
 // application lives.
 void report_road_error(const loom::app::WeakApp& app, const loom::app::Entity<xtoaster::Toaster>& toaster,
                        std::string_view target, const xstd::Error& error);
+
+// A save that nothing waits for: it runs to its end on the runtime, and
+// its failure is only logged, at ERROR level under the caller's file and
+// line. No main-thread task waits for it, so a save still in flight when
+// the window goes holds nothing of the UI.
+void detach_save_and_log_err(loom::app::App& app, scheduler::Task<xstd::Result<void>> save,
+                             std::source_location location = std::source_location::current());
 
 // The reply, when still in the thread, becomes Succeeded.
 void mark_reply_succeeded(loom::app::App& app, const loom::app::Entity<models::thread::Thread>& thread,

@@ -4,7 +4,6 @@
 
 #include "app/xhelper/xai/content/compute_ai_content.h"
 #include "db/message/update_message.h"
-#include "loom/app/log_error.h"
 #include "windows/ai_chat_window/xhelper/conversation/media_jobs.h"
 #include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
 #include "windows/ai_chat_window/xhelper/thread/message_entities.h"
@@ -62,7 +61,7 @@ void apply_result(App& app, const Road& road, std::int64_t id, MediaJobResult re
     m.content = result.content;
     cx.notify();
   });
-  loom::app::task_detach_and_log_err(
+  detach_save_and_log_err(
       app, road->pool.run([id, result = std::move(result)](xdb::sqlite::Connection& conn) -> xstd::Result<void> {
         TRY(db::message::update_message_content(conn, id, result.content, std::nullopt));
         return db::message::update_message_provider_message_id(conn, id, result.provider_message_id);
