@@ -223,6 +223,20 @@ TEST(RegenerateMessage, AnImageIsMadeAgainWithOneImageOfTheFixedSize) {
   EXPECT_EQ(requests[1].body, R"({"model":"gpt-image-1","n":1,"prompt":"a lighthouse","size":"1024x1024"})");
 }
 
+TEST(RegenerateMessage, AnImageAnswerWithoutImagesLeavesTheMessageEmptyWithoutAToast) {
+  MediaServer server;
+  server.answer_in_turn("POST", "/v1/images/generations",
+                        { Reply::json(png_answer(png_bytes("first"))), Reply::json(R"({"created":1,"data":[]})") });
+  Regenerating r;
+  r.add(ProviderKind::OpenAI, server.base_url(), "gpt-image-1");
+  r.send("a lighthouse");
+  auto rows = r.regenerate_and_wait(r.h->rows(r.id)[1].id, false);
+  EXPECT_EQ(r.h->toasts(), std::vector<std::string> {});
+  EXPECT_EQ(text_of(rows[1].content), "<none>");
+  EXPECT_FALSE(r.h->messages(r.thread)[1].content);
+  EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
+}
+
 TEST(RegenerateMessage, AMediaAnswerWithoutItsUserMessageEndsWithTwoToasts) {
   struct Case {
     const char* what;

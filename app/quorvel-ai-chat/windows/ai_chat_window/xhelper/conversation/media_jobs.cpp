@@ -77,6 +77,8 @@ Task<xstd::Result<MediaJobResult>> image_generation_job(ai::provider::Provider p
   auto store = ai::provider::compute_response_content(response, std::move(client), std::move(files_dir));
   auto stored = co_await store;
   if (stored.is_error()) co_return std::move(stored).error();
+  // An answer without images is an answer without content.
+  if (response.content && response.content->parts() && response.content->parts()->empty()) response.content.reset();
   co_return MediaJobResult { std::move(response.content), std::move(response.provider_message_id) };
 }
 
