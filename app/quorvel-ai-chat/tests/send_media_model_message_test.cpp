@@ -55,8 +55,8 @@ struct MediaThread {
   std::int64_t id { 0 };
 
   MediaThread(ProviderKind kind, const char* model, std::shared_ptr<ai::provider::Sleeper> sleeper = nullptr,
-              const char* key = kEngineKey) {
-    h = std::make_unique<EngineHarness>();
+              const char* key = kEngineKey, std::shared_ptr<http_client::HttpClient> client = loopback_client()) {
+    h = std::make_unique<EngineHarness>(std::move(client));
     h->configure(kind, server.base_url(), false);
     set_key(kind, key);
     if (!sleeper) sleeper = std::make_shared<CountingSleeper>();
@@ -362,6 +362,23 @@ TEST(SendVideoModelMessage, AKlingAIVideoIsFollowedUnderItsModelsPath) {
   EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
   EXPECT_EQ(read_text(std::filesystem::path(only_file(rows[1]).path.view())), mp4);
   EXPECT_EQ(rows[1].provider_message_id, std::optional<xstd::SharedString>(xstd::SharedString(std::string("task_7"))));
+}
+
+// A video takes as long as it keeps coming: the client's overall limit
+// (here 800 ms) does not cut its download, only silence would.
+TEST(SendVideoModelMessage, AVideoDownloadOutlastsTheOverallRequestLimit) {
+  MediaThread t(ProviderKind::Replicate, "minimax/video-01", nullptr, kEngineKey, loopback_client(std::chrono::milliseconds(800)));
+  t.server.answer("POST", "/models/minimax/video-01/predictions", Reply::json(R"({"id":"p1"})", 201));
+  t.server.answer("GET", "/predictions/p1",
+                  Reply::json(R"({"id":"p1","status":"succeeded","output":")" + t.server.url("/long.mp4") + R"("})"));
+  std::vector<std::string> pieces = { mp4_bytes("start") };
+  for (int i = 0; i < 8; ++i) pieces.push_back(std::string(4096, static_cast<char>('a' + i)));
+  std::string whole;
+  for (const auto& p : pieces) whole += p;
+  t.server.answer("GET", "/long.mp4", Reply::chunks(pieces, std::chrono::milliseconds(200), false, "video/mp4"));
+  auto rows = t.send_and_save("a long take");
+  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
+  EXPECT_EQ(read_text(std::filesystem::path(only_file(rows[1]).path.view())), whole);
 }
 
 // The key goes to OpenAI's own content endpoint and nowhere else, not even
