@@ -13,6 +13,7 @@
 #include "engine_fixture.h"
 #include "video_sleepers.h"
 #include "testing/media_server.h"
+#include "windows/ai_chat_window/xhelper/conversation/send_media_model_message.h"
 #include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
 #include "xlog/xlog.h"
 #include "xstd/base64.h"
@@ -132,7 +133,10 @@ TEST(SendImageModelMessage, AnOpenAIImageIsStoredByteForByteAndReferencedByTheRe
   const std::string png = png_bytes(std::string(5000, 'i'));
   t.server.answer("POST", "/v1/images/generations",
                   Reply::json(R"({"created":1,"data":[{"b64_json":")" + xstd::base64::encode(png) + R"("}]})"));
+  xlog::ScopedCapture log;
   auto rows = t.send_and_save("a red fox");
+  EXPECT_TRUE(log.contains(quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation::kSendImageModelTarget,
+                           "request=Request { model_id: \"gpt-image-1\", content: Text(\"a red fox\"), n: 1, size: \"1024x1024\" }"));
   EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
   auto request = t.server.requests_to("POST", "/v1/images/generations").at(0);
   EXPECT_EQ(request.body, R"({"model":"gpt-image-1","n":1,"prompt":"a red fox","size":"1024x1024"})");
@@ -264,7 +268,10 @@ TEST(SendVideoModelMessage, AReplicateVideoIsFollowedStoredByteForByteAndKeepsIt
                           { Reply::json(R"({"id":"pred_1","status":"processing"})"),
                             Reply::json(R"({"id":"pred_1","status":"succeeded","output":")" + t.server.url("/out/pred_1.mp4") + R"("})") });
   t.server.serve_bytes("/out/pred_1.mp4", mp4, "video/mp4", { { "Content-Disposition", "attachment; filename=\"../../evil.mp4\"" } });
+  xlog::ScopedCapture log;
   auto rows = t.send_and_save_with_id("an owl in flight");
+  EXPECT_TRUE(log.contains(quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation::kSendVideoModelTarget,
+                           "request=Request { model_id: \"minimax/video-01\", content: Text(\"an owl in flight\"), duration: None, aspect_ratio: None }"));
   EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
   ASSERT_EQ(rows.size(), 2u);
   const ai::File& file = only_file(rows[1]);

@@ -32,36 +32,33 @@ VideoGenerationRequest video_request(xstd::SharedString model_id, ai::Content co
   return VideoGenerationRequest { std::move(model_id), std::move(content), std::nullopt, std::nullopt };
 }
 
-std::string image_request_debug(const ImageGenerationRequest& request) {
+namespace {
+// "Request { model_id: …, content: …, <third>: …, <fourth>: … }"
+template <class A, class B>
+std::string request_debug(const xstd::SharedString& model_id, const ai::Content& content, const char* third_name,
+                          const A& third, const char* fourth_name, const B& fourth) {
   std::string out;
   xjson::DebugWriter d(out);
   d.begin_record("Request");
   d.field("model_id");
-  xjson::debug(d, request.model_id);
+  xjson::debug(d, model_id);
   d.field("content");
-  xjson::debug(d, request.content);
-  d.field("n");
-  xjson::debug(d, request.n);
-  d.field("size");
-  xjson::debug(d, request.size);
+  xjson::debug(d, content);
+  d.field(third_name);
+  xjson::debug(d, third);
+  d.field(fourth_name);
+  xjson::debug(d, fourth);
   d.end_record();
   return out;
 }
+}  // namespace
+
+std::string image_request_debug(const ImageGenerationRequest& request) {
+  return request_debug(request.model_id, request.content, "n", request.n, "size", request.size);
+}
 
 std::string video_request_debug(const VideoGenerationRequest& request) {
-  std::string out;
-  xjson::DebugWriter d(out);
-  d.begin_record("Request");
-  d.field("model_id");
-  xjson::debug(d, request.model_id);
-  d.field("content");
-  xjson::debug(d, request.content);
-  d.field("duration");
-  xjson::debug(d, request.seconds);
-  d.field("aspect_ratio");
-  xjson::debug(d, request.size);
-  d.end_record();
-  return out;
+  return request_debug(request.model_id, request.content, "duration", request.seconds, "aspect_ratio", request.size);
 }
 
 // NOTE: awaited tasks are made in statements of their own, and values come
