@@ -226,6 +226,12 @@ TEST(FormEntryStyleTest, GapAndPaddingFollowTheSizeOnTheSpacingScale) {
   }
 }
 
+TEST(ContentStateBorrowDeathTest, BorrowingADialogStateTwiceStops) {
+  DialogContent content {SharedCell<dialog::DialogState>::make(), nullptr, {}, {}, std::nullopt};
+  auto first = dialog::dialog_content_state_mut(content);
+  EXPECT_DEATH((void)dialog::dialog_content_state_mut(content), "already borrowed");
+}
+
 TEST(FormEntryStyleDeathTest, AScaleWithoutTheStepStops) {
   const std::array<float, 3> space {4, 8, 12};
   EXPECT_DEATH(drawer::form_entry_style({}, false, 0, space), "space scale has no step 4");
