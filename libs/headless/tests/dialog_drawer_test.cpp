@@ -54,12 +54,18 @@ struct ModalWindow {
       PopoverAnchor a;
       a.popover_anchor_type = type;
       root.anchor = a;
-      root.trigger = popover::div_trigger<C>(loom::tests::swatch(20, 20).with_id(ElementId::name("trigger")).track_focus(outside));
+      auto b = button::Button::make(ElementId::name("trigger"));
+      b.base->base_style->size.width = loom::geometry::Length(px(20));
+      b.base->base_style->size.height = loom::geometry::Length(px(20));
+      root.trigger = popover::button_trigger<C>(std::move(b));
       root.content_builder = popover::make_content_builder<C>([this](Window&, App& app) -> std::optional<loom::entity::Entity<C>> {
         content = make(app);
         return content;
       });
-      return std::move(root).into_element();
+      return loom::components::div()
+          .child(std::move(root).into_element())
+          .child(loom::tests::swatch(5, 5).with_id(ElementId::name("outside")).track_focus(outside).into_element())
+          .into_element();
     };
     w.redraw();
     w.t.update([&](Window& win, App& app) { win.focus(outside, app); });

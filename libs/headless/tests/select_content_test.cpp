@@ -73,6 +73,14 @@ struct SelectWindow {
               item.disabled = rows[k].kind == Row::Disabled;
               item.base_style.size.width = loom::geometry::Length(px(100));
               item.base_style.size.height = loom::geometry::Length(px(20));
+              item.selected_style.emplace().push_back(loom::style::modifier([](loom::style::StyleRefinement r) {
+                r.background = loom::style::Background::solid(loom::tests::gray(0.9f));
+                return r;
+              }));
+              item.focused_style.emplace().push_back(loom::style::modifier([](loom::style::StyleRefinement r) {
+                r.background = loom::style::Background::solid(loom::tests::gray(0.2f));
+                return r;
+              }));
               if (rows[k].with_callback) {
                 item.on_click = std::make_shared<const std::function<void(const loom::components::ClickEvent&, Window&, App&)>>(
                     [this, k](const loom::components::ClickEvent&, Window&, App&) { chosen.push_back(k); });
@@ -182,6 +190,30 @@ TEST(SelectContentTest, EscapeCancelsAndAClickOnADisabledRowDoesNothing) {
   EXPECT_TRUE(capture.contains("headless::components::select::select_content::select_content",
                                "notify dismiss completed event"));
   EXPECT_EQ(s.w.focused(), s.outside.id());
+}
+
+// The grey of the quad painted at the row's top-left corner, if any.
+std::optional<float> row_fill(SelectWindow& s, std::size_t k) {
+  for (const auto& q : s.w.t.platform_window().last_scene().quads()) {
+    if (q.bounds.origin.x.value == 10 && q.bounds.origin.y.value == s.row_y(k) - 10 && q.bounds.size.height.value == 20) {
+      return q.fill.color.l;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(SelectContentTest, TheSelectedAndTheHighlightedRowTakeTheirStyles) {
+  SelectWindow s({{Row::Item}, {Row::Item}, {Row::Item}});
+  s.selected = 1;
+  s.open();
+  EXPECT_EQ(row_fill(s, 0), std::nullopt);
+  EXPECT_EQ(row_fill(s, 1), 0.9f);
+  s.w.key("down");
+  EXPECT_EQ(row_fill(s, 0), 0.2f);
+  s.w.key("down");
+  // Highlighted and selected: the selected style is applied last.
+  EXPECT_EQ(row_fill(s, 1), 0.9f);
+  EXPECT_EQ(row_fill(s, 0), std::nullopt);
 }
 
 TEST(SelectContentTest, InAWindow400PxHighTheListIsAtMost300PxHighAndScrolls) {

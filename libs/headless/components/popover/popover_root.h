@@ -18,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "headless/components/button/button.h"
 #include "headless/components/element_state_entity.h"
 #include "headless/components/popover/popover_content.h"
 #include "loom/components/any_view_render.h"
@@ -101,6 +102,18 @@ PopoverTrigger<T> div_trigger(loom::components::Div div) {
 // Logs the trigger's bounds and stores them into the placement record.
 void record_popover_trigger_bounds(const loom::entity::Entity<PopoverRootRenderer>& renderer,
                                    const loom::geometry::Bounds<loom::geometry::Pixels>& bounds, loom::app::App& app);
+
+// A trigger made of a button: the listener joins the button's mouse-down
+// listeners (a disabled button drops it with the others).
+template <PopoverContent T>
+PopoverTrigger<T> button_trigger(button::Button b) {
+  return [b = std::make_shared<button::Button>(std::move(b))](loom::entity::Entity<PopoverRootRenderer> renderer,
+                                                               ContentBuilder<T> builder) mutable {
+    if (!b->base) xstd::panic("default option value must be present");
+    b->base->mouse_down_listeners.push_back(popover_open_listener<T>(std::move(renderer), std::move(builder)));
+    return std::move(*b).into_element();
+  };
+}
 
 template <PopoverContent T>
 class PopoverRoot {
