@@ -1,6 +1,7 @@
 #include "headless/components/dialog/dialog_content.h"
 
 #include "headless/actions.h"
+#include "headless/components/popover/list_content.h"
 #include "headless/components/popover/popover_backdrop.h"
 #include "loom/components/any_view_render.h"
 #include "loom/components/empty.h"
@@ -77,12 +78,7 @@ loom::element::AnyElement DialogContent::render(Window& window, App& app) {
 }
 
 namespace dialog_content_like {
-void cancel(const loom::entity::WeakEntity<DialogContent>& content, App& app) {
-  auto strong = content.upgrade();
-  if (!strong) return;
-  XLOG_DEBUG(kLikeTarget, "cancel");
-  popover::emit_on_renderer(strong->read(app).popover, popover::PopoverEvent::dismiss(), app);
-}
+void cancel(const loom::entity::WeakEntity<DialogContent>& content, App& app) { popover::content_cancel(content, app, kLikeTarget); }
 }  // namespace dialog_content_like
 
 }  // namespace headless::components::dialog

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "headless/actions.h"
+#include "headless/components/popover/list_content.h"
 #include "headless/components/popover/popover_backdrop.h"
 #include "headless/components/sectioned_scroll_area/sectioned_scroll_area.h"
 #include "loom/components/any_view_render.h"
@@ -94,12 +95,7 @@ loom::element::AnyElement DrawerContent::render(Window& window, App& app) {
 }
 
 namespace drawer_content_like {
-void cancel(const loom::entity::WeakEntity<DrawerContent>& content, App& app) {
-  auto strong = content.upgrade();
-  if (!strong) return;
-  XLOG_DEBUG(kLikeTarget, "cancel");
-  popover::emit_on_renderer(strong->read(app).popover, popover::PopoverEvent::dismiss(), app);
-}
+void cancel(const loom::entity::WeakEntity<DrawerContent>& content, App& app) { popover::content_cancel(content, app, kLikeTarget); }
 }  // namespace drawer_content_like
 
 loom::style::StyleRefinement form_entry_style(loom::style::StyleRefinement style, bool with_gap, std::uint8_t size,

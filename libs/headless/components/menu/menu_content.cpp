@@ -1,9 +1,8 @@
 #include "headless/components/menu/menu_content.h"
 
 #include "headless/actions.h"
-#include "headless/components/popover/list_highlight.h"
+#include "headless/components/popover/list_content.h"
 #include "headless/components/popover/popover_backdrop.h"
-#include "headless/components/sectioned_scroll_area/sectioned_scroll_area.h"
 #include "loom/components/empty.h"
 #include "xlog/xlog.h"
 
@@ -24,21 +23,9 @@ void refine(loom::style::StyleRefinement& style, const StyleModifiers& list) {
   if (list) style.refine(loom::style::fold_style_modifiers(list));
 }
 
-template <class F>
-void with_menu(const loom::entity::WeakEntity<MenuContent>& content, App& app, F&& f) {
-  auto strong = content.upgrade();
-  if (!strong) return;
-  strong->update(app, [&](MenuContent& c, loom::app::Context<MenuContent>& cx) { f(c, cx); });
-}
-
 }  // namespace
 
-std::vector<bool> MenuListState::selectable() const {
-  std::vector<bool> out;
-  out.reserve(entries.size());
-  for (const auto& e : entries) out.push_back(e.selectable());
-  return out;
-}
+std::vector<bool> MenuListState::selectable() const { return popover::selectable_rows(entries); }
 
 namespace menu_content {
 MenuListStateRc new_list_state() { return SharedCell<MenuListState>::make(); }
@@ -89,7 +76,6 @@ AnyElement MenuContent::render(Window& window, App& app) {
     return std::tuple(p->focus_handle, p->placement, p->root_handle.get());
   }();
 
-  using namespace sectioned_scroll_area;
   auto self = this->self;
   StyleModifiers content_style, container_style, separator_style;
   SectionsCallback sections;
@@ -111,24 +97,10 @@ AnyElement MenuContent::render(Window& window, App& app) {
       if (e.item->color == 26) e.item->color = l->color;
     }
   }
-  SectionedScrollArea area;
-  area.style().max_size.height = loom::geometry::Length(loom::geometry::px(0.75f * window.viewport_size().height.value));
-  std::optional<loom::style::StyleRefinement> content_refinement;
-  if (content_style) content_refinement = loom::style::fold_style_modifiers(content_style);
-  auto scroll_area =
-      std::move(area)
-          .scroll_handle(scroll)
-          // NOTE: a viewport held to the area's size lets the menu take its rows' height up to the maximum.
-          .fill_parent(true)
-          .occlude()
-          .refine_style(content_refinement)
-          .key_context("MenuContent")
-          .on_action<headless::menu::SelectFirst>([self](const auto&, Window&, App& a) { menu_content_like::select_first(self, a); })
-          .on_action<headless::menu::SelectLast>([self](const auto&, Window&, App& a) { menu_content_like::select_last(self, a); })
-          .on_action<headless::menu::SelectNext>([self](const auto&, Window&, App& a) { menu_content_like::select_next(self, a); })
-          .on_action<headless::menu::SelectPrevious>([self](const auto&, Window&, App& a) { menu_content_like::select_previous(self, a); })
-          .on_action<headless::menu::Cancel>([self](const auto&, Window&, App& a) { menu_content_like::cancel(self, a); })
-          .track_focus(focus);
+  auto scroll_area = popover::list_scroll_area(
+      popover::ListActionTypes<headless::menu::SelectFirst, headless::menu::SelectLast, headless::menu::SelectNext,
+                               headless::menu::SelectPrevious, headless::menu::Cancel> {},
+      self, scroll, content_style, "MenuContent", focus, nullptr, kLikeTarget, window);
   if (sections) {
     for (auto& section : (*sections)(list, window, app)) (void)std::move(scroll_area).child(std::move(section));
   }
@@ -153,17 +125,7 @@ AnyElement MenuContent::render(Window& window, App& app) {
       if (enabled) {
         // The hover listener sits on a wrapper so that a render override gets it too.
         Div hover = loom::components::div();
-        hover.interactivity.mouse_move_listeners.push_back(
-            [self, k](const loom::window::MouseMoveEvent&, loom::window::DispatchPhase phase,
-                      const loom::window::Hitbox& hitbox, Window& w, App& a) {
-              if (phase != loom::window::DispatchPhase::Bubble || !w.is_hovered(hitbox.id)) return;
-              with_menu(self, a, [&](MenuContent& c, loom::app::Context<MenuContent>& cx) {
-                auto list = c.list->borrow_mut();
-                if (list->focused_index == k) return;
-                list->focused_index = k;
-                cx.notify();
-              });
-            });
+        hover.interactivity.mouse_move_listeners.push_back(popover::list_hover_listener(self, k, nullptr));
         hover.children.push_back(std::move(row));
         row = std::move(hover).into_element();
       }
@@ -181,54 +143,18 @@ AnyElement MenuContent::render(Window& window, App& app) {
 
 namespace menu_content_like {
 
-namespace {
-void move(const loom::entity::WeakEntity<MenuContent>& content, App& app, bool forward) {
-  bool from_end = false;
-  with_menu(content, app, [&](MenuContent& c, loom::app::Context<MenuContent>& cx) {
-    auto l = c.list->borrow_mut();
-    if (!l->focused_index) {
-      from_end = true;
-      return;
-    }
-    const auto sel = l->selectable();
-    const auto found = forward ? popover::next_selectable(sel, *l->focused_index)
-                               : popover::previous_selectable(sel, *l->focused_index);
-    if (found) {
-      l->focused_index = found;
-      cx.notify();
-    }
-  });
-  if (from_end) forward ? select_first(content, app) : select_last(content, app);
+void select_next(const loom::entity::WeakEntity<MenuContent>& content, App& app) {
+  popover::list_select_step(content, app, true, nullptr);
 }
-}  // namespace
-
-void select_next(const loom::entity::WeakEntity<MenuContent>& content, App& app) { move(content, app, true); }
-void select_previous(const loom::entity::WeakEntity<MenuContent>& content, App& app) { move(content, app, false); }
-
+void select_previous(const loom::entity::WeakEntity<MenuContent>& content, App& app) {
+  popover::list_select_step(content, app, false, nullptr);
+}
 void select_first(const loom::entity::WeakEntity<MenuContent>& content, App& app) {
-  with_menu(content, app, [&](MenuContent& c, loom::app::Context<MenuContent>& cx) {
-    auto l = c.list->borrow_mut();
-    l->focused_index = popover::first_selectable(l->selectable());
-    cx.notify();
-  });
+  popover::list_select_first(content, app, nullptr);
 }
-
-void select_last(const loom::entity::WeakEntity<MenuContent>& content, App& app) {
-  with_menu(content, app, [&](MenuContent& c, loom::app::Context<MenuContent>& cx) {
-    auto l = c.list->borrow_mut();
-    if (auto found = popover::last_selectable(l->selectable())) {
-      l->focused_index = found;
-      cx.notify();
-    }
-  });
-}
-
+void select_last(const loom::entity::WeakEntity<MenuContent>& content, App& app) { popover::list_select_last(content, app); }
 void cancel(const loom::entity::WeakEntity<MenuContent>& content, App& app) {
-  auto strong = content.upgrade();
-  if (!strong) return;
-  XLOG_DEBUG(kLikeTarget, "cancel");
-  auto state = strong->read(app).popover;
-  popover::emit_on_renderer(state, PopoverEvent::dismiss(), app);
+  popover::content_cancel(content, app, kLikeTarget);
 }
 
 }  // namespace menu_content_like

@@ -26,6 +26,10 @@ Corner mirror_horizontal(Corner c) {
   return c;
 }
 
+bool outside(float start, float length, float limit) { return start < 0 || start + length > limit; }
+
+}  // namespace
+
 Corner mirror_vertical(Corner c) {
   switch (c) {
     case Corner::TopLeft: return Corner::BottomLeft;
@@ -35,10 +39,6 @@ Corner mirror_vertical(Corner c) {
   }
   return c;
 }
-
-bool outside(float start, float length, float limit) { return start < 0 || start + length > limit; }
-
-}  // namespace
 
 Point<Pixels> anchored_box_origin(Point<Pixels> point, Corner corner, Size<Pixels> size, const FitMode& fit,
                                   Size<Pixels> viewport, Pixels client_inset) {

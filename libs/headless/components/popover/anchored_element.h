@@ -36,6 +36,9 @@ struct FitMode {
   static FitMode flip() { return {FitRule::Flip, {}}; }
 };
 
+// TopLeft and BottomLeft swap, as do TopRight and BottomRight.
+Corner mirror_vertical(Corner c);
+
 // Where the box of size `size` goes: the corner put on `point`, then the
 // fit rule inside a viewport of `viewport` with the window's client inset.
 Point<Pixels> anchored_box_origin(Point<Pixels> point, Corner corner, Size<Pixels> size, const FitMode& fit,

@@ -2,11 +2,21 @@
 // The highlight scans of list contents (menus, selects): over a row list
 // where only some rows are selectable, with no wrap-around.
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <vector>
 
 namespace headless::components::popover {
+
+// Which entries are selectable, by each entry's `selectable()`.
+template <class Entries>
+std::vector<bool> selectable_rows(const Entries& entries) {
+  std::vector<bool> out;
+  out.reserve(entries.size());
+  for (const auto& e : entries) out.push_back(e.selectable());
+  return out;
+}
 
 inline std::optional<std::size_t> first_selectable(const std::vector<bool>& selectable) {
   for (std::size_t i = 0; i < selectable.size(); ++i)

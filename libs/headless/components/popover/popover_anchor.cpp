@@ -49,16 +49,6 @@ const char* corner_name(Corner c) {
 
 bool is_top(Corner c) { return c == Corner::TopLeft || c == Corner::TopRight; }
 
-Corner vertical_opposite(Corner c) {
-  switch (c) {
-    case Corner::TopLeft: return Corner::BottomLeft;
-    case Corner::TopRight: return Corner::BottomRight;
-    case Corner::BottomLeft: return Corner::TopLeft;
-    case Corner::BottomRight: return Corner::TopRight;
-  }
-  return c;
-}
-
 loom::components::Div window_sized(loom::window::Window& window) {
   const auto viewport = window.viewport_size();
   return loom::components::div().style([&](loom::style::StyleRefinement& s) {
@@ -98,7 +88,7 @@ loom::element::AnyElement placed(const PopoverAnchor& a, loom::element::AnyEleme
     case PopoverAnchorType::Component: {
       AnchoredElement e;
       e.fit = FitMode::clamp_with_margins(loom::geometry::Edges<Pixels>::all(Pixels(8)));
-      e.attach_corner = vertical_opposite(a.component_corner);
+      e.attach_corner = mirror_vertical(a.component_corner);
       Point<Pixels> p = a.component_bounds.corner(a.component_corner);
       p.y = is_top(a.component_corner) ? p.y - g : p.y + g;
       e.attach_point = p;

@@ -1,10 +1,8 @@
 #include "headless/components/select/select_content.h"
 
 #include "headless/actions.h"
-#include "headless/components/popover/debug_format.h"
-#include "headless/components/popover/list_highlight.h"
+#include "headless/components/popover/list_content.h"
 #include "headless/components/popover/popover_backdrop.h"
-#include "headless/components/sectioned_scroll_area/sectioned_scroll_area.h"
 #include "headless/components/select/select_elements.h"
 #include "loom/components/empty.h"
 #include "xlog/xlog.h"
@@ -20,18 +18,10 @@ using loom::app::App;
 using loom::components::Div;
 using loom::element::AnyElement;
 using loom::window::Window;
-using popover::debug_index;
 using popover::PopoverEvent;
 
 void refine(loom::style::StyleRefinement& style, const StyleModifiers& list) {
   if (list) style.refine(loom::style::fold_style_modifiers(list));
-}
-
-template <class F>
-void with_list(const loom::entity::WeakEntity<SelectContent>& content, App& app, F&& f) {
-  auto strong = content.upgrade();
-  if (!strong) return;
-  strong->update(app, [&](SelectContent& c, loom::app::Context<SelectContent>& cx) { f(c, cx); });
 }
 
 AnyElement item_row(SelectItem item, std::size_t k, const loom::entity::WeakEntity<SelectContent>& self,
@@ -47,19 +37,7 @@ AnyElement item_row(SelectItem item, std::size_t k, const loom::entity::WeakEnti
           if (on_click) (*on_click)(e, w, a);
           popover::emit_on_renderer(renderer, PopoverEvent::dismiss(), a);
         });
-    row.interactivity.mouse_move_listeners.push_back(
-        [self, k](const loom::window::MouseMoveEvent&, loom::window::DispatchPhase phase, const loom::window::Hitbox& hitbox,
-                  Window& w, App& a) {
-          if (phase != loom::window::DispatchPhase::Bubble || !w.is_hovered(hitbox.id)) return;
-          with_list(self, a, [&](SelectContent& c, loom::app::Context<SelectContent>& cx) {
-            XLOG_DEBUG(kLikeTarget, "focused_ix={}", k);
-            auto list = c.list->borrow_mut();
-            // NOTE: the pointer moves often; a row already highlighted asks for no redraw.
-            if (list->focused_index == k) return;
-            list->focused_index = k;
-            cx.notify();
-          });
-        });
+    row.interactivity.mouse_move_listeners.push_back(popover::list_hover_listener(self, k, kLikeTarget));
   }
   if (item.selected) refine(style, item.selected_style);
   Div inner = loom::components::div();
@@ -75,12 +53,7 @@ AnyElement item_row(SelectItem item, std::size_t k, const loom::entity::WeakEnti
 
 }  // namespace
 
-std::vector<bool> SelectListState::selectable() const {
-  std::vector<bool> out;
-  out.reserve(entries.size());
-  for (const auto& e : entries) out.push_back(e.selectable());
-  return out;
-}
+std::vector<bool> SelectListState::selectable() const { return popover::selectable_rows(entries); }
 
 namespace select_content {
 SelectListStateRc new_list_state() { return SharedCell<SelectListState>::make(); }
@@ -106,9 +79,7 @@ AnyElement SelectContent::render(Window& window, App& app) {
     return std::tuple(p->focus_handle, p->placement, p->root_handle.get());
   }();
 
-  using namespace sectioned_scroll_area;
   auto self = this->self;
-  SectionedScrollArea area;
   StyleModifiers content_style, container_style, separator_style;
   SectionsCallback sections;
   loom::components::ScrollHandle scroll;
@@ -132,22 +103,10 @@ AnyElement SelectContent::render(Window& window, App& app) {
       if (e.item->color == 26) e.item->color = l->color;
     }
   }
-  area.style().max_size.height = loom::geometry::Length(loom::geometry::px(0.75f * window.viewport_size().height.value));
-  std::optional<loom::style::StyleRefinement> content_refinement;
-  if (content_style) content_refinement = loom::style::fold_style_modifiers(content_style);
-  auto scroll_area = std::move(area)
-                         .scroll_handle(scroll)
-                         // NOTE: a viewport held to the area's size lets the list take its rows' height up to the maximum.
-                         .fill_parent(true)
-                         .occlude()
-                         .refine_style(content_refinement)
-                         .key_context("SelectContent")
-                         .on_action<headless::select::SelectFirst>([self](const auto&, Window&, App& a) { select_content_like::select_first(self, a); })
-                         .on_action<headless::select::SelectLast>([self](const auto&, Window&, App& a) { select_content_like::select_last(self, a); })
-                         .on_action<headless::select::SelectNext>([self](const auto&, Window&, App& a) { select_content_like::select_next(self, a); })
-                         .on_action<headless::select::SelectPrevious>([self](const auto&, Window&, App& a) { select_content_like::select_previous(self, a); })
-                         .on_action<headless::select::Cancel>([self](const auto&, Window&, App& a) { select_content_like::cancel(self, a); })
-                         .track_focus(focus);
+  auto scroll_area = popover::list_scroll_area(
+      popover::ListActionTypes<headless::select::SelectFirst, headless::select::SelectLast, headless::select::SelectNext,
+                               headless::select::SelectPrevious, headless::select::Cancel> {},
+      self, scroll, content_style, "SelectContent", focus, kLikeTarget, kLikeTarget, window);
   if (sections) {
     for (auto& section : (*sections)(list, window, app)) (void)std::move(scroll_area).child(std::move(section));
   }
@@ -175,57 +134,18 @@ AnyElement SelectContent::render(Window& window, App& app) {
 
 namespace select_content_like {
 
-namespace {
-void move(const loom::entity::WeakEntity<SelectContent>& content, App& app, bool forward) {
-  bool from_end = false;
-  with_list(content, app, [&](SelectContent& c, loom::app::Context<SelectContent>& cx) {
-    auto l = c.list->borrow_mut();
-    XLOG_DEBUG(kLikeTarget, "focused_ix={}", debug_index(l->focused_index));
-    if (!l->focused_index) {
-      from_end = true;
-      return;
-    }
-    const auto sel = l->selectable();
-    const auto found = forward ? popover::next_selectable(sel, *l->focused_index)
-                               : popover::previous_selectable(sel, *l->focused_index);
-    XLOG_DEBUG(kLikeTarget, "next_focused_ix={}", debug_index(found));
-    if (found) {
-      l->focused_index = found;
-      cx.notify();
-    }
-  });
-  if (from_end) forward ? select_first(content, app) : select_last(content, app);
+void select_next(const loom::entity::WeakEntity<SelectContent>& content, App& app) {
+  popover::list_select_step(content, app, true, kLikeTarget);
 }
-}  // namespace
-
-void select_next(const loom::entity::WeakEntity<SelectContent>& content, App& app) { move(content, app, true); }
-void select_previous(const loom::entity::WeakEntity<SelectContent>& content, App& app) { move(content, app, false); }
-
+void select_previous(const loom::entity::WeakEntity<SelectContent>& content, App& app) {
+  popover::list_select_step(content, app, false, kLikeTarget);
+}
 void select_first(const loom::entity::WeakEntity<SelectContent>& content, App& app) {
-  with_list(content, app, [&](SelectContent& c, loom::app::Context<SelectContent>& cx) {
-    auto l = c.list->borrow_mut();
-    l->focused_index = popover::first_selectable(l->selectable());
-    XLOG_DEBUG(kLikeTarget, "select_first focused_ix={}", debug_index(l->focused_index));
-    cx.notify();
-  });
+  popover::list_select_first(content, app, kLikeTarget);
 }
-
-void select_last(const loom::entity::WeakEntity<SelectContent>& content, App& app) {
-  with_list(content, app, [&](SelectContent& c, loom::app::Context<SelectContent>& cx) {
-    auto l = c.list->borrow_mut();
-    if (auto found = popover::last_selectable(l->selectable())) {
-      l->focused_index = found;
-      cx.notify();
-    }
-  });
-}
-
+void select_last(const loom::entity::WeakEntity<SelectContent>& content, App& app) { popover::list_select_last(content, app); }
 void cancel(const loom::entity::WeakEntity<SelectContent>& content, App& app) {
-  auto strong = content.upgrade();
-  if (!strong) return;
-  XLOG_DEBUG(kLikeTarget, "cancel");
-  auto state = strong->read(app).popover;
-  popover::emit_on_renderer(state, PopoverEvent::dismiss(), app);
+  popover::content_cancel(content, app, kLikeTarget);
 }
 
 }  // namespace select_content_like
