@@ -36,11 +36,7 @@ loom::element::AnyElement DialogContent::render(Window& window, App& app) {
   motion_value = m.value;
   const float p = m.progress;
 
-  auto backdrop = popover::popover_backdrop_from_entity(popover::expect_root_handle(popover))
-                      .background(popover::modal_backdrop_color())
-                      .dismissing(m.dismissing)
-                      .motion_value(m.value)
-                      .into_element();
+  auto backdrop = dialog::modal_backdrop(m, popover);
   auto [focus, record] = [&] {
     auto s = popover->borrow_mut();
     return std::pair(s->focus_handle, s->placement);

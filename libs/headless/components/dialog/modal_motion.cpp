@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "headless/components/element_state_entity.h"
+#include "headless/components/popover/popover_backdrop.h"
 #include "xlog/xlog.h"
 
 namespace headless::components::dialog {
@@ -25,6 +26,14 @@ ModalMotion step_modal_motion(const loom::element::ElementId& owner, const popov
     popover::emit_on_renderer(popover, popover::PopoverEvent::dismiss_completed(), app);
   }
   return {value, progress, dismissing};
+}
+
+loom::element::AnyElement modal_backdrop(const ModalMotion& motion, const popover::PopoverContentStateRc& popover) {
+  return popover::popover_backdrop_from_entity(popover::expect_root_handle(popover))
+      .background(popover::modal_backdrop_color())
+      .dismissing(motion.dismissing)
+      .motion_value(motion.value)
+      .into_element();
 }
 
 }  // namespace headless::components::dialog

@@ -25,4 +25,7 @@ ModalMotion step_modal_motion(const loom::element::ElementId& owner, const popov
                               const popover::PopoverContentStateRc& popover, const char* target,
                               loom::window::Window& window, loom::app::App& app);
 
+// The 30 % black backdrop that fades with the value.
+loom::element::AnyElement modal_backdrop(const ModalMotion& motion, const popover::PopoverContentStateRc& popover);
+
 }  // namespace headless::components::dialog
