@@ -60,6 +60,7 @@ void Toaster::push_toast(const loom::entity::Entity<Toast>& toast, loom::app::Co
 
   XLOG_DEBUG("loom::app::app::entity", "notify_entity={}", loom::type_name<ToastElementRenderer>());
   XLOG_DEBUG("loom::app::app::entity", "notify_entity_id={}", renderer.entity_id().debug());
+  XLOG_DEBUG("loom::app::app::entity", "notify_entity_event_callbacks.len={}", app.event_listeners().key_count());
   app.subscribe<ToastElementRenderer, PopoverEvent>(
          renderer,
          [id, toaster = cx.weak_entity()](loom::entity::Entity<ToastElementRenderer>, const PopoverEvent& event, App& app) {
