@@ -199,6 +199,14 @@ TEST(DrawerContentTest, ARightDrawerSitsAgainstTheRightEdgeAndClosesAfterItsFade
   for (int i = 0; i < 12; ++i) m.w.advance(16ms);
   ASSERT_TRUE(header->has_value());
   EXPECT_FLOAT_EQ((*header)->origin.x.value, 640);
+  m.w.t.update([&](Window& win, App&) {
+    const auto& named = win.rendered_frame().named_bounds;
+    ASSERT_TRUE(named.count("drawer_content_test_id"));
+    EXPECT_FLOAT_EQ(named.at("drawer_content_test_id").origin.x.value, 640);
+    EXPECT_FLOAT_EQ(named.at("drawer_content_test_id").size.height.value, 600);
+    ASSERT_TRUE(named.count("popoever_backdrop_test_id"));
+    EXPECT_FLOAT_EQ(named.at("popoever_backdrop_test_id").size.width.value, 800);
+  });
   m.dismiss();
   m.w.frame();
   m.w.advance(75ms);

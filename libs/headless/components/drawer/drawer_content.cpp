@@ -65,6 +65,7 @@ loom::element::AnyElement DrawerContent::render(Window& window, App& app) {
   if (content_style) refinement = loom::style::fold_style_modifiers(content_style);
   auto panel = std::move(area)
                    .occlude()
+                   .debug_selector("drawer_content_test_id")
                    .refine_style(refinement)
                    .track_focus(focus)
                    .key_context("DrawerContent")

@@ -32,6 +32,7 @@ loom::element::AnyElement PopoverBackdrop::render(loom::window::Window& window, 
                                     XLOG_DEBUG(kTarget, "on click, entity_id={}", renderer.entity_id().debug());
                                     emit_on_renderer(renderer, PopoverEvent::dismiss(), app);
                                   });
+  div.interactivity.bounds_name = "popoever_backdrop_test_id";
   if (m_background) div.interactivity.base_style->background = loom::style::Background::solid(*m_background);
   if (decorator) div = (*decorator)(std::move(div), window, app);
   const auto viewport = window.viewport_size();

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <source_location>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,11 @@ class SectionedScrollArea : public Component<SectionedScrollArea> {
                                     std::source_location where = std::source_location::current()) &&;
   SectionedScrollArea&& scroll_handle(const loom::components::ScrollHandle& handle) && {
     (void)std::move(m_scroll_area).scroll_handle(handle);
+    return std::move(*this);
+  }
+  // The frame records the area's bounds under this name (for tests).
+  SectionedScrollArea&& debug_selector(std::string name) && {
+    base().interactivity.bounds_name = std::move(name);
     return std::move(*this);
   }
   SectionedScrollArea&& fill_parent(bool fill) && {
