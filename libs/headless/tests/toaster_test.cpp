@@ -238,6 +238,26 @@ TEST(ToastTest, TheCloseButtonClosesWithoutClickingWhatLiesBelow) {
   EXPECT_EQ(t.clicks_below, 1);
 }
 
+TEST(ToastTest, AWideMessageNeverPushesTheCloseButtonOutOfTheRow) {
+  ToasterWindow t(ToastPlacement::TopLeft);
+  auto a = t.make("A", std::nullopt, true);
+  t.w.with_app([&](App& app) {
+    auto s = a.read(app).state->borrow_mut();
+    s->style_modifiers.emplace().push_back(loom::style::modifier([](loom::style::StyleRefinement r) {
+      r.size.width = loom::geometry::Length(loom::geometry::px(300));
+      return r;
+    }));
+    s->content = std::make_shared<const std::function<loom::element::AnyElement(Window&, App&)>>(
+        [](Window&, App&) { return loom::tests::swatch(2000, 20).into_element(); });
+  });
+  t.push(a);
+  t.settle();
+  // The row is 300 px from x = 8; the 10 px button ends it, the text area takes the rest and clips.
+  t.w.click(8 + 300 - 5, 8 + 5);
+  EXPECT_EQ(t.clicks_below, 0);
+  EXPECT_EQ(t.w.with_app([&](App& app) { return a.read(app).state->get().last_event.kind; }), PopoverEvent::Kind::Dismiss);
+}
+
 TEST(ToastTest, ATimedToastHasNoCloseButton) {
   ToasterWindow t(ToastPlacement::TopLeft);
   t.push(t.make("A", ToastDuration {60, 0}, true));
