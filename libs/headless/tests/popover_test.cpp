@@ -187,6 +187,8 @@ TEST(PopoverPlacement, TriggerNearEachEdgeByAnchorType) {
       // Position: 5 px below the pointer, which stays 3 px from the left edge.
       {"position, left edge", T::Position, Corner::TopLeft, {{px(0), px(100)}, {px(40), px(20)}}, MouseButton::Right, 3, 110, 3, 115},
       {"position, bottom right", T::Position, Corner::TopLeft, {{px(760), px(580)}, {px(40), px(20)}}, MouseButton::Right, 790, 590, 692, 542},
+      // A shift of 0.4 px rounds to nothing.
+      {"position, fractional pointer", T::Position, Corner::TopLeft, {{px(0), px(100)}, {px(40), px(20)}}, MouseButton::Right, 3.4f, 110, 3, 115},
       {"position, bottom corner", T::Position, Corner::BottomLeft, {{px(300), px(300)}, {px(40), px(20)}}, MouseButton::Right, 310, 310, 310, 255},
       // Center: the middle of the window wherever the trigger is.
       {"center, from a corner", T::Center, Corner::TopLeft, {{px(760), px(580)}, {px(40), px(20)}}, MouseButton::Left, 780, 590, 350, 275},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "headless/components/bounds_probe.h"
 #include "headless/components/popover/popover_root.h"
 #include "headless/components/select/select_content.h"
 #include "overlay_fixture.h"
@@ -214,6 +215,40 @@ TEST(SelectContentTest, TheSelectedAndTheHighlightedRowTakeTheirStyles) {
   // Highlighted and selected: the selected style is applied last.
   EXPECT_EQ(row_fill(s, 1), 0.9f);
   EXPECT_EQ(row_fill(s, 0), std::nullopt);
+}
+
+TEST(SelectContentTest, SectionsComeFirstAndCustomRowsAreBuiltFromTheListState) {
+  SelectWindow s(std::vector<Row> {{Row::Item}, {Row::Item}});
+  s.open();
+  std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> section, custom;
+  const SelectListState* seen_state = nullptr;
+  {
+    auto l = s.list->borrow_mut();
+    l->sections = std::make_shared<const std::function<std::vector<loom::components::Div>(const SelectListStateRc&, Window&, App&)>>(
+        [&](const SelectListStateRc&, Window&, App&) {
+          std::vector<loom::components::Div> out;
+          out.push_back(loom::tests::swatch(100, 30).child(
+              BoundsProbe::over_parent([&](const auto& b, Window&, App&) { section = b; }).into_element()));
+          return out;
+        });
+    l->entries.push_back(SelectEntry::of_custom(
+        std::make_shared<const std::function<loom::element::AnyElement(const SelectListStateRc&, Window&, App&)>>(
+            [&](const SelectListStateRc& list, Window&, App&) {
+              seen_state = &*list->borrow_mut();
+              return loom::tests::swatch(100, 10)
+                  .child(BoundsProbe::over_parent([&](const auto& b, Window&, App&) { custom = b; }).into_element())
+                  .into_element();
+            })));
+  }
+  s.w.redraw();
+  s.w.frame();
+  ASSERT_TRUE(section && custom);
+  EXPECT_FLOAT_EQ(section->origin.y.value, 35);
+  EXPECT_FLOAT_EQ(custom->origin.y.value, 35 + 30 + 40);
+  EXPECT_NE(seen_state, nullptr);
+  // A custom row is not selectable: down stops on the last item.
+  s.w.key("up");
+  EXPECT_EQ(s.focused_index(), 1u);
 }
 
 TEST(SelectContentTest, InAWindow400PxHighTheListIsAtMost300PxHighAndScrolls) {
