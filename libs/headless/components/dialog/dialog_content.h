@@ -2,7 +2,7 @@
 // DialogContent: a modal box centred in the window (anchor type Center).
 // It dims the window with a 30 % black backdrop, blocks the pointer below,
 // takes the focus while open, and fades in while sliding down 2 rem on
-// opening and out while sliding on down on closing (0.15 s); it reports
+// opening, and out while sliding further down on closing (0.15 s); it reports
 // DismissCompleted only once faded out. "dialog_content::Cancel" in the
 // key context "DialogContent" closes it (no key is bound by default).
 
