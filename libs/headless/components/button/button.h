@@ -24,10 +24,29 @@
 #include "loom/components/div.h"
 #include "loom/executor/executor.h"
 #include "loom/style/style_modifiers.h"
+#include "theme/color_role.h"
+#include "theme/color_scale.h"
+#include "theme/theme.h"
 
 namespace headless::components::button {
 
 using loom::style::StyleModifiers;
+
+// The look a styled kit gives a button. A byte: values beyond the named
+// ones reach the kits as they are (9 reads as Text in both).
+enum class ButtonVariant : std::uint8_t {
+  Link = 0,       // always underlined
+  HoverLink = 1,  // underlined while hovered
+  Text = 2,
+  Classic = 3,
+  Solid = 4,
+  Soft = 5,
+  Surface = 6,
+  Outline = 7,
+  Ghost = 8,
+};
+// Sizes 1 to 4 as the bytes 0 to 3.
+enum class ButtonSize : std::uint8_t { Size1 = 0, Size2 = 1, Size3 = 2, Size4 = 3 };
 
 // The running hold task of one button, shared with its listeners.
 struct HoldState {
@@ -50,6 +69,16 @@ class Button : public loom::components::DelegatingElement {
   bool disabled { false };
   bool selected { false };
   bool icon_only { false };
+  // Appearance read by the styled kits; the headless button ignores it.
+  theme::RadiusKind radius { theme::RadiusKind::Medium };
+  float custom_radius { 0 };
+  ButtonSize size { ButtonSize::Size3 };
+  theme::ColorRole role { theme::ColorRole::Muted };
+  ButtonVariant variant { ButtonVariant::Solid };
+  theme::ScaleColor color { theme::ScaleColor::ByRole };
+  bool high_contrast { false };
+  // Absent or true: the space table; false: the condensed one.
+  std::optional<bool> spacing;
   std::optional<std::chrono::nanoseconds> hold_delay;
   std::optional<std::chrono::nanoseconds> repeat_interval;
   std::shared_ptr<HoldCallback> on_hold;

@@ -1,0 +1,45 @@
+#include "headless/components/kit_style.h"
+
+#include <memory>
+#include <string>
+
+namespace headless::components::kit_style {
+
+std::vector<loom::style::BoxShadow> with_level(std::vector<loom::style::BoxShadow> extra,
+                                               const std::vector<theme::Shadow>& level) {
+  extra.reserve(extra.size() + level.size());
+  for (const theme::Shadow& s : level) extra.push_back(box_shadow(s));
+  return extra;
+}
+
+void set_corner_radii(loom::style::StyleRefinement& r, float radius) {
+  const auto v = px_absolute(radius);
+  r.corner_radii.top_left = v;
+  r.corner_radii.top_right = v;
+  r.corner_radii.bottom_right = v;
+  r.corner_radii.bottom_left = v;
+}
+
+loom::geometry::Length px_length(float v) { return loom::geometry::Length(loom::geometry::px(v)); }
+loom::geometry::DefiniteLength px_definite(float v) { return loom::geometry::DefiniteLength(loom::geometry::px(v)); }
+
+loom::style::StyleModifier refining(loom::style::StyleRefinement refinement) {
+  return loom::style::modifier([shared = std::make_shared<const loom::style::StyleRefinement>(std::move(refinement))](
+                                   loom::style::StyleRefinement r) {
+    r.refine(*shared);
+    return r;
+  });
+}
+
+loom::components::Div icon_box(std::string_view asset_path, float side, std::optional<color::Hsla> color) {
+  loom::components::Div d;
+  d.interactivity.bounds_name = std::string(asset_path);
+  auto& s = *d.interactivity.base_style;
+  s.size.width = px_length(side);
+  s.size.height = px_length(side);
+  s.flex_shrink = 0;
+  if (color) s.text.color = hsla(*color);
+  return d;
+}
+
+}  // namespace headless::components::kit_style

@@ -1,0 +1,287 @@
+#include "radicle/components/button/button.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "headless/components/kit_style.h"
+#include "loom/app/app.h"
+
+namespace radicle::components::button {
+
+namespace {
+
+using color::Hsla;
+using loom::style::BoxShadow;
+using loom::style::StyleRefinement;
+namespace ks = headless::components::kit_style;
+
+constexpr const char* kComponentName = "radicle::components::button::button::Button";
+
+enum class Kind { Link, HoverLink, Text, Classic, Solid, Soft, Surface, Outline, Ghost };
+
+// Values beyond the named ones read as Text, as 9 does.
+Kind kind_of(ButtonVariant v) {
+  switch (v) {
+    case ButtonVariant::Link: return Kind::Link;
+    case ButtonVariant::HoverLink: return Kind::HoverLink;
+    case ButtonVariant::Classic: return Kind::Classic;
+    case ButtonVariant::Solid: return Kind::Solid;
+    case ButtonVariant::Soft: return Kind::Soft;
+    case ButtonVariant::Surface: return Kind::Surface;
+    case ButtonVariant::Outline: return Kind::Outline;
+    case ButtonVariant::Ghost: return Kind::Ghost;
+    default: return Kind::Text;
+  }
+}
+bool text_like(Kind k) { return k == Kind::Link || k == Kind::HoverLink || k == Kind::Text; }
+bool solid_like(Kind k) { return k == Kind::Classic || k == Kind::Solid; }
+
+// Sizes beyond 4 are drawn as 4.
+std::size_t size_index(ButtonSize s) { return std::min<std::size_t>(static_cast<std::size_t>(s), 3); }
+
+struct Colors {
+  const theme::ColorScale& accent;
+  const theme::ColorScale& gray;
+  const std::array<Hsla, 12>& white;
+  const std::array<Hsla, 12>& black;
+
+  Colors(const HeadlessButton& b, const theme::Theme& t)
+      : accent(theme::scale_for_color(t.scales, b.color, b.role)),
+        gray(theme::gray_scale(t.scales)),
+        white(t.scales.white_alpha),
+        black(t.scales.black_alpha) {}
+  Hsla a(int n) const { return accent.alpha_step(n); }
+  Hsla g(int n) const { return gray.alpha_step(n); }
+  Hsla w(int n) const { return white[static_cast<std::size_t>(n - 1)]; }
+};
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+void set_background(StyleRefinement& r, Hsla c) { r.background = ks::solid(c); }
+void set_shadows(StyleRefinement& r, std::vector<BoxShadow> shadows) { r.box_shadow = std::move(shadows); }
+
+void underline_once(StyleRefinement& r) {
+  if (!r.text.underline) r.text.underline = loom::style::UnderlineStyle { loom::geometry::px(1), std::nullopt, false };
+}
+
+}  // namespace
+
+Hsla high_contrast_filter(Hsla c, float contrast, float brightness, float saturation) {
+  return { c.h, clamp01(c.s * saturation), clamp01(clamp01((c.l - 0.5f) * contrast + 0.5f) * brightness), c.a };
+}
+
+StyleRefinement radicle_button_base_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  const Colors c(b, t);
+  const Kind kind = kind_of(b.variant);
+  const auto& space = b.spacing.value_or(true) ? t.space : t.condensed_space;
+  const std::size_t n = size_index(b.size);
+
+  ks::set_corner_radii(r, t.radius(b.radius, b.custom_radius));
+  r = headless::components::button::button_flex_row_center(std::move(r));
+
+  // Space steps are 1-based: size n takes height step n + 4.
+  const float side = space[n + 3];
+  r.min_size.height = ks::px_length(side);
+  r.max_size.height = ks::px_length(side);
+  if (headless::components::button::button_is_icon_only(b)) {
+    r.min_size.width = ks::px_length(side);
+    r.max_size.width = ks::px_length(side);
+  } else {
+    constexpr std::array<std::size_t, 4> kGapStep { 1, 2, 2, 3 };
+    const float pad = space[n];
+    r.padding.left = ks::px_definite(pad);
+    r.padding.right = ks::px_definite(pad);
+    const float gap = space[kGapStep[n] - 1];
+    r.gap.width = ks::px_definite(gap);
+    r.gap.height = ks::px_definite(gap);
+  }
+  constexpr std::array<std::size_t, 4> kFontStep { 1, 2, 3, 5 };
+  r.text.font_size = ks::px_absolute(t.font_sizes[kFontStep[n] - 1]);
+  r.text.white_space = loom::style::WhiteSpace::Nowrap;
+
+  const bool hc = b.high_contrast;
+  if (b.disabled) {
+    switch (kind) {
+      case Kind::Classic:
+        set_background(r, c.gray.step(2));
+        set_shadows(r, { ks::ring(c.g(4)), ks::inset(c.g(3), 0, -2, 1, 0), ks::inset(c.w(9), 0, 4, 2, -2),
+                         ks::inset(c.w(9), 0, 2, 1, -1) });
+        break;
+      case Kind::Solid:
+      case Kind::Soft: set_background(r, c.g(3)); break;
+      case Kind::Surface:
+        set_background(r, c.g(2));
+        set_shadows(r, { ks::ring(c.g(6)) });
+        break;
+      case Kind::Outline:
+        set_background(r, ks::kTransparent);
+        set_shadows(r, { ks::ring(c.g(7)) });
+        break;
+      case Kind::Ghost: set_background(r, ks::kTransparent); break;
+      default: break;
+    }
+    r.text.color = ks::hsla(c.g(8));
+    r.mouse_cursor = loom::style::CursorStyle::OperationNotAllowed;
+  } else {
+    switch (kind) {
+      case Kind::Classic:
+        set_background(r, hc ? c.accent.step(12) : c.accent.step(9));
+        set_shadows(r, { ks::ring(c.g(4)), ks::inset(c.g(3), 0, -2, 1, 0), ks::ring(c.a(9)),
+                         ks::inset(c.w(9), 0, 4, 2, -2), ks::inset(c.w(9), 0, 2, 1, -1) });
+        break;
+      case Kind::Solid: set_background(r, hc ? c.accent.step(12) : c.accent.step(9)); break;
+      case Kind::Soft: set_background(r, c.a(3)); break;
+      case Kind::Surface:
+        set_background(r, c.accent.surface);
+        set_shadows(r, { ks::ring(c.a(7)) });
+        break;
+      case Kind::Outline: set_shadows(r, { ks::ring(c.a(8)) }); break;
+      default: break;
+    }
+    if (solid_like(kind)) {
+      r.text.color = ks::hsla(hc ? c.accent.step(1) : c.accent.contrast);
+    } else {
+      r.text.color = ks::hsla(hc ? c.accent.step(12) : c.a(11));
+    }
+  }
+  if (kind == Kind::Link) underline_once(r);
+  return r;
+}
+
+StyleRefinement radicle_button_hover_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  const Colors c(b, t);
+  switch (kind_of(b.variant)) {
+    case Kind::Classic:
+    case Kind::Solid:
+      set_background(r, b.high_contrast ? high_contrast_filter(c.accent.step(12), 0.88f, 1.1f, 1.1f) : c.accent.step(10));
+      break;
+    case Kind::Soft: set_background(r, c.a(4)); break;
+    case Kind::Surface: set_shadows(r, { ks::ring(c.a(8)) }); break;
+    case Kind::Outline: set_background(r, c.a(2)); break;
+    case Kind::Ghost: set_background(r, c.a(3)); break;
+    case Kind::Link:
+      r.text.color = ks::hsla(c.a(12));
+      r.text.underline = loom::style::UnderlineStyle { loom::geometry::px(1), std::nullopt, false };
+      break;
+    case Kind::HoverLink:
+      r.text.color = ks::hsla(c.a(12));
+      r.text.underline = loom::style::UnderlineStyle { loom::geometry::px(1), std::nullopt, false };
+      r.mouse_cursor = loom::style::CursorStyle::PointingHand;
+      break;
+    case Kind::Text: r.text.color = ks::hsla(c.a(12)); break;
+  }
+  return r;
+}
+
+StyleRefinement radicle_button_pressed_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  const Colors c(b, t);
+  switch (kind_of(b.variant)) {
+    case Kind::Classic: {
+      Hsla bg = c.accent.step(9);
+      bg.a = bg.a + (1 - bg.a) * 0.3f;
+      set_background(r, bg);
+      set_shadows(r, { ks::inset(c.g(4), 0, 4, 2, -2), ks::inset(c.g(7), 0, 1, 1, 0), ks::ring(c.g(5)),
+                       ks::ring(c.a(9)), ks::inset(c.g(3), 0, 3, 2, 0), ks::ring(c.w(7)),
+                       ks::inset(c.w(5), 0, -2, 1, 0) });
+      break;
+    }
+    case Kind::Solid:
+      if (b.high_contrast) {
+        set_background(r, high_contrast_filter(c.accent.step(12), 0.82f, 1.16f, 1.2f));
+      } else {
+        Hsla bg = c.accent.step(10);
+        set_background(r, { bg.h, clamp01(bg.s * 1.1f), clamp01(bg.l * 0.92f), bg.a });
+      }
+      break;
+    case Kind::Soft: set_background(r, c.a(5)); break;
+    case Kind::Surface:
+      set_background(r, c.a(3));
+      set_shadows(r, { ks::ring(c.a(8)) });
+      break;
+    case Kind::Outline: set_background(r, c.a(3)); break;
+    case Kind::Ghost: set_background(r, c.a(4)); break;
+    default: break;
+  }
+  return r;
+}
+
+StyleRefinement radicle_button_selected_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  const Colors c(b, t);
+  switch (kind_of(b.variant)) {
+    case Kind::Classic:
+    case Kind::Solid:
+      if (b.high_contrast) {
+        set_background(r, high_contrast_filter(c.accent.step(12), 0.78f, 1.2f, 1.25f));
+      } else {
+        Hsla bg = c.accent.step(10);
+        set_background(r, { bg.h, clamp01(bg.s * 1.15f), clamp01(bg.l * 0.88f), bg.a });
+      }
+      break;
+    case Kind::Soft: set_background(r, c.a(6)); break;
+    case Kind::Surface:
+      set_background(r, c.a(4));
+      set_shadows(r, { ks::ring(c.a(8)) });
+      break;
+    case Kind::Outline: set_background(r, c.a(4)); break;
+    case Kind::Ghost: set_background(r, c.a(5)); break;
+    default: break;
+  }
+  return r;
+}
+
+StyleRefinement radicle_button_focus_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  if (b.disabled) return r;
+  const Colors c(b, t);
+  const Kind kind = kind_of(b.variant);
+  r.outline_width = ks::px_absolute(2);
+  r.outline_color = ks::hsla(c.a(8));
+  if (solid_like(kind)) {
+    r.outline_offset = ks::px_absolute(2);
+  } else if (!text_like(kind)) {
+    r.outline_offset = ks::px_absolute(-1);
+  }
+  return r;
+}
+
+HeadlessButton radicle_button_styles(HeadlessButton b, const theme::Theme& t) {
+  using loom::style::push_modifier;
+  push_modifier(b.base_modifiers, ks::refining(radicle_button_base_style({}, b, t)));
+  push_modifier(b.hover_modifiers, ks::refining(radicle_button_hover_style({}, b, t)));
+  push_modifier(b.active_modifiers, ks::refining(radicle_button_pressed_style({}, b, t)));
+  push_modifier(b.focus_modifiers, ks::refining(radicle_button_focus_style({}, b, t)));
+  push_modifier(b.selected_modifiers, ks::refining(radicle_button_selected_style({}, b, t)));
+  return b;
+}
+
+Button Button::make(loom::element::ElementId id) {
+  Button b;
+  b.button = HeadlessButton::make(std::move(id));
+  return b;
+}
+
+Button&& Button::child(loom::element::AnyElement element) && {
+  button.children.push_back(std::move(element));
+  m_last_child_is_icon = false;
+  return std::move(*this);
+}
+
+Button&& Button::icon(radix_icons::RadixIcon icon) && {
+  button.children.push_back(ks::icon_box(radix_icons::radix_icon_asset_path(icon), kIconSide).into_element());
+  m_last_child_is_icon = true;
+  return std::move(*this);
+}
+
+loom::element::AnyElement Button::into_element() && { return loom::element::make_element(std::move(*this)); }
+
+std::optional<loom::element::ElementId> Button::id() const { return loom::element::ElementId::name(kComponentName); }
+
+std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_layout(
+    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
+  const auto& theme = app.global<theme::Theme>();
+  // A lone icon child makes the button square, as its flag does.
+  if (button.base && button.children.size() == 1 && m_last_child_is_icon) button.icon_only = true;
+  HeadlessButton styled = radicle_button_styles(std::move(button), theme);
+  return layout_child(std::move(styled).into_element(), window, app);
+}
+
+}  // namespace radicle::components::button
