@@ -64,6 +64,8 @@ struct Expected {
 };
 
 inline loom::style::Hsla style_color(color::Hsla c) { return { c.h, c.s, c.l, c.a }; }
+// Opaque white, written out rather than taken from the kits.
+inline color::Hsla opaque_white() { return { 0, 0, 1, 1 }; }
 
 // Compares what the scene holds for the box at `b` (logical pixels at
 // scale 1) with `e`.
@@ -188,5 +190,25 @@ struct KitWindow {
     return out;
   }
 };
+
+}  // namespace kit_scene
+
+namespace kit_scene {
+
+// The bounds of the first quad of a size (logical pixels at scale 1).
+inline std::optional<Bounds> quad_of_size(const loom::scene::Scene& scene, float w, float h) {
+  for (const auto& q : scene.quads()) {
+    if (q.bounds.size.width.value == w && q.bounds.size.height.value == h && q.border_widths.top.value == 0) return q.bounds;
+  }
+  return std::nullopt;
+}
+// The bounds of the first box of a size that painted a quad or a shadow.
+inline std::optional<Bounds> box_of_size(const loom::scene::Scene& scene, float w, float h) {
+  if (auto q = quad_of_size(scene, w, h)) return q;
+  for (const auto& s : scene.shadows()) {
+    if (s.element_bounds.size.width.value == w && s.element_bounds.size.height.value == h) return s.element_bounds;
+  }
+  return std::nullopt;
+}
 
 }  // namespace kit_scene
