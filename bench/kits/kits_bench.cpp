@@ -37,28 +37,37 @@ void fold(const Button& b) {
   benchmark::DoNotOptimize(loom::style::fold_style_modifiers(b.selected_modifiers));
 }
 
-template <Button (*Styles)(Button, const theme::Theme&)>
+// The recipes alone, or with the five folds of layout as well.
+template <Button (*Styles)(Button, const theme::Theme&), bool kFold>
 void BM_ButtonRecipes(benchmark::State& state, std::uint8_t variant) {
   theme::Theme theme = theme::Theme::create(variant, std::nullopt, std::nullopt);
   for (auto _ : state) {
-    for (int i = 0; i < kButtons; ++i) fold(Styles(make_button(i), theme));
+    for (int i = 0; i < kButtons; ++i) {
+      Button b = Styles(make_button(i), theme);
+      if constexpr (kFold) fold(b);
+      benchmark::DoNotOptimize(b);
+    }
   }
   state.SetItemsProcessed(state.iterations() * kButtons);
 }
 
-void BM_RadicleButtons(benchmark::State& state) { BM_ButtonRecipes<radicle::components::button::radicle_button_styles>(state, 0); }
-void BM_ShadowUIButtons(benchmark::State& state) {
-  BM_ButtonRecipes<shadow_ui::components::button::shadow_ui_button_styles>(state, 1);
-}
+using radicle::components::button::radicle_button_styles;
+using shadow_ui::components::button::shadow_ui_button_styles;
+void BM_RadicleRecipes(benchmark::State& s) { BM_ButtonRecipes<radicle_button_styles, false>(s, 0); }
+void BM_ShadowUIRecipes(benchmark::State& s) { BM_ButtonRecipes<shadow_ui_button_styles, false>(s, 1); }
+void BM_RadicleRecipesAndFolds(benchmark::State& s) { BM_ButtonRecipes<radicle_button_styles, true>(s, 0); }
+void BM_ShadowUIRecipesAndFolds(benchmark::State& s) { BM_ButtonRecipes<shadow_ui_button_styles, true>(s, 1); }
 void BM_BareButtons(benchmark::State& state) {
   for (auto _ : state) {
-    for (int i = 0; i < kButtons; ++i) fold(make_button(i));
+    for (int i = 0; i < kButtons; ++i) benchmark::DoNotOptimize(make_button(i));
   }
   state.SetItemsProcessed(state.iterations() * kButtons);
 }
 
-BENCHMARK(BM_RadicleButtons)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ShadowUIButtons)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RadicleRecipes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowUIRecipes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RadicleRecipesAndFolds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowUIRecipesAndFolds)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareButtons)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

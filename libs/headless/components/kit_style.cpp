@@ -1,5 +1,6 @@
 #include "headless/components/kit_style.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,14 +23,6 @@ void set_corner_radii(loom::style::StyleRefinement& r, float radius) {
 
 loom::geometry::Length px_length(float v) { return loom::geometry::Length(loom::geometry::px(v)); }
 loom::geometry::DefiniteLength px_definite(float v) { return loom::geometry::DefiniteLength(loom::geometry::px(v)); }
-
-loom::style::StyleModifier refining(loom::style::StyleRefinement refinement) {
-  return loom::style::modifier([shared = std::make_shared<const loom::style::StyleRefinement>(std::move(refinement))](
-                                   loom::style::StyleRefinement r) {
-    r.refine(*shared);
-    return r;
-  });
-}
 
 loom::components::Div icon_box(std::string_view asset_path, float side, std::optional<color::Hsla> color) {
   loom::components::Div d;

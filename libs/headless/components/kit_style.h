@@ -4,6 +4,8 @@
 // and shadow lists, one radius on all four corners, a modifier that
 // refines with a prepared refinement.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -44,8 +46,53 @@ loom::geometry::Length px_length(float v);
 loom::geometry::DefiniteLength px_definite(float v);
 inline loom::geometry::AbsoluteLength px_absolute(float v) { return loom::geometry::AbsoluteLength(loom::geometry::px(v)); }
 
+// One allocation per modifier: the refinement and the function that
+// applies it, which holds only a pointer to it (kept inline).
+struct Refining {
+  loom::style::StyleRefinement refinement;
+  std::function<loom::style::StyleRefinement(loom::style::StyleRefinement)> apply;
+
+  struct InPlace {};
+  // `build()` gives the refinement, built in place.
+  template <class F>
+  explicit Refining(F&& build) : refinement(std::forward<F>(build)()) {
+    set_apply();
+  }
+  // `fill(refinement)` writes into an empty refinement.
+  template <class F>
+  Refining(InPlace, F&& fill) {
+    std::forward<F>(fill)(refinement);
+    set_apply();
+  }
+  Refining(const Refining&) = delete;
+  Refining& operator=(const Refining&) = delete;
+
+ private:
+  void set_apply() {
+    const loom::style::StyleRefinement* own = &refinement;
+    apply = [own](loom::style::StyleRefinement r) {
+      r.refine(*own);
+      return r;
+    };
+  }
+};
+
+// A modifier that refines what it is given with what `build()` returns.
+template <class F>
+loom::style::StyleModifier refining_built(F&& build) {
+  auto holder = std::make_shared<Refining>(std::forward<F>(build));
+  return loom::style::StyleModifier(holder, &holder->apply);
+}
+// The same with `fill(StyleRefinement&)` writing the refinement in place.
+template <class F>
+loom::style::StyleModifier refining_in_place(F&& fill) {
+  auto holder = std::make_shared<Refining>(Refining::InPlace {}, std::forward<F>(fill));
+  return loom::style::StyleModifier(holder, &holder->apply);
+}
 // A modifier that refines what it is given with `refinement`.
-loom::style::StyleModifier refining(loom::style::StyleRefinement refinement);
+inline loom::style::StyleModifier refining(loom::style::StyleRefinement refinement) {
+  return refining_built([&] { return std::move(refinement); });
+}
 
 // The box an icon of the embedded sets is drawn in: `side` square, its
 // paint in the text colour (the inherited one without `color`), its bounds recorded under the asset path.

@@ -70,14 +70,14 @@ Hsla high_contrast_filter(Hsla c, float contrast, float brightness, float satura
   return { c.h, clamp01(c.s * saturation), clamp01(clamp01((c.l - 0.5f) * contrast + 0.5f) * brightness), c.a };
 }
 
-StyleRefinement radicle_button_base_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+static void fill_base(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   const Colors c(b, t);
   const Kind kind = kind_of(b.variant);
   const auto& space = b.spacing.value_or(true) ? t.space : t.condensed_space;
   const std::size_t n = size_index(b.size);
 
   ks::set_corner_radii(r, t.radius(b.radius, b.custom_radius));
-  r = headless::components::button::button_flex_row_center(std::move(r));
+  headless::components::button::set_flex_row_center(r);
 
   // Space steps are 1-based: size n takes height step n + 4.
   const float side = space[n + 3];
@@ -145,10 +145,15 @@ StyleRefinement radicle_button_base_style(StyleRefinement r, const HeadlessButto
     }
   }
   if (kind == Kind::Link) underline_once(r);
+  return;
+}
+
+StyleRefinement radicle_button_base_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  fill_base(r, b, t);
   return r;
 }
 
-StyleRefinement radicle_button_hover_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   const Colors c(b, t);
   switch (kind_of(b.variant)) {
     case Kind::Classic:
@@ -170,10 +175,15 @@ StyleRefinement radicle_button_hover_style(StyleRefinement r, const HeadlessButt
       break;
     case Kind::Text: r.text.color = ks::hsla(c.a(12)); break;
   }
+  return;
+}
+
+StyleRefinement radicle_button_hover_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  fill_hover(r, b, t);
   return r;
 }
 
-StyleRefinement radicle_button_pressed_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   const Colors c(b, t);
   switch (kind_of(b.variant)) {
     case Kind::Classic: {
@@ -202,10 +212,15 @@ StyleRefinement radicle_button_pressed_style(StyleRefinement r, const HeadlessBu
     case Kind::Ghost: set_background(r, c.a(4)); break;
     default: break;
   }
+  return;
+}
+
+StyleRefinement radicle_button_pressed_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  fill_pressed(r, b, t);
   return r;
 }
 
-StyleRefinement radicle_button_selected_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   const Colors c(b, t);
   switch (kind_of(b.variant)) {
     case Kind::Classic:
@@ -226,11 +241,16 @@ StyleRefinement radicle_button_selected_style(StyleRefinement r, const HeadlessB
     case Kind::Ghost: set_background(r, c.a(5)); break;
     default: break;
   }
+  return;
+}
+
+StyleRefinement radicle_button_selected_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  fill_selected(r, b, t);
   return r;
 }
 
-StyleRefinement radicle_button_focus_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
-  if (b.disabled) return r;
+static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
+  if (b.disabled) return;
   const Colors c(b, t);
   const Kind kind = kind_of(b.variant);
   r.outline_width = ks::px_absolute(2);
@@ -240,16 +260,21 @@ StyleRefinement radicle_button_focus_style(StyleRefinement r, const HeadlessButt
   } else if (!text_like(kind)) {
     r.outline_offset = ks::px_absolute(-1);
   }
+  return;
+}
+
+StyleRefinement radicle_button_focus_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
+  fill_focus(r, b, t);
   return r;
 }
 
 HeadlessButton radicle_button_styles(HeadlessButton b, const theme::Theme& t) {
   using loom::style::push_modifier;
-  push_modifier(b.base_modifiers, ks::refining(radicle_button_base_style({}, b, t)));
-  push_modifier(b.hover_modifiers, ks::refining(radicle_button_hover_style({}, b, t)));
-  push_modifier(b.active_modifiers, ks::refining(radicle_button_pressed_style({}, b, t)));
-  push_modifier(b.focus_modifiers, ks::refining(radicle_button_focus_style({}, b, t)));
-  push_modifier(b.selected_modifiers, ks::refining(radicle_button_selected_style({}, b, t)));
+  push_modifier(b.base_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_base(r, b, t); }));
+  push_modifier(b.hover_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_hover(r, b, t); }));
+  push_modifier(b.active_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_pressed(r, b, t); }));
+  push_modifier(b.focus_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_focus(r, b, t); }));
+  push_modifier(b.selected_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_selected(r, b, t); }));
   return b;
 }
 

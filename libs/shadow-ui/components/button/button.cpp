@@ -74,11 +74,11 @@ float shadow_ui_radius(const Theme& t, theme::RadiusKind kind, std::size_t radiu
   return factor * t.radius_steps[radius_step - 1];
 }
 
-StyleRefinement shadow_ui_button_layout_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+static void fill_layout(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   const std::size_t n = size_index(b.size);
   ks::set_corner_radii(r, t.radius(b.radius, b.custom_radius));
   r.corner_superellipse = 0.5f;
-  r = headless::components::button::button_flex_row_center(std::move(r));
+  headless::components::button::set_flex_row_center(r);
   constexpr std::array<std::size_t, 4> kRadiusStep { 3, 3, 4, 5 };
   ks::set_corner_radii(r, shadow_ui_radius(t, b.radius, kRadiusStep[n]));
 
@@ -98,11 +98,16 @@ StyleRefinement shadow_ui_button_layout_style(StyleRefinement r, const HeadlessB
     r.gap.width = ks::px_definite(gaps[n]);
     r.gap.height = ks::px_definite(gaps[n]);
   }
+  return;
+}
+
+StyleRefinement shadow_ui_button_layout_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+  fill_layout(r, b, t);
   return r;
 }
 
-StyleRefinement shadow_ui_button_base_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
-  r = shadow_ui_button_layout_style(std::move(r), b, t);
+static void fill_base(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
+  fill_layout(r, b, t);
   const auto& s = t.polychromy();
   const Kind kind = kind_of(b.variant);
   const auto& gray = s.gray_scale;
@@ -149,10 +154,15 @@ StyleRefinement shadow_ui_button_base_style(StyleRefinement r, const HeadlessBut
   r.text.font_size = ks::px_absolute(t.font_sizes[kFontStep[size_index(b.size)] - 1]);
   r.text.white_space = loom::style::WhiteSpace::Nowrap;
   if (kind == Kind::Link && !r.text.underline) r.text.underline = one_pixel_underline();
+  return;
+}
+
+StyleRefinement shadow_ui_button_base_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+  fill_base(r, b, t);
   return r;
 }
 
-StyleRefinement shadow_ui_button_hover_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   const auto& s = t.polychromy();
   const Kind kind = kind_of(b.variant);
   if (solid_like(kind)) {
@@ -165,10 +175,15 @@ StyleRefinement shadow_ui_button_hover_style(StyleRefinement r, const HeadlessBu
     r.text.color = ks::hsla(Theme::shift_hover(s, Theme::role_text_color(s, b.role)));
     if (kind == Kind::HoverLink) r.text.underline = one_pixel_underline();
   }
+  return;
+}
+
+StyleRefinement shadow_ui_button_hover_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+  fill_hover(r, b, t);
   return r;
 }
 
-StyleRefinement shadow_ui_button_pressed_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   const auto& s = t.polychromy();
   const Kind kind = kind_of(b.variant);
   if (solid_like(kind)) {
@@ -178,10 +193,15 @@ StyleRefinement shadow_ui_button_pressed_style(StyleRefinement r, const Headless
   } else {
     r.text.color = ks::hsla(Theme::shift_pressed(s, Theme::role_text_color(s, b.role)));
   }
+  return;
+}
+
+StyleRefinement shadow_ui_button_pressed_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+  fill_pressed(r, b, t);
   return r;
 }
 
-StyleRefinement shadow_ui_button_selected_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   const auto& s = t.polychromy();
   const Kind kind = kind_of(b.variant);
   if (solid_like(kind)) {
@@ -191,10 +211,15 @@ StyleRefinement shadow_ui_button_selected_style(StyleRefinement r, const Headles
   } else {
     r.text.color = ks::hsla(Theme::shift_selected(s, Theme::role_text_color(s, b.role)));
   }
+  return;
+}
+
+StyleRefinement shadow_ui_button_selected_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+  fill_selected(r, b, t);
   return r;
 }
 
-StyleRefinement shadow_ui_focus_ring(StyleRefinement r, ColorRole role, bool disabled, const Theme& t) {
+static void fill_focus_ring(StyleRefinement& r, ColorRole role, bool disabled, const Theme& t) {
   const auto& s = t.polychromy();
   const auto& scale = disabled ? s.gray_scale : Theme::scheme_role_colors(s, role);
   r.outline_width = ks::px_absolute(2);
@@ -202,22 +227,32 @@ StyleRefinement shadow_ui_focus_ring(StyleRefinement r, ColorRole role, bool dis
   const auto zero = ks::px_absolute(0);
   r.border_widths = { zero, zero, zero, zero };
   r.box_shadow = std::vector<loom::style::BoxShadow> {};
+  return;
+}
+
+StyleRefinement shadow_ui_focus_ring(StyleRefinement r, ColorRole role, bool disabled, const Theme& t) {
+  fill_focus_ring(r, role, disabled, t);
   return r;
 }
 
-StyleRefinement shadow_ui_button_focus_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
-  r = shadow_ui_focus_ring(std::move(r), b.role, b.disabled, t);
+static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
+  fill_focus_ring(r, b.role, b.disabled, t);
   r.outline_offset = ks::px_absolute(solid_like(kind_of(b.variant)) ? 2 : -1);
+  return;
+}
+
+StyleRefinement shadow_ui_button_focus_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
+  fill_focus(r, b, t);
   return r;
 }
 
 HeadlessButton shadow_ui_button_styles(HeadlessButton b, const Theme& t) {
   using loom::style::push_modifier;
-  push_modifier(b.base_modifiers, ks::refining(shadow_ui_button_base_style({}, b, t)));
-  push_modifier(b.hover_modifiers, ks::refining(shadow_ui_button_hover_style({}, b, t)));
-  push_modifier(b.active_modifiers, ks::refining(shadow_ui_button_pressed_style({}, b, t)));
-  push_modifier(b.focus_modifiers, ks::refining(shadow_ui_button_focus_style({}, b, t)));
-  push_modifier(b.selected_modifiers, ks::refining(shadow_ui_button_selected_style({}, b, t)));
+  push_modifier(b.base_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_base(r, b, t); }));
+  push_modifier(b.hover_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_hover(r, b, t); }));
+  push_modifier(b.active_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_pressed(r, b, t); }));
+  push_modifier(b.focus_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_focus(r, b, t); }));
+  push_modifier(b.selected_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_selected(r, b, t); }));
   return b;
 }
 
