@@ -3,6 +3,8 @@
 // the defaults are those of a new headless field (Surface, size 2, Muted,
 // theme-default corners).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "theme/color_role.h"
@@ -22,5 +24,24 @@ struct FieldAppearance {
   theme::RadiusKind radius { theme::RadiusKind::ThemeDefault };
   float custom_radius { 0 };
 };
+
+// 0 to 3: larger sizes read as 3.
+constexpr std::size_t field_size_index(const FieldAppearance& f) { return f.size > 3 ? 3 : f.size; }
+
+// A text area's padding in both kits: top and bottom, left and right.
+struct AreaPadding {
+  float vertical { 0 };
+  float horizontal { 0 };
+};
+// Sizes 0 and 1: space 1 and 1.5 × space 1; size 2: 1.5 × space 1 and
+// space 2; size 3: space 2 and space 3.
+inline AreaPadding text_area_padding(const FieldAppearance& f, const std::array<float, 9>& space) {
+  switch (field_size_index(f)) {
+    case 0:
+    case 1: return { space[0], 1.5f * space[0] };
+    case 2: return { 1.5f * space[0], space[1] };
+    default: return { space[1], space[2] };
+  }
+}
 
 }  // namespace headless::components

@@ -24,6 +24,17 @@ void set_corner_radii(loom::style::StyleRefinement& r, float radius) {
 loom::geometry::Length px_length(float v) { return loom::geometry::Length(loom::geometry::px(v)); }
 loom::geometry::DefiniteLength px_definite(float v) { return loom::geometry::DefiniteLength(loom::geometry::px(v)); }
 
+void text_area_box(loom::style::StyleRefinement& r, float vertical, float horizontal, float radius) {
+  r.position = loom::style::Position::Relative;
+  r.size.width = loom::geometry::DefiniteLength::fraction(1);
+  r.size.height = loom::geometry::DefiniteLength::fraction(1);
+  r.padding.top = px_definite(vertical);
+  r.padding.bottom = px_definite(vertical);
+  r.padding.left = px_definite(horizontal);
+  r.padding.right = px_definite(horizontal);
+  set_corner_radii(r, radius);
+}
+
 loom::components::Div icon_box(std::string_view asset_path, float side, std::optional<color::Hsla> color) {
   loom::components::Div d;
   d.interactivity.bounds_name = std::string(asset_path);

@@ -94,6 +94,10 @@ inline loom::style::StyleModifier refining(loom::style::StyleRefinement refineme
   return refining_built([&] { return std::move(refinement); });
 }
 
+// A text area's box: position relative, the whole container, the padding
+// on every side and the corners.
+void text_area_box(loom::style::StyleRefinement& r, float vertical, float horizontal, float radius);
+
 // The box an icon of the embedded sets is drawn in: `side` square, its
 // paint in the text colour (the inherited one without `color`), its bounds recorded under the asset path.
 // NOTE: the framework draws no svg yet; the box holds the icon's place.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "color/color.h"
+#include "headless/components/slider/slider.h"
 #include "loom/app/app.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/tests/view_fixture.h"
@@ -209,6 +210,46 @@ inline std::optional<Bounds> box_of_size(const loom::scene::Scene& scene, float 
     if (s.element_bounds.size.width.value == w && s.element_bounds.size.height.value == h) return s.element_bounds;
   }
   return std::nullopt;
+}
+
+}  // namespace kit_scene
+
+namespace kit_scene {
+
+using Refine = std::function<loom::style::StyleRefinement(const theme::Theme&)>;
+
+// A 200 px wide field box in a 100 px high container, refined by `base`;
+// with `focus` it is focusable and takes that focus style.
+inline KitWindow::Build field_box(Refine base, Refine focus = {}) {
+  return [=](const loom::focus::FocusHandle& handle, loom::window::Window&, loom::app::App& app) {
+    const theme::Theme& t = app.global<theme::Theme>();
+    auto box = loom::components::div();
+    box.interactivity.base_style->refine(base(t));
+    box.interactivity.base_style->size.width = loom::geometry::Length(px(200));
+    if (focus) {
+      box.interactivity.tracked_focus_handle = handle;
+      box.interactivity.focus_style = std::make_unique<loom::style::StyleRefinement>(focus(t));
+    }
+    return loom::components::div()
+        .style([](loom::style::StyleRefinement& r) { r.size.height = loom::geometry::Length(px(100)); })
+        .child(std::move(box).into_element())
+        .into_element();
+  };
+}
+
+// A 200 px slider at half its range (track 200 × 8, range 100 × 8, thumb
+// 18 × 18 in both kits), dressed by `dress`.
+inline KitWindow::Build slider_box(bool disabled,
+                                   std::function<void(headless::components::slider::SliderProps&, const theme::Theme&)> dress) {
+  return [=](const loom::focus::FocusHandle&, loom::window::Window&, loom::app::App& app) {
+    auto s = headless::components::slider::Slider::make(loom::element::ElementId::name("slider"));
+    s.props.disabled = disabled;
+    dress(s.props, app.global<theme::Theme>());
+    return loom::components::div()
+        .style([](loom::style::StyleRefinement& r) { r.size.width = loom::geometry::Length(px(200)); })
+        .child(std::move(s).into_element())
+        .into_element();
+  };
 }
 
 }  // namespace kit_scene

@@ -38,18 +38,10 @@ struct Case {
   std::function<Expected(const Colors&)> track, range, thumb;
 };
 
-// A 200 px slider at half its range: track 200 × 8, range 100 × 8, thumb 18 × 18.
 KitWindow::Build slider_of(const Case& c) {
-  return [=](const loom::focus::FocusHandle&, Window&, App& app) {
-    auto s = headless::components::slider::Slider::make(ElementId::name("slider"));
-    s.props.disabled = c.disabled;
-    radicle_slider_styles(s.props, SliderAppearance { c.variant, theme::ScaleColor::ByRole, theme::ColorRole::Primary, c.high_contrast },
-                          app.global<theme::Theme>());
-    return loom::components::div()
-        .style([](loom::style::StyleRefinement& r) { r.size.width = loom::geometry::Length(kit_scene::px(200)); })
-        .child(std::move(s).into_element())
-        .into_element();
-  };
+  return kit_scene::slider_box(c.disabled, [c](SliderProps& p, const theme::Theme& t) {
+    radicle_slider_styles(p, SliderAppearance { c.variant, theme::ScaleColor::ByRole, theme::ColorRole::Primary, c.high_contrast }, t);
+  });
 }
 
 TEST(RadicleSlider, TrackRangeAndThumbOfEachVariantAndTheDisabledSlider) {

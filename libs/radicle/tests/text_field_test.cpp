@@ -19,21 +19,13 @@ using loom::style::StyleRefinement;
 using loom::window::Window;
 
 KitWindow::Build field_of(FieldAppearance f, bool focusable) {
-  return [=](const loom::focus::FocusHandle& focus, Window&, App& app) {
-    const theme::Theme& t = app.global<theme::Theme>();
-    StyleRefinement base = radicle_text_field_base_style(radicle_text_field_colors(radicle_text_field_sizing({}, f, t), f, t), f, t);
-    auto box = loom::components::div();
-    box.interactivity.base_style->refine(base);
-    box.interactivity.base_style->size.width = loom::geometry::Length(kit_scene::px(200));
-    if (focusable) {
-      box.interactivity.tracked_focus_handle = focus;
-      box.interactivity.focus_style = std::make_unique<StyleRefinement>(radicle_text_field_focus_style({}, f, t));
-    }
-    return loom::components::div()
-        .style([](StyleRefinement& r) { r.size.height = loom::geometry::Length(kit_scene::px(100)); })
-        .child(std::move(box).into_element())
-        .into_element();
-  };
+  kit_scene::Refine focus;
+  if (focusable) focus = [f](const theme::Theme& t) { return radicle_text_field_focus_style({}, f, t); };
+  return kit_scene::field_box(
+      [f](const theme::Theme& t) {
+        return radicle_text_field_base_style(radicle_text_field_colors(radicle_text_field_sizing({}, f, t), f, t), f, t);
+      },
+      focus);
 }
 
 TEST(RadicleTextField, EachVariantPaintsItsColoursAndFocusAddsTheRing) {

@@ -46,15 +46,9 @@ struct Case {
 };
 
 KitWindow::Build slider_of(const Case& c) {
-  return [=](const loom::focus::FocusHandle&, Window&, App& app) {
-    auto s = headless::components::slider::Slider::make(ElementId::name("slider"));
-    s.props.disabled = c.disabled;
-    shadow_ui_slider_styles(s.props, SliderAppearance { c.variant, ColorRole::Primary, c.high_contrast }, app.global<Theme>());
-    return loom::components::div()
-        .style([](loom::style::StyleRefinement& r) { r.size.width = loom::geometry::Length(kit_scene::px(200)); })
-        .child(std::move(s).into_element())
-        .into_element();
-  };
+  return kit_scene::slider_box(c.disabled, [c](SliderProps& p, const Theme& t) {
+    shadow_ui_slider_styles(p, SliderAppearance { c.variant, ColorRole::Primary, c.high_contrast }, t);
+  });
 }
 
 TEST(ShadowUISlider, TrackRangeAndThumbOfEachVariantAndTheDisabledSlider) {

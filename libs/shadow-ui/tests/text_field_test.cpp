@@ -23,26 +23,16 @@ using loom::window::Window;
 using theme::ColorRole;
 using theme::Theme;
 
-// A field's box of 200 px with the recipe in the order the application's
-// field takes it; the focus ring replaces what it covers while focused.
+// The recipe in the order the application's field takes it; the focus
+// ring replaces what it covers while focused.
 KitWindow::Build field_of(FieldAppearance f, bool focusable) {
-  return [=](const loom::focus::FocusHandle& focus, Window&, App& app) {
-    const Theme& t = app.global<Theme>();
-    StyleRefinement base = shadow_ui_text_field_base_style(
-        shadow_ui_text_field_colors(shadow_ui_text_field_sizing({}, f, t), f, t), f, t);
-    auto box = loom::components::div();
-    box.interactivity.base_style->refine(base);
-    box.interactivity.base_style->size.width = loom::geometry::Length(kit_scene::px(200));
-    if (focusable) {
-      box.interactivity.tracked_focus_handle = focus;
-      box.interactivity.focus_style =
-          std::make_unique<StyleRefinement>(button::shadow_ui_focus_ring({}, f.role, f.disabled, t));
-    }
-    return loom::components::div()
-        .style([](StyleRefinement& r) { r.size.height = loom::geometry::Length(kit_scene::px(100)); })
-        .child(std::move(box).into_element())
-        .into_element();
-  };
+  kit_scene::Refine focus;
+  if (focusable) focus = [f](const Theme& t) { return button::shadow_ui_focus_ring({}, f.role, f.disabled, t); };
+  return kit_scene::field_box(
+      [f](const Theme& t) {
+        return shadow_ui_text_field_base_style(shadow_ui_text_field_colors(shadow_ui_text_field_sizing({}, f, t), f, t), f, t);
+      },
+      focus);
 }
 
 TEST(ShadowUITextField, EachVariantPaintsItsColoursAndTheFocusRingEmptiesTheShadows) {

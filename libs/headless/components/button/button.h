@@ -48,6 +48,14 @@ enum class ButtonVariant : std::uint8_t {
 // Sizes 1 to 4 as the bytes 0 to 3.
 enum class ButtonSize : std::uint8_t { Size1 = 0, Size2 = 1, Size3 = 2, Size4 = 3 };
 
+// The variant as the kits draw it: bytes beyond Ghost read as Text.
+constexpr ButtonVariant kit_variant(ButtonVariant v) { return v > ButtonVariant::Ghost ? ButtonVariant::Text : v; }
+// Link, HoverLink and Text: no background.
+constexpr bool is_text_like(ButtonVariant v) { return kit_variant(v) <= ButtonVariant::Text; }
+constexpr bool is_solid_like(ButtonVariant v) { return v == ButtonVariant::Classic || v == ButtonVariant::Solid; }
+// 0 to 3: sizes beyond the fourth read as the fourth.
+constexpr std::size_t kit_size_index(ButtonSize s) { return s > ButtonSize::Size4 ? 3 : static_cast<std::size_t>(s); }
+
 // The running hold task of one button, shared with its listeners.
 struct HoldState {
   std::optional<loom::executor::Task<void>> task;

@@ -17,27 +17,10 @@ namespace ks = headless::components::kit_style;
 
 constexpr const char* kComponentName = "radicle::components::button::button::Button";
 
-enum class Kind { Link, HoverLink, Text, Classic, Solid, Soft, Surface, Outline, Ghost };
-
-// Values beyond the named ones read as Text, as 9 does.
-Kind kind_of(ButtonVariant v) {
-  switch (v) {
-    case ButtonVariant::Link: return Kind::Link;
-    case ButtonVariant::HoverLink: return Kind::HoverLink;
-    case ButtonVariant::Classic: return Kind::Classic;
-    case ButtonVariant::Solid: return Kind::Solid;
-    case ButtonVariant::Soft: return Kind::Soft;
-    case ButtonVariant::Surface: return Kind::Surface;
-    case ButtonVariant::Outline: return Kind::Outline;
-    case ButtonVariant::Ghost: return Kind::Ghost;
-    default: return Kind::Text;
-  }
-}
-bool text_like(Kind k) { return k == Kind::Link || k == Kind::HoverLink || k == Kind::Text; }
-bool solid_like(Kind k) { return k == Kind::Classic || k == Kind::Solid; }
-
-// Sizes beyond 4 are drawn as 4.
-std::size_t size_index(ButtonSize s) { return std::min<std::size_t>(static_cast<std::size_t>(s), 3); }
+using headless::components::button::is_solid_like;
+using headless::components::button::is_text_like;
+using headless::components::button::kit_size_index;
+using headless::components::button::kit_variant;
 
 struct Colors {
   const theme::ColorScale& accent;
@@ -72,9 +55,9 @@ Hsla high_contrast_filter(Hsla c, float contrast, float brightness, float satura
 
 static void fill_base(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   const Colors c(b, t);
-  const Kind kind = kind_of(b.variant);
+  const ButtonVariant kind = kit_variant(b.variant);
   const auto& space = b.spacing.value_or(true) ? t.space : t.condensed_space;
-  const std::size_t n = size_index(b.size);
+  const std::size_t n = kit_size_index(b.size);
 
   ks::set_corner_radii(r, t.radius(b.radius, b.custom_radius));
   headless::components::button::set_flex_row_center(r);
@@ -102,49 +85,49 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const theme::
   const bool hc = b.high_contrast;
   if (b.disabled) {
     switch (kind) {
-      case Kind::Classic:
+      case ButtonVariant::Classic:
         set_background(r, c.gray.step(2));
         set_shadows(r, { ks::ring(c.g(4)), ks::inset(c.g(3), 0, -2, 1, 0), ks::inset(c.w(9), 0, 4, 2, -2),
                          ks::inset(c.w(9), 0, 2, 1, -1) });
         break;
-      case Kind::Solid:
-      case Kind::Soft: set_background(r, c.g(3)); break;
-      case Kind::Surface:
+      case ButtonVariant::Solid:
+      case ButtonVariant::Soft: set_background(r, c.g(3)); break;
+      case ButtonVariant::Surface:
         set_background(r, c.g(2));
         set_shadows(r, { ks::ring(c.g(6)) });
         break;
-      case Kind::Outline:
+      case ButtonVariant::Outline:
         set_background(r, ks::kTransparent);
         set_shadows(r, { ks::ring(c.g(7)) });
         break;
-      case Kind::Ghost: set_background(r, ks::kTransparent); break;
+      case ButtonVariant::Ghost: set_background(r, ks::kTransparent); break;
       default: break;
     }
     r.text.color = ks::hsla(c.g(8));
     r.mouse_cursor = loom::style::CursorStyle::OperationNotAllowed;
   } else {
     switch (kind) {
-      case Kind::Classic:
+      case ButtonVariant::Classic:
         set_background(r, hc ? c.accent.step(12) : c.accent.step(9));
         set_shadows(r, { ks::ring(c.g(4)), ks::inset(c.g(3), 0, -2, 1, 0), ks::ring(c.a(9)),
                          ks::inset(c.w(9), 0, 4, 2, -2), ks::inset(c.w(9), 0, 2, 1, -1) });
         break;
-      case Kind::Solid: set_background(r, hc ? c.accent.step(12) : c.accent.step(9)); break;
-      case Kind::Soft: set_background(r, c.a(3)); break;
-      case Kind::Surface:
+      case ButtonVariant::Solid: set_background(r, hc ? c.accent.step(12) : c.accent.step(9)); break;
+      case ButtonVariant::Soft: set_background(r, c.a(3)); break;
+      case ButtonVariant::Surface:
         set_background(r, c.accent.surface);
         set_shadows(r, { ks::ring(c.a(7)) });
         break;
-      case Kind::Outline: set_shadows(r, { ks::ring(c.a(8)) }); break;
+      case ButtonVariant::Outline: set_shadows(r, { ks::ring(c.a(8)) }); break;
       default: break;
     }
-    if (solid_like(kind)) {
+    if (is_solid_like(kind)) {
       r.text.color = ks::hsla(hc ? c.accent.step(1) : c.accent.contrast);
     } else {
       r.text.color = ks::hsla(hc ? c.accent.step(12) : c.a(11));
     }
   }
-  if (kind == Kind::Link) underline_once(r);
+  if (kind == ButtonVariant::Link) underline_once(r);
   return;
 }
 
@@ -155,25 +138,25 @@ StyleRefinement radicle_button_base_style(StyleRefinement r, const HeadlessButto
 
 static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   const Colors c(b, t);
-  switch (kind_of(b.variant)) {
-    case Kind::Classic:
-    case Kind::Solid:
+  switch (kit_variant(b.variant)) {
+    case ButtonVariant::Classic:
+    case ButtonVariant::Solid:
       set_background(r, b.high_contrast ? high_contrast_filter(c.accent.step(12), 0.88f, 1.1f, 1.1f) : c.accent.step(10));
       break;
-    case Kind::Soft: set_background(r, c.a(4)); break;
-    case Kind::Surface: set_shadows(r, { ks::ring(c.a(8)) }); break;
-    case Kind::Outline: set_background(r, c.a(2)); break;
-    case Kind::Ghost: set_background(r, c.a(3)); break;
-    case Kind::Link:
+    case ButtonVariant::Soft: set_background(r, c.a(4)); break;
+    case ButtonVariant::Surface: set_shadows(r, { ks::ring(c.a(8)) }); break;
+    case ButtonVariant::Outline: set_background(r, c.a(2)); break;
+    case ButtonVariant::Ghost: set_background(r, c.a(3)); break;
+    case ButtonVariant::Link:
       r.text.color = ks::hsla(c.a(12));
       r.text.underline = loom::style::UnderlineStyle { loom::geometry::px(1), std::nullopt, false };
       break;
-    case Kind::HoverLink:
+    case ButtonVariant::HoverLink:
       r.text.color = ks::hsla(c.a(12));
       r.text.underline = loom::style::UnderlineStyle { loom::geometry::px(1), std::nullopt, false };
       r.mouse_cursor = loom::style::CursorStyle::PointingHand;
       break;
-    case Kind::Text: r.text.color = ks::hsla(c.a(12)); break;
+    case ButtonVariant::Text: r.text.color = ks::hsla(c.a(12)); break;
   }
   return;
 }
@@ -185,8 +168,8 @@ StyleRefinement radicle_button_hover_style(StyleRefinement r, const HeadlessButt
 
 static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   const Colors c(b, t);
-  switch (kind_of(b.variant)) {
-    case Kind::Classic: {
+  switch (kit_variant(b.variant)) {
+    case ButtonVariant::Classic: {
       Hsla bg = c.accent.step(9);
       bg.a = bg.a + (1 - bg.a) * 0.3f;
       set_background(r, bg);
@@ -195,7 +178,7 @@ static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const them
                        ks::inset(c.w(5), 0, -2, 1, 0) });
       break;
     }
-    case Kind::Solid:
+    case ButtonVariant::Solid:
       if (b.high_contrast) {
         set_background(r, high_contrast_filter(c.accent.step(12), 0.82f, 1.16f, 1.2f));
       } else {
@@ -203,13 +186,13 @@ static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const them
         set_background(r, { bg.h, clamp01(bg.s * 1.1f), clamp01(bg.l * 0.92f), bg.a });
       }
       break;
-    case Kind::Soft: set_background(r, c.a(5)); break;
-    case Kind::Surface:
+    case ButtonVariant::Soft: set_background(r, c.a(5)); break;
+    case ButtonVariant::Surface:
       set_background(r, c.a(3));
       set_shadows(r, { ks::ring(c.a(8)) });
       break;
-    case Kind::Outline: set_background(r, c.a(3)); break;
-    case Kind::Ghost: set_background(r, c.a(4)); break;
+    case ButtonVariant::Outline: set_background(r, c.a(3)); break;
+    case ButtonVariant::Ghost: set_background(r, c.a(4)); break;
     default: break;
   }
   return;
@@ -222,9 +205,9 @@ StyleRefinement radicle_button_pressed_style(StyleRefinement r, const HeadlessBu
 
 static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   const Colors c(b, t);
-  switch (kind_of(b.variant)) {
-    case Kind::Classic:
-    case Kind::Solid:
+  switch (kit_variant(b.variant)) {
+    case ButtonVariant::Classic:
+    case ButtonVariant::Solid:
       if (b.high_contrast) {
         set_background(r, high_contrast_filter(c.accent.step(12), 0.78f, 1.2f, 1.25f));
       } else {
@@ -232,13 +215,13 @@ static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const the
         set_background(r, { bg.h, clamp01(bg.s * 1.15f), clamp01(bg.l * 0.88f), bg.a });
       }
       break;
-    case Kind::Soft: set_background(r, c.a(6)); break;
-    case Kind::Surface:
+    case ButtonVariant::Soft: set_background(r, c.a(6)); break;
+    case ButtonVariant::Surface:
       set_background(r, c.a(4));
       set_shadows(r, { ks::ring(c.a(8)) });
       break;
-    case Kind::Outline: set_background(r, c.a(4)); break;
-    case Kind::Ghost: set_background(r, c.a(5)); break;
+    case ButtonVariant::Outline: set_background(r, c.a(4)); break;
+    case ButtonVariant::Ghost: set_background(r, c.a(5)); break;
     default: break;
   }
   return;
@@ -252,12 +235,12 @@ StyleRefinement radicle_button_selected_style(StyleRefinement r, const HeadlessB
 static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   if (b.disabled) return;
   const Colors c(b, t);
-  const Kind kind = kind_of(b.variant);
+  const ButtonVariant kind = kit_variant(b.variant);
   r.outline_width = ks::px_absolute(2);
   r.outline_color = ks::hsla(c.a(8));
-  if (solid_like(kind)) {
+  if (is_solid_like(kind)) {
     r.outline_offset = ks::px_absolute(2);
-  } else if (!text_like(kind)) {
+  } else if (!is_text_like(kind)) {
     r.outline_offset = ks::px_absolute(-1);
   }
   return;

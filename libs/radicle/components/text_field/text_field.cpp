@@ -11,14 +11,13 @@ using color::Hsla;
 using loom::style::StyleRefinement;
 namespace ks = headless::components::kit_style;
 
-std::size_t size_of(const FieldAppearance& f) { return std::min<std::size_t>(f.size, 3); }
 const theme::ColorScale& accent_of(const FieldAppearance& f, const theme::Theme& t) {
   return theme::scale_for_color(t.scales, f.color, f.role);
 }
 }  // namespace
 
 StyleRefinement radicle_text_field_sizing(StyleRefinement r, const FieldAppearance& f, const theme::Theme& t) {
-  const std::size_t n = size_of(f);
+  const std::size_t n = headless::components::field_size_index(f);
   r.size.width = loom::geometry::DefiniteLength::fraction(1);
   r.size.height = loom::geometry::DefiniteLength::fraction(1);
   r.min_size.height = ks::px_length(t.space[n + 3]);
@@ -58,7 +57,7 @@ Hsla radicle_text_field_text_color(const FieldAppearance& f, const theme::Theme&
 }
 
 StyleRefinement radicle_text_field_base_style(StyleRefinement r, const FieldAppearance& f, const theme::Theme& t) {
-  const std::size_t n = size_of(f);
+  const std::size_t n = headless::components::field_size_index(f);
   r.text.font_size = ks::px_absolute(t.font_sizes[n]);
   r.text.line_height = ks::px_definite(t.line_heights[n + 1]);
   r.text.color = ks::hsla(radicle_text_field_text_color(f, t));

@@ -21,25 +21,10 @@ namespace ks = headless::components::kit_style;
 constexpr const char* kComponentName = "shadow_ui::components::button::button::Button";
 constexpr std::uint8_t kShadowUIVariant = static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI);
 
-enum class Kind { Link, HoverLink, Text, Classic, Solid, Soft, Surface, Outline, Ghost };
-
-// Values beyond the named ones read as Text, as 9 does.
-Kind kind_of(ButtonVariant v) {
-  switch (v) {
-    case ButtonVariant::Link: return Kind::Link;
-    case ButtonVariant::HoverLink: return Kind::HoverLink;
-    case ButtonVariant::Classic: return Kind::Classic;
-    case ButtonVariant::Solid: return Kind::Solid;
-    case ButtonVariant::Soft: return Kind::Soft;
-    case ButtonVariant::Surface: return Kind::Surface;
-    case ButtonVariant::Outline: return Kind::Outline;
-    case ButtonVariant::Ghost: return Kind::Ghost;
-    default: return Kind::Text;
-  }
-}
-bool text_like(Kind k) { return k == Kind::Link || k == Kind::HoverLink || k == Kind::Text; }
-bool solid_like(Kind k) { return k == Kind::Classic || k == Kind::Solid; }
-std::size_t size_index(ButtonSize s) { return std::min<std::size_t>(static_cast<std::size_t>(s), 3); }
+using headless::components::button::is_solid_like;
+using headless::components::button::is_text_like;
+using headless::components::button::kit_size_index;
+using headless::components::button::kit_variant;
 
 void set_background(StyleRefinement& r, Hsla c) { r.background = ks::solid(c); }
 loom::style::UnderlineStyle one_pixel_underline() { return { loom::geometry::px(1), std::nullopt, false }; }
@@ -75,7 +60,7 @@ float shadow_ui_radius(const Theme& t, theme::RadiusKind kind, std::size_t radiu
 }
 
 static void fill_layout(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
-  const std::size_t n = size_index(b.size);
+  const std::size_t n = kit_size_index(b.size);
   ks::set_corner_radii(r, t.radius(b.radius, b.custom_radius));
   r.corner_superellipse = 0.5f;
   headless::components::button::set_flex_row_center(r);
@@ -109,18 +94,18 @@ StyleRefinement shadow_ui_button_layout_style(StyleRefinement r, const HeadlessB
 static void fill_base(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   fill_layout(r, b, t);
   const auto& s = t.polychromy();
-  const Kind kind = kind_of(b.variant);
+  const ButtonVariant kind = kit_variant(b.variant);
   const auto& gray = s.gray_scale;
   if (b.disabled) {
     switch (kind) {
-      case Kind::Classic:
-      case Kind::Solid:
-      case Kind::Soft: set_background(r, gray.alpha_step(3)); break;
-      case Kind::Surface:
+      case ButtonVariant::Classic:
+      case ButtonVariant::Solid:
+      case ButtonVariant::Soft: set_background(r, gray.alpha_step(3)); break;
+      case ButtonVariant::Surface:
         set_background(r, gray.alpha_step(2));
         r.box_shadow = std::vector { ks::ring(gray.alpha_step(6)) };
         break;
-      case Kind::Outline:
+      case ButtonVariant::Outline:
         set_background(r, ks::kTransparent);
         r.box_shadow = std::vector { ks::ring(gray.alpha_step(7)) };
         break;
@@ -130,30 +115,30 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const Theme& 
     r.mouse_cursor = loom::style::CursorStyle::OperationNotAllowed;
   } else {
     switch (kind) {
-      case Kind::Classic: {
+      case ButtonVariant::Classic: {
         const Hsla c = Theme::role_color(s, b.role);
         set_background(r, c);
         r.box_shadow = std::vector { ks::shadow({ c.h, c.s, c.l, c.a * 0.3f }, 0, 2, 0, 0, false) };
         break;
       }
-      case Kind::Solid: set_background(r, Theme::role_color(s, b.role)); break;
-      case Kind::Soft: set_background(r, Theme::role_tint(s, b.role)); break;
-      case Kind::Surface:
+      case ButtonVariant::Solid: set_background(r, Theme::role_color(s, b.role)); break;
+      case ButtonVariant::Soft: set_background(r, Theme::role_tint(s, b.role)); break;
+      case ButtonVariant::Surface:
         set_background(r, shift_lighten(Theme::role_tint(s, b.role)));
         r.box_shadow = std::vector { ks::ring(shift_lighten(Theme::role_border_color(s, b.role))) };
         break;
-      case Kind::Outline:
+      case ButtonVariant::Outline:
         set_background(r, ks::kTransparent);
         r.box_shadow = std::vector { ks::ring(Theme::role_border_color(s, b.role)) };
         break;
       default: set_background(r, ks::kTransparent); break;
     }
-    r.text.color = ks::hsla(solid_like(kind) ? role_on_solid_text_color(s, b.role) : Theme::role_text_color(s, b.role));
+    r.text.color = ks::hsla(is_solid_like(kind) ? role_on_solid_text_color(s, b.role) : Theme::role_text_color(s, b.role));
   }
   constexpr std::array<std::size_t, 4> kFontStep { 1, 2, 3, 5 };
-  r.text.font_size = ks::px_absolute(t.font_sizes[kFontStep[size_index(b.size)] - 1]);
+  r.text.font_size = ks::px_absolute(t.font_sizes[kFontStep[kit_size_index(b.size)] - 1]);
   r.text.white_space = loom::style::WhiteSpace::Nowrap;
-  if (kind == Kind::Link && !r.text.underline) r.text.underline = one_pixel_underline();
+  if (kind == ButtonVariant::Link && !r.text.underline) r.text.underline = one_pixel_underline();
   return;
 }
 
@@ -164,16 +149,16 @@ StyleRefinement shadow_ui_button_base_style(StyleRefinement r, const HeadlessBut
 
 static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   const auto& s = t.polychromy();
-  const Kind kind = kind_of(b.variant);
-  if (solid_like(kind)) {
+  const ButtonVariant kind = kit_variant(b.variant);
+  if (is_solid_like(kind)) {
     set_background(r, Theme::role_hover_color(s, b.role));
-  } else if (kind == Kind::Soft) {
+  } else if (kind == ButtonVariant::Soft) {
     set_background(r, Theme::role_hover_tint(s, b.role));
-  } else if (!text_like(kind)) {
+  } else if (!is_text_like(kind)) {
     set_background(r, shift_lighten(Theme::role_hover_tint(s, b.role)));
   } else {
     r.text.color = ks::hsla(Theme::shift_hover(s, Theme::role_text_color(s, b.role)));
-    if (kind == Kind::HoverLink) r.text.underline = one_pixel_underline();
+    if (kind == ButtonVariant::HoverLink) r.text.underline = one_pixel_underline();
   }
   return;
 }
@@ -185,10 +170,10 @@ StyleRefinement shadow_ui_button_hover_style(StyleRefinement r, const HeadlessBu
 
 static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   const auto& s = t.polychromy();
-  const Kind kind = kind_of(b.variant);
-  if (solid_like(kind)) {
+  const ButtonVariant kind = kit_variant(b.variant);
+  if (is_solid_like(kind)) {
     set_background(r, Theme::role_pressed_color(s, b.role));
-  } else if (!text_like(kind)) {
+  } else if (!is_text_like(kind)) {
     set_background(r, Theme::role_pressed_tint(s, b.role));
   } else {
     r.text.color = ks::hsla(Theme::shift_pressed(s, Theme::role_text_color(s, b.role)));
@@ -203,10 +188,10 @@ StyleRefinement shadow_ui_button_pressed_style(StyleRefinement r, const Headless
 
 static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   const auto& s = t.polychromy();
-  const Kind kind = kind_of(b.variant);
-  if (solid_like(kind)) {
+  const ButtonVariant kind = kit_variant(b.variant);
+  if (is_solid_like(kind)) {
     set_background(r, Theme::shift_selected(s, Theme::role_pressed_color(s, b.role)));
-  } else if (!text_like(kind)) {
+  } else if (!is_text_like(kind)) {
     set_background(r, Theme::shift_selected(s, Theme::role_pressed_tint(s, b.role)));
   } else {
     r.text.color = ks::hsla(Theme::shift_selected(s, Theme::role_text_color(s, b.role)));
@@ -237,7 +222,7 @@ StyleRefinement shadow_ui_focus_ring(StyleRefinement r, ColorRole role, bool dis
 
 static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   fill_focus_ring(r, b.role, b.disabled, t);
-  r.outline_offset = ks::px_absolute(solid_like(kind_of(b.variant)) ? 2 : -1);
+  r.outline_offset = ks::px_absolute(is_solid_like(b.variant) ? 2 : -1);
   return;
 }
 

@@ -1,7 +1,5 @@
 #include "shadow-ui/components/text_area/text_area.h"
 
-#include <algorithm>
-
 #include "headless/components/kit_style.h"
 #include "shadow-ui/components/text_field/text_field.h"
 
@@ -12,19 +10,9 @@ namespace ks = headless::components::kit_style;
 loom::style::StyleRefinement shadow_ui_text_area_sizing(loom::style::StyleRefinement r,
                                                         const headless::components::FieldAppearance& f,
                                                         const theme::Theme& t) {
-  const std::size_t n = std::min<std::size_t>(f.size, 3);
-  const float s1 = t.space[0];
-  const float vertical = n < 2 ? s1 : n == 2 ? 1.5f * s1 : t.space[1];
-  const float horizontal = n < 2 ? 1.5f * s1 : n == 2 ? t.space[1] : t.space[2];
+  const auto [vertical, horizontal] = headless::components::text_area_padding(f, t.space);
   r.corner_superellipse = 0.5f;
-  r.position = loom::style::Position::Relative;
-  r.size.width = loom::geometry::DefiniteLength::fraction(1);
-  r.size.height = loom::geometry::DefiniteLength::fraction(1);
-  r.padding.top = ks::px_definite(vertical);
-  r.padding.bottom = ks::px_definite(vertical);
-  r.padding.left = ks::px_definite(horizontal);
-  r.padding.right = ks::px_definite(horizontal);
-  ks::set_corner_radii(r, text_field::shadow_ui_field_radius(f, t));
+  ks::text_area_box(r, vertical, horizontal, text_field::shadow_ui_field_radius(f, t));
   return r;
 }
 

@@ -14,16 +14,15 @@ using loom::style::StyleRefinement;
 using theme::Theme;
 namespace ks = headless::components::kit_style;
 
-std::size_t size_of(const FieldAppearance& f) { return std::min<std::size_t>(f.size, 3); }
 }  // namespace
 
 float shadow_ui_field_radius(const FieldAppearance& f, const Theme& t) {
   constexpr std::array<std::size_t, 4> kRadiusStep { 3, 3, 4, 5 };
-  return button::shadow_ui_radius(t, f.radius, kRadiusStep[size_of(f)]);
+  return button::shadow_ui_radius(t, f.radius, kRadiusStep[headless::components::field_size_index(f)]);
 }
 
 StyleRefinement shadow_ui_text_field_sizing(StyleRefinement r, const FieldAppearance& f, const Theme& t) {
-  const std::size_t n = size_of(f);
+  const std::size_t n = headless::components::field_size_index(f);
   const auto& space = t.space;
   const std::array<float, 4> heights { space[3] * 1.25f, space[4], space[5], space[6] };
   const float pad = n < 2 ? space[1] : space[2];
@@ -71,7 +70,7 @@ Hsla shadow_ui_text_field_shown_text_color(const FieldAppearance& f, const Theme
 }
 
 StyleRefinement shadow_ui_text_field_base_style(StyleRefinement r, const FieldAppearance& f, const Theme& t) {
-  const std::size_t n = size_of(f);
+  const std::size_t n = headless::components::field_size_index(f);
   r.text.font_size = ks::px_absolute(t.font_sizes[n]);
   r.text.line_height = ks::px_definite(t.line_heights[n + 1]);
   r.text.color = ks::hsla(shadow_ui_text_field_shown_text_color(f, t));
