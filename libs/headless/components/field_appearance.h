@@ -9,7 +9,7 @@
 
 #include "theme/color_role.h"
 #include "theme/color_scale.h"
-#include "theme/theme.h"
+#include "theme/radius_kind.h"
 
 namespace headless::components {
 

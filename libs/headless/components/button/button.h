@@ -26,7 +26,7 @@
 #include "loom/style/style_modifiers.h"
 #include "theme/color_role.h"
 #include "theme/color_scale.h"
-#include "theme/theme.h"
+#include "theme/radius_kind.h"
 
 namespace headless::components::button {
 
