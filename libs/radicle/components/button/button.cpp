@@ -26,13 +26,11 @@ struct Colors {
   const theme::ColorScale& accent;
   const theme::ColorScale& gray;
   const std::array<Hsla, 12>& white;
-  const std::array<Hsla, 12>& black;
 
   Colors(const HeadlessButton& b, const theme::Theme& t)
       : accent(theme::scale_for_color(t.scales, b.color, b.role)),
         gray(theme::gray_scale(t.scales)),
-        white(t.scales.white_alpha),
-        black(t.scales.black_alpha) {}
+        white(t.scales.white_alpha) {}
   Hsla a(int n) const { return accent.alpha_step(n); }
   Hsla g(int n) const { return gray.alpha_step(n); }
   Hsla w(int n) const { return white[static_cast<std::size_t>(n - 1)]; }
@@ -128,7 +126,6 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const theme::
     }
   }
   if (kind == ButtonVariant::Link) underline_once(r);
-  return;
 }
 
 StyleRefinement radicle_button_base_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
@@ -158,7 +155,6 @@ static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const theme:
       break;
     case ButtonVariant::Text: r.text.color = ks::hsla(c.a(12)); break;
   }
-  return;
 }
 
 StyleRefinement radicle_button_hover_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
@@ -195,7 +191,6 @@ static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const them
     case ButtonVariant::Ghost: set_background(r, c.a(4)); break;
     default: break;
   }
-  return;
 }
 
 StyleRefinement radicle_button_pressed_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
@@ -224,7 +219,6 @@ static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const the
     case ButtonVariant::Ghost: set_background(r, c.a(5)); break;
     default: break;
   }
-  return;
 }
 
 StyleRefinement radicle_button_selected_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
@@ -243,7 +237,6 @@ static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const theme:
   } else if (!is_text_like(kind)) {
     r.outline_offset = ks::px_absolute(-1);
   }
-  return;
 }
 
 StyleRefinement radicle_button_focus_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {

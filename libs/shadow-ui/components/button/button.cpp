@@ -83,7 +83,6 @@ static void fill_layout(StyleRefinement& r, const HeadlessButton& b, const Theme
     r.gap.width = ks::px_definite(gaps[n]);
     r.gap.height = ks::px_definite(gaps[n]);
   }
-  return;
 }
 
 StyleRefinement shadow_ui_button_layout_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
@@ -139,7 +138,6 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const Theme& 
   r.text.font_size = ks::px_absolute(t.font_sizes[kFontStep[kit_size_index(b.size)] - 1]);
   r.text.white_space = loom::style::WhiteSpace::Nowrap;
   if (kind == ButtonVariant::Link && !r.text.underline) r.text.underline = one_pixel_underline();
-  return;
 }
 
 StyleRefinement shadow_ui_button_base_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
@@ -160,7 +158,6 @@ static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const Theme&
     r.text.color = ks::hsla(Theme::shift_hover(s, Theme::role_text_color(s, b.role)));
     if (kind == ButtonVariant::HoverLink) r.text.underline = one_pixel_underline();
   }
-  return;
 }
 
 StyleRefinement shadow_ui_button_hover_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
@@ -178,7 +175,6 @@ static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const Them
   } else {
     r.text.color = ks::hsla(Theme::shift_pressed(s, Theme::role_text_color(s, b.role)));
   }
-  return;
 }
 
 StyleRefinement shadow_ui_button_pressed_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
@@ -196,7 +192,6 @@ static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const The
   } else {
     r.text.color = ks::hsla(Theme::shift_selected(s, Theme::role_text_color(s, b.role)));
   }
-  return;
 }
 
 StyleRefinement shadow_ui_button_selected_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
@@ -212,7 +207,6 @@ static void fill_focus_ring(StyleRefinement& r, ColorRole role, bool disabled, c
   const auto zero = ks::px_absolute(0);
   r.border_widths = { zero, zero, zero, zero };
   r.box_shadow = std::vector<loom::style::BoxShadow> {};
-  return;
 }
 
 StyleRefinement shadow_ui_focus_ring(StyleRefinement r, ColorRole role, bool disabled, const Theme& t) {
@@ -223,7 +217,6 @@ StyleRefinement shadow_ui_focus_ring(StyleRefinement r, ColorRole role, bool dis
 static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
   fill_focus_ring(r, b.role, b.disabled, t);
   r.outline_offset = ks::px_absolute(is_solid_like(b.variant) ? 2 : -1);
-  return;
 }
 
 StyleRefinement shadow_ui_button_focus_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
