@@ -133,4 +133,10 @@ xstd::Result<ImageSource> load_image_source(std::string_view text) {
   return ImageSource { FileImageSource { EncodedImageSource { std::move(shared), hash }, format } };
 }
 
+ImageSource shown_image_source(xstd::Result<ImageSource> read) {
+  if (read.ok()) return std::move(read).value();
+  XLOG_DEBUG(kTarget, "error={}", read.error().message());
+  return ImageSource { FileImageSource { empty_png_source(), FileFormat::Png } };
+}
+
 }  // namespace xfile::image

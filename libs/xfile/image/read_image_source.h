@@ -6,7 +6,7 @@
 //
 //   auto task = xfile::image::read_image_source(src, app.background_executor());
 //   auto source = co_await task;  // Result<ImageSource>
-//   // on an error the caller shows empty_png_source()
+//   auto shown = xfile::image::shown_image_source(std::move(source));  // the empty image on an error
 //
 // Only regular files of at most kMaxImageFileBytes are read, so a URL that
 // names a device or a pipe cannot hang or exhaust the pool.
@@ -46,6 +46,10 @@ xstd::Result<std::filesystem::path> file_url_to_path(std::string_view url);
 // they are. Errors: the conversion's, "failed to read image file_path=…",
 // "image file too large: file_path=…", "unsupported image format=… …".
 xstd::Result<ImageSource> load_image_source(std::string_view text);
+
+// What an image element shows for a read: the source, or the empty image
+// when the read failed (logged, never shown as a message).
+ImageSource shown_image_source(xstd::Result<ImageSource> read);
 
 // `load_image_source` on a background executor.
 template <class Executor>

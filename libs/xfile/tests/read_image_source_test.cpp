@@ -86,6 +86,15 @@ TEST(ReadImageSource, UnreadableFilesAndOtherFormatsAreErrors) {
   }
 }
 
+TEST(ReadImageSource, AFailedReadShowsTheEmptyImage) {
+  auto shown = shown_image_source(load_image_source("file://server/a.png"));
+  const auto& file = std::get<FileImageSource>(shown);
+  EXPECT_EQ(file.format, FileFormat::Png);
+  EXPECT_EQ(file.encoded.hash, empty_png_source().hash);
+  auto kept = shown_image_source(load_image_source("https://example.com/a.png"));
+  EXPECT_EQ(std::get<UriImageSource>(kept).uri, "https://example.com/a.png");
+}
+
 // The executor the UI's background executor stands for here.
 struct Background {
   std::shared_ptr<scheduler::ManualExecutor> executor = std::make_shared<scheduler::ManualExecutor>();
