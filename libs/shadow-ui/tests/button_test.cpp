@@ -260,6 +260,17 @@ TEST(ShadowUIButton, OnSolidTextAndTextLikeStatesByRole) {
             kit_scene::style_color(Theme::shift_selected(s, Theme::shift_pressed(s, Theme::role_tint(s, b.role)))));
 }
 
+TEST(ShadowUIButton, ALoneIconMakesASquareOf20PxAtSize0) {
+  KitWindow w(shadow_theme(false), [](const loom::focus::FocusHandle&, Window&, App&) {
+    auto b = Button::make(ElementId::name("icon"));
+    b.button.size = ButtonSize::Size1;
+    return std::move(b).icon(lucide_icons::LucideIcon::Check).into_element();
+  });
+  const Theme t = shadow_theme(false);
+  kit_scene::expect_painted(w.scene(), kit_scene::bounds(10, 10, 20, 20), Expected { t.polychromy().secondary, 6, kSE }, "icon only");
+  EXPECT_TRUE(w.named("lucide-icons/check.svg").has_value());
+}
+
 TEST(ShadowUIButtonDeathTest, AMissingThemeStops) {
   EXPECT_DEATH(
       {

@@ -240,13 +240,28 @@ Button Button::make(loom::element::ElementId id) {
   return b;
 }
 
+Button&& Button::child(loom::element::AnyElement element) && {
+  button.children.push_back(std::move(element));
+  m_last_child_is_icon = false;
+  return std::move(*this);
+}
+
+Button&& Button::icon(lucide_icons::LucideIcon icon) && {
+  button.children.push_back(ks::icon_box(lucide_icons::lucide_icon_asset_path(icon), kIconSide).into_element());
+  m_last_child_is_icon = true;
+  return std::move(*this);
+}
+
 loom::element::AnyElement Button::into_element() && { return loom::element::make_element(std::move(*this)); }
 
 std::optional<loom::element::ElementId> Button::id() const { return loom::element::ElementId::name(kComponentName); }
 
 std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_layout(
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  HeadlessButton styled = shadow_ui_button_styles(std::move(button), app.global<Theme>());
+  const Theme& theme = app.global<Theme>();
+  // A lone icon child makes the button square, as its flag does.
+  if (button.base && button.children.size() == 1 && m_last_child_is_icon) button.icon_only = true;
+  HeadlessButton styled = shadow_ui_button_styles(std::move(button), theme);
   return layout_child(std::move(styled).into_element(), window, app);
 }
 

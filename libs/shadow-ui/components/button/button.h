@@ -17,6 +17,7 @@
 #include "headless/components/button/button.h"
 #include "loom/components/delegating_element.h"
 #include "loom/style/style.h"
+#include "lucide-icons/lucide_icon.h"
 #include "theme/theme.h"
 
 namespace shadow_ui::components::button {
@@ -31,16 +32,21 @@ class Button : public loom::components::DelegatingElement {
 
   // The headless defaults: Solid, Muted, size 2 (the byte), medium corners.
   static Button make(loom::element::ElementId id);
-  Button&& child(loom::element::AnyElement element) && {
-    button.children.push_back(std::move(element));
-    return std::move(*this);
-  }
+  Button&& child(loom::element::AnyElement element) &&;
+  // A lucide icon as the next child; a lone icon makes the button square.
+  Button&& icon(lucide_icons::LucideIcon icon) &&;
   loom::element::AnyElement into_element() &&;
 
   std::optional<loom::element::ElementId> id() const;
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
+
+ private:
+  bool m_last_child_is_icon { false };
 };
+
+// The side of a lucide icon inside a button.
+inline constexpr float kIconSide = 16;
 
 HeadlessButton shadow_ui_button_styles(HeadlessButton button, const theme::Theme& theme);
 // Radius, corner smoothing, flex centring, height, padding and gap.
