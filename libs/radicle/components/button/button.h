@@ -16,7 +16,7 @@
 
 #include "color/color.h"
 #include "headless/components/button/button.h"
-#include "loom/components/delegating_element.h"
+#include "headless/components/button/kit_button.h"
 #include "loom/style/style.h"
 #include "radix-icons/radix_icon.h"
 #include "theme/theme.h"
@@ -27,12 +27,9 @@ using headless::components::button::ButtonSize;
 using headless::components::button::ButtonVariant;
 using HeadlessButton = headless::components::button::Button;
 
-class Button : public loom::components::DelegatingElement {
+class Button : public headless::components::button::KitButton<Button> {
  public:
-  HeadlessButton button;
-
   static Button make(loom::element::ElementId id);
-  Button&& child(loom::element::AnyElement element) &&;
   // A radix icon as the next child; a lone icon makes the button square.
   Button&& icon(radix_icons::RadixIcon icon) &&;
   loom::element::AnyElement into_element() &&;
@@ -40,9 +37,6 @@ class Button : public loom::components::DelegatingElement {
   std::optional<loom::element::ElementId> id() const;
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-
- private:
-  bool m_last_child_is_icon { false };
 };
 
 // The side of a radix icon inside a button.

@@ -240,16 +240,8 @@ Button Button::make(loom::element::ElementId id) {
   return b;
 }
 
-Button&& Button::child(loom::element::AnyElement element) && {
-  button.children.push_back(std::move(element));
-  m_last_child_is_icon = false;
-  return std::move(*this);
-}
-
 Button&& Button::icon(lucide_icons::LucideIcon icon) && {
-  button.children.push_back(ks::icon_box(lucide_icons::lucide_icon_asset_path(icon), kIconSide).into_element());
-  m_last_child_is_icon = true;
-  return std::move(*this);
+  return std::move(*this).icon_child(lucide_icons::lucide_icon_asset_path(icon), kIconSide);
 }
 
 loom::element::AnyElement Button::into_element() && { return loom::element::make_element(std::move(*this)); }
@@ -258,10 +250,7 @@ std::optional<loom::element::ElementId> Button::id() const { return loom::elemen
 
 std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_layout(
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  const Theme& theme = app.global<Theme>();
-  // A lone icon child makes the button square, as its flag does.
-  if (button.base && button.children.size() == 1 && m_last_child_is_icon) button.icon_only = true;
-  HeadlessButton styled = shadow_ui_button_styles(std::move(button), theme);
+  HeadlessButton styled = shadow_ui_button_styles(take_button(), app.global<theme::Theme>());
   return layout_child(std::move(styled).into_element(), window, app);
 }
 

@@ -15,7 +15,7 @@
 
 #include "color/color.h"
 #include "headless/components/button/button.h"
-#include "loom/components/delegating_element.h"
+#include "headless/components/button/kit_button.h"
 #include "loom/style/style.h"
 #include "lucide-icons/lucide_icon.h"
 #include "theme/theme.h"
@@ -26,13 +26,10 @@ using headless::components::button::ButtonSize;
 using headless::components::button::ButtonVariant;
 using HeadlessButton = headless::components::button::Button;
 
-class Button : public loom::components::DelegatingElement {
+class Button : public headless::components::button::KitButton<Button> {
  public:
-  HeadlessButton button;
-
   // The headless defaults: Solid, Muted, size 2 (the byte), medium corners.
   static Button make(loom::element::ElementId id);
-  Button&& child(loom::element::AnyElement element) &&;
   // A lucide icon as the next child; a lone icon makes the button square.
   Button&& icon(lucide_icons::LucideIcon icon) &&;
   loom::element::AnyElement into_element() &&;
@@ -40,9 +37,6 @@ class Button : public loom::components::DelegatingElement {
   std::optional<loom::element::ElementId> id() const;
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-
- private:
-  bool m_last_child_is_icon { false };
 };
 
 // The side of a lucide icon inside a button.
