@@ -1,6 +1,7 @@
 #include "radicle/components/select/select_content.h"
 
 #include "headless/components/kit_style.h"
+#include "headless/style_steps.h"
 
 namespace radicle::components::select {
 
@@ -17,25 +18,13 @@ void set_modifier(loom::style::StyleModifiers& list, loom::style::StyleModifier 
 }
 
 void fill_row(StyleRefinement& r, const ItemLook& look, const theme::Theme& t) {
-  r.display = loom::style::Display::Flex;
-  r.flex_direction = loom::style::FlexDirection::Row;
-  r.align_items = loom::style::AlignItems::Center;
-  r.justify_content = loom::style::AlignContent::FlexStart;
-  r.size.height = ks::px_length(t.space[look.size + 4]);
-  r.padding.right = ks::px_definite(t.space[look.size + 3]);
-  r.padding.left = ks::px_definite(0);
+  r = headless::select_item_row_style(std::move(r), static_cast<std::uint8_t>(look.size), t.space);
   ks::set_corner_radii(r, t.radius(look.radius, t.custom_radius));
   r = menu::radicle_menu_item_style(std::move(r), look, t);
 }
 
 void fill_indicator(StyleRefinement& r, const ItemLook& look, const theme::Theme& t) {
-  r.display = loom::style::Display::Flex;
-  r.flex_direction = loom::style::FlexDirection::Row;
-  r.align_items = loom::style::AlignItems::Center;
-  r.justify_content = loom::style::AlignContent::Center;
-  const float side = t.space[look.size == 0 ? 3 : 4];
-  r.size.width = ks::px_length(side);
-  r.size.height = ks::px_length(side);
+  r = headless::select_item_indicator_style(std::move(r), static_cast<std::uint8_t>(look.size), t.space);
 }
 
 theme::RadiusKind radius_byte(std::uint8_t b) {

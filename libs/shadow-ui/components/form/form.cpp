@@ -1,5 +1,6 @@
 #include "shadow-ui/components/form/form.h"
 
+#include "headless/components/actions_row.h"
 #include "headless/components/kit_style.h"
 
 namespace shadow_ui::components::form {
@@ -36,14 +37,10 @@ StyleRefinement shadow_ui_dialog_section(StyleRefinement r, const theme::Theme& 
 StyleRefinement shadow_ui_drawer_title(StyleRefinement r, const theme::Theme& t) { return text(std::move(r), t, 5, 5, 700); }
 
 StyleRefinement form_actions_section(StyleRefinement r, const theme::Theme& t) {
-  r.display = loom::style::Display::Flex;
-  r.flex_direction = loom::style::FlexDirection::Row;
-  r.justify_content = loom::style::AlignContent::End;
+  r = headless::components::actions_row(std::move(r), t.space[1]);
   r.padding.left = ks::px_definite(t.space[5]);
   r.padding.right = ks::px_definite(t.space[5]);
   r.padding.bottom = ks::px_definite(t.space[4]);
-  r.gap.width = ks::px_definite(t.space[1]);
-  r.gap.height = ks::px_definite(t.space[1]);
   return r;
 }
 
