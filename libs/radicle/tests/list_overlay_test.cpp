@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "headless/components/kit_style.h"
-#include "headless/components/popover/popover_root.h"
-#include "headless/tests/overlay_fixture.h"
+#include "headless/tests/list_overlay_window.h"
 #include "radicle/components/menu/menu_content.h"
 #include "radicle/components/select/select_content.h"
 
@@ -16,135 +15,19 @@ namespace radicle::components {
 namespace {
 
 using color::Hsla;
-using headless::components::popover::PopoverAnchor;
-using headless::components::popover::PopoverAnchorType;
-using headless::components::popover::PopoverRoot;
-using loom::app::App;
-using loom::element::ElementId;
-using loom::geometry::px;
-using loom::window::Window;
-namespace hm = headless::components::menu;
-namespace hs = headless::components::select;
-namespace hp = headless::components::popover;
-
+using list_overlay::ListWindow;
+using list_overlay::quads_of;
+using list_overlay::shadows_at;
+using list_overlay::style_color;
 using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
-loom::style::Hsla style_color(Hsla c) { return { c.h, c.s, c.l, c.a }; }
 
-// The quads of a colour, in paint order.
-std::vector<const loom::scene::Quad*> quads_of(const loom::scene::Scene& scene, Hsla c) {
-  std::vector<const loom::scene::Quad*> out;
-  for (const auto& q : scene.quads()) {
-    if (q.fill.color == style_color(c) && q.border_widths.top.value == 0) out.push_back(&q);
-  }
-  return out;
+ListWindow radicle_list(bool is_menu, std::vector<list_overlay::Row> rows, std::uint8_t size, std::array<std::uint8_t, 4> a,
+                        bool dark) {
+  return ListWindow(
+      is_menu, std::move(rows), a, dark,
+      [size](auto& l, const theme::Theme& t) { select::radicle_select_content_styles(l, size, t); },
+      [size](auto& l, const theme::Theme& t) { menu::radicle_menu_content_styles(l, size, t); });
 }
-std::size_t shadows_at(const loom::scene::Scene& scene, const Bounds& b) {
-  std::size_t n = 0;
-  for (const auto& s : scene.shadows()) n += s.element_bounds == b;
-  return n;
-}
-
-// One row of a list: disabled, or with a colour byte.
-struct Row {
-  bool disabled { false };
-  std::uint8_t color { 26 };
-};
-
-// A select (or context menu) opened under a 100 × 20 trigger at (10, 10);
-// rows 100 px wide, a separator after the first.
-struct ListWindow {
-  headless::tests::OverlayWindow w;
-  std::vector<Row> rows;
-  std::uint8_t size;
-  std::array<std::uint8_t, 4> appearance;
-  bool menu;
-
-  ListWindow(bool is_menu, std::vector<Row> r, std::uint8_t s, std::array<std::uint8_t, 4> a, bool dark)
-      : rows(std::move(r)), size(s), appearance(a), menu(is_menu) {
-    w.with_app([&](App& app) { app.update_global<theme::Theme>([&](theme::Theme& t, App&) { t.change_mode(dark); }); });
-    *w.build = [this](Window&, App&) { return menu ? menu_scene() : select_scene(); };
-    w.redraw();
-    w.click(20, 20, menu ? loom::window::MouseButton::Right : loom::window::MouseButton::Left);
-    w.frame();
-  }
-
-  template <class C>
-  PopoverRoot<C> root() {
-    PopoverRoot<C> root(ElementId::name("list"));
-    root.style.position = loom::style::Position::Absolute;
-    root.style.inset.left = loom::geometry::Length(px(10));
-    root.style.inset.top = loom::geometry::Length(px(10));
-    PopoverAnchor a;
-    a.popover_anchor_type = menu ? PopoverAnchorType::Position : PopoverAnchorType::Component;
-    a.component_corner = loom::geometry::Corner::BottomLeft;
-    root.anchor = a;
-    root.trigger = hp::div_trigger<C>(loom::tests::swatch(100, 20).with_id(ElementId::name("trigger")));
-    return root;
-  }
-
-  loom::element::AnyElement select_scene() {
-    auto r = root<hs::SelectContent>();
-    r.content_builder = hp::make_content_builder<hs::SelectContent>(
-        [this](Window&, App& app) -> std::optional<loom::entity::Entity<hs::SelectContent>> {
-          auto list = hs::select_content::new_list_state();
-          {
-            auto l = list->borrow_mut();
-            l->appearance = appearance;
-            for (std::size_t k = 0; k < rows.size(); ++k) {
-              hs::SelectItem item;
-              item.disabled = rows[k].disabled;
-              item.color = rows[k].color;
-              item.base_style.size.width = loom::geometry::Length(px(100));
-              l->entries.push_back(hs::SelectEntry::of_item(std::move(item)));
-              if (k == 0) l->entries.push_back(hs::SelectEntry::separator());
-            }
-            select::radicle_select_content_styles(*l, size, app.global<theme::Theme>());
-          }
-          return hs::SelectContent::new_entity(list, hp::new_popover_content(app), app);
-        });
-    return std::move(r).into_element();
-  }
-
-  loom::element::AnyElement menu_scene() {
-    auto r = root<hm::MenuContent>();
-    r.content_builder = hp::make_content_builder<hm::MenuContent>(
-        [this](Window&, App& app) -> std::optional<loom::entity::Entity<hm::MenuContent>> {
-          auto list = hm::menu_content::new_list_state();
-          {
-            auto l = list->borrow_mut();
-            l->appearance = appearance;
-            for (std::size_t k = 0; k < rows.size(); ++k) {
-              hm::MenuItem item;
-              item.disabled = rows[k].disabled;
-              item.color = rows[k].color;
-              item.base_style.size.width = loom::geometry::Length(px(100));
-              l->entries.push_back(hm::MenuEntry::of_item(std::move(item)));
-              if (k == 0) l->entries.push_back(hm::MenuEntry::separator());
-            }
-            menu::radicle_menu_content_styles(*l, size, app.global<theme::Theme>());
-          }
-          return hm::MenuContent::new_entity(list, hp::new_popover_content(app), app);
-        });
-    return std::move(r).into_element();
-  }
-
-  const theme::Theme& theme() {
-    return *w.with_app([](App& app) { return &app.global<theme::Theme>(); });
-  }
-  const loom::scene::Scene& scene() { return w.t.platform_window().last_scene(); }
-  // The panel: the one box painted in the panel background.
-  Bounds panel() {
-    auto found = quads_of(scene(), theme::Theme::panel_background(theme().scales));
-    EXPECT_EQ(found.size(), 1u);
-    return found.empty() ? Bounds {} : found.front()->bounds;
-  }
-  void hover_row(std::size_t k, float row_height, float pad) {
-    const Bounds p = panel();
-    const float sep = k == 0 ? 0 : 17;  // a 1 px line with 8 px either side
-    w.t.move_to(p.origin.x.value + pad + 50, p.origin.y.value + pad + sep + row_height * (static_cast<float>(k) + 0.5f));
-    w.frame();
-  }
-};
 
 struct SizeCase {
   std::uint8_t size;
@@ -164,7 +47,7 @@ TEST(RadicleListOverlayTest, PanelContainerAndSeparatorFollowTheSizeInBothModesA
       for (const auto& c : kSizes) {
         std::array<std::uint8_t, 4> a = is_menu ? std::array<std::uint8_t, 4> { 0, 0, c.size, 2 }
                                                 : std::array<std::uint8_t, 4> { 0, c.size, 1, 2 };
-        ListWindow l(is_menu, { {}, {} }, c.size, a, dark);
+        auto l = radicle_list(is_menu, { {}, {} }, c.size, a, dark);
         const std::string name = std::string(is_menu ? "menu" : "select") + " size " + std::to_string(c.size) +
                                  (dark ? " dark" : " light");
         ASSERT_EQ(l.w.overlay_count(), 1u) << name;
@@ -220,7 +103,7 @@ TEST(RadicleListOverlayTest, AHoveredRowTakesTheHighlightOfItsVariantInBothModes
       const std::uint8_t hc = c.high_contrast ? 1 : 0;
       std::array<std::uint8_t, 4> a = c.menu ? std::array<std::uint8_t, 4> { c.variant, hc, 1, 2 }
                                              : std::array<std::uint8_t, 4> { hc, 1, c.variant, 2 };
-      ListWindow l(c.menu, { {}, { false, c.color } }, 1, a, dark);
+      auto l = radicle_list(c.menu, { {}, { false, c.color } }, 1, a, dark);
       const std::string name = std::string(c.name) + (dark ? " dark" : " light");
       const theme::Theme& t = l.theme();
       const auto& accent = theme::scale_for_color(t.scales, menu::color_byte(c.color), theme::ColorRole::Muted);
@@ -243,7 +126,7 @@ TEST(RadicleListOverlayTest, AHoveredRowTakesTheHighlightOfItsVariantInBothModes
 TEST(RadicleListOverlayTest, ADisabledRowNeverHighlights) {
   for (const bool is_menu : { false, true }) {
     std::array<std::uint8_t, 4> a = is_menu ? std::array<std::uint8_t, 4> { 0, 0, 1, 2 } : std::array<std::uint8_t, 4> { 0, 1, 1, 2 };
-    ListWindow l(is_menu, { {}, { true, 26 } }, 1, a, false);
+    auto l = radicle_list(is_menu, { {}, { true, 26 } }, 1, a, false);
     const std::size_t before = l.scene().quads().size();
     l.hover_row(1, 32, 8);
     EXPECT_EQ(l.scene().quads().size(), before) << (is_menu ? "menu" : "select");
