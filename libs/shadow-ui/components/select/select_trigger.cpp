@@ -1,0 +1,62 @@
+#include "shadow-ui/components/select/select_trigger.h"
+
+#include "headless/components/kit_style.h"
+#include "loom/app/app.h"
+#include "loom/components/str_element.h"
+#include "shadow-ui/components/button/button.h"
+#include "xstd/panic.h"
+
+namespace shadow_ui::components::select {
+
+namespace {
+namespace ks = headless::components::kit_style;
+using headless::components::button::Button;
+using loom::style::StyleRefinement;
+constexpr const char* kComponentName = "shadow_ui::components::select::select_trigger::select_trigger::SelectTrigger";
+}  // namespace
+
+Button shadow_ui_select_trigger(Button b, const theme::Theme& t, const headless::components::select::SelectElements& elements) {
+  if (!b.base) xstd::panic("default option value must be present");
+  using loom::style::push_modifier;
+  push_modifier(b.base_modifiers,
+                ks::refining_in_place([&](StyleRefinement& r) { r = button::shadow_ui_button_base_style(std::move(r), b, t); }));
+  push_modifier(b.focus_modifiers,
+                ks::refining_in_place([&](StyleRefinement& r) { r = button::shadow_ui_button_focus_style(std::move(r), b, t); }));
+  auto label = loom::components::div().style([](StyleRefinement& s) {
+    s.flex_grow = 1;
+    s.overflow.x = loom::style::Overflow::Hidden;
+    s.overflow.y = loom::style::Overflow::Hidden;
+    s.text.white_space = loom::style::WhiteSpace::Nowrap;
+    s.text.text_overflow = loom::style::TextOverflow { loom::style::TextOverflow::Kind::Truncate, "…" };
+  });
+  label.children = std::move(b.children);
+  b.children.clear();
+  b.children.reserve(elements.trigger_icon ? 2 : 1);
+  b.children.push_back(std::move(label).into_element());
+  if (elements.trigger_icon) b.children.push_back((*elements.trigger_icon)());
+  return b;
+}
+
+SelectTrigger SelectTrigger::make(loom::element::ElementId id) {
+  SelectTrigger t;
+  t.button = Button::make(std::move(id));
+  return t;
+}
+
+SelectTrigger&& SelectTrigger::text(xstd::SharedString text) && {
+  if (!button.base) xstd::panic("default option value must be present");
+  return std::move(*this).child(loom::components::str_element(std::move(text)));
+}
+
+loom::element::AnyElement SelectTrigger::into_element() && { return loom::element::make_element(std::move(*this)); }
+
+std::optional<loom::element::ElementId> SelectTrigger::id() const { return loom::element::ElementId::name(kComponentName); }
+
+std::pair<loom::element::LayoutId, SelectTrigger::RequestLayoutState> SelectTrigger::request_layout(
+    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
+  Button styled = shadow_ui_select_trigger(take_button(), app.global<theme::Theme>(),
+                                           app.global<headless::components::select::SelectElements>());
+  return layout_child(std::move(styled).into_element(), window, app);
+}
+
+}  // namespace shadow_ui::components::select
