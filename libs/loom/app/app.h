@@ -36,6 +36,7 @@
 #include "loom/asset/asset_source.h"
 #include "loom/platform/platform.h"
 #include "loom/subscription/subscriber_set.h"
+#include "loom/svg/svg_renderer.h"
 #include "loom/subscription/subscription.h"
 #include "loom/util/any_box.h"
 #include "loom/util/type_id.h"
@@ -368,8 +369,15 @@ class App {
   std::vector<WindowBuilder>& pending_window_requests() { return m_pending_window_requests; }
 
   // ---- Assets: the application's embedded files (none until installed).
-  void set_asset_source(std::shared_ptr<const asset::AssetSource> source) { m_asset_source = std::move(source); }
+  // Installing a source builds a new SVG renderer that reads its fonts there.
+  void set_asset_source(std::shared_ptr<const asset::AssetSource> source) {
+    m_asset_source = std::move(source);
+    m_svg_renderer = svg::SvgRenderer(m_asset_source);
+  }
   const std::shared_ptr<const asset::AssetSource>& asset_source() const { return m_asset_source; }
+  // The renderer of icons and SVG images; shared with background loads.
+  const svg::SvgRenderer& svg_renderer() const { return m_svg_renderer; }
+  void set_svg_renderer(svg::SvgRenderer renderer) { m_svg_renderer = std::move(renderer); }
 
   // ---- Text: the font front over the platform's text system, built on
   // first use; none when the platform has no text system.
@@ -403,6 +411,7 @@ class App {
   entity::EntityMap m_entities;
   std::shared_ptr<platform::Platform> m_platform;
   std::shared_ptr<const asset::AssetSource> m_asset_source;
+  svg::SvgRenderer m_svg_renderer { nullptr };
   std::shared_ptr<text::TextSystem> m_text_system;
   executor::ForegroundExecutor m_foreground;
   executor::BackgroundExecutor m_background;
