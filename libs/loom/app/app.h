@@ -33,6 +33,7 @@
 #include "loom/focus/focus_handle.h"
 #include "loom/keymap/keymap.h"
 #include "loom/menu/menu.h"
+#include "loom/asset/asset_key.h"
 #include "loom/asset/asset_source.h"
 #include "loom/platform/platform.h"
 #include "loom/subscription/subscriber_set.h"
@@ -375,6 +376,8 @@ class App {
     m_svg_renderer = svg::SvgRenderer(m_asset_source);
   }
   const std::shared_ptr<const asset::AssetSource>& asset_source() const { return m_asset_source; }
+  // One shared load task per asset key, kept for the app's life.
+  asset::AssetTasks& asset_tasks() { return m_asset_tasks; }
   // The renderer of icons and SVG images; shared with background loads.
   const svg::SvgRenderer& svg_renderer() const { return m_svg_renderer; }
   void set_svg_renderer(svg::SvgRenderer renderer) { m_svg_renderer = std::move(renderer); }
@@ -412,6 +415,7 @@ class App {
   std::shared_ptr<platform::Platform> m_platform;
   std::shared_ptr<const asset::AssetSource> m_asset_source;
   svg::SvgRenderer m_svg_renderer { nullptr };
+  asset::AssetTasks m_asset_tasks;
   std::shared_ptr<text::TextSystem> m_text_system;
   executor::ForegroundExecutor m_foreground;
   executor::BackgroundExecutor m_background;

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "loom/app/app.h"
+#include "loom/asset/poll_asset.h"
+#include "loom/asset/svg_file_asset.h"
 #include "loom/svg/svg_renderer.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
@@ -77,10 +79,19 @@ void Svg::paint(const std::optional<GlobalElementId>& id, Bounds<Pixels> bounds,
 
 void Svg::paint_svg(Bounds<Pixels> bounds, Window& window, app::App& app) {
   const style::Hsla color = window.text_style().color;
-  std::optional<std::span<const std::uint8_t>> bytes;
+  asset::SharedBytes file;
   xstd::SharedString key_path;
   if (path) {
     key_path = *path;
+  } else if (external_path) {
+    auto polled = asset::poll_asset<asset::SvgFileAsset>(window, *external_path, app);
+    if (!polled) return;  // the view is notified when the file arrives
+    if (polled->is_error()) {
+      XLOG_ERROR(kTarget, "{}", polled->error().display_chain());
+      return;
+    }
+    file = polled->value();
+    key_path = *external_path;
   } else {
     return;
   }
@@ -103,7 +114,9 @@ void Svg::paint_svg(Bounds<Pixels> bounds, Window& window, app::App& app) {
   if (!atlas) return;
   auto tile = atlas->get_or_insert_with(
       svg_atlas_key(key_path.view(), width, height),
-      [renderer = app.svg_renderer(), key_path, width, height, bytes]() {
+      [renderer = app.svg_renderer(), key_path, width, height, file]() {
+        std::optional<std::span<const std::uint8_t>> bytes;
+        if (file) bytes = std::span<const std::uint8_t>(*file);
         return svg_raster(renderer, key_path.view(), width, height, bytes);
       });
   if (tile.is_error()) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 
 #include "svg_fixtures.h"
+#include "testing/temp_dir.h"
 #include "view_fixture.h"
 #include "xlog/xlog.h"
 
@@ -190,6 +192,52 @@ TEST(SvgSizes, RasterSidesSaturate) {
   EXPECT_EQ(components::saturating_ceil(std::nanf("")), 0);
   EXPECT_EQ(components::saturating_ceil(1e20f), 2147483647);
   EXPECT_EQ(components::saturating_ceil(-1e20f), -2147483647 - 1);
+}
+
+}  // namespace
+}  // namespace loom::tests
+
+namespace loom::tests {
+namespace {
+
+class SvgFileTest : public SvgElementTest {
+ protected:
+  testing_support::TempDir dir;
+  std::string file = (dir / "disk.svg").string();
+  SvgFileTest() { std::ofstream(file) << kSquare; }
+};
+
+TEST_F(SvgFileTest, AFileIsReadInTheBackgroundAndDrawnOnceItArrives) {
+  xstd::SharedString path(file);
+  auto build = [=] { return padded(components::svg().with_external_path(path), 16, 16); };
+  EXPECT_TRUE(draw(build).monochrome_sprites().empty());
+  t.cx.run_until_parked();
+  t.platform_window().simulate_frame();  // the arrival redraws
+  const auto& scene = t.platform_window().last_scene();
+  ASSERT_EQ(scene.monochrome_sprites().size(), 1u);
+  ASSERT_EQ(svg_inserts().size(), 1u);
+  EXPECT_EQ(svg_inserts()[0].key, components::svg_atlas_key(file, 32, 32));
+  EXPECT_EQ(svg_inserts()[0].bytes[0], 255);
+}
+
+TEST_F(SvgFileTest, AnUnreadableFileIsLoggedAndDrawsNothing) {
+  xlog::ScopedCapture capture;
+  xstd::SharedString path(file + ".missing");
+  auto build = [=] { return padded(components::svg().with_external_path(path), 16, 16); };
+  draw(build);
+  t.cx.run_until_parked();
+  t.platform_window().simulate_frame();
+  EXPECT_TRUE(t.platform_window().last_scene().monochrome_sprites().empty());
+  EXPECT_TRUE(capture.contains("loom::components::svg", "No such file or directory"));
+}
+
+TEST_F(SvgFileTest, TheAssetPathWinsOverTheFile) {
+  xstd::SharedString path(file);
+  const auto& scene =
+      draw([=] { return padded(components::svg().with_path("icons/left-half.svg").with_external_path(path), 16, 16); });
+  ASSERT_EQ(scene.monochrome_sprites().size(), 1u);
+  EXPECT_EQ(svg_inserts()[0].key, components::svg_atlas_key("icons/left-half.svg", 32, 32));
+  t.cx.update([](app::App& app) { EXPECT_TRUE(app.asset_tasks().empty()); });
 }
 
 }  // namespace
