@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
@@ -49,9 +50,9 @@ inline Bytes png_file(const Bytes& rgba, std::uint32_t w, std::uint32_t h) {
   image.height = h;
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr));
   Bytes out(size);
-  png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr));
   out.resize(size);
   return out;
 }
