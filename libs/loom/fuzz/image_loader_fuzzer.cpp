@@ -10,6 +10,10 @@
 #include "loom/image/image_loaders.h"
 #include "loom/svg/svg_renderer.h"
 
+// fontconfig keeps allocations of the font configuration past the end of
+// the run; they are the library's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const loom::svg::SvgRenderer renderer(nullptr);
   const std::span<const std::uint8_t> bytes(data, size);
