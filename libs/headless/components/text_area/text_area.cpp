@@ -15,7 +15,7 @@ namespace a = headless::text_input;
 
 template <class A, class F>
 void on(Div& div, const Input& input, F f) {
-  div = std::move(div).on_action<A>([input, f](const A&, loom::window::Window& w, loom::app::App& app) {
+  (void)std::move(div).on_action<A>([input, f](const A&, loom::window::Window& w, loom::app::App& app) {
     text_input::lease(input, w, app, [&](TextInputRenderer& r, TextInputHost& host) { f(r, host); });
   });
 }

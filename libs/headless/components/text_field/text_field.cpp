@@ -47,7 +47,7 @@ text_input::StyleStep compute_text_style(const loom::window::Window& window) {
 }
 
 void text_field_extension(loom::components::Div& div, const loom::app::Entity<TextInputRenderer>& input) {
-  div = std::move(div).on_action<headless::text_input::Paste>(
+  (void)std::move(div).on_action<headless::text_input::Paste>(
       [input](const headless::text_input::Paste&, loom::window::Window& w, loom::app::App& app) {
         text_input::lease(input, w, app, [](TextInputRenderer& r, text_input::TextInputHost& host) {
           text_area::text_field_paste(r, host);

@@ -22,7 +22,7 @@ using Input = loom::app::Entity<TextInputRenderer>;
 
 template <class A>
 void on_command(Div& div, const Input& input, TextInputCommand command) {
-  div = std::move(div).on_action<A>([input, command](const A&, loom::window::Window& w, loom::app::App& app) {
+  (void)std::move(div).on_action<A>([input, command](const A&, loom::window::Window& w, loom::app::App& app) {
     lease(input, w, app, [&](TextInputRenderer& r, TextInputHost& host) { xaction::run(command, r, host); });
   });
 }
@@ -30,7 +30,7 @@ void on_command(Div& div, const Input& input, TextInputCommand command) {
 void add_common_listeners(Div& div, const Input& input) {
   namespace a = headless::text_input;
   using C = TextInputCommand;
-  div = std::move(div).on_action<a::ShowCharacterPalette>([](const a::ShowCharacterPalette&, loom::window::Window&,
+  (void)std::move(div).on_action<a::ShowCharacterPalette>([](const a::ShowCharacterPalette&, loom::window::Window&,
                                                               loom::app::App&) {
     // NOTE: the platform offers no character palette; the action is taken so
     // that it goes no further.
@@ -129,7 +129,7 @@ loom::element::AnyElement text_input_div(const Input& input, loom::window::Windo
                              [weak](const loom::geometry::Bounds<loom::geometry::Pixels>& bounds,
                                     loom::window::Window&, loom::app::App& a) {
                                if (auto strong = weak.upgrade()) {
-                                 a.update_entity(*strong, [&](TextInputRenderer& r, auto&) {
+                                 a.update_entity(*strong, [&](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) {
                                    r.viewport_size = {bounds.size.width.value, bounds.size.height.value};
                                  });
                                }
@@ -139,7 +139,7 @@ loom::element::AnyElement text_input_div(const Input& input, loom::window::Windo
 
   if (multi_line) {
     Vec2 content;
-    app.update_entity(input, [&](TextInputRenderer& r, auto&) { content = r.scroll_size; });
+    app.update_entity(input, [&](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) { content = r.scroll_size; });
     auto area = scroll_area::ScrollArea::new_at_caller(std::source_location::current());
     auto& s = area.style();
     s.position = loom::style::Position::Absolute;
