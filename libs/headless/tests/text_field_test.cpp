@@ -146,16 +146,82 @@ TEST(TextFieldTest, DisabledInputTakesNoKeysButPaintsItsText) {
   for (const auto& q : scene.quads()) EXPECT_NE(q.bounds.size.width.value, 2.0f) << "a cursor bar";
 }
 
+TEST(TextFieldTest, MouseSelectsByClickDragWordAndLine) {
+  InputWindow w(area("alpha beta gamma\nsecond line"));
+  // A click focuses and places the cursor; a drag extends from there.
+  w.mouse_down(w.point_of(6));
+  w.frame();
+  expect_state(w, {"alpha beta gamma\nsecond line", 6, std::nullopt});
+  w.mouse_move(w.point_of(14));
+  w.frame();
+  expect_state(w, {"alpha beta gamma\nsecond line", 14, OffsetRange {6, 14}});
+  // Below the text: the drag goes on while the button is held.
+  w.mouse_move(w.point_of(20));
+  w.mouse_up(w.point_of(20));
+  w.frame();
+  expect_state(w, {"alpha beta gamma\nsecond line", 20, OffsetRange {6, 20}});
+  // Released: moves select nothing more.
+  w.mouse_move(w.point_of(2));
+  w.frame();
+  EXPECT_EQ(w.state().selected_range(), (OffsetRange {6, 20}));
+
+  w.mouse_down(w.point_of(8), 2);
+  w.mouse_up(w.point_of(8), 2);
+  w.frame();
+  expect_state(w, {"alpha beta gamma\nsecond line", 10, OffsetRange {6, 10}});
+  w.mouse_down(w.point_of(20), 3);
+  w.mouse_up(w.point_of(20), 3);
+  w.frame();
+  expect_state(w, {"alpha beta gamma\nsecond line", 28, OffsetRange {17, 28}});
+  // Shift extends the selection from its anchor.
+  w.mouse_down(w.point_of(3));
+  w.mouse_up(w.point_of(3));
+  w.mouse_down(w.point_of(9), 1, true);
+  w.mouse_up(w.point_of(9));
+  w.frame();
+  expect_state(w, {"alpha beta gamma\nsecond line", 9, OffsetRange {3, 9}});
+}
+
+TEST(TextFieldTest, CompositionIsShownAndCommitted) {
+  InputWindow w(field("ab"));
+  w.focus();
+  w.keys("end left");
+  const auto glyphs = [&] { return w.redraw().monochrome_sprites().size(); };
+  EXPECT_EQ(glyphs(), 2u);
+  w.with_handler([](loom::platform::InputHandler& h) { h.replace_and_mark_text_in_range(std::nullopt, "ka", std::pair<std::size_t, std::size_t>(2, 2)); });
+  w.frame();
+  // The selection inside the composition is empty, after "ka".
+  expect_state(w, {"akab", 1, OffsetRange {3, 3}});
+  EXPECT_EQ(w.state().marked_range(), (OffsetRange {1, 3}));
+  EXPECT_EQ(glyphs(), 4u);
+  // A step with a selection inside the composition; the cursor stays put.
+  w.with_handler([](loom::platform::InputHandler& h) {
+    h.replace_and_mark_text_in_range(std::nullopt, "\u304b", std::pair<std::size_t, std::size_t>(0, 1));
+  });
+  w.frame();
+  expect_state(w, {"a\u304bb", 1, OffsetRange {1, 4}});
+  EXPECT_EQ(w.state().marked_range(), (OffsetRange {1, 4}));
+  w.with_handler([](loom::platform::InputHandler& h) { h.replace_text_in_range(std::nullopt, "\u304b"); });
+  w.frame();
+  expect_state(w, {"a\u304bb", 4, std::nullopt});
+  EXPECT_FALSE(w.state().marked_range());
+  // Offsets from the platform past the end or inside a character clamp.
+  w.with_handler([](loom::platform::InputHandler& h) {
+    h.replace_text_in_range(std::pair<std::size_t, std::size_t>(2, 99), "!");
+  });
+  w.frame();
+  EXPECT_EQ(w.state().text(), "a\u304b!");
+}
+
+TEST(TextFieldTest, TextTypedAfterTheFocusLeftGoesNowhere) {
+  InputWindow w(field());
+  w.focus();
+  w.type("a");
+  w.blur();
+  // The platform still holds the last handler; it no longer edits.
+  w.with_handler([](loom::platform::InputHandler& h) { h.replace_text_in_range(std::nullopt, "b"); });
+  EXPECT_EQ(w.state().text(), "a");
+}
+
 }  // namespace
 }  // namespace headless::tests
-namespace headless::tests {
-TEST(TextFieldDebug, Dump) {
-  InputWindow w(field("text"));
-  const auto& scene = w.redraw();
-  std::cerr << scene.text() << "\n";
-  const auto& s = w.state();
-  std::cerr << "boxes=" << s.line_boxes().size() << " vis=" << s.visible_range.start << ".." << s.visible_range.end
-            << " origin=" << s.text_origin.x << "," << s.text_origin.y << " vp=" << s.viewport_size.x << "x"
-            << s.viewport_size.y << " focus=" << s.focus_handle.has_value() << " init=" << s.initialized << "\n";
-}
-}
