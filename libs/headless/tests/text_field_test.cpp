@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "headless/components/text_area/text_area.h"
+#include "text/text_cursor/text_cursor_state.h"
+#include "text/text_selection/text_selection_state.h"
 #include "text_field_window.h"
 
 namespace headless::tests {
@@ -221,6 +223,174 @@ TEST(TextFieldTest, TextTypedAfterTheFocusLeftGoesNowhere) {
   // The platform still holds the last handler; it no longer edits.
   w.with_handler([](loom::platform::InputHandler& h) { h.replace_text_in_range(std::nullopt, "b"); });
   EXPECT_EQ(w.state().text(), "a");
+}
+
+// The cursor bars of a scene: 2 px wide quads in the cursor's colour.
+std::vector<loom::scene::Quad> cursor_bars(const loom::scene::Scene& scene) {
+  std::vector<loom::scene::Quad> out;
+  for (const auto& q : scene.quads()) {
+    if (q.bounds.size.width.value == 2 && q.fill.color == text::text_cursor::default_cursor_color()) out.push_back(q);
+  }
+  return out;
+}
+
+float caret_x(InputWindow& w, std::size_t ix) { return w.point_of(ix).x.value; }
+
+TEST(TextFieldTest, PaintsTheSelectionBelowTheTextAndTheCursorAbove) {
+  InputWindow w(field("alpha beta"));
+  w.focus();
+  w.keys("home ctrl-shift-right");
+  const auto& scene = w.redraw();
+  ASSERT_EQ(scene.paths().size(), 1u);
+  const auto& path = scene.paths()[0];
+  const float right = caret_x(w, 5);
+  EXPECT_FLOAT_EQ(path.bounds.origin.x.value, InputWindow::kLeft);
+  EXPECT_FLOAT_EQ(path.bounds.origin.y.value, InputWindow::kTop);
+  EXPECT_NEAR(path.bounds.size.width.value, right - InputWindow::kLeft, 1e-3);
+  EXPECT_FLOAT_EQ(path.bounds.size.height.value, InputWindow::kLineHeight);
+  EXPECT_EQ(path.fill.color, text::text_selection::default_selection_color());
+  EXPECT_EQ(path.vertices.size() % 3, 0u);
+
+  auto bars = cursor_bars(scene);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_FLOAT_EQ(bars[0].bounds.origin.x.value, right);
+  EXPECT_FLOAT_EQ(bars[0].bounds.origin.y.value, InputWindow::kTop);
+  EXPECT_FLOAT_EQ(bars[0].bounds.size.height.value, InputWindow::kLineHeight);
+  ASSERT_EQ(scene.monochrome_sprites().size(), 9u);
+  for (const auto& glyph : scene.monochrome_sprites()) {
+    EXPECT_LT(path.order, glyph.order);
+    EXPECT_LT(glyph.order, bars[0].order);
+  }
+  // Nothing selected: no path.
+  w.keys("end");
+  EXPECT_TRUE(w.redraw().paths().empty());
+}
+
+TEST(TextFieldTest, SelectionOverRowsIsOneOutlineAndAnEmptyLineAStub) {
+  InputWindow w(area("abc\n\ndef"));
+  w.focus();
+  w.keys("ctrl-a");
+  const auto& scene = w.redraw();
+  ASSERT_EQ(scene.paths().size(), 1u);
+  const auto& bounds = scene.paths()[0].bounds;
+  EXPECT_FLOAT_EQ(bounds.origin.y.value, InputWindow::kTop);
+  EXPECT_FLOAT_EQ(bounds.size.height.value, 3 * InputWindow::kLineHeight);
+  const auto& rows = w.state().selection_state()->selection_rows;
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].width, 0);  // the empty line, drawn as a 6 px stub
+}
+
+TEST(TextFieldTest, CursorBlinksOnTheWindowAndHidesWithoutFocus) {
+  InputWindow w(field());
+  w.focus();
+  w.type("a");
+  EXPECT_EQ(cursor_bars(w.frame()).size(), 1u);
+  // (time since the last edit, drawn)
+  const std::pair<std::chrono::milliseconds, bool> timeline[] = {
+      {299ms, true}, {300ms, false}, {799ms, false}, {800ms, true}, {1300ms, false}};
+  std::chrono::milliseconds now {0};
+  for (auto [at, drawn] : timeline) {
+    w.cx.advance_clock(at - now);
+    now = at;
+    EXPECT_EQ(cursor_bars(w.redraw()).size(), drawn ? 1u : 0u) << at.count() << " ms";
+  }
+  // Typing keeps it solid.
+  w.type("b");
+  w.cx.advance_clock(250ms);
+  w.type("c");
+  w.cx.advance_clock(250ms);
+  EXPECT_EQ(cursor_bars(w.redraw()).size(), 1u);
+  w.blur();
+  EXPECT_TRUE(cursor_bars(w.redraw()).empty());
+  w.cx.advance_clock(1000ms);
+  EXPECT_FALSE(w.state().cursor_state()->is_visible);
+  EXPECT_FALSE(w.state().cursor_state()->blink_task.has_value() &&
+               w.state().cursor_state()->is_visible);
+}
+
+TEST(TextFieldTest, FieldScrollsSidewaysToKeepTheCursorInView) {
+  InputWindow w(field(), 100, 40);
+  w.focus();
+  w.type("a long line that is wider than the field");
+  const auto& s = w.state();
+  EXPECT_LT(s.scroll_offset.x, 0);
+  const float x = s.cursor_state()->position_height.position.x + s.scroll_offset.x;
+  EXPECT_GE(x, 0);
+  EXPECT_LE(x, s.viewport_size.x);
+  EXPECT_EQ(s.visual_row_count(), 1u);  // never wraps
+  EXPECT_FLOAT_EQ(s.element_height, InputWindow::kLineHeight);
+  // Glyphs outside the field are clipped away.
+  for (const auto& glyph : w.redraw().monochrome_sprites()) {
+    EXPECT_GE(glyph.bounds.origin.x.value + glyph.bounds.size.width.value, InputWindow::kLeft);
+    EXPECT_LE(glyph.bounds.origin.x.value, InputWindow::kLeft + 100);
+  }
+  w.keys("home");
+  EXPECT_FLOAT_EQ(w.state().scroll_offset.x, 0);
+}
+
+InputWindow::Build sized_area(std::string text, float height, std::function<void(TextArea&)> adjust = {}) {
+  return area(std::move(text), [height, adjust](TextArea& a) {
+    a.config().base->base_style->size.height = loom::geometry::Length(loom::geometry::px(height));
+    if (adjust) adjust(a);
+  });
+}
+
+TEST(TextFieldTest, AreaScrollsTheCursorIntoViewOncePerMove) {
+  InputWindow w(sized_area("1\n2\n3\n4\n5\n6", 60));
+  w.focus();
+  w.keys("ctrl-end");
+  // The cursor's bottom meets the viewport's bottom.
+  EXPECT_FLOAT_EQ(w.state().scroll_offset.y, 60 - 6 * InputWindow::kLineHeight);
+  // Row 2 ends exactly at the view's top and still counts.
+  EXPECT_EQ(w.state().visible_range, (OffsetRange {2, 6}));
+  const auto glyphs = w.redraw().monochrome_sprites().size();
+  EXPECT_EQ(glyphs, 3u);  // only the visible rows are painted
+  w.keys("ctrl-home");
+  EXPECT_FLOAT_EQ(w.state().scroll_offset.y, 0);
+  // The wheel scrolls away from the cursor; the view stays until it moves.
+  w.platform_window().simulate_input(loom::window::ScrollWheelEvent {
+      {loom::geometry::px(50), loom::geometry::px(30)}, {loom::window::ScrollDelta::Kind::Pixels, 0, -40}, {}});
+  w.redraw();
+  w.redraw();
+  EXPECT_FLOAT_EQ(w.state().scroll_offset.y, -40);
+  w.keys("down");
+  EXPECT_FLOAT_EQ(w.state().scroll_offset.y, -20);
+}
+
+TEST(TextFieldTest, AreaWrapsAndMovesByVisualRows) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "word ";
+  InputWindow w(area(text), 150);
+  w.focus();
+  const auto& s = w.state();
+  ASSERT_EQ(s.line_boxes().size(), 1u);
+  ASSERT_GT(s.visual_row_count(), 2u);
+  // From inside the first word: the rows below, at the same x.
+  w.keys("ctrl-home right right");
+  const float x = w.state().cursor_state()->position_height.position.x;
+  w.keys("down");
+  EXPECT_FLOAT_EQ(w.state().cursor_state()->position_height.position.y, InputWindow::kLineHeight);
+  w.keys("down");
+  EXPECT_FLOAT_EQ(w.state().cursor_state()->position_height.position.y, 2 * InputWindow::kLineHeight);
+  EXPECT_NEAR(w.state().cursor_state()->position_height.position.x, x, 5);
+  // Up from the first row goes to the start of the text.
+  w.keys("up up up");
+  EXPECT_EQ(w.state().cursor(), 0u);
+}
+
+TEST(TextFieldTest, AreaIsAtLeastItsMinimumRowsHigh) {
+  InputWindow w(area("one line", [](TextArea& a) { a.config().min_rows = 3; }));
+  EXPECT_FLOAT_EQ(w.state().element_height, 3 * InputWindow::kLineHeight);
+}
+
+TEST(TextFieldTest, AreaLineBreaksFollowTheirFlags) {
+  InputWindow w(area("", [](TextArea& a) { a.flags.new_line_on_shift_enter = false; }));
+  w.focus();
+  w.type("a");
+  w.keys("shift-enter");
+  EXPECT_EQ(w.state().text(), "a");
+  w.keys("secondary-enter");
+  EXPECT_EQ(w.state().text(), "a\n");
 }
 
 }  // namespace
