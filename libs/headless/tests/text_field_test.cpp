@@ -357,6 +357,23 @@ TEST(TextFieldTest, AreaScrollsTheCursorIntoViewOncePerMove) {
   EXPECT_FLOAT_EQ(w.state().scroll_offset.y, -20);
 }
 
+TEST(TextFieldTest, TypingNewLinesAtTheBottomKeepsTheCursorInView) {
+  InputWindow w(sized_area("", 60));
+  w.focus();
+  for (const char* line : {"1", "2", "3", "4", "5"}) {
+    w.type(line);
+    w.keys("shift-enter");
+  }
+  w.type("6");
+  w.redraw();
+  const auto& s = w.state();
+  EXPECT_EQ(s.visual_row_count(), 6u);
+  EXPECT_FLOAT_EQ(s.scroll_offset.y, 60 - 6 * InputWindow::kLineHeight);
+  const auto& cursor = s.cursor_state()->position_height;
+  EXPECT_FLOAT_EQ(cursor.position.y + cursor.height + s.scroll_offset.y, s.viewport_size.y);
+  EXPECT_EQ(cursor_bars(w.redraw()).size(), 1u);
+}
+
 TEST(TextFieldTest, AreaWrapsAndMovesByVisualRows) {
   std::string text;
   for (int i = 0; i < 12; ++i) text += "word ";
