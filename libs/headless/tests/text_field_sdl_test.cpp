@@ -4,19 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
 #include <dlfcn.h>
-
-#include <cstring>
 
 #include "headless/components/text_field/text_field.h"
 #include "headless/xinit.h"
-#include "loom-windows/platform/sdl_platform.h"
-#include "loom-windows/platform/sdl_window.h"
 #include "loom/app/app.h"
 #include "loom/components/div.h"
-#include "xkeychain/memory_store.h"
+#include "sdl_test_platform.h"
 
 namespace headless::tests {
 namespace {
@@ -30,12 +24,7 @@ TEST(TextFieldSdlTest, TypedTextAndCompositionsReachTheFocusedField) {
   // the leak suppressions (loom-windows' list, linked in) match them.
   (void)dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
   (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  loom_windows::platform::SdlPlatformOptions options;
-  options.frame_interval = std::chrono::milliseconds(0);
-  options.use_portal = false;
-  options.pool_threads = 1;
-  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
-  auto created = loom_windows::platform::SdlPlatform::create(options);
+  auto created = create_sdl_test_platform();
   ASSERT_TRUE(created.ok()) << created.error().display_chain();
   auto platform = *created;
   auto cell = loom::app::AppCell::create(platform);
@@ -79,22 +68,8 @@ TEST(TextFieldSdlTest, TypedTextAndCompositionsReachTheFocusedField) {
                   }).ok());
   sdl->request_frame(true);
 
-  auto type = [&](const char* text) {
-    SDL_Event event {};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = sdl->sdl_id();
-    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-    platform->handle_event(event);
-  };
-  auto edit = [&](const char* text, int start, int length) {
-    SDL_Event event {};
-    event.type = SDL_TEXTEDITING;
-    event.edit.windowID = sdl->sdl_id();
-    std::strncpy(event.edit.text, text, sizeof event.edit.text - 1);
-    event.edit.start = start;
-    event.edit.length = length;
-    platform->handle_event(event);
-  };
+  auto type = [&](const char* text) { send_text_input(*platform, *sdl, text); };
+  auto edit = [&](const char* text, int start, int length) { send_text_editing(*platform, *sdl, text, start, length); };
   auto state = [&](const std::function<void(const TextInputRenderer&)>& f) {
     ASSERT_TRUE(weak.update([&](loom::app::App& app) { f(app.read_entity(input)); }).ok());
   };

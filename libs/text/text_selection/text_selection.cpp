@@ -10,21 +10,6 @@ namespace {
 constexpr const char* kTarget = "text::text_selection::xelement";
 }
 
-std::optional<loom::element::ElementId> TextSelectionElement::id() const {
-  return loom::element::ElementId::name(xstd::SharedString("text::text_selection::text_selection::TextSelection"));
-}
-
-std::pair<loom::element::LayoutId, TextSelectionElement::RequestLayoutState> TextSelectionElement::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  return {window.request_layout(loom::style::Style {}, {}, app), {}};
-}
-
-void TextSelectionElement::paint(const std::optional<loom::element::GlobalElementId>&,
-                                 loom::element::Bounds<loom::element::Pixels>, RequestLayoutState&, PrepaintState&,
-                                 loom::window::Window& window, loom::app::App&) {
-  paint_selection_path(*m_state, window);
-}
-
 void paint_selection_path(const TextSelectionState& state, loom::window::Window& window) {
   if (!state.range) return;
   const auto& start = state.range->start;
