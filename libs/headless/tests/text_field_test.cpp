@@ -126,6 +126,32 @@ TEST(TextFieldTest, FieldPasteJoinsLinesAreaPasteKeepsThem) {
   }
 }
 
+TEST(TextFieldTest, BadInputBreaksNothing) {
+  InputWindow w(field("ab\U0001F600c"));
+  w.focus();
+  // Clipboard bytes that are not UTF-8 arrive as U+FFFD.
+  w.cx.platform().set_clipboard_contents(loom::platform::ClipboardItem::text("x\xff\xfey"));
+  w.keys("end ctrl-v");
+  const std::string text = w.state().text();
+  EXPECT_EQ(text.substr(0, 7), "ab\U0001F600c");
+  EXPECT_NE(text.find("\uFFFD"), std::string::npos);
+  EXPECT_EQ(text.back(), 'y');
+  // A platform range inside the emoji's surrogate pair rounds to its end.
+  w.with_handler([](loom::platform::InputHandler& h) {
+    h.replace_text_in_range(std::pair<std::size_t, std::size_t>(3, 3), "-");
+  });
+  EXPECT_EQ(w.state().text().substr(0, 8), "ab\U0001F600-c");
+  // Pointer positions that are not numbers select nothing and move nothing.
+  const std::size_t cursor = w.state().cursor();
+  const loom::geometry::Point<loom::geometry::Pixels> nan {loom::geometry::px(NAN), loom::geometry::px(NAN)};
+  w.mouse_down(nan);
+  w.mouse_move(nan);
+  w.mouse_up(nan);
+  w.frame();
+  EXPECT_EQ(w.state().cursor(), cursor);
+  EXPECT_FALSE(w.state().selected_range());
+}
+
 TEST(TextFieldTest, CopyAndCutGoToTheClipboard) {
   InputWindow w(field("alpha beta"));
   w.focus();
