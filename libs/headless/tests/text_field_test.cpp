@@ -152,6 +152,55 @@ TEST(TextFieldTest, BadInputBreaksNothing) {
   EXPECT_FALSE(w.state().selected_range());
 }
 
+TEST(TextFieldTest, StyleStepsFoldSoTheFirstWins) {
+  const loom::style::Hsla red {0, 1, 0.5f, 1}, green {0.333f, 1, 0.5f, 1}, gray {0, 0, 0.5f, 1};
+  auto color = [](loom::style::Hsla c) {
+    return [c](loom::style::StyleRefinement r) {
+      r.text.color = c;
+      return r;
+    };
+  };
+  InputWindow w(field("", [&](TextField& f) {
+    f.config.placeholder = xstd::SharedString("Search");
+    f.config.text_style = {color(red), color(green)};
+    f.config.placeholder_text_style = {color(gray)};
+  }));
+  // The placeholder's steps fold over the text's, and win.
+  auto glyph_colors = [&] {
+    std::vector<loom::style::Hsla> out;
+    for (const auto& g : w.redraw().monochrome_sprites()) out.push_back(g.color);
+    return out;
+  };
+  auto shown = glyph_colors();
+  ASSERT_EQ(shown.size(), 6u);
+  for (const auto& c : shown) EXPECT_EQ(c, gray);
+  w.focus();
+  w.type("ab");
+  shown = glyph_colors();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const auto& c : shown) EXPECT_EQ(c, red);  // the first step wins
+}
+
+TEST(TextFieldTest, MaskedFieldShowsTheMaskAndCopiesNothingReadable) {
+  InputWindow w(field("", [](TextField& f) {
+    f.config.masked = true;
+    f.config.mask = [](const std::string& text) { return xstd::SharedString(std::string(text.size(), '*')); };
+  }));
+  w.focus();
+  w.type("key123");
+  EXPECT_EQ(w.state().text(), "key123");
+  EXPECT_EQ(w.redraw().monochrome_sprites().size(), 6u);
+  // The secret stays out of the clipboard: Copy writes nothing, Cut keeps it.
+  w.cx.platform().set_clipboard_contents(loom::platform::ClipboardItem::text("before"));
+  w.keys("ctrl-a ctrl-c");
+  w.keys("ctrl-x");
+  EXPECT_EQ(w.cx.platform().clipboard_contents(), loom::platform::ClipboardItem::text("before"));
+  EXPECT_EQ(w.state().text(), "key123");
+  // Pasting into it still works.
+  w.keys("ctrl-v");
+  EXPECT_EQ(w.state().text(), "before");
+}
+
 TEST(TextFieldTest, CopyAndCutGoToTheClipboard) {
   InputWindow w(field("alpha beta"));
   w.focus();

@@ -32,9 +32,9 @@ void add_common_listeners(Div& div, const Input& input) {
   using C = TextInputCommand;
   (void)std::move(div).on_action<a::ShowCharacterPalette>([](const a::ShowCharacterPalette&, loom::window::Window&,
                                                               loom::app::App&) {
-    // NOTE: the platform offers no character palette; the action is taken so
-    // that it goes no further.
-    XLOG_DEBUG("headless::components::text_input::xaction::text_input_function_actions", "show character palette");
+    // NOTE: no platform layer here has a character palette to show (as on
+    // Windows, the request does nothing); the action stops at the input.
+    XLOG_DEBUG("headless::components::text_input::xaction::text_input_function_actions", "show_character_palette");
   });
   on_command<a::SelectLeft>(div, input, C::SelectLeft);
   on_command<a::SelectRight>(div, input, C::SelectRight);
