@@ -88,6 +88,17 @@ TEST(TextFieldTest, KeysThroughTheDefaultBindings) {
   }
 }
 
+TEST(TextFieldTest, AnEditRedrawsTheInputByItself) {
+  // The renderer is the owner's and nothing else changes: the input's own
+  // notification makes the window draw again.
+  InputWindow w(field());
+  w.focus();
+  w.type("abc");  // its frame draws only a window that is dirty
+  EXPECT_EQ(w.platform_window().last_scene().monochrome_sprites().size(), 3u);
+  w.keys("backspace");
+  EXPECT_EQ(w.platform_window().last_scene().monochrome_sprites().size(), 2u);
+}
+
 TEST(TextFieldTest, UndoGroupsTypingByTheInterval) {
   InputWindow w(field());
   w.focus();

@@ -3,7 +3,7 @@
 #include "headless/actions.h"
 #include "headless/components/element_state_entity.h"
 #include "headless/components/text_area/text_area_actions.h"
-#include "headless/components/text_input/xcomponents/text_input_div.h"
+#include "loom/components/any_view_render.h"
 #include "headless/components/text_input/xelement.h"
 #include "loom/components/div.h"
 #include "xlog/xlog.h"
@@ -32,7 +32,11 @@ TextField TextField::new_at_caller(std::source_location where) {
 std::optional<loom::element::ElementId> TextField::id() const { return loom::element::ElementId::name(kComponentName); }
 
 loom::app::Entity<TextInputRenderer> new_text_input_renderer(loom::app::App& app) {
-  return app.new_entity<TextInputRenderer>([&](loom::app::Context<TextInputRenderer>&) { return make_renderer(app); });
+  return app.new_entity<TextInputRenderer>([&](loom::app::Context<TextInputRenderer>& cx) {
+    TextInputRenderer r = make_renderer(app);
+    r.self = cx.weak_entity();
+    return r;
+  });
 }
 
 text_input::StyleStep compute_text_style(const loom::window::Window& window) {
@@ -63,7 +67,8 @@ std::pair<loom::element::LayoutId, TextField::RequestLayoutState> TextField::req
       renderer ? *renderer
                : element_state_entity<TextInputRenderer>(own ? *own : loom::element::ElementId::integer(0), window, app,
                                                          [&] { return make_renderer(app); });
-  app.update_entity(handle, [&](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) {
+  app.update_entity(handle, [&](TextInputRenderer& r, loom::app::Context<TextInputRenderer>& cx) {
+    if (!r.self.upgrade()) r.self = cx.weak_entity();
     r.replace_config(std::move(config));
     r.extend_element = nullptr;
     if (extension) {
@@ -71,7 +76,7 @@ std::pair<loom::element::LayoutId, TextField::RequestLayoutState> TextField::req
                                                                   loom::app::App&) { extend(div, handle); };
     }
   });
-  return layout_child(text_input::xcomponents::text_input_div(handle, window, app), window, app);
+  return layout_child(loom::components::AnyView::from(handle).into_element(), window, app);
 }
 
 }  // namespace headless::components::text_field

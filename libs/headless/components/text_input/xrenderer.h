@@ -23,6 +23,8 @@
 #include "headless/components/text_input/text_input_config.h"
 #include "headless/components/text_input/text_input_host.h"
 #include "loom/components/scroll_handle.h"
+#include "loom/element/any_element.h"
+#include "loom/entity/any_entity.h"
 #include "loom/entity/entity_id.h"
 #include "loom/focus/focus_handle.h"
 #include "rope/rope.h"
@@ -161,6 +163,10 @@ class TextInputRenderer {
   bool was_focused { false };
 
   // ---- Element parts (set by the text field and its element)
+  // The renderer is the view of its input: its render builds the input's
+  // div (text_input_div.cpp), so notifying it redraws the input.
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+  loom::entity::WeakEntity<TextInputRenderer> self;
   std::optional<loom::focus::FocusHandle> focus_handle;
   loom::components::ScrollHandle scroll_handle;
   // Adds the builder's own handlers to the input's div (paste, and for an

@@ -9,6 +9,7 @@
 #include "headless/components/text_input/xelement.h"
 #include "loom/components/div.h"
 #include "xlog/xlog.h"
+#include "xstd/panic.h"
 
 namespace headless::components::text_input::xcomponents {
 
@@ -90,13 +91,10 @@ void add_common_listeners(Div& div, const Input& input) {
 
 }  // namespace
 
-loom::element::AnyElement text_input_div(const Input& input, loom::window::Window& window, loom::app::App& app) {
+loom::element::AnyElement text_input_div(TextInputRenderer& r, const Input& input, loom::window::Window& window,
+                                         loom::app::App& app) {
   Div div;
-  bool multi_line = false;
-  bool disabled = false;
-  std::function<void(Div&, loom::window::Window&, loom::app::App&)> extend;
-  loom::components::ScrollHandle scroll_handle;
-  app.update_entity(input, [&](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) {
+  {
     auto& cfg = r.config();
     if (cfg.base) {
       div.interactivity = std::move(*cfg.base);
@@ -118,11 +116,9 @@ loom::element::AnyElement text_input_div(const Input& input, loom::window::Windo
     if (cfg.focus_style) {
       div.interactivity.focus_style = std::make_unique<loom::style::StyleRefinement>(fold_style_steps(*cfg.focus_style));
     }
-    multi_line = cfg.multi_line;
-    disabled = cfg.disabled;
-    extend = r.extend_element;
-    scroll_handle = r.scroll_handle;
-  });
+  }
+  const bool multi_line = r.config().multi_line;
+  const bool disabled = r.config().disabled;
 
   auto weak = input.downgrade();
   div.children.push_back(BoundsProbe::over_parent(
@@ -138,8 +134,7 @@ loom::element::AnyElement text_input_div(const Input& input, loom::window::Windo
                              .into_element());
 
   if (multi_line) {
-    Vec2 content;
-    app.update_entity(input, [&](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) { content = r.scroll_size; });
+    const Vec2 content = r.scroll_size;
     auto area = scroll_area::ScrollArea::new_at_caller(std::source_location::current());
     auto& s = area.style();
     s.position = loom::style::Position::Absolute;
@@ -152,7 +147,7 @@ loom::element::AnyElement text_input_div(const Input& input, loom::window::Windo
       r.size.width = loom::geometry::Length(loom::geometry::px(content.x));
       r.size.height = loom::geometry::Length(loom::geometry::px(content.y));
     });
-    div.children.push_back(std::move(area).scroll_handle(scroll_handle).child(std::move(spacer).into_element()).into_element());
+    div.children.push_back(std::move(area).scroll_handle(r.scroll_handle).child(std::move(spacer).into_element()).into_element());
   }
 
   if (!disabled) {
@@ -160,9 +155,19 @@ loom::element::AnyElement text_input_div(const Input& input, loom::window::Windo
     div.interactivity.base_style->mouse_cursor = loom::style::CursorStyle::IBeam;
     add_common_listeners(div, input);
   }
-  if (extend) extend(div, window, app);
+  if (r.extend_element) r.extend_element(div, window, app);
   div.children.push_back(TextInputElement(input).into_element());
   return std::move(div).into_element();
 }
 
 }  // namespace headless::components::text_input::xcomponents
+
+namespace headless::components::text_input {
+
+loom::element::AnyElement TextInputRenderer::render(loom::window::Window& window, loom::app::App& app) {
+  auto entity = self.upgrade();
+  if (!entity) xstd::panic("a text input's renderer renders without its entity");
+  return xcomponents::text_input_div(*this, *entity, window, app);
+}
+
+}  // namespace headless::components::text_input

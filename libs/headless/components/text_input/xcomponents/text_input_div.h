@@ -12,7 +12,8 @@
 
 namespace headless::components::text_input::xcomponents {
 
-loom::element::AnyElement text_input_div(const loom::app::Entity<TextInputRenderer>& input, loom::window::Window& window,
-                                         loom::app::App& app);
+// `r` is the leased state of `input`.
+loom::element::AnyElement text_input_div(TextInputRenderer& r, const loom::app::Entity<TextInputRenderer>& input,
+                                         loom::window::Window& window, loom::app::App& app);
 
 }  // namespace headless::components::text_input::xcomponents
