@@ -1,6 +1,7 @@
 #include "radicle/components/toaster/toast.h"
 
 #include "headless/components/kit_style.h"
+#include "headless/components/toast_frame.h"
 #include "loom/app/app.h"
 #include "radicle/components/button/button.h"
 
@@ -10,21 +11,12 @@ namespace {
 namespace ks = headless::components::kit_style;
 using loom::style::StyleRefinement;
 
-loom::geometry::DefiniteLength rem(float v) { return loom::geometry::DefiniteLength(loom::geometry::FixedLength::rems(v)); }
 }  // namespace
 
 void fill_toast_box(StyleRefinement& r, const theme::Theme& t) {
-  r.size.width = loom::geometry::Length(loom::geometry::FixedLength::rems(20));
-  r.padding.top = rem(0.5f);
-  r.padding.bottom = rem(0.5f);
-  r.padding.left = rem(1);
-  r.padding.right = rem(1);
+  headless::components::toast_frame(r);
   ks::set_corner_radii(r, t.radius_steps[3]);
-  const auto one = ks::px_absolute(1);
-  r.border_widths.top = one;
-  r.border_widths.right = one;
-  r.border_widths.bottom = one;
-  r.border_widths.left = one;
+  headless::components::border_all(r, 1);
   r.background = ks::solid(theme::Theme::panel_background(t.scales));
   r.box_shadow = ks::with_level({}, theme::Theme::overlay_shadows(t.scales)[2]);
 }
@@ -34,12 +26,9 @@ void radicle_toast_styles(headless::components::toaster::ToastState& toast, cons
       loom::style::StyleModifiers { { ks::refining_in_place([&](StyleRefinement& r) { fill_toast_box(r, t); }) } };
   toast.close_button = std::make_shared<const std::function<headless::components::button::Button(loom::window::Window&, loom::app::App&)>>(
       [](loom::window::Window&, loom::app::App& app) {
-        auto b = button::HeadlessButton::make(loom::element::ElementId::code_location());
-        b.variant = button::ButtonVariant::Ghost;
-        b.size = button::ButtonSize::Size2;
-        b.children.push_back(
-            ks::icon_box(radix_icons::radix_icon_asset_path(radix_icons::RadixIcon::Cross2), button::kIconSide).into_element());
-        b.icon_only = true;
+        auto b = headless::components::toast_close_button(
+            loom::element::ElementId::code_location(), radix_icons::radix_icon_asset_path(radix_icons::RadixIcon::Cross2),
+            button::kIconSide);
         return button::radicle_button_styles(std::move(b), app.global<theme::Theme>());
       });
 }

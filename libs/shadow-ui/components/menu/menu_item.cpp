@@ -4,6 +4,7 @@
 #include <array>
 
 #include "headless/components/kit_style.h"
+#include "headless/components/toast_frame.h"
 #include "xlog/xlog.h"
 
 namespace shadow_ui::components::menu {
@@ -89,11 +90,7 @@ void fill_list_panel(StyleRefinement& r, std::size_t size, theme::ColorRole role
   const theme::ShadowUIPolychromy& scheme = t.polychromy();
   r.box_shadow = ks::with_level({}, Theme::shadows_from_scale(scheme)[4]);
   r.corner_superellipse = 0.5f;
-  const auto one = ks::px_absolute(1);
-  r.border_widths.top = one;
-  r.border_widths.right = one;
-  r.border_widths.bottom = one;
-  r.border_widths.left = one;
+  headless::components::border_all(r, 1);
   r.border_color = ks::hsla(Theme::role_color(scheme, role));
   r.background = ks::solid(scheme.muted_scale.step(2));
   const float factor = Theme::radius_factor(t.radius_kind, static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI),
