@@ -161,6 +161,28 @@ TEST(RequestDebugForms, WholeLinesOfEachFamily) {
         "stream: true, max_completion_tokens: None, temperature: None, presence_penalty: None, frequency_penalty: None, "
         "top_p: None, tools: None, tool_choice: None, parallel_tool_calls: None, response_format: None, stop: None, "
         "seed: None, logprobs: None, top_logprobs: None, stream_options: None }" },
+      { "texts keep combining marks and escape control and non-printable characters",
+        [&] {
+          const std::vector<ContextMessage> text = { ContextMessage::user(Content(xstd::SharedString("Cafe\xcc\x81\t\xe2\x80\x8b\\"))) };
+          return logged_chat_line(make_provider<ProviderKind::LMStudio>(), settings_of("m"), text, "ai::provider::lm_studio::provider");
+        },
+        "request=GenericRequest { model: \"m\", messages: [User { content: Some(\"Cafe\xcc\x81\\t\\u{200b}\\\\\") }], "
+        "reasoning_effort: None, stream: true, max_completion_tokens: None, temperature: None, presence_penalty: None, "
+        "frequency_penalty: None, top_p: None, tools: None, tool_choice: None, parallel_tool_calls: None, "
+        "response_format: None, stop: None, seed: None, logprobs: None, top_logprobs: None, stream_options: None }" },
+      { "tool parameters print as JSON values with floats in the float form",
+        [] {
+          cc::GenericRequest r;
+          r.model = "m";
+          r.tools = std::vector<cc::Tool> { { "function", { "f", std::nullopt, xjson::parse(R"({"min":0.00005,"max":2.0,"n":3})").value(), std::nullopt } } };
+          return xjson::to_debug_whole(r);
+        },
+        "GenericRequest { model: \"m\", messages: [], reasoning_effort: None, stream: false, max_completion_tokens: None, "
+        "temperature: None, presence_penalty: None, frequency_penalty: None, top_p: None, tools: Some([Tool { type_: "
+        "\"function\", function: FunctionDefinition { name: \"f\", description: None, parameters: Object {\"min\": "
+        "Number(5e-5), \"max\": Number(2.0), \"n\": Number(3)}, strict: None } }]), tool_choice: None, "
+        "parallel_tool_calls: None, response_format: None, stop: None, seed: None, logprobs: None, top_logprobs: None, "
+        "stream_options: None }" },
       { "OpenRouter's unset stop and tools are empty lists",
         [&] {
           ThreadSettings s = settings_of("openai/gpt-4o");
