@@ -137,3 +137,104 @@ void BM_SelectAllCutUndoSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAllCutUndoSteps)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+// The whole element on a test window: the keystroke goes through the key
+// dispatch and the focused input's handler, and the frame draws the area
+// (layout request, prepaint, paint of the visible rows, selection, cursor).
+#include "headless/components/text_area/text_area.h"
+#include "headless/xinit.h"
+#include "loom/components/div.h"
+#include "loom/platform/test/test_app_context.h"
+#include "loom/platform/test/test_platform.h"
+
+namespace {
+
+struct AreaWindow {
+  testing_support::PinnedFonts fonts { QUORVEL_SOURCE_DIR };
+  loom::platform::TestAppContext cx;
+  loom::window::AnyWindowHandle handle;
+  loom::app::Entity<TextInputRenderer> input;
+
+  AreaWindow() {
+    cx.platform().set_text_system(
+        loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
+    cx.update([](loom::app::App& app) { headless::init(app); });
+    input = cx.update([](loom::app::App& app) { return headless::components::text_field::new_text_input_renderer(app); });
+    loom::window::WindowBuilder builder;
+    builder.build_root_view = [](loom::window::Window&, loom::app::App&) -> loom::window::Window::Renderer {
+      return {};
+    };
+    handle = cx.update([&](loom::app::App& app) { return app.open_window(std::move(builder)).value(); });
+    const std::string text = megabyte();
+    update([this, text](loom::window::Window& w, loom::app::App&) {
+      w.set_root([this, text](loom::window::Window&, loom::app::App&) {
+        auto area = headless::components::text_area::TextArea::new_at_caller();
+        area.field.renderer = input;
+        area.config().default_value = xstd::SharedString(text);
+        area.config().base->base_style->size.width = loom::geometry::Length(loom::geometry::px(600));
+        area.config().base->base_style->size.height = loom::geometry::Length(loom::geometry::px(400));
+        auto root = loom::components::div().style([](loom::style::StyleRefinement& s) {
+          s.text.font_family = xstd::SharedString("IBM Plex Sans");
+          s.text.font_size = loom::geometry::AbsoluteLength(loom::geometry::px(16));
+          s.text.line_height = loom::geometry::DefiniteLength(loom::geometry::px(20));
+        });
+        root.children.push_back(std::move(area).into_element());
+        return std::move(root).into_element();
+      });
+      w.request_redraw();
+    });
+    frame();
+    update([this](loom::window::Window& w, loom::app::App& app) {
+      w.focus(*app.read_entity(input).focus_handle, app);
+    });
+    frame();
+    cx.update([&](loom::app::App& app) {
+      app.update_entity(input, [](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) {
+        r.place_cursor(r.rope().size() / 2);
+      });
+    });
+    frame();
+  }
+  ~AreaWindow() {
+    cx.update([&](loom::app::App& app) {
+      app.update_entity(input, [](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) {
+        r.cursor_state()->blink_task.reset();
+      });
+    });
+    cx.run_until_parked();
+  }
+  void update(const std::function<void(loom::window::Window&, loom::app::App&)>& f) {
+    cx.update([&](loom::app::App& app) {
+      app.update_window(handle, [&](loom::window::Window& w, loom::app::App& a) { f(w, a); }).value();
+    });
+  }
+  loom::platform::TestPlatformWindow& window() { return *cx.platform().window(handle); }
+  void frame() { window().simulate_frame(); }
+  void type(const char* ch) {
+    window().simulate_input(loom::window::KeyDownEvent {{ch, ch, {}}, false, false});
+    auto handler = window().take_input_handler();
+    if (handler) handler->replace_text_in_range(std::nullopt, ch);
+    window().set_input_handler(std::move(handler));
+  }
+};
+
+void BM_KeystrokeAndFrameOnAWindow1MB(benchmark::State& state) {
+  AreaWindow w;
+  double typing = 0, drawing = 0;
+  for (auto _ : state) {
+    auto a = std::chrono::steady_clock::now();
+    w.type("k");
+    auto b = std::chrono::steady_clock::now();
+    w.frame();
+    auto c = std::chrono::steady_clock::now();
+    typing += std::chrono::duration<double, std::milli>(b - a).count();
+    drawing += std::chrono::duration<double, std::milli>(c - b).count();
+    w.cx.advance_clock(std::chrono::milliseconds(100));
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["edit_ms"] = typing / n;
+  state.counters["frame_ms"] = drawing / n;
+}
+BENCHMARK(BM_KeystrokeAndFrameOnAWindow1MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace

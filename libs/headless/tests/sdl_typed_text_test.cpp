@@ -3,15 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
-#include <cstring>
-
 #include "headless/components/text_input/input_handler.h"
-#include "loom-windows/platform/sdl_platform.h"
-#include "loom-windows/platform/sdl_window.h"
+#include "sdl_test_platform.h"
 #include "text_input_fixture.h"
-#include "xkeychain/memory_store.h"
 
 namespace headless::tests {
 namespace {
@@ -19,12 +13,7 @@ namespace {
 using components::text_input::TextInputHandler;
 
 TEST(SdlTypedTextTest, TextInputEventsEditTheFocusedInput) {
-  loom_windows::platform::SdlPlatformOptions options;
-  options.frame_interval = std::chrono::milliseconds(0);
-  options.use_portal = false;
-  options.pool_threads = 1;
-  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
-  auto created = loom_windows::platform::SdlPlatform::create(options);
+  auto created = create_sdl_test_platform();
   ASSERT_TRUE(created.ok()) << created.error().display_chain();
   auto platform = *created;
   loom::platform::WindowParams params;
@@ -41,28 +30,14 @@ TEST(SdlTypedTextTest, TextInputEventsEditTheFocusedInput) {
   window->set_input_handler(std::make_unique<TextInputHandler>([&](const TextInputHandler::Work& work) {
     work(f.input, f.host);
   }));
-  auto type = [&](const char* text) {
-    SDL_Event event {};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = window->sdl_id();
-    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-    platform->handle_event(event);
-  };
+  auto type = [&](const char* text) { send_text_input(*platform, *window, text); };
   type("b");
   type("\u00e9\U0001F600");
   EXPECT_EQ(f.input.text(), "ab\u00e9\U0001F600c");
   EXPECT_EQ(f.input.cursor(), 8u);
   // A composition: two editing steps, the second with its last character
   // selected, then the commit replaces the marked text.
-  auto edit = [&](const char* text, int start, int length) {
-    SDL_Event event {};
-    event.type = SDL_TEXTEDITING;
-    event.edit.windowID = window->sdl_id();
-    std::strncpy(event.edit.text, text, sizeof event.edit.text - 1);
-    event.edit.start = start;
-    event.edit.length = length;
-    platform->handle_event(event);
-  };
+  auto edit = [&](const char* text, int start, int length) { send_text_editing(*platform, *window, text, start, length); };
   edit("k", 1, 0);
   EXPECT_EQ(f.input.marked_range(), (OffsetRange {8, 9}));
   edit("\U0001F600\u304b", 1, 1);

@@ -299,6 +299,7 @@ class Window {
   // The window's text: its line cache over the application's font front;
   // none when the platform has no text system.
   text::WindowTextSystem* text_system() const { return m_text_system.get(); }
+  const std::shared_ptr<text::WindowTextSystem>& shared_text_system() const { return m_text_system; }
   void set_text_system(std::shared_ptr<text::WindowTextSystem> text_system) { m_text_system = std::move(text_system); }
 
   // ---- Hitboxes, listeners and cursors for the next frame
@@ -364,6 +365,11 @@ class Window {
   // Discards pending keystrokes, notifies pending-input observers at the
   // end of the cycle and requests a redraw; nothing when already focused.
   void set_focus(focus::FocusId id, app::App& app);
+  // At paint: the focused element's text input receives typed text and
+  // compositions once this frame is presented; the last one registered wins.
+  void handle_input(const focus::FocusHandle& handle, std::unique_ptr<platform::InputHandler> handler) {
+    if (is_focused(handle) && handler) m_next_frame.input_handlers.push_back(std::move(handler));
+  }
   void focus(const focus::FocusHandle& handle, app::App& app) { set_focus(handle.id(), app); }
   void blur();
   void focus_next(app::App& app);

@@ -5,27 +5,15 @@
 
 namespace text::text_cursor {
 
-std::optional<loom::element::ElementId> TextCursorElement::id() const {
-  return loom::element::ElementId::name(xstd::SharedString("text::text_cursor::text_cursor::TextCursor"));
-}
-
-std::pair<loom::element::LayoutId, TextCursorElement::RequestLayoutState> TextCursorElement::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  return {window.request_layout(loom::style::Style {}, {}, app), {}};
-}
-
-void TextCursorElement::paint(const std::optional<loom::element::GlobalElementId>&,
-                              loom::element::Bounds<loom::element::Pixels>, RequestLayoutState&, PrepaintState&,
-                              loom::window::Window& window, loom::app::App&) {
-  auto bar = cursor_bar(*m_state);
+void paint_cursor(const TextCursorState& state, loom::window::Window& window) {
+  auto bar = cursor_bar(state);
   if (!bar) return;
   XLOG_DEBUG("text::text_cursor::xelement", "parent_position=({}, {}), position_height=({}, {}, {}), text_align={}",
-             m_state->parent_position.x, m_state->parent_position.y, m_state->position_height.position.x,
-             m_state->position_height.position.y, m_state->position_height.height,
-             static_cast<int>(m_state->text_align));
+             state.parent_position.x, state.parent_position.y, state.position_height.position.x,
+             state.position_height.position.y, state.position_height.height, static_cast<int>(state.text_align));
   using loom::geometry::Pixels;
   loom::geometry::Bounds<Pixels> bounds {{Pixels(bar->x), Pixels(bar->y)}, {Pixels(bar->width), Pixels(bar->height)}};
-  window.paint_quad(loom::window::fill(bounds, m_state->color));
+  window.paint_quad(loom::window::fill(bounds, state.color));
 }
 
 }  // namespace text::text_cursor

@@ -6,34 +6,20 @@
 //   div.child(text::text_cursor::text_cursor(renderer.cursor_state()));
 
 #include <memory>
-#include <optional>
 #include <utility>
 
-#include "loom/element/drawable.h"
+#include "text/state_leaf.h"
 #include "text/text_cursor/text_cursor_state.h"
 
 namespace text::text_cursor {
 
-class TextCursorElement {
+// Draws the bar into the window's next scene when it should be seen.
+void paint_cursor(const TextCursorState& state, loom::window::Window& window);
+
+class TextCursorElement : public StateLeaf<TextCursorState> {
  public:
-  struct RequestLayoutState {};
-  struct PrepaintState {};
-
-  explicit TextCursorElement(std::shared_ptr<TextCursorState> state) : m_state(std::move(state)) {}
-
-  std::optional<loom::element::ElementId> id() const;
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app);
-  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&,
-                         loom::element::Bounds<loom::element::Pixels>, RequestLayoutState&, loom::window::Window&,
-                         loom::app::App&) {
-    return {};
-  }
-  void paint(const std::optional<loom::element::GlobalElementId>&, loom::element::Bounds<loom::element::Pixels>,
-             RequestLayoutState&, PrepaintState&, loom::window::Window& window, loom::app::App& app);
-
- private:
-  std::shared_ptr<TextCursorState> m_state;
+  explicit TextCursorElement(std::shared_ptr<TextCursorState> state)
+      : StateLeaf("text::text_cursor::text_cursor::TextCursor", std::move(state), &paint_cursor) {}
 };
 
 inline loom::element::AnyElement text_cursor(std::shared_ptr<TextCursorState> state) {

@@ -5,16 +5,28 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "loom/style/style.h"
 #include "loom/style/text_style.h"
 #include "xstd/shared_string.h"
+
+namespace loom::components {
+class Interactivity;
+}
 
 namespace headless::components::text_input {
 
 class TextInputRenderer;
+
+// One style step; a list of them is folded over an empty refinement from
+// its last entry to its first, so the first entry wins.
+using StyleStep = std::function<loom::style::StyleRefinement(loom::style::StyleRefinement)>;
+loom::style::StyleRefinement fold_style_steps(const std::vector<StyleStep>& steps,
+                                              loom::style::StyleRefinement base = {});
 
 struct TextInputConfig {
   std::optional<std::size_t> rows;
@@ -32,6 +44,15 @@ struct TextInputConfig {
   bool masked { false };
   bool multi_line { false };
   loom::style::TextAlign text_align { loom::style::TextAlign::Left };
+
+  // ---- Read by the element only
+  // The builder's element base (id, style, listeners): the input's root div
+  // takes it over once per frame.
+  std::shared_ptr<loom::components::Interactivity> base;
+  std::vector<StyleStep> text_style;
+  std::vector<StyleStep> masked_text_style;
+  std::vector<StyleStep> placeholder_text_style;
+  std::optional<std::vector<StyleStep>> focus_style;
 };
 
 }  // namespace headless::components::text_input

@@ -92,7 +92,7 @@ void erase(TextInputRenderer& input, TextInputHost& host, std::size_t from, std:
 
 void copy(TextInputRenderer& input, TextInputHost& host) {
   auto range = input.selected_range();
-  if (!range) return;
+  if (!range || input.config().masked) return;
   host.write_clipboard(loom::platform::ClipboardItem::text(input.rope().slice(range->start, range->end)));
 }
 
@@ -161,7 +161,9 @@ void run(TextInputCommand command, TextInputRenderer& input, TextInputHost& host
     case C::DeleteStartLine: return erase(input, host, input.line_start(), cursor);
     case C::Copy: return copy(input, host);
     case C::Cut:
-      if (!selected) return;
+      // NOTE: a masked input (an API key) never hands its text to the
+      // clipboard, where any program reads it in clear; Cut leaves it too.
+      if (!selected || input.config().masked) return;
       copy(input, host);
       input.replace_text_in_range(std::nullopt, "", host);
       return;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,10 +22,25 @@
 #include "headless/components/defaultable.h"
 #include "headless/components/text_input/text_input_config.h"
 #include "headless/components/text_input/text_input_host.h"
+#include "loom/components/scroll_handle.h"
+#include "loom/element/any_element.h"
+#include "loom/entity/any_entity.h"
+#include "loom/entity/entity_id.h"
+#include "loom/focus/focus_handle.h"
 #include "rope/rope.h"
 #include "text/text_cursor/text_cursor_state.h"
 #include "text/text_selection/text_selection_state.h"
 #include "xstd-history/history_manager.h"
+
+namespace loom::components {
+class Div;
+}
+namespace loom::window {
+class Window;
+}
+namespace loom::app {
+class App;
+}
 
 namespace headless::components::text_input {
 
@@ -145,6 +161,25 @@ class TextInputRenderer {
   OffsetRange visible_range;  // visual rows in view, end exclusive
   bool initialized { false };
   bool was_focused { false };
+
+  // ---- Element parts (set by the text field and its element)
+  // The renderer is the view of its input: its render builds the input's
+  // div (text_input_div.cpp), so notifying it redraws the input.
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+  loom::entity::WeakEntity<TextInputRenderer> self;
+  std::optional<loom::focus::FocusHandle> focus_handle;
+  loom::components::ScrollHandle scroll_handle;
+  // Adds the builder's own handlers to the input's div (paste, and for an
+  // area line breaks and vertical moves), after the common ones.
+  std::function<void(loom::components::Div&, loom::window::Window&, loom::app::App&)> extend_element;
+  // The text style the input is drawn in, taken at layout request, so that
+  // an edit made by an action lays out in the same fonts.
+  std::optional<loom::style::TextStyle> element_text_style;
+  float element_rem_size { 16 };
+  // Moves on whenever the two above change: the layout key of the window's host.
+  std::uint64_t element_style_epoch { 0 };
+  // The style made by the div's style steps (padding is read from it).
+  loom::style::StyleRefinement element_style;
 
  private:
   // The common start of both edits: range, candidate, validation, record

@@ -1,0 +1,49 @@
+#pragma once
+// An SDL platform for the tests that feed a text input from SDL's own
+// events: no frame pacing, no desktop portal, one pool thread, secrets in
+// memory; and the two text events as SDL delivers them.
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <memory>
+
+#include "loom-windows/platform/sdl_platform.h"
+#include "loom-windows/platform/sdl_window.h"
+#include "xkeychain/memory_store.h"
+
+namespace headless::tests {
+
+inline xstd::Result<std::shared_ptr<loom_windows::platform::SdlPlatform>> create_sdl_test_platform() {
+  loom_windows::platform::SdlPlatformOptions options;
+  options.frame_interval = std::chrono::milliseconds(0);
+  options.use_portal = false;
+  options.pool_threads = 1;
+  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
+  return loom_windows::platform::SdlPlatform::create(options);
+}
+
+// Committed text.
+inline void send_text_input(loom_windows::platform::SdlPlatform& platform,
+                            const loom_windows::platform::SdlWindow& window, const char* text) {
+  SDL_Event event {};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = window.sdl_id();
+  std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+  platform.handle_event(event);
+}
+
+// A composition step: the marked text with its selection in characters.
+inline void send_text_editing(loom_windows::platform::SdlPlatform& platform,
+                              const loom_windows::platform::SdlWindow& window, const char* text, int start,
+                              int length) {
+  SDL_Event event {};
+  event.type = SDL_TEXTEDITING;
+  event.edit.windowID = window.sdl_id();
+  std::strncpy(event.edit.text, text, sizeof event.edit.text - 1);
+  event.edit.start = start;
+  event.edit.length = length;
+  platform.handle_event(event);
+}
+
+}  // namespace headless::tests
