@@ -183,6 +183,23 @@ TEST(RequestDebugForms, WholeLinesOfEachFamily) {
         "Number(5e-5), \"max\": Number(2.0), \"n\": Number(3)}, strict: None } }]), tool_choice: None, "
         "parallel_tool_calls: None, response_format: None, stop: None, seed: None, logprobs: None, top_logprobs: None, "
         "stream_options: None }" },
+      { "Anthropic messages print as the variant of their role",
+        [&] {
+          return xjson::to_debug_whole(anthropic::language_model::messages_request(settings_of("claude-3-haiku-20240307"), turns));
+        },
+        "Request { model: \"claude-3-haiku-20240307\", messages: [User { content: Text(\"Hi\") }, Assistant { content: "
+        "Text(\"Yo\") }], max_tokens: 4096, stream: true, thinking: None, system: None, temperature: None, top_p: None, "
+        "top_k: None, stop_sequences: None, speed: None, output_config: None }" },
+      { "Bedrock cache points wrap their block, cache controls name their type",
+        [] {
+          namespace br = amazon_bedrock::language_model;
+          br::Message message;
+          message.content.push_back(br::CachePointContent {});
+          anthropic::language_model::CacheControl control;
+          return xjson::to_debug_whole(message) + " | " + xjson::to_debug_whole(control);
+        },
+        "Message { role: User, content: [CachePoint(CachePointBlock { cache_point: CachePoint { cache_type: Default, "
+        "ttl: None } })] } | CacheControl { cache_type: Ephemeral, ttl: None }" },
       { "OpenRouter's unset stop and tools are empty lists",
         [&] {
           ThreadSettings s = settings_of("openai/gpt-4o");
