@@ -21,22 +21,21 @@ char32_t decode(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-// Control, format and combining characters that the diagnostic form escapes.
-bool escaped(char32_t cp) {
+// Combining marks: escaped in log lines, so that a mark never joins the
+// quote or the character before it; request lines show them as they are.
+bool combining(char32_t cp) {
+  return (cp >= 0x300 && cp <= 0x36F) || (cp >= 0x483 && cp <= 0x489) || (cp >= 0x591 && cp <= 0x5BD) ||
+         (cp >= 0x610 && cp <= 0x61A) || (cp >= 0x64B && cp <= 0x65F) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
+         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+         (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+// Control, format and other non-printable characters: always escaped.
+bool non_printable(char32_t cp) {
   if (cp < 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0xAD) return true;
-  if (cp >= 0x300 && cp <= 0x36F) return true;
-  if (cp >= 0x483 && cp <= 0x489) return true;
-  if (cp >= 0x591 && cp <= 0x5BD) return true;
-  if (cp >= 0x610 && cp <= 0x61A) return true;
-  if (cp >= 0x64B && cp <= 0x65F) return true;
-  if (cp >= 0x1AB0 && cp <= 0x1AFF) return true;
-  if (cp >= 0x1DC0 && cp <= 0x1DFF) return true;
   if (cp >= 0x200B && cp <= 0x200F) return true;
   if (cp >= 0x2028 && cp <= 0x202E) return true;
   if (cp >= 0x2060 && cp <= 0x2064) return true;
-  if (cp >= 0x20D0 && cp <= 0x20FF) return true;
-  if (cp >= 0xFE00 && cp <= 0xFE0F) return true;
-  if (cp >= 0xFE20 && cp <= 0xFE2F) return true;
   if (cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB)) return true;
   if (cp >= 0xE0000 && cp <= 0xE0FFF) return true;
   return false;
@@ -44,7 +43,7 @@ bool escaped(char32_t cp) {
 
 }  // namespace
 
-std::string debug_quoted(std::string_view s) {
+std::string debug_quoted(std::string_view s, Marks marks) {
   std::string out;
   out.reserve(s.size() + 2);
   out += '"';
@@ -61,7 +60,7 @@ std::string debug_quoted(std::string_view s) {
       case '\0': out += "\\0"; continue;
       default: break;
     }
-    if (escaped(cp)) {
+    if (non_printable(cp) || (marks == Marks::Escaped && combining(cp))) {
       char buf[16];
       auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint32_t>(cp), 16);
       out += "\\u{";
@@ -75,7 +74,9 @@ std::string debug_quoted(std::string_view s) {
   return out;
 }
 
-void DebugWriter::text(std::string_view s) { m_out += debug_quoted(s); }
+void DebugWriter::text(std::string_view s) {
+  m_out += debug_quoted(s, m_detail == Detail::Whole ? Marks::Unchanged : Marks::Escaped);
+}
 
 void DebugWriter::u64(std::uint64_t n) {
   char buf[24];
@@ -98,7 +99,7 @@ void DebugWriter::value(const Value& v) {
     case Value::Kind::Bool: raw(v.as_bool() ? "Bool(true)" : "Bool(false)"); break;
     case Value::Kind::Unsigned: raw("Number("); u64(v.as_u64()); raw(")"); break;
     case Value::Kind::Signed: raw("Number("); i64(v.as_i64()); raw(")"); break;
-    case Value::Kind::Float: raw("Number("); raw(json_number_text(v.as_f64())); raw(")"); break;
+    case Value::Kind::Float: raw("Number("); f64(v.as_f64()); raw(")"); break;
     case Value::Kind::String: raw("String("); text(v.as_string()); raw(")"); break;
     case Value::Kind::Array:
       raw("Array ");

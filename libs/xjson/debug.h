@@ -4,7 +4,8 @@
 // Records write their type name and their fields under their in-memory
 // names; a variant of a record family writes its variant name; optional
 // values write None or Some(..); texts are quoted with \" \\ \t \r \n \0
-// and \u{..} for other control, non-printable and combining characters.
+// and \u{..} for other control, non-printable and (but in the whole form)
+// combining characters; floats, JSON numbers too, as 1.0, 1e-5 and 1e16.
 //
 // The same calls also write the multi-line form, where every field, element
 // and entry stands on a line of its own, four blanks deeper than its
@@ -35,7 +36,8 @@ class DebugWriter {
  public:
   enum class Layout : std::uint8_t { OneLine, MultiLine };
   // Cut shortens the members described as bulky (debug_cut); Whole prints
-  // them as they are, for request lines that must show every byte sent.
+  // them as they are, for request lines that must show every byte sent,
+  // and leaves combining marks in texts unescaped.
   enum class Detail : std::uint8_t { Cut, Whole };
 
   explicit DebugWriter(std::string& out, Layout layout = Layout::OneLine, Detail detail = Detail::Cut)
@@ -104,7 +106,11 @@ class DebugWriter {
   std::vector<Frame> m_frames;
 };
 
+// Whether combining marks are escaped (log lines) or written unchanged
+// (request lines, which show every other printable character as sent).
+enum class Marks : std::uint8_t { Escaped, Unchanged };
+
 // The quoted diagnostic form of a text.
-std::string debug_quoted(std::string_view s);
+std::string debug_quoted(std::string_view s, Marks marks = Marks::Escaped);
 
 }  // namespace xjson

@@ -24,7 +24,7 @@
 //     the default (value-initialised, or the given function's value), while
 //     null is read as the member's kind;
 //   - rename(json) gives the JSON name when it differs from the member name,
-//     debug_as(name) the diagnostic form's name;
+//     debug_as(name) the diagnostic form's name, debug_hide() none;
 //   - flatten() reads and writes the fields of a member record inline;
 //   - debug_with(f) replaces the diagnostic form of one member: debug_cut<N>
 //     (and its _optional and _list forms) for bulky texts, debug_masked,
@@ -97,6 +97,7 @@ struct Field {
   bool skip_empty { false };
   bool has_default { false };
   bool flat { false };
+  bool debug_hidden { false };
   void (*make_default)(M&) { nullptr };
   bool (*skip_when)(const M&) { nullptr };
   void (*debug_fn)(DebugWriter&, const M&) { nullptr };
@@ -112,6 +113,13 @@ struct Field {
   constexpr Field debug_as(std::string_view name) const {
     Field f = *this;
     f.debug_name = name;
+    return f;
+  }
+  // Written and read, but left out of the diagnostic form: a wire-only
+  // member such as a fixed tag.
+  constexpr Field debug_hide() const {
+    Field f = *this;
+    f.debug_hidden = true;
     return f;
   }
   // Left out of the written object when none.
@@ -470,6 +478,7 @@ void debug_record(DebugWriter& d, const C& v, std::string_view name) {
   d.begin_record(name);
   for_each_indexed(Desc::fields, [&](const auto& f, std::size_t) {
     using M = typename std::remove_cvref_t<decltype(f)>::Type;
+    if (f.debug_hidden) return;
     d.field(f.debug_name);
     if (f.debug_fn)
       f.debug_fn(d, v.*(f.member));

@@ -87,7 +87,7 @@ TEST(DiagnosticText, ChatCompletionsChunkAndRequest) {
   request.messages.push_back(chat::UserMessage { chat::ChatContent(xstd::SharedString("Hi")) });
   request.stream = true;
   EXPECT_EQ(xjson::to_debug(request),
-            "GenericRequest { model: \"grok-4\", messages: [User { content: Text(\"Hi\") }], reasoning_effort: None, "
+            "GenericRequest { model: \"grok-4\", messages: [User { content: Some(\"Hi\") }], reasoning_effort: None, "
             "stream: true, max_completion_tokens: None, temperature: None, presence_penalty: None, frequency_penalty: None, "
             "top_p: None, tools: None, tool_choice: None, parallel_tool_calls: None, response_format: None, stop: None, "
             "seed: None, logprobs: None, top_logprobs: None, stream_options: None }");

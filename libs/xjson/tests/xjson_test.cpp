@@ -375,6 +375,11 @@ TEST(XjsonDebug, OneLineForm) {
   EXPECT_EQ(xjson::to_debug(std::numeric_limits<double>::quiet_NaN()), "NaN");
   EXPECT_EQ(xjson::to_debug(-std::numeric_limits<double>::infinity()), "-inf");
   EXPECT_EQ(xjson::to_debug(std::string("a\tb\x01\xcc\x81'")), "\"a\\tb\\u{1}\\u{301}'\"");
+  // The whole form keeps combining marks; non-printable characters stay escaped.
+  EXPECT_EQ(xjson::to_debug_whole(std::string("e\xcc\x81\xe2\x80\x8b")), "\"e\xcc\x81\\u{200b}\"");
+  // JSON numbers follow the float form.
+  EXPECT_EQ(xjson::to_debug(xjson::parse("[0.00005,2.0,3,1e16]").value()),
+            "Array [Number(5e-5), Number(2.0), Number(3), Number(1e16)]");
 }
 
 TEST(XjsonDebug, CutTextsCountCharacters) {

@@ -20,18 +20,18 @@ XJSON_RECORD(DocumentBlock, "DocumentBlock", XJSON_FIELD(format), XJSON_FIELD(na
 XJSON_RECORD(ToolUseBlock, "ToolUseBlock", XJSON_FIELD(tool_use_id).rename("toolUseId"), XJSON_FIELD(name),
              XJSON_FIELD(input))
 XJSON_RECORD(ToolResultBlock, "ToolResultBlock", XJSON_FIELD(tool_use_id).rename("toolUseId"), XJSON_FIELD(content))
-XJSON_RECORD(CachePoint, "CachePoint", XJSON_FIELD(type), XJSON_FIELD(ttl).skip_if_none())
+XJSON_RECORD(CachePoint, "CachePoint", XJSON_FIELD(type).debug_as("cache_type"), XJSON_FIELD(ttl).skip_if_none())
 
 XJSON_RECORD(TextContent, "TextContent", XJSON_FIELD(text))
 XJSON_RECORD(ImageContent, "ImageContent", XJSON_FIELD(image))
 XJSON_RECORD(DocumentContent, "DocumentContent", XJSON_FIELD(document))
 XJSON_RECORD(ToolUseContent, "ToolUseContent", XJSON_FIELD(tool_use).rename("toolUse"))
 XJSON_RECORD(ToolResultContent, "ToolResultContent", XJSON_FIELD(tool_result).rename("toolResult"))
-XJSON_RECORD(CachePointContent, "CachePointContent", XJSON_FIELD(cache_point).rename("cachePoint"))
+XJSON_RECORD(CachePointContent, "CachePointBlock", XJSON_FIELD(cache_point).rename("cachePoint"))
 
 XJSON_UNTAGGED(ContentBlock, "ContentBlock", xjson::fields("", "Text"), xjson::fields("", "Image"),
                xjson::fields("", "Document"), xjson::fields("", "ToolUse"), xjson::fields("", "ToolResult"),
-               xjson::fields("", "CachePoint"))
+               xjson::wraps("", "CachePoint"))  // CachePoint(CachePointBlock { cache_point: .. })
 
 XJSON_RECORD(Message, "Message", XJSON_FIELD(role), XJSON_FIELD(content))
 XJSON_RECORD(SystemContent, "SystemContent", XJSON_FIELD(text))

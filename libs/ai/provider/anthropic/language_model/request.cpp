@@ -7,7 +7,7 @@ namespace ai::provider::anthropic::language_model {
 XJSON_ENUM(Role, { "user", "User" }, { "assistant", "Assistant" })
 XJSON_ENUM(CacheTtl, { "5m", "FiveMinutes" }, { "1h", "OneHour" })
 XJSON_ENUM(CacheControlType, { "ephemeral", "Ephemeral" })
-XJSON_RECORD(CacheControl, "CacheControl", XJSON_FIELD(type), XJSON_FIELD(ttl).skip_if_none())
+XJSON_RECORD(CacheControl, "CacheControl", XJSON_FIELD(type).debug_as("cache_type"), XJSON_FIELD(ttl).skip_if_none())
 
 XJSON_RECORD(Base64Source, "Base64", XJSON_FIELD(media_type), XJSON_FIELD(data).debug_with(xjson::debug_cut<16>))
 XJSON_RECORD(UrlSource, "Url", XJSON_FIELD(url))
@@ -51,7 +51,25 @@ XJSON_ENUM(Speed, { "fast", "Fast" }, { "standard", "Standard" })
 XJSON_ENUM(Effort, { "low", "Low" }, { "medium", "Medium" }, { "high", "High" }, { "max", "Max" })
 XJSON_RECORD(OutputConfig, "OutputConfig", XJSON_FIELD(effort).skip_if_none())
 
-XJSON_RECORD(Request, "Request", XJSON_FIELD(model), XJSON_FIELD(messages), XJSON_FIELD(max_tokens),
+namespace {
+
+// Messages show as the variant of their role: User { content: .. }.
+void debug_messages(xjson::DebugWriter& d, const std::vector<Message>& messages) {
+  d.begin_list();
+  for (const Message& message : messages) {
+    d.item();
+    d.begin_record(message.role == Role::User ? "User" : "Assistant");
+    d.field("content");
+    xjson::debug(d, message.content);
+    d.end_record();
+  }
+  d.end_list();
+}
+
+}  // namespace
+
+XJSON_RECORD(Request, "Request", XJSON_FIELD(model), XJSON_FIELD(messages).debug_with(debug_messages),
+             XJSON_FIELD(max_tokens),
              XJSON_FIELD(stream), XJSON_FIELD(thinking).skip_if_none(), XJSON_FIELD(system).skip_if_none(),
              XJSON_FIELD(temperature).skip_if_none(), XJSON_FIELD(top_p).skip_if_none(),
              XJSON_FIELD(top_k).skip_if_none(), XJSON_FIELD(stop_sequences).skip_if_none(),

@@ -16,11 +16,27 @@ XJSON_UNTAGGED(ChatContent, "ChatContent", xjson::wraps("", "Text"), xjson::wrap
 XJSON_RECORD(ToolCallFunction, "ToolCallFunction", XJSON_FIELD(name), XJSON_FIELD(arguments))
 XJSON_RECORD(ToolCallRequest, "ToolCallRequest", XJSON_FIELD(type), XJSON_FIELD(id), XJSON_FIELD(function))
 
-XJSON_RECORD(AssistantMessage, "Assistant", XJSON_FIELD(content), XJSON_FIELD(tool_calls).skip_if_none())
-XJSON_RECORD(UserMessage, "User", XJSON_FIELD(content))
-XJSON_RECORD(SystemMessage, "System", XJSON_FIELD(content))
-XJSON_RECORD(DeveloperMessage, "Developer", XJSON_FIELD(content))
-XJSON_RECORD(ToolMessage, "Tool", XJSON_FIELD(content), XJSON_FIELD(tool_call_id))
+namespace {
+
+// Request lines show a message's content as an optional text: Some("Hi");
+// a part list shows its parts.
+void debug_message_content(xjson::DebugWriter& d, const ChatContent& content) {
+  d.wrapped("Some", [&] {
+    if (const auto* text = std::get_if<xstd::SharedString>(&content))
+      d.text(text->view());
+    else
+      xjson::debug(d, std::get<std::vector<Input>>(content));
+  });
+}
+
+}  // namespace
+
+XJSON_RECORD(AssistantMessage, "Assistant", XJSON_FIELD(content).debug_with(debug_message_content),
+             XJSON_FIELD(tool_calls).skip_if_none().debug_hide())
+XJSON_RECORD(UserMessage, "User", XJSON_FIELD(content).debug_with(debug_message_content))
+XJSON_RECORD(SystemMessage, "System", XJSON_FIELD(content).debug_with(debug_message_content))
+XJSON_RECORD(DeveloperMessage, "Developer", XJSON_FIELD(content).debug_with(debug_message_content))
+XJSON_RECORD(ToolMessage, "Tool", XJSON_FIELD(content).debug_with(debug_message_content), XJSON_FIELD(tool_call_id))
 XJSON_TAGGED(Message, "Message", "role", xjson::fields("assistant", "Assistant"), xjson::fields("user", "User"),
              xjson::fields("system", "System"), xjson::fields("developer", "Developer"), xjson::fields("tool", "Tool"))
 

@@ -25,7 +25,7 @@ XJSON_RECORD(InputFile, "InputFile",
              XJSON_FIELD(filename).skip_if_none())
 
 XJSON_TAGGED(InputContent, "InputContent", "type",
-             xjson::wraps("input_text", "InputText"),
+             xjson::fields("input_text", "InputText"),
              xjson::wraps("input_image", "InputImage"),
              xjson::wraps("input_file", "InputFile"))
 
@@ -35,8 +35,9 @@ XJSON_RECORD(InputMessage, "InputMessage",
              XJSON_FIELD(status),
              XJSON_FIELD(phase).skip_if_none())
 
-XJSON_RECORD(ComputerOutput, "ComputerOutput",
-             XJSON_FIELD(type),
+// Shown as its one variant: ComputerScreenshot { file_id: .., image_url: .. }.
+XJSON_RECORD(ComputerOutput, "ComputerScreenshot",
+             XJSON_FIELD(type).debug_hide(),
              XJSON_FIELD(file_id),
              XJSON_FIELD(image_url))
 
@@ -53,9 +54,9 @@ XJSON_RECORD(FunctionCallOutputImage, "InputImage",
              XJSON_FIELD(image_url).skip_if_none())
 
 XJSON_TAGGED(FunctionCallOutputPart, "FunctionCallOutputPart", "type",
-             xjson::wraps("input_text", "InputText"),
-             xjson::wraps("input_image", "InputImage"),
-             xjson::wraps("input_file", "InputFile"))
+             xjson::fields("input_text", "InputText"),
+             xjson::fields("input_image", "InputImage"),
+             xjson::fields("input_file", "InputFile"))
 
 XJSON_UNTAGGED(FunctionCallOutputValue, "FunctionCallOutputValue",
                xjson::wraps("", "Text"),

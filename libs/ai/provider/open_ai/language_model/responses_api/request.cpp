@@ -15,8 +15,8 @@ XJSON_ENUM(Include,
            { "file_search_call.results", "FileSearchCallResults" },
            { "web_search_call.results", "WebSearchCallResults" },
            { "web_search_call.action.sources", "WebSearchCallActionSources" },
-           { "message.input_image.image_url", "MessageInputImageImageUrl" },
-           { "computer_call_output.output.image_url", "ComputerCallOutputOutputImageUrl" },
+           { "message.input_image.image_url", "MessageInputImageURL" },
+           { "computer_call_output.output.image_url", "ComputerCallOutputOutputImageURL" },
            { "code_interpreter_call.outputs", "CodeInterpreterCallOutputs" },
            { "reasoning.encrypted_content", "ReasoningEncryptedContent" },
            { "message.output_text.logprobs", "MessageOutputTextLogprobs" })
@@ -76,8 +76,8 @@ void xjson_debug(xjson::DebugWriter& writer, const InputListItem& value) {
     writer.raw("Message(");
     xjson::debug(writer, *message);
   } else if (const auto* reference = std::get_if<ItemReference>(&value)) {
-    writer.raw("ItemReference(");
-    xjson::debug(writer, *reference);
+    xjson_debug_named(writer, *reference, "ItemRef");  // a variant with the one field id
+    return;
   } else {
     writer.raw("Item(");
     xjson::debug(writer, std::get<InputItem>(value));
