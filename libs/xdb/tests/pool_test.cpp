@@ -26,13 +26,6 @@ ConnectOptions create_options(const testing_support::TempDir& dir) {
   return options;
 }
 
-Pool make_pool(const testing_support::TempDir& dir, PoolOptions options = {}) {
-  auto pool = Pool::connect_blocking(create_options(dir), options).value();
-  auto made = pool.run_blocking([](Connection& conn) { return conn.execute_script(Sql("CREATE TABLE IF NOT EXISTS t (a)")); });
-  EXPECT_TRUE(made.ok());
-  return pool;
-}
-
 // Polls a condition for at most five seconds.
 template <class F>
 bool eventually(F condition) {
@@ -42,6 +35,16 @@ bool eventually(F condition) {
     std::this_thread::sleep_for(2ms);
   }
   return condition();
+}
+
+Pool make_pool(const testing_support::TempDir& dir, PoolOptions options = {}) {
+  auto pool = Pool::connect_blocking(create_options(dir), options).value();
+  auto made = pool.run_blocking([](Connection& conn) { return conn.execute_script(Sql("CREATE TABLE IF NOT EXISTS t (a)")); });
+  EXPECT_TRUE(made.ok());
+  // The connection goes back on its own worker thread: until it is idle, an
+  // acquire would open a second one.
+  EXPECT_TRUE(eventually([&] { return pool.num_idle() == pool.size(); }));
+  return pool;
 }
 
 xstd::Result<std::thread::id> thread_of(PooledConnection& conn) {
