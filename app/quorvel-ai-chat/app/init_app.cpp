@@ -105,8 +105,8 @@ Started init_app(App& app, InitOptions options) {
     xstd::panic("Syntax should be initialized");
 
   // 11. Math typesetting: the font book is built with the typesetting engine.
-  // 12. Components and theme: default key bindings and the Theme global.
-  //     NOTE: the kit icons join once the icon element lands.
+  // 12. Components and theme: default key bindings, the select's kit icons
+  //     and the Theme global.
   xinit::init_components_and_theme(app, config_entity.read(app));
 
   // 13. Main database, opened and migrated before anything goes on.

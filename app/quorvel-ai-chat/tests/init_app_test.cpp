@@ -15,6 +15,8 @@
 #include "windows/ai_chat_window/actions.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/ai_chat_window_state.h"
+#include "headless/components/select/select_elements.h"
+#include "loom/components/svg.h"
 #include "theme/theme.h"
 #include "xupdate/update_manager.h"
 
@@ -247,6 +249,13 @@ TEST(InitApp, BuildsTheThemeFromTheSettingsKitAndSchemes) {
     EXPECT_EQ(theme.dark_polychromy.name.view(), "macOS Classic Dark");
     // The components' defaults are bound beside the application's own.
     EXPECT_GE(app.keymap()->bindings().size(), 57u + 3u);
+    // Shadow UI shows the lucide icons in its selects.
+    const auto& select = app.global<headless::components::select::SelectElements>();
+    ASSERT_TRUE(select.trigger_icon && select.selected_item_mark);
+    auto chevron = (*select.trigger_icon)();
+    auto* svg = chevron.downcast<loom::components::Svg>();
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->path->view(), "lucide-icons/chevron-down.svg");
   });
 }
 
