@@ -146,8 +146,9 @@ endfunction()
 # names (see cmake/icon_set.cmake): the enumeration, included as
 # "<library folder>/<set>_icon_enum.h", and the asset-path table with the
 # accessors that the hand-written "<library folder>/<set>_icon.h" declares.
+# SOURCES and DEPS add hand-written code (the svg element builders).
 function(quorvel_icon_set target)
-  cmake_parse_arguments(A "" "SET;ENUM;NAMESPACE;FOLDER" "NAMES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "SET;ENUM;NAMESPACE;FOLDER" "NAMES;DEPENDS;SOURCES;DEPS" ${ARGN})
   get_filename_component(lib_name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(names_file ${CMAKE_CURRENT_BINARY_DIR}/icon_names.txt)
   list(JOIN A_NAMES "\n" names_text)
@@ -163,6 +164,9 @@ function(quorvel_icon_set target)
     DEPENDS ${names_file} ${A_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/icon_set.cmake
     COMMENT "Generating the ${A_SET} icon enumeration"
     VERBATIM)
-  add_library(${target} STATIC ${header} ${source})
+  add_library(${target} STATIC ${header} ${source} ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/libs ${CMAKE_CURRENT_BINARY_DIR}/include)
+  if(A_DEPS)
+    target_link_libraries(${target} PUBLIC ${A_DEPS})
+  endif()
 endfunction()

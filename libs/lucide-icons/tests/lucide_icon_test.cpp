@@ -1,4 +1,5 @@
 #include "lucide-icons/lucide_icon.h"
+#include "lucide-icons/lucide_icon_svg.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,16 @@ TEST(LucideIcon, EveryPathNamesAShippedFile) {
     EXPECT_LT(previous, name);
     previous = name;
   }
+}
+
+TEST(LucideIcon, ElementsAreSvgsOfTheIconsAsset) {
+  EXPECT_EQ(lucide_icons::lucide_icon_svg(LucideIcon::Check).path->view(), "lucide-icons/check.svg");
+  auto element = lucide_icons::lucide_icon_element(LucideIcon::Check);
+  auto* svg = element.downcast<loom::components::Svg>();
+  ASSERT_TRUE(svg);
+  ASSERT_TRUE(svg->path);
+  EXPECT_EQ(svg->path->view(), "lucide-icons/check.svg");
+  EXPECT_FALSE(svg->external_path);
 }
 
 }  // namespace

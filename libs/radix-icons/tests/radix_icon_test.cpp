@@ -1,4 +1,5 @@
 #include "radix-icons/radix_icon.h"
+#include "radix-icons/radix_icon_svg.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,16 @@ TEST(RadixIcon, EveryVariantHasItsSvgDocument) {
   text << check.rdbuf();
   EXPECT_NE(text.str().find("<path d=\"M11.4669 3.72684C"), std::string::npos);
   EXPECT_NE(text.str().find(" fill-rule=\"evenodd\" clip-rule=\"evenodd\"/>"), std::string::npos);
+}
+
+TEST(RadixIcon, ElementsAreSvgsOfTheIconsAsset) {
+  EXPECT_EQ(radix_icons::radix_icon_svg(RadixIcon::Check).path->view(), "radix-icons/check.svg");
+  auto element = radix_icons::radix_icon_element(RadixIcon::Check);
+  auto* svg = element.downcast<loom::components::Svg>();
+  ASSERT_TRUE(svg);
+  ASSERT_TRUE(svg->path);
+  EXPECT_EQ(svg->path->view(), "radix-icons/check.svg");
+  EXPECT_FALSE(svg->external_path);
 }
 
 }  // namespace

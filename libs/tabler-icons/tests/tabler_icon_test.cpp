@@ -1,4 +1,5 @@
 #include "tabler-icons/tabler_icon.h"
+#include "tabler-icons/tabler_icon_svg.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,15 @@ TEST(TablerIcon, EveryPathNamesAShippedFile) {
     EXPECT_LT(previous, name);
     previous = name;
   }
+}
+
+TEST(TablerIcon, ElementsAreSvgsOfTheIconsAsset) {
+  auto element = tabler_icons::tabler_icon_element(TablerIcon::Check);
+  auto* svg = element.downcast<loom::components::Svg>();
+  ASSERT_TRUE(svg);
+  ASSERT_TRUE(svg->path);
+  EXPECT_EQ(svg->path->view(), "tabler-icons/check.svg");
+  EXPECT_FALSE(svg->external_path);
 }
 
 }  // namespace

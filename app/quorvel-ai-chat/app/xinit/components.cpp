@@ -1,5 +1,6 @@
 #include "app/xinit/components.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "headless/components/select/select_elements.h"
 #include "headless/xinit.h"
 #include "loom/components/svg.h"
+#include "lucide-icons/lucide_icon_svg.h"
+#include "radix-icons/radix_icon_svg.h"
 #include "theme/theme.h"
 
 namespace quorvel_ai_chat::app::xinit {
@@ -14,10 +17,9 @@ namespace quorvel_ai_chat::app::xinit {
 namespace {
 
 // A 16 px kit icon, tinted with the text colour where it is shown.
-headless::components::select::SelectElements::Builder icon(const char* asset_path) {
-  return [asset_path] {
-    return loom::components::svg()
-        .with_path(xstd::SharedString(std::string(asset_path)))
+headless::components::select::SelectElements::Builder sized(std::function<loom::components::Svg()> icon) {
+  return [icon = std::move(icon)] {
+    return icon()
         .style([](loom::style::StyleRefinement& s) {
           s.size.width = loom::geometry::Length(loom::geometry::px(16));
           s.size.height = loom::geometry::Length(loom::geometry::px(16));
@@ -38,9 +40,16 @@ void init_components_and_theme(loom::app::App& app, const app_config_state::AppC
   const auto variant = static_cast<std::uint8_t>(config.theme_variant.value_or(app_config_state::ThemeVariant::Radicle));
   const bool shadow_ui = variant == static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI);
   // The select's chevron and check come from the kit's icon set.
+  using lucide_icons::LucideIcon;
+  using radix_icons::RadixIcon;
   app.set_global(headless::components::select::SelectElements {
-      icon(shadow_ui ? "lucide-icons/chevron-down.svg" : "radix-icons/chevron-down.svg"),
-      icon(shadow_ui ? "lucide-icons/check.svg" : "radix-icons/check.svg")});
+      sized([shadow_ui] {
+        return shadow_ui ? lucide_icons::lucide_icon_svg(LucideIcon::ChevronDown)
+                         : radix_icons::radix_icon_svg(RadixIcon::ChevronDown);
+      }),
+      sized([shadow_ui] {
+        return shadow_ui ? lucide_icons::lucide_icon_svg(LucideIcon::Check) : radix_icons::radix_icon_svg(RadixIcon::Check);
+      })});
   app.set_global(theme::Theme::create(variant, name_of(config.shadow_ui_light_polychromy_name),
                                       name_of(config.shadow_ui_dark_polychromy_name)));
 }
