@@ -1,5 +1,8 @@
 #include "headless/components/kit_style.h"
 
+#include "headless/components/lengths.h"
+#include "loom/components/svg.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +46,12 @@ loom::components::Div icon_box(std::string_view asset_path, float side, std::opt
   s.size.height = px_length(side);
   s.flex_shrink = 0;
   if (color) s.text.color = hsla(*color);
+  auto icon = loom::components::svg().with_path(xstd::SharedString(std::string(asset_path))).style([](loom::style::StyleRefinement& r) {
+    r.size.width = kFull;
+    r.size.height = kFull;
+  });
+  // The builder works in place: the returned reference is `d` itself.
+  (void)std::move(d).child(std::move(icon).into_element());
   return d;
 }
 

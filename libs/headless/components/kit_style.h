@@ -98,9 +98,9 @@ inline loom::style::StyleModifier refining(loom::style::StyleRefinement refineme
 // on every side and the corners.
 void text_area_box(loom::style::StyleRefinement& r, float vertical, float horizontal, float radius);
 
-// The box an icon of the embedded sets is drawn in: `side` square, its
-// paint in the text colour (the inherited one without `color`), its bounds recorded under the asset path.
-// NOTE: the framework draws no svg yet; the box holds the icon's place.
+// An icon of the embedded sets in a `side` square box: the svg fills it in
+// the text colour (the inherited one without `color`); the box's bounds are
+// recorded under the asset path.
 loom::components::Div icon_box(std::string_view asset_path, float side, std::optional<color::Hsla> color = std::nullopt);
 
 }  // namespace headless::components::kit_style
