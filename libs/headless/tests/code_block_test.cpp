@@ -21,11 +21,7 @@ using loom::window::Window;
 using syntax::SyntaxKind;
 
 const syntax::SyntaxManager& built_manager() {
-  static const syntax::SyntaxManager m = [] {
-    syntax::SyntaxManager out;
-    out.configurations = syntax::build_configurations(syntax::syntax_records());
-    return out;
-  }();
+  static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
   return m;
 }
 
