@@ -3,6 +3,7 @@
 #include "app/app_asset_manager.h"
 
 #include "app/onboarding/xinit.h"
+#include "app/xinit/components.h"
 #include "app/xinit/key_bindings.h"
 #include "app/xinit/machine_fingerprint.h"
 #include "db/main_db.h"
@@ -104,8 +105,9 @@ Started init_app(App& app, InitOptions options) {
     xstd::panic("Syntax should be initialized");
 
   // 11. Math typesetting: the font book is built with the typesetting engine.
-  // 12. Components and theme: default key bindings, kit icons and the Theme
-  //     global are set up with the headless components and the styled kits.
+  // 12. Components and theme: default key bindings and the Theme global.
+  //     NOTE: the kit icons join once the icon element lands.
+  xinit::init_components_and_theme(app, config_entity.read(app));
 
   // 13. Main database, opened and migrated before anything goes on.
   std::filesystem::path data_dir = options.data_dir ? *options.data_dir : xdirs::data_dir("Quorvel AI Chat");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace quorvel_ai_chat::app {
@@ -58,6 +59,48 @@ TEST(AppAssetManager, ListKeepsSetOrderAndComparesBytes) {
   EXPECT_EQ(all.front().view(), "fonts/ibm-plex-sans/IBMPlexSans-Bold.ttf");
   EXPECT_EQ(all[26].view(), "radix-icons/accessibility.svg");
   EXPECT_EQ(all.back().view(), "tabler-icons/zzz.svg");
+}
+
+TEST(AppAssetManager, ListEdgeCases) {
+  AppAssetManager assets;
+  auto views = [&](std::string_view prefix) {
+    std::vector<std::string> out;
+    auto listed = assets.list(prefix).value();
+    for (const auto& p : listed) out.emplace_back(p.view());
+    return out;
+  };
+  EXPECT_EQ(views("radix-icons/zoom"), (std::vector<std::string> { "radix-icons/zoom-in.svg", "radix-icons/zoom-out.svg" }));
+  auto lilex = views("fonts/lilex/");
+  ASSERT_EQ(lilex.size(), 10u);
+  EXPECT_EQ(lilex.front(), "fonts/lilex/Lilex-Bold.ttf");
+  EXPECT_EQ(lilex.back(), "fonts/lilex/Lilex-ThinItalic.ttf");
+  // A plain text prefix: it need not end at a folder.
+  EXPECT_EQ(views("fonts/ibm-plex-se").size(), 2u);
+  // Bytes as given: no case folding, no separator turned round.
+  EXPECT_TRUE(views("Radix-icons/").empty());
+  EXPECT_TRUE(views("fonts\\lilex\\").empty());
+  EXPECT_TRUE(views("fonts/lilex/Lilex-ThinItalic.ttf.extra").empty());
+  EXPECT_EQ(views("fonts/lilex/Lilex-ThinItalic.ttf"), std::vector<std::string> { "fonts/lilex/Lilex-ThinItalic.ttf" });
+
+  // Every set is contiguous, in set order, and sorted by bytes within; every
+  // path is plain ASCII with "/" as separator and the set's file extension.
+  const std::vector<std::string> sets = { "fonts", "radix-icons", "lucide-icons", "ai-icons", "tabler-icons" };
+  std::size_t set = 0;
+  std::string previous;
+  for (const auto& path : views("")) {
+    const std::string folder = path.substr(0, path.find('/'));
+    if (folder != sets.at(set)) {
+      ASSERT_LT(set + 1, sets.size()) << path;
+      ASSERT_EQ(folder, sets[++set]) << path;
+    } else if (!previous.empty()) {
+      EXPECT_LT(previous, path);
+    }
+    EXPECT_EQ(path.find('\\'), std::string::npos) << path;
+    EXPECT_TRUE(std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) << path;
+    EXPECT_TRUE(path.ends_with(set == 0 ? ".ttf" : ".svg")) << path;
+    previous = path;
+  }
+  EXPECT_EQ(set, sets.size() - 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "windows/ai_chat_window/actions.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/ai_chat_window_state.h"
+#include "theme/theme.h"
 #include "xupdate/update_manager.h"
 
 namespace {
@@ -210,6 +211,26 @@ TEST(InitApp, BindsTheGlobalKeysAndSetsThreeMenus) {
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<NewConversation>()).size(), 1u);
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<conversation_input::Send>()).size(), 1u);
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<new_conversation_input::Send>()).size(), 1u);
+  });
+}
+
+TEST(InitApp, BuildsTheThemeFromTheSettingsKitAndSchemes) {
+  Home home;
+  {
+    auto config = AppConfigState::load_from(home.config_path);
+    config.theme_variant = quorvel_ai_chat::app::app_config_state::ThemeVariant::ShadowUI;
+    config.shadow_ui_light_polychromy_name = xstd::SharedString("Solarized Light");
+    config.shadow_ui_dark_polychromy_name = xstd::SharedString("no such scheme");
+    ASSERT_TRUE(config.save().ok());
+  }
+  Launch launch(home);
+  launch.cx.update([&](App& app) {
+    const auto& theme = app.global<theme::Theme>();
+    EXPECT_TRUE(theme.is_shadow_ui());
+    EXPECT_EQ(theme.light_polychromy.name.view(), "Solarized Light");
+    EXPECT_EQ(theme.dark_polychromy.name.view(), "macOS Classic Dark");
+    // The components' defaults are bound beside the application's own.
+    EXPECT_GE(app.keymap()->bindings().size(), 57u + 3u);
   });
 }
 

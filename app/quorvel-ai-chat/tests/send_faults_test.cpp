@@ -11,6 +11,7 @@
 #include "engine_fixture.h"
 #include "testing/chat_completions_server.h"
 #include "testing/http_server.h"
+#include "testing/responses_server.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_language_model_message.h"
 #include "xlog/xlog.h"
 
@@ -218,6 +219,49 @@ TEST(SendFaults, AStoredFileGoneByTheNextRequestIsLeftOutOfIt) {
   EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
 }
 
+// A generated image in a reply that cannot be stored ends the reply with
+// the image's own error: what came before stays, nothing after it is
+// applied, and no file is left.
+TEST(SendFaults, AReplyImageThatCannotBeStoredEndsTheReplyWithItsError) {
+  using testing_support::ResponsesScript;
+  using testing_support::responses_event;
+  struct Case {
+    const char* what;
+    const char* base64;
+    std::string toast;
+  };
+  const std::vector<Case> cases = {
+    { "bad base64", "not base64", "generated file is not valid base64" },
+    { "GIF", "R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7", "unsupported file_format=gif" },
+  };
+  auto delta = [](const char* text) {
+    return responses_event("response.output_text.delta", std::string(R"({"item_id":"m","output_index":0,"content_index":0,"delta":")") +
+                                                             text + R"(","logprobs":[],"sequence_number":1})");
+  };
+  for (const auto& c : cases) {
+    testing_support::ResponsesServer server;
+    EngineHarness h;
+    h.configure(ProviderKind::OpenAI, server.base_url());
+    auto thread = h.add_thread(ProviderKind::OpenAI);
+    server.set_script(ResponsesScript::stream({
+        delta("Here it is: "),
+        responses_event("response.output_item.done",
+                        std::string(R"({"output_index":1,"sequence_number":2,"item":{"type":"image_generation_call","id":"ig","status":"completed","result":")") +
+                            c.base64 + R"("}})"),
+        delta("after"),
+    }));
+    h.send("draw");
+    ASSERT_TRUE(h.wait_done()) << c.what;
+    EXPECT_EQ(h.toasts(), std::vector<std::string> { c.toast }) << c.what;
+    auto rows = h.rows(h.thread_id(thread));
+    ASSERT_EQ(rows.size(), 2u) << c.what;
+    EXPECT_EQ(rows[1].content, ai::Content(xstd::SharedString("Here it is: "))) << c.what;
+    EXPECT_EQ(h.messages(thread)[1].content, ai::Content(xstd::SharedString("Here it is: "))) << c.what;
+    EXPECT_EQ(files_in(h.files_dir), 0u) << c.what;
+    thread = {};
+  }
+}
+
 // The chain's tasks outlive nothing they need: a stage that adds the
 // messages to a released application is a broken invariant.
 TEST(SendFaultsDeathTest, TheApplicationReleasedMidChainStops) {
@@ -232,23 +276,25 @@ TEST(SendFaultsDeathTest, TheApplicationReleasedMidChainStops) {
           auto model = quorvel_ai_chat::app::app_state::find_provider_model(row.provider_id, row.model_id,
                                                                             t.h->app_state.state, app);
           conversation::LanguageRoad road {
-            // The application as the chain sees it: already gone.
-            .app = loom::app::WeakApp(std::weak_ptr<loom::app::AppCell> {}, app.background_executor(),
-                                      app.foreground_executor()),
-            .thread = t.thread,
-            .thread_id = t.id,
-            .model = model->model,
-            .provider = model->provider,
+            .send = {
+              // The application as the chain sees it: already gone.
+              .app = loom::app::WeakApp(std::weak_ptr<loom::app::AppCell> {}, app.background_executor(),
+                                        app.foreground_executor()),
+              .thread = t.thread,
+              .thread_id = t.id,
+              .model = model->model,
+              .provider = model->provider,
+              .message_content = "hi",
+              .attachments = {},
+              .task_manager = t.h->manager,
+              .key = {},
+              .assistant_message_id_cell = std::make_shared<std::optional<std::int64_t>>(),
+              .toaster = t.h->toaster,
+              .pool = t.h->db.pool,
+              .http_client = app.http_client(),
+              .settings = conversation::send_settings(app),
+            },
             .is_web_search_enabled = false,
-            .message_content = "hi",
-            .attachments = {},
-            .task_manager = t.h->manager,
-            .key = {},
-            .assistant_message_id_cell = std::make_shared<std::optional<std::int64_t>>(),
-            .toaster = t.h->toaster,
-            .pool = t.h->db.pool,
-            .http_client = app.http_client(),
-            .settings = conversation::send_settings(app),
             .title = std::nullopt,
           };
           auto creation = xruntime::spawn_runtime(app, [pool = t.h->db.pool, id = t.id]() mutable {

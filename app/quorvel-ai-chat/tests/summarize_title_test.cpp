@@ -11,6 +11,7 @@
 #include "engine_fixture.h"
 #include "testing/chat_completions_server.h"
 #include "testing/http_server.h"
+#include "testing/media_server.h"
 
 namespace {
 
@@ -182,6 +183,9 @@ TEST_P(NoTitle, LeavesTheNameAsItWas) {
     if (c.reply_status != 200) return Reply::json(R"({"error":"Server melted"})", c.reply_status);  // xAI's form
     return Reply::text(sse({ "A reply" }));
   });
+  // The image thread's answer: an image, and no title from it.
+  server.route("GET", "/image.png", Reply::text(testing_support::png_bytes("image")));
+  server.route("POST", "/v1/images/generations", Reply::json(R"({"data":[{"url":")" + server.url("/image.png") + R"("}]})"));
   TitleHarness t;
   t.h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
   if (c.image_model_first) {

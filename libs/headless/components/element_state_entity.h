@@ -18,10 +18,11 @@ struct RendererSlot {
   std::shared_ptr<loom::subscription::Subscription> observation;
 };
 
+// The same under (its id, `child`) for entities other than the renderer.
 template <class T, class Make>
-loom::app::Entity<T> element_state_entity(const loom::element::ElementId& owner, loom::window::Window& window,
-                                          loom::app::App& app, Make&& make) {
-  auto gid = window.push_element_id(loom::element::ElementId::named_child(owner, "renderer"));
+loom::app::Entity<T> named_element_state_entity(const loom::element::ElementId& owner, xstd::SharedString child,
+                                                loom::window::Window& window, loom::app::App& app, Make&& make) {
+  auto gid = window.push_element_id(loom::element::ElementId::named_child(owner, std::move(child)));
   auto entity = window.with_element_state<RendererSlot<T>>(
       gid, [&](std::optional<RendererSlot<T>> kept, loom::window::Window& w) {
         if (!kept) {
@@ -38,6 +39,12 @@ loom::app::Entity<T> element_state_entity(const loom::element::ElementId& owner,
       });
   window.pop_element_id();
   return entity;
+}
+
+template <class T, class Make>
+loom::app::Entity<T> element_state_entity(const loom::element::ElementId& owner, loom::window::Window& window,
+                                          loom::app::App& app, Make&& make) {
+  return named_element_state_entity<T>(owner, "renderer", window, app, std::forward<Make>(make));
 }
 
 template <class T>

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "headless/components/rich_text/rich_text/rich_text_markup/rich_text_markup_sliceable.h"
+#include "headless/components/rich_text/rich_text/xelement/rich_text_layout.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/xhtml/compute_html.h"
 #include "xstd/string_utf.h"
@@ -24,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Messages are UTF-8; other bytes still convert, but have no characters
   // whose boundaries could be checked.
   const bool valid = xstd::string_utf::is_valid_utf8(source);
-  for (const auto& item : rt::markdown::markdown_to_markup(source)) {
+  auto markups = std::make_shared<const std::vector<rt::RichTextMarkup>>(rt::markdown::markdown_to_markup(source));
+  for (const auto& item : *markups) {
     const auto* text = std::get_if<rt::Text>(&item);
     if (!text) continue;
     const auto& range = text->rich_text_range;
@@ -35,6 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (range.end.utf8_ix == 0 || !valid) continue;
     check_boundary(source, range.start.utf8_ix);
     check_boundary(source, range.end.utf8_ix);
+  }
+  // The mappings land inside the source; the copies stay within it.
+  rt::xelement::RichTextLayout layout(markups, {}, {});
+  std::size_t rich_end = 0;
+  for (const auto& range : layout.text_text_rich_ranges()) rich_end = range.end.rich_text_utf8_ix;
+  const std::size_t step = rich_end / 16 + 1;
+  for (std::size_t a = 0; a <= rich_end + 1; a += step) {
+    for (bool clamp : {false, true}) {
+      if (layout.utf8_ix_for_rich_text_utf8_ix(a, clamp) > size) std::abort();
+      if (layout.rich_text_utf8_ix_for_utf8_ix(a, clamp) > rich_end) std::abort();
+    }
+    for (std::size_t b = a; b <= rich_end + 1; b += step) {
+      const auto copied = rt::rich_text_markup::displayed_text(layout, source, a, b);
+      if (copied.size() > 2 * size + 1) std::abort();
+      (void)rt::xelement::source_utf8_range(layout, a, b, size);
+    }
   }
   std::vector<rt::RichTextMarkup> html;
   std::size_t r = 0;

@@ -49,6 +49,8 @@ TEST(ResizerLayout, InitialSharesAndTheFlexibleDistribution) {
        {pane(300.0f), pane(300.0f)}, 700, {350, 350}},
       {"a flexible pane at its maximum takes no surplus",
        {pane(300.0f), pane(300.0f, true, 100.0f, 300.0f)}, 1000, {300, 300}},
+      {"a flexible pane without a maximum grows at any size",
+       {pane(300.0f), pane(90000.0f, true)}, 100000, {300, 99700}},
       {"a pane with a NaN size is sized again", {pane(kNaN), pane(500.0f, true)}, 1000, {500, 500}},
   };
   for (auto c : cases) {

@@ -18,6 +18,8 @@ enum class Message : std::int32_t {
   Sent = 0x409,
   Quit = 0x40A,
   AppearanceChanged = 0x40B,
+  // The server's layout names changed (after its keymap, with setxkbmap).
+  KeymapChanged = 0x40C,
 };
 
 struct MessageTypes {

@@ -12,6 +12,7 @@
 #include "loom-windows/gpu/gpu_devices.h"
 #include "loom-windows/platform/sdl_window.h"
 #include "loom-windows/platform/vsync_thread.h"
+#include "loom-windows/platform/root_property_watch.h"
 #include "loom-windows/platform/x11_clipboard.h"
 #include "loom-windows/platform/xkb_keyboard.h"
 #include "loom-windows/text/ft_text_system.h"
@@ -124,6 +125,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   }
   if (keyboard.ok()) {
     m_shared->keyboard = std::make_shared<XkbKeyboard>(std::move(*keyboard));
+    if (!m_options.keyboard_layout) watch_layout_names();
   } else {
     XLOG_ERROR(kLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
   }
@@ -140,6 +142,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
 
 SdlPlatform::~SdlPlatform() {
   end_sent_messages();
+  m_layout_names_watch.reset();
   m_portal.reset();
   m_clipboard.reset();
   m_frame_clock.reset();
@@ -272,6 +275,9 @@ void SdlPlatform::handle_message(const SDL_Event& event) {
         if (!m_keyboard_layout_changed) m_keyboard_layout_changed = std::move(callback);
       }
       break;
+    case Message::KeymapChanged:
+      keymap_changed();
+      break;
     case Message::AppearanceChanged:
       appearance_changed(static_cast<loom::platform::WindowAppearance>(message.payload));
       break;
@@ -396,6 +402,18 @@ loom::platform::KeyboardLayout SdlPlatform::keyboard_layout() {
 std::shared_ptr<loom::keyboard::KeyboardMapper> SdlPlatform::keyboard_mapper() {
   if (!m_shared->keyboard) return std::make_shared<loom::keyboard::IdentityMapper>();
   return m_shared->keyboard->mapper();
+}
+
+void SdlPlatform::watch_layout_names() {
+  const std::uint64_t validation = m_shared->validation_number;
+  auto watch = RootPropertyWatch::start("_XKB_RULES_NAMES", [validation] {
+    push_message(Message::KeymapChanged, validation);
+  });
+  if (!watch.ok()) {
+    XLOG_WARN(kLog, "layout names are read at keymap changes only: {}", watch.error().display_chain());
+    return;
+  }
+  m_layout_names_watch = std::move(*watch);
 }
 
 void SdlPlatform::keymap_changed() {

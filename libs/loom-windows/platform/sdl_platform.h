@@ -41,6 +41,8 @@ class GpuDevices;
 
 namespace loom_windows::platform {
 
+class RootPropertyWatch;
+
 class SdlWindow;
 class XkbKeyboard;
 class X11Clipboard;
@@ -172,6 +174,8 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   void frame_tick();
   void appearance_changed(loom::platform::WindowAppearance appearance);
   void keymap_changed();
+  // Reloads the keymap when the server renames its layouts as well.
+  void watch_layout_names();
   X11Clipboard* clipboard();
 
   SdlPlatformOptions m_options;
@@ -203,6 +207,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::unique_ptr<X11Clipboard> m_clipboard;
   bool m_clipboard_failed { false };
   std::unique_ptr<PortalSettings> m_portal;
+  std::unique_ptr<RootPropertyWatch> m_layout_names_watch;
 
   xstd::UniqueFunction<void()> m_clear_pending_input;
   xstd::UniqueFunction<bool(const loom::action::Action&)> m_action_availability;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "element_fixture.h"
+#include "loom/components/any_view_render.h"
 #include "loom/components/bounded.h"
+#include "loom/components/deferred.h"
 #include "loom/components/div.h"
 #include "loom/components/paint_callback.h"
 #include "loom/components/stateful_element.h"
@@ -274,6 +276,39 @@ TEST(DivListenersTest, PinchEventsReachTheElementUnderThePointer) {
   t.input(window::PinchEvent {{px(10), px(10)}, 0.25f, 0, {}});
   t.input(window::PinchEvent {{px(80), px(80)}, 0.5f, 0, {}});
   EXPECT_EQ(*seen, (std::vector<float> {0.25f}));
+}
+
+}  // namespace
+}  // namespace loom::tests
+
+namespace loom::tests {
+namespace {
+
+// Two overlapping boxes where the first is deferred: it is drawn above the second.
+struct DeferredScene {
+  element::AnyElement render(window::Window&, app::App&) {
+    return div()
+        .child(components::deferred(swatch(10, 10, gray(0.2f)).into_element(), 0))
+        .child(swatch(10, 10, gray(0.8f)).style([](StyleRefinement& s) {
+          s.position = style::Position::Absolute;
+        }).into_element())
+        .into_element();
+  }
+};
+
+TEST(DeferredTest, ADeferredChildIsDrawnAfterTheRestAtItsOwnPlace) {
+  ViewWindow t;
+  auto scene = t.cx.update([](app::App& app) { return app.new_entity<DeferredScene>([](auto&) { return DeferredScene {}; }); });
+  *t.root = [scene](window::Window&, app::App&) { return components::AnyView::from(scene).into_element(); };
+  t.update([](window::Window& w, app::App&) { w.request_redraw(); });
+  t.frame();
+  const auto& quads = t.platform_window().last_scene().quads();
+  ASSERT_EQ(quads.size(), 2u);
+  const auto& deferred = quads[0].fill.color.l == 0.2f ? quads[0] : quads[1];
+  const auto& plain = quads[0].fill.color.l == 0.2f ? quads[1] : quads[0];
+  EXPECT_GT(deferred.order, plain.order);
+  EXPECT_FLOAT_EQ(deferred.bounds.origin.x.value, 0);
+  EXPECT_FLOAT_EQ(deferred.bounds.origin.y.value, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <source_location>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,25 @@ class SectionedScrollArea : public Component<SectionedScrollArea> {
   // A text that does not parse is logged and leaves the key context as it was.
   SectionedScrollArea&& key_context(std::string_view text,
                                     std::source_location where = std::source_location::current()) &&;
+  SectionedScrollArea&& scroll_handle(const loom::components::ScrollHandle& handle) && {
+    (void)std::move(m_scroll_area).scroll_handle(handle);
+    return std::move(*this);
+  }
+  // The frame records the area's bounds under this name (for tests).
+  SectionedScrollArea&& debug_selector(std::string name) && {
+    base().interactivity.bounds_name = std::move(name);
+    return std::move(*this);
+  }
+  SectionedScrollArea&& fill_parent(bool fill) && {
+    (void)std::move(m_scroll_area).fill_parent(fill);
+    return std::move(*this);
+  }
+  // `f(const A&, Window&, App&)` when an action A bubbles through the area.
+  template <class A, class F>
+  SectionedScrollArea&& on_action(F&& f) && {
+    (void)std::move(base()).template on_action<A>(std::forward<F>(f));
+    return std::move(*this);
+  }
   loom::style::StyleRefinement& style();
   const std::optional<loom::keymap::KeyContext>& current_key_context() const;
 

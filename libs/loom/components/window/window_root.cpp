@@ -13,9 +13,13 @@ element::AnyElement WindowRoot::render(window::Window&, app::App&) {
     s.size.height = geometry::Length(geometry::DefiniteLength::fraction(1.0f));
   });
   root.children.push_back(content.into_element());
-  for (const auto& overlay : overlays) root.children.push_back(overlay.into_element());
+  for (const auto& overlay : overlays) root.children.push_back(overlay.view.into_element());
   if (fps_counter) root.children.push_back(AnyView::from(*fps_counter).into_element());
   return std::move(root).into_element();
+}
+
+std::size_t WindowRoot::remove_overlays(const element::GlobalElementId& key) {
+  return std::erase_if(overlays, [&](const OverlayEntry& e) { return e.key == key; });
 }
 
 void install(window::Window& window, const entity::Entity<WindowRoot>& root) {

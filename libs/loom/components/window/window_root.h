@@ -15,12 +15,22 @@
 
 namespace loom::components::window_root {
 
+// A view drawn over the content, keyed by the global id of the element
+// that opened it (a popover root), so that its owner can take it away.
+struct OverlayEntry {
+  element::GlobalElementId key;
+  AnyView view;
+};
+
 struct WindowRoot {
   AnyView content;
-  std::vector<AnyView> overlays;
+  std::vector<OverlayEntry> overlays;
   std::optional<entity::Entity<FpsCounter>> fps_counter;
 
   element::AnyElement render(window::Window& window, app::App& app);
+  void add_overlay(element::GlobalElementId key, AnyView view) { overlays.push_back({std::move(key), std::move(view)}); }
+  // Removes every entry under the key; how many went.
+  std::size_t remove_overlays(const element::GlobalElementId& key);
 };
 
 // Makes `root` the view each frame of the window starts from.

@@ -1,7 +1,9 @@
 #include "windows/ai_chat_window/xhelper/conversation/send_conversation_threads_message.h"
 
 #include "db/main_db.h"
+#include "windows/ai_chat_window/xhelper/conversation/media_jobs.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_language_model_message.h"
+#include "windows/ai_chat_window/xhelper/conversation/send_media_model_message.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
 
@@ -40,11 +42,6 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
     }
     XLOG_DEBUG(kTarget, "thread_id={}", row.id);
     XLOG_DEBUG(kTarget, "provider={}", found->provider.debug());
-    if (!found->model.language()) {
-      // The image and video roads join here with their own stages.
-      XLOG_DEBUG(kTarget, "no language model, thread_id={}", row.id);
-      continue;
-    }
     MessageTaskKey key = task_manager.update(
         app, [](MessageTaskManager& manager, Context<MessageTaskManager>&) { return manager.reserve_key(); });
     xdb::sqlite::Pool pool = db::main_db::pool(app);
@@ -52,13 +49,14 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
     auto creation = xruntime::spawn_runtime(app, [pool, id = row.id, text = message_content]() mutable {
       return thread::create_user_assistant_messages(std::move(pool), id, std::move(text));
     });
-    LanguageRoad road {
+    SendSettings settings = send_settings(app);
+    if (found->model.is_video_model()) settings.video_sleeper = video_clock(app).sleeper;
+    SendRoad road {
       .app = app.to_async(),
       .thread = thread_entity,
       .thread_id = row.id,
       .model = found->model,
       .provider = found->provider,
-      .is_web_search_enabled = is_web_search_enabled,
       .message_content = message_content,
       .attachments = attachments,
       .task_manager = task_manager,
@@ -67,10 +65,14 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
       .toaster = toaster,
       .pool = pool,
       .http_client = app.http_client(),
-      .settings = send_settings(app),
-      .title = title,
+      .settings = std::move(settings),
     };
-    auto outer = app.foreground_executor().spawn(send_language_model_message(std::move(road), std::move(creation)));
+    scheduler::Task<void> chain =
+        found->model.is_image_model()   ? send_image_model_message(std::move(road), std::move(creation))
+        : found->model.is_video_model() ? send_video_model_message(std::move(road), std::move(creation))
+                                        : send_language_model_message(LanguageRoad { std::move(road), is_web_search_enabled, title },
+                                                                      std::move(creation));
+    auto outer = app.foreground_executor().spawn(std::move(chain));
     task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
       manager.store_task(key, std::move(outer));
     });

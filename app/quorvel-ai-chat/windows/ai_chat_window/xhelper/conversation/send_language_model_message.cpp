@@ -2,12 +2,11 @@
 
 #include <utility>
 
-#include "ai/provider/stored_content.h"
-#include "ai/provider/util.h"
-#include "app/xhelper/xai/content/web_search.h"
 #include "app/xhelper/xai/language_model/request_from_message.h"
 #include "app/xhelper/xai/language_model/request_stream_task.h"
 #include "db/message/update_message.h"
+#include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
+#include "windows/ai_chat_window/xhelper/conversation/stream_reply.h"
 #include "windows/ai_chat_window/xhelper/thread/message_entities.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
@@ -16,11 +15,8 @@ namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 namespace {
 
 namespace lm = app::xhelper::xai::language_model;
-using ai::provider::xresponse::ProviderEventStream;
-using ai::provider::xresponse::Response;
 using loom::app::App;
 using loom::app::Context;
-using models::message::AsyncStatus;
 using models::message::Message;
 using models::thread::Thread;
 using scheduler::Task;
@@ -55,91 +51,27 @@ struct RequestOutcome {
   lm::StreamResult stream;
 };
 
-// Spawns runtime work from a UI stage; "app was released" when the
-// application is gone.
-template <class F>
-auto on_runtime(const loom::app::WeakApp& app, F f) {
-  return app.update([&](App& a) { return xruntime::spawn_runtime(a, std::move(f)); });
-}
-
-bool has_in_memory_parts(const Response& event) {
-  if (!event.content || event.content->is_text()) return false;
-  for (const auto& part : *event.content->parts()) {
-    if (std::holds_alternative<ai::RemoteFilePart>(part) || std::holds_alternative<ai::Base64FilePart>(part) ||
-        std::holds_alternative<ai::BytesFilePart>(part)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The event with its in-memory file parts stored as files; a part that
-// cannot be stored drops out. Runs on the runtime.
-Task<Response> compute_response_task(Response event, std::shared_ptr<http_client::HttpClient> client,
-                                     std::filesystem::path files_dir) {
-  std::vector<ai::Part> parts;
-  for (auto& part : std::get<std::vector<ai::Part>>(*event.content)) {
-    auto write = ai::provider::write_response_part_file(std::move(part), client, files_dir);
-    auto stored = co_await write;
-    if (stored.is_error()) {
-      XLOG_ERROR(kTarget, "response file, error={}", stored.error().display_chain());
-      continue;
-    }
-    parts.push_back(std::move(stored).value());
-  }
-  event.content = ai::Content(std::move(parts));
-  co_return event;
-}
-
 // Stage 2.
 Task<xstd::Result<MessageIds>> entry_stage(Road road, CreationTask creation) {
   auto created = co_await creation;
   if (created.is_error()) co_return std::move(created).error();
   auto messages = std::move(created).value();
-  *road->assistant_message_id_cell = messages.assistant_message_id;
-  road->app.update_or_stop([&](App& app) {
-    road->task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
-      manager.bind_message(messages.assistant_message_id, road->key);
-    });
-    app.flush_effects();
-    thread::add_user_assistant_messages(app, road->thread, messages.user_message_id, messages.assistant_message_id,
-                                        std::move(messages.user_content));
-  });
-  co_return MessageIds { messages.user_message_id, messages.assistant_message_id };
-}
-
-// Stage 3: the web-search augmentation, the content and its save.
-Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString text, std::vector<thread::Attachment> attachments,
-                                                  bool search, std::shared_ptr<http_client::HttpClient> client,
-                                                  xdb::sqlite::Pool pool, SendSettings settings,
-                                                  std::int64_t user_message_id) {
-  std::vector<xstd::SharedString> links = ai::provider::collect_links(text.view());
-  if (search) {
-    auto search_task = app::xhelper::xai::content::compute_content_web_search_urls(text, client, settings.web_search);
-    auto urls = co_await search_task;
-    links.insert(links.end(), urls.begin(), urls.end());
-  }
-  auto compute = thread::compute_user_content(text, std::move(links), std::move(attachments), client, settings.files_dir);
-  auto computed = co_await compute;
-  if (computed.is_error()) co_return std::move(computed).error();
-  auto content = std::move(computed).value();
-  auto save = pool.run([user_message_id, content](xdb::sqlite::Connection& conn) {
-    return db::message::update_message_content(conn, user_message_id, content, std::nullopt);
-  });
-  auto saved = co_await save;
-  CO_TRY(std::move(saved));
-  co_return content;
+  *road->send.assistant_message_id_cell = messages.assistant_message_id;
+  MessageIds ids { messages.user_message_id, messages.assistant_message_id };
+  road->send.app.update_or_stop(
+      [&](App& app) { enter_reply(app, road->send.task_manager, road->send.key, road->send.thread, std::move(messages)); });
+  co_return ids;
 }
 
 Task<xstd::Result<UserContent>> user_content_task(Road road, Task<xstd::Result<MessageIds>> previous) {
   auto entered = co_await previous;
   if (entered.is_error()) co_return std::move(entered).error();
   auto ids = std::move(entered).value();
-  const auto* language = road->model.language();
+  const auto* language = road->send.model.language();
   bool search = road->is_web_search_enabled && !(language && language->is_web_search_supported);
   // Plain values only: the runtime never holds an entity handle.
-  auto spawned = on_runtime(road->app, [text = road->message_content, attachments = road->attachments, search,
-                                            client = road->http_client, pool = road->pool, settings = road->settings,
+  auto spawned = on_runtime(road->send.app, [text = road->send.message_content, attachments = road->send.attachments, search,
+                                            client = road->send.http_client, pool = road->send.pool, settings = road->send.settings,
                                             user = ids.user_message_id]() mutable {
     return user_content_work(std::move(text), std::move(attachments), search, std::move(client), std::move(pool),
                              std::move(settings), user);
@@ -157,9 +89,9 @@ Task<xstd::Result<PreparedRequest>> prepare_request(Road road, Task<xstd::Result
   auto computed = co_await previous;
   if (computed.is_error()) co_return std::move(computed).error();
   auto user = std::move(computed).value();
-  auto request = road->app.update([&](App& app) {
-    thread::set_message_content(app, road->thread, user.ids.user_message_id, user.content);
-    const Thread& t = road->thread.read(app);
+  auto request = road->send.app.update([&](App& app) {
+    thread::set_message_content(app, road->send.thread, user.ids.user_message_id, user.content);
+    const Thread& t = road->send.thread.read(app);
     // The messages before the new reply: it has no content yet and takes no place.
     std::vector<const Message*> earlier;
     for (const auto& item : t.message_vec_entity.read(app)) {
@@ -167,7 +99,7 @@ Task<xstd::Result<PreparedRequest>> prepare_request(Road road, Task<xstd::Result
       if (m.id == user.ids.assistant_message_id) break;
       earlier.push_back(&m);
     }
-    return lm::request_from_message(earlier, road->model, t.row, road->is_web_search_enabled);
+    return lm::request_from_message(earlier, road->send.model, t.row, road->is_web_search_enabled);
   });
   if (request.is_error()) co_return std::move(request).error();
   auto built = std::move(request).value();
@@ -183,7 +115,7 @@ Task<xstd::Result<RequestOutcome>> spawn_request(Road road, Task<xstd::Result<Pr
   auto prepared_result = co_await previous;
   if (prepared_result.is_error()) co_return std::move(prepared_result).error();
   auto prepared = std::move(prepared_result).value();
-  auto spawned = on_runtime(road->app, [request = std::move(prepared.request), provider = road->provider]() mutable {
+  auto spawned = on_runtime(road->send.app, [request = std::move(prepared.request), provider = road->send.provider]() mutable {
     return lm::request_stream_task(std::move(request), std::move(provider));
   });
   if (spawned.is_error()) co_return std::move(spawned).error();
@@ -192,87 +124,25 @@ Task<xstd::Result<RequestOutcome>> spawn_request(Road road, Task<xstd::Result<Pr
   co_return RequestOutcome { prepared.assistant_message_id, std::move(stream) };
 }
 
-struct Snapshot {
-  std::optional<ai::Content> content;
-  std::optional<std::int64_t> token_count;
-  std::optional<xstd::SharedString> provider_message_id;
-};
-
-// The reply as it stands, or none when it is no longer in the thread.
-std::optional<Snapshot> reply_snapshot(App& app, const Road& road, std::int64_t id) {
-  auto found = thread::find_message_entity(app, road->thread.read(app).message_vec_entity, id);
-  if (!found) return std::nullopt;
-  const Message& m = found->read(app);
-  return Snapshot { m.content, m.token_count, m.provider_message_id };
-}
-
 // Stage 6.
 Task<xstd::Result<std::int64_t>> stream_response(Road road, Task<xstd::Result<RequestOutcome>> previous) {
   auto outcome_result = co_await previous;
   if (outcome_result.is_error()) co_return std::move(outcome_result).error();
   auto outcome = std::move(outcome_result).value();
-  const std::int64_t id = outcome.assistant_message_id;
-  if (outcome.stream.is_error()) {
-    std::string text = outcome.stream.error().display();
-    CO_TRY(road->app.update([&](App& app) { xtoaster::show_toast(app, road->toaster, xstd::SharedString(std::move(text))); }));
-    co_return road->thread_id;
-  }
-  std::unique_ptr<ProviderEventStream> stream = std::move(outcome.stream).value();
-  for (;;) {
-    auto next = co_await stream->next();
-    if (!next) break;
-    if (next->is_error()) co_return std::move(*next).error();
-    Response event = std::move(*next).value();
-    if (road->app.is_released()) co_return xstd::error("app was released");
-    if (has_in_memory_parts(event)) {
-      auto spawned = on_runtime(road->app, [event = std::move(event), client = road->http_client,
-                                                 dir = road->settings.files_dir]() mutable {
-        return compute_response_task(std::move(event), std::move(client), std::move(dir));
-      });
-      if (spawned.is_error()) co_return std::move(spawned).error();
-      auto work = std::move(spawned).value();
-      event = co_await work;
-    }
-    XLOG_DEBUG(kTarget, "response_next={}", ai::provider::xresponse::response_debug(event));
-    auto snapshot = road->app.update_or_stop([&](App& app) {
-      models::thread::apply_response_to_message(app, road->thread.read(app).message_vec_entity, id, event);
-      road->thread.update(app, [](Thread&, Context<Thread>& cx) { cx.notify(); });
-      return reply_snapshot(app, road, id);
-    });
-    if (!snapshot) continue;
-    auto save = road->pool.run([id, s = std::move(*snapshot)](xdb::sqlite::Connection& conn) -> xstd::Result<void> {
-      TRY(db::message::update_message_content(conn, id, s.content, s.token_count));
-      return db::message::update_message_provider_message_id(conn, id, s.provider_message_id);
-    });
-    auto saved = co_await save;
-    CO_TRY(std::move(saved));
-  }
-  auto snapshot = road->app.update_or_stop([&](App& app) { return reply_snapshot(app, road, id); });
-  if (snapshot) {
-    auto save = road->pool.run([id, s = std::move(*snapshot)](xdb::sqlite::Connection& conn) {
-      return db::message::update_message_content(conn, id, s.content, s.token_count);
-    });
-    auto saved = co_await save;
-    CO_TRY(std::move(saved));
-  }
-  XLOG_DEBUG(kTarget, "response_stream completed, thread_id={}", road->thread_id);
-  co_return road->thread_id;
+  ReplyStreamTarget target { road->send.app, road->send.thread, road->send.toaster, road->send.pool, road->send.http_client,
+                             road->send.settings.files_dir, kTarget, true };
+  auto streaming = stream_reply(std::move(target), outcome.assistant_message_id, std::move(outcome.stream));
+  auto streamed = co_await streaming;
+  if (streamed.is_error()) co_return std::move(streamed).error();
+  if (streamed.value()) XLOG_DEBUG(kTarget, "response_stream completed, thread_id={}", road->send.thread_id);
+  co_return road->send.thread_id;
 }
 
 // Stage 7: the reply is Succeeded whatever came before.
 Task<xstd::Result<std::int64_t>> finish_response(Road road, Task<xstd::Result<std::int64_t>> previous) {
   auto result = co_await previous;
-  if (auto id = *road->assistant_message_id_cell) {
-    road->app.update_or_stop([&](App& app) {
-      road->thread.update(app, [&](Thread& t, Context<Thread>&) {
-        if (auto found = thread::find_message_entity(app, t.message_vec_entity, *id)) {
-          found->update(app, [](Message& m, Context<Message>& cx) {
-            m.async_status = AsyncStatus::succeeded();
-            cx.notify();
-          });
-        }
-      });
-    });
+  if (auto id = *road->send.assistant_message_id_cell) {
+    road->send.app.update_or_stop([&](App& app) { mark_reply_succeeded(app, road->send.thread, *id); });
   }
   co_return result;
 }
@@ -283,12 +153,12 @@ Task<void> outer_task(Road road, Task<xstd::Result<std::int64_t>> previous) {
   auto result = co_await previous;
   if (result.is_error()) {
     std::string text = result.error().display();
-    auto shown = road->app.update([&](App& app) { xtoaster::show_toast(app, road->toaster, xstd::SharedString(text)); });
+    auto shown = road->send.app.update([&](App& app) { xtoaster::show_toast(app, road->send.toaster, xstd::SharedString(text)); });
     if (shown.is_error()) XLOG_ERROR(kTarget, "{}", shown.error().display());
   }
   if (!road->title) co_return;
-  road->app.update_or_stop(
-      [&](App& app) { start_title_summarising(app, *road->title, road->thread_id, road->pool); });
+  road->send.app.update_or_stop(
+      [&](App& app) { start_title_summarising(app, *road->title, road->send.thread_id, road->send.pool); });
 }
 
 }  // namespace

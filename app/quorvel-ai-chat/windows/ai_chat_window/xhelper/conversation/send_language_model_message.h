@@ -29,6 +29,7 @@
 #include "models/thread/thread.h"
 #include "scheduler/task.h"
 #include "windows/ai_chat_window/message_task_manager.h"
+#include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
 #include "windows/ai_chat_window/xhelper/conversation/summarize_title.h"
 #include "windows/ai_chat_window/xhelper/thread/compute_user_content.h"
@@ -44,23 +45,8 @@ inline constexpr std::string_view kSendLanguageModelTarget =
 using CreationTask = scheduler::Task<xstd::Result<thread::UserAssistantMessages>>;
 
 struct LanguageRoad {
-  loom::app::WeakApp app;
-  loom::app::Entity<models::thread::Thread> thread;
-  std::int64_t thread_id { 0 };
-  ai::provider::ModelEntry model;
-  ai::provider::Provider provider;
+  SendRoad send;
   bool is_web_search_enabled { false };
-  xstd::SharedString message_content;
-  std::vector<thread::Attachment> attachments;
-  loom::app::Entity<MessageTaskManager> task_manager;
-  MessageTaskKey key;
-  // Filled by the entry stage; the finishing stage finds the reply by it
-  // even when a stage between failed.
-  std::shared_ptr<std::optional<std::int64_t>> assistant_message_id_cell;
-  loom::app::Entity<xtoaster::Toaster> toaster;
-  xdb::sqlite::Pool pool;
-  std::shared_ptr<http_client::HttpClient> http_client;
-  SendSettings settings;
   // Set when the send started a new conversation.
   std::optional<TitleTarget> title;
 };

@@ -58,7 +58,7 @@ std::optional<Entity<Message>> find_message_entity(loom::app::App& app, const En
 }
 
 void set_message_content(loom::app::App& app, const Entity<Thread>& thread, std::int64_t message_id,
-                         const ai::Content& content) {
+                         const std::optional<ai::Content>& content) {
   thread.update(app, [&](Thread& t, Context<Thread>& cx) {
     MessageList items = t.message_vec_entity.read(app);
     for (const auto& item : items) {

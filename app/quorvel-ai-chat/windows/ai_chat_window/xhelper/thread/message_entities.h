@@ -29,9 +29,9 @@ void add_user_assistant_messages(loom::app::App& app, const loom::app::Entity<mo
 std::optional<loom::app::Entity<models::message::Message>> find_message_entity(
     loom::app::App& app, const loom::app::Entity<MessageList>& list, std::int64_t message_id);
 
-// Every message of the thread with that id gets the content and loses its
-// token count.
+// Every message of the thread with that id gets the content (none clears
+// it) and loses its token count.
 void set_message_content(loom::app::App& app, const loom::app::Entity<models::thread::Thread>& thread,
-                         std::int64_t message_id, const ai::Content& content);
+                         std::int64_t message_id, const std::optional<ai::Content>& content);
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::thread

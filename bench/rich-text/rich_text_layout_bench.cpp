@@ -1,0 +1,204 @@
+// A 400 KB reply (about 100k tokens) shown by the rich text element on the
+// bundled fonts through the real shaper and the window's line cache:
+// streamed in 500 pieces with a frame after each (conversion and layout per
+// piece), a drag move's hit test and mappings over the laid-out reply, and
+// both copy commands over all of it.
+// Targets: a drag move under 5 µs, copying the whole reply under 5 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+
+#include "chat_corpus.h"
+#include "headless/components/rich_text/rich_text/rich_text.h"
+#include "headless/components/rich_text/rich_text/rich_text_markup/rich_text_markup_sliceable.h"
+#include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "loom-windows/text/ft_text_system.h"
+#include "loom/components/any_view_render.h"
+#include "loom/components/empty.h"
+#include "loom/platform/test/test_app_context.h"
+#include "loom/platform/test/test_platform.h"
+#include "testing/pinned_fonts.h"
+
+namespace {
+
+namespace rt = headless::components::rich_text::rich_text;
+using Build = std::function<loom::element::AnyElement(loom::window::Window&, loom::app::App&)>;
+
+const std::string& reply() {
+  static const std::string text = markdown_bench::chat_corpus(400u << 10);
+  return text;
+}
+
+struct Host {
+  std::shared_ptr<Build> build;
+  loom::element::AnyElement render(loom::window::Window& w, loom::app::App& app) { return (*build)(w, app); }
+};
+
+loom::element::AnyElement column(loom::element::AnyElement child) {
+  return loom::components::div()
+      .style([](loom::style::StyleRefinement& s) {
+        s.display = loom::style::Display::Flex;
+        s.flex_direction = loom::style::FlexDirection::Column;
+        s.size.width = loom::geometry::Length(loom::geometry::px(800));
+      })
+      .child(std::move(child))
+      .into_element();
+}
+
+// A test window on the bundled fonts whose root the benchmark sets.
+struct BenchWindow {
+  testing_support::PinnedFonts fonts { QUORVEL_SOURCE_DIR };
+  loom::platform::TestAppContext cx;
+  loom::window::AnyWindowHandle handle;
+  std::shared_ptr<Build> build = std::make_shared<Build>([](loom::window::Window&, loom::app::App&) {
+    return loom::components::empty();
+  });
+  loom::entity::Entity<Host> host;
+
+  BenchWindow() {
+    cx.platform().set_text_system(
+        loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
+    loom::window::WindowBuilder builder;
+    builder.build_root_view = [](loom::window::Window&, loom::app::App&) -> loom::window::Window::Renderer {
+      return {};
+    };
+    handle = cx.update([&](loom::app::App& app) { return app.open_window(std::move(builder)).value(); });
+    cx.update([&](loom::app::App& app) {
+      host = app.new_entity<Host>([&](loom::app::Context<Host>&) { return Host {build}; });
+    });
+    auto view = loom::components::AnyView::from(host);
+    cx.update([&](loom::app::App& app) {
+      app.update_window(handle, [&](loom::window::Window& w, loom::app::App&) {
+           w.set_root([view](loom::window::Window&, loom::app::App&) { return view.into_element(); });
+           w.request_redraw();
+         })
+          .value();
+    });
+  }
+  ~BenchWindow() {
+    *build = nullptr;
+    host = {};
+  }
+  void draw(Build root) {
+    *build = std::move(root);
+    cx.update([&](loom::app::App& app) { app.notify(host.entity_id()); });
+    cx.platform().window(handle)->simulate_frame();
+  }
+};
+
+// The reply laid out once, as the mouse handlers see it.
+struct LaidOutReply {
+  BenchWindow window;
+  rt::xelement::RichTextLayout layout;
+
+  LaidOutReply() {
+    const std::string& text = reply();
+    auto markups = std::make_shared<const std::vector<rt::RichTextMarkup>>(rt::markdown::markdown_to_markup(text));
+    auto blocks = std::make_shared<std::vector<rt::xelement::RichTextSpanLayout>>();
+    auto links = std::make_shared<std::vector<rt::SpanLink>>();
+    window.draw([=](loom::window::Window&, loom::app::App&) {
+      auto built = rt::xelement::build_rich_text(*markups, text, {}, {});
+      *blocks = built.blocks;
+      *links = built.links;
+      return column(std::move(built.root));
+    });
+    layout = rt::xelement::RichTextLayout(markups, *blocks, *links);
+  }
+  float height() const {
+    const auto& last = layout.rich_text_span_layouts().back().span_layout->bounds;
+    return last.origin.y.value + last.size.height.value;
+  }
+  std::size_t rich_end() const { return layout.text_text_rich_ranges().back().end.rich_text_utf8_ix; }
+};
+
+LaidOutReply& laid_out() {
+  static LaidOutReply reply;
+  return reply;
+}
+
+void BM_StreamedReplyFramePerPiece(benchmark::State& state) {
+  const std::string& text = reply();
+  constexpr std::size_t kPieces = 500;
+  double slowest = 0, last = 0, total = 0;
+  for (auto _ : state) {
+    BenchWindow window;
+    for (std::size_t piece = 1; piece <= kPieces; ++piece) {
+      xstd::SharedString prefix {std::string(std::string_view(text).substr(0, text.size() * piece / kPieces))};
+      const auto started = std::chrono::steady_clock::now();
+      window.draw([prefix](loom::window::Window&, loom::app::App&) {
+        return column(rt::RichText(loom::element::ElementId::name("reply"), prefix).into_element());
+      });
+      last = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      slowest = std::max(slowest, last);
+      total += last;
+    }
+  }
+  state.counters["per_piece_ms"] = total / kPieces;
+  state.counters["slowest_ms"] = slowest;
+  state.counters["last_ms"] = last;
+}
+BENCHMARK(BM_StreamedReplyFramePerPiece)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One frame of the whole reply with nothing changed (every block reused).
+void BM_RedrawUnchangedReply(benchmark::State& state) {
+  BenchWindow window;
+  xstd::SharedString text {reply()};
+  auto build = [text](loom::window::Window&, loom::app::App&) {
+    return column(rt::RichText(loom::element::ElementId::name("reply"), text).into_element());
+  };
+  window.draw(build);
+  for (auto _ : state) window.draw(build);
+}
+BENCHMARK(BM_RedrawUnchangedReply)->Unit(benchmark::kMillisecond);
+
+// What a drag move asks: the index under the pointer, its caret, and its
+// source position.
+void BM_DragMoveHitTestAndMapping(benchmark::State& state) {
+  LaidOutReply& r = laid_out();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> ys(0, r.height()), xs(0, 800);
+  std::vector<loom::geometry::Point<loom::geometry::Pixels>> points;
+  for (int i = 0; i < 1024; ++i) points.push_back({loom::geometry::px(xs(random)), loom::geometry::px(ys(random))});
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& p = points[i++ & 1023];
+    const std::size_t ix = r.layout.rich_text_utf8_ix_for_position(p);
+    benchmark::DoNotOptimize(r.layout.position_for_rich_text_utf8_ix(ix));
+    benchmark::DoNotOptimize(r.layout.utf8_ix_for_rich_text_utf8_ix(ix, false));
+  }
+}
+BENCHMARK(BM_DragMoveHitTestAndMapping)->Unit(benchmark::kMicrosecond);
+
+void BM_LinkUnderPointer(benchmark::State& state) {
+  LaidOutReply& r = laid_out();
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> ys(0, r.height()), xs(0, 800);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(r.layout.span_link_at({loom::geometry::px(xs(random)), loom::geometry::px(ys(random))}));
+  }
+}
+BENCHMARK(BM_LinkUnderPointer)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyWholeReplyAsSource(benchmark::State& state) {
+  LaidOutReply& r = laid_out();
+  const std::string& text = reply();
+  for (auto _ : state) {
+    auto range = rt::xelement::source_utf8_range(r.layout, 0, r.rich_end(), text.size());
+    benchmark::DoNotOptimize(std::string(text.substr(range.start, std::min(range.end, text.size()) - range.start)));
+  }
+}
+BENCHMARK(BM_CopyWholeReplyAsSource)->Unit(benchmark::kMillisecond);
+
+void BM_CopyWholeReplyAsDisplayedText(benchmark::State& state) {
+  LaidOutReply& r = laid_out();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rt::rich_text_markup::displayed_text(r.layout, reply(), 0, r.rich_end()));
+  }
+}
+BENCHMARK(BM_CopyWholeReplyAsDisplayedText)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "headless/components/menu/menu_content.h"
+
+#include "headless/actions.h"
+#include "headless/components/popover/list_content.h"
+#include "headless/components/popover/popover_backdrop.h"
+#include "loom/components/empty.h"
+#include "xlog/xlog.h"
+
+namespace headless::components::menu {
+
+namespace {
+
+constexpr const char* kLikeTarget = "headless::components::menu::menu_content::menu_content_like";
+constexpr const char* kContentTarget = "headless::components::menu::menu_content::menu_content";
+
+using loom::app::App;
+using loom::components::Div;
+using loom::element::AnyElement;
+using loom::window::Window;
+using popover::PopoverEvent;
+
+void refine(loom::style::StyleRefinement& style, const StyleModifiers& list) {
+  if (list) style.refine(loom::style::fold_style_modifiers(list));
+}
+
+}  // namespace
+
+std::vector<bool> MenuListState::selectable() const { return popover::selectable_rows(entries); }
+
+namespace menu_content {
+MenuListStateRc new_list_state() { return SharedCell<MenuListState>::make(); }
+}  // namespace menu_content
+
+loom::entity::Entity<MenuContent> MenuContent::new_entity(MenuListStateRc list, popover::PopoverContentStateRc popover,
+                                                          App& app) {
+  return app.new_entity<MenuContent>([&](loom::app::Context<MenuContent>& cx) {
+    return MenuContent {list, popover, popover::forward_renderer_events<MenuContent>(popover, cx), cx.weak_entity()};
+  });
+}
+
+AnyElement render_menu_item(MenuItem item, Window& window, App& app) {
+  if (item.render_override) return (*item.render_override)(item, window, app);
+  const bool highlighted = item.highlighted == item.index;
+  std::optional<AnyElement> children;
+  if (item.children) children = (*item.children)(item, window, app);
+  Div row = loom::components::div().with_id(
+      item.element_id.value_or(loom::element::ElementId::named_integer("menu_item", item.index)));
+  auto& style = *row.interactivity.base_style;
+  style.refine(item.base_style);
+  refine(style, item.row_style);
+  row.interactivity.focusable = true;
+  row.interactivity.tab_stop = true;
+  row.interactivity.tab_index = 0;
+  if (!item.disabled) {
+    if (highlighted) refine(style, item.focused_style);
+    row.interactivity.click_listeners.push_back(
+        [on_click = item.on_click, internal = item.internal_click](const loom::components::ClickEvent& e, Window& w, App& a) {
+          if (on_click) (*on_click)(e, w, a);
+          if (internal) (*internal)(e, w, a);
+        });
+  }
+  if (children) row.children.push_back(std::move(*children));
+  return std::move(row).into_element();
+}
+
+AnyElement MenuContent::render(Window& window, App& app) {
+  const auto state = popover::renderer_state(popover, app);
+  if (!state) return loom::components::empty();
+  if (state->is(PopoverEvent::Kind::Dismiss)) {
+    XLOG_DEBUG(kContentTarget, "notify completed dismiss");
+    popover::emit_on_renderer(popover, PopoverEvent::dismiss_completed(), app);
+    return loom::components::empty();
+  }
+  auto [focus, record, renderer] = [&] {
+    auto p = popover->borrow_mut();
+    return std::tuple(p->focus_handle, p->placement, p->root_handle.get());
+  }();
+
+  auto self = this->self;
+  StyleModifiers content_style, container_style, separator_style;
+  SectionsCallback sections;
+  loom::components::ScrollHandle scroll;
+  std::optional<std::size_t> focused;
+  std::vector<MenuEntry> entries;
+  {
+    auto l = list->borrow_mut();
+    content_style = l->content_style;
+    container_style = l->items_container_style;
+    separator_style = l->separator_style;
+    sections = l->sections;
+    scroll = l->scroll_handle;
+    focused = l->focused_index;
+    entries = l->entries;
+    for (auto& e : entries) {
+      if (!e.item) continue;
+      for (std::size_t i = 0; i < 3; ++i) e.item->appearance[i] = l->appearance[i];
+      if (e.item->color == 26) e.item->color = l->color;
+    }
+  }
+  auto scroll_area = popover::list_scroll_area(
+      popover::ListActionTypes<headless::menu::SelectFirst, headless::menu::SelectLast, headless::menu::SelectNext,
+                               headless::menu::SelectPrevious, headless::menu::Cancel> {},
+      self, scroll, content_style, "MenuContent", focus, nullptr, kLikeTarget, window);
+  if (sections) {
+    for (auto& section : (*sections)(list, window, app)) (void)std::move(scroll_area).child(std::move(section));
+  }
+  auto dismiss = std::make_shared<const std::function<void(const loom::components::ClickEvent&, Window&, App&)>>(
+      [renderer](const loom::components::ClickEvent&, Window&, App& a) {
+        popover::emit_on_renderer(renderer, PopoverEvent::dismiss(), a);
+      });
+  Div column = loom::components::div();
+  refine(*column.interactivity.base_style, container_style);
+  column.children.reserve(entries.size());
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    auto& e = entries[k];
+    if (e.kind == MenuEntry::Kind::Custom && e.custom) {
+      column.children.push_back((*e.custom)(list, window, app));
+    } else if (e.kind == MenuEntry::Kind::Item && e.item) {
+      MenuItem item = std::move(*e.item);
+      item.internal_click = dismiss;
+      item.highlighted = focused;
+      item.index = k;
+      const bool enabled = !item.disabled;
+      auto row = render_menu_item(std::move(item), window, app);
+      if (enabled) {
+        // The hover listener sits on a wrapper so that a render override gets it too.
+        Div hover = loom::components::div();
+        hover.interactivity.mouse_move_listeners.push_back(popover::list_hover_listener(self, k, nullptr));
+        hover.children.push_back(std::move(row));
+        row = std::move(hover).into_element();
+      }
+      column.children.push_back(std::move(row));
+    } else {
+      Div separator = loom::components::div();
+      refine(*separator.interactivity.base_style, separator_style);
+      column.children.push_back(std::move(separator).into_element());
+    }
+  }
+  (void)std::move(scroll_area).child(std::move(column));
+  auto backdrop = popover::popover_backdrop_from_entity(renderer).into_element();
+  return popover::popover_anchor(record, std::move(backdrop), std::move(scroll_area).into_element(), window);
+}
+
+namespace menu_content_like {
+
+void select_next(const loom::entity::WeakEntity<MenuContent>& content, App& app) {
+  popover::list_select_step(content, app, true, nullptr);
+}
+void select_previous(const loom::entity::WeakEntity<MenuContent>& content, App& app) {
+  popover::list_select_step(content, app, false, nullptr);
+}
+void select_first(const loom::entity::WeakEntity<MenuContent>& content, App& app) {
+  popover::list_select_first(content, app, nullptr);
+}
+void select_last(const loom::entity::WeakEntity<MenuContent>& content, App& app) { popover::list_select_last(content, app); }
+void cancel(const loom::entity::WeakEntity<MenuContent>& content, App& app) {
+  popover::content_cancel(content, app, kLikeTarget);
+}
+
+}  // namespace menu_content_like
+
+}  // namespace headless::components::menu

@@ -1,0 +1,374 @@
+#include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
+
+#include <array>
+#include <optional>
+
+#include "headless/typography/list/list.h"
+#include "loom/text/span.h"
+
+namespace headless::components::rich_text::rich_text::xelement {
+
+namespace {
+
+using loom::style::StyleRefinement;
+using loom::style::TextStyleRefinement;
+using loom::text::SpanStyle;
+using loom::text::SpanStyleRun;
+
+// The tag kind (MarkupTag's index) that each MarkupTagEnd index closes.
+constexpr std::array<std::size_t, 20> kEndToTag {0, 1, 2, 3, 4, 5, 6, 17, 18, 19, 7, 8, 9, 10, 11, 12, 13, 15, 14, 16};
+constexpr std::size_t kCodeBlock = 3, kList = 4, kListItem = 5, kTable = 7, kTableHead = 8, kTableRow = 9,
+                      kTableCell = 10, kDiv = 11, kImage = 12, kHeading = 0, kParagraph = 1, kBlockquote = 2;
+
+Div column() {
+  return loom::components::div().style([](StyleRefinement& s) {
+    s.display = loom::style::Display::Flex;
+    s.flex_direction = loom::style::FlexDirection::Column;
+  });
+}
+
+bool same_runs(const std::vector<SpanStyleRun>& a, const std::vector<SpanStyleRun>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].len != b[i].len || a[i].span_style != b[i].span_style) return false;
+  }
+  return true;
+}
+
+struct Frame {
+  std::size_t tag_kind { 0 };
+  const MarkupTag* tag { nullptr };
+  std::optional<Div> div;  // none: too deep, or an element made at the end
+  std::vector<AnyElement> items;
+};
+
+class Walk {
+ public:
+  Walk(std::string_view source, const RichTextBuilders& builders, const std::vector<CachedBlock>& previous)
+      : m_source(source), m_builders(builders), m_previous(previous) {
+    Frame root;
+    root.tag_kind = static_cast<std::size_t>(-1);
+    root.div = m_builders.block_list_container ? m_builders.block_list_container() : column();
+    if (m_builders.text_style) {
+      // NOTE: built apart first; assigning the builder's result straight
+      // back would move the box into itself.
+      Div styled = std::move(*root.div).style([&](StyleRefinement& s) { s.text.refine(*m_builders.text_style); });
+      root.div = std::move(styled);
+    }
+    m_frames.push_back(std::move(root));
+  }
+
+  BuiltRichText run(const std::vector<RichTextMarkup>& markups) {
+    for (const RichTextMarkup& item : markups) handle(item);
+    flush();
+    while (m_frames.size() > 1) close_top();
+    BuiltRichText out;
+    out.root = std::move(*m_frames.front().div).into_element();
+    out.blocks = std::move(m_blocks);
+    out.links = std::move(m_links);
+    out.cache = std::move(m_cache);
+    return out;
+  }
+
+ private:
+  struct Pending {
+    bool open { false };
+    RichTextIx start;
+    RichTextIx end;
+    std::string text;
+    std::vector<SpanStyleRun> runs;
+    char filler { ' ' };
+  };
+  enum Inline : std::size_t { kEmphasis, kStrong, kStrikethrough, kCode, kLink, kInlineKinds };
+
+  void handle(const RichTextMarkup& item) {
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, Text>) add_text(v.rich_text_range);
+          else if constexpr (std::is_same_v<T, HardBreak>) m_pending.filler = '\n';
+          else if constexpr (std::is_same_v<T, SoftBreak>) m_pending.filler = ' ';
+          else if constexpr (std::is_same_v<T, Span>) open_span(v.span);
+          else if constexpr (std::is_same_v<T, SpanEnd>) close_span(v.span_end);
+          else if constexpr (std::is_same_v<T, Tag>) open_tag(v.tag);
+          else if constexpr (std::is_same_v<T, TagEnd>) close_tag(kEndToTag[v.tag_end.index()]);
+          else if constexpr (std::is_same_v<T, Rule>) {
+            flush();
+            append(m_builders.plain_div ? m_builders.plain_div().into_element()
+                                        : loom::components::div().into_element());
+          } else if constexpr (std::is_same_v<T, InlineMath>) {
+            if (m_builders.inline_math) {
+              flush();
+              append(m_builders.inline_math(v.source));
+            }
+          } else if constexpr (std::is_same_v<T, DisplayMath>) {
+            if (m_builders.display_math) {
+              flush();
+              append(m_builders.display_math(v.source));
+            }
+          }
+        },
+        item);
+  }
+
+  // ---- Inline content
+
+  std::optional<SpanStyle> current_style() const {
+    TextStyleRefinement merged;
+    bool any = false;
+    auto add = [&](std::size_t kind, const TextStyleRefinement* refinement) {
+      if (m_inline[kind] == 0 || !refinement) return;
+      merged.refine(*refinement);
+      any = true;
+    };
+    add(kEmphasis, &emphasis_text_style());
+    add(kStrong, &strong_text_style());
+    add(kStrikethrough, &strikethrough_text_style());
+    add(kCode, m_builders.inline_code_text_style ? &*m_builders.inline_code_text_style : nullptr);
+    add(kLink, m_builders.link_text_style ? &*m_builders.link_text_style : nullptr);
+    if (!any) return std::nullopt;
+    return SpanStyle::from_refinement(merged);
+  }
+
+  void push_run(std::optional<SpanStyle> style, std::size_t len) {
+    if (len == 0) return;
+    auto& runs = m_pending.runs;
+    if (!runs.empty() && runs.back().span_style == style) {
+      runs.back().len += len;
+    } else {
+      runs.push_back({std::move(style), len});
+    }
+  }
+
+  void add_text(const RichTextRange& range) {
+    // Embedded HTML text sits at (0, 0) and names no source of its own.
+    if (range == RichTextRange {}) return;
+    const std::size_t len = range.end.rich_text_utf8_ix - range.start.rich_text_utf8_ix;
+    if (range.end.rich_text_utf8_ix < range.start.rich_text_utf8_ix || range.start.utf8_ix > m_source.size() ||
+        len > m_source.size() - range.start.utf8_ix) {
+      return;
+    }
+    if (!m_pending.open) {
+      m_pending.open = true;
+      m_pending.start = range.start;
+      m_pending.end = range.start;
+    }
+    if (range.start.rich_text_utf8_ix < m_pending.end.rich_text_utf8_ix) return;
+    // Separator positions (breaks) show as one byte each: a hard break
+    // starts a new line box, anything else is a space.
+    const std::size_t gap = range.start.rich_text_utf8_ix - m_pending.end.rich_text_utf8_ix;
+    if (gap > 0) {
+      m_pending.text += m_pending.filler;
+      m_pending.text.append(gap - 1, ' ');
+      push_run(std::nullopt, gap);
+    }
+    m_pending.filler = ' ';
+    m_pending.text.append(m_source.substr(range.start.utf8_ix, len));
+    push_run(current_style(), len);
+    m_pending.end = range.end;
+  }
+
+  // Lays the pending inline content out as one block.
+  void flush() {
+    if (!m_pending.open) return;
+    Pending pending = std::exchange(m_pending, Pending {});
+    const std::size_t index = m_cache.size();
+    CachedBlock block;
+    if (index < m_previous.size() && m_previous[index].text.view() == pending.text &&
+        same_runs(m_previous[index].runs, pending.runs)) {
+      block = m_previous[index];
+    } else {
+      block = {xstd::SharedString(std::move(pending.text)), std::move(pending.runs), loom::text::new_span_layout()};
+    }
+    m_blocks.push_back({block.layout, {pending.start, pending.end}});
+    append(loom::text::Span(block.text, block.runs, std::nullopt, block.layout).into_element());
+    m_cache.push_back(std::move(block));
+  }
+
+  void open_span(const MarkupSpan& span) {
+    ++m_inline[inline_kind(span.index())];
+    if (const auto* link = std::get_if<LinkSpan>(&span)) m_links.push_back({link->url, link->utf8_range});
+  }
+  void close_span(const MarkupSpanEnd& end) {
+    // Span ends are declared Emphasis, Strong, Strikethrough, Code, Link.
+    constexpr std::array<std::size_t, 5> kinds {kEmphasis, kStrong, kStrikethrough, kCode, kLink};
+    std::size_t& count = m_inline[kinds[end.index()]];
+    if (count > 0) --count;
+  }
+  // Spans are declared Code, Emphasis, Strong, Strikethrough, Link.
+  static std::size_t inline_kind(std::size_t span_index) {
+    constexpr std::array<std::size_t, 5> kinds {kCode, kEmphasis, kStrong, kStrikethrough, kLink};
+    return kinds[span_index];
+  }
+
+  // ---- Blocks
+
+  Frame& target() {
+    for (std::size_t i = m_frames.size(); i-- > 0;) {
+      if (m_frames[i].div) return m_frames[i];
+    }
+    return m_frames.front();
+  }
+  void append(AnyElement element) { target().div->children.push_back(std::move(element)); }
+
+  const TableTag* open_table() const {
+    for (std::size_t i = m_frames.size(); i-- > 0;) {
+      if (m_frames[i].tag_kind == kTable && m_frames[i].tag) return &std::get<TableTag>(*m_frames[i].tag);
+    }
+    return nullptr;
+  }
+
+  std::optional<Div> box_for(const MarkupTag& tag) {
+    static const std::vector<ColumnAlignment> kNoAlignments;
+    const auto& b = m_builders;
+    // Without a kit's box, a block's content goes straight into its
+    // parent's column: one layout node less per block.
+    auto plain = [&]() -> std::optional<Div> {
+      if (b.plain_div) return b.plain_div();
+      return std::nullopt;
+    };
+    switch (tag.index()) {
+      case kHeading:
+        if (b.heading) return b.heading(std::get<HeadingTag>(tag).heading_level);
+        return plain();
+      case kParagraph: return b.paragraph ? std::optional<Div>(b.paragraph()) : plain();
+      case kBlockquote: return b.blockquote ? std::optional<Div>(b.blockquote()) : plain();
+      case kTable: return b.table ? b.table(std::get<TableTag>(tag)) : column();
+      case kTableHead:
+      case kTableRow: {
+        if (tag.index() == kTableHead && b.table_head) return b.table_head(std::get<TableHeadTag>(tag));
+        const TableTag* table = open_table();
+        if (tag.index() == kTableRow && b.table_row && table) return b.table_row(std::get<TableRowTag>(tag), *table);
+        return loom::components::div().style([](StyleRefinement& s) {
+          s.display = loom::style::Display::Flex;
+          s.flex_direction = loom::style::FlexDirection::Row;
+        });
+      }
+      case kTableCell: {
+        const TableTag* table = open_table();
+        if (b.table_cell) {
+          return b.table_cell({std::get<TableCellTag>(tag), table ? table->column_alignments : kNoAlignments});
+        }
+        return column().style([](StyleRefinement& s) {
+          s.flex_grow = 1.0f;
+          s.flex_shrink = 1.0f;
+          s.flex_basis = loom::geometry::Length(loom::geometry::Pixels(0));
+        });
+      }
+      case kDiv: {
+        const auto& style = *std::get<DivTag>(tag).style;
+        if (b.refined_div) return b.refined_div(style);
+        return column().style([&](StyleRefinement& s) { s.refine(style); });
+      }
+      case kCodeBlock:
+      case kList:
+        return std::nullopt;
+      case kListItem: return column();
+      default:
+        if (tag.index() >= kImage && tag.index() <= 15) return std::nullopt;
+        return plain();
+    }
+  }
+
+  void open_tag(const MarkupTag& tag) {
+    flush();
+    Frame frame;
+    frame.tag_kind = tag.index();
+    frame.tag = &tag;
+    if (m_frames.size() <= kMaxBlockDepth) frame.div = box_for(tag);
+    m_frames.push_back(std::move(frame));
+  }
+
+  void close_tag(std::size_t kind) {
+    flush();
+    for (std::size_t i = m_frames.size(); i-- > 1;) {
+      if (m_frames[i].tag_kind != kind) continue;
+      while (m_frames.size() > i) close_top();
+      return;
+    }
+  }
+
+  void close_top() {
+    Frame frame = std::move(m_frames.back());
+    m_frames.pop_back();
+    const auto& b = m_builders;
+    switch (frame.tag_kind) {
+      case kList: {
+        const auto& tag = std::get<ListTag>(*frame.tag);
+        if (m_frames.size() > kMaxBlockDepth) {
+          for (auto& item : frame.items) append(std::move(item));
+          return;
+        }
+        RichTextListInfo info {tag.start_ix, tag.list_level};
+        if (b.list) {
+          append(b.list(info, std::move(frame.items)));
+        } else {
+          typography::list::List list;
+          list.start = tag.start_ix;
+          list.depth = tag.list_level;
+          list.kind = tag.start_ix ? 1 : typography::list::list_item::kBulleted;
+          list.children = std::move(frame.items);
+          append(std::move(list).into_element());
+        }
+        return;
+      }
+      case kListItem: {
+        if (!frame.div) return;
+        AnyElement element = std::move(*frame.div).into_element();
+        if (m_frames.back().tag_kind == kList) {
+          m_frames.back().items.push_back(std::move(element));
+        } else {
+          append(std::move(element));
+        }
+        return;
+      }
+      case kCodeBlock: close_code_block(std::get<CodeBlockTag>(*frame.tag)); return;
+      case kImage:
+        if (b.image) append(b.image(std::get<ImageTag>(*frame.tag)));
+        return;
+      default:
+        if (frame.div) append(std::move(*frame.div).into_element());
+        return;
+    }
+  }
+
+  void close_code_block(const CodeBlockTag& tag) {
+    RichTextRange range = tag.text_rich_text_range;
+    // A block without lines has no text range.
+    if (range == RichTextRange {}) return;
+    if (range.end.utf8_ix > m_source.size() || range.end.utf8_ix < range.start.utf8_ix) return;
+    std::string_view code = m_source.substr(range.start.utf8_ix, range.end.utf8_ix - range.start.utf8_ix);
+    // The last line's line feed would lay out an empty last line.
+    if (!code.empty() && code.back() == '\n') {
+      code.remove_suffix(1);
+      --range.end.utf8_ix;
+      --range.end.rich_text_utf8_ix;
+    }
+    m_blocks.push_back({tag.span_layout, range});
+    AnyElement text = loom::text::Span(xstd::SharedString(code), std::nullopt, std::nullopt, tag.span_layout).into_element();
+    if (m_builders.code_block) {
+      append(m_builders.code_block(tag, code, std::move(text)));
+    } else {
+      append(std::move(text));
+    }
+  }
+
+  std::string_view m_source;
+  const RichTextBuilders& m_builders;
+  const std::vector<CachedBlock>& m_previous;
+  std::vector<Frame> m_frames;
+  Pending m_pending;
+  std::array<std::size_t, kInlineKinds> m_inline {};
+  std::vector<RichTextSpanLayout> m_blocks;
+  std::vector<SpanLink> m_links;
+  std::vector<CachedBlock> m_cache;
+};
+
+}  // namespace
+
+BuiltRichText build_rich_text(const std::vector<RichTextMarkup>& markups, std::string_view source,
+                              const RichTextBuilders& builders, const std::vector<CachedBlock>& previous) {
+  return Walk(source, builders, previous).run(markups);
+}
+
+}  // namespace headless::components::rich_text::rich_text::xelement

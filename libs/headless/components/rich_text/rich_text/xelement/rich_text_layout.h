@@ -1,0 +1,106 @@
+#pragma once
+// RichTextLayout: the finished layout of one rich text, as the mouse
+// handlers and the copy commands read it: the markup, the rich ranges of its
+// text items, the laid-out blocks in document order and the links. Shared
+// immutable lists: a copy costs a few reference counts.
+//
+//   RichTextLayout layout(markups, std::move(blocks), std::move(links));
+//   std::size_t source = layout.utf8_ix_for_rich_text_utf8_ix(ix, /*clamp=*/false);
+//   auto link = layout.span_link_at(mouse);
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "headless/components/rich_text/rich_text/rich_text_markup.h"
+#include "headless/components/rich_text/rich_text/xelement/rich_text_span_layout.h"
+#include "loom/text/line_box_state.h"
+
+namespace headless::components::rich_text::rich_text::xelement {
+
+using Point = loom::geometry::Point<loom::geometry::Pixels>;
+
+// One visual line of a block, placed in window pixels.
+struct PositionedSegment {
+  loom::text::Segment segment;
+  float x { 0 };
+  float y { 0 };
+};
+
+// The caret's top-left point at an index and the line's height there.
+struct PositionResult {
+  Point position {};
+  float height { 0 };
+};
+
+class RichTextLayout {
+ public:
+  RichTextLayout();
+  RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts, std::vector<SpanLink> links);
+
+  const std::vector<RichTextMarkup>& rich_text_markups() const { return *m_markups; }
+  const RichTextMarkups& shared_markups() const { return m_markups; }
+  // The displayed text ranges in markup order (see displayed_text_range).
+  const std::vector<RichTextRange>& text_text_rich_ranges() const { return *m_text_ranges; }
+  // The markup index of each of those ranges.
+  const std::vector<std::size_t>& text_markup_ixs() const { return *m_text_markup_ixs; }
+  const std::vector<RichTextSpanLayout>& rich_text_span_layouts() const { return *m_span_layouts; }
+  const std::vector<SpanLink>& span_links() const { return *m_links; }
+
+  // Rich text to source. A position in the gap after a text moves forward
+  // to the next text with clamp off, back to the end of this one with it on.
+  std::size_t utf8_ix_for_rich_text_utf8_ix(std::size_t rich_text_utf8_ix, bool clamp) const;
+  // The same without the gap rule: may run past a text's end.
+  std::size_t unclamped_utf8_ix_for_rich_text_utf8_ix(std::size_t rich_text_utf8_ix) const;
+  // Source to rich text, the mirror.
+  std::size_t rich_text_utf8_ix_for_utf8_ix(std::size_t utf8_ix, bool clamp) const;
+
+  // The rich text index under a window point, over all blocks.
+  std::size_t rich_text_utf8_ix_for_position(Point position) const;
+  std::optional<PositionResult> position_for_rich_text_utf8_ix(std::size_t rich_text_utf8_ix) const;
+  // The link under a point: inside a block's bounds, edges included.
+  std::optional<SpanLink> span_link_at(Point position) const;
+  // The visual lines a selection covers, whole, in order.
+  std::vector<PositionedSegment> selection_segments(std::optional<std::pair<std::size_t, std::size_t>> range,
+                                                    Point start, Point end, float end_line_height) const;
+
+ private:
+  // The entry with the greatest key not above `at`, or the first.
+  template <class Key>
+  std::size_t search(std::size_t at, Key key) const;
+
+  // Over the blocks' bounds as laid out when the layout was built: the
+  // greatest bottom up to each block, the least top and greatest right edge
+  // from each block on. They keep the searches of the first block below or
+  // under a point logarithmic while they answer as the walks in order do.
+  struct BlockIndex {
+    std::vector<float> bottom_so_far;
+    std::vector<float> top_from;
+    std::vector<float> right_from;
+  };
+  // The first block whose bottom is at or below y.
+  std::size_t first_block_reaching(float y) const;
+
+  RichTextMarkups m_markups;
+  std::shared_ptr<const std::vector<RichTextRange>> m_text_ranges;
+  std::shared_ptr<const std::vector<std::size_t>> m_text_markup_ixs;
+  std::shared_ptr<const std::vector<RichTextSpanLayout>> m_span_layouts;
+  std::shared_ptr<const std::vector<SpanLink>> m_links;
+  std::shared_ptr<const BlockIndex> m_block_index;
+};
+
+// The range of displayed text an item names: a Text item's, or a code
+// block's text. Text items at (0, 0) (embedded HTML text) name none, so
+// that the ranges stay sorted for the searches. Code text counts as
+// displayed text so that a selection in a code block maps to its source
+// and copies it.
+std::optional<RichTextRange> displayed_text_range(const RichTextMarkup& item);
+
+// The source range "rich_text::Copy" takes for a selection [a, b] (either
+// order): widened to the covering markup where an end sits exactly on a text
+// item's boundary. May be inverted (copy nothing) or run past the source.
+Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::size_t b, std::size_t source_len);
+
+}  // namespace headless::components::rich_text::rich_text::xelement
