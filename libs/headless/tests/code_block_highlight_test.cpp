@@ -174,6 +174,11 @@ TEST(CodeBlockHighlight, InjectionsNeedAKnownLanguageInTheHostsTable) {
       SyntaxKind::Json,
       syntax::compile_query(self.grammar, syntax::syntax_record(SyntaxKind::Json).highlights).value());
   EXPECT_EQ(custom_highlight_text(self, text), "string 1..4 \"a\"\n");
+  // Injected captures starting inside the last one taken are dropped.
+  auto whole = custom_configuration(SyntaxKind::Json, R"(((document) @injection.content (#set! injection.self)))");
+  whole.injection_queries.emplace(SyntaxKind::Json,
+                                  syntax::compile_query(whole.grammar, "(pair) @p (string) @s (number) @n").value());
+  EXPECT_EQ(custom_highlight_text(whole, text), "p 1..7 \"a\": 1\n");
   // "injection.parent" names no language: a highlight match again.
   auto parent = custom_configuration(SyntaxKind::Json, R"(((string) @injection.content (#set! injection.parent)))");
   EXPECT_EQ(custom_highlight_text(parent, text), "injection.content 1..4 \"a\"\n");
