@@ -28,6 +28,7 @@
 #include "color/color.h"
 #include "theme/color_role.h"
 #include "theme/color_scale.h"
+#include "theme/radius_kind.h"
 #include "theme/shadow.h"
 #include "theme/shadow_ui/shadow_ui_polychromy.h"
 #include "theme/tooltip_container.h"
@@ -43,8 +44,6 @@ enum class ThemeVariant : std::uint8_t { Radicle = 0, ShadowUI = 1 };
 inline constexpr std::array<ThemeVariant, 2> kThemeVariants { ThemeVariant::Radicle, ThemeVariant::ShadowUI };
 // "Radicle" or "Shadow UI".
 std::string_view theme_variant_name(ThemeVariant variant);
-
-enum class RadiusKind : std::uint8_t { None = 0, Small = 1, Medium = 2, Large = 3, Full = 4, Custom = 5, ThemeDefault = 6 };
 
 // The nine space steps 4x, 8x, 12x, 16x, 24x, 32x, 40x, 48x, 64x.
 std::array<float, 9> theme_spacing_scale(float x);

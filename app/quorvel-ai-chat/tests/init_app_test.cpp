@@ -158,6 +158,22 @@ TEST(InitApp, ASecondStartReopensAtTheSavedPlacementWithoutASecondOnboardingSet)
   EXPECT_EQ(home.conversations(), 6);
 }
 
+TEST(InitApp, OpeningTheWindowRemovesTheTemporaryConversationsOfTheLastRun) {
+  Home home;
+  { Launch first(home); }
+  {
+    auto pool = quorvel_ai_chat::db::xinit(home.data_dir).pool;
+    exec(pool, Statement(Sql("INSERT INTO conversations (name, is_temporary) VALUES ('scratch', 1)")));
+  }
+  Launch second(home);
+  auto temporary = [&] {
+    auto pool = quorvel_ai_chat::db::xinit(home.data_dir).pool;
+    return count(pool, Statement(Sql("SELECT count(*) FROM conversations WHERE is_temporary = 1")));
+  };
+  EXPECT_TRUE(run_until(second.cx, [&] { return temporary() == 0; }));
+  EXPECT_EQ(home.conversations(), 6);
+}
+
 TEST(InitApp, ClosingTheChatWindowForgetsIt) {
   Home home;
   Launch launch(home);

@@ -120,6 +120,7 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
 }
 
 SdlWindow::~SdlWindow() {
+  *m_alive = false;
   // GL objects go while the window's surface still exists.
   m_renderer.reset();
   m_shared->windows.erase(m_id);
@@ -368,12 +369,18 @@ void SdlWindow::request_frame(bool force) {
   ++m_frames.requested;
   if (auto pending = std::exchange(m_pending_input, {}); !pending.empty()) {
     if (auto input = std::move(m_on_input)) {
-      for (const auto& event : pending) input(event);
+      auto alive = m_alive;
+      for (const auto& event : pending) {
+        input(event);
+        if (!*alive) return;
+      }
       if (!m_on_input) m_on_input = std::move(input);
     }
   }
   if (force) m_renderer->mark_drawable();
+  auto alive = m_alive;
   callback(false, force);
+  if (!*alive) return;
   if (!m_on_frame) m_on_frame = std::move(callback);
   update_text_input();
 }

@@ -154,6 +154,9 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   bool m_captured { false };
   bool m_fullscreen { false };
   bool m_closed { false };
+  // False once the window is destroyed: an input callback may close it,
+  // and the code that called the callback must not touch it afterwards.
+  std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
   Bounds<Pixels> m_windowed_bounds {};   // the last bounds while neither maximised nor full screen
   Bounds<Pixels> m_fullscreen_restore {};
   std::optional<PendingPlacement> m_pending;

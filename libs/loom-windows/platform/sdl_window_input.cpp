@@ -76,7 +76,9 @@ std::size_t utf16_offset_of_character(std::string_view text, std::int32_t charac
 std::optional<loom::window::DispatchEventResult> SdlWindow::send_input(const loom::window::PlatformInput& input) {
   auto callback = std::move(m_on_input);
   if (!callback) return std::nullopt;
+  auto alive = m_alive;
   auto result = callback(input);
+  if (!*alive) return std::nullopt;
   if (!m_on_input) m_on_input = std::move(callback);
   return result;
 }
@@ -123,8 +125,9 @@ void SdlWindow::handle_input_event(const SDL_Event& event) {
       // X11 reports no drag-over: the files enter and drop at once, where
       // the pointer is.
       const auto at = mouse_position();
+      auto alive = m_alive;
       send_input(FileDropEvent {FileDropEvent::Entered {at, ExternalPaths {std::move(paths)}}});
-      send_input(FileDropEvent {FileDropEvent::Submit {at}});
+      if (*alive) send_input(FileDropEvent {FileDropEvent::Submit {at}});
       break;
     }
     case SDL_KEYUP:
@@ -149,8 +152,10 @@ void SdlWindow::handle_button(const SDL_Event& event, bool down) {
     m_captured = false;
     count = m_clicks.count();
   }
+  auto alive = m_alive;
   const auto result = down ? send_input(MouseDownEvent {button, position, modifiers(), count})
                            : send_input(MouseUpEvent {button, position, modifiers(), count});
+  if (!*alive) return;
   const bool handled = result && !result->propagate;
   // Caption buttons the application draws but no element took: close,
   // maximise and minimise are done here.

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -160,6 +161,37 @@ TEST(SdlWindowInput, FilesDropEnterThenSubmitOnce) {
   ASSERT_TRUE(paths);
   EXPECT_EQ(paths->paths.paths, (std::vector<std::filesystem::path> {"/tmp/a b.txt", "/tmp/c.png"}));
   EXPECT_TRUE(std::holds_alternative<FileDropEvent::Submit>(std::get<FileDropEvent>(f.events[1]).kind));
+}
+
+TEST(SdlWindowInput, AWindowClosedByItsOwnInputCallbackIsNotTouchedAfterwards) {
+  // Under ASan a touch of the freed window fails the test.
+  struct Case {
+    const char* name;
+    std::function<void(InputFixture&)> send;
+  };
+  const std::vector<Case> cases = {
+      {"click", [](InputFixture& f) { f.button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5); }},
+      {"release", [](InputFixture& f) { f.button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 5); }},
+      {"file drop", [](InputFixture& f) {
+         f.platform->handle_event(f.event(SDL_DROPBEGIN));
+         SDL_Event file = f.event(SDL_DROPFILE);
+         file.drop.file = SDL_strdup("/tmp/a.txt");
+         f.platform->handle_event(file);
+         f.platform->handle_event(f.event(SDL_DROPCOMPLETE));
+       }},
+  };
+  for (const auto& c : cases) {
+    InputFixture f;
+    int calls = 0;
+    f.window->on_input([&](const PlatformInput&) {
+      ++calls;
+      f.owned.reset();
+      return DispatchEventResult {false, false};
+    });
+    c.send(f);
+    EXPECT_EQ(calls, 1) << c.name;
+    EXPECT_FALSE(f.owned) << c.name;
+  }
 }
 
 TEST(SdlWindowInput, AHeldModifierReportsOneChangeAndItsReleaseAnother) {

@@ -16,16 +16,6 @@ namespace {
 constexpr std::string_view kOldDataDirName = "Quorvel-AI-Chat";
 constexpr std::string_view kDataDirName = "Quorvel AI Chat";
 
-std::optional<std::filesystem::path> inside(const std::filesystem::path& path, const std::filesystem::path& dir) {
-  auto p = path.begin();
-  for (auto d = dir.begin(); d != dir.end(); ++d, ++p) {
-    if (p == path.end() || *p != *d) return std::nullopt;
-  }
-  std::filesystem::path rest;
-  for (; p != path.end(); ++p) rest /= *p;
-  return rest;
-}
-
 std::optional<ai::Content> read_content(const xdb::sqlite::Row& r) {
   // NOTE: a NULL column is a message without content (what the writers store
   // for none: a reply that failed or was stopped before its first word). Read
@@ -44,12 +34,22 @@ std::optional<ai::Content> read_content(const xdb::sqlite::Row& r) {
 
 }  // namespace
 
+std::optional<std::filesystem::path> path_inside(const std::filesystem::path& path, const std::filesystem::path& dir) {
+  auto p = path.begin();
+  for (auto d = dir.begin(); d != dir.end(); ++d, ++p) {
+    if (p == path.end() || *p != *d) return std::nullopt;
+  }
+  std::filesystem::path rest;
+  for (; p != path.end(); ++p) rest /= *p;
+  return rest;
+}
+
 void rebase_file_paths(ai::Content& content, const std::filesystem::path& old_dir, const std::filesystem::path& new_dir) {
   if (old_dir == new_dir || content.is_text()) return;
   for (auto& part : std::get<std::vector<ai::Part>>(content)) {
     auto* file = std::get_if<ai::FilePart>(&part);
     if (!file) continue;
-    auto rest = inside(std::filesystem::path(file->file.path.view()), old_dir);
+    auto rest = path_inside(std::filesystem::path(file->file.path.view()), old_dir);
     if (!rest) continue;
     file->file.path = xstd::SharedString(xstd::string_utf::to_valid_utf8((new_dir / *rest).native()));
   }

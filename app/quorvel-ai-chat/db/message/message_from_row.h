@@ -7,6 +7,7 @@
 // NULL one is no content.
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "ai/message_content.h"
@@ -19,6 +20,10 @@ models::message::Message message_from_row(const xdb::sqlite::Row& row);
 
 // Every row in order; the rows are released as they are read.
 std::vector<models::message::Message> collect_messages_from_rows(std::vector<xdb::sqlite::Row> rows);
+
+// The rest of `path` below `dir` (compared component by component); none
+// when the path does not lie inside it.
+std::optional<std::filesystem::path> path_inside(const std::filesystem::path& path, const std::filesystem::path& dir);
 
 // File parts whose path lies inside `old_dir` (compared component by
 // component) move to the same place inside `new_dir`; everything else stays.

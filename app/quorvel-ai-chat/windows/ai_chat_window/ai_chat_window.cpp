@@ -1,10 +1,13 @@
 #include "windows/ai_chat_window/ai_chat_window.h"
 
 #include "app/app_state/xschedule_update_models.h"
+#include "db/conversation/delete_temporary_conversations.h"
 #include "db/main_db.h"
 #include "db/prompt/read_prompts.h"
 #include "loom/app/log_error.h"
 #include "quorvel-ui/xkeychain/read_api_key.h"
+#include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
+#include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
 #include "windows/ai_chat_window/xread_state.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
@@ -122,6 +125,15 @@ scheduler::Task<xstd::Result<void>> read_prompt_vec_entity(loom::app::AsyncApp a
   });
 }
 
+namespace {
+// The temporary conversations of earlier runs, with their stored files.
+scheduler::Task<xstd::Result<void>> delete_temporary_conversations(xdb::sqlite::Pool pool, std::filesystem::path files_dir) {
+  auto deleted = co_await db::conversation::delete_temporary_conversations(std::move(pool), std::move(files_dir));
+  if (deleted.is_error()) co_return std::move(deleted).error();
+  co_return xstd::Result<void> {};
+}
+}  // namespace
+
 Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Window& window, App& app) {
   app_state.update(app, [&](AppState& state, Context<AppState>&) { state.ai_chat_window = window.handle(); });
   const AppState& state = app_state.read(app);
@@ -151,7 +163,9 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
   start_state_readers(app, state_entity);
   loom::app::task_detach_and_log_err(app, read_prompt_vec_entity(app.to_async(), app_state));
   xread_provider_api_keys(app, app_state);
-  // The clean-up of temporary conversations starts here with the sidebar's deletion.
+  // On the runtime: nothing on the main thread waits for it.
+  xhelper::conversation::detach_save_and_log_err(
+      app, delete_temporary_conversations(db::main_db::pool(app), xhelper::conversation::send_settings(app).files_dir));
   app::app_state::xschedule_update_models(app, open_router);
   app::app_state::xschedule_update_models(app, ollama);
   app::app_state::xschedule_update_models(app, lm_studio);

@@ -23,11 +23,15 @@ loom::element::AnyElement Button::into_element() && { return loom::element::make
 std::optional<loom::element::ElementId> Button::id() const { return loom::element::ElementId::name(kComponentName); }
 
 loom::style::StyleRefinement button_flex_row_center(loom::style::StyleRefinement r) {
+  set_flex_row_center(r);
+  return r;
+}
+
+void set_flex_row_center(loom::style::StyleRefinement& r) {
   r.display = loom::style::Display::Flex;
   r.flex_direction = loom::style::FlexDirection::Row;
   r.align_items = loom::style::AlignItems::Center;
   r.justify_content = loom::style::AlignContent::Center;
-  return r;
 }
 
 bool button_is_icon_only(const Button& button) {

@@ -24,10 +24,37 @@
 #include "loom/components/div.h"
 #include "loom/executor/executor.h"
 #include "loom/style/style_modifiers.h"
+#include "theme/color_role.h"
+#include "theme/color_scale.h"
+#include "theme/radius_kind.h"
 
 namespace headless::components::button {
 
 using loom::style::StyleModifiers;
+
+// The look a styled kit gives a button. A byte: values beyond the named
+// ones reach the kits as they are (9 reads as Text in both).
+enum class ButtonVariant : std::uint8_t {
+  Link = 0,       // always underlined
+  HoverLink = 1,  // underlined while hovered
+  Text = 2,
+  Classic = 3,
+  Solid = 4,
+  Soft = 5,
+  Surface = 6,
+  Outline = 7,
+  Ghost = 8,
+};
+// Sizes 1 to 4 as the bytes 0 to 3.
+enum class ButtonSize : std::uint8_t { Size1 = 0, Size2 = 1, Size3 = 2, Size4 = 3 };
+
+// The variant as the kits draw it: bytes beyond Ghost read as Text.
+constexpr ButtonVariant kit_variant(ButtonVariant v) { return v > ButtonVariant::Ghost ? ButtonVariant::Text : v; }
+// Link, HoverLink and Text: no background.
+constexpr bool is_text_like(ButtonVariant v) { return kit_variant(v) <= ButtonVariant::Text; }
+constexpr bool is_solid_like(ButtonVariant v) { return v == ButtonVariant::Classic || v == ButtonVariant::Solid; }
+// 0 to 3: sizes beyond the fourth read as the fourth.
+constexpr std::size_t kit_size_index(ButtonSize s) { return s > ButtonSize::Size4 ? 3 : static_cast<std::size_t>(s); }
 
 // The running hold task of one button, shared with its listeners.
 struct HoldState {
@@ -50,6 +77,16 @@ class Button : public loom::components::DelegatingElement {
   bool disabled { false };
   bool selected { false };
   bool icon_only { false };
+  // Appearance read by the styled kits; the headless button ignores it.
+  theme::RadiusKind radius { theme::RadiusKind::Medium };
+  float custom_radius { 0 };
+  ButtonSize size { ButtonSize::Size3 };
+  theme::ColorRole role { theme::ColorRole::Muted };
+  ButtonVariant variant { ButtonVariant::Solid };
+  theme::ScaleColor color { theme::ScaleColor::ByRole };
+  bool high_contrast { false };
+  // Absent or true: the space table; false: the condensed one.
+  std::optional<bool> spacing;
   std::optional<std::chrono::nanoseconds> hold_delay;
   std::optional<std::chrono::nanoseconds> repeat_interval;
   std::shared_ptr<HoldCallback> on_hold;
@@ -69,6 +106,7 @@ class Button : public loom::components::DelegatingElement {
 
 // Display flex, direction row, items and content centred; the rest kept.
 loom::style::StyleRefinement button_flex_row_center(loom::style::StyleRefinement r);
+void set_flex_row_center(loom::style::StyleRefinement& r);
 // Whether the button shows only an icon (its flag); stops the program once
 // the button's element base was taken.
 bool button_is_icon_only(const Button& button);

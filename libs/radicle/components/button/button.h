@@ -1,0 +1,63 @@
+#pragma once
+// The "Radicle" button: the headless button with its five style lists
+// filled from the Theme's colour scales by variant, size, colour and role,
+// high contrast and the spacing table. The lists are rebuilt at every
+// render, so a change of mode or accent shows on the next frame.
+//
+//   auto b = radicle::components::button::Button::make(ElementId::name("send"));
+//   b.button.variant = ButtonVariant::Soft;
+//   b.button.role = theme::ColorRole::Primary;
+//   parent.child(std::move(b).icon(radix_icons::RadixIcon::PaperPlane).into_element());
+//
+// The application's own buttons call radicle_button_styles on their
+// headless record directly.
+
+#include <optional>
+
+#include "color/color.h"
+#include "headless/components/button/button.h"
+#include "headless/components/button/kit_button.h"
+#include "loom/style/style.h"
+#include "radix-icons/radix_icon.h"
+#include "theme/theme.h"
+
+namespace radicle::components::button {
+
+using headless::components::button::ButtonSize;
+using headless::components::button::ButtonVariant;
+using HeadlessButton = headless::components::button::Button;
+
+class Button : public headless::components::button::KitButton<Button> {
+ public:
+  static Button make(loom::element::ElementId id);
+  // A radix icon as the next child; a lone icon makes the button square.
+  Button&& icon(radix_icons::RadixIcon icon) &&;
+  loom::element::AnyElement into_element() &&;
+
+  std::optional<loom::element::ElementId> id() const;
+  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
+      const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
+};
+
+// The side of a radix icon inside a button.
+inline constexpr float kIconSide = 15;
+
+// Pushes one modifier onto each of the five lists (creating absent ones).
+HeadlessButton radicle_button_styles(HeadlessButton button, const theme::Theme& theme);
+// Shape, size and colours of the resting button.
+loom::style::StyleRefinement radicle_button_base_style(loom::style::StyleRefinement r, const HeadlessButton& button,
+                                                       const theme::Theme& theme);
+loom::style::StyleRefinement radicle_button_hover_style(loom::style::StyleRefinement r, const HeadlessButton& button,
+                                                        const theme::Theme& theme);
+loom::style::StyleRefinement radicle_button_pressed_style(loom::style::StyleRefinement r, const HeadlessButton& button,
+                                                          const theme::Theme& theme);
+loom::style::StyleRefinement radicle_button_selected_style(loom::style::StyleRefinement r, const HeadlessButton& button,
+                                                           const theme::Theme& theme);
+// Nothing for a disabled button.
+loom::style::StyleRefinement radicle_button_focus_style(loom::style::StyleRefinement r, const HeadlessButton& button,
+                                                        const theme::Theme& theme);
+
+// (h, clamp01(s × saturation), clamp01(clamp01((l − 0.5) × contrast + 0.5) × brightness), a).
+color::Hsla high_contrast_filter(color::Hsla c, float contrast, float brightness, float saturation);
+
+}  // namespace radicle::components::button
