@@ -41,10 +41,19 @@ PrivateDisplay::PrivateDisplay() {
   ::setenv("DISPLAY", m_name.c_str(), 1);
 }
 
+void PrivateDisplay::kill_server() {
+  if (m_server <= 0) return;
+  ::kill(m_server, SIGKILL);
+  ::waitpid(m_server, nullptr, 0);
+  m_killed = true;
+}
+
 PrivateDisplay::~PrivateDisplay() {
   if (m_server <= 0) return;
-  ::kill(m_server, SIGTERM);
-  ::waitpid(m_server, nullptr, 0);
+  if (!m_killed) {
+    ::kill(m_server, SIGTERM);
+    ::waitpid(m_server, nullptr, 0);
+  }
   if (m_previous) ::setenv("DISPLAY", m_previous->c_str(), 1);
   else ::unsetenv("DISPLAY");
 }

@@ -23,9 +23,12 @@ class PrivateDisplay {
   bool ok() const { return m_server > 0; }
   // ":N"
   const std::string& name() const { return m_name; }
+  // Ends the server now, as a crash of the display would.
+  void kill_server();
 
  private:
   pid_t m_server { -1 };
+  bool m_killed { false };
   std::string m_name;
   std::optional<std::string> m_previous;
 };

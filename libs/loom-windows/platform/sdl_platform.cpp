@@ -1,8 +1,10 @@
 #include "loom-windows/platform/sdl_platform.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 
 #include "loom/platform/task_timings.h"
@@ -85,6 +87,24 @@ struct SdlPlatform::SentMessage {
   }
 };
 
+namespace {
+
+// The X server is gone: nothing can be drawn or asked any more. Each Xlib
+// connection of the process (SDL's, the clipboard's) reports it from its
+// own thread, and Xlib's own handler calls exit() from each of them, which
+// runs the exit handlers twice. The first report ends the process at once.
+int x_connection_lost(Display*) {
+  static std::atomic_flag ended;
+  if (ended.test_and_set()) {
+    for (;;) ::pause();
+  }
+  static constexpr char kText[] = "lost the connection to the X server\n";
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kText, sizeof kText - 1);
+  ::_exit(1);
+}
+
+}  // namespace
+
 xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOptions options) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -98,6 +118,7 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return xstd::error(std::string("unable to start SDL video: ") + SDL_GetError());
   }
+  XSetIOErrorHandler(x_connection_lost);
   message_types();
   return std::shared_ptr<SdlPlatform>(new SdlPlatform(std::move(options)));
 }

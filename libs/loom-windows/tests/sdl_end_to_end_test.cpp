@@ -129,5 +129,25 @@ TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
   EXPECT_TRUE(at_preferred);
 }
 
+TEST(SdlEndToEndDeathTest, ALostXServerEndsTheProgramOnceWithItsReason) {
+  if (!have("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+  EXPECT_EXIT(
+      {
+        testing_support::PrivateDisplay display;
+        SdlPlatformOptions options;
+        options.use_portal = false;
+        options.pool_threads = 2;
+        options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
+        auto platform = *SdlPlatform::create(options);
+        auto window = platform->open_window({}, {});
+        // The clipboard's own connection and thread lose the server as well.
+        platform->write_clipboard(loom::platform::ClipboardItem::text("held"));
+        display.kill_server();
+        platform->run([] {});
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "lost the connection to the X server");
+}
+
 }  // namespace
 }  // namespace loom_windows::platform

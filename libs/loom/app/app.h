@@ -33,9 +33,11 @@
 #include "loom/focus/focus_handle.h"
 #include "loom/keymap/keymap.h"
 #include "loom/menu/menu.h"
+#include "loom/asset/asset_key.h"
 #include "loom/asset/asset_source.h"
 #include "loom/platform/platform.h"
 #include "loom/subscription/subscriber_set.h"
+#include "loom/svg/svg_renderer.h"
 #include "loom/subscription/subscription.h"
 #include "loom/util/any_box.h"
 #include "loom/util/type_id.h"
@@ -368,8 +370,17 @@ class App {
   std::vector<WindowBuilder>& pending_window_requests() { return m_pending_window_requests; }
 
   // ---- Assets: the application's embedded files (none until installed).
-  void set_asset_source(std::shared_ptr<const asset::AssetSource> source) { m_asset_source = std::move(source); }
+  // Installing a source builds a new SVG renderer that reads its fonts there.
+  void set_asset_source(std::shared_ptr<const asset::AssetSource> source) {
+    m_asset_source = std::move(source);
+    m_svg_renderer = svg::SvgRenderer(m_asset_source);
+  }
   const std::shared_ptr<const asset::AssetSource>& asset_source() const { return m_asset_source; }
+  // One shared load task per asset key, kept for the app's life.
+  asset::AssetTasks& asset_tasks() { return m_asset_tasks; }
+  // The renderer of icons and SVG images; shared with background loads.
+  const svg::SvgRenderer& svg_renderer() const { return m_svg_renderer; }
+  void set_svg_renderer(svg::SvgRenderer renderer) { m_svg_renderer = std::move(renderer); }
 
   // ---- Text: the font front over the platform's text system, built on
   // first use; none when the platform has no text system.
@@ -403,6 +414,8 @@ class App {
   entity::EntityMap m_entities;
   std::shared_ptr<platform::Platform> m_platform;
   std::shared_ptr<const asset::AssetSource> m_asset_source;
+  svg::SvgRenderer m_svg_renderer { nullptr };
+  asset::AssetTasks m_asset_tasks;
   std::shared_ptr<text::TextSystem> m_text_system;
   executor::ForegroundExecutor m_foreground;
   executor::BackgroundExecutor m_background;

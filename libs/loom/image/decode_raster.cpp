@@ -3,6 +3,7 @@
 // limit is checked on the header's dimensions before the pixels are
 // allocated.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -12,19 +13,37 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "loom/image/decoders.h"
 #include "loom/image/render_image.h"
 
 namespace loom::image {
 
-namespace {
-
-xstd::Result<void> check_size(std::uint64_t width, std::uint64_t height) {
-  if (width * height * 4 > kMaxDecodedBytes) {
+xstd::Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::uint64_t count) {
+  // NOTE: sides are at most 32 bits, so the product of two fits; the frame
+  // count is checked by division to stay clear of overflow.
+  const std::uint64_t frame = width * height * 4;
+  if (frame > kMaxDecodedBytes || (count > 1 && frame > kMaxDecodedBytes / count)) {
+    if (count > 1) {
+      return xstd::Error(fmt::format("{} frames of {} x {} pixels exceed the decoding limit of {} bytes", count, width,
+                                     height, kMaxDecodedBytes));
+    }
     return xstd::Error(fmt::format("image of {} x {} pixels exceeds the decoding limit of {} bytes", width, height,
                                    kMaxDecodedBytes));
   }
   return {};
 }
+
+void unpremultiply(std::span<std::uint8_t> bgra) {
+  for (std::size_t i = 0; i + 3 < bgra.size(); i += 4) {
+    const unsigned a = bgra[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (int c = 0; c < 3; ++c) bgra[i + c] = std::uint8_t(std::min(255u, (bgra[i + c] * 255u + a / 2) / a));
+  }
+}
+
+namespace {
+
+xstd::Result<void> check_size(std::uint64_t width, std::uint64_t height) { return check_decoded_size(width, height); }
 
 xstd::Result<ImageFrame> decode_png(std::span<const std::uint8_t> bytes) {
   png_image image;
@@ -119,6 +138,18 @@ xstd::Result<ImageFrame> decode_raster(std::span<const std::uint8_t> bytes, Imag
       return decode_png(bytes);
     case ImageFormat::Jpeg:
       return decode_jpeg(bytes);
+    case ImageFormat::Webp:
+      return decode_webp_still(bytes);
+    case ImageFormat::Bmp:
+      return decode_bmp(bytes);
+    case ImageFormat::Tiff:
+      return decode_tiff(bytes);
+    case ImageFormat::Ico:
+      return decode_ico(bytes);
+    case ImageFormat::Gif: {
+      auto frames = TRY(decode_gif(bytes));
+      return std::move(frames.front());
+    }
     default:
       return xstd::Error(fmt::format("no decoder for {} images", image_format_name(format)));
   }

@@ -58,8 +58,9 @@ class RenderImage {
 // header's dimensions before anything is allocated.
 inline constexpr std::uint64_t kMaxDecodedBytes = 536'870'912;
 
-// One frame of a PNG or JPEG; any other format is an error for now. The
-// error carries the decoder's message.
+// One frame of the image in exactly the given format (the first of a GIF or
+// an animated WebP); bytes of another format fail. SVG is not a raster
+// format here. The error carries the decoder's message.
 xstd::Result<ImageFrame> decode_raster(std::span<const std::uint8_t> bytes, ImageFormat format);
 
 }  // namespace loom::image

@@ -44,7 +44,8 @@ xstd::Result<std::optional<scene::AtlasTile>> TestAtlas::get_or_insert_with(cons
   auto tile = allocate(key.texture_kind, pixels.size);
   if (!tile) return xstd::Error("failed to allocate");
   m_tiles.emplace(key, *tile);
-  m_inserts.push_back({key, pixels.size, pixels.bytes.size(), *tile});
+  m_inserts.push_back({key, pixels.size, pixels.bytes.size(), *tile,
+                       key.kind == AtlasKey::Kind::Glyph ? std::vector<std::uint8_t>() : pixels.bytes});
   return tile;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // TestAtlas: a sprite atlas in memory that records what it was asked. Tiles
 // are packed on shelves of 1024 × 1024 textures per kind, as a renderer
-// would, but no pixels are kept beyond their count.
+// would; the pixels of SVG and image tiles are kept for the test to read,
+// of glyphs only their count.
 
 #include <mutex>
 #include <unordered_map>
@@ -18,6 +19,7 @@ class TestAtlas final : public PlatformAtlas {
     geometry::Size<geometry::DevicePixels> size;
     std::size_t byte_count;
     scene::AtlasTile tile;
+    std::vector<std::uint8_t> bytes;  // SVG and image tiles only
   };
 
   xstd::Result<std::optional<scene::AtlasTile>> get_or_insert_with(const AtlasKey& key, AtlasBuild build) override;
