@@ -42,4 +42,11 @@ std::map<SyntaxKind, std::shared_ptr<const HighlightConfiguration>> build_config
   return configurations;
 }
 
+SyntaxManager build_syntax_manager(SyntaxTheme theme) {
+  SyntaxManager manager;
+  manager.theme = std::move(theme);
+  manager.configurations = build_configurations(syntax_records());
+  return manager;
+}
+
 }  // namespace syntax

@@ -32,4 +32,7 @@ std::map<SyntaxKind, std::shared_ptr<const HighlightConfiguration>> build_config
 // The records of every kind from 0 to 32.
 SyntaxRecords syntax_records();
 
+// A manager with `theme` and every configuration that builds.
+SyntaxManager build_syntax_manager(SyntaxTheme theme);
+
 }  // namespace syntax

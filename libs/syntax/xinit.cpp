@@ -22,10 +22,7 @@ xstd::Result<void> register_fonts(loom::app::App& app) {
 xstd::Result<void> init(loom::app::App& app, SyntaxTheme theme) {
   TRY(register_fonts(app));
   if (syntax_themes().empty()) xstd::panic("syntax themes should have at least one theme");
-  SyntaxManager manager;
-  manager.theme = std::move(theme);
-  manager.configurations = build_configurations(syntax_records());
-  app.set_global(std::move(manager));
+  app.set_global(build_syntax_manager(std::move(theme)));
   XLOG_DEBUG("syntax::xinit", "syntax is initialized");
   return {};
 }

@@ -1,131 +1,106 @@
 #include "loom/scene/path_builder.h"
 
-#include <GL/glu.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <deque>
-#include <memory>
+#include "loom/scene/path_dash.h"
+#include "loom/scene/path_fill.h"
+#include "loom/scene/path_stroke.h"
 
 namespace loom::scene {
 
 namespace {
-
 using geometry::Pixels;
 
-// NOTE: a quadratic's deviation from its chord is a quarter of the control
-// point's distance from it; a tenth of a device pixel cannot be seen.
-constexpr float kTolerance = 0.1f;
+Vec2 vec(PathBuilder::Point p) { return {p.x.value, p.y.value}; }
 
-struct Tessellation {
-  std::deque<std::array<GLdouble, 3>> combined;
-  std::vector<ScaledPoint> triangles;
-  bool failed { false };
-};
-
-void GLAPIENTRY on_vertex(void* vertex, void* data) {
-  const auto* v = static_cast<const GLdouble*>(vertex);
-  static_cast<Tessellation*>(data)->triangles.push_back({Pixels(float(v[0])), Pixels(float(v[1]))});
-}
-
-void GLAPIENTRY on_combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
-  auto& t = *static_cast<Tessellation*>(data);
-  t.combined.push_back({coords[0], coords[1], coords[2]});
-  *out = t.combined.back().data();
-}
-
-// With an edge-flag callback the tessellator hands out plain triangles only.
-void GLAPIENTRY on_edge_flag(GLboolean, void*) {}
-void GLAPIENTRY on_begin(GLenum, void*) {}
-void GLAPIENTRY on_error(GLenum, void* data) { static_cast<Tessellation*>(data)->failed = true; }
-
-struct TessDeleter {
-  void operator()(GLUtesselator* t) const { gluDeleteTess(t); }
-};
-
+// Dashes measure curves on a finer flattening than strokes draw them.
+constexpr double kDashTolerance = 0.01;
 }  // namespace
 
-void PathBuilder::move_to(Point to) {
-  m_contours.push_back({to});
-  m_open = true;
+PathBuilder& PathBuilder::move_to(Point p) {
+  m_path.move_to(vec(p));
+  return *this;
+}
+PathBuilder& PathBuilder::line_to(Point p) {
+  m_path.line_to(vec(p));
+  return *this;
+}
+PathBuilder& PathBuilder::curve_to(Point control, Point to) {
+  m_path.quadratic_to(vec(control), vec(to));
+  return *this;
+}
+PathBuilder& PathBuilder::cubic_curve_to(Point control_1, Point control_2, Point to) {
+  m_path.cubic_to(vec(control_1), vec(control_2), vec(to));
+  return *this;
+}
+PathBuilder& PathBuilder::arc_to(Point radii, float x_axis_rotation_degrees, bool large_arc, bool sweep, Point to) {
+  m_path.arc_to(vec(radii), x_axis_rotation_degrees, large_arc, sweep, vec(to));
+  return *this;
+}
+PathBuilder& PathBuilder::close() {
+  m_path.close();
+  return *this;
+}
+PathBuilder& PathBuilder::fill(FillOptions options) {
+  m_style = options;
+  return *this;
+}
+PathBuilder& PathBuilder::stroke(StrokeOptions options) {
+  m_style = options;
+  return *this;
+}
+PathBuilder& PathBuilder::dash_array(std::vector<float> dashes) {
+  m_dash_array = std::move(dashes);
+  return *this;
+}
+PathBuilder& PathBuilder::transform(const Transformation& t) {
+  m_transform = t;
+  return *this;
 }
 
-void PathBuilder::line_to(Point to) {
-  if (!m_open) {
-    move_to(to);
-    return;
-  }
-  m_contours.back().push_back(to);
+xstd::Result<Path> PathBuilder::build() && {
+  RawPath path = std::move(m_path);
+  if (m_transform) path.transform(*m_transform);
+  if (const auto* fill = std::get_if<FillOptions>(&m_style)) return build_fill(path, *fill);
+  return build_stroke(m_dash_array, path, std::get<StrokeOptions>(m_style));
 }
 
-void PathBuilder::quad_to(Point control, Point to) {
-  if (!m_open) move_to(control);
-  const Point from = m_contours.back().back();
-  // The deviation of the chord bounds the segment count.
-  const float dx = from.x.value - 2 * control.x.value + to.x.value;
-  const float dy = from.y.value - 2 * control.y.value + to.y.value;
-  const float deviation = std::sqrt(dx * dx + dy * dy) / 4;
-  const int steps = std::clamp(int(std::ceil(std::sqrt(deviation / kTolerance))), 1, 64);
-  for (int i = 1; i <= steps; ++i) {
-    const float t = float(i) / float(steps);
-    const float u = 1 - t;
-    const float x = u * u * from.x.value + 2 * u * t * control.x.value + t * t * to.x.value;
-    const float y = u * u * from.y.value + 2 * u * t * control.y.value + t * t * to.y.value;
-    m_contours.back().push_back({Pixels(x), Pixels(y)});
-  }
+xstd::Result<Path> PathBuilder::build_fill(const RawPath& path, const FillOptions& options) {
+  const auto lines = TRY(path.flatten(options.tolerance));
+  const auto tessellation = TRY(fill_polylines(lines, options));
+  return path_from_tessellation(tessellation);
 }
 
-void PathBuilder::close() { m_open = false; }
-
-std::optional<Path> PathBuilder::fill(float scale_factor) const {
-  std::size_t points = 0;
-  for (const auto& contour : m_contours) points += contour.size();
-  if (points < 3 || !std::isfinite(scale_factor)) return std::nullopt;
-  std::vector<std::array<GLdouble, 3>> coords;
-  coords.reserve(points);
-  Tessellation t;
-  std::unique_ptr<GLUtesselator, TessDeleter> tess(gluNewTess());
-  if (!tess) return std::nullopt;
-  using Callback = void(GLAPIENTRY*)();
-  gluTessCallback(tess.get(), GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&on_begin));
-  gluTessCallback(tess.get(), GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&on_vertex));
-  gluTessCallback(tess.get(), GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&on_combine));
-  gluTessCallback(tess.get(), GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&on_edge_flag));
-  gluTessCallback(tess.get(), GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&on_error));
-  gluTessProperty(tess.get(), GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
-  gluTessNormal(tess.get(), 0, 0, 1);
-  gluTessBeginPolygon(tess.get(), &t);
-  for (const auto& contour : m_contours) {
-    if (contour.size() < 3) continue;
-    gluTessBeginContour(tess.get());
-    for (const auto& p : contour) {
-      const float x = p.x.value * scale_factor;
-      const float y = p.y.value * scale_factor;
-      if (!std::isfinite(x) || !std::isfinite(y)) continue;
-      coords.push_back({x, y, 0});
-      gluTessVertex(tess.get(), coords.back().data(), coords.back().data());
-    }
-    gluTessEndContour(tess.get());
+xstd::Result<Path> PathBuilder::build_stroke(const std::optional<std::vector<float>>& dashes, const RawPath& path,
+                                             const StrokeOptions& options) {
+  std::vector<Polyline> lines;
+  if (dashes) {
+    const auto measured = TRY(path.flatten(kDashTolerance));
+    lines = TRY(dash_polylines(measured, *dashes));
+  } else {
+    lines = TRY(path.flatten(options.tolerance));
   }
-  gluTessEndPolygon(tess.get());
-  if (t.failed || t.triangles.size() < 3) return std::nullopt;
+  const auto tessellation = TRY(stroke_polylines(lines, options));
+  return path_from_tessellation(tessellation);
+}
 
+Path path_from_tessellation(const Tessellation& t) {
   Path path;
-  float left = t.triangles[0].x.value, right = left, top = t.triangles[0].y.value, bottom = top;
-  path.vertices.reserve(t.triangles.size());
-  for (const auto& p : t.triangles) {
-    left = std::min(left, p.x.value);
-    right = std::max(right, p.x.value);
-    top = std::min(top, p.y.value);
-    bottom = std::max(bottom, p.y.value);
-    // (0, 1): inside the curve's parabola, so the rasteriser covers it whole.
-    path.vertices.push_back({p, {Pixels(0), Pixels(1)}, {}});
+  if (t.positions.empty()) return path;
+  auto point = [&](std::uint16_t i) { return ScaledPoint {Pixels(t.positions[i][0]), Pixels(t.positions[i][1])}; };
+  const ScaledPoint first = point(0);
+  path.start = first;
+  path.current = first;
+  ScaledPoint low = first;
+  ScaledPoint high = first;
+  path.vertices.reserve(t.indices.size() / 3 * 3);
+  for (std::size_t i = 0; i + 2 < t.indices.size(); i += 3) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const ScaledPoint p = point(t.indices[i + k]);
+      low = {Pixels(xstd::total_min(low.x.value, p.x.value)), Pixels(xstd::total_min(low.y.value, p.y.value))};
+      high = {Pixels(xstd::total_max(high.x.value, p.x.value)), Pixels(xstd::total_max(high.y.value, p.y.value))};
+      path.vertices.push_back({p, {Pixels(0), Pixels(1)}, {}});
+    }
   }
-  path.bounds = ScaledBounds::from_corners({Pixels(left), Pixels(top)}, {Pixels(right), Pixels(bottom)});
-  path.start = t.triangles.front();
-  path.current = t.triangles.back();
-  path.contour_count = m_contours.size();
+  path.bounds = ScaledBounds::from_corners(low, high);
   return path;
 }
 

@@ -65,4 +65,21 @@ ScaledPoint Transformation::apply(ScaledPoint p) const {
   return {Pixels(m00 * p.x.value + m01 * p.y.value + tx), Pixels(m10 * p.x.value + m11 * p.y.value + ty)};
 }
 
+Path Path::scale(float factor) const {
+  Path out;
+  out.vertices.reserve(vertices.size());
+  for (const PathVertex& v : vertices) {
+    out.vertices.push_back({v.xy_position.scale(factor), v.st_position, v.content_mask.scale(factor)});
+  }
+  out.id = id;
+  out.bounds = bounds.scale(factor);
+  out.start = start.scale(factor);
+  out.current = current.scale(factor);
+  out.contour_count = contour_count;
+  out.fill = fill;
+  out.order = order;
+  out.content_mask = content_mask.scale(factor);
+  return out;
+}
+
 }  // namespace loom::scene

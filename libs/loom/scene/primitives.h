@@ -204,6 +204,10 @@ struct Path {
   Background fill {};
   std::uint32_t order { 0 };
   ContentMask content_mask {};
+
+  // A copy with positions, bounds and masks times `factor` (logical to
+  // device pixels); st positions, id, order, contour count and fill kept.
+  Path scale(float factor) const;
 };
 
 enum class YuvColorMatrix : std::uint8_t { Bt601, Bt709 };

@@ -115,8 +115,9 @@ Span::Span(xstd::SharedString text, std::optional<std::vector<SpanStyleRun>> run
 
 std::pair<element::LayoutId, Span::RequestLayoutState> Span::request_layout(
     const std::optional<element::GlobalElementId>&, window::Window& window, app::App& app) {
-  auto runs = std::move(m_span_style_runs).value_or(std::vector<SpanStyleRun> {});
+  auto owned = std::move(m_span_style_runs).value_or(std::vector<SpanStyleRun> {});
   m_span_style_runs.reset();
+  const std::vector<SpanStyleRun>& runs = m_shared_style_runs ? *m_shared_style_runs : owned;
   std::optional<SpanElementLayouts> child_layouts;
   if (m_children) {
     child_layouts.emplace();

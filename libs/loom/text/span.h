@@ -8,6 +8,7 @@
 //   parent.child(Span(text).style_runs(runs).into_element());
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,6 +38,11 @@ class Span {
     m_span_style_runs = std::move(runs);
     return std::move(*this);
   }
+  // Runs the owner keeps across frames, read in place of `style_runs`.
+  Span&& shared_style_runs(std::shared_ptr<const std::vector<SpanStyleRun>> runs) && {
+    m_shared_style_runs = std::move(runs);
+    return std::move(*this);
+  }
   Span&& children(std::vector<SpanChild> children) && {
     m_children = std::move(children);
     return std::move(*this);
@@ -63,6 +69,7 @@ class Span {
  private:
   xstd::SharedString m_text;
   std::optional<std::vector<SpanStyleRun>> m_span_style_runs;
+  std::shared_ptr<const std::vector<SpanStyleRun>> m_shared_style_runs;
   std::optional<std::vector<SpanChild>> m_children;
   SpanLayout m_layout;
 };

@@ -6,6 +6,7 @@
 //   loom::text::SpanLayout layout = loom::text::new_span_layout();
 //   layout->bounds;  // zero until prepainted
 
+#include <any>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ struct SpanLayoutState {
   geometry::Pixels line_height {};
   style::TextAlign text_align { style::TextAlign::Left };
   std::optional<style::TextOverflow::Kind> overflow {};
+  // What the text's owner derives from the text and keeps beside its
+  // layout (a code block's highlighted runs); the span never reads it.
+  std::any owner_cache {};
   // "SpanLayout { bounds: ..., line_box_count: 0 }"
   std::string debug() const;
 };

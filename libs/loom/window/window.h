@@ -293,6 +293,9 @@ class Window {
                          const geometry::Corners<geometry::Pixels>& corner_radii,
                          const std::vector<style::BoxShadow>& shadows, float corner_superellipse);
   void paint_glass(const GlassRequest& glass);
+  // A built path (logical pixels) in `background`, scaled to device
+  // pixels and clipped by the current mask; dropped when clipped away.
+  void paint_path(const scene::Path& path, const style::Background& background);
   // Any other primitive, already in device pixels (text, images, paths).
   void insert_primitive(scene::Primitive primitive) { m_next_frame.scene.insert_primitive(std::move(primitive)); }
   std::shared_ptr<platform::PlatformAtlas> sprite_atlas() const;

@@ -53,6 +53,13 @@ void Window::paint_quad(const PaintQuad& q) {
   m_next_frame.scene.insert_primitive(std::move(quad));
 }
 
+void Window::paint_path(const scene::Path& path, const style::Background& background) {
+  scene::Path scaled = path.scale(m_scale_factor);
+  scaled.content_mask = content_mask().scale(m_scale_factor);
+  scaled.fill = background.with_opacity(clamp_opacity(m_element_opacity));
+  m_next_frame.scene.insert_primitive(std::move(scaled));
+}
+
 void Window::paint_box_shadows(const Bounds<Pixels>& bounds, const geometry::Corners<Pixels>& radii,
                                const std::vector<style::BoxShadow>& shadows, float corner_superellipse) {
   const float s = m_scale_factor;

@@ -26,17 +26,23 @@ void paint_selection_path(const TextSelectionState& state, loom::window::Window&
     switch (c.kind) {
       case PathCommand::Kind::MoveTo: builder.move_to(point(c.to)); break;
       case PathCommand::Kind::LineTo: builder.line_to(point(c.to)); break;
-      case PathCommand::Kind::QuadTo: builder.quad_to(point(c.control), point(c.to)); break;
+      case PathCommand::Kind::QuadTo: builder.curve_to(point(c.control), point(c.to)); break;
       case PathCommand::Kind::Close: builder.close(); break;
     }
   }
-  auto path = builder.fill(window.scale_factor());
-  if (!path) return;
-  path->content_mask = window.content_mask().scale(window.scale_factor());
-  const auto visible = path->bounds.intersect(path->content_mask.bounds);
+  // Rows overlap where they meet: their union is filled once.
+  loom::scene::FillOptions fill;
+  fill.fill_rule = loom::scene::FillRule::NonZero;
+  builder.fill(fill);
+  auto path = std::move(builder).build();
+  if (path.is_error()) {
+    XLOG_ERROR(kTarget, "{}", path.error().display());
+    return;
+  }
+  const float s = window.scale_factor();
+  const auto visible = path->scale(s).bounds.intersect(window.content_mask().scale(s).bounds);
   if (visible.size.width.value <= 0 || visible.size.height.value <= 0) return;
-  path->fill = loom::style::Background::solid(state.color.with_opacity(window.element_opacity()));
-  window.insert_primitive(std::move(*path));
+  window.paint_path(*path, loom::style::Background::solid(state.color));
 }
 
 }  // namespace text::text_selection

@@ -1,0 +1,168 @@
+#include "headless/components/code_block/code_block.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "headless/components/code_block/highlight.h"
+#include "loom/app/app.h"
+#include "loom/text/span.h"
+#include "syntax/syntax_manager.h"
+#include "xlog/xlog.h"
+
+namespace headless::components::code_block {
+
+namespace {
+using loom::element::AnyElement;
+using loom::element::ElementId;
+using loom::style::StyleRefinement;
+using loom::style::TextStyle;
+using loom::text::SpanStyle;
+using loom::text::SpanStyleRun;
+
+constexpr std::string_view kTarget = "headless::components::code_block::code_block";
+constexpr std::string_view kParserTarget = "syntax::syntax_parser";
+
+std::string debug_color(const std::optional<loom::style::Hsla>& c) { return c ? "Some(" + c->debug() + ")" : "None"; }
+
+// What a block derived from its text, kept in its layout cell.
+struct HighlightCache {
+  xstd::SharedString text;
+  std::uint8_t language { kNoLanguage };
+  syntax::SyntaxTheme theme;
+  // None when the language has no grammar: the text shows unstyled.
+  std::optional<std::vector<FlattenedRun>> runs;
+  std::optional<TextStyle> base;
+  std::shared_ptr<const std::vector<SpanStyleRun>> span_runs;
+};
+
+bool same_text(const xstd::SharedString& a, const xstd::SharedString& b) {
+  const std::string_view x = a.view();
+  const std::string_view y = b.view();
+  return x.size() == y.size() && (x.data() == y.data() || x == y);
+}
+
+std::optional<std::vector<FlattenedRun>> highlight(const syntax::SyntaxManager& manager, std::uint8_t language,
+                                                   std::string_view text) {
+  const syntax::HighlightConfiguration* config = manager.configuration(syntax::syntax_kind_from_byte(language));
+  if (!config) return std::nullopt;
+  syntax::TsTree tree = parse_host(config->grammar, text);
+  std::vector<HighlightSpan> spans;
+  if (tree) spans = collect_highlight_spans(manager, *config, text, *tree);
+  const std::vector<StyleRecord> records = style_records(spans, manager.theme, text.size());
+  if (records.empty()) return std::vector<FlattenedRun> {{{}, 0, text.size()}};
+  auto runs = flatten_style_records(records, text.size());
+  XLOG_DEBUG(kParserTarget, "flatten_span_range_styles.len={}", runs.size());
+  return runs;
+}
+
+TextStyle refined(const TextStyle& base, const syntax::HighlightStyle& style) {
+  TextStyle out = base;
+  if (style.color) out.color = *style.color;
+  // The theme's font records and the text style's hold the same values.
+  if (style.font_weight) out.font_weight = loom::style::FontWeight {style.font_weight->value};
+  if (style.font_style) out.font_style = static_cast<loom::style::FontStyle>(*style.font_style);
+  return out;
+}
+
+std::vector<SpanStyleRun> span_runs(const std::vector<FlattenedRun>& runs, const TextStyle& base, std::size_t text_len) {
+  std::vector<SpanStyleRun> out;
+  out.reserve(runs.size() * 2 + 1);
+  const SpanStyle base_span = SpanStyle::from_text_style(base);
+  std::size_t cursor = 0;
+  for (const FlattenedRun& run : runs) {
+    if (run.start > cursor) out.push_back({base_span, run.start - cursor});
+    out.push_back({SpanStyle::from_text_style(refined(base, run.style)), run.end > run.start ? run.end - run.start : 0});
+    cursor = run.end;
+  }
+  if (cursor < text_len) out.push_back({base_span, text_len - cursor});
+  return out;
+}
+
+// The cell's cache brought up to date for this render; its runs, or none
+// for unstyled text.
+std::shared_ptr<const std::vector<SpanStyleRun>> cached_runs(loom::text::SpanLayoutState& cell,
+                                                             const syntax::SyntaxManager& manager,
+                                                             const xstd::SharedString& text, std::uint8_t language,
+                                                             const TextStyle& code_style) {
+  auto* cache = std::any_cast<HighlightCache>(&cell.owner_cache);
+  if (!cache || cache->language != language || !same_text(cache->text, text) || !(cache->theme == manager.theme)) {
+    cell.owner_cache = HighlightCache {text, language, manager.theme, highlight(manager, language, text.view()), {}, {}};
+    cache = std::any_cast<HighlightCache>(&cell.owner_cache);
+  }
+  if (!cache->runs) return nullptr;
+  if (!cache->span_runs || !cache->base || !(*cache->base == code_style)) {
+    cache->base = code_style;
+    cache->span_runs =
+        std::make_shared<const std::vector<SpanStyleRun>>(span_runs(*cache->runs, code_style, text.view().size()));
+  }
+  return cache->span_runs;
+}
+
+void apply_modifiers(loom::components::Div& div, const loom::style::StyleModifiers& modifiers) {
+  div.interactivity.base_style->refine(loom::style::fold_style_modifiers(modifiers));
+}
+}  // namespace
+
+CodeBlock CodeBlock::make(ElementId id) {
+  CodeBlock block;
+  block.base = loom::components::div().with_id(std::move(id));
+  block.span_layout = loom::text::new_span_layout();
+  return block;
+}
+
+const std::vector<FlattenedRun>* highlighted_runs(const loom::text::SpanLayoutState& cell) {
+  const auto* cache = std::any_cast<HighlightCache>(&cell.owner_cache);
+  return cache && cache->runs ? &*cache->runs : nullptr;
+}
+
+std::optional<ElementId> CodeBlock::id() const {
+  return ElementId::name("headless::components::code_block::code_block::CodeBlock");
+}
+
+AnyElement CodeBlock::render(loom::window::Window& window, loom::app::App& app) {
+  if (!span_layout) span_layout = loom::text::new_span_layout();
+  const auto& manager = app.global<syntax::SyntaxManager>();
+  XLOG_DEBUG(kTarget, "syntax_theme.name={}", manager.theme.name.view());
+  XLOG_DEBUG(kTarget, "background={}", debug_color(manager.theme.background));
+  XLOG_DEBUG(kTarget, "color={}", debug_color(manager.theme.foreground));
+
+  TextStyle code_style = window.text_style();
+  code_style.font_size = loom::geometry::AbsoluteLength::rems(0.75f);
+  code_style.font_family = manager.code_font_family;
+  if (manager.theme.foreground) code_style.color = *manager.theme.foreground;
+  auto runs = cached_runs(*span_layout, manager, text, language, code_style);
+  loom::text::Span code(text, std::nullopt, std::nullopt, span_layout);
+  AnyElement code_element =
+      runs ? std::move(code).shared_style_runs(std::move(runs)).into_element() : std::move(code).into_element();
+
+  // NOTE: children are pushed in place: `d = std::move(d).child(x)` would
+  // move the div into itself.
+  const syntax::SyntaxKind kind = syntax::syntax_kind_from_byte(language);
+  loom::components::Div header = loom::components::div();
+  {
+    StyleRefinement& s = *header.interactivity.base_style;
+    s.display = loom::style::Display::Flex;
+    s.align_items = loom::style::AlignItems::Center;
+    s.justify_content = loom::style::AlignContent::SpaceBetween;
+  }
+  apply_modifiers(header, header_style_modifiers);
+  header.children.push_back(loom::text::span(xstd::SharedString::from_static(syntax::display_label(kind))));
+  if (header_trailing) header.children.push_back(std::move(*header_trailing));
+  header_trailing.reset();
+
+  loom::components::Div body = loom::components::div();
+  apply_modifiers(body, body_style_modifiers);
+  if (manager.theme.background) {
+    body.interactivity.base_style->background = loom::style::Background::solid(*manager.theme.background);
+  }
+  body.children.push_back(std::move(code_element));
+
+  loom::components::Div outer = std::move(base);
+  apply_modifiers(outer, outer_style_modifiers);
+  outer.children.push_back(std::move(header).into_element());
+  outer.children.push_back(std::move(body).into_element());
+  return std::move(outer).into_element();
+}
+
+}  // namespace headless::components::code_block

@@ -1,0 +1,161 @@
+#include "headless/components/code_block/query_predicates.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+
+namespace headless::components::code_block {
+
+namespace {
+std::string_view string_value(const TSQuery* query, std::uint32_t id) {
+  std::uint32_t length = 0;
+  const char* text = ts_query_string_value_for_id(query, id, &length);
+  return {text, length};
+}
+
+std::string_view node_text(TSNode node, std::string_view text) {
+  const std::size_t start = std::min<std::size_t>(ts_node_start_byte(node), text.size());
+  const std::size_t end = std::clamp<std::size_t>(ts_node_end_byte(node), start, text.size());
+  return text.substr(start, end - start);
+}
+
+enum class Kind : std::uint8_t { EqString, EqCapture, Match, AnyOf };
+
+struct TextPredicate {
+  Kind kind { Kind::EqString };
+  std::uint32_t capture { 0 };
+  std::uint32_t other_capture { 0 };
+  bool positive { true };
+  // Every node of the capture must pass (the plain forms); else any one.
+  bool all_nodes { true };
+  std::vector<std::string> values;
+  std::unique_ptr<re2::RE2> regex;
+};
+}  // namespace
+
+struct QueryPredicates::Pattern {
+  std::vector<TextPredicate> predicates;
+  std::vector<QueryProperty> properties;
+  // A predicate this program cannot evaluate (a regular expression RE2
+  // refuses) makes every match of the pattern fail.
+  bool broken { false };
+};
+
+QueryPredicates::QueryPredicates(const TSQuery* query)
+    : m_query(query), m_patterns(ts_query_pattern_count(query)) {}
+
+QueryPredicates::~QueryPredicates() = default;
+
+const std::vector<QueryProperty>& QueryPredicates::properties(std::uint32_t pattern_index) {
+  return pattern(pattern_index).properties;
+}
+
+const QueryPredicates::Pattern& QueryPredicates::pattern(std::uint32_t index) {
+  auto& slot = m_patterns.at(index);
+  if (slot) return *slot;
+  slot = std::make_unique<Pattern>();
+  Pattern& out = *slot;
+  std::uint32_t count = 0;
+  const TSQueryPredicateStep* steps = ts_query_predicates_for_pattern(m_query, index, &count);
+  std::uint32_t start = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (steps[i].type != TSQueryPredicateStepTypeDone) continue;
+    const TSQueryPredicateStep* args = steps + start + 1;
+    const std::uint32_t argc = i - start - 1;
+    const bool named = i > start && steps[start].type == TSQueryPredicateStepTypeString;
+    start = i + 1;
+    if (!named) continue;
+    std::string_view op = string_value(m_query, args[-1].value_id);
+    auto is_string = [&](std::uint32_t k) { return args[k].type == TSQueryPredicateStepTypeString; };
+    auto is_capture = [&](std::uint32_t k) { return args[k].type == TSQueryPredicateStepTypeCapture; };
+    if (op == "set!") {
+      if (argc >= 1 && is_string(0)) {
+        QueryProperty p {std::string(string_value(m_query, args[0].value_id)), std::nullopt};
+        if (argc >= 2 && is_string(1)) p.value = std::string(string_value(m_query, args[1].value_id));
+        out.properties.push_back(std::move(p));
+      }
+      continue;
+    }
+    TextPredicate p;
+    std::string_view base = op;
+    if (base.starts_with("not-")) {
+      p.positive = false;
+      base.remove_prefix(4);
+    }
+    if (base.starts_with("any-") && base != "any-of?") {
+      p.all_nodes = false;
+      base.remove_prefix(4);
+    }
+    if ((base == "eq?" || base == "match?") && argc == 2 && is_capture(0)) {
+      p.capture = args[0].value_id;
+      if (base == "eq?" && is_capture(1)) {
+        p.kind = Kind::EqCapture;
+        p.other_capture = args[1].value_id;
+      } else if (base == "eq?") {
+        p.kind = Kind::EqString;
+        p.values.emplace_back(string_value(m_query, args[1].value_id));
+      } else {
+        p.kind = Kind::Match;
+        re2::RE2::Options options;
+        options.set_log_errors(false);
+        std::string_view pattern_text = string_value(m_query, args[1].value_id);
+        p.regex = std::make_unique<re2::RE2>(re2::StringPiece(pattern_text.data(), pattern_text.size()), options);
+        if (!p.regex->ok()) out.broken = true;
+      }
+      out.predicates.push_back(std::move(p));
+    } else if (base == "any-of?" && argc >= 1 && is_capture(0)) {
+      p.kind = Kind::AnyOf;
+      p.capture = args[0].value_id;
+      for (std::uint32_t k = 1; k < argc; ++k) {
+        if (is_string(k)) p.values.emplace_back(string_value(m_query, args[k].value_id));
+      }
+      out.predicates.push_back(std::move(p));
+    }
+    // Other predicates (`#is?`, `#select-adjacent!`, ...) do not filter.
+  }
+  return out;
+}
+
+bool QueryPredicates::satisfied(const TSQueryMatch& match, std::string_view text) {
+  const Pattern& p = pattern(match.pattern_index);
+  if (p.broken) return false;
+  for (const TextPredicate& predicate : p.predicates) {
+    auto passes = [&](std::string_view node) {
+      switch (predicate.kind) {
+        case Kind::EqString:
+          return (node == predicate.values.front()) == predicate.positive;
+        case Kind::Match:
+          return re2::RE2::PartialMatch(re2::StringPiece(node.data(), node.size()), *predicate.regex) ==
+                 predicate.positive;
+        case Kind::AnyOf:
+          return (std::find(predicate.values.begin(), predicate.values.end(), node) != predicate.values.end()) ==
+                 predicate.positive;
+        case Kind::EqCapture:
+          return true;
+      }
+      return true;
+    };
+    if (predicate.kind == Kind::EqCapture) {
+      const TSNode* first = nullptr;
+      const TSNode* second = nullptr;
+      for (std::uint16_t i = 0; i < match.capture_count; ++i) {
+        if (!first && match.captures[i].index == predicate.capture) first = &match.captures[i].node;
+        if (!second && match.captures[i].index == predicate.other_capture) second = &match.captures[i].node;
+      }
+      if (first && second && (node_text(*first, text) == node_text(*second, text)) != predicate.positive) return false;
+      continue;
+    }
+    bool any = false;
+    bool all = true;
+    for (std::uint16_t i = 0; i < match.capture_count; ++i) {
+      if (match.captures[i].index != predicate.capture) continue;
+      const bool ok = passes(node_text(match.captures[i].node, text));
+      any = any || ok;
+      all = all && ok;
+    }
+    if (predicate.all_nodes ? !all : !any) return false;
+  }
+  return true;
+}
+
+}  // namespace headless::components::code_block
