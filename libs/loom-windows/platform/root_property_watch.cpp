@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -39,7 +40,10 @@ struct RootPropertyWatch::State {
         if (ours) changed();
       }
       if (xcb_connection_has_error(connection)) return;
-      if (::poll(fds, 2, -1) < 0) continue;
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
       if (fds[1].revents & POLLIN) return;
     }
   }

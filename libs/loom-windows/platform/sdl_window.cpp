@@ -292,16 +292,15 @@ FrameHit SdlWindow::hit_test(std::int32_t x, std::int32_t y) {
 void SdlWindow::set_hovered(bool hovered) {
   if (m_hovered == hovered) return;
   m_hovered = hovered;
-  if (auto callback = std::move(m_on_hover)) {
-    callback(hovered);
-    if (!m_on_hover) m_on_hover = std::move(callback);
-  }
+  run_stored(m_on_hover, hovered);
 }
 
 void SdlWindow::close_requested() {
   if (m_closed) return;
   if (auto should_close = std::move(m_on_should_close)) {
+    auto alive = m_alive;
     const bool allowed = should_close();
+    if (!*alive) return;
     if (!m_on_should_close) m_on_should_close = std::move(should_close);
     if (!allowed) return;
   }
@@ -317,10 +316,7 @@ void SdlWindow::handle_event(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE: close_requested(); break;
         case SDL_WINDOWEVENT_MOVED:
           update_windowed_bounds();
-          if (auto callback = std::move(m_on_moved)) {
-            callback();
-            if (!m_on_moved) m_on_moved = std::move(callback);
-          }
+          run_stored(m_on_moved);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: handle_size_changed(); break;
         case SDL_WINDOWEVENT_MINIMIZED: set_minimized(true); break;
@@ -397,10 +393,7 @@ void SdlWindow::handle_size_changed() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(m_window, &w, &h);
   m_renderer->resize(std::uint32_t(std::max(w, 1)), std::uint32_t(std::max(h, 1)), *m_shared->devices_invalid);
-  if (auto callback = std::move(m_on_resize)) {
-    callback();
-    if (!m_on_resize) m_on_resize = std::move(callback);
-  }
+  if (!run_stored(m_on_resize)) return;
   request_frame(true);
 }
 
@@ -414,10 +407,7 @@ void SdlWindow::set_minimized(bool minimized) {
   // Restored at the size it had: the resize callback runs, the renderer
   // keeps its targets.
   if (m_parked_frame && !m_on_frame) m_on_frame = std::move(m_parked_frame);
-  if (auto callback = std::move(m_on_resize)) {
-    callback();
-    if (!m_on_resize) m_on_resize = std::move(callback);
-  }
+  run_stored(m_on_resize);
 }
 
 void SdlWindow::rebuild_renderer(std::shared_ptr<gpu::GpuDevices> devices) {
@@ -427,10 +417,7 @@ void SdlWindow::rebuild_renderer(std::shared_ptr<gpu::GpuDevices> devices) {
 }
 
 void SdlWindow::system_appearance_changed() {
-  if (auto callback = std::move(m_on_appearance)) {
-    callback();
-    if (!m_on_appearance) m_on_appearance = std::move(callback);
-  }
+  run_stored(m_on_appearance);
 }
 
 }  // namespace loom_windows::platform

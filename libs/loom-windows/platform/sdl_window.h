@@ -157,6 +157,19 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   // False once the window is destroyed: an input callback may close it,
   // and the code that called the callback must not touch it afterwards.
   std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
+
+  // Runs the callback kept in `slot`, the slot empty meanwhile so that the
+  // callback may set a new one; false when the callback destroyed the window.
+  template <class Slot, class... Args>
+  bool run_stored(Slot& slot, Args&&... args) {
+    auto callback = std::move(slot);
+    if (!callback) return true;
+    auto alive = m_alive;
+    callback(std::forward<Args>(args)...);
+    if (!*alive) return false;
+    if (!slot) slot = std::move(callback);
+    return true;
+  }
   Bounds<Pixels> m_windowed_bounds {};   // the last bounds while neither maximised nor full screen
   Bounds<Pixels> m_fullscreen_restore {};
   std::optional<PendingPlacement> m_pending;

@@ -131,6 +131,8 @@ TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
 
 TEST(SdlEndToEndDeathTest, ALostXServerEndsTheProgramOnceWithItsReason) {
   if (!have("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+  // Other tests of this process may have started threads.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         testing_support::PrivateDisplay display;
@@ -138,7 +140,9 @@ TEST(SdlEndToEndDeathTest, ALostXServerEndsTheProgramOnceWithItsReason) {
         options.use_portal = false;
         options.pool_threads = 2;
         options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
-        auto platform = *SdlPlatform::create(options);
+        auto created = SdlPlatform::create(options);
+        if (!created.ok()) std::_Exit(2);
+        auto platform = *created;
         auto window = platform->open_window({}, {});
         // The clipboard's own connection and thread lose the server as well.
         platform->write_clipboard(loom::platform::ClipboardItem::text("held"));

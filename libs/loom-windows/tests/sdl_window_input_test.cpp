@@ -194,6 +194,31 @@ TEST(SdlWindowInput, AWindowClosedByItsOwnInputCallbackIsNotTouchedAfterwards) {
   }
 }
 
+TEST(SdlWindowInput, AWindowClosedByItsCloseOrResizeCallbackIsNotTouchedAfterwards) {
+  const auto window_event = [](InputFixture& f, Uint8 which) {
+    SDL_Event e {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = f.window->sdl_id();
+    e.window.event = which;
+    f.platform->handle_event(e);
+  };
+  {
+    InputFixture f;
+    f.window->on_should_close([&] {
+      f.owned.reset();
+      return true;
+    });
+    window_event(f, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(f.owned);
+  }
+  {
+    InputFixture f;
+    f.window->on_resize([&] { f.owned.reset(); });
+    window_event(f, SDL_WINDOWEVENT_SIZE_CHANGED);
+    EXPECT_FALSE(f.owned);
+  }
+}
+
 TEST(SdlWindowInput, AHeldModifierReportsOneChangeAndItsReleaseAnother) {
   InputFixture f;
   f.key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
