@@ -147,6 +147,23 @@ TEST(Focus, HandlesCountAcrossCopiesAndSlotsAreReusedWithANewVersion) {
   EXPECT_FALSE(FocusHandle::for_id(id, map).has_value());
 }
 
+TEST(Focus, ATabIndexForAReusedSlotsOldVersionLeavesTheNewHandlesSlotAlone) {
+  auto map = std::make_shared<focus::FocusMap>();
+  std::optional<FocusHandle> old(FocusHandle {map});
+  const auto old_id = old->id();
+  old.reset();
+  map->free_unreferenced();
+  FocusHandle reused = FocusHandle(map).with_tab_index(3);
+  ASSERT_EQ(reused.id().index, old_id.index);
+  map->set_tab(old_id, 9, true);
+  std::int64_t tab_index = 0;
+  bool tab_stop = false;
+  ASSERT_TRUE(map->try_retain(reused.id(), &tab_index, &tab_stop));
+  map->release(reused.id());
+  EXPECT_EQ(tab_index, 3);
+  EXPECT_FALSE(tab_stop);
+}
+
 // ---- Menus
 
 LOOM_ACTION(About, "action::About");
