@@ -2,7 +2,7 @@
 
 #include "headless/actions.h"
 #include "headless/components/popover/list_content.h"
-#include "headless/components/popover/popover_backdrop.h"
+#include "headless/components/popover/list_panel.h"
 #include "loom/components/empty.h"
 #include "xlog/xlog.h"
 
@@ -18,10 +18,6 @@ using loom::components::Div;
 using loom::element::AnyElement;
 using loom::window::Window;
 using popover::PopoverEvent;
-
-void refine(loom::style::StyleRefinement& style, const StyleModifiers& list) {
-  if (list) style.refine(loom::style::fold_style_modifiers(list));
-}
 
 }  // namespace
 
@@ -47,12 +43,12 @@ AnyElement render_menu_item(MenuItem item, Window& window, App& app) {
       item.element_id.value_or(loom::element::ElementId::named_integer("menu_item", item.index)));
   auto& style = *row.interactivity.base_style;
   style.refine(item.base_style);
-  refine(style, item.row_style);
+  popover::refine_with(style, item.row_style);
   row.interactivity.focusable = true;
   row.interactivity.tab_stop = true;
   row.interactivity.tab_index = 0;
   if (!item.disabled) {
-    if (highlighted) refine(style, item.focused_style);
+    if (highlighted) popover::refine_with(style, item.focused_style);
     row.interactivity.click_listeners.push_back(
         [on_click = item.on_click, internal = item.internal_click](const loom::components::ClickEvent& e, Window& w, App& a) {
           if (on_click) (*on_click)(e, w, a);
@@ -109,7 +105,7 @@ AnyElement MenuContent::render(Window& window, App& app) {
         popover::emit_on_renderer(renderer, PopoverEvent::dismiss(), a);
       });
   Div column = loom::components::div();
-  refine(*column.interactivity.base_style, container_style);
+  popover::refine_with(*column.interactivity.base_style, container_style);
   column.children.reserve(entries.size());
   for (std::size_t k = 0; k < entries.size(); ++k) {
     auto& e = entries[k];
@@ -131,14 +127,10 @@ AnyElement MenuContent::render(Window& window, App& app) {
       }
       column.children.push_back(std::move(row));
     } else {
-      Div separator = loom::components::div();
-      refine(*separator.interactivity.base_style, separator_style);
-      column.children.push_back(std::move(separator).into_element());
+      column.children.push_back(popover::list_separator(separator_style));
     }
   }
-  (void)std::move(scroll_area).child(std::move(column));
-  auto backdrop = popover::popover_backdrop_from_entity(renderer).into_element();
-  return popover::popover_anchor(record, std::move(backdrop), std::move(scroll_area).into_element(), window);
+  return popover::list_panel(record, renderer, std::move(scroll_area), std::move(column), window);
 }
 
 namespace menu_content_like {

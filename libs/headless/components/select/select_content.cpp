@@ -2,7 +2,7 @@
 
 #include "headless/actions.h"
 #include "headless/components/popover/list_content.h"
-#include "headless/components/popover/popover_backdrop.h"
+#include "headless/components/popover/list_panel.h"
 #include "headless/components/select/select_elements.h"
 #include "loom/components/empty.h"
 #include "xlog/xlog.h"
@@ -20,18 +20,14 @@ using loom::element::AnyElement;
 using loom::window::Window;
 using popover::PopoverEvent;
 
-void refine(loom::style::StyleRefinement& style, const StyleModifiers& list) {
-  if (list) style.refine(loom::style::fold_style_modifiers(list));
-}
-
 AnyElement item_row(SelectItem item, std::size_t k, const loom::entity::WeakEntity<SelectContent>& self,
                     const loom::entity::WeakEntity<popover::PopoverContentRenderer>& renderer, Window& window, App& app) {
   Div row = loom::components::div().with_id(item.element_id.value_or(loom::element::ElementId::named_integer("select_item", k)));
   auto& style = *row.interactivity.base_style;
   style.refine(item.base_style);
-  refine(style, item.row_style);
+  popover::refine_with(style, item.row_style);
   if (!item.disabled) {
-    if (item.focused) refine(style, item.focused_style);
+    if (item.focused) popover::refine_with(style, item.focused_style);
     row.interactivity.click_listeners.push_back(
         [on_click = item.on_click, renderer](const loom::components::ClickEvent& e, Window& w, App& a) {
           if (on_click) (*on_click)(e, w, a);
@@ -39,9 +35,9 @@ AnyElement item_row(SelectItem item, std::size_t k, const loom::entity::WeakEnti
         });
     row.interactivity.mouse_move_listeners.push_back(popover::list_hover_listener(self, k, kLikeTarget));
   }
-  if (item.selected) refine(style, item.selected_style);
+  if (item.selected) popover::refine_with(style, item.selected_style);
   Div inner = loom::components::div();
-  refine(*inner.interactivity.base_style, item.content_style);
+  popover::refine_with(*inner.interactivity.base_style, item.content_style);
   if (item.selected) {
     const auto& elements = app.global<SelectElements>();
     if (elements.selected_item_mark) inner.children.push_back((*elements.selected_item_mark)());
@@ -111,7 +107,7 @@ AnyElement SelectContent::render(Window& window, App& app) {
     for (auto& section : (*sections)(list, window, app)) (void)std::move(scroll_area).child(std::move(section));
   }
   Div column = loom::components::div();
-  refine(*column.interactivity.base_style, container_style);
+  popover::refine_with(*column.interactivity.base_style, container_style);
   column.children.reserve(entries.size());
   for (std::size_t k = 0; k < entries.size(); ++k) {
     auto& e = entries[k];
@@ -122,14 +118,10 @@ AnyElement SelectContent::render(Window& window, App& app) {
       e.item->focused = focused == k;
       column.children.push_back(item_row(std::move(*e.item), k, self, renderer, window, app));
     } else {
-      Div separator = loom::components::div();
-      refine(*separator.interactivity.base_style, separator_style);
-      column.children.push_back(std::move(separator).into_element());
+      column.children.push_back(popover::list_separator(separator_style));
     }
   }
-  (void)std::move(scroll_area).child(std::move(column));
-  auto backdrop = popover::popover_backdrop_from_entity(renderer).into_element();
-  return popover::popover_anchor(record, std::move(backdrop), std::move(scroll_area).into_element(), window);
+  return popover::list_panel(record, renderer, std::move(scroll_area), std::move(column), window);
 }
 
 namespace select_content_like {
