@@ -440,6 +440,15 @@ struct InlineParser::State {
   }
 
   std::size_t find_code_closer(std::uint32_t from, std::uint32_t len) {
+    // Most spans close at the next backtick run: try it before building the
+    // index. A miss costs one look ahead per opener, then the index answers.
+    if (!ticks_built) {
+      std::size_t next = buf.find('`', from);
+      if (next == npos) return npos;
+      std::size_t j = next;
+      while (j < buf.size() && buf[j] == '`') ++j;
+      if (j - next == len) return next;
+    }
     if (!ticks_built) {
       ticks_built = true;
       for (std::size_t i = 0; i < buf.size();) {
@@ -456,6 +465,16 @@ struct InlineParser::State {
     auto it = std::lower_bound(ticks.begin(), ticks.end(), Tick { len, from });
     if (it == ticks.end() || it->len != len) return npos;
     return it->pos;
+  }
+
+  // Whether the "$" run starting at `q` closes a span opened by `run` dollars.
+  bool closes_math(std::size_t q, std::size_t run) const {
+    std::size_t j = q;
+    while (j < buf.size() && buf[j] == '$') ++j;
+    bool escaped = q > 0 && buf[q - 1] == '\\';
+    if (escaped || j - q != run) return false;
+    if (run == 2) return true;
+    return q > 0 && !is_unicode_whitespace(char_before(q)) && !(j < buf.size() && is_ascii_digit(buf[j]));
   }
 
   void build_math_closers() {
@@ -478,7 +497,20 @@ struct InlineParser::State {
     std::size_t run = 0;
     while (pos + run < buf.size() && buf[pos + run] == '$') ++run;
     if (run > 2) return pos + run;
-    if (!math_built) build_math_closers();
+    if (!math_built) {
+      // The next "$" run usually closes the span: try it before building the
+      // closer lists for the whole content.
+      std::size_t q = buf.find('$', pos + run + (run == 2 ? 1 : 0));
+      if (q == npos) return pos + (run == 2 ? run : 1);
+      if (run == 1 && is_unicode_whitespace(char_at(pos + 1))) return pos + 1;
+      if (closes_math(q, run)) {
+        std::size_t end = q + run;
+        add_mark(run == 2 ? MarkKind::DisplayMath : MarkKind::InlineMath, pos, end);
+        text_start = end;
+        return end;
+      }
+      build_math_closers();
+    }
     if (run == 2) {
       auto it = std::lower_bound(display_closers.begin(), display_closers.end(), static_cast<std::uint32_t>(pos + 3));
       if (it == display_closers.end()) return pos + run;
