@@ -398,7 +398,7 @@ class Emitter {
 
 struct Parser::Impl {
   Impl(std::string_view source, const Options& opts) : options(opts), builder(store) {
-    builder.source_has_nul = !source.empty() && std::memchr(source.data(), '\0', source.size()) != nullptr;
+    builder.source_has_nul = false;  // the block parser notes a U+0000 as it reads the lines
     xblock::parse_blocks(source, options, builder, tree);
     emitter.emplace(source, options, tree, builder);
   }

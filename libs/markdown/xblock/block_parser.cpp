@@ -1,7 +1,12 @@
 #include "markdown/xblock/block_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "markdown/xhelper/entities.h"
 #include "markdown/xhelper/scan.h"
@@ -74,21 +79,13 @@ class BlockParser {
     m_tree.blocks[0].kind = BlockKind::Document;
     m_tip = 0;
     std::size_t pos = 0;
-    // Most texts have no carriage return: then no line needs looking for one.
-    bool has_cr = !m_src.empty() && std::memchr(m_src.data(), '\r', m_src.size()) != nullptr;
     while (pos < m_src.size()) {
       m_line_start = pos;
-      const char* base = m_src.data();
-      const void* lf = std::memchr(base + pos, '\n', m_src.size() - pos);
-      std::size_t lf_pos = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : m_src.size();
-      const void* cr = has_cr ? std::memchr(base + pos, '\r', lf_pos - pos) : nullptr;
-      if (cr) {
-        m_line_end = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
-        m_line_next = (m_line_end + 1 < m_src.size() && m_src[m_line_end + 1] == '\n') ? m_line_end + 2 : m_line_end + 1;
-      } else {
-        m_line_end = lf_pos;
-        m_line_next = lf ? lf_pos + 1 : lf_pos;
-      }
+      std::size_t at = find_line_break(pos);
+      m_line_end = at;
+      if (at == m_src.size()) m_line_next = at;
+      else if (m_src[at] == '\r' && at + 1 < m_src.size() && m_src[at + 1] == '\n') m_line_next = at + 2;
+      else m_line_next = at + 1;
       process_line();
       pos = m_line_next;
     }
@@ -98,6 +95,34 @@ class BlockParser {
   }
 
  private:
+  // The first line feed or carriage return at or after `pos`, or the end.
+  // The same pass notes a U+0000, which tells the builder that its texts
+  // need the replacement (texts always lie in lines read already).
+  std::size_t find_line_break(std::size_t pos) {
+    const char* data = m_src.data();
+    std::size_t n = m_src.size();
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
+    while (pos + 16 <= n) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+      __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+      auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)));
+      if (nuls != 0 && (mask == 0 || std::countr_zero(nuls) < std::countr_zero(mask))) m_builder.source_has_nul = true;
+      if (mask != 0) return pos + static_cast<std::size_t>(std::countr_zero(mask));
+      pos += 16;
+    }
+#endif
+    for (; pos < n; ++pos) {
+      char c = data[pos];
+      if (c == '\n' || c == '\r') return pos;
+      if (c == '\0') m_builder.source_has_nul = true;
+    }
+    return n;
+  }
+
   Block& blk(std::uint32_t i) { return m_tree.blocks[i]; }
   char ch(std::size_t i) const { return i < m_line_end ? m_src[i] : '\n'; }
 

@@ -78,7 +78,7 @@ struct LinkRecord {
 // above a processed bottom are dropped, `prev` skips the removed ones.
 struct Delim {
   std::uint32_t pos { 0 };  // first byte still unmatched
-  std::uint32_t len { 0 };  // bytes still unmatched
+  std::uint32_t len { 0 };  // bytes still unmatched; for a quote (one byte, never split) its mark's index
   std::uint32_t prev { kNil };
   char c { 0 };
   bool can_open { false };
@@ -299,17 +299,6 @@ struct InlineParser::State {
     return static_cast<std::uint32_t>(links.size() - 1);
   }
 
-  // The mark covering `pos` (smart quotes find theirs when matched).
-  Mark& mark_at_pos(std::uint32_t pos) {
-    std::size_t lo = 0, hi = marks.size();
-    while (lo < hi) {
-      std::size_t mid = lo + (hi - lo) / 2;
-      if (marks[mid].cs < pos) lo = mid + 1;
-      else hi = mid;
-    }
-    return marks[lo];
-  }
-
   // ---- delimiter stack ---------------------------------------------------
 
   void push_delim(std::size_t pos, char c, std::uint32_t len, bool can_open, bool can_close) {
@@ -378,8 +367,8 @@ struct InlineParser::State {
       // Delimiters between the two are plain text from now on.
       closer.prev = op;
       if (closer.c == '\'' || closer.c == '"') {
-        mark_at_pos(opener.pos).small = closer.c == '\'' ? LeftSingle : LeftDouble;
-        mark_at_pos(closer.pos).small = closer.c == '\'' ? RightSingle : RightDouble;
+        marks[opener.len].small = closer.c == '\'' ? LeftSingle : LeftDouble;
+        marks[closer.len].small = closer.c == '\'' ? RightSingle : RightDouble;
         closer.prev = opener.prev;
         unlink_delim(cur);
         ++cur;
@@ -578,7 +567,10 @@ struct InlineParser::State {
     bool can_open = false, can_close = false;
     scan_delims(pos, 1, can_open, can_close, c);
     add_mark(MarkKind::Replacement, pos, pos + 1, 0, c == '\'' ? RightSingle : (can_close ? RightDouble : LeftDouble));
-    if (can_open || can_close) push_delim(pos, c, 1, can_open, can_close);
+    if (can_open || can_close) {
+      push_delim(pos, c, 1, can_open, can_close);
+      delims.back().len = static_cast<std::uint32_t>(marks.size() - 1);
+    }
     text_start = pos + 1;
     return text_start;
   }
