@@ -283,7 +283,7 @@ class Emitter {
 
   // A line's text with its partly consumed tab restored as spaces.
   std::string_view line_text(const Line& line) {
-    std::string_view slice = m_out.replace_nul(m_src.substr(line.start, line.next - line.start));
+    std::string_view slice = m_out.replace_nul(m_src.substr(line.start, xblock::line_next(m_src, line) - line.start));
     if (line.extra_spaces == 0) return slice;
     std::string text(line.extra_spaces, ' ');
     text.append(slice);
@@ -301,7 +301,7 @@ class Emitter {
     start(*tag, b);
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
-      push(EventKind::Text, nullptr, { line.start, line.next }, line_text(line));
+      push(EventKind::Text, nullptr, { line.start, xblock::line_next(m_src, line) }, line_text(line));
     }
     end(*tag, b);
   }
@@ -311,7 +311,7 @@ class Emitter {
     start(tag, b);
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
-      push(EventKind::Html, nullptr, { line.start, line.next }, line_text(line));
+      push(EventKind::Html, nullptr, { line.start, xblock::line_next(m_src, line) }, line_text(line));
     }
     end(tag, b);
   }
@@ -322,7 +322,7 @@ class Emitter {
     start(tag, b);
     if (b.line_count > 0) {
       std::size_t s = m_tree.lines[b.first_line].start;
-      std::size_t e = m_tree.lines[b.first_line + b.line_count - 1].next;
+      std::size_t e = xblock::line_next(m_src, m_tree.lines[b.first_line + b.line_count - 1]);
       push(EventKind::Text, nullptr, { s, e }, m_out.replace_nul(m_src.substr(s, e - s)));
     }
     end(tag, b);
@@ -330,7 +330,7 @@ class Emitter {
 
   void row_cells(const Line& line, std::size_t columns) {
     std::string_view text = m_src.substr(line.start, line.end - line.start);
-    xblock::split_row(text, m_cells);
+    xblock::split_row(text, m_cells, columns);  // cells past the last column are dropped
     const Tag& cell_tag = Tag::plain(TagKind::TableCell);
     for (std::size_t c = 0; c < columns; ++c) {
       Range range { line.end, line.end };
@@ -359,15 +359,17 @@ class Emitter {
     start(tag, b);
     const Line& header = m_tree.lines[b.first_line];
     const Tag& head_tag = Tag::plain(TagKind::TableHead);
-    push(EventKind::Start, &head_tag, { header.start, header.next });
+    Range head { header.start, xblock::line_next(m_src, header) };
+    push(EventKind::Start, &head_tag, head);
     row_cells(header, columns);
-    push(EventKind::End, &head_tag, { header.start, header.next });
+    push(EventKind::End, &head_tag, head);
     const Tag& row_tag = Tag::plain(TagKind::TableRow);
     for (std::uint32_t i = 2; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
-      push(EventKind::Start, &row_tag, { line.start, line.next });
+      Range row { line.start, xblock::line_next(m_src, line) };
+      push(EventKind::Start, &row_tag, row);
       row_cells(line, columns);
-      push(EventKind::End, &row_tag, { line.start, line.next });
+      push(EventKind::End, &row_tag, row);
     }
     end(tag, b);
   }

@@ -225,7 +225,10 @@ class BlockParser {
       b.first_line = static_cast<std::uint32_t>(m_tree.lines.size());
       if (b.kind == BlockKind::Paragraph) b.start = start;
     }
-    m_tree.lines.push_back(Line { start, end, m_line_next, extra });
+    Line& line = m_tree.lines.emplace_back();
+    line.start = start;
+    line.extra_spaces = extra & 7u;
+    line.end = end;
     ++b.line_count;
     b.end = m_line_next;
     b.last_line_no = m_line_no;
@@ -344,7 +347,7 @@ class BlockParser {
             if (!is_blank(m_src.substr(last.start, last.end - last.start))) break;
             --code.line_count;
           }
-          if (code.line_count > 0) code.end = m_tree.lines[code.first_line + code.line_count - 1].next;
+          if (code.line_count > 0) code.end = line_next(m_src, m_tree.lines[code.first_line + code.line_count - 1]);
         }
         break;
       case BlockKind::List:
@@ -755,7 +758,7 @@ class BlockParser {
     std::string_view header_text = m_src.substr(header_line.start, header_line.end - header_line.start);
     if (count_row_cells(header_text) != alignments.size()) return false;
     --para.line_count;
-    if (para.line_count > 0) para.end = m_tree.lines[header - 1].next;
+    if (para.line_count > 0) para.end = line_next(m_src, m_tree.lines[header - 1]);
     std::uint32_t table = add_block(BlockKind::Table, container, header_line.start);
     Block& t = blk(table);
     t.first_line = header;
@@ -859,7 +862,7 @@ class BlockParser {
         t.open = false;
         t.parent = list;
         t.start = line.start;
-        t.end = line.next;
+        t.end = line_next(m_src, line);
         t.first_line = first + i;
         t.line_count = 1;
         t.last_line_no = t.subtree_last = m_line_no - 1;

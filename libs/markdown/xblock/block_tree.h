@@ -37,13 +37,24 @@ enum class BlockKind : std::uint8_t {
   MetadataBlock,
 };
 
-// One line (or the part of it a leaf block owns).
+// One line (or the part of it a leaf block owns). Kept to 16 bytes: a
+// document of short lines holds one per line.
 struct Line {
-  std::size_t start { 0 };  // first content byte
-  std::size_t end { 0 };    // end of the content, before the line ending
-  std::size_t next { 0 };   // start of the following line
-  std::uint8_t extra_spaces { 0 };  // columns of a partly consumed tab before `start`
+  std::uint64_t start : 61 { 0 };        // first content byte
+  std::uint64_t extra_spaces : 3 { 0 };  // columns of a partly consumed tab before `start`
+  std::uint64_t end { 0 };               // end of the content, before trailing blanks and the line ending
 };
+static_assert(sizeof(Line) == 16);
+
+// The start of the line after `line`: past its trailing blanks and its line
+// ending (the end of the source for the last line).
+inline std::size_t line_next(std::string_view source, const Line& line) {
+  std::size_t i = line.end;
+  while (i < source.size() && (source[i] == ' ' || source[i] == '\t')) ++i;
+  if (i < source.size() && source[i] == '\r') ++i;
+  if (i < source.size() && source[i] == '\n') ++i;
+  return i;
+}
 
 struct Block {
   BlockKind kind { BlockKind::Document };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ using namespace markdown::xhelper;
 constexpr std::uint32_t kNil = UINT32_MAX;
 
 // The content is kept as a few compact, position-ordered records and no text
-// nodes: the text is whatever no record covers. That keeps the working
+// nodes: the text is whatever no record covers, and a line feed in it is a
+// soft break (found again while emitting, so a line costs no record). That keeps the working
 // memory a small multiple of the input whatever its shape, since nesting and
 // long delimiter runs are exactly the untrusted inputs that would grow it.
 
@@ -38,7 +40,6 @@ enum class MarkKind : std::uint8_t {
   DisplayMath,
   Html,
   FootnoteRef,
-  SoftBreak,    // aux: the line feed's position
   HardBreak,    // aux: the line feed's position
   Autolink,     // aux: the link; small: 1 for a bare link (its text is all of it)
   LinkClose,    // aux: the link; covers "](dest)" or the reference part
@@ -215,6 +216,9 @@ struct InlineParser::State {
   std::size_t open_at { 0 };
   std::size_t close_at { 0 };
   std::uint32_t text_at { 0 };
+  // The first line feed at or after the text cursor, once looked for.
+  std::uint32_t lf_at { 0 };
+  bool lf_known { false };
 
   void reset() {
     marks.clear();
@@ -235,6 +239,7 @@ struct InlineParser::State {
     emitting = false;
     mark_at = open_at = close_at = 0;
     text_at = 0;
+    lf_known = false;
   }
 
   void build_buffer(const Segment* segs, std::size_t count) {
@@ -816,8 +821,7 @@ struct InlineParser::State {
           while (pos - spaces > text_start && buf[pos - spaces - 1] == ' ') ++spaces;
           std::size_t next = pos + 1;
           while (next < n && (buf[next] == ' ' || buf[next] == '\t')) ++next;
-          add_mark(spaces >= 2 ? MarkKind::HardBreak : MarkKind::SoftBreak, pos - spaces, next,
-                   static_cast<std::uint32_t>(pos));
+          if (spaces >= 2) add_mark(MarkKind::HardBreak, pos - spaces, next, static_cast<std::uint32_t>(pos));
           text_start = pos = next;
           break;
         }
@@ -957,7 +961,6 @@ struct InlineParser::State {
         push(events, kind, nullptr, to_src_range(m.cs, m.ce), out.replace_nul(mark_text(m)));
         break;
       }
-      case MarkKind::SoftBreak: push(events, EventKind::SoftBreak, nullptr, to_src_range(m.aux, m.aux + 1)); break;
       case MarkKind::HardBreak: push(events, EventKind::HardBreak, nullptr, to_src_range(m.cs, m.aux + 1)); break;
       case MarkKind::Autolink: {
         const LinkRecord& link = links[m.aux];
@@ -985,6 +988,28 @@ struct InlineParser::State {
     }
   }
 
+  // The text [a, b) up to its first line feed, if it has one, and the soft
+  // break there: the blanks around it belong to neither line. Moves the text
+  // cursor past them.
+  bool emit_soft_break(std::vector<Event>& events, std::uint32_t a, std::uint32_t b) {
+    // The text cursor only moves on, so each line feed is looked for once.
+    if (!lf_known || lf_at < a) {
+      const void* found = std::memchr(buf.data() + a, '\n', buf.size() - a);
+      lf_at = found ? static_cast<std::uint32_t>(static_cast<const char*>(found) - buf.data())
+                    : static_cast<std::uint32_t>(buf.size());
+      lf_known = true;
+    }
+    if (lf_at >= b) return false;
+    std::uint32_t lf = lf_at;
+    std::uint32_t text_end = lf > a && buf[lf - 1] == ' ' ? lf - 1 : lf;
+    if (a < text_end) emit_text(events, a, text_end);
+    push(events, EventKind::SoftBreak, nullptr, to_src_range(lf, lf + 1));
+    std::uint32_t next = lf + 1;
+    while (next < b && (buf[next] == ' ' || buf[next] == '\t')) ++next;
+    text_at = next;
+    return true;
+  }
+
   // Appends the next events, about `budget` of them; false once all are out.
   bool emit(std::size_t budget) {
     std::vector<Event>& events = out.list();
@@ -996,7 +1021,10 @@ struct InlineParser::State {
       if (open_at < opens.size()) next_edge = opens[open_at].pos;
       if (close_at < closes.size()) next_edge = std::min(next_edge, closes[close_at].pos);
       std::uint32_t next = std::min(next_mark, next_edge);
-      if (text_at < next) emit_text(events, text_at, next);
+      if (text_at < next) {
+        if ((!lf_known || lf_at < next) && emit_soft_break(events, text_at, next)) continue;
+        emit_text(events, text_at, next);
+      }
       if (next == n) {
         text_at = n;
         return false;
