@@ -251,6 +251,12 @@ class Emitter {
   void read_heading_attributes(xinline::Segment& seg) {
     HeadingAttributes& attrs = m_attributes;
     std::string_view text = m_src.substr(seg.start, seg.end - seg.start);
+    // The block sits on the last line (a setext heading's lines share a record).
+    std::size_t line_start = seg.start;
+    if (std::size_t lf = text.rfind('\n'); lf != std::string_view::npos) {
+      line_start += lf + 1;
+      text.remove_prefix(lf + 1);
+    }
     if (text.empty() || text.back() != '}') return;
     std::size_t open = text.rfind('{');
     if (open == std::string_view::npos) return;
@@ -275,9 +281,10 @@ class Emitter {
         attrs.attributes.push_back({ token, std::nullopt });
       }
     }
-    std::size_t end = seg.start + open;
-    while (end > seg.start && is_space_or_tab(m_src[end - 1])) --end;
-    seg.end = end;
+    std::size_t end = line_start + open;
+    while (end > line_start && is_space_or_tab(m_src[end - 1])) --end;
+    // A last line left empty goes with its line feed.
+    seg.end = end == line_start && line_start > seg.start ? line_start - 1 : end;
     m_attributes_found = true;
   }
 

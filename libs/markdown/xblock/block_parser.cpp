@@ -224,6 +224,17 @@ class BlockParser {
     if (b.line_count == 0) {
       b.first_line = static_cast<std::uint32_t>(m_tree.lines.size());
       if (b.kind == BlockKind::Paragraph) b.start = start;
+    } else if (b.kind == BlockKind::Paragraph) {
+      // A paragraph line that follows the last one with a lone line feed
+      // between them extends its record: a paragraph of many short lines
+      // costs one record, not one per line.
+      Line& last = m_tree.lines.back();
+      if (last.end + 1 == start && m_src[last.end] == '\n') {
+        last.end = end;
+        b.end = m_line_next;
+        b.last_line_no = m_line_no;
+        return;
+      }
     }
     Line& line = m_tree.lines.emplace_back();
     line.start = start;
@@ -241,6 +252,31 @@ class BlockParser {
     } else {
       add_line(leaf, m_offset, m_line_end);
     }
+  }
+
+  // The paragraph `para` (the open tip, so its lines are the last ones
+  // stored) with one record per line again, as its lines become titles.
+  void split_merged_lines(std::uint32_t para) {
+    Block& b = blk(para);
+    m_split.clear();
+    for (std::uint32_t i = 0; i < b.line_count; ++i) m_split.push_back(m_tree.lines[b.first_line + i]);
+    m_tree.lines.truncate(b.first_line);
+    for (const Line& merged : m_split) {
+      std::size_t start = merged.start;
+      for (;;) {
+        const void* lf = std::memchr(m_src.data() + start, '\n', merged.end - start);
+        Line& line = m_tree.lines.emplace_back();
+        line.start = start;
+        line.extra_spaces = merged.extra_spaces;
+        if (lf == nullptr) {
+          line.end = merged.end;
+          break;
+        }
+        line.end = static_cast<std::size_t>(static_cast<const char*>(lf) - m_src.data());
+        start = line.end + 1;
+      }
+    }
+    b.line_count = static_cast<std::uint32_t>(m_tree.lines.size() - b.first_line);
   }
 
   void strip_last_line_trailing_space(Block& b) {
@@ -268,8 +304,14 @@ class BlockParser {
     Block& p = blk(para);  // parse_reference_definitions does not add blocks, but stay safe
     std::size_t consumed = 0;
     while (p.line_count > 0 && consumed < used) {
-      const Line& line = m_tree.lines[p.first_line];
-      consumed += line.end - line.start + 1;
+      Line& line = m_tree.lines[p.first_line];
+      std::size_t size = line.end - line.start;
+      if (consumed + size > used) {
+        // The definitions end inside a record of several lines.
+        line.start = line.start + (used - consumed);
+        break;
+      }
+      consumed += size + 1;
       ++p.first_line;
       --p.line_count;
     }
@@ -753,10 +795,23 @@ class BlockParser {
     resolve_references(container);
     Block& para = blk(container);
     if (para.line_count == 0) return false;
+    Line& last = m_tree.lines[para.first_line + para.line_count - 1];
+    std::string_view last_text = m_src.substr(last.start, last.end - last.start);
+    std::size_t lf = last_text.rfind('\n');
+    std::size_t header_start = lf == std::string_view::npos ? last.start : last.start + lf + 1;
+    std::string_view header_text = m_src.substr(header_start, last.end - header_start);
+    if (count_row_cells(header_text) != alignments.size()) return false;
+    if (lf != std::string_view::npos) {
+      // The header is the last line of a merged record: give it its own.
+      std::size_t end = last.end;
+      last.end = header_start - 1;
+      Line& own = m_tree.lines.emplace_back();
+      own.start = header_start;
+      own.end = end;
+      ++para.line_count;
+    }
     std::uint32_t header = para.first_line + para.line_count - 1;
     const Line& header_line = m_tree.lines[header];
-    std::string_view header_text = m_src.substr(header_line.start, header_line.end - header_line.start);
-    if (count_row_cells(header_text) != alignments.size()) return false;
     --para.line_count;
     if (para.line_count > 0) para.end = line_next(m_src, m_tree.lines[header - 1]);
     std::uint32_t table = add_block(BlockKind::Table, container, header_line.start);
@@ -837,6 +892,7 @@ class BlockParser {
       if (blk(container).line_count == 0) return false;
       close_unmatched();
       std::uint32_t para = container;
+      split_merged_lines(para);
       std::uint32_t prev = blk(para).prev;
       std::uint32_t parent = blk(para).parent;
       if (prev != kNone && blk(prev).kind == BlockKind::DefinitionList) {
@@ -992,6 +1048,7 @@ class BlockParser {
   std::uint32_t m_tip { 0 };
   std::uint32_t m_last_matched { 0 };
   std::vector<std::uint32_t> m_path;
+  std::vector<Line> m_split;
   std::string m_join;
   std::uint32_t m_hr_fail_line { 0 };
   char m_hr_fail_char { 0 };
