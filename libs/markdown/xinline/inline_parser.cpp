@@ -60,11 +60,12 @@ constexpr std::array<std::string_view, 8> kReplacements = {
     detail::EventsBuilder::kReplacementCharacter,
 };
 
-// An element start (emphasis or link) or an emphasis end; these are found
-// out of order, so they are kept apart and sorted before emitting.
+// An element start (emphasis or link); these are found out of order, so
+// they are kept apart and sorted before emitting. Elements nest, so their
+// ends need no records: the innermost open one always ends first.
 struct Edge {
   std::uint32_t pos { 0 };  // the first byte it covers; it covers `use` bytes
-  std::uint32_t aux { 0 };  // emphasis start: element end; emphasis end: element start; link: the link
+  std::uint32_t aux { 0 };  // emphasis: the element's end (its closer ends there); link: the link
   TagKind kind { TagKind::Emphasis };
   std::uint8_t use { 0 };
 };
@@ -192,7 +193,6 @@ struct InlineParser::State {
 
   Chunked<Mark> marks;
   Chunked<Edge> opens;
-  Chunked<Edge> closes;
   std::vector<LinkRecord> links;
   Chunked<Delim> delims;
   Chunked<Bracket> brackets;
@@ -214,7 +214,8 @@ struct InlineParser::State {
   bool emitting { false };
   std::size_t mark_at { 0 };
   std::size_t open_at { 0 };
-  std::size_t close_at { 0 };
+  // The emphasis elements open at the emission cursor (indices into opens).
+  Chunked<std::uint32_t> open_elements;
   std::uint32_t text_at { 0 };
   // The first line feed at or after the text cursor, once looked for.
   std::uint32_t lf_at { 0 };
@@ -223,7 +224,7 @@ struct InlineParser::State {
   void reset() {
     marks.clear();
     opens.clear();
-    closes.clear();
+    open_elements.clear();
     links.clear();
     delims.clear();
     brackets.clear();
@@ -237,7 +238,7 @@ struct InlineParser::State {
     inline_closers.clear();
     display_closers.clear();
     emitting = false;
-    mark_at = open_at = close_at = 0;
+    mark_at = open_at = 0;
     text_at = 0;
     lf_known = false;
   }
@@ -385,7 +386,6 @@ struct InlineParser::State {
       std::uint32_t el_start = opener.pos + opener.len;
       std::uint32_t el_end = closer.pos + use;
       opens.push_back(Edge { el_start, el_end, kind, static_cast<std::uint8_t>(use) });
-      closes.push_back(Edge { closer.pos, el_start, kind, static_cast<std::uint8_t>(use) });
       closer.pos += use;
       closer.len -= use;
       if (opener.len == 0) closer.prev = opener.prev;
@@ -907,7 +907,6 @@ struct InlineParser::State {
 
   void start_emitting() {
     sort_edges(opens);
-    sort_edges(closes);
     emitting = true;
   }
 
@@ -1019,7 +1018,10 @@ struct InlineParser::State {
     for (std::size_t round = 0; round < budget; round += 4) {
       std::uint32_t next_edge = n;
       if (open_at < opens.size()) next_edge = opens[open_at].pos;
-      if (close_at < closes.size()) next_edge = std::min(next_edge, closes[close_at].pos);
+      if (!open_elements.empty()) {
+        const Edge& inner = opens[open_elements.back()];
+        next_edge = std::min(next_edge, inner.aux - inner.use);
+      }
       std::uint32_t next = std::min(next_mark, next_edge);
       if (text_at < next) {
         if ((!lf_known || lf_at < next) && emit_soft_break(events, text_at, next)) continue;
@@ -1035,13 +1037,16 @@ struct InlineParser::State {
         text_at = m.ce;
         next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
       } else if (open_at < opens.size() && next == opens[open_at].pos) {
-        const Edge& e = opens[open_at++];
+        const Edge& e = opens[open_at];
         emit_open(events, e);
+        if (e.kind != TagKind::Link && e.kind != TagKind::Image) open_elements.push_back(static_cast<std::uint32_t>(open_at));
+        ++open_at;
         text_at = e.pos + e.use;
       } else {
-        const Edge& e = closes[close_at++];
-        push(events, EventKind::End, &Tag::plain(e.kind), to_src_range(e.aux, e.pos + e.use));
-        text_at = e.pos + e.use;
+        const Edge& e = opens[open_elements.back()];
+        open_elements.pop_back();
+        push(events, EventKind::End, &Tag::plain(e.kind), to_src_range(e.pos, e.aux));
+        text_at = e.aux;
       }
     }
     return true;
