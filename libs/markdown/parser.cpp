@@ -99,31 +99,44 @@ class Emitter {
   void start(const Tag& tag, const Block& b) { push(EventKind::Start, &tag, { b.start, b.end }); }
   void end(const Tag& tag, const Block& b) { push(EventKind::End, &tag, { b.start, b.end }); }
 
+  // Containers whose Start carries data get a tag of their own, which their
+  // End must point at too; the others share the plain tag of their kind, so
+  // deep nesting keeps nothing per level here.
+  static bool has_own_tag(const Block& b) {
+    return (b.kind == BlockKind::BlockQuote && b.alert) || (b.kind == BlockKind::List && b.ordered) ||
+           b.kind == BlockKind::FootnoteDefinition;
+  }
+
+  static const Tag& plain_container_tag(BlockKind kind) {
+    switch (kind) {
+      case BlockKind::BlockQuote: return Tag::plain(TagKind::BlockQuote);
+      case BlockKind::List: return Tag::plain(TagKind::List);
+      case BlockKind::Item: return Tag::plain(TagKind::Item);
+      case BlockKind::FootnoteDefinition: return Tag::plain(TagKind::FootnoteDefinition);
+      case BlockKind::DefinitionList: return Tag::plain(TagKind::DefinitionList);
+      default: return Tag::plain(TagKind::DefinitionListDefinition);
+    }
+  }
+
   const Tag& container_tag(std::uint32_t index) {
     const Block& b = block(index);
+    if (!has_own_tag(b)) return plain_container_tag(b.kind);
     switch (b.kind) {
-      case BlockKind::BlockQuote:
-        if (b.alert) {
-          Tag& tag = m_out.new_tag(TagKind::BlockQuote);
-          tag.alert = b.alert;
-          return tag;
-        }
-        return Tag::plain(TagKind::BlockQuote);
-      case BlockKind::List:
-        if (b.ordered) {
-          Tag& tag = m_out.new_tag(TagKind::List);
-          tag.list_start = b.list_start;
-          return tag;
-        }
-        return Tag::plain(TagKind::List);
-      case BlockKind::Item: return Tag::plain(TagKind::Item);
-      case BlockKind::FootnoteDefinition: {
+      case BlockKind::BlockQuote: {
+        Tag& tag = m_out.new_tag(TagKind::BlockQuote);
+        tag.alert = b.alert;
+        return tag;
+      }
+      case BlockKind::List: {
+        Tag& tag = m_out.new_tag(TagKind::List);
+        tag.list_start = b.list_start;
+        return tag;
+      }
+      default: {
         Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
         tag.label = b.text;
         return tag;
       }
-      case BlockKind::DefinitionList: return Tag::plain(TagKind::DefinitionList);
-      default: return Tag::plain(TagKind::DefinitionListDefinition);
     }
   }
 
@@ -138,7 +151,7 @@ class Emitter {
       case BlockKind::DefinitionList:
       case BlockKind::Definition: {
         const Tag& tag = container_tag(index);
-        m_open_tags.push_back(&tag);
+        if (has_own_tag(b)) m_open_tags.push_back(&tag);
         start(tag, b);
         return true;
       }
@@ -162,9 +175,13 @@ class Emitter {
   }
 
   void leave(std::uint32_t index) {
-    const Tag* tag = m_open_tags.back();
-    m_open_tags.pop_back();
-    end(*tag, block(index));
+    const Block& b = block(index);
+    const Tag* tag = &plain_container_tag(b.kind);
+    if (has_own_tag(b)) {
+      tag = m_open_tags.back();
+      m_open_tags.pop_back();
+    }
+    end(*tag, b);
   }
 
   void inline_lines(const Block& b, std::size_t skip_first = 0) {
@@ -387,6 +404,7 @@ class Emitter {
   detail::EventsBuilder& m_out;
   xinline::InlineParser m_inline;
   std::uint32_t m_node { m_tree.blocks[0].first_child };
+  // The own tags of the open containers (see has_own_tag).
   std::vector<const Tag*> m_open_tags;
   std::vector<xinline::Segment> m_segments;
   std::vector<std::pair<std::size_t, std::size_t>> m_cells;
