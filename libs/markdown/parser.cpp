@@ -22,6 +22,7 @@ namespace {
 
 using xblock::Block;
 using xblock::BlockKind;
+using xblock::alert_of;
 using xblock::kNone;
 using xblock::Line;
 using xhelper::is_space_or_tab;
@@ -103,7 +104,7 @@ class Emitter {
   // End must point at too; the others share the plain tag of their kind, so
   // deep nesting keeps nothing per level here.
   static bool has_own_tag(const Block& b) {
-    return (b.kind == BlockKind::BlockQuote && b.alert) || (b.kind == BlockKind::List && b.ordered) ||
+    return alert_of(b).has_value() || (b.kind == BlockKind::List && b.ordered) ||
            b.kind == BlockKind::FootnoteDefinition;
   }
 
@@ -124,17 +125,17 @@ class Emitter {
     switch (b.kind) {
       case BlockKind::BlockQuote: {
         Tag& tag = m_out.new_tag(TagKind::BlockQuote);
-        tag.alert = b.alert;
+        tag.alert = alert_of(b);
         return tag;
       }
       case BlockKind::List: {
         Tag& tag = m_out.new_tag(TagKind::List);
-        tag.list_start = b.list_start;
+        tag.list_start = b.aux;
         return tag;
       }
       default: {
         Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
-        tag.label = b.text;
+        tag.label = m_tree.texts[b.text];
         return tag;
       }
     }
@@ -319,7 +320,7 @@ class Emitter {
     if (b.fenced) {
       Tag& fenced = m_out.new_tag(TagKind::CodeBlock);
       fenced.fenced = true;
-      fenced.info = b.text;
+      fenced.info = m_tree.texts[b.text];
       tag = &fenced;
     }
     start(*tag, b);
@@ -342,7 +343,7 @@ class Emitter {
 
   void metadata(const Block& b) {
     Tag& tag = m_out.new_tag(TagKind::MetadataBlock);
-    tag.metadata_kind = b.metadata_kind;
+    tag.metadata_kind = static_cast<MetadataBlockKind>(b.level);
     start(tag, b);
     if (b.line_count > 0) {
       std::size_t s = m_tree.lines[b.first_line].start;

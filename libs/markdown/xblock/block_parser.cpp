@@ -124,6 +124,11 @@ class BlockParser {
   }
 
   Block& blk(std::uint32_t i) { return m_tree.blocks[i]; }
+
+  std::uint32_t add_text(std::string_view text) {
+    m_tree.texts.push_back(text);
+    return static_cast<std::uint32_t>(m_tree.texts.size() - 1);
+  }
   char ch(std::size_t i) const { return i < m_line_end ? m_src[i] : '\n'; }
 
   // ---- line cursor -------------------------------------------------------
@@ -209,9 +214,9 @@ class BlockParser {
     b.end = m_line_next;
     b.first_line = static_cast<std::uint32_t>(m_tree.lines.size());
     b.last_line_no = m_line_no;
-    b.start_line = m_line_no;
+    if (kind == BlockKind::Item) b.aux = m_line_no;
     Block& p = blk(parent);
-    b.prev = p.last_child;
+    if (kind == BlockKind::Paragraph) b.aux = p.last_child;
     if (p.last_child != kNone) blk(p.last_child).next = index;
     else p.first_child = index;
     p.last_child = index;
@@ -455,8 +460,8 @@ class BlockParser {
           break;
         case BlockKind::Item:
         case BlockKind::Definition:
-          if (m_indent >= b.content_indent) {
-            advance(static_cast<std::size_t>(b.content_indent), true);
+          if (m_indent >= b.level) {
+            advance(b.level, true);
             matched = true;
           } else if (m_blank && b.first_child != kNone) {
             advance(m_fns - m_offset, false);
@@ -481,7 +486,7 @@ class BlockParser {
             if (m_indent <= 3 && ch(m_fns) == b.marker) {
               std::size_t p = m_fns;
               while (ch(p) == b.marker) ++p;
-              if (p - m_fns >= b.fence_length && is_blank(m_src.substr(p, m_line_end - p))) {
+              if (p - m_fns >= b.aux && is_blank(m_src.substr(p, m_line_end - p))) {
                 b.end = m_line_next;
                 b.last_line_no = m_line_no;
                 m_last_matched = child;
@@ -491,7 +496,7 @@ class BlockParser {
                 break;
               }
             }
-            for (std::uint32_t i = b.fence_indent; i > 0 && is_space_or_tab(ch(m_offset)); --i) advance(1, true);
+            for (std::uint32_t i = b.level; i > 0 && is_space_or_tab(ch(m_offset)); --i) advance(1, true);
             matched = true;
           } else if (m_indent >= 4) {
             advance(4, true);
@@ -507,7 +512,7 @@ class BlockParser {
         case BlockKind::MetadataBlock: {
           std::string_view line = m_src.substr(m_line_start, m_line_end - m_line_start);
           while (!line.empty() && is_space_or_tab(line.back())) line.remove_suffix(1);
-          bool closes = b.metadata_kind == MetadataBlockKind::Yaml ? (line == "---" || line == "...") : line == "+++";
+          bool closes = static_cast<MetadataBlockKind>(b.level) == MetadataBlockKind::Yaml ? (line == "---" || line == "...") : line == "+++";
           if (closes) {
             b.end = m_line_next;
             b.last_line_no = m_line_no;
@@ -553,7 +558,7 @@ class BlockParser {
     cb.last_line_no = m_line_no;
     if (m_blank && cb.kind != BlockKind::BlockQuote && cb.kind != BlockKind::Heading &&
         cb.kind != BlockKind::ThematicBreak && !(cb.kind == BlockKind::CodeBlock && cb.fenced) &&
-        !(cb.kind == BlockKind::Item && cb.first_child == kNone && cb.start_line == m_line_no)) {
+        !(cb.kind == BlockKind::Item && cb.first_child == kNone && cb.aux == m_line_no)) {
       cb.blank_line_no = m_line_no;
     }
     if (m_blank) mark_last_child_blank(container);
@@ -662,7 +667,7 @@ class BlockParser {
     else if (kind == "warning") alert = AlertKind::Warning;
     else if (kind == "caution") alert = AlertKind::Caution;
     if (!alert) return;
-    blk(quote).alert = alert;
+    blk(quote).level = static_cast<std::uint8_t>(static_cast<int>(*alert) + 1);
     advance_to_end();
   }
 
@@ -714,9 +719,9 @@ class BlockParser {
     Block& b = blk(container);
     b.fenced = true;
     b.marker = f;
-    b.fence_length = static_cast<std::uint32_t>(n);
-    b.fence_indent = static_cast<std::uint32_t>(fence_indent);
-    b.text = m_builder.replace_nul(needs_unescape(info) ? m_builder.store(unescape(info)) : info);
+    b.aux = static_cast<std::uint32_t>(std::min<std::size_t>(n, UINT32_MAX));
+    b.level = static_cast<std::uint8_t>(fence_indent);
+    b.text = add_text(m_builder.replace_nul(needs_unescape(info) ? m_builder.store(unescape(info)) : info));
     advance_to_end();
     m_line_consumed = true;
     return true;
@@ -860,7 +865,7 @@ class BlockParser {
     advance(p + 2 - m_offset, false);
     while (is_space_or_tab(ch(m_offset))) advance(1, false);
     container = add_block(BlockKind::FootnoteDefinition, container, at);
-    blk(container).text = m_builder.replace_nul(label);
+    blk(container).text = add_text(m_builder.replace_nul(label));
     return true;
   }
 
@@ -893,7 +898,7 @@ class BlockParser {
       close_unmatched();
       std::uint32_t para = container;
       split_merged_lines(para);
-      std::uint32_t prev = blk(para).prev;
+      std::uint32_t prev = blk(para).aux;
       std::uint32_t parent = blk(para).parent;
       if (prev != kNone && blk(prev).kind == BlockKind::DefinitionList) {
         list = prev;
@@ -923,7 +928,6 @@ class BlockParser {
         t.line_count = 1;
         t.last_line_no = t.subtree_last = m_line_no - 1;
         Block& l = blk(list);
-        t.prev = l.last_child;
         if (l.last_child != kNone) blk(l.last_child).next = title;
         else l.first_child = title;
         l.last_child = title;
@@ -941,7 +945,7 @@ class BlockParser {
     advance(m_fns + 1 - m_offset, false);
     int padding = read_marker_padding(1);
     container = add_block(BlockKind::Definition, list, at);
-    blk(container).content_indent = marker_offset + padding;
+    blk(container).level = static_cast<std::uint8_t>(marker_offset + padding);
     return true;
   }
 
@@ -987,10 +991,10 @@ class BlockParser {
       Block& list = blk(container);
       list.ordered = ordered;
       list.marker = marker;
-      list.list_start = number;
+      list.aux = static_cast<std::uint32_t>(number);  // at most nine digits
     }
     container = add_block(BlockKind::Item, container, at);
-    blk(container).content_indent = marker_offset + padding;
+    blk(container).level = static_cast<std::uint8_t>(marker_offset + padding);
     return true;
   }
 
@@ -1020,7 +1024,7 @@ class BlockParser {
     }
     if (!closed || first_content) return false;
     container = add_block(BlockKind::MetadataBlock, container, m_line_start);
-    blk(container).metadata_kind = kind;
+    blk(container).level = static_cast<std::uint8_t>(kind);
     advance_to_end();
     m_line_consumed = true;
     return true;
