@@ -418,7 +418,25 @@ class BlockParser {
 
   // ---- one line ----------------------------------------------------------
 
+  // A line in the document itself whose first byte is a letter starts no
+  // block: it adds to the open paragraph or starts one. Most lines of prose
+  // are such, and skip the general matching.
+  bool plain_text_line() {
+    if (m_line_start == m_line_end || !is_ascii_alpha(m_src[m_line_start])) return false;
+    std::uint32_t tip = m_tip;
+    if (tip != 0 && !(blk(tip).kind == BlockKind::Paragraph && blk(tip).parent == 0)) return false;
+    ++m_line_no;
+    m_prev_line_blank = false;
+    m_unmatched_closed = false;
+    m_last_matched = tip;
+    blk(tip).last_line_no = m_line_no;
+    if (tip == 0) tip = add_block(BlockKind::Paragraph, 0, m_line_start);
+    add_line(tip, m_line_start, m_line_end);
+    return true;
+  }
+
   void process_line() {
+    if (plain_text_line()) return;
     ++m_line_no;
     m_offset = m_line_start;
     m_column = 0;
