@@ -412,13 +412,32 @@ struct InlineParser::State {
     return decode_utf8(buf, pos, len);
   }
 
+  // Whitespace and punctuation of the ASCII range, the usual neighbours of
+  // a delimiter run, by table.
+  enum : std::uint8_t { kSpace = 1, kPunct = 2 };
+  static constexpr std::array<std::uint8_t, 128> kAsciiClass = [] {
+    std::array<std::uint8_t, 128> table {};
+    for (unsigned c = 0; c < 128; ++c) {
+      bool space = c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+      table[c] = static_cast<std::uint8_t>((space ? kSpace : 0) |
+                                           (is_ascii_punctuation(static_cast<unsigned char>(c)) ? kPunct : 0));
+    }
+    return table;
+  }();
+  static std::uint8_t char_class(char32_t cp) {
+    if (cp < 0x80) return kAsciiClass[cp];
+    return static_cast<std::uint8_t>((is_unicode_whitespace(cp) ? kSpace : 0) | (is_unicode_punctuation(cp) ? kPunct : 0));
+  }
+
   void scan_delims(std::size_t pos, std::size_t run, bool& can_open, bool& can_close, char c) {
     char32_t before = char_before(pos);
     char32_t after = char_at(pos + run);
-    bool before_ws = is_unicode_whitespace(before);
-    bool after_ws = is_unicode_whitespace(after);
-    bool before_punct = is_unicode_punctuation(before);
-    bool after_punct = is_unicode_punctuation(after);
+    std::uint8_t before_class = char_class(before);
+    std::uint8_t after_class = char_class(after);
+    bool before_ws = before_class & kSpace;
+    bool after_ws = after_class & kSpace;
+    bool before_punct = before_class & kPunct;
+    bool after_punct = after_class & kPunct;
     bool left = !after_ws && (!after_punct || before_ws || before_punct);
     bool right = !before_ws && (!before_punct || after_ws || after_punct);
     if (c == '_') {
