@@ -1032,16 +1032,19 @@ struct InlineParser::State {
   bool emit(std::size_t budget) {
     std::vector<Event>& events = out.list();
     auto n = static_cast<std::uint32_t>(buf.size());
+    auto open_pos = [&] { return open_at < opens.size() ? opens[open_at].pos : n; };
+    auto close_pos = [&] {
+      if (open_elements.empty()) return n;
+      const Edge& inner = opens[open_elements.back()];
+      return inner.aux - inner.use;
+    };
+    // The positions of the next mark, element start and element end.
     std::uint32_t next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
+    std::uint32_t next_open = open_pos();
+    std::uint32_t next_close = close_pos();
     // Each round writes at most four events.
     for (std::size_t round = 0; round < budget; round += 4) {
-      std::uint32_t next_edge = n;
-      if (open_at < opens.size()) next_edge = opens[open_at].pos;
-      if (!open_elements.empty()) {
-        const Edge& inner = opens[open_elements.back()];
-        next_edge = std::min(next_edge, inner.aux - inner.use);
-      }
-      std::uint32_t next = std::min(next_mark, next_edge);
+      std::uint32_t next = std::min({ next_mark, next_open, next_close });
       if (text_at < next) {
         if ((!lf_known || lf_at < next) && emit_soft_break(events, text_at, next)) continue;
         emit_text(events, text_at, next);
@@ -1055,17 +1058,22 @@ struct InlineParser::State {
         emit_mark(events, m);
         text_at = m.ce;
         next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
-      } else if (open_at < opens.size() && next == opens[open_at].pos) {
+      } else if (next == next_open) {
         const Edge& e = opens[open_at];
         emit_open(events, e);
-        if (e.kind != TagKind::Link && e.kind != TagKind::Image) open_elements.push_back(static_cast<std::uint32_t>(open_at));
+        if (e.kind != TagKind::Link && e.kind != TagKind::Image) {
+          open_elements.push_back(static_cast<std::uint32_t>(open_at));
+          next_close = e.aux - e.use;
+        }
         ++open_at;
+        next_open = open_pos();
         text_at = e.pos + e.use;
       } else {
         const Edge& e = opens[open_elements.back()];
         open_elements.pop_back();
         push(events, EventKind::End, &Tag::plain(e.kind), to_src_range(e.pos, e.aux));
         text_at = e.aux;
+        next_close = close_pos();
       }
     }
     return true;
