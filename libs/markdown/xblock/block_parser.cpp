@@ -435,8 +435,22 @@ class BlockParser {
     return true;
   }
 
+  // A line inside a fenced code block of the document, fenced at the left
+  // margin, that cannot close it: taken whole, as it is.
+  bool plain_code_line() {
+    const Block& tip = blk(m_tip);
+    if (tip.kind != BlockKind::CodeBlock || !tip.fenced || tip.parent != 0 || tip.level != 0) return false;
+    std::size_t i = m_line_start;
+    while (i < m_line_end && i - m_line_start < 4 && m_src[i] == ' ') ++i;
+    if (i < m_line_end && (m_src[i] == '\t' || (i - m_line_start < 4 && m_src[i] == tip.marker))) return false;
+    ++m_line_no;
+    blk(m_tip).last_line_no = m_line_no;
+    add_line(m_tip, m_line_start, m_line_end);
+    return true;
+  }
+
   void process_line() {
-    if (plain_text_line()) return;
+    if (plain_text_line() || plain_code_line()) return;
     ++m_line_no;
     m_offset = m_line_start;
     m_column = 0;
