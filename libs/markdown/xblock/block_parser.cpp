@@ -297,6 +297,12 @@ class BlockParser {
     b.refs_resolved = true;
     strip_last_line_trailing_space(b);
     if (b.line_count == 0 || m_src[m_tree.lines[b.first_line].start] != '[') return;
+    // Most such paragraphs start with a link, not a definition: when the
+    // label closes in the first record and no colon follows, stop there.
+    const Line& first = m_tree.lines[b.first_line];
+    std::string_view head = m_src.substr(first.start, first.end - first.start);
+    std::size_t label_end = scan_link_label(head, 0);
+    if (label_end != npos && (label_end >= head.size() || head[label_end] != ':')) return;
     std::string& text = m_join;
     text.clear();
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
