@@ -1,5 +1,7 @@
 #include "loom-windows/renderer/gl_renderer.h"
 
+#include <cmath>
+
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
@@ -30,16 +32,32 @@ bool mask_square(const loom::scene::ContentMask& mask) {
   return r.top_left.value <= 0 && r.top_right.value <= 0 && r.bottom_right.value <= 0 && r.bottom_left.value <= 0;
 }
 
+bool integral(float v) { return std::floor(v) == v; }
+
+// Every pixel centre of the sprite on a texel centre of its tile: an
+// untransformed (or whole-pixel shifted) sprite at whole pixels, the
+// tile's own size. Glyphs are painted so.
+bool texel_aligned(const loom::scene::MonochromeSprite& s) {
+  const auto& t = s.transformation;
+  return t.m00 == 1 && t.m01 == 0 && t.m10 == 0 && t.m11 == 1 && integral(t.tx) && integral(t.ty) &&
+         integral(s.bounds.origin.x.value) && integral(s.bounds.origin.y.value) &&
+         s.bounds.size.width.value == float(s.tile.width) && s.bounds.size.height.value == float(s.tile.height);
+}
+
 // The shader variant that draws a record exactly as the full program
 // would, with the fewest branches: quads 1 plain (solid fill, no
-// superellipse, square mask), 2 plain without borders; sprites 1 plain.
+// superellipse, square mask), 2 plain without borders; sprites 1 plain,
+// 2 plain and texel-aligned.
 std::size_t variant(const loom::scene::Quad& q) {
   if (q.fill.fill_type != loom::style::FillType::Solid || q.corner_superellipse != 0 || !mask_square(q.content_mask))
     return 0;
   const auto& w = q.border_widths;
   return w.top.value <= 0 && w.right.value <= 0 && w.bottom.value <= 0 && w.left.value <= 0 ? 2 : 1;
 }
-std::size_t variant(const loom::scene::MonochromeSprite& s) { return mask_square(s.content_mask) ? 1 : 0; }
+std::size_t variant(const loom::scene::MonochromeSprite& s) {
+  if (!mask_square(s.content_mask)) return 0;
+  return texel_aligned(s) ? 2 : 1;
+}
 
 // Draws [first, first + count) in runs of one variant, in order.
 template <typename Record>
@@ -126,6 +144,9 @@ xstd::Result<void> GlRenderer::build_objects() {
     TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_borderless_quad_fragment()));
     TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::MonochromeSprite)])].add_variant(
         shaders::monochrome_sprite_vertex(), shaders::plain(shaders::monochrome_sprite_fragment())));
+    TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::MonochromeSprite)])].add_variant(
+        shaders::monochrome_sprite_vertex(),
+        shaders::texel_aligned_sprite_fragment()));
     return xstd::ok();
   };
   TRY(variants().context("Creating GL render pipelines"));
@@ -134,6 +155,15 @@ xstd::Result<void> GlRenderer::build_objects() {
   glBufferData(GL_UNIFORM_BUFFER, 32, nullptr, GL_DYNAMIC_DRAW);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
   glGenVertexArrays(1, &m_vertex_array);
+  // The vertex array's only state: the quad index list every record draw uses.
+  glBindVertexArray(m_vertex_array);
+  glGenBuffers(1, &m_quad_indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_indices);
+  const auto indices = quad_indices();
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof indices[0]), indices.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glGenTextures(2, m_surface_textures);
   for (std::uint32_t texture : m_surface_textures) {
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -156,7 +186,8 @@ void GlRenderer::release_objects() {
   m_surface_textures[0] = m_surface_textures[1] = 0;
   if (m_global_params) glDeleteBuffers(1, &m_global_params);
   if (m_vertex_array) glDeleteVertexArrays(1, &m_vertex_array);
-  m_global_params = m_vertex_array = 0;
+  if (m_quad_indices) glDeleteBuffers(1, &m_quad_indices);
+  m_global_params = m_vertex_array = m_quad_indices = 0;
 }
 
 GlRenderer::~GlRenderer() {

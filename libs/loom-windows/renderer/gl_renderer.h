@@ -70,6 +70,7 @@ class GlRenderer {
   std::uint32_t m_surface_textures[2] {};  // luma, chroma
   std::uint32_t m_global_params { 0 };
   std::uint32_t m_vertex_array { 0 };
+  std::uint32_t m_quad_indices { 0 };
   bool m_skip_draws { false };
 };
 
