@@ -1,5 +1,6 @@
 #include "loom-windows/renderer/gl_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <epoxy/gl.h>
@@ -59,17 +60,22 @@ std::size_t variant(const loom::scene::MonochromeSprite& s) {
   return texel_aligned(s) ? 2 : 1;
 }
 
-// Draws [first, first + count) in runs of one variant, in order.
-template <typename Record>
-void draw_in_runs(const GlPipeline& pipeline, std::span<const Record> records, std::size_t first, std::size_t count,
-                  std::uint32_t texture) {
+// Records drawn between two flushes. The software rasteriser starts on a
+// frame's primitives only at a flush: flushing while the frame is still
+// being recorded lets its threads draw the first part as the rest is set up.
+constexpr std::size_t kRecordsPerFlush = 4096;
+
+// Draws [first, first + count) in runs of one variant, in order, through
+// `draw(first, count, variant)`.
+template <typename Record, typename Draw>
+void draw_in_runs(std::span<const Record> records, std::size_t first, std::size_t count, Draw draw) {
   std::size_t start = first;
   const std::size_t end = first + count;
   while (start < end) {
     const std::size_t run = variant(records[start]);
     std::size_t stop = start + 1;
     while (stop < end && variant(records[stop]) == run) ++stop;
-    pipeline.draw(start, stop - start, texture, run);
+    draw(start, stop - start, run);
     start = stop;
   }
 }
@@ -269,6 +275,7 @@ xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transp
 xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
   for (int d = 0; d < 4; ++d) glEnable(GLenum(GL_CLIP_DISTANCE0 + d));
   glBindVertexArray(m_vertex_array);
+  m_unflushed_records = 0;
   auto upload = [&](PrimitiveKind kind, const auto& list) -> xstd::Result<void> {
     const int index = m_pipeline_of_kind[std::size_t(kind)];
     if (index < 0 || list.empty()) return xstd::ok();
@@ -300,16 +307,34 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
     }
     const std::uint32_t texture = batch->texture_id ? m_atlas->texture_view(*batch->texture_id).texture : 0;
     const GlPipeline& drawing = m_pipelines[std::size_t(index)];
+    auto draw = [&](std::size_t first, std::size_t count, std::size_t run) {
+      draw_paced(drawing, first, count, texture, run);
+    };
     if (batch->kind == PrimitiveKind::Quad)
-      draw_in_runs(drawing, std::span(scene.quads()), batch->start, batch->count, texture);
+      draw_in_runs(std::span(scene.quads()), batch->start, batch->count, draw);
     else if (batch->kind == PrimitiveKind::MonochromeSprite)
-      draw_in_runs(drawing, std::span(scene.monochrome_sprites()), batch->start, batch->count, texture);
+      draw_in_runs(std::span(scene.monochrome_sprites()), batch->start, batch->count, draw);
     else
-      drawing.draw(batch->start, batch->count, texture);
+      draw(batch->start, batch->count, 0);
   }
   glBindVertexArray(0);
   for (int d = 0; d < 4; ++d) glDisable(GLenum(GL_CLIP_DISTANCE0 + d));
   return xstd::ok();
+}
+
+void GlRenderer::draw_paced(const GlPipeline& pipeline, std::size_t first, std::size_t count, std::uint32_t texture,
+                            std::size_t variant) {
+  while (count > 0) {
+    const std::size_t piece = std::min(count, kRecordsPerFlush - m_unflushed_records);
+    pipeline.draw(first, piece, texture, variant);
+    first += piece;
+    count -= piece;
+    m_unflushed_records += piece;
+    if (m_unflushed_records == kRecordsPerFlush) {
+      glFlush();
+      m_unflushed_records = 0;
+    }
+  }
 }
 
 xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> paths) {
