@@ -110,18 +110,20 @@ void GlPipeline::release() {
   m_texture = m_buffer = 0;
 }
 
-xstd::Result<void> GlPipeline::upload(const void* records, std::size_t count) {
+xstd::Result<void> GlPipeline::upload(const void* records, std::size_t count, bool buffer_idle) {
   if (count == 0) return xstd::ok();
   if (std::int64_t(count) > m_max_texels / std::int64_t(m_stride / 4))
     return xstd::error(fmt::format("{} records of {} exceed the texture buffer size", count, m_label));
+  bool grew = false;
   if (m_capacity < count) {
     const std::size_t grown = grown_capacity(count);
     XLOG_DEBUG(kTarget, "Updating {} buffer size from {} to {}", m_label, m_capacity, grown);
     m_capacity = grown;
+    grew = true;
   }
   glBindBuffer(GL_TEXTURE_BUFFER, m_buffer);
   // Orphaning: the driver hands out fresh storage while earlier draws read the old.
-  glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(m_stride * m_capacity), nullptr, GL_STREAM_DRAW);
+  if (grew || !buffer_idle) glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(m_stride * m_capacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_TEXTURE_BUFFER, 0, GLsizeiptr(m_stride * count), records);
   glBindBuffer(GL_TEXTURE_BUFFER, 0);
   return xstd::ok();

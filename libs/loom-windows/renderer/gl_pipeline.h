@@ -35,8 +35,10 @@ class GlPipeline {
 
   // Grows to the smallest power of two holding `count` records (logged),
   // orphans the buffer and writes them. More words than a texture buffer
-  // holds is an error.
-  xstd::Result<void> upload(const void* records, std::size_t count);
+  // holds is an error. `buffer_idle`: no draw that may still be running
+  // reads the buffer, so it is written in place (a software driver clears
+  // every fresh allocation, megabytes per frame).
+  xstd::Result<void> upload(const void* records, std::size_t count, bool buffer_idle = false);
   // Binds the program, its instances, blend state and the 2D texture
   // sprites sample (unit 0), and draws `count` records from record `first`
   // as two triangles each, through the quad index list, which the bound

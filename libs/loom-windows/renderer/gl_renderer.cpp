@@ -193,6 +193,8 @@ void GlRenderer::release_objects() {
   if (m_global_params) glDeleteBuffers(1, &m_global_params);
   if (m_vertex_array) glDeleteVertexArrays(1, &m_vertex_array);
   if (m_quad_indices) glDeleteBuffers(1, &m_quad_indices);
+  if (m_frame_fence) glDeleteSync(static_cast<GLsync>(m_frame_fence));
+  m_frame_fence = nullptr;
   m_global_params = m_vertex_array = m_quad_indices = 0;
 }
 
@@ -269,17 +271,28 @@ xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transp
                        scene.subpixel_sprites().size(), scene.polychrome_sprites().size(), scene.surfaces().size());
   });
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (m_frame_fence) glDeleteSync(static_cast<GLsync>(m_frame_fence));
+  m_frame_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   return drawn;
+}
+
+bool GlRenderer::last_frame_done() const {
+  if (!m_frame_fence) return true;
+  const GLenum status = glClientWaitSync(static_cast<GLsync>(m_frame_fence), 0, 0);
+  return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED;
 }
 
 xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
   for (int d = 0; d < 4; ++d) glEnable(GLenum(GL_CLIP_DISTANCE0 + d));
   glBindVertexArray(m_vertex_array);
   m_unflushed_records = 0;
+  // These buffers are written once a frame: with the last frame's draws
+  // done, none of them is read any more.
+  const bool idle = last_frame_done();
   auto upload = [&](PrimitiveKind kind, const auto& list) -> xstd::Result<void> {
     const int index = m_pipeline_of_kind[std::size_t(kind)];
     if (index < 0 || list.empty()) return xstd::ok();
-    return m_pipelines[std::size_t(index)].upload(list.data(), list.size());
+    return m_pipelines[std::size_t(index)].upload(list.data(), list.size(), idle);
   };
   TRY(upload(PrimitiveKind::Shadow, scene.shadows()));
   TRY(upload(PrimitiveKind::Quad, scene.quads()));

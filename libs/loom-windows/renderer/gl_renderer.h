@@ -53,6 +53,8 @@ class GlRenderer {
   xstd::Result<void> build_objects();
   void release_objects();
   xstd::Result<void> draw_batches(const loom::scene::Scene& scene);
+  // Whether every command before the last frame's end has run.
+  bool last_frame_done() const;
   // Draws records through `pipeline`, flushing every so many records.
   void draw_paced(const GlPipeline& pipeline, std::size_t first, std::size_t count, std::uint32_t texture,
                   std::size_t variant);
@@ -75,6 +77,7 @@ class GlRenderer {
   std::uint32_t m_vertex_array { 0 };
   std::uint32_t m_quad_indices { 0 };
   std::size_t m_unflushed_records { 0 };
+  void* m_frame_fence { nullptr };  // GLsync after the last frame's commands
   bool m_skip_draws { false };
 };
 

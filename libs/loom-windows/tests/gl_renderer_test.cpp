@@ -135,6 +135,25 @@ TEST(GlRenderer, ARunLongerThanOneIndexedDrawIsDrawnWhole) {
   EXPECT_EQ(pixel(px, 16, 1, 0), (std::array<int, 4> {255, 0, 0, 255}));
 }
 
+// Once a frame is done its instance buffers are written in place: the next
+// frame shows only its own records, not the last frame's.
+TEST(GlRenderer, EachFrameShowsOnlyItsOwnRecords) {
+  auto renderer = make_renderer(16, 16);
+  Scene first;
+  first.insert_primitive(solid_quad(box(2, 2, 4, 4), {0, 1, 0.5f, 1}));
+  first.insert_primitive(solid_quad(box(10, 10, 4, 4), {0, 1, 0.5f, 1}));
+  first.finish();
+  ASSERT_TRUE(renderer->draw(first, false).ok());
+  EXPECT_EQ(pixel(renderer->frame_target()->read_pixels(), 16, 11, 11), (std::array<int, 4> {255, 0, 0, 255}));
+  Scene second;
+  second.insert_primitive(solid_quad(box(2, 2, 4, 4), {0.6667f, 1, 0.5f, 1}));
+  second.finish();
+  ASSERT_TRUE(renderer->draw(second, false).ok());
+  const auto px = renderer->frame_target()->read_pixels();
+  EXPECT_EQ(pixel(px, 16, 3, 3), (std::array<int, 4> {0, 0, 255, 255}));
+  EXPECT_EQ(pixel(px, 16, 11, 11), (std::array<int, 4> {255, 255, 255, 255}));
+}
+
 TEST(GlRenderer, NanBoundsAreSkippedCleanly) {
   auto renderer = make_renderer(8, 8);
   Scene scene;
