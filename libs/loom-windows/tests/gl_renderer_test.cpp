@@ -112,8 +112,9 @@ TEST(GlRenderer, GrowthToAPowerOfTwoIsLogged) {
   EXPECT_EQ(renderer->pipeline(loom::scene::PrimitiveKind::Quad).capacity(), 128u);
 }
 
-// A run longer than one indexed draw goes out in pieces, each from its own
-// first record: the last quads drawn on each pixel are the run's last.
+// A run longer than one indexed draw (and than the records between two
+// flushes) goes out in pieces, each from its own first record: the last
+// quads drawn on each pixel are the run's last.
 TEST(GlRenderer, ARunLongerThanOneIndexedDrawIsDrawnWhole) {
   auto renderer = make_renderer(16, 16);
   Scene scene;
@@ -128,8 +129,8 @@ TEST(GlRenderer, ARunLongerThanOneIndexedDrawIsDrawnWhole) {
   ASSERT_EQ(scene.quads().size(), count);
   ASSERT_TRUE(renderer->draw(scene, false).ok());
   const auto px = renderer->frame_target()->read_pixels();
-  // Record 16384 is pixel (0, 0), the first of the second piece; 16383 ends
-  // the first piece at (15, 15).
+  // Record 16384, past the first indexed draw's worth, is pixel (0, 0);
+  // 16383 is (15, 15).
   EXPECT_EQ(pixel(px, 16, 0, 0), (std::array<int, 4> {0, 255, 0, 255}));
   EXPECT_EQ(pixel(px, 16, 15, 15), (std::array<int, 4> {0, 0, 255, 255}));
   EXPECT_EQ(pixel(px, 16, 1, 0), (std::array<int, 4> {255, 0, 0, 255}));
