@@ -152,8 +152,11 @@ void BM_GlyphsOnly(benchmark::State& state) { draw_part(state, false); }
 BENCHMARK(BM_QuadsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GlyphsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The uploads of the same lists into pipelines of their own.
+// The uploads of the same lists into pipelines of their own: in place, as
+// the renderer writes them once the last frame is done (argument 1), or
+// into orphaned storage, as while it may still run (0).
 void BM_UploadOnly(benchmark::State& state) {
+  const bool in_place = state.range(0) == 1;
   Frame& f = frame();
   const std::int64_t texels = f.devices->limits().max_texture_buffer_size;
   namespace shaders = loom_windows::renderer::shaders;
@@ -165,13 +168,13 @@ void BM_UploadOnly(benchmark::State& state) {
                                   loom_windows::renderer::Blend::Standard, texels)
                     .value();
   timed(state, [&] {
-    (void)quads.upload(f.scene.quads().data(), f.scene.quads().size());
-    (void)glyphs.upload(f.scene.monochrome_sprites().data(), f.scene.monochrome_sprites().size());
+    (void)quads.upload(f.scene.quads().data(), f.scene.quads().size(), in_place);
+    (void)glyphs.upload(f.scene.monochrome_sprites().data(), f.scene.monochrome_sprites().size(), in_place);
     glFinish();
   });
   state.counters["MiB"] =
       double(f.scene.quads().size() * 560 + f.scene.monochrome_sprites().size() * 148) / (1 << 20);
 }
-BENCHMARK(BM_UploadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
