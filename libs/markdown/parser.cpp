@@ -1,7 +1,9 @@
 #include "markdown/parser.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,9 +102,9 @@ class Emitter {
   void start(const Tag& tag, const Block& b) { push(EventKind::Start, &tag, { b.start, b.end }); }
   void end(const Tag& tag, const Block& b) { push(EventKind::End, &tag, { b.start, b.end }); }
 
-  // Containers whose Start carries data get a tag of their own, which their
-  // End must point at too; the others share the plain tag of their kind, so
-  // deep nesting keeps nothing per level here.
+  // Containers whose Start carries data need a tag that holds it (equal
+  // ones share it, except footnote definitions: one per label); the others
+  // take the plain tag of their kind. End events point at the same tag.
   static bool has_own_tag(const Block& b) {
     return alert_of(b).has_value() || (b.kind == BlockKind::List && b.ordered) ||
            b.kind == BlockKind::FootnoteDefinition;
@@ -123,15 +125,25 @@ class Emitter {
     const Block& b = block(index);
     if (!has_own_tag(b)) return plain_container_tag(b.kind);
     switch (b.kind) {
+      // Quotes of one alert kind, and ordered lists of one first number,
+      // share a tag: nesting them deeply keeps no tag per level.
       case BlockKind::BlockQuote: {
-        Tag& tag = m_out.new_tag(TagKind::BlockQuote);
-        tag.alert = alert_of(b);
-        return tag;
+        const Tag*& shared = m_alert_tags[static_cast<std::size_t>(*alert_of(b))];
+        if (!shared) {
+          Tag& tag = m_out.new_tag(TagKind::BlockQuote);
+          tag.alert = alert_of(b);
+          shared = &tag;
+        }
+        return *shared;
       }
       case BlockKind::List: {
-        Tag& tag = m_out.new_tag(TagKind::List);
-        tag.list_start = b.aux;
-        return tag;
+        const Tag*& shared = m_list_tags[b.aux];
+        if (!shared) {
+          Tag& tag = m_out.new_tag(TagKind::List);
+          tag.list_start = b.aux;
+          shared = &tag;
+        }
+        return *shared;
       }
       default: {
         Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
@@ -152,7 +164,7 @@ class Emitter {
       case BlockKind::DefinitionList:
       case BlockKind::Definition: {
         const Tag& tag = container_tag(index);
-        if (has_own_tag(b)) m_open_tags.push_back(&tag);
+        if (b.kind == BlockKind::FootnoteDefinition) m_open_footnotes.push_back(&tag);
         start(tag, b);
         return true;
       }
@@ -177,11 +189,12 @@ class Emitter {
 
   void leave(std::uint32_t index) {
     const Block& b = block(index);
-    const Tag* tag = &plain_container_tag(b.kind);
-    if (has_own_tag(b)) {
-      tag = m_open_tags.back();
-      m_open_tags.pop_back();
+    if (b.kind != BlockKind::FootnoteDefinition) {
+      end(container_tag(index), b);  // the shared tag its start had
+      return;
     }
+    const Tag* tag = m_open_footnotes.back();
+    m_open_footnotes.pop_back();
     end(*tag, b);
   }
 
@@ -405,8 +418,10 @@ class Emitter {
   detail::EventsBuilder& m_out;
   xinline::InlineParser m_inline;
   std::uint32_t m_node { m_tree.blocks[0].first_child };
-  // The own tags of the open containers (see has_own_tag).
-  std::vector<const Tag*> m_open_tags;
+  // The tags of the open footnote definitions, one per label.
+  std::vector<const Tag*> m_open_footnotes;
+  std::array<const Tag*, 5> m_alert_tags {};
+  std::unordered_map<std::uint32_t, const Tag*> m_list_tags;
   std::vector<xinline::Segment> m_segments;
   std::vector<std::pair<std::size_t, std::size_t>> m_cells;
   HeadingAttributes m_attributes;
