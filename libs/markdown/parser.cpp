@@ -200,6 +200,7 @@ class Emitter {
 
   void inline_lines(const Block& b, std::size_t skip_first = 0) {
     m_segments.clear();
+    m_segments.reserve(b.line_count);  // exactly: a leaf of many lines must not double it
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
       std::size_t s = line.start;
@@ -262,6 +263,7 @@ class Emitter {
     Tag& tag = m_out.new_tag(TagKind::Heading);
     tag.heading_level = b.level;
     m_segments.clear();
+    m_segments.reserve(b.line_count);
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
       m_segments.push_back({ line.start, line.end });

@@ -258,7 +258,13 @@ struct InlineParser::State {
       single_piece = true;
       return;
     }
+    // Sized exactly up front: doubling would hold up to three times the
+    // content while a long leaf of many pieces is copied.
+    std::size_t size = count - 1;
+    for (std::size_t i = 0; i < count; ++i) size += segs[i].end - segs[i].start;
     storage.clear();
+    storage.reserve(size);
+    pieces.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
       pieces.push_back({ static_cast<std::uint32_t>(storage.size()), segs[i].start });
       storage.append(src.substr(segs[i].start, segs[i].end - segs[i].start));
