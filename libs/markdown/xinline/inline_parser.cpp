@@ -184,6 +184,8 @@ struct InlineParser::State {
   detail::EventsBuilder& out;
   std::array<bool, 256> special {};
   bool wide_skip { false };
+  // The plain tags, one per kind in kind order, looked up once.
+  const Tag* plain_tags { &Tag::plain(static_cast<TagKind>(0)) };
 
   std::string_view buf;
   std::string storage;
@@ -1008,7 +1010,7 @@ struct InlineParser::State {
       const LinkRecord& link = links[e.aux];
       push(events, EventKind::Start, link.tag, to_src_range(link.start, link.end));
     } else {
-      push(events, EventKind::Start, &Tag::plain(e.kind), to_src_range(e.pos, e.aux));
+      push(events, EventKind::Start, &plain_tags[static_cast<std::size_t>(e.kind)], to_src_range(e.pos, e.aux));
     }
   }
 
@@ -1077,7 +1079,7 @@ struct InlineParser::State {
       } else {
         const Edge& e = opens[open_elements.back()];
         open_elements.pop_back();
-        push(events, EventKind::End, &Tag::plain(e.kind), to_src_range(e.pos, e.aux));
+        push(events, EventKind::End, &plain_tags[static_cast<std::size_t>(e.kind)], to_src_range(e.pos, e.aux));
         text_at = e.aux;
         next_close = close_pos();
       }
