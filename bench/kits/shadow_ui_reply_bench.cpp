@@ -2,7 +2,8 @@
 // rich text on the bundled fonts: the first frame of the whole reply
 // (conversion, the kit's builders, code blocks highlighted, layout and
 // paint), and the frame after one more token arrives at its end.
-// Target: the redraw after one appended token under 8 ms.
+// Target: the redraw after one appended token under 8 ms. The headless
+// rich text without a kit runs the same steps for comparison.
 
 #include <benchmark/benchmark.h>
 
@@ -76,16 +77,19 @@ struct KitReplyWindow {
     *build = nullptr;
     host = {};
   }
-  void show(xstd::SharedString text) {
-    *build = [text](loom::window::Window&, loom::app::App&) {
+  void show(xstd::SharedString text, bool kit = true) {
+    *build = [text, kit](loom::window::Window&, loom::app::App&) {
+      auto reply = kit ? shadow_ui::components::rich_text::RichText::make(loom::element::ElementId::name("reply"), text)
+                             .into_element()
+                       : headless::components::rich_text::rich_text::RichText(loom::element::ElementId::name("reply"), text)
+                             .into_element();
       return loom::components::div()
           .style([](loom::style::StyleRefinement& s) {
             s.display = loom::style::Display::Flex;
             s.flex_direction = loom::style::FlexDirection::Column;
             s.size.width = loom::geometry::Length(loom::geometry::px(800));
           })
-          .child(shadow_ui::components::rich_text::RichText::make(loom::element::ElementId::name("reply"), text)
-                     .into_element())
+          .child(std::move(reply))
           .into_element();
     };
     cx.update([&](loom::app::App& app) { app.notify(host.entity_id()); });
@@ -109,15 +113,18 @@ BENCHMARK(BM_ShadowUIReplyFirstFrame)->Unit(benchmark::kMillisecond)->Iterations
 
 // Each iteration appends one token (a word and its blank) to the last
 // paragraph and draws.
-void BM_ShadowUIReplyRedrawAfterOneToken(benchmark::State& state) {
+void redraw_after_one_token(benchmark::State& state, bool kit) {
   KitReplyWindow window;
   std::string text = reply() + "\n\nThe last paragraph grows";
-  window.show(xstd::SharedString(text));
+  window.show(xstd::SharedString(text), kit);
   for (auto _ : state) {
     text += " token";
-    window.show(xstd::SharedString(text));
+    window.show(xstd::SharedString(text), kit);
   }
 }
+void BM_ShadowUIReplyRedrawAfterOneToken(benchmark::State& state) { redraw_after_one_token(state, true); }
 BENCHMARK(BM_ShadowUIReplyRedrawAfterOneToken)->Unit(benchmark::kMillisecond)->Iterations(40);
+void BM_HeadlessReplyRedrawAfterOneToken(benchmark::State& state) { redraw_after_one_token(state, false); }
+BENCHMARK(BM_HeadlessReplyRedrawAfterOneToken)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "testing/source_dir.h"
 #include "testing/temp_dir.h"
 #include "theme/theme.h"
+#include "xlog/xlog.h"
 
 namespace shadow_ui::components::rich_text {
 namespace {
@@ -226,6 +227,30 @@ TEST(ShadowUIRichText, AReplyWithHeadingsATableAListACodeBlockAndAFileImagePaint
     EXPECT_TRUE(r.named("lucide-icons/copy.svg").has_value()) << name;
     EXPECT_GE(line_extents(scene).size(), 8u) << name;
   }
+}
+
+std::size_t highlight_runs(const xlog::ScopedCapture& capture) {
+  std::size_t n = 0;
+  for (const auto& r : capture.records()) n += r.target == "syntax::syntax_parser";
+  return n;
+}
+
+TEST(ShadowUIRichText, AStreamingReplyHighlightsACodeBlockOnlyWhenItsTextChanges) {
+  const std::string head = "```rust\nfn main() {}\n```\n\n";
+  ReplyWindow r(false, head + "Some");
+  auto show = [&](std::string reply) {
+    xlog::ScopedCapture capture;
+    r.w.draw([reply = xstd::SharedString(std::move(reply))](Window&, App&) {
+      return headless::tests::column(600, RichText::make(ElementId::name("reply"), reply).into_element());
+    });
+    return highlight_runs(capture);
+  };
+  // New text after the block: the source is converted again, the block not highlighted again.
+  EXPECT_EQ(show(head + "Some more"), 0u);
+  EXPECT_EQ(show(head + "Some more words"), 0u);
+  // The block itself changed: highlighted again.
+  EXPECT_GT(show("```rust\nfn main() { 1 }\n```\n\nSome more words"), 0u);
+  EXPECT_TRUE(r.named("lucide-icons/copy.svg").has_value());
 }
 
 TEST(ShadowUIRichText, TheBuildersFollowTheSchemeOfTheCurrentMode) {

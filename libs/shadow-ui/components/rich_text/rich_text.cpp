@@ -62,7 +62,9 @@ loom::element::AnyElement formula_source(std::string_view source) {
 
 }  // namespace
 
-hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t) {
+hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t) { return shadow_ui_rich_text_builders(t, nullptr); }
+
+hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t, std::shared_ptr<CodeBlockCells> cells) {
   const auto& muted = t.polychromy().muted_scale;
   auto look = std::make_shared<const Look>(Look {ks::hsla(muted.step(3)), ks::hsla(muted.step(6)),
                                                  t.radius_step3(theme::RadiusKind::ThemeDefault, 0), t.space[1],
@@ -94,8 +96,9 @@ hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t) {
     });
   };
   // The block is made at layout, where its render needs the window.
-  b.code_block = [](const hrt::CodeBlockTag& tag, std::string_view code, loom::element::AnyElement) {
-    return RichTextComponent(tag, xstd::SharedString(std::string(code))).into_element();
+  b.code_block = [cells = std::move(cells)](const hrt::CodeBlockTag& tag, std::string_view code,
+                                             loom::element::AnyElement) {
+    return RichTextComponent(tag, xstd::SharedString(std::string(code)), cells).into_element();
   };
   b.link_text_style = typography::shadow_ui_link(typography::Link {}, t);
   b.inline_code_text_style = loom::style::TextStyleRefinement {};
@@ -182,13 +185,18 @@ RichText RichText::make(loom::element::ElementId id, xstd::SharedString text) {
 
 loom::element::AnyElement RichText::into_element() && { return loom::element::make_element(std::move(*this)); }
 
-std::optional<loom::element::ElementId> RichText::id() const {
-  return loom::element::ElementId::name("shadow_ui::components::rich_text::rich_text::rich_text::RichText");
-}
+// The inner element's own id: its state stays apart from another reply's.
+std::optional<loom::element::ElementId> RichText::id() const { return inner.id(); }
 
 std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  hrt::RichText styled = std::move(inner).builders(shadow_ui_rich_text_builders(app.global<Theme>()));
+    const std::optional<loom::element::GlobalElementId>& gid, loom::window::Window& window, loom::app::App& app) {
+  auto cells = window.with_element_state<std::shared_ptr<CodeBlockCells>>(
+      *gid, [](std::optional<std::shared_ptr<CodeBlockCells>> kept, loom::window::Window&) {
+        auto c = kept && *kept ? std::move(*kept) : std::make_shared<CodeBlockCells>();
+        c->next_frame();
+        return std::pair(c, c);
+      });
+  hrt::RichText styled = std::move(inner).builders(shadow_ui_rich_text_builders(app.global<Theme>(), std::move(cells)));
   return layout_child(std::move(styled).into_element(), window, app);
 }
 

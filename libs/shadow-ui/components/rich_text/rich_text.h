@@ -9,6 +9,7 @@
 // The application may also install the builders on its own rich text
 // element with shadow_ui_rich_text_builders.
 
+#include <memory>
 #include <optional>
 
 #include "headless/components/rich_text/rich_text/rich_text.h"
@@ -27,6 +28,11 @@ namespace hrt = headless::components::rich_text::rich_text;
 // head row, code blocks (see code_block.h), images of 200 to 400 px, the
 // link style, and the math formulas' source.
 hrt::RichTextBuilders shadow_ui_rich_text_builders(const theme::Theme& theme);
+
+struct CodeBlockCells;
+// The same, with code blocks that take over the highlighting of the code
+// block at their place in the last frame (kept by the caller in `cells`).
+hrt::RichTextBuilders shadow_ui_rich_text_builders(const theme::Theme& theme, std::shared_ptr<CodeBlockCells> cells);
 
 class RichText : public loom::components::DelegatingElement {
  public:
