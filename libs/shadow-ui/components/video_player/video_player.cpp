@@ -4,6 +4,7 @@
 #include "loom/app/app.h"
 #include "lucide-icons/lucide_icon.h"
 #include "shadow-ui/components/button/button.h"
+#include "shadow-ui/components/icon/icon.h"
 
 namespace shadow_ui::components::video_player {
 
@@ -18,7 +19,7 @@ HeadlessButton control(loom::element::ElementId id, lucide_icons::LucideIcon ico
   auto b = HeadlessButton::make(std::move(id));
   b.size = headless::components::button::ButtonSize::Size4;
   b.icon_only = true;
-  b.children.push_back(ks::icon_box(lucide_icons::lucide_icon_asset_path(icon), button::kIconSide).into_element());
+  b.children.push_back(icon::lucide_icon(icon, button::kIconSide).into_element());
   b.base->base_style->glass_type = loom::style::GlassType::Frosted;
   loom::style::push_modifier(b.base_modifiers, ks::refining_in_place([&](loom::style::StyleRefinement& r) {
                                r = button::shadow_ui_button_layout_style(std::move(r), b, t);
