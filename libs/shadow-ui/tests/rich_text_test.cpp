@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "headless/tests/rich_text_window.h"
+#include "loom/tests/image_fixtures.h"
 #include "loom/app/app.h"
 #include "syntax/syntax_manager.h"
 #include "testing/source_dir.h"
@@ -251,6 +253,29 @@ TEST(ShadowUIRichText, AStreamingReplyHighlightsACodeBlockOnlyWhenItsTextChanges
   // The block itself changed: highlighted again.
   EXPECT_GT(show("```rust\nfn main() { 1 }\n```\n\nSome more words"), 0u);
   EXPECT_TRUE(r.named("lucide-icons/copy.svg").has_value());
+}
+
+TEST(ShadowUIRichText, ALongCodeLineWrapsAtTheBodysWidthThoughTheBlockDoesNotWrap) {
+  std::string line;
+  for (int i = 0; i < 40; ++i) line += "word" + std::to_string(i) + " ";
+  ReplyWindow r(false, "```\n" + line + "\n```\n");
+  // The header's label, then the one code line over several rows.
+  EXPECT_GE(line_extents(r.scene()).size(), 4u);
+}
+
+TEST(ShadowUIRichText, AWideImageIsHeldToFourHundredPixelsKeepingItsShape) {
+  testing_support::TempDir dir;
+  const auto wide = dir / "wide.bmp";
+  {
+    const auto bytes = loom::tests::bmp24(loom::tests::rgba_picture(800, 40, true), 800, 40);
+    std::ofstream(wide, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ReplyWindow r(false, "![wide](file://" + wide.string() + ")\n");
+  ASSERT_EQ(r.scene().polychrome_sprites().size(), 1u);
+  const auto& b = r.scene().polychrome_sprites().front().bounds;
+  EXPECT_FLOAT_EQ(b.size.width.value, 400);
+  EXPECT_FLOAT_EQ(b.size.height.value, 20);
+  EXPECT_FLOAT_EQ(b.origin.x.value, 0);
 }
 
 TEST(ShadowUIRichText, TheBuildersFollowTheSchemeOfTheCurrentMode) {

@@ -48,6 +48,10 @@ loom::image::ImageSource rich_text_image_source(const xstd::SharedString& url) {
 loom::components::Div rich_text_image(const xstd::SharedString& url, float radius) {
   loom::components::Img img(rich_text_image_source(url));
   ks::set_corner_radii(*img.interactivity.base_style, radius);
+  // A picture wider than the box shrinks into it and keeps its shape
+  // (it would otherwise overflow the 400 px at its own width).
+  img.interactivity.base_style->max_size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
+  img.fit = loom::components::ObjectFit::Contain;
   auto box = loom::components::div();
   auto& s = *box.interactivity.base_style;
   s.min_size.width = ks::px_length(200);

@@ -2,7 +2,8 @@
 // The "Shadow UI" rich text image: the image of a markdown or HTML image
 // tag with theme-default step 3 corners, in a box 200 to 400 px wide. A
 // "file://" URL is read on the background executor once per application
-// (read_image_source: regular files only, format from the bytes); a file
+// (read_image_source: regular files only, format from the bytes); a wider
+// picture shrinks into the box keeping its shape; a file
 // that cannot be read, or any failed read, shows the empty image.
 
 #include <cstdint>
