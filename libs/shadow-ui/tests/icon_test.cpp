@@ -12,6 +12,7 @@
 #include "loom/svg/svg_renderer.h"
 #include "shadow-ui/components/button/button.h"
 #include "shadow-ui/components/checkbox/checkbox.h"
+#include "loom/tests/svg_fixtures.h"
 
 namespace shadow_ui::components::icon {
 namespace {
@@ -49,7 +50,9 @@ std::optional<loom::style::Hsla> painted_icon(kit_scene::KitWindow& w, const std
 }
 
 void use_icon_assets(kit_scene::KitWindow& w) {
-  w.t.cx.update([](App& app) { app.set_svg_renderer(loom::svg::SvgRenderer(std::make_shared<IconAssets>())); });
+  // Pinned fonts, so that nothing depends on the machine's.
+  static const loom::tests::PinnedSvgFonts fonts;
+  w.t.cx.update([](App& app) { app.set_svg_renderer(fonts.renderer(std::make_shared<IconAssets>())); });
   w.frame();
 }
 
