@@ -10,20 +10,17 @@
 #include <memory>
 #include <string>
 
+#include "bench_window.h"
 #include "chat_corpus.h"
-#include "loom-windows/text/ft_text_system.h"
-#include "loom/components/any_view_render.h"
-#include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "headless/components/rich_text/rich_text/rich_text.h"
 #include "shadow-ui/components/rich_text/rich_text.h"
 #include "syntax/syntax_manager.h"
-#include "testing/pinned_fonts.h"
 #include "theme/theme.h"
 
 namespace {
 
-using Build = std::function<loom::element::AnyElement(loom::window::Window&, loom::app::App&)>;
+using rich_text_bench::BenchWindow;
+using rich_text_bench::column;
 
 const std::string& reply() {
   static const std::string text = markdown_bench::chat_corpus(400u << 10);
@@ -35,65 +32,23 @@ const syntax::SyntaxManager& syntax_manager() {
   return m;
 }
 
-struct Host {
-  std::shared_ptr<Build> build;
-  loom::element::AnyElement render(loom::window::Window& w, loom::app::App& app) { return (*build)(w, app); }
-};
-
-// An 800 px wide window on the bundled fonts with the Shadow UI Theme.
+// The bench window with the Shadow UI Theme and the code highlighting.
 struct KitReplyWindow {
-  testing_support::PinnedFonts fonts {QUORVEL_SOURCE_DIR};
-  loom::platform::TestAppContext cx;
-  loom::window::AnyWindowHandle handle;
-  std::shared_ptr<Build> build = std::make_shared<Build>([](loom::window::Window&, loom::app::App&) {
-    return loom::components::empty();
-  });
-  loom::entity::Entity<Host> host;
+  BenchWindow window;
 
   KitReplyWindow() {
-    cx.platform().set_text_system(
-        loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
-    loom::window::WindowBuilder builder;
-    builder.build_root_view = [](loom::window::Window&, loom::app::App&) -> loom::window::Window::Renderer {
-      return {};
-    };
-    handle = cx.update([&](loom::app::App& app) { return app.open_window(std::move(builder)).value(); });
-    cx.update([&](loom::app::App& app) {
+    window.cx.update([](loom::app::App& app) {
       app.set_global(theme::Theme::create(static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI), std::nullopt,
                                           std::nullopt));
       app.set_global(syntax_manager());
-      host = app.new_entity<Host>([&](loom::app::Context<Host>&) { return Host {build}; });
     });
-    auto view = loom::components::AnyView::from(host);
-    cx.update([&](loom::app::App& app) {
-      app.update_window(handle, [&](loom::window::Window& w, loom::app::App&) {
-           w.set_root([view](loom::window::Window&, loom::app::App&) { return view.into_element(); });
-           w.request_redraw();
-         })
-          .value();
-    });
-  }
-  ~KitReplyWindow() {
-    *build = nullptr;
-    host = {};
   }
   void show(xstd::SharedString text, bool kit = true) {
-    *build = [text, kit](loom::window::Window&, loom::app::App&) {
-      auto reply = kit ? shadow_ui::components::rich_text::RichText::make(loom::element::ElementId::name("reply"), text)
-                             .into_element()
-                       : headless::components::rich_text::rich_text::RichText(loom::element::ElementId::name("reply"), text)
-                             .into_element();
-      return loom::components::div()
-          .style([](loom::style::StyleRefinement& s) {
-            s.display = loom::style::Display::Flex;
-            s.flex_direction = loom::style::FlexDirection::Column;
-            s.size.width = loom::geometry::Length(loom::geometry::px(800));
-          })
-          .child(std::move(reply))
-          .into_element();
-    };
-    cx.update([&](loom::app::App& app) { app.notify(host.entity_id()); });
-    cx.platform().window(handle)->simulate_frame();
+    window.draw([text, kit](loom::window::Window&, loom::app::App&) {
+      const auto id = loom::element::ElementId::name("reply");
+      return column(kit ? shadow_ui::components::rich_text::RichText::make(id, text).into_element()
+                        : headless::components::rich_text::rich_text::RichText(id, text).into_element());
+    });
   }
 };
 
