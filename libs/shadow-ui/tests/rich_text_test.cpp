@@ -12,6 +12,8 @@
 #include "headless/tests/rich_text_window.h"
 #include "loom/tests/image_fixtures.h"
 #include "loom/app/app.h"
+#include "loom/tests/view_fixture.h"
+#include "shadow-ui/components/rich_text/rich_text_component.h"
 #include "syntax/syntax_manager.h"
 #include "testing/source_dir.h"
 #include "testing/temp_dir.h"
@@ -288,6 +290,33 @@ TEST(ShadowUIRichText, TheBuildersFollowTheSchemeOfTheCurrentMode) {
   EXPECT_EQ(quote_color(light), style_color(light.polychromy().muted_scale.step(6)));
   EXPECT_EQ(quote_color(dark), style_color(dark.polychromy().muted_scale.step(6)));
   EXPECT_NE(quote_color(light), quote_color(dark));
+}
+
+TEST(ShadowUIRichTextDeathTest, AMissingThemeStops) {
+  EXPECT_DEATH(
+      {
+        loom::tests::ViewWindow t([](Window&, App&) {
+          return RichText::make(ElementId::name("reply"), xstd::SharedString("text")).into_element();
+        });
+        t.frame();
+      },
+      "no global of type theme::Theme exists");
+}
+
+TEST(ShadowUIRichTextDeathTest, ABlockLaidOutTwiceStops) {
+  EXPECT_DEATH(
+      {
+        loom::tests::ViewWindow t([](Window& w, App& app) {
+          app.set_global(shadow_theme(false));
+          app.set_global(syntax::SyntaxManager {});
+          RichTextComponent block(headless::components::rich_text::rich_text::CodeBlockTag {}, xstd::SharedString("x"));
+          (void)block.request_layout(std::nullopt, w, app);
+          (void)block.request_layout(std::nullopt, w, app);
+          return loom::components::div().into_element();
+        });
+        t.frame();
+      },
+      "must call request_layout only once");
 }
 
 }  // namespace
