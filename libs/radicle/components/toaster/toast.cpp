@@ -4,6 +4,7 @@
 #include "headless/components/toast_frame.h"
 #include "loom/app/app.h"
 #include "radicle/components/button/button.h"
+#include "radicle/components/icon/icon.h"
 
 namespace radicle::components::toaster {
 
@@ -29,6 +30,9 @@ void radicle_toast_styles(headless::components::toaster::ToastState& toast, cons
         auto b = headless::components::toast_close_button(
             loom::element::ElementId::code_location(), radix_icons::radix_icon_asset_path(radix_icons::RadixIcon::Cross2),
             button::kIconSide);
+        // The radix cross drawn as the kit draws its icons.
+        b.children = {};
+        b.children.push_back(icon::radicle_icon(radix_icons::RadixIcon::Cross2, button::kIconSide));
         return button::radicle_button_styles(std::move(b), app.global<theme::Theme>());
       });
 }
