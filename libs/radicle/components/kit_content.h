@@ -8,8 +8,10 @@
 //   struct DialogContent : KitContent<hc::dialog::DialogContent> { ... };
 //   auto kit = new_kit_content<DialogContent>(headless, app);
 
+#include <cstdint>
 #include <utility>
 
+#include "headless/components/popover/popover_content.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view.h"
 
@@ -32,6 +34,25 @@ loom::entity::Entity<Self> new_kit_content(loom::entity::Entity<Headless> conten
     });
     std::forward<Init>(init)(self);
     return self;
+  });
+}
+
+// A kit popover content: its size byte and the headless content's shared
+// record, which the popover root reads.
+template <class Headless>
+struct PopoverKitContent : KitContent<Headless> {
+  std::uint8_t size { 0 };
+  headless::components::popover::PopoverContentStateRc popover;
+  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
+};
+
+template <class Self, class Headless>
+loom::entity::Entity<Self> new_popover_kit_content(loom::entity::Entity<Headless> content,
+                                                   headless::components::popover::PopoverContentStateRc popover,
+                                                   std::uint8_t size, loom::app::App& app) {
+  return new_kit_content<Self>(std::move(content), app, [&](Self& self) {
+    self.size = size;
+    self.popover = std::move(popover);
   });
 }
 

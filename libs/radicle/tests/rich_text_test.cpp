@@ -13,6 +13,7 @@
 #include "radicle/components/rich_text/rich_text_component.h"
 #include "syntax/syntax_manager.h"
 #include "testing/temp_dir.h"
+#include "xlog/xlog.h"
 
 namespace radicle::components::rich_text {
 namespace {
@@ -76,6 +77,8 @@ struct KitRichTextWindow {
       w.frame();
     }
   }
+  // Draws `source` again in the same element.
+  void redraw(std::string source) { show(std::move(source)); }
   // The kit's builders with the boxes they make recorded by name.
   void show_named(std::string source, float font_size = 16) {
     w.draw([source = std::move(source), font_size](Window&, App& app) {
@@ -391,6 +394,31 @@ TEST(RadicleRichTextTest, AModeSwitchBetweenFramesRestylesTheReply) {
   const auto dark = head_fill();
   ASSERT_TRUE(dark.has_value());
   EXPECT_NE(*light, *dark);
+}
+
+std::size_t highlight_runs(const xlog::ScopedCapture& capture) {
+  std::size_t n = 0;
+  for (const auto& r : capture.records()) n += r.target == "syntax::syntax_parser" ? 1 : 0;
+  return n;
+}
+
+TEST(RadicleRichTextTest, AStreamingReplyHighlightsOnlyTheCodeBlocksThatChanged) {
+  KitRichTextWindow k(false);
+  xlog::ScopedCapture capture;
+  const std::string code = "```rust\nfn main() {}\n```\n\n```python\nprint(1)\n```\n\n";
+  k.show(code + "Streaming");
+  const std::size_t first = highlight_runs(capture);
+  EXPECT_EQ(first, 2u);
+  // The source changes after the blocks: converted again, nothing re-parsed.
+  k.redraw(code + "Streaming more words");
+  k.redraw(code + "Streaming more words still");
+  EXPECT_EQ(highlight_runs(capture), first);
+  // A changed block is parsed again, the unchanged one is not.
+  k.redraw("```rust\nfn main() { run(); }\n```\n\n```python\nprint(1)\n```\n\nStreaming");
+  EXPECT_EQ(highlight_runs(capture), first + 1);
+  // The carried-over block still paints its highlighted runs.
+  const auto copy = k.named("radix-icons/copy.svg");
+  EXPECT_TRUE(copy.has_value());
 }
 
 }  // namespace

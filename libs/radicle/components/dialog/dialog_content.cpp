@@ -66,10 +66,7 @@ loom::entity::Entity<DialogContent> DialogContent::new_entity(headless::componen
                                                               headless::components::popover::PopoverContentStateRc popover,
                                                               std::uint8_t size, loom::app::App& app) {
   auto content = headless::components::dialog::DialogContent::new_entity(std::move(dialog), popover, app);
-  return new_kit_content<DialogContent>(std::move(content), app, [&](DialogContent& self) {
-    self.size = size;
-    self.popover = std::move(popover);
-  });
+  return new_popover_kit_content<DialogContent>(std::move(content), std::move(popover), size, app);
 }
 
 loom::element::AnyElement DialogContent::render(loom::window::Window&, loom::app::App& app) {

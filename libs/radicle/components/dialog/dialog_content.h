@@ -31,15 +31,12 @@ loom::style::StyleRefinement form_field_name(loom::style::StyleRefinement r, con
 
 // The kit's dialog entity: its size byte and the headless content beside
 // it, which it dresses at each render.
-struct DialogContent : KitContent<headless::components::dialog::DialogContent> {
-  std::uint8_t size { 0 };
-  headless::components::popover::PopoverContentStateRc popover;
+struct DialogContent : PopoverKitContent<headless::components::dialog::DialogContent> {
 
   // Creates the headless content too.
   static loom::entity::Entity<DialogContent> new_entity(headless::components::dialog::DialogStateRc dialog,
                                                         headless::components::popover::PopoverContentStateRc popover,
                                                         std::uint8_t size, loom::app::App& app);
-  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
 

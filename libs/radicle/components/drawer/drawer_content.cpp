@@ -40,10 +40,7 @@ loom::entity::Entity<DrawerContent> DrawerContent::new_entity(headless::componen
                                                               headless::components::popover::PopoverContentStateRc popover,
                                                               std::uint8_t size, loom::app::App& app) {
   auto content = headless::components::drawer::DrawerContent::new_entity(std::move(drawer), popover, app);
-  return new_kit_content<DrawerContent>(std::move(content), app, [&](DrawerContent& self) {
-    self.size = size;
-    self.popover = std::move(popover);
-  });
+  return new_popover_kit_content<DrawerContent>(std::move(content), std::move(popover), size, app);
 }
 
 loom::element::AnyElement DrawerContent::render(loom::window::Window&, loom::app::App& app) {

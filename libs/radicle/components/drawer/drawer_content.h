@@ -25,15 +25,12 @@ loom::style::StyleRefinement radicle_drawer_top_section(loom::style::StyleRefine
 
 // The kit's drawer entity: its size byte and the headless content it
 // dresses at each render (the side is the headless drawer's).
-struct DrawerContent : KitContent<headless::components::drawer::DrawerContent> {
-  std::uint8_t size { 0 };
-  headless::components::popover::PopoverContentStateRc popover;
+struct DrawerContent : PopoverKitContent<headless::components::drawer::DrawerContent> {
 
   // Creates the headless content too.
   static loom::entity::Entity<DrawerContent> new_entity(headless::components::drawer::DrawerStateRc drawer,
                                                         headless::components::popover::PopoverContentStateRc popover,
                                                         std::uint8_t size, loom::app::App& app);
-  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
 

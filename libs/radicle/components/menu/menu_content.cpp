@@ -128,10 +128,7 @@ loom::entity::Entity<MenuContent> MenuContent::new_entity(headless::components::
                                                           headless::components::popover::PopoverContentStateRc popover,
                                                           std::uint8_t size, loom::app::App& app) {
   auto content = headless::components::menu::MenuContent::new_entity(std::move(list), popover, app);
-  return new_kit_content<MenuContent>(std::move(content), app, [&](MenuContent& self) {
-    self.size = size;
-    self.popover = std::move(popover);
-  });
+  return new_popover_kit_content<MenuContent>(std::move(content), std::move(popover), size, app);
 }
 
 loom::element::AnyElement MenuContent::render(loom::window::Window&, loom::app::App& app) {

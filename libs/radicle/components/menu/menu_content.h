@@ -71,15 +71,12 @@ theme::ScaleColor color_byte(std::uint8_t b);
 
 // The kit's menu entity: its size byte (0 to 2) and the headless content
 // it dresses at each render.
-struct MenuContent : KitContent<headless::components::menu::MenuContent> {
-  std::uint8_t size { 0 };
-  headless::components::popover::PopoverContentStateRc popover;
+struct MenuContent : PopoverKitContent<headless::components::menu::MenuContent> {
 
   // Creates the headless content too.
   static loom::entity::Entity<MenuContent> new_entity(headless::components::menu::MenuListStateRc list,
                                                       headless::components::popover::PopoverContentStateRc popover,
                                                       std::uint8_t size, loom::app::App& app);
-  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
 

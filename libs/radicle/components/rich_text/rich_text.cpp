@@ -11,6 +11,38 @@
 
 namespace radicle::components::rich_text {
 
+// A code block as the last frame laid it out.
+struct CodeCell {
+  xstd::SharedString text;
+  std::uint8_t language { 0 };
+  loom::text::SpanLayout layout;
+};
+
+// The code blocks of the last frame and of this one, in document order. A
+// changed source is converted again with new layout cells for its code
+// blocks; an unchanged block takes its highlighted runs over from the last
+// frame's cell instead of being parsed again.
+struct CodeCells {
+  std::vector<CodeCell> previous;
+  std::vector<CodeCell> current;
+
+  xstd::SharedString carry_over(const hrt::CodeBlockTag& tag, std::string_view code, std::uint8_t language) {
+    const std::size_t index = current.size();
+    xstd::SharedString text;
+    if (index < previous.size() && previous[index].language == language && previous[index].text.view() == code) {
+      CodeCell& old = previous[index];
+      text = old.text;
+      if (old.layout && tag.span_layout && old.layout != tag.span_layout && !tag.span_layout->owner_cache.has_value()) {
+        tag.span_layout->owner_cache = std::move(old.layout->owner_cache);
+      }
+    } else {
+      text = xstd::SharedString(code);
+    }
+    current.push_back({ text, language, tag.span_layout });
+    return text;
+  }
+};
+
 namespace {
 namespace ks = headless::components::kit_style;
 using loom::components::Div;
@@ -39,10 +71,11 @@ std::uint8_t language_byte(const std::optional<xstd::SharedString>& name) {
   return static_cast<std::uint8_t>(kind);
 }
 
-loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_view code, const theme::Theme& t) {
+loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_view code, const theme::Theme& t,
+                                     CodeCells* cells) {
   auto block = headless::components::code_block::CodeBlock::make(loom::element::ElementId::code_location());
-  block.text = xstd::SharedString(code);
   block.language = language_byte(tag.syntax_name);
+  block.text = cells ? cells->carry_over(tag, code, block.language) : xstd::SharedString(code);
   // The rich text selects and copies in the tag's layout: the block lays
   // its highlighted text out in the same one.
   block.span_layout = tag.span_layout;
@@ -87,6 +120,11 @@ StyleRefinement radicle_table_cell_style(const hrt::RichTextCellInfo& info, cons
 }
 
 hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, float font_size) {
+  return radicle_rich_text_builders(theme, font_size, nullptr);
+}
+
+hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, float font_size,
+                                                 std::shared_ptr<CodeCells> code_cells) {
   const theme::Theme* t = &theme;
   hrt::RichTextBuilders b;
   b.block_list_container = [] {
@@ -149,8 +187,8 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
     return d;
   };
   b.image = [t](const hrt::ImageTag& tag) { return radicle_rich_text_image(tag, *t); };
-  b.code_block = [t](const hrt::CodeBlockTag& tag, std::string_view code, loom::element::AnyElement) {
-    return code_block(tag, code, *t);
+  b.code_block = [t, code_cells](const hrt::CodeBlockTag& tag, std::string_view code, loom::element::AnyElement) {
+    return code_block(tag, code, *t, code_cells.get());
   };
   b.inline_code_text_style =
       typography::radicle_code_style(typography::CodeVariant::Soft, theme::ColorRole::Muted, theme::ScaleColor::ByRole, theme);
@@ -163,10 +201,20 @@ std::optional<loom::element::ElementId> RichText::id() const { return loom::elem
 loom::element::AnyElement RichText::render(loom::window::Window& window, loom::app::App& app) {
   const theme::Theme& t = app.global<theme::Theme>();
   const float font_size = window.text_style().font_size.to_pixels(window.rem_base_size()).value;
+  // Kept under (the id, "code_cells") from frame to frame.
+  const auto gid = window.push_element_id(loom::element::ElementId::named_child(m_id, "code_cells"));
+  auto cells = window.with_element_state<std::shared_ptr<CodeCells>>(
+      gid, [](std::optional<std::shared_ptr<CodeCells>> kept, loom::window::Window&) {
+        auto cells = kept && *kept ? std::move(*kept) : std::make_shared<CodeCells>();
+        cells->previous = std::move(cells->current);
+        cells->current.clear();
+        return std::pair(cells, cells);
+      });
+  window.pop_element_id();
   hrt::RichText text(m_id, m_text);
   // NOTE: the builders work in place; each returns `text` itself.
   (void)std::move(text)
-      .builders(radicle_rich_text_builders(t, font_size))
+      .builders(radicle_rich_text_builders(t, font_size, std::move(cells)))
       .selection_color(radicle_selection_color(t))
       .selectable(m_selectable);
   if (m_on_link_click) (void)std::move(text).on_link_click(m_on_link_click);

@@ -23,6 +23,11 @@ namespace hrt = headless::components::rich_text::rich_text;
 // The builders for text laid out at `font_size` pixels (the size block
 // quotes measure their border and padding by).
 hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, float font_size);
+struct CodeCells;
+// The same, the code blocks taking their highlighting over from the last
+// frame's blocks in `code_cells` where their text and language are the same.
+hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, float font_size,
+                                                 std::shared_ptr<CodeCells> code_cells);
 
 // Accent a5.
 loom::style::Hsla radicle_selection_color(const theme::Theme& theme);

@@ -76,10 +76,7 @@ loom::entity::Entity<SelectContent> SelectContent::new_entity(headless::componen
                                                               headless::components::popover::PopoverContentStateRc popover,
                                                               std::uint8_t size, loom::app::App& app) {
   auto content = headless::components::select::SelectContent::new_entity(std::move(list), popover, app);
-  return new_kit_content<SelectContent>(std::move(content), app, [&](SelectContent& self) {
-    self.size = size;
-    self.popover = std::move(popover);
-  });
+  return new_popover_kit_content<SelectContent>(std::move(content), std::move(popover), size, app);
 }
 
 loom::element::AnyElement SelectContent::render(loom::window::Window&, loom::app::App& app) {

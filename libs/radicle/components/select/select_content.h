@@ -28,15 +28,12 @@ void radicle_select_content_styles(headless::components::select::SelectListState
 
 // The kit's select entity: its size byte (0 to 2) and the headless content
 // it dresses at each render.
-struct SelectContent : KitContent<headless::components::select::SelectContent> {
-  std::uint8_t size { 0 };
-  headless::components::popover::PopoverContentStateRc popover;
+struct SelectContent : PopoverKitContent<headless::components::select::SelectContent> {
 
   // Creates the headless content too.
   static loom::entity::Entity<SelectContent> new_entity(headless::components::select::SelectListStateRc list,
                                                         headless::components::popover::PopoverContentStateRc popover,
                                                         std::uint8_t size, loom::app::App& app);
-  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
 
