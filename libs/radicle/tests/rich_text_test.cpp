@@ -360,6 +360,37 @@ TEST(RadicleRichTextTest, TheCopyButtonPointsAndCopiesTheBlocksTextAsOneEntry) {
   EXPECT_EQ(*item, loom::platform::ClipboardItem::text("print(1)\nprint(2)"));
 }
 
+TEST(RadicleRichTextTest, EachCopyButtonCopiesItsOwnBlock) {
+  KitRichTextWindow k(false);
+  const Colors c(k.theme());
+  k.show("```\nfirst\n```\n\n```\nsecond\n```\n");
+  std::vector<Bounds> frames;
+  for (const auto& sh : k.scene().shadows()) {
+    if (sh.inset && sh.color == style_color(c.muted_a5)) frames.push_back(sh.element_bounds);
+  }
+  ASSERT_EQ(frames.size(), 2u);
+  // Bounds are recorded by name: the one kept is the last block's.
+  const auto icon = k.named("radix-icons/copy.svg");
+  ASSERT_TRUE(icon.has_value());
+  const float dx = icon->origin.x.value - frames[1].origin.x.value + icon->size.width.value / 2;
+  const float dy = icon->origin.y.value - frames[1].origin.y.value + icon->size.height.value / 2;
+  const char* texts[] = { "first", "second" };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      const float x = frames[i].origin.x.value + dx;
+      const float y = frames[i].origin.y.value + dy;
+      k.w.move_to(x, y);
+      k.w.frame();
+      k.w.click(x, y);
+      const auto item = k.w.platform().read_clipboard();
+      ASSERT_TRUE(item.has_value() && item->entries.size() == 1) << i;
+      const auto* entry = std::get_if<loom::platform::ClipboardString>(&item->entries[0]);
+      ASSERT_NE(entry, nullptr) << i;
+      EXPECT_EQ(entry->text, texts[i]) << "block " << i << " pass " << pass;
+    }
+  }
+}
+
 TEST(RadicleRichTextTest, InlineCodeLinksAndSelectionFollowTheTheme) {
   const theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
   const Colors c(t);

@@ -71,9 +71,13 @@ std::uint8_t language_byte(const std::optional<xstd::SharedString>& name) {
   return static_cast<std::uint8_t>(kind);
 }
 
-loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_view code, const theme::Theme& t,
-                                     CodeCells* cells) {
-  auto block = headless::components::code_block::CodeBlock::make(loom::element::ElementId::code_location());
+// `ordinal`: the block's place among the reply's code blocks. Each block
+// has an id of its own: blocks sharing one would share their copy buttons'
+// element state, and a click on one button would copy another block.
+loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_view code, std::size_t ordinal,
+                                     const theme::Theme& t, CodeCells* cells) {
+  auto block = headless::components::code_block::CodeBlock::make(
+      loom::element::ElementId::named_integer(xstd::SharedString::from_static("CodeBlock"), ordinal));
   block.language = language_byte(tag.syntax_name);
   block.text = cells ? cells->carry_over(tag, code, block.language) : xstd::SharedString(code);
   // The rich text selects and copies in the tag's layout: the block lays
@@ -187,8 +191,9 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
     return d;
   };
   b.image = [t](const hrt::ImageTag& tag) { return radicle_rich_text_image(tag, *t); };
-  b.code_block = [t, code_cells](const hrt::CodeBlockTag& tag, std::string_view code, loom::element::AnyElement) {
-    return code_block(tag, code, *t, code_cells.get());
+  auto ordinal = std::make_shared<std::size_t>(0);
+  b.code_block = [t, code_cells, ordinal](const hrt::CodeBlockTag& tag, std::string_view code, loom::element::AnyElement) {
+    return code_block(tag, code, (*ordinal)++, *t, code_cells.get());
   };
   b.inline_code_text_style =
       typography::radicle_code_style(typography::CodeVariant::Soft, theme::ColorRole::Muted, theme::ScaleColor::ByRole, theme);
