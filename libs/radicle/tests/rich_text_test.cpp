@@ -9,6 +9,7 @@
 
 #include "headless/tests/rich_text_window.h"
 #include "loom/tests/image_fixtures.h"
+#include "loom/text/span.h"
 #include "radicle/components/rich_text/rich_text.h"
 #include "radicle/components/rich_text/rich_text_component.h"
 #include "syntax/syntax_manager.h"
@@ -388,6 +389,23 @@ TEST(RadicleRichTextTest, EachCopyButtonCopiesItsOwnBlock) {
       ASSERT_NE(entry, nullptr) << i;
       EXPECT_EQ(entry->text, texts[i]) << "block " << i << " pass " << pass;
     }
+  }
+}
+
+TEST(RadicleRichTextTest, FormulasShowTheirSourceInTheInlineCodeStyle) {
+  const theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
+  const auto b = radicle_rich_text_builders(t, 16);
+  ASSERT_TRUE(b.inline_math && b.display_math);
+  for (const auto* build : { &b.inline_math, &b.display_math }) {
+    auto element = (*build)("x^2");
+    auto* div = element.downcast<loom::components::Div>();
+    ASSERT_NE(div, nullptr);
+    EXPECT_EQ(div->interactivity.base_style->text.color, b.inline_code_text_style->color);
+    EXPECT_EQ(div->interactivity.base_style->text.background_color, b.inline_code_text_style->background_color);
+    ASSERT_EQ(div->children.size(), 1u);
+    auto* span = div->children[0].downcast<loom::text::Span>();
+    ASSERT_NE(span, nullptr);
+    EXPECT_EQ(span->text().view(), "x^2");
   }
 }
 

@@ -3,6 +3,7 @@
 #include "headless/components/kit_style.h"
 #include "headless/components/toast_frame.h"
 #include "loom/app/app.h"
+#include "loom/text/span.h"
 #include "radicle/components/code_block/code_block.h"
 #include "radicle/components/rich_text/rich_text_component.h"
 #include "radicle/components/rich_text/rich_text_image.h"
@@ -197,6 +198,15 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
   };
   b.inline_code_text_style =
       typography::radicle_code_style(typography::CodeVariant::Soft, theme::ColorRole::Muted, theme::ScaleColor::ByRole, theme);
+  // Until formulas are typeset, a formula shows its source in the inline
+  // code style.
+  auto math = [code = *b.inline_code_text_style](std::string_view source) {
+    Div d = styled_div([&](StyleRefinement& r) { r.text.refine(code); });
+    d.children.push_back(loom::text::span(xstd::SharedString(source)));
+    return std::move(d).into_element();
+  };
+  b.inline_math = math;
+  b.display_math = math;
   b.link_text_style = typography::radicle_link_style({ theme::ScaleColor::ByRole, theme::ColorRole::Primary }, theme);
   return b;
 }
