@@ -7,6 +7,7 @@
 
 #include "headless/components/button/button.h"
 #include "headless/components/popover/popover_root.h"
+#include "headless/tests/kit_scene.h"
 #include "headless/tests/overlay_fixture.h"
 #include "radicle/components/dialog/dialog_content.h"
 #include "radicle/components/drawer/drawer_content.h"
@@ -25,7 +26,7 @@ using loom::window::Window;
 namespace hc = headless::components;
 namespace hp = headless::components::popover;
 
-loom::style::Hsla style_color(color::Hsla c) { return { c.h, c.s, c.l, c.a }; }
+using kit_scene::style_color;
 
 // A kit dialog opened from a 20 × 20 trigger of an 800 × 600 window.
 struct KitDialogWindow {
@@ -119,47 +120,34 @@ void read_while_updating(const loom::entity::Entity<T>& entity, App& app) {
   entity.update(app, [&](T&, loom::app::Context<T>&) { (void)entity.read(app); });
 }
 
+// A new app whose kit content from `make(app)` is read while updated.
+template <class Make>
+void read_new_content_while_updating(Make make) {
+  loom::platform::TestAppContext cx;
+  cx.update([&](App& app) { read_while_updating(make(app), app); });
+}
+
 TEST(RadicleKitContentDeathTest, ReadingAKitContentWhileItIsUpdatedStops) {
-  EXPECT_DEATH(
-      {
-        loom::platform::TestAppContext cx;
-        cx.update([](App& app) {
-          read_while_updating(dialog::DialogContent::new_entity(hc::SharedCell<hc::dialog::DialogState>::make(),
-                                                                hp::new_popover_content(app), 0, app),
-                              app);
-        });
-      },
-      "cannot read radicle::components::dialog::DialogContent while it is already being updated");
-  EXPECT_DEATH(
-      {
-        loom::platform::TestAppContext cx;
-        cx.update([](App& app) {
-          read_while_updating(drawer::DrawerContent::new_entity(hc::SharedCell<hc::drawer::DrawerState>::make(),
-                                                                hp::new_popover_content(app), 0, app),
-                              app);
-        });
-      },
-      "cannot read radicle::components::drawer::DrawerContent while it is already being updated");
-  EXPECT_DEATH(
-      {
-        loom::platform::TestAppContext cx;
-        cx.update([](App& app) {
-          read_while_updating(
-              menu::MenuContent::new_entity(hc::menu::menu_content::new_list_state(), hp::new_popover_content(app), 0, app),
-              app);
-        });
-      },
-      "cannot read radicle::components::menu::MenuContent while it is already being updated");
-  EXPECT_DEATH(
-      {
-        loom::platform::TestAppContext cx;
-        cx.update([](App& app) {
-          read_while_updating(select::SelectContent::new_entity(hc::select::select_content::new_list_state(),
-                                                                hp::new_popover_content(app), 0, app),
-                              app);
-        });
-      },
-      "cannot read radicle::components::select::SelectContent while it is already being updated");
+  EXPECT_DEATH(read_new_content_while_updating([](App& app) {
+                 return dialog::DialogContent::new_entity(hc::SharedCell<hc::dialog::DialogState>::make(),
+                                                          hp::new_popover_content(app), 0, app);
+               }),
+               "cannot read radicle::components::dialog::DialogContent while it is already being updated");
+  EXPECT_DEATH(read_new_content_while_updating([](App& app) {
+                 return drawer::DrawerContent::new_entity(hc::SharedCell<hc::drawer::DrawerState>::make(),
+                                                          hp::new_popover_content(app), 0, app);
+               }),
+               "cannot read radicle::components::drawer::DrawerContent while it is already being updated");
+  EXPECT_DEATH(read_new_content_while_updating([](App& app) {
+                 return menu::MenuContent::new_entity(hc::menu::menu_content::new_list_state(),
+                                                      hp::new_popover_content(app), 0, app);
+               }),
+               "cannot read radicle::components::menu::MenuContent while it is already being updated");
+  EXPECT_DEATH(read_new_content_while_updating([](App& app) {
+                 return select::SelectContent::new_entity(hc::select::select_content::new_list_state(),
+                                                          hp::new_popover_content(app), 0, app);
+               }),
+               "cannot read radicle::components::select::SelectContent while it is already being updated");
 }
 
 TEST(RadicleKitContentDeathTest, LeasingAKitToastTwiceStops) {

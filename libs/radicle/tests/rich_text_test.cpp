@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "headless/tests/kit_scene.h"
 #include "headless/tests/rich_text_window.h"
 #include "loom/tests/image_fixtures.h"
 #include "loom/text/span.h"
@@ -25,7 +26,7 @@ using loom::element::ElementId;
 using loom::window::Window;
 using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
 
-loom::style::Hsla style_color(Hsla c) { return { c.h, c.s, c.l, c.a }; }
+using kit_scene::style_color;
 
 const syntax::SyntaxManager& syntax_manager() {
   static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
