@@ -471,5 +471,14 @@ TEST(RadicleRichTextTest, AStreamingReplyHighlightsOnlyTheCodeBlocksThatChanged)
   EXPECT_TRUE(copy.has_value());
 }
 
+TEST(RadicleRichTextDeathTest, AMissingThemeStops) {
+  EXPECT_DEATH(
+      {
+        headless::tests::RichTextWindow w;
+        w.draw([](Window&, App&) { return RichText(ElementId::name("reply"), xstd::SharedString("Hi")).into_element(); });
+      },
+      "no global of type theme::Theme exists");
+}
+
 }  // namespace
 }  // namespace radicle::components::rich_text
