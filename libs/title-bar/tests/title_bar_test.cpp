@@ -38,17 +38,21 @@ struct BarWindow {
   loom::tests::ViewWindow view;
   std::shared_ptr<RecordingIconAssets> assets = std::make_shared<RecordingIconAssets>();
   std::shared_ptr<PlatformStyle> style = std::make_shared<PlatformStyle>(kPlatformStyle);
+  std::shared_ptr<std::optional<TitleBar::StyleModifier>> modifier =
+      std::make_shared<std::optional<TitleBar::StyleModifier>>();
 
   BarWindow() {
     view.update([&](Window&, App& app) { app.set_asset_source(assets); });
     view.platform_window().simulate_resize({px(kWidth), px(100)});
-    *view.root = [style = style](Window&, App&) {
+    *view.root = [style = style, modifier = modifier](Window&, App&) {
+      TitleBar bar(ElementId::name("title-bar"));
+      if (*modifier) (void)std::move(bar).style(**modifier);
       return loom::components::div()
           .style([](loom::style::StyleRefinement& s) {
             s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
             s.size.height = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
           })
-          .child(TitleBar(ElementId::name("title-bar"))
+          .child(std::move(bar)
                      .platform_style(*style)
                      .child(loom::tests::swatch(20, 20, kMarker).into_element())
                      .into_element())
@@ -152,6 +156,26 @@ TEST(TitleBar, LeftRoomFollowsThePlatformStyleAndFullScreen) {
     EXPECT_EQ(bar.area_at(kWidth - 10, 17), c.buttons ? std::optional<std::uint8_t>(1) : std::optional<std::uint8_t>(0))
         << c.name;
   }
+}
+
+TEST(TitleBar, TheStyleModifierComesUnderTheBarsOwnLayout) {
+  BarWindow bar;
+  const loom::style::Hsla blue {0.66f, 1, 0.5f, 1};
+  *bar.modifier = [blue](loom::style::StyleRefinement s) {
+    s.background = loom::style::Background::solid(blue);
+    s.size.height = loom::geometry::Length(px(60));
+    s.padding.left = loom::geometry::DefiniteLength(px(40));
+    return s;
+  };
+  bar.redraw();
+  const loom::scene::Quad* painted = nullptr;
+  for (const auto& q : bar.scene().quads()) {
+    if (q.fill.color == blue) painted = &q;
+  }
+  ASSERT_TRUE(painted);
+  EXPECT_EQ(painted->bounds.size.height.value, 34) << "the bar's height wins";
+  EXPECT_EQ(painted->bounds.size.width.value, kWidth);
+  EXPECT_EQ(bar.marker_x(), 8) << "and so does its left padding";
 }
 
 TEST(TitleBar, CloseTurnsOpaqueRedOnHoverTheOthersTintAndPressingDarkens) {
