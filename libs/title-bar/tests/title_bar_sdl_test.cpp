@@ -10,8 +10,11 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "loom/app/app.h"
@@ -235,6 +238,48 @@ TEST_F(TitleBarSdl, ClicksOnTheButtonsMaximiseRestoreMinimiseAndClose) {
 
   click(button_x(width(), 0), 17);
   ASSERT_TRUE(wait_for([&] { return !window_open(); })) << "Close closes";
+}
+
+TEST_F(TitleBarSdl, DraggingTheDragAreaMovesTheWindowAndTheClientAreaDoesNot) {
+  if (!wm->ok() || std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "needs openbox and xdotool";
+  const auto position = [&] {
+    std::array<int, 2> at {};
+    SDL_GetWindowPosition(sdl->sdl_window(), &at[0], &at[1]);
+    return at;
+  };
+  // The pointer goes down at a point of the window, moves by (60, 40) and
+  // comes up, each step while the main thread handles the window's events.
+  const auto drag = [&](int x, int y) {
+    const auto [x0, y0] = position();
+    std::atomic<bool> done {false};
+    std::thread driver([&, x0 = x0, y0 = y0] {
+      const auto to = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+      const auto xdotool = [](const std::string& args) { (void)std::system(("xdotool " + args).c_str()); };
+      xdotool("mousemove " + to(x0 + x, y0 + y) + " mousedown 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xdotool("mousemove " + to(x0 + x + 30, y0 + y + 20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      xdotool("mousemove " + to(x0 + x + 60, y0 + y + 40));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xdotool("mouseup 1");
+      done = true;
+    });
+    while (!done) {
+      platform->pump_pending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    driver.join();
+    settle();
+  };
+  const auto start = position();
+  drag(100, 60);
+  EXPECT_EQ(position(), start) << "the client area does not move the window";
+  drag(100, 17);
+  std::array<int, 2> now {};
+  EXPECT_TRUE(wait_for([&] {
+    now = position();
+    return std::abs(now[0] - (start[0] + 60)) <= 2 && std::abs(now[1] - (start[1] + 40)) <= 2;
+  })) << "from " << start[0] << ", " << start[1] << " to " << now[0] << ", " << now[1];
 }
 
 }  // namespace
