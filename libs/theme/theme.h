@@ -28,7 +28,6 @@
 #include "color/color.h"
 #include "theme/color_role.h"
 #include "theme/color_scale.h"
-#include "theme/prepared_element.h"
 #include "theme/radius_kind.h"
 #include "theme/shadow.h"
 #include "theme/shadow_ui/shadow_ui_polychromy.h"
@@ -66,8 +65,6 @@ struct Theme {
   xstd::SharedString serif_font_family { "IBM Plex Serif" };
   ShadowUIPolychromy light_polychromy;
   ShadowUIPolychromy dark_polychromy;
-  // Built by the application at start-up; none is read here.
-  std::array<std::shared_ptr<const PreparedElement>, kPreparedElementCount> prepared_elements;
   std::vector<ShadowUIPolychromy> polychromies;
   RadiusKind radius_kind { RadiusKind::Medium };
   float custom_radius { 0 };

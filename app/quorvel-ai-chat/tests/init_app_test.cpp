@@ -210,15 +210,6 @@ TEST(InitApp, TheWindowFollowsTheSystemAppearanceAndSavesTheSidebarWidth) {
 TEST(InitApp, BindsTheGlobalKeysAndSetsThreeMenus) {
   Home home;
   Launch launch(home);
-  // The default kit, Radicle, prepares the theme's icons from the radix set.
-  launch.cx.update([&](App& app) {
-    const auto& theme = app.global<theme::Theme>();
-    ASSERT_TRUE(theme.prepared_elements[2]);
-    auto info = (*theme.prepared_elements[2])();
-    auto* svg = info.downcast<loom::components::Svg>();
-    ASSERT_TRUE(svg);
-    EXPECT_EQ(svg->path->view(), "radix-icons/info-circled.svg");
-  });
   auto menus = launch.cx.platform().menus();
   ASSERT_EQ(menus.size(), 3u);
   EXPECT_EQ(menus[0].name, "Quorvel AI Chat");
@@ -265,17 +256,6 @@ TEST(InitApp, BuildsTheThemeFromTheSettingsKitAndSchemes) {
     auto* svg = chevron.downcast<loom::components::Svg>();
     ASSERT_TRUE(svg);
     EXPECT_EQ(svg->path->view(), "lucide-icons/chevron-down.svg");
-    // The theme's six prepared icons come from the same set.
-    const char* icons[] = {"lucide-icons/sun.svg",          "lucide-icons/moon.svg",
-                           "lucide-icons/info.svg",         "lucide-icons/circle-alert.svg",
-                           "lucide-icons/triangle-alert.svg", "lucide-icons/circle-check.svg"};
-    for (std::size_t i = 0; i < theme.prepared_elements.size(); ++i) {
-      ASSERT_TRUE(theme.prepared_elements[i]) << i;
-      auto icon = (*theme.prepared_elements[i])();
-      auto* drawn = icon.downcast<loom::components::Svg>();
-      ASSERT_TRUE(drawn) << i;
-      EXPECT_EQ(drawn->path->view(), icons[i]);
-    }
   });
 }
 

@@ -1,8 +1,6 @@
 #include "app/xinit/components.h"
 
-#include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,27 +28,6 @@ headless::components::select::SelectElements::Builder sized(std::function<loom::
   };
 }
 
-// The theme's six prepared elements: the kit's sun, moon, information,
-// alert, warning and success icons.
-std::array<std::shared_ptr<const theme::PreparedElement>, theme::kPreparedElementCount> theme_icons(bool shadow_ui) {
-  using lucide_icons::LucideIcon;
-  using radix_icons::RadixIcon;
-  const std::array<LucideIcon, theme::kPreparedElementCount> lucide {LucideIcon::Sun,         LucideIcon::Moon,
-                                                                     LucideIcon::Info,        LucideIcon::CircleAlert,
-                                                                     LucideIcon::TriangleAlert, LucideIcon::CircleCheck};
-  const std::array<RadixIcon, theme::kPreparedElementCount> radix {
-      RadixIcon::Sun,                 RadixIcon::Moon,        RadixIcon::InfoCircled, RadixIcon::ExclamationTriangle,
-      RadixIcon::QuestionMarkCircled, RadixIcon::CheckCircled};
-  std::array<std::shared_ptr<const theme::PreparedElement>, theme::kPreparedElementCount> out;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = std::make_shared<const theme::PreparedElement>(
-        sized([shadow_ui, l = lucide[i], r = radix[i]] {
-          return shadow_ui ? lucide_icons::lucide_icon_svg(l) : radix_icons::radix_icon_svg(r);
-        }));
-  }
-  return out;
-}
-
 std::optional<std::string> name_of(const std::optional<xstd::SharedString>& name) {
   if (!name) return std::nullopt;
   return std::string(name->view());
@@ -73,10 +50,8 @@ void init_components_and_theme(loom::app::App& app, const app_config_state::AppC
       sized([shadow_ui] {
         return shadow_ui ? lucide_icons::lucide_icon_svg(LucideIcon::Check) : radix_icons::radix_icon_svg(RadixIcon::Check);
       })});
-  theme::Theme theme = theme::Theme::create(variant, name_of(config.shadow_ui_light_polychromy_name),
-                                            name_of(config.shadow_ui_dark_polychromy_name));
-  theme.prepared_elements = theme_icons(shadow_ui);
-  app.set_global(std::move(theme));
+  app.set_global(theme::Theme::create(variant, name_of(config.shadow_ui_light_polychromy_name),
+                                      name_of(config.shadow_ui_dark_polychromy_name)));
 }
 
 }  // namespace quorvel_ai_chat::app::xinit
