@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loom/platform/platform_window.h"
+#include "loom/platform/window_control_hit_test.h"
 #include "loom-windows/gpu/gpu_info.h"
 #include "loom-windows/platform/click_state.h"
 #include "loom-windows/platform/frame_hit_test.h"
@@ -40,7 +41,7 @@ struct FrameCounts {
   std::size_t drawn { 0 };
 };
 
-class SdlWindow final : public loom::platform::PlatformWindow {
+class SdlWindow final : public loom::platform::PlatformWindow, public loom::platform::WindowControlHitTest {
  public:
   static xstd::Result<std::unique_ptr<SdlWindow>> open(std::shared_ptr<PlatformShared> shared,
                                                        loom::window::AnyWindowHandle handle,
@@ -88,6 +89,8 @@ class SdlWindow final : public loom::platform::PlatformWindow {
       override {
     m_on_input = std::move(callback);
   }
+
+  void on_hit_test_window_control(Callback callback) override;
 
   // ---- Window-control hooks of the framework's window
   void on_hit_test(xstd::UniqueFunction<std::optional<ControlArea>(float x, float y)> callback) {
