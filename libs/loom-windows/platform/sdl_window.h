@@ -124,7 +124,7 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   WindowRenderer& renderer() const { return *m_renderer; }
   // The GPU this window's renderer draws with, from its devices' GL texts;
   // none (logged) without devices or without a renderer text.
-  std::optional<gpu::GpuSpecs> gpu_specs() const;
+  std::optional<gpu::GpuSpecs> gpu_specs() const override;
   void system_appearance_changed();
   // SDL's hit-test answer for a client point (device pixels).
   FrameHit hit_test(std::int32_t x, std::int32_t y);
