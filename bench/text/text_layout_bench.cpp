@@ -114,14 +114,23 @@ struct Fonts {
   }
 };
 
+std::vector<text::LineRun> runs_for(std::size_t len, const Fonts& f);
+
 Fonts& fonts() {
-  static Fonts made;
-  return made;
+  static Fonts* made = [] {
+    static Fonts f;
+    // NOTE: the first layout finds the fallback faces through fontconfig;
+    // that one-time cost stays out of the figures.
+    text::WindowTextSystem window_text(f.text_system);
+    text::layout_line_boxes(window_text, xstd::SharedString(reply().text), runs_for(reply().text.size(), f), {});
+    return &f;
+  }();
+  return *made;
 }
 
 // Runs over the first `len` bytes of the reply: code paragraphs in the
 // monospace font, the rest in the sans one.
-std::vector<text::LineRun> runs_for(std::size_t len) {
+std::vector<text::LineRun> runs_for(std::size_t len, const Fonts& f) {
   const Reply& r = reply();
   std::vector<text::LineRun> runs;
   std::size_t start = 0;
@@ -129,12 +138,14 @@ std::vector<text::LineRun> runs_for(std::size_t len) {
     std::size_t end = r.text.find('\n', start);
     end = std::min(end == std::string::npos ? r.text.size() : end + 1, len);
     bool code = r.code[p];
-    runs.push_back({.len = end - start, .font_id = code ? fonts().mono : fonts().sans,
+    runs.push_back({.len = end - start, .font_id = code ? f.mono : f.sans,
                     .font_size = Pixels(code ? 14.0f : 16.0f), .line_height = Pixels(code ? 20.0f : 24.0f)});
     start = end;
   }
   return runs;
 }
+
+std::vector<text::LineRun> runs_for(std::size_t len) { return runs_for(len, fonts()); }
 
 text::ShapeOptions options_for(float width) {
   text::ShapeOptions options;

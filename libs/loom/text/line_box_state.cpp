@@ -161,13 +161,13 @@ static std::vector<Segment> wrap_line(const Line& line, std::string_view text, f
   bool breaks_inside_words = anywhere || overflow_wrap == OverflowWrap::WrapBreakWord;
 
   std::vector<Segment> segments;
-  std::size_t line_first = 0;              // record that starts the current visual line
-  std::optional<std::size_t> candidate;    // latest record the line may break before
-  std::optional<std::size_t> grapheme;     // latest grapheme start, where a word may be cut
+  std::size_t line_first = 0;            // record that starts the current visual line
+  std::optional<std::size_t> candidate;  // latest record the line may break before
   float start_x = 0;
   // Only a glyph's first record of its cluster can start a line; marks and
   // the parts of a decomposed character stay with it.
   auto starts_cluster = [&](std::size_t i) { return i == 0 || records[i - 1].utf8_ix != records[i].utf8_ix; };
+  auto at_grapheme = [&](std::size_t i) { return starts_cluster(i) && breaks.starts_grapheme(records[i].utf8_ix); };
   auto skipped = [&](std::size_t i) { return is_mandatory_break_char(records[i].ch); };
   // R ends a piece the line cannot break inside: the next kept glyph may or
   // must start a line, or there is none.
@@ -181,13 +181,19 @@ static std::vector<Segment> wrap_line(const Line& line, std::string_view text, f
     std::size_t ix = records[next].utf8_ix;
     return breaks.may_break_before(ix) || breaks.must_break_before(ix);
   };
+  // Where a word that does not fit is cut: R's grapheme, unless that starts
+  // the line.
+  auto cut_at = [&](std::size_t i) -> std::optional<std::size_t> {
+    for (std::size_t j = i; j > line_first; --j)
+      if (at_grapheme(j)) return j;
+    return std::nullopt;
+  };
   auto open = [&](std::size_t at) {
     const GlyphRecord& r = records[at];
     segments.push_back({{r.item_ix, r.glyph_ix}, r.utf8_ix, r.x, 0, 0, 0});
     start_x = r.x;
     line_first = at;
     candidate.reset();
-    grapheme.reset();
   };
   auto clamped = [&] { return line_clamp && segments.size() >= *line_clamp; };
 
@@ -203,22 +209,19 @@ static std::vector<Segment> wrap_line(const Line& line, std::string_view text, f
       open(i);
       may_start = false;
     }
-    bool at_grapheme = may_start && breaks.starts_grapheme(r.utf8_ix);
-    if (at_grapheme) grapheme = i;
     // NOTE: in WrapAnywhere a space is no place to start a line; the
     // preceding character goes down with it instead.
-    if (may_start && (breaks.may_break_before(r.utf8_ix) || (anywhere && at_grapheme && r.ch != U' '))) candidate = i;
+    if (may_start && (breaks.may_break_before(r.utf8_ix) || (anywhere && r.ch != U' ' && at_grapheme(i)))) candidate = i;
     float w = r.x + r.advance - start_x;
     if (w <= wrap_width) continue;
     // Without a mode that cuts words, a break waits for the end of the
     // unbreakable piece that overflows.
     if (!breaks_inside_words && !ends_unbreakable(i)) continue;
-    std::optional<std::size_t> at = candidate ? candidate : grapheme;
+    std::optional<std::size_t> at = candidate ? candidate : cut_at(i);
     if (!at) continue;  // the line holds one grapheme: it cannot be cut
     XLOG_DEBUG(kTarget, "width={}, segment_glyph.utf8_ix={}", w, r.utf8_ix);
     if (clamped()) break;
     open(*at);
-    if (*at < i && starts_cluster(i) && breaks.starts_grapheme(r.utf8_ix)) grapheme = i;
   }
   if (segments.empty()) segments.push_back({});
   for (std::size_t s = 0; s < segments.size(); ++s) {

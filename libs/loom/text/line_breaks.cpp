@@ -46,24 +46,41 @@ void each_boundary(UBreakIteratorType type, UText* text, Boundary boundary) {
     boundary(static_cast<std::size_t>(ix), ubrk_getRuleStatus(breaks.get()));
 }
 
+using TextHandle = std::unique_ptr<UText, TextClose>;
+
+// Native indices of a UTF-8 UText are byte offsets; malformed bytes read as
+// U+FFFD.
+TextHandle open_text(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  TextHandle utext(utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status));
+  if (U_FAILURE(status)) xstd::panic("ICU text could not be opened");
+  return utext;
+}
+
 }  // namespace
 
-LineBreaks::LineBreaks(std::string_view text) : m_flags(text.size() + 1, 0) {
-  m_flags[0] = kGrapheme;
+LineBreaks::LineBreaks(std::string_view text) : m_text(text), m_flags(text.size() + 1, 0) {
   if (text.empty()) return;
-  UErrorCode status = U_ZERO_ERROR;
-  // Native indices of a UTF-8 UText are byte offsets; malformed bytes read
-  // as U+FFFD.
-  std::unique_ptr<UText, TextClose> utext(
-      utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status));
-  if (U_FAILURE(status)) xstd::panic("ICU text could not be opened");
+  TextHandle utext = open_text(text);
   each_boundary(UBRK_LINE, utext.get(), [&](std::size_t ix, std::int32_t rule) {
     bool hard = rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT;
     m_flags[ix] |= hard ? kMust : kMay;
   });
-  each_boundary(UBRK_CHARACTER, utext.get(), [&](std::size_t ix, std::int32_t) { m_flags[ix] |= kGrapheme; });
   // The end of the text is no break inside it.
-  m_flags[text.size()] = kGrapheme;
+  m_flags[text.size()] = 0;
+}
+
+bool LineBreaks::starts_grapheme(std::size_t ix) {
+  if (!m_graphemes_found) {
+    m_graphemes_found = true;
+    m_flags[0] |= kGrapheme;
+    m_flags[m_text.size()] |= kGrapheme;
+    if (!m_text.empty()) {
+      TextHandle utext = open_text(m_text);
+      each_boundary(UBRK_CHARACTER, utext.get(), [&](std::size_t at, std::int32_t) { m_flags[at] |= kGrapheme; });
+    }
+  }
+  return flag(ix, kGrapheme);
 }
 
 bool is_mandatory_break_char(char32_t c) {

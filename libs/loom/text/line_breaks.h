@@ -12,6 +12,7 @@
 
 namespace loom::text {
 
+// Keeps a view of the text, which must outlive it.
 class LineBreaks {
  public:
   explicit LineBreaks(std::string_view text);
@@ -21,8 +22,10 @@ class LineBreaks {
   // A visual line must start at `ix`: a mandatory break character ends the
   // text before it.
   bool must_break_before(std::size_t ix) const { return flag(ix, kMust); }
-  // `ix` starts a grapheme cluster (always true at 0 and at the end).
-  bool starts_grapheme(std::size_t ix) const { return flag(ix, kGrapheme); }
+  // `ix` starts a grapheme cluster (always true at 0 and at the end). The
+  // clusters are found on the first call: wrapping needs them only to cut
+  // a word.
+  bool starts_grapheme(std::size_t ix);
 
  private:
   static constexpr std::uint8_t kMay = 1;
@@ -30,7 +33,9 @@ class LineBreaks {
   static constexpr std::uint8_t kGrapheme = 4;
   bool flag(std::size_t ix, std::uint8_t bit) const { return ix < m_flags.size() && (m_flags[ix] & bit) != 0; }
 
+  std::string_view m_text;
   std::vector<std::uint8_t> m_flags;
+  bool m_graphemes_found { false };
 };
 
 // Characters after which a line must break (UAX #14 classes BK, CR, LF, NL).
