@@ -82,6 +82,21 @@ TEST_F(LineBoxStateTest, WrapCases) {
       {"anywhere breaks inside the word", "abcdefghij", 4.5f, OverflowWrap::WrapAnywhere, std::nullopt, {0, 4, 8}},
       {"a clamp of one keeps one line", "ab hello world", 2.5f, std::nullopt, 1, {0}},
       {"a clamp of two keeps two lines", "abcdefghij", 2.5f, OverflowWrap::WrapAnywhere, 2, {0, 2}},
+      // By the line breaking rules:
+      // "see https://" | "example.com/docs/" | "page-two now"
+      {"a URL breaks after a slash or hyphen", "see https://example.com/docs/page-two now", 20.5f, std::nullopt,
+       std::nullopt, {0, 12, 29}},
+      {"punctuation stays with its word", "foo(bar) baz!", 12.5f, std::nullopt, std::nullopt, {0, 9}},
+      // "hyphen" + soft hyphen | "ation " | "words"; the soft hyphen takes no room.
+      {"after a soft hyphen", "hyphen\u00ADation words", 9.5f, std::nullopt, std::nullopt, {0, 8, 14}},
+      {"mandatory breaks whatever the width", "one\u2028two\u2029three\rfour\vfive", 100, std::nullopt,
+       std::nullopt, {0, 6, 12, 18, 23}},
+      {"a mandatory break also in break-word mode", "ab\u2028cd", 100, OverflowWrap::WrapBreakWord, std::nullopt,
+       {0, 5}},
+      {"a width below one character keeps one per line", "abc", 0.5f, OverflowWrap::WrapAnywhere, std::nullopt,
+       {0, 1, 2}},
+      {"anywhere cuts a URL between any two characters", "a://b", 2.5f, OverflowWrap::WrapAnywhere, std::nullopt,
+       {0, 2, 4}},
   };
   for (const auto& c : cases) {
     LineBoxState state = build(c.text, c.width_in_chars * advance, c.clamp, c.mode);
@@ -89,6 +104,7 @@ TEST_F(LineBoxStateTest, WrapCases) {
     EXPECT_EQ(state.segments.back().utf8_ix + state.segments.back().len, c.text.size()) << c.name;
     float height = 0;
     for (const auto& segment : state.segments) {
+      EXPECT_GT(segment.len, 0u) << c.name;
       EXPECT_FLOAT_EQ(segment.height, 20) << c.name;
       height += segment.height;
     }
@@ -157,35 +173,6 @@ TEST_F(LineBoxStateTest, AnElementOnTheSecondVisualLineIsPlacedBelowTheFirst) {
   const auto& placed = state.span_element_layouts->front().bounds;
   EXPECT_NEAR(placed.origin.x.value, 3 * advance, 0.01);  // after "wor"
   EXPECT_EQ(placed.origin.y, Pixels(20));
-}
-
-// Breaks by the line breaking rules, on the real fonts.
-TEST_F(LineBoxStateTest, BreaksFollowTheLineBreakingRules) {
-  struct Case {
-    const char* name;
-    std::string text;
-    float width_in_chars;
-    std::optional<OverflowWrap> mode;
-    std::vector<std::size_t> starts;
-  };
-  std::vector<Case> cases {
-      // "see https://" | "example.com/docs/" | "page-two now"
-      {"a URL breaks after a slash or hyphen", "see https://example.com/docs/page-two now", 20.5f, std::nullopt,
-       {0, 12, 29}},
-      {"punctuation stays with its word", "foo(bar) baz!", 12.5f, std::nullopt, {0, 9}},
-      // "hyphen" + soft hyphen | "ation " | "words"; the soft hyphen takes no room.
-      {"after a soft hyphen", "hyphen\u00ADation words", 9.5f, std::nullopt, {0, 8, 14}},
-      {"mandatory breaks whatever the width", "one\u2028two\u2029three\rfour\vfive", 100, std::nullopt,
-       {0, 6, 12, 18, 23}},
-      {"a mandatory break also in break-word mode", "ab\u2028cd", 100, OverflowWrap::WrapBreakWord, {0, 5}},
-      {"a width below one character keeps one per line", "abc", 0.5f, OverflowWrap::WrapAnywhere, {0, 1, 2}},
-      {"anywhere cuts a URL between any two characters", "a://b", 2.5f, OverflowWrap::WrapAnywhere, {0, 2, 4}},
-  };
-  for (const auto& c : cases) {
-    LineBoxState state = build(c.text, c.width_in_chars * advance, std::nullopt, c.mode);
-    EXPECT_EQ(starts(state), c.starts) << c.name;
-    for (const auto& segment : state.segments) EXPECT_GT(segment.len, 0u) << c.name;
-  }
 }
 
 TEST_F(LineBoxStateTest, AClampStopsAtAMandatoryBreak) {
