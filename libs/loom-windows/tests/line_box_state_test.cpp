@@ -196,6 +196,29 @@ TEST_F(LineBoxStateTest, EmojiSequencesAreNeverCut) {
   }
 }
 
+// HarfBuzz gives right-to-left runs in visual order, so their bytes fall
+// from left to right; the lines must still tile the text in order.
+TEST(LineBoxStateRtl, RightToLeftTextIsNeverCutOutOfTextOrder) {
+  test_fonts::PinnedFonts fonts;
+  auto platform = fonts.make_text_system();
+  auto id = platform->font_id(loom::text::Font {.family = xstd::SharedString(std::string_view("DejaVu Sans"))});
+  ASSERT_TRUE(id) << id.error().display_chain();
+  for (std::string text : {"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05e9\u05dc\u05d5\u05dd def",
+                           "abc \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd def"}) {
+    LineLayoutRun r {text.size(), *id, 16, 20};
+    for (auto mode : {OverflowWrap::WrapNormal, OverflowWrap::WrapBreakWord, OverflowWrap::WrapAnywhere}) {
+      LineBoxState state = loom::text::build_line_box_state(*platform, text, {&r, 1}, nullptr, 40.0f, std::nullopt, mode);
+      std::size_t at = 0;
+      for (const auto& segment : state.segments) {
+        EXPECT_EQ(segment.utf8_ix, at) << text;
+        EXPECT_GT(segment.len, 0u) << text;
+        at += segment.len;
+      }
+      EXPECT_EQ(at, text.size()) << text;
+    }
+  }
+}
+
 // IBM Plex Sans JP: ideographs and Japanese punctuation are one em wide.
 TEST(LineBoxStateCjk, IdeographsBreakAnywhereButNotBeforeClosingPunctuation) {
   test_fonts::PinnedFonts fonts;
@@ -283,3 +306,4 @@ TEST_F(LineCacheTest, AReuseRangeBeyondThePreviousFrameStops) {
 
 }  // namespace
 }  // namespace loom_windows::text
+

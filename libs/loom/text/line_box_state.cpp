@@ -165,8 +165,14 @@ static std::vector<Segment> wrap_line(const Line& line, std::string_view text, f
   std::optional<std::size_t> candidate;  // latest record the line may break before
   float start_x = 0;
   // Only a glyph's first record of its cluster can start a line; marks and
-  // the parts of a decomposed character stay with it.
-  auto starts_cluster = [&](std::size_t i) { return i == 0 || records[i - 1].utf8_ix != records[i].utf8_ix; };
+  // the parts of a decomposed character stay with it. NOTE: a line also
+  // starts only after the current one in the text: right-to-left runs come
+  // in visual order, and cutting them would give lines out of text order
+  // (and negative lengths); they stay whole until lines are reordered.
+  auto starts_cluster = [&](std::size_t i) {
+    return (i == 0 || records[i - 1].utf8_ix != records[i].utf8_ix) &&
+           (segments.empty() || records[i].utf8_ix > segments.back().utf8_ix);
+  };
   auto at_grapheme = [&](std::size_t i) { return starts_cluster(i) && breaks.starts_grapheme(records[i].utf8_ix); };
   auto skipped = [&](std::size_t i) { return is_mandatory_break_char(records[i].ch); };
   // R ends a piece the line cannot break inside: the next kept glyph may or
