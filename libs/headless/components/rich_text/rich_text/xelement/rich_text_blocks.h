@@ -22,6 +22,7 @@ struct CachedBlock {
   xstd::SharedString text;
   std::vector<loom::text::SpanStyleRun> runs;
   loom::text::SpanLayout layout;
+  bool has_inline_elements { false };
 };
 
 struct BuiltRichText {
