@@ -198,12 +198,26 @@ TEST_F(RichTextBlocksTest, TaskMarkersStandAtTheStartOfTheirItemsText) {
   EXPECT_GT(marker.bounds.size.width.value, 4.0f);
 }
 
-TEST_F(RichTextBlocksTest, ABlockWithInlineElementsIsMeasuredAgainEachFrame) {
-  BuiltRichText first = draw("Say $x$ twice\n\nplain");
-  BuiltRichText second = draw("Say $x$ twice\n\nplain");
-  EXPECT_NE(second.blocks[0].span_layout, first.blocks[0].span_layout);
-  EXPECT_EQ(second.blocks[1].span_layout, first.blocks[1].span_layout);
-  EXPECT_EQ(inline_counts(second.blocks[0]), (std::vector<std::size_t> {1}));
+TEST_F(RichTextBlocksTest, ABlockKeepsItsCellWhileItsFormulasResizeAndItsTextMovesAlong) {
+  auto width = std::make_shared<float>(30.0f);
+  rt::RichTextBuilders b;
+  b.inline_math = [=](std::string_view) {
+    return loom::components::div()
+        .style([w = *width](loom::style::StyleRefinement& s) {
+          s.size.width = loom::geometry::Length(loom::geometry::px(w));
+          s.size.height = loom::geometry::Length(loom::geometry::px(10));
+        })
+        .into_element();
+  };
+  BuiltRichText first = draw("Say $x$ twice", b);
+  const float before = block_width(first.blocks[0]);
+  *width = 50.0f;
+  BuiltRichText second = draw("Say $x$ twice", b);
+  EXPECT_EQ(second.blocks[0].span_layout, first.blocks[0].span_layout);
+  EXPECT_FLOAT_EQ(block_width(second.blocks[0]), before + 20.0f);
+  // The formula moved: another cell.
+  BuiltRichText third = draw("Say twice $x$", b);
+  EXPECT_NE(third.blocks[0].span_layout, first.blocks[0].span_layout);
 }
 
 TEST_F(RichTextBlocksTest, VideosAndEmbeddedFilesGoToTheirSlotsAndAudioShowsNothing) {

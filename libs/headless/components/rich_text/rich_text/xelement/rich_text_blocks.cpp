@@ -189,20 +189,20 @@ class Walk {
     }
     Pending pending = std::exchange(m_pending, Pending {});
     const std::size_t index = m_cache.size();
-    const bool has_children = !pending.children.empty();
+    std::vector<std::size_t> positions;
+    positions.reserve(pending.children.size());
+    for (const auto& child : pending.children) positions.push_back(child.utf8_ix);
     CachedBlock block;
-    // A cell measured around other elements is not reused: their sizes may
-    // have changed.
-    if (!has_children && index < m_previous.size() && !m_previous[index].has_inline_elements &&
-        m_previous[index].text.view() == pending.text && same_runs(m_previous[index].runs, pending.runs)) {
+    if (index < m_previous.size() && m_previous[index].text.view() == pending.text &&
+        m_previous[index].inline_positions == positions && same_runs(m_previous[index].runs, pending.runs)) {
       block = m_previous[index];
     } else {
       block = {xstd::SharedString(std::move(pending.text)), std::move(pending.runs), loom::text::new_span_layout(),
-               has_children};
+               std::move(positions)};
     }
     m_blocks.push_back({block.layout, {pending.start, pending.end}});
     std::optional<std::vector<loom::text::SpanChild>> children;
-    if (has_children) children = std::move(pending.children);
+    if (!pending.children.empty()) children = std::move(pending.children);
     append(loom::text::Span(block.text, block.runs, std::move(children), block.layout).into_element());
     m_cache.push_back(std::move(block));
   }

@@ -22,7 +22,9 @@ struct CachedBlock {
   xstd::SharedString text;
   std::vector<loom::text::SpanStyleRun> runs;
   loom::text::SpanLayout layout;
-  bool has_inline_elements { false };
+  // Where inline elements stood; the span measures again when their sizes
+  // change.
+  std::vector<std::size_t> inline_positions;
 };
 
 struct BuiltRichText {

@@ -54,16 +54,16 @@ AnyElement default_embed(const EmbedTag& tag) {
       .into_element();
 }
 
-AnyElement default_task_list_marker(bool checked) {
-  return one_line()
-      .style([](StyleRefinement& s) { s.margin.right = Length(loom::geometry::FixedLength::rems(0.25f)); })
-      .child(loom::text::span(xstd::SharedString(std::string_view(checked ? "\u2611" : "\u2610"))))
-      .into_element();
+// NOTE: one span, no box: a reply may hold thousands of formulas.
+AnyElement unwrapped_text(xstd::SharedString text) {
+  return loom::text::Span(std::move(text)).white_space(loom::style::WhiteSpace::Nowrap).into_element();
 }
 
-AnyElement default_inline_math(std::string_view source) {
-  return one_line().child(loom::text::span(xstd::SharedString(std::string(source)))).into_element();
+AnyElement default_task_list_marker(bool checked) {
+  return unwrapped_text(xstd::SharedString(std::string_view(checked ? "\u2611 " : "\u2610 ")));
 }
+
+AnyElement default_inline_math(std::string_view source) { return unwrapped_text(xstd::SharedString(std::string(source))); }
 
 AnyElement unwrapped(AnyElement element) { return one_line().child(std::move(element)).into_element(); }
 

@@ -16,7 +16,7 @@ namespace headless::components::rich_text::rich_text::xelement {
 loom::element::AnyElement default_video(const VideoTag& tag);
 // The embedded file's name (its URL without one), on one line.
 loom::element::AnyElement default_embed(const EmbedTag& tag);
-// "☑" or "☐", followed by a quarter rem of room.
+// "☑ " or "☐ ".
 loom::element::AnyElement default_task_list_marker(bool checked);
 // The formula's source on one line.
 loom::element::AnyElement default_inline_math(std::string_view source);
