@@ -29,6 +29,11 @@ loom::components::Div one_line() {
   });
 }
 
+// NOTE: one span, no box: a reply may hold thousands of formulas.
+AnyElement unwrapped_text(xstd::SharedString text) {
+  return loom::text::Span(std::move(text)).white_space(loom::style::WhiteSpace::Nowrap).into_element();
+}
+
 }  // namespace
 
 AnyElement default_video(const VideoTag& tag) {
@@ -52,11 +57,6 @@ AnyElement default_embed(const EmbedTag& tag) {
       })
       .child(loom::text::span(label))
       .into_element();
-}
-
-// NOTE: one span, no box: a reply may hold thousands of formulas.
-AnyElement unwrapped_text(xstd::SharedString text) {
-  return loom::text::Span(std::move(text)).white_space(loom::style::WhiteSpace::Nowrap).into_element();
 }
 
 AnyElement default_task_list_marker(bool checked) {
