@@ -40,7 +40,10 @@ Window::Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow>
   }
 }
 
-Window::Window(AnyWindowHandle handle) : Window(handle, nullptr, std::make_shared<keymap::Keymap>()) {}
+// Such a window has no content of its own: it draws an empty frame.
+Window::Window(AnyWindowHandle handle) : Window(handle, nullptr, std::make_shared<keymap::Keymap>()) {
+  m_has_root = true;
+}
 
 Window::~Window() = default;
 

@@ -133,12 +133,21 @@ class Window {
   // Shift-Tab), makes the result the rendered frame and links the entities
   // it read to this window.
   void draw(app::App& app);
-  void set_renderer(Renderer renderer) { m_renderer = std::move(renderer); }
-  void set_root(RootBuilder root) { m_root = std::move(root); }
+  // The window's root: the renderer its builder made (possibly empty, for
+  // windows whose content is set later with `set_root`) or a root element
+  // builder. A draw of a window given neither stops the program.
+  void set_renderer(Renderer renderer) {
+    m_renderer = std::move(renderer);
+    m_has_root = true;
+  }
+  void set_root(RootBuilder root) {
+    m_root = std::move(root);
+    m_has_root = true;
+  }
   // A root drawn from a view, which `root_view` hands back typed checks.
   void set_root_view(entity::AnyEntity view, RootBuilder root) {
     m_root_view = std::move(view);
-    m_root = std::move(root);
+    set_root(std::move(root));
   }
   const std::optional<entity::AnyEntity>& root_view() const { return m_root_view; }
   std::uint64_t draw_count() const { return m_draw_count; }
@@ -457,6 +466,8 @@ class Window {
   friend struct PendingTimeout;
   [[noreturn]] static void panic_element_state_type(std::string_view type_name);
   void give_back_prompt_focus();
+  // Layout, prepaint and paint of the root, the deferred draws and the overlay.
+  void draw_roots(app::App& app);
   void prepaint_deferred_draws(app::App& app);
   void dispatch_mouse_event(const AnyEvent& event, app::App& app);
   void dispatch_file_drop(const FileDropEvent& event, app::App& app);
@@ -529,6 +540,7 @@ class Window {
   std::uint64_t m_draw_count { 0 };
   bool m_refreshing { false };
   bool m_removed { false };
+  bool m_has_root { false };
 };
 
 template <class S, class F>

@@ -56,45 +56,7 @@ void Window::draw(app::App& app) {
     }
   }
 
-  std::optional<element::AnyElement> root;
-  std::optional<element::AnyElement> overlay;
-  m_invalidator.set_frame_phase(FramePhase::Prepaint);
-  m_tooltip_bounds.reset();
-  m_next_frame.dispatch_tree.push_node();  // the root: Tab and Shift-Tab move the focus
-  on_action<action::focus_tab::Tab>([](const action::focus_tab::Tab&, DispatchPhase phase, Window& w, app::App& app) {
-    if (phase != DispatchPhase::Bubble) return;
-    XLOG_DEBUG(kFocusTabTarget, "tab");
-    w.focus_next(app);
-  });
-  on_action<action::focus_tab::ShiftTab>(
-      [](const action::focus_tab::ShiftTab&, DispatchPhase phase, Window& w, app::App& app) {
-        if (phase != DispatchPhase::Bubble) return;
-        XLOG_DEBUG(kFocusTabTarget, "shift_tab");
-        w.focus_previous(app);
-      });
-  if (m_renderer) {
-    auto renderer = std::move(m_renderer);
-    renderer(*this, app);
-    if (!m_renderer) m_renderer = std::move(renderer);
-  }
-  if (m_root) {
-    auto builder = std::move(m_root);
-    root = builder(*this, app);
-    if (!m_root) m_root = std::move(builder);
-    root->prepaint_as_root({}, definite(m_viewport_size), *this, app);
-  }
-  prepaint_deferred_draws(app);
-  overlay = prepaint_overlay(app);
-  m_next_frame.dispatch_tree.pop_node();
-
-  m_mouse_hit_test = window::hit_test(m_next_frame.hitboxes, m_mouse_position);
-
-  m_invalidator.set_frame_phase(FramePhase::Paint);
-  if (root) root->paint(*this, app);
-  paint_deferred_draws(app);
-  if (overlay) overlay->paint(*this, app);
-  root.reset();
-  overlay.reset();
+  if (!app.skip_drawing()) draw_roots(app);
 
   m_dirty_views.clear();
   m_next_frame.window_active = m_active;
@@ -148,6 +110,50 @@ void Window::draw(app::App& app) {
   m_invalidator.set_frame_phase(FramePhase::Idle);
   m_needs_present = true;
   ++m_draw_count;
+}
+
+void Window::draw_roots(app::App& app) {
+  std::optional<element::AnyElement> root;
+  std::optional<element::AnyElement> overlay;
+  m_invalidator.set_frame_phase(FramePhase::Prepaint);
+  m_tooltip_bounds.reset();
+  if (!m_has_root) xstd::panic("root view should not be empty");
+  m_next_frame.dispatch_tree.push_node();  // the root: Tab and Shift-Tab move the focus
+  on_action<action::focus_tab::Tab>([](const action::focus_tab::Tab&, DispatchPhase phase, Window& w, app::App& app) {
+    if (phase != DispatchPhase::Bubble) return;
+    XLOG_DEBUG(kFocusTabTarget, "tab");
+    w.focus_next(app);
+  });
+  on_action<action::focus_tab::ShiftTab>(
+      [](const action::focus_tab::ShiftTab&, DispatchPhase phase, Window& w, app::App& app) {
+        if (phase != DispatchPhase::Bubble) return;
+        XLOG_DEBUG(kFocusTabTarget, "shift_tab");
+        w.focus_previous(app);
+      });
+  if (m_renderer) {
+    auto renderer = std::move(m_renderer);
+    renderer(*this, app);
+    if (!m_renderer) m_renderer = std::move(renderer);
+  }
+  if (m_root) {
+    auto builder = std::move(m_root);
+    root = builder(*this, app);
+    if (!m_root) m_root = std::move(builder);
+    root->prepaint_as_root({}, definite(m_viewport_size), *this, app);
+  }
+  prepaint_deferred_draws(app);
+  overlay = prepaint_overlay(app);
+  m_next_frame.dispatch_tree.pop_node();
+
+  m_mouse_hit_test = window::hit_test(m_next_frame.hitboxes, m_mouse_position);
+
+  m_invalidator.set_frame_phase(FramePhase::Paint);
+  if (root) root->paint(*this, app);
+  paint_deferred_draws(app);
+  if (overlay) overlay->paint(*this, app);
+  root.reset();
+  overlay.reset();
+
 }
 
 void Window::prepaint_deferred_draws(app::App& app) {
