@@ -330,3 +330,91 @@ TEST(Windows, AWindowClosedByAListenerDuringDispatchIsNotUsedAfterward) {
 }
 
 }  // namespace loom::tests
+
+namespace loom::tests {
+namespace {
+// A 40 x 20 element whose tooltip (50 x 10) appears at the pointer plus (1, 1).
+ViewWindow tipped_window(bool hoverable) {
+  return ViewWindow([hoverable](window::Window&, app::App&) {
+    return div()
+        .style([](StyleRefinement& s) { sized(s, 200, 100); })
+        .child(swatch(40, 20)
+                   .with_id(ElementId::name("tipped"))
+                   .tooltip([hoverable](window::Window&, app::App&) -> std::optional<std::pair<window::ViewBuilder, bool>> {
+                     return std::pair(window::ViewBuilder([](window::Window&, app::App&) {
+                                        return swatch(50, 10, gray(0.2f)).into_element();
+                                      }),
+                                      hoverable);
+                   })
+                   .into_element())
+        .into_element();
+  });
+}
+
+std::string forced_frame(ViewWindow& t) {
+  t.platform_window().simulate_frame(true);
+  return t.platform_window().last_scene().text();
+}
+
+constexpr const char* kElementOnly = "1 quad 0,0 40x20\n";
+constexpr const char* kWithTooltip = "1 quad 0,0 40x20\n2 quad 31,6 50x10\n";
+}  // namespace
+
+TEST(Tooltips, AHoverableTooltipWaitsForThePointerAndStaysOnceItArrives) {
+  auto t = tipped_window(true);
+  t.platform_window().simulate_resize({px(200), px(100)});
+  t.frame();
+  t.move_to(30, 5);
+  t.cx.advance_clock(500ms);
+  EXPECT_EQ(t.frame(), kWithTooltip);
+  t.move_to(120, 60);  // neither on the element nor on the tooltip
+  EXPECT_EQ(forced_frame(t), kWithTooltip) << "waiting to hide";
+  t.cx.advance_clock(300ms);
+  t.move_to(60, 10);  // on the tooltip, outside the element
+  EXPECT_EQ(forced_frame(t), kWithTooltip);
+  t.cx.advance_clock(1s);
+  EXPECT_EQ(forced_frame(t), kWithTooltip) << "the hide was cancelled";
+  // Presses and wheel turns leave a hoverable tooltip alone, over it or not.
+  t.press(60, 10);
+  t.release(60, 10);
+  t.wheel(60, 10, 0, 5);
+  EXPECT_EQ(forced_frame(t), kWithTooltip);
+  t.move_to(150, 80);
+  EXPECT_EQ(forced_frame(t), kWithTooltip);
+  t.cx.advance_clock(500ms);
+  EXPECT_EQ(t.frame(), kElementOnly) << "hidden by the hide task, which redraws";
+}
+
+TEST(Tooltips, APressOrWheelHidesAPlainTooltipUnlessThePointerIsOverIt) {
+  struct Case {
+    const char* name;
+    float x, y;
+    bool wheel;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"press over the tooltip and the element", 35, 10, false, true},
+      {"wheel over the tooltip and the element", 35, 10, true, true},
+      {"press on the element only", 5, 5, false, false},
+      {"wheel on the element only", 5, 5, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = tipped_window(false);
+    t.platform_window().simulate_resize({px(200), px(100)});
+    t.frame();
+    t.move_to(30, 5);
+    t.cx.advance_clock(500ms);
+    ASSERT_EQ(t.frame(), kWithTooltip);
+    t.move_to(c.x, c.y);
+    if (c.wheel) {
+      t.wheel(c.x, c.y, 0, 5);
+    } else {
+      t.press(c.x, c.y);
+      t.release(c.x, c.y);
+    }
+    EXPECT_EQ(forced_frame(t), c.stays ? kWithTooltip : kElementOnly);
+  }
+}
+
+}  // namespace loom::tests
