@@ -149,6 +149,32 @@ TEST(DragAndDrop, FilesDraggedInBecomeADragThatDropListenersOfThePathsReceive) {
   EXPECT_EQ(*dropped, 2u);
 }
 
+TEST(DragAndDrop, FilesDraggedInLiveInAnEntityWhoseViewDrawsNothingUnderThePointer) {
+  ViewWindow t([](window::Window&, app::App&) { return swatch(100, 100).into_element(); });
+  t.frame();
+  std::vector<std::size_t> created;
+  subscription::Subscription observed;
+  t.cx.update([&](app::App& app) {
+    observed = app.observe_new<window::ExternalPaths>(
+        [&](window::ExternalPaths& p, window::Window* w, app::Context<window::ExternalPaths>&) {
+          created.push_back(p.paths.size());
+          EXPECT_NE(w, nullptr) << "made in the window's input update";
+        });
+  });
+  EXPECT_EQ(type_name<window::ExternalPaths>(), "loom::mouse::file_drop_event::ExternalPaths");
+  window::ExternalPaths paths {{"/tmp/a.txt", "/tmp/b.png"}};
+  t.input(window::FileDropEvent {window::FileDropEvent::Entered {{px(10), px(10)}, paths}});
+  EXPECT_EQ(created, (std::vector<std::size_t> {2}));
+  EXPECT_EQ(t.frame(), "1 quad 0,0 100x100\n") << "the drag's view is empty";
+  // Files entering while a drag is active are dropped: no second entity.
+  t.input(window::FileDropEvent {window::FileDropEvent::Entered {{px(12), px(10)}, paths}});
+  EXPECT_EQ(created.size(), 1u);
+  t.input(window::FileDropEvent {window::FileDropEvent::Exited {}});
+  bool dragging = true;
+  t.cx.update([&](app::App& app) { dragging = app.has_active_drag(); });
+  EXPECT_FALSE(dragging);
+}
+
 TEST(Scrolling, TheWheelMovesTheChildrenAndThePrepaintClampsToTheRange) {
   ViewWindow t([](window::Window&, app::App&) {
     return div()
