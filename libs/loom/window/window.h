@@ -534,6 +534,7 @@ class Window {
   std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
   std::optional<geometry::Bounds<geometry::Pixels>> m_requested_autoscroll;
   std::vector<FrameCallback> m_next_frame_callbacks;
+  std::vector<dispatch::DispatchNodeId> m_reuse_node_stack;
   InputRate m_input_rate;
   std::optional<platform::Instant> m_last_frame_time;
   bool m_needs_present { false };
@@ -547,34 +548,31 @@ template <class S, class F>
 auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
   element::ElementStateKey key {id, type_id<S>()};
   m_next_frame.accessed_element_states.push_back(key);
-  AnyBox box;
-  if (auto found = m_next_frame.element_states.find(key); found != m_next_frame.element_states.end()) {
-    box = std::move(found->second);
-    m_next_frame.element_states.erase(found);
-  } else if (auto old = m_rendered_frame.element_states.find(key); old != m_rendered_frame.element_states.end()) {
-    box = std::move(old->second);
-    m_rendered_frame.element_states.erase(old);
-  }
-  if (box) {
-    auto* slot = box.get<std::optional<S>>();
+  auto& next = m_next_frame.element_states;
+  // NOTE: the map node itself moves between the frames' maps, so a state
+  // that lives on costs no allocation.
+  auto node = next.extract(key);
+  if (node.empty()) node = m_rendered_frame.element_states.extract(key);
+  if (!node.empty()) {
+    auto* slot = node.mapped().template get<std::optional<S>>();
     if (!slot) panic_element_state_type(type_name<S>());
     if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
     std::optional<S> taken = std::move(*slot);
     slot->reset();
     // The box is back in the store while the callback runs, empty, so that
     // a reentrant access is caught.
-    m_next_frame.element_states.insert_or_assign(key, std::move(box));
+    next.insert(std::move(node));
     auto [result, state] = f(std::move(taken), *this);
-    auto placed = m_next_frame.element_states.find(key);
-    if (placed != m_next_frame.element_states.end() && placed->second.template is<std::optional<S>>()) {
+    auto placed = next.find(key);
+    if (placed != next.end() && placed->second.template is<std::optional<S>>()) {
       *placed->second.template get<std::optional<S>>() = std::move(state);
     } else {
-      m_next_frame.element_states.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
+      next.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
     }
     return result;
   }
   auto [result, state] = f(std::optional<S>(), *this);
-  m_next_frame.element_states.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
+  next.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
   return result;
 }
 

@@ -74,10 +74,10 @@ void Window::draw(app::App& app) {
 
   // Element states live on only when this frame touched them.
   for (const auto& key : m_next_frame.accessed_element_states) {
-    auto found = m_rendered_frame.element_states.find(key);
-    if (found == m_rendered_frame.element_states.end()) continue;
-    m_next_frame.element_states.insert_or_assign(key, std::move(found->second));
-    m_rendered_frame.element_states.erase(found);
+    auto node = m_rendered_frame.element_states.extract(key);
+    if (node.empty()) continue;
+    auto placed = m_next_frame.element_states.insert(std::move(node));
+    if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
   }
   m_next_frame.scene.finish();
 
@@ -341,7 +341,9 @@ void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
   // The dispatch subtree, node by node, with its listeners moved over.
   auto& tree = m_next_frame.dispatch_tree;
   const std::size_t base = tree.len();
-  std::vector<dispatch::DispatchNodeId> stack;
+  // Kept across calls: every cached view of a frame replays its subtree.
+  auto& stack = m_reuse_node_stack;
+  stack.clear();
   for (std::size_t i = start.dispatch_tree; i < end.dispatch_tree; ++i) {
     auto& node = old.dispatch_tree.node_mut(i);
     while (!stack.empty() && node.parent != stack.back()) {
