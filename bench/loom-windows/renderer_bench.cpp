@@ -6,9 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include "loom-windows/renderer/gl_renderer.h"
 #include "loom-windows/renderer/shaders.h"
@@ -46,6 +49,22 @@ loom::scene::AtlasTile insert(GlRenderer& r, const std::string& name, int w, int
               .value();
 }
 
+// The process's CPU time: the rasteriser's threads as well as this one, a
+// figure that depends less on what else the machine runs than the wall clock.
+double process_cpu_ms() {
+  timespec t {};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs `step` once per iteration, reporting the process's CPU time per step.
+template <typename Step>
+void timed(benchmark::State& state, Step step) {
+  const double start = process_cpu_ms();
+  for (auto _ : state) step();
+  state.counters["process_cpu_ms"] = (process_cpu_ms() - start) / double(state.iterations());
+}
+
 Frame& frame() {
   static Frame* f = [] {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -57,11 +76,11 @@ Frame& frame() {
     // Glyph tiles: half fill the first texture's first shelf, fillers take
     // the rest of it, the other half lands on a second texture.
     std::vector<loom::scene::AtlasTile> tiles;
-    for (int i = 0; i < kDistinctGlyphs / 2; ++i) tiles.push_back(insert(*made->renderer, "g" + std::to_string(i), 8, 12));
+    for (int i = 0; i < kDistinctGlyphs / 2; ++i) tiles.push_back(insert(*made->renderer, fmt::format("g{}", i), 8, 12));
     insert(*made->renderer, "filler row", 1024 - 8 * kDistinctGlyphs / 2, 12);
     insert(*made->renderer, "filler rest", 1024, 1008);
     for (int i = kDistinctGlyphs / 2; i < kDistinctGlyphs; ++i)
-      tiles.push_back(insert(*made->renderer, "g" + std::to_string(i), 8, 12));
+      tiles.push_back(insert(*made->renderer, fmt::format("g{}", i), 8, 12));
 
     // 100 × 100 cells of message-like rounded quads, then lines of glyphs.
     const float cw = float(kWidth) / 100, ch = float(kHeight) / 100;
@@ -75,7 +94,8 @@ Frame& frame() {
     }
     for (int i = 0; i < kGlyphs; ++i) {
       loom::scene::MonochromeSprite s;
-      s.bounds = box(float(i % 160) * 8, float(i / 160) * 6.4f, 8, 12);
+      // At whole pixels, as the text painter places glyphs.
+      s.bounds = box(float(i % 160) * 8, std::floor(float(i / 160) * 6.4f), 8, 12);
       s.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, kWidth, kHeight));
       s.color = {0, 0, 0.1f, 1};
       // The first half of the lines from the first texture, the rest from the second.
@@ -91,11 +111,11 @@ Frame& frame() {
 
 void BM_WholeFrame(benchmark::State& state) {
   Frame& f = frame();
-  for (auto _ : state) {
+  timed(state, [&] {
     auto drawn = f.renderer->draw(f.scene, false);
     if (!drawn) state.SkipWithError(drawn.error().display_chain().c_str());
     glFinish();
-  }
+  });
   std::size_t buffer_bytes = 0;
   for (auto kind : {loom::scene::PrimitiveKind::Quad, loom::scene::PrimitiveKind::MonochromeSprite})
     buffer_bytes += f.renderer->pipeline(kind).capacity() * (kind == loom::scene::PrimitiveKind::Quad ? 560 : 148);
@@ -122,18 +142,21 @@ void draw_part(benchmark::State& state, bool quads) {
       for (const auto& s : f.scene.monochrome_sprites()) part.insert_primitive(s);
     part.finish();
   }
-  for (auto _ : state) {
+  timed(state, [&] {
     (void)f.renderer->draw(part, false);
     glFinish();
-  }
+  });
 }
 void BM_QuadsOnly(benchmark::State& state) { draw_part(state, true); }
 void BM_GlyphsOnly(benchmark::State& state) { draw_part(state, false); }
 BENCHMARK(BM_QuadsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GlyphsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The uploads of the same lists into pipelines of their own.
+// The uploads of the same lists into pipelines of their own: in place, as
+// the renderer writes them once the last frame is done (argument 1), or
+// into orphaned storage, as while it may still run (0).
 void BM_UploadOnly(benchmark::State& state) {
+  const bool in_place = state.range(0) == 1;
   Frame& f = frame();
   const std::int64_t texels = f.devices->limits().max_texture_buffer_size;
   namespace shaders = loom_windows::renderer::shaders;
@@ -144,14 +167,14 @@ void BM_UploadOnly(benchmark::State& state) {
                                   shaders::monochrome_sprite_fragment(), 148, 512,
                                   loom_windows::renderer::Blend::Standard, texels)
                     .value();
-  for (auto _ : state) {
-    (void)quads.upload(f.scene.quads().data(), f.scene.quads().size());
-    (void)glyphs.upload(f.scene.monochrome_sprites().data(), f.scene.monochrome_sprites().size());
+  timed(state, [&] {
+    (void)quads.upload(f.scene.quads().data(), f.scene.quads().size(), in_place);
+    (void)glyphs.upload(f.scene.monochrome_sprites().data(), f.scene.monochrome_sprites().size(), in_place);
     glFinish();
-  }
+  });
   state.counters["MiB"] =
       double(f.scene.quads().size() * 560 + f.scene.monochrome_sprites().size() * 148) / (1 << 20);
 }
-BENCHMARK(BM_UploadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

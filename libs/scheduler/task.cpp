@@ -6,6 +6,10 @@
 
 #include "xstd/panic.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace scheduler {
 
 namespace detail {
@@ -43,6 +47,14 @@ void notify_awaiter(TaskHeader* header) {
     wake(awaiter);
     release(awaiter);
   }
+}
+
+void mark_deliberate_leak(TaskHeader* header) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_ignore_object(header);
+#else
+  (void)header;
+#endif
 }
 
 bool cas(TaskHeader* header, std::uint64_t& expected, std::uint64_t desired) {
@@ -219,7 +231,11 @@ Runnable& Runnable::operator=(Runnable&& other) noexcept {
   return *this;
 }
 
-Runnable::~Runnable() {
+Runnable::~Runnable() { cancel(false); }
+
+void Runnable::abandon() && { cancel(true); }
+
+void Runnable::cancel(bool leak_foreign_frame) {
   TaskHeader* header = std::exchange(m_header, nullptr);
   if (!header) return;
   // Dropped unrun: the task is cancelled.
@@ -227,6 +243,13 @@ Runnable::~Runnable() {
   while (!cas(header, state, (state | kClosed) & ~kScheduled)) {
   }
   if (!(state & kCompleted) && (state & kFrame)) {
+    if (leak_foreign_frame && header->local && header->thread_token != current_thread_token()) {
+      // The frame's reference is never given back, so the header stays too.
+      mark_deliberate_leak(header);
+      notify_awaiter(header);
+      release(header);
+      return;
+    }
     check_thread(header, "dropped");
     header->frame.destroy();
   }

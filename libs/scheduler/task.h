@@ -175,12 +175,17 @@ class Runnable {
 
   // Consumes the runnable.
   void run();
+  // Drops the runnable unrun where its executor will never run anything
+  // again. A local task seen from another thread keeps its frame (leaked:
+  // its locals belong to their own thread); the task reads as cancelled.
+  void abandon() &&;
   explicit operator bool() const { return m_header != nullptr; }
   // Where the task was spawned.
   const std::source_location& location() const { return m_header->location; }
   Priority priority() const { return m_header->priority; }
 
  private:
+  void cancel(bool leak_foreign_frame);
   detail::TaskHeader* m_header { nullptr };
 };
 

@@ -81,6 +81,9 @@ struct Theme {
   std::uint8_t dark { 0 };
   // Reduced motion: animated values jump to their targets.
   std::uint8_t animation_off { 0 };
+  // The kit's icons by their asset paths: light mode, dark mode, info,
+  // error, warning, success (as start-up fills them; empty until then).
+  std::array<xstd::SharedString, 6> icon_paths {};
   // Styles the box of every tooltip; none leaves the headless look.
   std::shared_ptr<const TooltipContainerBuilder> tooltip_container;
 

@@ -15,6 +15,7 @@
 #include "windows/ai_chat_window/actions.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/ai_chat_window_state.h"
+#include "headless/components/chevron_elements.h"
 #include "headless/components/select/select_elements.h"
 #include "loom/components/svg.h"
 #include "theme/theme.h"
@@ -256,6 +257,12 @@ TEST(InitApp, BuildsTheThemeFromTheSettingsKitAndSchemes) {
     auto* svg = chevron.downcast<loom::components::Svg>();
     ASSERT_TRUE(svg);
     EXPECT_EQ(svg->path->view(), "lucide-icons/chevron-down.svg");
+    const auto& chevrons = app.global<headless::components::ChevronElements>();
+    auto right = chevrons.right();
+    ASSERT_TRUE(right.downcast<loom::components::Svg>());
+    EXPECT_EQ(right.downcast<loom::components::Svg>()->path->view(), "lucide-icons/chevron-right.svg");
+    EXPECT_EQ(theme.icon_paths[2].view(), "lucide-icons/info.svg");
+    EXPECT_EQ(theme.icon_paths[5].view(), "lucide-icons/circle-check.svg");
   });
 }
 

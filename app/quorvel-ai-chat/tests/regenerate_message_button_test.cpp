@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "headless/components/tooltip/tooltip.h"
-#include "loom/components/str_element.h"
+#include "loom/text/span.h"
 #include "loom/tests/element_fixture.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST(RegenerateMessageButton, EachTooltipIsANewEntityShowingTheText) {
       ASSERT_TRUE(tip.content);
       std::vector<std::string> texts;
       for (auto& e : (*tip.content)(win, app))
-        if (auto* s = e.downcast<loom::components::StrElement>()) texts.emplace_back(s->text.view());
+        if (auto* s = e.downcast<loom::text::Span>()) texts.emplace_back(s->text().view());
       EXPECT_EQ(texts, std::vector<std::string> { "Regenerate message" });
     }
   });

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "headless/components/button/button.h"
+#include "loom/components/div.h"
+#include "loom/components/svg.h"
 #include "loom/tests/view_fixture.h"
 
 namespace headless::components::button {
@@ -175,6 +177,27 @@ TEST(HoldableButton, AHoldWhoseWindowIsGoneEndsQuietly) {
   });
   w.wait(1000ms);
   EXPECT_TRUE(w.log->empty());
+}
+
+}  // namespace
+}  // namespace headless::components::button
+
+namespace headless::components::button {
+namespace {
+
+TEST(Button, ALoneSvgChildMakesTheButtonIconOnlyAndALabelBesideItDoesNot) {
+  auto lone = Button::make(loom::element::ElementId::name("a")).child(loom::components::svg().into_element());
+  EXPECT_TRUE(button_is_icon_only(lone));
+  auto labelled = Button::make(loom::element::ElementId::name("b"))
+                      .child(loom::components::svg().into_element())
+                      .child(loom::components::div().into_element());
+  EXPECT_FALSE(button_is_icon_only(labelled));
+  auto boxed = Button::make(loom::element::ElementId::name("c")).child(loom::components::div().into_element());
+  EXPECT_FALSE(button_is_icon_only(boxed));
+  auto empty = Button::make(loom::element::ElementId::name("d"));
+  EXPECT_FALSE(button_is_icon_only(empty));
+  empty.icon_only = true;
+  EXPECT_TRUE(button_is_icon_only(empty));
 }
 
 }  // namespace

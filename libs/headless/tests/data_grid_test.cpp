@@ -6,6 +6,7 @@
 
 #include "headless/xinit.h"
 #include "loom/tests/view_fixture.h"
+#include "loom/text/span.h"
 #include "theme/theme.h"
 
 namespace headless::components::data_grid {
@@ -91,6 +92,20 @@ struct GridWindow {
     return copy;
   }
 };
+
+TEST(DataGrid, TheDefaultHeadCellShowsTheColumnsTitle) {
+  ViewWindow view;
+  ColumnRenderer column;
+  column.column = col("name", 100, false, true);
+  column.column.name = xstd::SharedString(std::string("Name"));
+  view.update([&](Window& window, App& app) {
+    Div cell = DataGridSettings::defaults().render_head_cell(loom::components::div(), column, app, window);
+    ASSERT_EQ(cell.children.size(), 1u);
+    const auto* title = cell.children[0].downcast<loom::text::Span>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text().view(), "Name");
+  });
+}
 
 TEST(DataGrid, RowsAndColumnsInViewOnly) {
   GridWindow t(10000);

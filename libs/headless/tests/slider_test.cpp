@@ -7,7 +7,7 @@
 
 #include "headless/components/slider/slider.h"
 #include "headless/components/tooltip/tooltip.h"
-#include "loom/components/str_element.h"
+#include "loom/text/span.h"
 #include "loom/tests/view_fixture.h"
 #include "theme/theme.h"
 
@@ -224,7 +224,7 @@ TEST(Slider, TheThumbTooltipShowsTheValueInShortestForm) {
     return app.observe_new<tooltip::Tooltip>([texts](tooltip::Tooltip& tip, Window* win, auto& cx) {
       if (!tip.content || !win) return;
       for (auto& e : (*tip.content)(*win, cx.app())) {
-        if (auto* s = e.template downcast<loom::components::StrElement>()) texts->push_back(std::string(s->text.view()));
+        if (auto* s = e.template downcast<loom::text::Span>()) texts->push_back(std::string(s->text().view()));
       }
     });
   });

@@ -6,7 +6,7 @@
 
 #include "headless/components/tooltip/tooltip.h"
 #include "loom/app/app.h"
-#include "loom/components/str_element.h"
+#include "loom/text/span.h"
 #include "loom/tests/element_fixture.h"
 #include "theme/theme.h"
 
@@ -21,7 +21,7 @@ std::vector<std::string> texts(const Tooltip& tip, Window& w, App& app) {
   std::vector<std::string> out;
   if (!tip.content) return out;
   for (auto& e : (*tip.content)(w, app)) {
-    if (auto* s = e.downcast<loom::components::StrElement>()) out.emplace_back(s->text.view());
+    if (auto* s = e.downcast<loom::text::Span>()) out.emplace_back(s->text().view());
   }
   return out;
 }

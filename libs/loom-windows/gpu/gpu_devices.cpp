@@ -115,6 +115,7 @@ xstd::Result<std::shared_ptr<GpuDevices>> GpuDevices::finish(std::unique_ptr<Bac
   value = 0;
   glGetIntegerv(GL_MAX_DUAL_SOURCE_DRAW_BUFFERS, &value);
   devices->m_limits.max_dual_source_draw_buffers = value;
+  devices->m_vendor = gl_string(GL_VENDOR);
   devices->m_renderer = gl_string(GL_RENDERER);
   devices->m_version = gl_string(GL_VERSION);
   TRY(check_required_features(devices->m_limits));

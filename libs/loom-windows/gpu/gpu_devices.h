@@ -56,7 +56,8 @@ class GpuDevices {
   xstd::Result<void> swap(SDL_Window* window) const;
   bool draws_to_windows() const;
   const GlLimits& limits() const { return m_limits; }
-  // GL_RENDERER and GL_VERSION as the driver reports them.
+  // GL_VENDOR, GL_RENDERER and GL_VERSION as the driver reports them.
+  const std::string& vendor_text() const { return m_vendor; }
   const std::string& renderer_text() const { return m_renderer; }
   const std::string& version_text() const { return m_version; }
   // True when the driver reports a lost context (GL reset status) or the
@@ -73,6 +74,7 @@ class GpuDevices {
 
   std::unique_ptr<Backend> m_backend;
   GlLimits m_limits;
+  std::string m_vendor;
   std::string m_renderer;
   std::string m_version;
   bool m_robust { false };

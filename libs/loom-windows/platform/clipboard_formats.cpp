@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "loom-windows/platform/x11_clipboard.h"
+#include "loom/image/encode_png.h"
+#include "loom/image/render_image.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
 
@@ -155,6 +157,40 @@ std::string uri_list_from_paths(const std::vector<std::filesystem::path>& paths)
   return out;
 }
 
+namespace {
+
+// PNG beside the image's own encoding, for readers that take PNG only; the
+// formats no reader here takes go as PNG alone. A failed conversion leaves
+// what was offered before it.
+void offer_image(ClipboardOffer& offer, const loom::platform::ClipboardImage& image) {
+  using loom::image::ImageFormat;
+  bool native = false;
+  for (const ImageTarget& target : kImageTargets) {
+    if (target.format == image.format && image.format != ImageFormat::Bmp) {
+      offer.targets.emplace_back(std::string(target.name), image.bytes);
+      native = true;
+    }
+  }
+  if (image.format == ImageFormat::Png || image.format == ImageFormat::Svg) return;
+  if (!native) {
+    XLOG_WARN(kLog, "Clipboard unsupported image format: {}, convert to PNG instead.",
+              loom::image::image_format_name(image.format));
+  }
+  auto frame = loom::image::decode_raster(image.bytes, image.format);
+  if (!frame) {
+    XLOG_DEBUG(kLog, "clipboard image not converted to PNG: {}", frame.error().display_chain());
+    return;
+  }
+  auto png = loom::image::encode_png(*frame);
+  if (!png) {
+    XLOG_DEBUG(kLog, "clipboard image not converted to PNG: {}", png.error().display_chain());
+    return;
+  }
+  offer.targets.emplace_back("image/png", std::move(*png));
+}
+
+}  // namespace
+
 ClipboardOffer offer_of(const loom::platform::ClipboardItem& item) {
   ClipboardOffer offer;
   if (item.entries.empty()) return offer;
@@ -170,18 +206,7 @@ ClipboardOffer offer_of(const loom::platform::ClipboardItem& item) {
       offer.targets.emplace_back(std::string(kMetadataTarget), bytes_of(*text->metadata));
     }
   } else if (const auto* image = std::get_if<loom::platform::ClipboardImage>(&entry)) {
-    bool offered = false;
-    for (const ImageTarget& target : kImageTargets) {
-      if (target.format == image->format) {
-        offer.targets.emplace_back(std::string(target.name), image->bytes);
-        offered = true;
-      }
-    }
-    if (!offered) {
-      // Decoding to PNG waits for the image codecs; other readers get nothing.
-      XLOG_WARN(kLog, "Clipboard unsupported image format: {}, convert to PNG instead.",
-                loom::image::image_format_name(image->format));
-    }
+    offer_image(offer, *image);
   } else if (const auto* paths = std::get_if<loom::platform::ClipboardPaths>(&entry)) {
     offer.targets.emplace_back("text/uri-list", bytes_of(uri_list_from_paths(paths->paths)));
   }

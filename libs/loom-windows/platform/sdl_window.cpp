@@ -416,6 +416,20 @@ void SdlWindow::rebuild_renderer(std::shared_ptr<gpu::GpuDevices> devices) {
   });
 }
 
+std::optional<gpu::GpuSpecs> SdlWindow::gpu_specs() const {
+  const auto* devices = m_renderer ? m_renderer->renderer().devices().get() : nullptr;
+  if (!devices) {
+    XLOG_ERROR(kLog, "devices missing");
+    return std::nullopt;
+  }
+  // GL's stand-in for the adapter description.
+  if (devices->renderer_text().empty()) {
+    XLOG_ERROR(kLog, "the GPU's renderer text cannot be read");
+    return std::nullopt;
+  }
+  return gpu::gpu_specs_from_gl(devices->vendor_text(), devices->renderer_text(), devices->version_text());
+}
+
 void SdlWindow::system_appearance_changed() {
   run_stored(m_on_appearance);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loom/platform/platform_window.h"
+#include "loom-windows/gpu/gpu_info.h"
 #include "loom-windows/platform/click_state.h"
 #include "loom-windows/platform/frame_hit_test.h"
 #include "loom-windows/platform/placement.h"
@@ -118,6 +119,9 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   // until the next forced paint.
   void rebuild_renderer(std::shared_ptr<gpu::GpuDevices> devices);
   WindowRenderer& renderer() const { return *m_renderer; }
+  // The GPU this window's renderer draws with, from its devices' GL texts;
+  // none (logged) without devices or without a renderer text.
+  std::optional<gpu::GpuSpecs> gpu_specs() const;
   void system_appearance_changed();
   // SDL's hit-test answer for a client point (device pixels).
   FrameHit hit_test(std::int32_t x, std::int32_t y);

@@ -1,7 +1,7 @@
 #pragma once
 // The scene's batch iterator: the nine sorted primitive lists merged by
-// (order, kind) into runs of one kind that the renderer draws with one
-// instanced call each; sprite runs also end where the atlas texture changes.
+// (order, kind) into runs of one kind that the renderer draws together;
+// sprite runs also end where the atlas texture changes.
 
 #include <cstddef>
 #include <cstdint>

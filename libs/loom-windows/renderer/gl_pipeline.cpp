@@ -1,5 +1,6 @@
 #include "loom-windows/renderer/gl_pipeline.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <epoxy/gl.h>
@@ -29,7 +30,19 @@ void apply_blend(Blend blend) {
 }
 }  // namespace
 
-int GlPipeline::set_up(const GlProgram& built) const {
+std::vector<std::uint16_t> quad_indices() {
+  static_assert(kQuadsPerDraw * 4 <= 65536);
+  std::vector<std::uint16_t> indices;
+  indices.reserve(kQuadsPerDraw * 6);
+  for (std::size_t i = 0; i < kQuadsPerDraw; ++i) {
+    const auto v = std::uint16_t(4 * i);
+    indices.insert(indices.end(), {v, std::uint16_t(v + 1), std::uint16_t(v + 2), std::uint16_t(v + 2),
+                                   std::uint16_t(v + 1), std::uint16_t(v + 3)});
+  }
+  return indices;
+}
+
+void GlPipeline::set_up(const GlProgram& built) const {
   const GLuint program = built.id();
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "instances"), 1);
@@ -37,16 +50,14 @@ int GlPipeline::set_up(const GlProgram& built) const {
   glUniform1i(glGetUniformLocation(program, "y_texture"), 2);
   glUniform1i(glGetUniformLocation(program, "uv_texture"), 3);
   glUniform1i(glGetUniformLocation(program, "stride_words"), GLint(m_stride / 4));
-  const int first_instance = glGetUniformLocation(program, "first_instance");
   const GLuint block = glGetUniformBlockIndex(program, "GlobalParams");
   if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, 0);
   glUseProgram(0);
-  return first_instance;
 }
 
 xstd::Result<void> GlPipeline::add_variant(std::string_view vertex, std::string_view fragment) {
   auto program = TRY(GlProgram::build(fmt::format("{} variant {}", m_label, m_variants.size() + 1), vertex, fragment));
-  m_variant_first_instance_locations.push_back(set_up(program));
+  set_up(program);
   m_variants.push_back(std::move(program));
   return xstd::ok();
 }
@@ -61,7 +72,7 @@ xstd::Result<GlPipeline> GlPipeline::build(const char* label, std::string_view v
   p.m_capacity = capacity;
   p.m_blend = blend;
   p.m_max_texels = max_texels;
-  p.m_first_instance_location = p.set_up(p.m_program);
+  p.set_up(p.m_program);
 
   glGenBuffers(1, &p.m_buffer);
   glBindBuffer(GL_TEXTURE_BUFFER, p.m_buffer);
@@ -82,14 +93,12 @@ GlPipeline& GlPipeline::operator=(GlPipeline&& other) noexcept {
   m_label = other.m_label;
   m_program = std::move(other.m_program);
   m_variants = std::move(other.m_variants);
-  m_variant_first_instance_locations = std::move(other.m_variant_first_instance_locations);
   m_stride = other.m_stride;
   m_capacity = other.m_capacity;
   m_blend = other.m_blend;
   m_max_texels = other.m_max_texels;
   m_buffer = std::exchange(other.m_buffer, 0);
   m_texture = std::exchange(other.m_texture, 0);
-  m_first_instance_location = other.m_first_instance_location;
   return *this;
 }
 
@@ -101,18 +110,20 @@ void GlPipeline::release() {
   m_texture = m_buffer = 0;
 }
 
-xstd::Result<void> GlPipeline::upload(const void* records, std::size_t count) {
+xstd::Result<void> GlPipeline::upload(const void* records, std::size_t count, bool buffer_idle) {
   if (count == 0) return xstd::ok();
   if (std::int64_t(count) > m_max_texels / std::int64_t(m_stride / 4))
     return xstd::error(fmt::format("{} records of {} exceed the texture buffer size", count, m_label));
+  bool grew = false;
   if (m_capacity < count) {
     const std::size_t grown = grown_capacity(count);
     XLOG_DEBUG(kTarget, "Updating {} buffer size from {} to {}", m_label, m_capacity, grown);
     m_capacity = grown;
+    grew = true;
   }
   glBindBuffer(GL_TEXTURE_BUFFER, m_buffer);
   // Orphaning: the driver hands out fresh storage while earlier draws read the old.
-  glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(m_stride * m_capacity), nullptr, GL_STREAM_DRAW);
+  if (grew || !buffer_idle) glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(m_stride * m_capacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_TEXTURE_BUFFER, 0, GLsizeiptr(m_stride * count), records);
   glBindBuffer(GL_TEXTURE_BUFFER, 0);
   return xstd::ok();
@@ -121,7 +132,6 @@ xstd::Result<void> GlPipeline::upload(const void* records, std::size_t count) {
 void GlPipeline::draw_triangles(std::size_t count) const {
   if (count == 0) return;
   glUseProgram(m_program.id());
-  glUniform1i(m_first_instance_location, 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_BUFFER, m_texture);
   apply_blend(m_blend);
@@ -136,12 +146,13 @@ void GlPipeline::draw(std::size_t first, std::size_t count, std::uint32_t textur
   glUseProgram(use_variant ? m_variants[variant - 1].id() : m_program.id());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(use_variant ? m_variant_first_instance_locations[variant - 1] : m_first_instance_location,
-              GLint(first));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_BUFFER, m_texture);
   apply_blend(m_blend);
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
+  for (std::size_t done = 0; done < count; done += kQuadsPerDraw) {
+    const std::size_t n = std::min(kQuadsPerDraw, count - done);
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(6 * n), GL_UNSIGNED_SHORT, nullptr, GLint(4 * (first + done)));
+  }
   glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);

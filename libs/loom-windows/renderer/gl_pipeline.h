@@ -14,6 +14,12 @@ namespace loom_windows::renderer {
 
 enum class Blend : std::uint8_t { Standard, Premultiplied, PathSprite, DualSource };
 
+// Records per indexed draw: the shared index list holds this many quads of
+// 16-bit indices (4i, 4i + 1, 4i + 2, 4i + 2, 4i + 1, 4i + 3); longer runs
+// are drawn in pieces of this size.
+inline constexpr std::size_t kQuadsPerDraw = 16384;
+std::vector<std::uint16_t> quad_indices();
+
 class GlPipeline {
  public:
   // `stride` in bytes (a multiple of 4); `capacity` in instances.
@@ -29,11 +35,16 @@ class GlPipeline {
 
   // Grows to the smallest power of two holding `count` records (logged),
   // orphans the buffer and writes them. More words than a texture buffer
-  // holds is an error.
-  xstd::Result<void> upload(const void* records, std::size_t count);
+  // holds is an error. `buffer_idle`: no draw that may still be running
+  // reads the buffer, so it is written in place (a software driver clears
+  // every fresh allocation, megabytes per frame).
+  xstd::Result<void> upload(const void* records, std::size_t count, bool buffer_idle = false);
   // Binds the program, its instances, blend state and the 2D texture
-  // sprites sample (unit 0), and draws `count` four-vertex strips from
-  // record `first`.
+  // sprites sample (unit 0), and draws `count` records from record `first`
+  // as two triangles each, through the quad index list, which the bound
+  // vertex array must hold. One indexed draw rather than one instance per
+  // record: a software rasteriser runs its whole vertex pipeline once per
+  // instance.
   // `variant`: 0 the full program, n the n-th added variant.
   void draw(std::size_t first, std::size_t count, std::uint32_t texture = 0, std::size_t variant = 0) const;
   // Another program over the same instances, for records that need fewer of
@@ -46,8 +57,8 @@ class GlPipeline {
  private:
   GlPipeline() = default;
   void release();
-  // Binds the program's units, stride and globals; its first-instance location.
-  int set_up(const GlProgram& program) const;
+  // Binds the program's units, stride and globals.
+  void set_up(const GlProgram& program) const;
 
   const char* m_label { "" };
   GlProgram m_program;
@@ -57,9 +68,7 @@ class GlPipeline {
   std::int64_t m_max_texels { 0 };
   std::uint32_t m_buffer { 0 };
   std::uint32_t m_texture { 0 };
-  int m_first_instance_location { -1 };
   std::vector<GlProgram> m_variants;
-  std::vector<int> m_variant_first_instance_locations;
 };
 
 }  // namespace loom_windows::renderer

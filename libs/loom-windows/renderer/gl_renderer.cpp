@@ -1,5 +1,8 @@
 #include "loom-windows/renderer/gl_renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
@@ -30,28 +33,49 @@ bool mask_square(const loom::scene::ContentMask& mask) {
   return r.top_left.value <= 0 && r.top_right.value <= 0 && r.bottom_right.value <= 0 && r.bottom_left.value <= 0;
 }
 
+bool integral(float v) { return std::floor(v) == v; }
+
+// Every pixel centre of the sprite on a texel centre of its tile: an
+// untransformed (or whole-pixel shifted) sprite at whole pixels, the
+// tile's own size. Glyphs are painted so.
+bool texel_aligned(const loom::scene::MonochromeSprite& s) {
+  const auto& t = s.transformation;
+  return t.m00 == 1 && t.m01 == 0 && t.m10 == 0 && t.m11 == 1 && integral(t.tx) && integral(t.ty) &&
+         integral(s.bounds.origin.x.value) && integral(s.bounds.origin.y.value) &&
+         s.bounds.size.width.value == float(s.tile.width) && s.bounds.size.height.value == float(s.tile.height);
+}
+
 // The shader variant that draws a record exactly as the full program
 // would, with the fewest branches: quads 1 plain (solid fill, no
-// superellipse, square mask), 2 plain without borders; sprites 1 plain.
+// superellipse, square mask), 2 plain without borders; sprites 1 plain,
+// 2 plain and texel-aligned.
 std::size_t variant(const loom::scene::Quad& q) {
   if (q.fill.fill_type != loom::style::FillType::Solid || q.corner_superellipse != 0 || !mask_square(q.content_mask))
     return 0;
   const auto& w = q.border_widths;
   return w.top.value <= 0 && w.right.value <= 0 && w.bottom.value <= 0 && w.left.value <= 0 ? 2 : 1;
 }
-std::size_t variant(const loom::scene::MonochromeSprite& s) { return mask_square(s.content_mask) ? 1 : 0; }
+std::size_t variant(const loom::scene::MonochromeSprite& s) {
+  if (!mask_square(s.content_mask)) return 0;
+  return texel_aligned(s) ? 2 : 1;
+}
 
-// Draws [first, first + count) in runs of one variant, in order.
-template <typename Record>
-void draw_in_runs(const GlPipeline& pipeline, std::span<const Record> records, std::size_t first, std::size_t count,
-                  std::uint32_t texture) {
+// Records drawn between two flushes. The software rasteriser starts on a
+// frame's primitives only at a flush: flushing while the frame is still
+// being recorded lets its threads draw the first part as the rest is set up.
+constexpr std::size_t kRecordsPerFlush = 4096;
+
+// Draws [first, first + count) in runs of one variant, in order, through
+// `draw(first, count, variant)`.
+template <typename Record, typename Draw>
+void draw_in_runs(std::span<const Record> records, std::size_t first, std::size_t count, Draw draw) {
   std::size_t start = first;
   const std::size_t end = first + count;
   while (start < end) {
     const std::size_t run = variant(records[start]);
     std::size_t stop = start + 1;
     while (stop < end && variant(records[stop]) == run) ++stop;
-    pipeline.draw(start, stop - start, texture, run);
+    draw(start, stop - start, run);
     start = stop;
   }
 }
@@ -126,6 +150,9 @@ xstd::Result<void> GlRenderer::build_objects() {
     TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_borderless_quad_fragment()));
     TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::MonochromeSprite)])].add_variant(
         shaders::monochrome_sprite_vertex(), shaders::plain(shaders::monochrome_sprite_fragment())));
+    TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::MonochromeSprite)])].add_variant(
+        shaders::monochrome_sprite_vertex(),
+        shaders::texel_aligned_sprite_fragment()));
     return xstd::ok();
   };
   TRY(variants().context("Creating GL render pipelines"));
@@ -134,6 +161,15 @@ xstd::Result<void> GlRenderer::build_objects() {
   glBufferData(GL_UNIFORM_BUFFER, 32, nullptr, GL_DYNAMIC_DRAW);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
   glGenVertexArrays(1, &m_vertex_array);
+  // The vertex array's only state: the quad index list every record draw uses.
+  glBindVertexArray(m_vertex_array);
+  glGenBuffers(1, &m_quad_indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_indices);
+  const auto indices = quad_indices();
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof indices[0]), indices.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glGenTextures(2, m_surface_textures);
   for (std::uint32_t texture : m_surface_textures) {
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -156,7 +192,10 @@ void GlRenderer::release_objects() {
   m_surface_textures[0] = m_surface_textures[1] = 0;
   if (m_global_params) glDeleteBuffers(1, &m_global_params);
   if (m_vertex_array) glDeleteVertexArrays(1, &m_vertex_array);
-  m_global_params = m_vertex_array = 0;
+  if (m_quad_indices) glDeleteBuffers(1, &m_quad_indices);
+  if (m_frame_fence) glDeleteSync(static_cast<GLsync>(m_frame_fence));
+  m_frame_fence = nullptr;
+  m_global_params = m_vertex_array = m_quad_indices = 0;
 }
 
 GlRenderer::~GlRenderer() {
@@ -232,16 +271,28 @@ xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transp
                        scene.subpixel_sprites().size(), scene.polychrome_sprites().size(), scene.surfaces().size());
   });
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (m_frame_fence) glDeleteSync(static_cast<GLsync>(m_frame_fence));
+  m_frame_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   return drawn;
+}
+
+bool GlRenderer::last_frame_done() const {
+  if (!m_frame_fence) return true;
+  const GLenum status = glClientWaitSync(static_cast<GLsync>(m_frame_fence), 0, 0);
+  return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED;
 }
 
 xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
   for (int d = 0; d < 4; ++d) glEnable(GLenum(GL_CLIP_DISTANCE0 + d));
   glBindVertexArray(m_vertex_array);
+  m_unflushed_records = 0;
+  // These buffers are written once a frame: with the last frame's draws
+  // done, none of them is read any more.
+  const bool idle = last_frame_done();
   auto upload = [&](PrimitiveKind kind, const auto& list) -> xstd::Result<void> {
     const int index = m_pipeline_of_kind[std::size_t(kind)];
     if (index < 0 || list.empty()) return xstd::ok();
-    return m_pipelines[std::size_t(index)].upload(list.data(), list.size());
+    return m_pipelines[std::size_t(index)].upload(list.data(), list.size(), idle);
   };
   TRY(upload(PrimitiveKind::Shadow, scene.shadows()));
   TRY(upload(PrimitiveKind::Quad, scene.quads()));
@@ -269,16 +320,34 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
     }
     const std::uint32_t texture = batch->texture_id ? m_atlas->texture_view(*batch->texture_id).texture : 0;
     const GlPipeline& drawing = m_pipelines[std::size_t(index)];
+    auto draw = [&](std::size_t first, std::size_t count, std::size_t run) {
+      draw_paced(drawing, first, count, texture, run);
+    };
     if (batch->kind == PrimitiveKind::Quad)
-      draw_in_runs(drawing, std::span(scene.quads()), batch->start, batch->count, texture);
+      draw_in_runs(std::span(scene.quads()), batch->start, batch->count, draw);
     else if (batch->kind == PrimitiveKind::MonochromeSprite)
-      draw_in_runs(drawing, std::span(scene.monochrome_sprites()), batch->start, batch->count, texture);
+      draw_in_runs(std::span(scene.monochrome_sprites()), batch->start, batch->count, draw);
     else
-      drawing.draw(batch->start, batch->count, texture);
+      draw(batch->start, batch->count, 0);
   }
   glBindVertexArray(0);
   for (int d = 0; d < 4; ++d) glDisable(GLenum(GL_CLIP_DISTANCE0 + d));
   return xstd::ok();
+}
+
+void GlRenderer::draw_paced(const GlPipeline& pipeline, std::size_t first, std::size_t count, std::uint32_t texture,
+                            std::size_t variant) {
+  while (count > 0) {
+    const std::size_t piece = std::min(count, kRecordsPerFlush - m_unflushed_records);
+    pipeline.draw(first, piece, texture, variant);
+    first += piece;
+    count -= piece;
+    m_unflushed_records += piece;
+    if (m_unflushed_records == kRecordsPerFlush) {
+      glFlush();
+      m_unflushed_records = 0;
+    }
+  }
 }
 
 xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> paths) {

@@ -53,6 +53,11 @@ class GlRenderer {
   xstd::Result<void> build_objects();
   void release_objects();
   xstd::Result<void> draw_batches(const loom::scene::Scene& scene);
+  // Whether every command before the last frame's end has run.
+  bool last_frame_done() const;
+  // Draws records through `pipeline`, flushing every so many records.
+  void draw_paced(const GlPipeline& pipeline, std::size_t first, std::size_t count, std::uint32_t texture,
+                  std::size_t variant);
   xstd::Result<void> draw_paths(std::span<const loom::scene::Path> paths);
   void draw_glass(std::size_t first, std::size_t count);
   xstd::Result<void> draw_surfaces(std::span<const loom::scene::Surface> surfaces);
@@ -70,6 +75,9 @@ class GlRenderer {
   std::uint32_t m_surface_textures[2] {};  // luma, chroma
   std::uint32_t m_global_params { 0 };
   std::uint32_t m_vertex_array { 0 };
+  std::uint32_t m_quad_indices { 0 };
+  std::size_t m_unflushed_records { 0 };
+  void* m_frame_fence { nullptr };  // GLsync after the last frame's commands
   bool m_skip_draws { false };
 };
 

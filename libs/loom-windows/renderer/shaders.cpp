@@ -13,7 +13,6 @@ layout(std140) uniform GlobalParams {
   float subpixel_enhanced_contrast;
 };
 uniform usamplerBuffer instances;
-uniform int first_instance;
 uniform int stride_words;
 
 uint word_at(int instance, int offset) { return texelFetch(instances, instance * stride_words + offset / 4).r; }
@@ -76,6 +75,10 @@ flat out int v_instance;
 out vec2 v_local;
 out vec2 v_device;
 
+// Records are drawn as an indexed triangle list of four vertices each, the
+// first record's vertices offset by the base vertex: vertex 4i + c is
+// corner c of record i.
+int record_index() { return gl_VertexID >> 2; }
 vec2 unit_corner() { return vec2(float(gl_VertexID & 1), float((gl_VertexID & 2) / 2)); }
 
 vec2 transformed(int instance, int offset, vec2 p) {
@@ -221,7 +224,7 @@ flat out vec4 v_fill_color;
 flat out vec4 v_border_color;
 flat out vec4 v_params;  // superellipse, fill type, border style, rounded mask
 void main() {
-  int instance = first_instance + gl_InstanceID;
+  int instance = record_index();
   v_bounds = emit_box(instance, 8, 24, 536);
   v_radii = vec4_at(instance, 496);
   v_widths = vec4_at(instance, 512);
@@ -300,7 +303,7 @@ std::string plain_borderless_quad_fragment() {
 std::string shadow_vertex() {
   return join({kPrelude, kVertexCommon, R"(
 void main() {
-  int instance = first_instance + gl_InstanceID;
+  int instance = record_index();
   vec4 bounds = word_at(instance, 4) != 0u ? vec4_at(instance, 16) : vec4_at(instance, 48);
   if (word_at(instance, 4) == 0u) {
     float grow = 3.0 * float_at(instance, 8);
@@ -371,7 +374,7 @@ void main() {
 
 std::string underline_vertex() {
   return join({kPrelude, kVertexCommon, R"(
-void main() { emit_box(first_instance + gl_InstanceID, 8, 24, -1); }
+void main() { emit_box(record_index(), 8, 24, -1); }
 )"});
 }
 
@@ -413,29 +416,41 @@ void emit_sprite(int instance, int bounds_offset, int mask_offset, int tile_offs
 // Glyph coverage sharpened for dark text, then corrected for gamma.
 constexpr const char* kGlyphCoverage = R"(
 float text_luminance(vec3 color) { return dot(color, vec3(0.3, 0.59, 0.11)); }
-float enhance_contrast(float a, float k) { return a * (k + 1.0) / (a * k + 1.0); }
-float apply_alpha_correction(float a, float luminance) {
+// What glyph_alpha needs of the colour, the same for every pixel of a
+// sprite: the contrast factor k and the two gamma terms.
+vec3 glyph_terms(float luminance, float contrast) {
+  float k = clamp((0.75 - luminance) * 4.0, 0.0, 1.0) * contrast;
   vec4 g = gamma_ratios;
-  return a + a * (1.0 - a) * ((g.x * luminance + g.y) * a + (g.z * luminance + g.w));
+  return vec3(k, g.x * luminance + g.y, g.z * luminance + g.w);
+}
+// enhance_contrast(a, k) = a (k + 1) / (a k + 1), then the alpha correction
+// a + a (1 - a) ((g.x L + g.y) a + (g.z L + g.w)).
+float glyph_alpha_with(float a, vec3 terms) {
+  float e = a * (terms.x + 1.0) / (a * terms.x + 1.0);
+  return e + e * (1.0 - e) * (terms.y * e + terms.z);
 }
 float glyph_alpha(float a, float luminance, float contrast) {
-  float k = clamp((0.75 - luminance) * 4.0, 0.0, 1.0) * contrast;
-  return apply_alpha_correction(enhance_contrast(a, k), luminance);
+  return glyph_alpha_with(a, glyph_terms(luminance, contrast));
 }
 )";
 }  // namespace
 
 std::string monochrome_sprite_vertex() {
-  return join({kPrelude, kVertexCommon, kSpriteVertex, R"(
+  return join({kPrelude, kVertexCommon, kSpriteVertex, kGlyphCoverage, R"(
 flat out vec4 v_color;
 flat out float v_mask_rounded;
-flat out float v_luminance;
+// glyph_terms for the grayscale and the subpixel contrast: each pipeline
+// reads one of them.
+flat out vec3 v_grayscale_terms;
+flat out vec3 v_subpixel_terms;
 void main() {
-  int instance = first_instance + gl_InstanceID;
+  int instance = record_index();
   emit_sprite(instance, 8, 24, 92, 124);
   v_color = hsla_to_rgba(vec4_at(instance, 76));
   v_mask_rounded = mask_rounded(instance, 24) ? 1.0 : 0.0;
-  v_luminance = dot(v_color.rgb, vec3(0.3, 0.59, 0.11));
+  float luminance = text_luminance(v_color.rgb);
+  v_grayscale_terms = glyph_terms(luminance, grayscale_enhanced_contrast);
+  v_subpixel_terms = glyph_terms(luminance, subpixel_enhanced_contrast);
 }
 )"});
 }
@@ -446,7 +461,16 @@ uniform sampler2D atlas;
 in vec2 v_uv;
 flat in vec4 v_color;
 flat in float v_mask_rounded;
-flat in float v_luminance;
+flat in vec3 v_grayscale_terms;
+// A sprite whose pixels fall on its tile's texel centres (TEXEL_ALIGNED)
+// reads them directly: the filter would return the same texels.
+float coverage() {
+#ifdef TEXEL_ALIGNED
+  return texelFetch(atlas, ivec2(v_uv * vec2(textureSize(atlas, 0))), 0).r;
+#else
+  return texture(atlas, v_uv).r;
+#endif
+}
 void main() {
   int i = v_instance;
 #ifdef PLAIN
@@ -456,10 +480,14 @@ void main() {
   if (mask < 0.001) { out_color = vec4(0.0); return; }
 #endif
   vec4 color = v_color;
-  float a = glyph_alpha(texture(atlas, v_uv).r, v_luminance, grayscale_enhanced_contrast);
+  float a = glyph_alpha_with(coverage(), v_grayscale_terms);
   out_color = vec4(color.rgb, color.a * a * mask);
 }
 )"});
+}
+
+std::string texel_aligned_sprite_fragment() {
+  return with_defines(monochrome_sprite_fragment(), "#define PLAIN\n#define TEXEL_ALIGNED\n");
 }
 
 std::string subpixel_sprite_fragment() {
@@ -470,15 +498,14 @@ in vec2 v_device;
 uniform sampler2D atlas;
 in vec2 v_uv;
 flat in vec4 v_color;
+flat in vec3 v_subpixel_terms;
 layout(location = 0, index = 0) out vec4 out_color;
 layout(location = 0, index = 1) out vec4 out_blend;
 void main() {
   vec4 color = v_color;
-  float luminance = text_luminance(color.rgb);
   vec3 texel = texture(atlas, v_uv).rgb;
-  vec3 coverage = vec3(glyph_alpha(texel.r, luminance, subpixel_enhanced_contrast),
-                       glyph_alpha(texel.g, luminance, subpixel_enhanced_contrast),
-                       glyph_alpha(texel.b, luminance, subpixel_enhanced_contrast));
+  vec3 coverage = vec3(glyph_alpha_with(texel.r, v_subpixel_terms), glyph_alpha_with(texel.g, v_subpixel_terms),
+                       glyph_alpha_with(texel.b, v_subpixel_terms));
   out_color = vec4(color.rgb, 1.0);
   out_blend = vec4(coverage * color.a, 1.0);
 }
@@ -487,7 +514,7 @@ void main() {
 
 std::string polychrome_sprite_vertex() {
   return join({kPrelude, kVertexCommon, kSpriteVertex, R"(
-void main() { emit_sprite(first_instance + gl_InstanceID, 16, 32, 100, 136); }
+void main() { emit_sprite(record_index(), 16, 32, 100, 136); }
 )"});
 }
 
@@ -541,7 +568,7 @@ void main() {
 
 std::string path_sprite_vertex() {
   return join({kPrelude, kVertexCommon, R"(
-void main() { emit_box(first_instance + gl_InstanceID, 0, 0, -1); }
+void main() { emit_box(record_index(), 0, 0, -1); }
 )"});
 }
 
@@ -555,7 +582,7 @@ void main() { out_color = texelFetch(atlas, ivec2(gl_FragCoord.xy), 0); }
 
 std::string surface_vertex() {
   return join({kPrelude, kVertexCommon, R"(
-void main() { emit_box(first_instance + gl_InstanceID, 0, 16, -1); }
+void main() { emit_box(record_index(), 0, 16, -1); }
 )"});
 }
 
@@ -583,7 +610,7 @@ void main() {
 std::string glass_vertex() {
   return join({kPrelude, kVertexCommon, R"(
 void main() {
-  int instance = first_instance + gl_InstanceID;
+  int instance = record_index();
   vec4 bounds = vec4_at(instance, 8);
   vec2 local = bounds.xy + unit_corner() * bounds.zw;
   v_instance = instance;

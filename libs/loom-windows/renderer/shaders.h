@@ -22,6 +22,9 @@ std::string underline_vertex();
 std::string underline_fragment();
 std::string monochrome_sprite_vertex();
 std::string monochrome_sprite_fragment();
+// The plain one for sprites whose pixels fall on their tile's texel
+// centres: it reads the texels without filtering.
+std::string texel_aligned_sprite_fragment();
 std::string subpixel_sprite_fragment();
 std::string polychrome_sprite_vertex();
 std::string polychrome_sprite_fragment();

@@ -112,6 +112,49 @@ TEST(GlRenderer, GrowthToAPowerOfTwoIsLogged) {
   EXPECT_EQ(renderer->pipeline(loom::scene::PrimitiveKind::Quad).capacity(), 128u);
 }
 
+// A run longer than one indexed draw (and than the records between two
+// flushes) goes out in pieces, each from its own first record: the last
+// quads drawn on each pixel are the run's last.
+TEST(GlRenderer, ARunLongerThanOneIndexedDrawIsDrawnWhole) {
+  auto renderer = make_renderer(16, 16);
+  Scene scene;
+  const std::size_t count = kQuadsPerDraw + 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const loom::style::Hsla color = i == count - 1   ? loom::style::Hsla {0.3333f, 1, 0.5f, 1}
+                                    : i == count - 2 ? loom::style::Hsla {0.6667f, 1, 0.5f, 1}
+                                                     : loom::style::Hsla {0, 1, 0.5f, 1};
+    scene.insert_primitive(solid_quad(box(float(i % 16), float(i / 16 % 16), 1, 1), color));
+  }
+  scene.finish();
+  ASSERT_EQ(scene.quads().size(), count);
+  ASSERT_TRUE(renderer->draw(scene, false).ok());
+  const auto px = renderer->frame_target()->read_pixels();
+  // Record 16384, past the first indexed draw's worth, is pixel (0, 0);
+  // 16383 is (15, 15).
+  EXPECT_EQ(pixel(px, 16, 0, 0), (std::array<int, 4> {0, 255, 0, 255}));
+  EXPECT_EQ(pixel(px, 16, 15, 15), (std::array<int, 4> {0, 0, 255, 255}));
+  EXPECT_EQ(pixel(px, 16, 1, 0), (std::array<int, 4> {255, 0, 0, 255}));
+}
+
+// Once a frame is done its instance buffers are written in place: the next
+// frame shows only its own records, not the last frame's.
+TEST(GlRenderer, EachFrameShowsOnlyItsOwnRecords) {
+  auto renderer = make_renderer(16, 16);
+  Scene first;
+  first.insert_primitive(solid_quad(box(2, 2, 4, 4), {0, 1, 0.5f, 1}));
+  first.insert_primitive(solid_quad(box(10, 10, 4, 4), {0, 1, 0.5f, 1}));
+  first.finish();
+  ASSERT_TRUE(renderer->draw(first, false).ok());
+  EXPECT_EQ(pixel(renderer->frame_target()->read_pixels(), 16, 11, 11), (std::array<int, 4> {255, 0, 0, 255}));
+  Scene second;
+  second.insert_primitive(solid_quad(box(2, 2, 4, 4), {0.6667f, 1, 0.5f, 1}));
+  second.finish();
+  ASSERT_TRUE(renderer->draw(second, false).ok());
+  const auto px = renderer->frame_target()->read_pixels();
+  EXPECT_EQ(pixel(px, 16, 3, 3), (std::array<int, 4> {0, 0, 255, 255}));
+  EXPECT_EQ(pixel(px, 16, 11, 11), (std::array<int, 4> {255, 255, 255, 255}));
+}
+
 TEST(GlRenderer, NanBoundsAreSkippedCleanly) {
   auto renderer = make_renderer(8, 8);
   Scene scene;

@@ -150,6 +150,50 @@ TEST_F(SpriteFixture, SpritesOnDifferentTexturesEachSampleTheirOwn) {
   EXPECT_EQ(pixel(px, 16, 14, 9), (std::array<int, 4> {255, 255, 255, 255}));
 }
 
+// A sprite at whole pixels with its tile's size (or shifted by whole
+// pixels) shows each texel in its own pixel, through the unfiltered
+// variant; half a pixel off, the filter mixes neighbouring texels.
+TEST_F(SpriteFixture, TexelAlignedSpritesShowEachTexelAndOthersAreFiltered) {
+  auto covered = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
+  AtlasKey key {AtlasKey::Kind::Glyph, AtlasTextureKind::Monochrome, "pattern"};
+  const auto pattern = *renderer->atlas()
+                            ->get_or_insert_with(key,
+                                                 [&]() -> xstd::Result<std::optional<AtlasPixels>> {
+                                                   AtlasPixels p;
+                                                   p.size = {loom::geometry::DevicePixels {4},
+                                                             loom::geometry::DevicePixels {4}};
+                                                   for (int y = 0; y < 4; ++y)
+                                                     for (int x = 0; x < 4; ++x)
+                                                       p.bytes.push_back(covered(x, y) ? 255 : 0);
+                                                   return std::optional(std::move(p));
+                                                 })
+                            .value();
+  Scene scene;
+  auto aligned = mono(pattern, {0, 0, 0, 1});
+  aligned.bounds = box(2, 3, 4, 4);
+  scene.insert_primitive(aligned);
+  auto shifted = aligned;
+  shifted.transformation = loom::scene::Transformation::identity().translate(8, 0);
+  scene.insert_primitive(shifted);
+  auto between = aligned;
+  between.bounds = box(2.5f, 10, 4, 4);
+  scene.insert_primitive(between);
+  scene.finish();
+  ASSERT_TRUE(renderer->draw(scene, false).ok());
+  const auto px = renderer->frame_target()->read_pixels();
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const int expected = covered(x, y) ? 0 : 255;
+      EXPECT_EQ(pixel(px, 16, 2 + x, 3 + y)[0], expected) << x << ", " << y;
+      EXPECT_EQ(pixel(px, 16, 10 + x, 3 + y)[0], expected) << x << ", " << y;
+    }
+  // Pixel 3 of the first row samples halfway between a covered and an
+  // empty texel.
+  const int mixed = pixel(px, 16, 3, 10)[0];
+  EXPECT_GT(mixed, 10);
+  EXPECT_LT(mixed, 245);
+}
+
 TEST_F(SpriteFixture, The513thMonochromeSpriteGrowsItsBufferTo1024) {
   const auto t = tile(AtlasTextureKind::Monochrome, {255}, {255});
   Scene scene;

@@ -7,6 +7,7 @@
 #include "loom-windows/platform/prompt_buttons.h"
 #include "loom-windows/platform/services.h"
 #include "loom-windows/platform/x11_clipboard.h"
+#include "loom/image/render_image.h"
 
 namespace loom_windows::platform {
 namespace {
@@ -138,6 +139,45 @@ TEST(ClipboardFormats, ImageOverPathsOverTextAndTheMetadataGuard) {
   EXPECT_EQ(item_from_targets(all, fetch_from(mixed)), loom::platform::ClipboardItem::paths({}));
   EXPECT_TRUE(offer_of(loom::platform::ClipboardItem::paths({"/a"})).targets.size() == 1);
   EXPECT_NE(clipboard_text_hash("a"), clipboard_text_hash("b"));
+}
+
+// A 2 x 1 24-bit bitmap: blue, then red (rows bottom-up, B G R, padded).
+std::vector<std::uint8_t> tiny_bmp() {
+  std::vector<std::uint8_t> dib(40, 0);
+  dib[0] = 40;
+  dib[4] = 2;   // width
+  dib[8] = 1;   // height
+  dib[12] = 1;  // planes
+  dib[14] = 24;
+  for (std::uint8_t byte : {255, 0, 0, 0, 0, 255, 0, 0}) dib.push_back(byte);
+  return *bmp_from_dib(dib);
+}
+
+std::vector<std::string> target_names(const ClipboardOffer& offer) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : offer.targets) names.push_back(name);
+  return names;
+}
+
+TEST(ClipboardFormats, ImagesNoReaderTakesGoAsPngAndTheRestAlsoAsPng) {
+  using loom::image::ImageFormat;
+  const auto bmp = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Bmp, tiny_bmp()));
+  ASSERT_EQ(target_names(bmp), std::vector<std::string> {"image/png"});
+  auto frame = loom::image::decode_raster(bmp.targets[0].second, ImageFormat::Png);
+  ASSERT_TRUE(frame.ok()) << frame.error().display_chain();
+  ASSERT_EQ(frame->width, 2u);
+  EXPECT_EQ(std::vector<std::uint8_t>(frame->bytes.begin(), frame->bytes.begin() + 8),
+            (std::vector<std::uint8_t> {255, 0, 0, 255, 0, 0, 255, 255}));
+
+  // A PNG goes as it is; a GIF or JPEG beside a PNG copy (checked by name:
+  // this one does not decode, so only the native target is offered).
+  const auto png = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Png, bmp.targets[0].second));
+  EXPECT_EQ(target_names(png), std::vector<std::string> {"image/png"});
+  EXPECT_EQ(png.targets[0].second, bmp.targets[0].second);
+  const auto broken = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Jpeg, {1, 2, 3}));
+  EXPECT_EQ(target_names(broken), std::vector<std::string> {"image/jpeg"});
+  const auto broken_tiff = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Tiff, {1, 2, 3}));
+  EXPECT_TRUE(broken_tiff.targets.empty());
 }
 
 TEST(Services, CommandLinesKeepArgumentsWhole) {

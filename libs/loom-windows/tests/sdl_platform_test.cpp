@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "loom/scene/scene.h"
 #include "loom-windows/platform/messages.h"
 #include "loom-windows/platform/sdl_platform.h"
 #include "loom-windows/platform/sdl_window.h"
@@ -93,6 +94,31 @@ TEST(SdlPlatform, HiddenWindowKeepsItsPlacementUntilActivated) {
   event.type = SDL_MOUSEBUTTONDOWN;
   event.button.windowID = id;
   platform->handle_event(event);
+}
+
+TEST(SdlPlatform, OperationsThisPlatformDoesNotOfferAnswerWithTheirErrors) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto sources = platform->screen_capture_sources().try_receive();
+  ASSERT_TRUE(sources.has_value());
+  ASSERT_FALSE(sources->ok());
+  EXPECT_EQ(sources->error().display_chain(), "screen capture was not compiled into this build");
+
+  auto registered = platform->register_url_scheme("quorvel");
+  ASSERT_TRUE(registered.is_finished());
+  auto outcome = registered.take_output();
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().display_chain(), "register_url_scheme unimplemented");
+
+  loom::platform::WindowParams params;
+  params.show = false;
+  params.bounds = {{loom::platform::Pixels(0), loom::platform::Pixels(0)},
+                   {loom::platform::Pixels(100), loom::platform::Pixels(80)}};
+  auto opened = platform->open_window({}, params);
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  auto image = (*opened)->render_to_image(loom::scene::Scene {});
+  ASSERT_FALSE(image.ok());
+  EXPECT_EQ(image.error().display_chain(), "render_to_image not implemented for this platform");
+  platform->run([&] { platform->quit(); });
 }
 
 }  // namespace

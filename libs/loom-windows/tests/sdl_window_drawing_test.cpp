@@ -114,6 +114,25 @@ TEST(SdlWindowDrawing, TheScreenShowsTheDrawnScene) {
   EXPECT_EQ(rgb_at(shown, 91, 11), (std::array<int, 3> {255, 255, 255}));
 }
 
+// The window's GPU is its renderer's: here Mesa's software rasteriser,
+// with the driver text GL reports.
+TEST(SdlWindowDrawing, GpuSpecsDescribeTheRenderersDevices) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto opened = platform->open_window({}, params_at(100, 80, 32, 32));
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  SdlWindow& window = as_sdl(*opened);
+  const auto specs = window.gpu_specs();
+  ASSERT_TRUE(specs.has_value());
+  const auto& devices = *window.renderer().renderer().devices();
+  EXPECT_TRUE(specs->is_software_emulated) << specs->device_name;
+  EXPECT_EQ(specs->device_name, devices.renderer_text());
+  EXPECT_NE(specs->device_name.find("llvmpipe"), std::string::npos) << specs->device_name;
+  EXPECT_EQ(specs->driver_info, devices.version_text());
+  EXPECT_FALSE(specs->driver_info.empty());
+  // Mesa is none of the three named vendors.
+  EXPECT_EQ(specs->driver_name.rfind("Unknown Vendor (ID: 0x", 0), 0u) << specs->driver_name;
+}
+
 TEST(SdlWindowDrawing, PaintsQueueInputFirstAndParkWhileMinimised) {
   auto platform = *SdlPlatform::create(test_options());
   auto opened = platform->open_window({}, params_at(0, 0, 64, 48));

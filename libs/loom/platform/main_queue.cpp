@@ -88,7 +88,9 @@ bool MainQueueSender::push(scheduler::Runnable runnable, scheduler::Priority pri
       return true;
     }
   }
-  return false;  // no receiver: `runnable` is dropped outside the lock
+  // No receiver: nothing will run it any more. Dropped outside the lock.
+  std::move(runnable).abandon();
+  return false;
 }
 
 bool MainQueueSender::has_receivers() const {

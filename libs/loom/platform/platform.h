@@ -35,6 +35,9 @@ class PlatformTextSystem;
 
 namespace loom::platform {
 
+// One screen or window that could be captured; no platform here offers any.
+class ScreenCaptureSource;
+
 struct KeyboardLayout {
   std::string id;
   std::string name;
@@ -127,6 +130,11 @@ class Platform {
   virtual void reveal_path(const std::filesystem::path& path) = 0;
   virtual WindowAppearance system_appearance() = 0;
   virtual bool auto_hide_scrollbars() { return false; }
+
+  // ---- Not offered: each answers with its fixed error.
+  virtual scheduler::Receiver<xstd::Result<std::vector<std::shared_ptr<ScreenCaptureSource>>>>
+  screen_capture_sources();
+  virtual executor::Task<xstd::Result<void>> register_url_scheme(std::string_view scheme);
 };
 
 }  // namespace loom::platform

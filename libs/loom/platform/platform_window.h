@@ -14,10 +14,14 @@
 #include "loom/window/input_event.h"
 #include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
+#include "xstd/result.h"
 #include "xstd/shared_string.h"
 
 namespace loom::scene {
 class Scene;
+}
+namespace loom::image {
+class RenderImage;
 }
 
 namespace loom::platform {
@@ -143,6 +147,10 @@ class PlatformWindow {
   virtual void set_input_handler(std::unique_ptr<InputHandler> handler) = 0;
 
   virtual bool tab_bar_visible() const { return false; }
+  // No platform here renders a window offscreen into an image.
+  virtual xstd::Result<std::shared_ptr<image::RenderImage>> render_to_image(const scene::Scene&) {
+    return xstd::error("render_to_image not implemented for this platform");
+  }
   // Shows the prompt natively and takes `answer` to report the chosen
   // button; false (leaving `answer` alone) when the platform has no prompt
   // of its own and the framework draws it.

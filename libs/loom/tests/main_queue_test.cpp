@@ -142,6 +142,33 @@ TEST(MainQueue, APushWithoutReceiverIsDroppedAtOnce) {
   EXPECT_TRUE(task.is_finished());  // cancelled
 }
 
+// A main-thread task woken by another thread after the loop ended: nobody
+// can run it, and its frame may only be destroyed on the main thread, so it
+// is left alone instead of stopping the program.
+TEST(MainQueue, AMainThreadTaskWokenFromAnotherThreadAfterTheLoopEndedIsLeftAlone) {
+  struct LocalQueueExecutor final : scheduler::Executor {
+    MainQueueSender* sender;
+    explicit LocalQueueExecutor(MainQueueSender* s) : sender(s) {}
+    void schedule(scheduler::Runnable runnable) override { sender->push(std::move(runnable), Priority::Medium); }
+    bool is_local() const override { return true; }
+  };
+  auto [sender, receiver] = platform::main_queue();
+  LocalQueueExecutor executor(&sender);
+  auto [wake, wait] = scheduler::oneshot<int>();
+  bool resumed = false;
+  auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> Task<void> {
+    co_await wait;
+    *resumed = true;
+  }(std::move(wait), &resumed));
+  task.detach();
+  auto first = receiver.try_pop();
+  ASSERT_TRUE(std::holds_alternative<scheduler::Runnable>(first));
+  std::get<scheduler::Runnable>(std::move(first)).run();  // suspends on the receiver
+  { auto gone = std::move(receiver); }
+  std::thread([&] { wake.send(1); }).join();
+  EXPECT_FALSE(resumed);
+}
+
 TEST(MainQueueDeathTest, RealtimeAudioIsNeverQueued) {
   EXPECT_DEATH(
       {

@@ -1,10 +1,12 @@
 #include "app/xinit/components.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "app/app_config_state/app_config_state.h"
+#include "headless/components/chevron_elements.h"
 #include "headless/components/select/select_elements.h"
 #include "headless/xinit.h"
 #include "loom/components/svg.h"
@@ -33,6 +35,23 @@ std::optional<std::string> name_of(const std::optional<xstd::SharedString>& name
   return std::string(name->view());
 }
 
+std::array<xstd::SharedString, 6> theme_icon_paths(bool shadow_ui) {
+  using lucide_icons::LucideIcon;
+  using radix_icons::RadixIcon;
+  auto lucide = [](LucideIcon icon) { return xstd::SharedString::from_static(lucide_icons::lucide_icon_asset_path(icon)); };
+  auto radix = [](RadixIcon icon) { return xstd::SharedString::from_static(radix_icons::radix_icon_asset_path(icon)); };
+  if (shadow_ui) {
+    return {lucide(LucideIcon::Sun),         lucide(LucideIcon::Moon),          lucide(LucideIcon::Info),
+            lucide(LucideIcon::CircleAlert), lucide(LucideIcon::TriangleAlert), lucide(LucideIcon::CircleCheck)};
+  }
+  return {radix(RadixIcon::Sun),
+          radix(RadixIcon::Moon),
+          radix(RadixIcon::InfoCircled),
+          radix(RadixIcon::ExclamationTriangle),
+          radix(RadixIcon::QuestionMarkCircled),
+          radix(RadixIcon::CheckCircled)};
+}
+
 }  // namespace
 
 void init_components_and_theme(loom::app::App& app, const app_config_state::AppConfigState& config) {
@@ -50,8 +69,19 @@ void init_components_and_theme(loom::app::App& app, const app_config_state::AppC
       sized([shadow_ui] {
         return shadow_ui ? lucide_icons::lucide_icon_svg(LucideIcon::Check) : radix_icons::radix_icon_svg(RadixIcon::Check);
       })});
-  app.set_global(theme::Theme::create(variant, name_of(config.shadow_ui_light_polychromy_name),
-                                      name_of(config.shadow_ui_dark_polychromy_name)));
+  app.set_global(headless::components::ChevronElements {
+      sized([shadow_ui] {
+        return shadow_ui ? lucide_icons::lucide_icon_svg(LucideIcon::ChevronRight)
+                         : radix_icons::radix_icon_svg(RadixIcon::ChevronRight);
+      }),
+      sized([shadow_ui] {
+        return shadow_ui ? lucide_icons::lucide_icon_svg(LucideIcon::ChevronDown)
+                         : radix_icons::radix_icon_svg(RadixIcon::ChevronDown);
+      })});
+  theme::Theme theme = theme::Theme::create(variant, name_of(config.shadow_ui_light_polychromy_name),
+                                            name_of(config.shadow_ui_dark_polychromy_name));
+  theme.icon_paths = theme_icon_paths(shadow_ui);
+  app.set_global(std::move(theme));
 }
 
 }  // namespace quorvel_ai_chat::app::xinit

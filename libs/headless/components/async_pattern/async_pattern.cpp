@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "loom/components/animable_element.h"
-#include "loom/components/str_element.h"
+#include "loom/text/span.h"
 
 namespace headless::components::async_pattern {
 
@@ -42,7 +42,7 @@ std::pair<loom::element::LayoutId, AsyncPattern::RequestLayoutState> AsyncPatter
     child = loom::components::AnimableElement::wrap(loom::element::ElementId::name("AsyncPattern"), std::move(box),
                                                     std::move(animation))
                 .with_animator([frames = frames](loom::components::Div d, float p, loom::window::Window&, loom::app::App&) {
-                  d.children.push_back(loom::components::str_element(frames[frame_index(p, frames.size())]));
+                  d.children.push_back(loom::text::span(frames[frame_index(p, frames.size())]));
                   return d;
                 })
                 .into_element();

@@ -1,6 +1,7 @@
 #include "headless/components/button/button.h"
 
 #include "headless/components/button/xcomponents/holdable_button.h"
+#include "loom/components/svg.h"
 #include "loom/app/app.h"
 #include "xstd/panic.h"
 
@@ -36,9 +37,8 @@ void set_flex_row_center(loom::style::StyleRefinement& r) {
 
 bool button_is_icon_only(const Button& button) {
   if (!button.base) xstd::panic("default option value must be present");
-  // NOTE: the framework has no svg element yet, so a lone icon child is not
-  // recognised by its type; the flag decides.
-  return button.icon_only;
+  if (button.icon_only) return true;
+  return button.children.size() == 1 && button.children.front().downcast<loom::components::Svg>() != nullptr;
 }
 
 void strip_listeners(loom::components::Interactivity& base) {

@@ -107,8 +107,8 @@ class Button : public loom::components::DelegatingElement {
 // Display flex, direction row, items and content centred; the rest kept.
 loom::style::StyleRefinement button_flex_row_center(loom::style::StyleRefinement r);
 void set_flex_row_center(loom::style::StyleRefinement& r);
-// Whether the button shows only an icon (its flag); stops the program once
-// the button's element base was taken.
+// Whether the button shows only an icon: its flag, or a lone svg child.
+// Stops the program once the button's element base was taken.
 bool button_is_icon_only(const Button& button);
 
 // Clears every listener list of an element base, so none of its handlers runs.

@@ -11,6 +11,7 @@
 #include "headless/components/uniform_list/uniform_list.h"
 #include "headless/components/virtual_list/virtual_list.h"
 #include "loom/components/empty.h"
+#include "loom/text/span.h"
 #include "theme/theme.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
@@ -205,7 +206,10 @@ DataGridSettings DataGridSettings::defaults() {
   s.columns = [](App&) { return std::vector<Column> {}; };
   s.row_count = [](App&) { return std::size_t {0}; };
   s.render_row = [](std::size_t, App&, Window&) { return loom::components::div(); };
-  s.render_head_cell = [](Div cell, const ColumnRenderer&, App&, Window&) { return cell; };
+  s.render_head_cell = [](Div cell, const ColumnRenderer& column, App&, Window&) {
+    cell.children.push_back(loom::text::span(column.column.name));
+    return cell;
+  };
   s.render_cell = [](Div cell, std::size_t, const ColumnRenderer&, Window&, App&) -> std::optional<Div> { return cell; };
   return s;
 }

@@ -2,7 +2,7 @@
 
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
-#include "loom/components/str_element.h"
+#include "loom/text/span.h"
 #include "theme/theme.h"
 
 namespace headless::components::tooltip {
@@ -23,7 +23,7 @@ ContentBuilder text_content(xstd::SharedString text) {
   return std::make_shared<const std::function<std::vector<loom::element::AnyElement>(loom::window::Window&, loom::app::App&)>>(
       [text = std::move(text)](loom::window::Window&, loom::app::App&) {
         std::vector<loom::element::AnyElement> out;
-        out.push_back(loom::components::str_element(text));
+        out.push_back(loom::text::span(text));
         return out;
       });
 }

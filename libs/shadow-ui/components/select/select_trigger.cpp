@@ -2,7 +2,7 @@
 
 #include "headless/components/kit_style.h"
 #include "loom/app/app.h"
-#include "loom/components/str_element.h"
+#include "loom/text/span.h"
 #include "shadow-ui/components/button/button.h"
 #include "xstd/panic.h"
 
@@ -45,7 +45,7 @@ SelectTrigger SelectTrigger::make(loom::element::ElementId id) {
 
 SelectTrigger&& SelectTrigger::text(xstd::SharedString text) && {
   if (!button.base) xstd::panic("default option value must be present");
-  return std::move(*this).child(loom::components::str_element(std::move(text)));
+  return std::move(*this).child(loom::text::span(std::move(text)));
 }
 
 loom::element::AnyElement SelectTrigger::into_element() && { return loom::element::make_element(std::move(*this)); }

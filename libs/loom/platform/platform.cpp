@@ -1,0 +1,16 @@
+#include "loom/platform/platform.h"
+
+namespace loom::platform {
+
+scheduler::Receiver<xstd::Result<std::vector<std::shared_ptr<ScreenCaptureSource>>>> Platform::screen_capture_sources() {
+  auto [sender, receiver] = scheduler::oneshot<xstd::Result<std::vector<std::shared_ptr<ScreenCaptureSource>>>>();
+  sender.send(xstd::error("screen capture was not compiled into this build"));
+  return std::move(receiver);
+}
+
+executor::Task<xstd::Result<void>> Platform::register_url_scheme(std::string_view scheme) {
+  (void)scheme;
+  return executor::Task<xstd::Result<void>>::ready(xstd::error("register_url_scheme unimplemented"));
+}
+
+}  // namespace loom::platform
