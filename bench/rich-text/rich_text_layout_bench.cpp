@@ -11,84 +11,23 @@
 #include <memory>
 #include <random>
 
+#include "bench_window.h"
 #include "chat_corpus.h"
 #include "headless/components/rich_text/rich_text/rich_text.h"
 #include "headless/components/rich_text/rich_text/rich_text_markup/rich_text_markup_sliceable.h"
 #include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
-#include "loom-windows/text/ft_text_system.h"
-#include "loom/components/any_view_render.h"
-#include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
-#include "testing/pinned_fonts.h"
 
 namespace {
 
 namespace rt = headless::components::rich_text::rich_text;
-using Build = std::function<loom::element::AnyElement(loom::window::Window&, loom::app::App&)>;
+using rich_text_bench::BenchWindow;
+using rich_text_bench::column;
 
 const std::string& reply() {
   static const std::string text = markdown_bench::chat_corpus(400u << 10);
   return text;
 }
-
-struct Host {
-  std::shared_ptr<Build> build;
-  loom::element::AnyElement render(loom::window::Window& w, loom::app::App& app) { return (*build)(w, app); }
-};
-
-loom::element::AnyElement column(loom::element::AnyElement child) {
-  return loom::components::div()
-      .style([](loom::style::StyleRefinement& s) {
-        s.display = loom::style::Display::Flex;
-        s.flex_direction = loom::style::FlexDirection::Column;
-        s.size.width = loom::geometry::Length(loom::geometry::px(800));
-      })
-      .child(std::move(child))
-      .into_element();
-}
-
-// A test window on the bundled fonts whose root the benchmark sets.
-struct BenchWindow {
-  testing_support::PinnedFonts fonts { QUORVEL_SOURCE_DIR };
-  loom::platform::TestAppContext cx;
-  loom::window::AnyWindowHandle handle;
-  std::shared_ptr<Build> build = std::make_shared<Build>([](loom::window::Window&, loom::app::App&) {
-    return loom::components::empty();
-  });
-  loom::entity::Entity<Host> host;
-
-  BenchWindow() {
-    cx.platform().set_text_system(
-        loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
-    loom::window::WindowBuilder builder;
-    builder.build_root_view = [](loom::window::Window&, loom::app::App&) -> loom::window::Window::Renderer {
-      return {};
-    };
-    handle = cx.update([&](loom::app::App& app) { return app.open_window(std::move(builder)).value(); });
-    cx.update([&](loom::app::App& app) {
-      host = app.new_entity<Host>([&](loom::app::Context<Host>&) { return Host {build}; });
-    });
-    auto view = loom::components::AnyView::from(host);
-    cx.update([&](loom::app::App& app) {
-      app.update_window(handle, [&](loom::window::Window& w, loom::app::App&) {
-           w.set_root([view](loom::window::Window&, loom::app::App&) { return view.into_element(); });
-           w.request_redraw();
-         })
-          .value();
-    });
-  }
-  ~BenchWindow() {
-    *build = nullptr;
-    host = {};
-  }
-  void draw(Build root) {
-    *build = std::move(root);
-    cx.update([&](loom::app::App& app) { app.notify(host.entity_id()); });
-    cx.platform().window(handle)->simulate_frame();
-  }
-};
 
 // The reply laid out once, as the mouse handlers see it.
 struct LaidOutReply {

@@ -17,6 +17,7 @@
 #include "windows/ai_chat_window/ai_chat_window_state.h"
 #include "headless/components/chevron_elements.h"
 #include "headless/components/select/select_elements.h"
+#include "loom/components/div.h"
 #include "loom/components/svg.h"
 #include "theme/theme.h"
 #include "xupdate/update_manager.h"
@@ -263,6 +264,21 @@ TEST(InitApp, BuildsTheThemeFromTheSettingsKitAndSchemes) {
     EXPECT_EQ(right.downcast<loom::components::Svg>()->path->view(), "lucide-icons/chevron-right.svg");
     EXPECT_EQ(theme.icon_paths[2].view(), "lucide-icons/info.svg");
     EXPECT_EQ(theme.icon_paths[5].view(), "lucide-icons/circle-check.svg");
+  });
+  // Tooltips take the look of the kit the Theme names when they show.
+  launch.cx.update([&](App& app) {
+    (void)app.update_window(launch.started.chat_window, [](loom::window::Window& w, App& a) {
+      auto background = [&] {
+        const auto& theme = a.global<theme::Theme>();
+        EXPECT_TRUE(theme.tooltip_container);
+        if (!theme.tooltip_container) return std::optional<loom::style::Background>();
+        return (*theme.tooltip_container)(loom::components::div(), w, a).interactivity.base_style->background;
+      };
+      auto solid = [](color::Hsla c) { return loom::style::Background::solid({c.h, c.s, c.l, c.a}); };
+      EXPECT_EQ(background(), solid(a.global<theme::Theme>().polychromy().muted_scale.step(12)));
+      a.update_global<theme::Theme>([](theme::Theme& t, App&) { t.variant = 0; });
+      EXPECT_EQ(background(), solid(theme::gray_scale(a.global<theme::Theme>().scales).step(12)));
+    });
   });
 }
 

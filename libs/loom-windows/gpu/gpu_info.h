@@ -7,15 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "loom/platform/gpu_specs.h"
+
 namespace loom_windows::gpu {
 
-struct GpuSpecs {
-  bool is_software_emulated { false };
-  std::string device_name;
-  std::string driver_name;
-  std::string driver_info;
-  friend bool operator==(const GpuSpecs&, const GpuSpecs&) = default;
-};
+using GpuSpecs = loom::platform::GpuSpecs;
 
 // "NVIDIA Corporation", "AMD Corporation", "Intel Corporation", otherwise
 // "Unknown Vendor (ID: 0x<upper-case hex>)".

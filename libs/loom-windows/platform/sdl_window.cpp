@@ -276,6 +276,14 @@ bool SdlWindow::prompt(const loom::window::PromptRequest& request, scheduler::Se
   return true;
 }
 
+void SdlWindow::on_hit_test_window_control(Callback callback) {
+  on_hit_test([callback = std::move(callback)](float x, float y) mutable -> std::optional<ControlArea> {
+    const auto area = callback({Pixels(x), Pixels(y)});
+    if (!area || *area > static_cast<std::uint8_t>(ControlArea::Min)) return std::nullopt;
+    return static_cast<ControlArea>(*area);
+  });
+}
+
 FrameHit SdlWindow::hit_test(std::int32_t x, std::int32_t y) {
   std::optional<ControlArea> control;
   if (auto callback = std::move(m_on_hit_test)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loom/platform/platform_window.h"
+#include "loom/platform/window_control_hit_test.h"
 #include "loom-windows/gpu/gpu_info.h"
 #include "loom-windows/platform/click_state.h"
 #include "loom-windows/platform/frame_hit_test.h"
@@ -40,7 +41,7 @@ struct FrameCounts {
   std::size_t drawn { 0 };
 };
 
-class SdlWindow final : public loom::platform::PlatformWindow {
+class SdlWindow final : public loom::platform::PlatformWindow, public loom::platform::WindowControlHitTest {
  public:
   static xstd::Result<std::unique_ptr<SdlWindow>> open(std::shared_ptr<PlatformShared> shared,
                                                        loom::window::AnyWindowHandle handle,
@@ -89,6 +90,8 @@ class SdlWindow final : public loom::platform::PlatformWindow {
     m_on_input = std::move(callback);
   }
 
+  void on_hit_test_window_control(Callback callback) override;
+
   // ---- Window-control hooks of the framework's window
   void on_hit_test(xstd::UniqueFunction<std::optional<ControlArea>(float x, float y)> callback) {
     m_on_hit_test = std::move(callback);
@@ -121,7 +124,7 @@ class SdlWindow final : public loom::platform::PlatformWindow {
   WindowRenderer& renderer() const { return *m_renderer; }
   // The GPU this window's renderer draws with, from its devices' GL texts;
   // none (logged) without devices or without a renderer text.
-  std::optional<gpu::GpuSpecs> gpu_specs() const;
+  std::optional<gpu::GpuSpecs> gpu_specs() const override;
   void system_appearance_changed();
   // SDL's hit-test answer for a client point (device pixels).
   FrameHit hit_test(std::int32_t x, std::int32_t y);

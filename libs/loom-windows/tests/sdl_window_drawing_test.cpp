@@ -121,7 +121,8 @@ TEST(SdlWindowDrawing, GpuSpecsDescribeTheRenderersDevices) {
   auto opened = platform->open_window({}, params_at(100, 80, 32, 32));
   ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
   SdlWindow& window = as_sdl(*opened);
-  const auto specs = window.gpu_specs();
+  // Read through the framework's interface.
+  const auto specs = static_cast<loom::platform::PlatformWindow&>(window).gpu_specs();
   ASSERT_TRUE(specs.has_value());
   const auto& devices = *window.renderer().renderer().devices();
   EXPECT_TRUE(specs->is_software_emulated) << specs->device_name;

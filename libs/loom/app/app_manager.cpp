@@ -2,6 +2,7 @@
 
 #include "loom/app/app.h"
 #include "loom/app/frame_request.h"
+#include "loom/platform/window_control_hit_test.h"
 #include "loom/text/window_text_system.h"
 #include "xlog/xlog.h"
 
@@ -12,6 +13,15 @@ constexpr const char* kTarget = "loom::app::app_manager::app_manager";
 
 Task<void> join_all(std::vector<Task<void>> futures) {
   for (auto& future : futures) co_await future;
+}
+
+// The window control area marked at a point of a drawn frame, as a byte.
+std::optional<std::uint8_t> window_control_area_at(const window::Frame& frame, geometry::Point<geometry::Pixels> point) {
+  const window::HitTest hit = window::hit_test(frame.hitboxes, point);
+  for (const auto& [area, id] : frame.window_control_areas) {
+    if (hit.contains(id)) return static_cast<std::uint8_t>(area);
+  }
+  return std::nullopt;
 }
 }  // namespace
 
@@ -171,6 +181,14 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
   });
 
   auto window = std::make_unique<Window>(handle, std::move(platform_window), app.keymap(), builder.rem_size);
+  // NOTE: the platform window belongs to the window and goes with it, so the
+  // callback never outlives it; it reads the drawn frame only, and needs no
+  // update of the application, which may be borrowed when the system asks.
+  if (auto* hit_test = dynamic_cast<platform::WindowControlHitTest*>(window->platform_window())) {
+    hit_test->on_hit_test_window_control([w = window.get()](geometry::Point<geometry::Pixels> point) {
+      return window_control_area_at(w->rendered_frame(), point);
+    });
+  }
   if (auto text_system = app.text_system()) window->set_text_system(std::make_shared<text::WindowTextSystem>(text_system));
   app.updating_windows().push_back(handle);
   if (builder.build_root_view) window->set_renderer(builder.build_root_view(*window, app));

@@ -10,6 +10,7 @@
 
 #include "loom/geometry/geometry.h"
 #include "loom/keyboard/keystroke.h"
+#include "loom/platform/gpu_specs.h"
 #include "xstd/unique_function.h"
 #include "loom/window/input_event.h"
 #include "loom/window/prompt.h"
@@ -147,6 +148,8 @@ class PlatformWindow {
   virtual void set_input_handler(std::unique_ptr<InputHandler> handler) = 0;
 
   virtual bool tab_bar_visible() const { return false; }
+  // None where no renderer holds a device.
+  virtual std::optional<GpuSpecs> gpu_specs() const { return std::nullopt; }
   // No platform here renders a window offscreen into an image.
   virtual xstd::Result<std::shared_ptr<image::RenderImage>> render_to_image(const scene::Scene&) {
     return xstd::error("render_to_image not implemented for this platform");

@@ -11,7 +11,9 @@
 #include "headless/xinit.h"
 #include "loom/components/svg.h"
 #include "lucide-icons/lucide_icon_svg.h"
+#include "radicle/components/tooltip/tooltip.h"
 #include "radix-icons/radix_icon_svg.h"
+#include "shadow-ui/components/tooltip/tooltip.h"
 #include "theme/theme.h"
 
 namespace quorvel_ai_chat::app::xinit {
@@ -28,6 +30,17 @@ headless::components::select::SelectElements::Builder sized(std::function<loom::
         })
         .into_element();
   };
+}
+
+// Every tooltip box in the look of the kit the Theme names when it shows,
+// so a kit switch in the settings restyles the next tooltip.
+std::shared_ptr<const theme::TooltipContainerBuilder> kit_tooltip_container() {
+  return std::make_shared<const theme::TooltipContainerBuilder>(
+      [](loom::components::Div div, loom::window::Window&, loom::app::App& app) {
+        const auto& t = app.global<theme::Theme>();
+        return t.is_shadow_ui() ? shadow_ui::components::tooltip::shadow_ui_tooltip_container(std::move(div), t)
+                                : radicle::components::tooltip::radicle_tooltip_container(std::move(div), t);
+      });
 }
 
 std::optional<std::string> name_of(const std::optional<xstd::SharedString>& name) {
@@ -81,6 +94,7 @@ void init_components_and_theme(loom::app::App& app, const app_config_state::AppC
   theme::Theme theme = theme::Theme::create(variant, name_of(config.shadow_ui_light_polychromy_name),
                                             name_of(config.shadow_ui_dark_polychromy_name));
   theme.icon_paths = theme_icon_paths(shadow_ui);
+  theme.tooltip_container = kit_tooltip_container();
   app.set_global(std::move(theme));
 }
 

@@ -34,6 +34,12 @@ class KitButton : public loom::components::DelegatingElement {
     m_last_child_is_icon = true;
     return std::move(static_cast<Self&>(*this));
   }
+  // An icon element the kit built as the next child.
+  Self&& icon_child(loom::element::AnyElement icon) && {
+    button.children.push_back(std::move(icon));
+    m_last_child_is_icon = true;
+    return std::move(static_cast<Self&>(*this));
+  }
   // The record for layout, square when its lone child is an icon.
   Button take_button() {
     if (button.base && button.children.size() == 1 && m_last_child_is_icon) button.icon_only = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loom/platform/platform_window.h"
+#include "loom/platform/window_control_hit_test.h"
 #include "loom/platform/test/test_atlas.h"
 #include "loom/scene/scene.h"
 
@@ -87,7 +88,7 @@ class TestInputHandler final : public InputHandler {
   std::shared_ptr<TestComposition> m_composition;
 };
 
-class TestPlatformWindow final : public PlatformWindow {
+class TestPlatformWindow final : public PlatformWindow, public WindowControlHitTest {
  public:
   TestPlatformWindow(TestPlatform& platform, window::AnyWindowHandle handle, WindowParams params);
   ~TestPlatformWindow() override;
@@ -130,8 +131,16 @@ class TestPlatformWindow final : public PlatformWindow {
   void on_input(xstd::UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> callback) override {
     m_on_input = std::move(callback);
   }
+  void on_hit_test_window_control(Callback callback) override {
+    m_on_hit_test = std::move(callback);
+  }
 
   // ---- Simulation
+  // What the system's hit test would hear at a point: the window control
+  // area there, none for the client.
+  std::optional<std::uint8_t> simulate_hit_test(Point<Pixels> point) {
+    return m_on_hit_test ? m_on_hit_test(point) : std::nullopt;
+  }
   window::DispatchEventResult simulate_input(const window::PlatformInput& input);
   // Key-downs for each keystroke of the text ("ctrl-a g"); a key without
   // modifiers other than shift produces its character. Returns the last result.
@@ -195,6 +204,7 @@ class TestPlatformWindow final : public PlatformWindow {
   xstd::UniqueFunction<void(bool)> m_on_active;
   xstd::UniqueFunction<void(bool)> m_on_hover;
   xstd::UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> m_on_input;
+  Callback m_on_hit_test;
 };
 
 }  // namespace loom::platform

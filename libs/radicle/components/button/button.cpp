@@ -5,6 +5,7 @@
 
 #include "headless/components/kit_style.h"
 #include "loom/app/app.h"
+#include "radicle/components/icon/icon.h"
 
 namespace radicle::components::button {
 
@@ -261,7 +262,7 @@ Button Button::make(loom::element::ElementId id) {
 }
 
 Button&& Button::icon(radix_icons::RadixIcon icon) && {
-  return std::move(*this).icon_child(radix_icons::radix_icon_asset_path(icon), kIconSide);
+  return std::move(*this).icon_child(icon::radicle_icon(icon, kIconSide));
 }
 
 loom::element::AnyElement Button::into_element() && { return loom::element::make_element(std::move(*this)); }

@@ -5,6 +5,7 @@
 
 #include "headless/components/kit_style.h"
 #include "loom/app/app.h"
+#include "radicle/components/icon/icon.h"
 
 namespace radicle::components::checkbox {
 
@@ -15,7 +16,6 @@ using loom::style::StyleRefinement;
 namespace ks = headless::components::kit_style;
 
 constexpr const char* kComponentName = "radicle::components::checkbox::checkbox::Checkbox";
-constexpr const char* kCheckIcon = "radix-icons/check.svg";
 
 float size_factor(std::uint8_t size) {
   constexpr std::array<float, 3> kFactors { 0.875f, 1.0f, 1.25f };
@@ -109,7 +109,7 @@ std::pair<loom::element::LayoutId, Checkbox::RequestLayoutState> Checkbox::reque
   push_modifier(p.unchecked_style_modifiers, ks::refining(box));
   push_modifier(p.intermediate_style_modifiers, ks::refining(box));
   push_modifier(p.checked_style_modifiers, ks::refining(radicle_checkbox_checked_style({}, *this, t)));
-  if (!p.checked_mark) p.checked_mark = ks::icon_box(kCheckIcon, side, radicle_checkbox_mark_color(*this, t)).into_element();
+  if (!p.checked_mark) p.checked_mark = icon::radicle_icon(radix_icons::RadixIcon::Check, side, radicle_checkbox_mark_color(*this, t));
   return layout_child(std::move(checkbox).into_element(), window, app);
 }
 

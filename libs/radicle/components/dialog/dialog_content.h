@@ -9,6 +9,7 @@
 
 #include "headless/components/dialog/dialog_content.h"
 #include "loom/style/style.h"
+#include "radicle/components/kit_content.h"
 #include "theme/theme.h"
 
 namespace radicle::components::dialog {
@@ -27,5 +28,16 @@ loom::style::StyleRefinement radicle_dialog_body_section(loom::style::StyleRefin
 loom::style::StyleRefinement dialog_actions_section(loom::style::StyleRefinement r, const theme::Theme& theme);
 // A form's field name: 8 px below, font 3 / line height 3, weight 500.
 loom::style::StyleRefinement form_field_name(loom::style::StyleRefinement r, const theme::Theme& theme);
+
+// The kit's dialog entity: its size byte and the headless content beside
+// it, which it dresses at each render.
+struct DialogContent : PopoverKitContent<headless::components::dialog::DialogContent> {
+
+  // Creates the headless content too.
+  static loom::entity::Entity<DialogContent> new_entity(headless::components::dialog::DialogStateRc dialog,
+                                                        headless::components::popover::PopoverContentStateRc popover,
+                                                        std::uint8_t size, loom::app::App& app);
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+};
 
 }  // namespace radicle::components::dialog

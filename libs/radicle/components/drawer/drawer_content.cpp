@@ -36,4 +36,18 @@ StyleRefinement radicle_drawer_top_section(StyleRefinement r, std::uint8_t size,
   return r;
 }
 
+loom::entity::Entity<DrawerContent> DrawerContent::new_entity(headless::components::drawer::DrawerStateRc drawer,
+                                                              headless::components::popover::PopoverContentStateRc popover,
+                                                              std::uint8_t size, loom::app::App& app) {
+  auto content = headless::components::drawer::DrawerContent::new_entity(std::move(drawer), popover, app);
+  return new_popover_kit_content<DrawerContent>(std::move(content), std::move(popover), size, app);
+}
+
+loom::element::AnyElement DrawerContent::render(loom::window::Window&, loom::app::App& app) {
+  const theme::Theme& t = app.global<theme::Theme>();
+  return render_kit_content(content, app, [&](headless::components::drawer::DrawerContent& c) {
+    radicle_drawer_content_styles(*headless::components::drawer::drawer_content_state_mut(c), size, t);
+  });
+}
+
 }  // namespace radicle::components::drawer

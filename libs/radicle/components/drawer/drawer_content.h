@@ -7,6 +7,7 @@
 
 #include "headless/components/drawer/drawer_content.h"
 #include "loom/style/style.h"
+#include "radicle/components/kit_content.h"
 #include "theme/theme.h"
 
 namespace radicle::components::drawer {
@@ -21,5 +22,16 @@ void radicle_drawer_content_styles(headless::components::drawer::DrawerState& dr
 // weight 700, gray step 12.
 loom::style::StyleRefinement radicle_drawer_top_section(loom::style::StyleRefinement r, std::uint8_t size,
                                                         const theme::Theme& theme);
+
+// The kit's drawer entity: its size byte and the headless content it
+// dresses at each render (the side is the headless drawer's).
+struct DrawerContent : PopoverKitContent<headless::components::drawer::DrawerContent> {
+
+  // Creates the headless content too.
+  static loom::entity::Entity<DrawerContent> new_entity(headless::components::drawer::DrawerStateRc drawer,
+                                                        headless::components::popover::PopoverContentStateRc popover,
+                                                        std::uint8_t size, loom::app::App& app);
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+};
 
 }  // namespace radicle::components::drawer

@@ -124,4 +124,18 @@ void radicle_menu_content_styles(MenuListState& list, std::uint8_t size_byte, co
   }
 }
 
+loom::entity::Entity<MenuContent> MenuContent::new_entity(headless::components::menu::MenuListStateRc list,
+                                                          headless::components::popover::PopoverContentStateRc popover,
+                                                          std::uint8_t size, loom::app::App& app) {
+  auto content = headless::components::menu::MenuContent::new_entity(std::move(list), popover, app);
+  return new_popover_kit_content<MenuContent>(std::move(content), std::move(popover), size, app);
+}
+
+loom::element::AnyElement MenuContent::render(loom::window::Window&, loom::app::App& app) {
+  const theme::Theme& t = app.global<theme::Theme>();
+  return render_kit_content(content, app, [&](headless::components::menu::MenuContent& c) {
+    radicle_menu_content_styles(*c.list->borrow_mut(), size, t);
+  });
+}
+
 }  // namespace radicle::components::menu

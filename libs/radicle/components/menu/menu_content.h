@@ -16,6 +16,7 @@
 #include "theme/color_scale.h"
 #include "theme/radius_kind.h"
 #include "theme/theme.h"
+#include "radicle/components/kit_content.h"
 
 namespace radicle::components::menu {
 
@@ -67,5 +68,16 @@ std::size_t list_size(std::uint8_t size);
 // Role bytes beyond Danger read as Muted; colour bytes from 26 on as none.
 theme::ColorRole role_byte(std::uint8_t b);
 theme::ScaleColor color_byte(std::uint8_t b);
+
+// The kit's menu entity: its size byte (0 to 2) and the headless content
+// it dresses at each render.
+struct MenuContent : PopoverKitContent<headless::components::menu::MenuContent> {
+
+  // Creates the headless content too.
+  static loom::entity::Entity<MenuContent> new_entity(headless::components::menu::MenuListStateRc list,
+                                                      headless::components::popover::PopoverContentStateRc popover,
+                                                      std::uint8_t size, loom::app::App& app);
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+};
 
 }  // namespace radicle::components::menu

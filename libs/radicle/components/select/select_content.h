@@ -9,6 +9,7 @@
 
 #include "headless/components/select/select_content.h"
 #include "radicle/components/menu/menu_content.h"
+#include "radicle/components/kit_content.h"
 
 namespace radicle::components::select {
 
@@ -24,5 +25,16 @@ menu::ItemLook select_item_look(headless::components::select::SelectItem item,
 // list is left to the owner).
 void radicle_select_content_styles(headless::components::select::SelectListState& list, std::uint8_t size,
                                    const theme::Theme& theme);
+
+// The kit's select entity: its size byte (0 to 2) and the headless content
+// it dresses at each render.
+struct SelectContent : PopoverKitContent<headless::components::select::SelectContent> {
+
+  // Creates the headless content too.
+  static loom::entity::Entity<SelectContent> new_entity(headless::components::select::SelectListStateRc list,
+                                                        headless::components::popover::PopoverContentStateRc popover,
+                                                        std::uint8_t size, loom::app::App& app);
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+};
 
 }  // namespace radicle::components::select

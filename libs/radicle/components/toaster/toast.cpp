@@ -4,6 +4,7 @@
 #include "headless/components/toast_frame.h"
 #include "loom/app/app.h"
 #include "radicle/components/button/button.h"
+#include "radicle/components/icon/icon.h"
 
 namespace radicle::components::toaster {
 
@@ -29,8 +30,23 @@ void radicle_toast_styles(headless::components::toaster::ToastState& toast, cons
         auto b = headless::components::toast_close_button(
             loom::element::ElementId::code_location(), radix_icons::radix_icon_asset_path(radix_icons::RadixIcon::Cross2),
             button::kIconSide);
+        // The radix cross drawn as the kit draws its icons.
+        b.children = {};
+        b.children.push_back(icon::radicle_icon(radix_icons::RadixIcon::Cross2, button::kIconSide));
         return button::radicle_button_styles(std::move(b), app.global<theme::Theme>());
       });
+}
+
+loom::entity::Entity<Toast> Toast::new_entity(headless::components::toaster::ToastStateRc state, loom::app::App& app) {
+  auto content = headless::components::toaster::Toast::new_entity(std::move(state), app);
+  return new_kit_content<Toast>(std::move(content), app, [](Toast&) {});
+}
+
+loom::element::AnyElement Toast::render(loom::window::Window&, loom::app::App& app) {
+  const theme::Theme& t = app.global<theme::Theme>();
+  return render_kit_content(content, app, [&](headless::components::toaster::Toast& c) {
+    radicle_toast_styles(*c.state->borrow_mut(), t);
+  });
 }
 
 }  // namespace radicle::components::toaster

@@ -1,9 +1,8 @@
 #include "radicle/components/video_player/video_player.h"
 
-#include "headless/components/kit_style.h"
 #include "loom/app/app.h"
 #include "radicle/components/button/button.h"
-#include "radix-icons/radix_icon.h"
+#include "radicle/components/icon/icon.h"
 
 namespace radicle::components::video_player {
 
@@ -20,8 +19,7 @@ HeadlessButton control(loom::element::ElementId id, radix_icons::RadixIcon icon)
   b.role = theme::ColorRole::Primary;
   b.variant = headless::components::button::ButtonVariant::Solid;
   b.icon_only = true;
-  b.children.push_back(
-      headless::components::kit_style::icon_box(radix_icons::radix_icon_asset_path(icon), button::kIconSide).into_element());
+  b.children.push_back(icon::radicle_icon(icon, button::kIconSide));
   return b;
 }
 

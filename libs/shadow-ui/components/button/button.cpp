@@ -7,6 +7,7 @@
 
 #include "headless/components/kit_style.h"
 #include "loom/app/app.h"
+#include "shadow-ui/components/icon/icon.h"
 
 namespace shadow_ui::components::button {
 
@@ -241,7 +242,8 @@ Button Button::make(loom::element::ElementId id) {
 }
 
 Button&& Button::icon(lucide_icons::LucideIcon icon) && {
-  return std::move(*this).icon_child(lucide_icons::lucide_icon_asset_path(icon), kIconSide);
+  m_has_icon = true;
+  return std::move(*this).child(icon::lucide_icon(icon, kIconSide).into_element());
 }
 
 loom::element::AnyElement Button::into_element() && { return loom::element::make_element(std::move(*this)); }
@@ -250,6 +252,7 @@ std::optional<loom::element::ElementId> Button::id() const { return loom::elemen
 
 std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_layout(
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
+  if (m_has_icon && button.base && button.children.size() == 1) button.icon_only = true;
   HeadlessButton styled = shadow_ui_button_styles(take_button(), app.global<theme::Theme>());
   return layout_child(std::move(styled).into_element(), window, app);
 }

@@ -37,6 +37,10 @@ class Button : public headless::components::button::KitButton<Button> {
   std::optional<loom::element::ElementId> id() const;
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
+
+ private:
+  // Whether icon() added a child: a lone child then is the icon.
+  bool m_has_icon { false };
 };
 
 // The side of a lucide icon inside a button.

@@ -6,6 +6,7 @@
 #include "headless/components/kit_style.h"
 #include "loom/app/app.h"
 #include "shadow-ui/components/button/button.h"
+#include "shadow-ui/components/icon/icon.h"
 
 namespace shadow_ui::components::checkbox {
 
@@ -17,7 +18,6 @@ using theme::Theme;
 namespace ks = headless::components::kit_style;
 
 constexpr const char* kComponentName = "shadow_ui::components::checkbox::checkbox::Checkbox";
-constexpr const char* kCheckIcon = "lucide-icons/check.svg";
 
 std::size_t size_of(const Checkbox& c) { return std::min<std::size_t>(c.size, 2); }
 CheckboxVariant variant_of(const Checkbox& c) { return c.variant > CheckboxVariant::Soft ? CheckboxVariant::Soft : c.variant; }
@@ -91,7 +91,7 @@ std::pair<loom::element::LayoutId, Checkbox::RequestLayoutState> Checkbox::reque
   push_modifier(p.base_style_modifiers, ks::refining(std::move(box)));
   push_modifier(p.checked_style_modifiers, ks::refining(shadow_ui_checkbox_checked_style({}, *this, t)));
   if (!p.checked_mark) {
-    auto mark = ks::icon_box(kCheckIcon, 0, shadow_ui_checkbox_mark_color(*this, t));
+    auto mark = icon::lucide_icon(lucide_icons::LucideIcon::Check, 0, shadow_ui_checkbox_mark_color(*this, t));
     mark.interactivity.base_style->refine(layout);
     p.checked_mark = std::move(mark).into_element();
   }

@@ -2,6 +2,8 @@
 
 #include "headless/components/kit_style.h"
 #include "headless/style_steps.h"
+#include "loom/app/app.h"
+#include "loom/components/any_view_render.h"
 #include "shadow-ui/components/button/button.h"
 #include "shadow-ui/components/menu/menu_item.h"
 
@@ -83,6 +85,23 @@ void shadow_ui_menu_content_styles(MenuListState& list, const theme::Theme& t) {
     set_modifier(item.focused_style,
                  ks::refining_in_place([&](StyleRefinement& r) { menu::fill_item_highlight(r, solid, role, t); }));
   }
+}
+
+loom::entity::Entity<SelectContent> SelectContent::new_entity(loom::app::App& app) {
+  auto list = headless::components::select::select_content::new_list_state();
+  auto popover = headless::components::popover::new_popover_content(app);
+  auto inner = headless::components::select::SelectContent::new_entity(list, popover, app);
+  return app.new_entity<SelectContent>([&](loom::app::Context<SelectContent>&) {
+    return SelectContent {std::move(list), std::move(popover), std::move(inner)};
+  });
+}
+
+loom::element::AnyElement SelectContent::render(loom::window::Window&, loom::app::App& app) {
+  const theme::Theme& t = app.global<theme::Theme>();
+  inner.update(app, [&](headless::components::select::SelectContent& c, auto&) {
+    shadow_ui_select_content_styles(*c.list->borrow_mut(), t);
+  });
+  return loom::components::AnyView::from(inner).into_element();
 }
 
 void soft_rows(SelectListState& list) { list.appearance[2] = 2; }

@@ -16,4 +16,9 @@ loom::style::StyleRefinement shadow_ui_text_area_sizing(loom::style::StyleRefine
   return r;
 }
 
+void shadow_ui_text_area_styles(headless::components::text_input::TextInputConfig& config,
+                                const headless::components::FieldAppearance& field, const theme::Theme& theme) {
+  text_field::shadow_ui_field_slots(config, shadow_ui_text_area_sizing({}, field, theme), field, theme);
+}
+
 }  // namespace shadow_ui::components::text_area

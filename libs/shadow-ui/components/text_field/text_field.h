@@ -7,6 +7,7 @@
 
 #include "color/color.h"
 #include "headless/components/field_appearance.h"
+#include "headless/components/text_input/text_input_config.h"
 #include "loom/style/style.h"
 #include "loom/style/text_style.h"
 #include "theme/theme.h"
@@ -33,6 +34,16 @@ loom::style::TextStyleRefinement shadow_ui_text_field_placeholder_style(loom::st
                                                                         const theme::Theme& theme);
 // Background gray step 3 and text gray a9.
 loom::style::StyleRefinement shadow_ui_text_field_state_style(loom::style::StyleRefinement r, const theme::Theme& theme);
+
+// Fills a text input's four style slots from the recipes: its text style
+// (sizing, colours, base style), the second slot (the masked state's
+// style), the placeholder's text style and the focus ring. The steps go
+// after the owner's own, which so keep the upper hand.
+void shadow_ui_text_field_styles(headless::components::text_input::TextInputConfig& config, const FieldAppearance& field,
+                                 const theme::Theme& theme);
+// The same over a sizing already made (the text area's).
+void shadow_ui_field_slots(headless::components::text_input::TextInputConfig& config, loom::style::StyleRefinement sizing,
+                           const FieldAppearance& field, const theme::Theme& theme);
 
 // The corner radius of a field's size.
 float shadow_ui_field_radius(const FieldAppearance& field, const theme::Theme& theme);

@@ -4,6 +4,7 @@
 #include "headless/components/toast_frame.h"
 #include "loom/app/app.h"
 #include "shadow-ui/components/button/button.h"
+#include "shadow-ui/components/icon/icon.h"
 
 namespace shadow_ui::components::toaster {
 
@@ -33,6 +34,8 @@ void shadow_ui_toast_styles(headless::components::toaster::ToastState& toast, co
         auto b = headless::components::toast_close_button(loom::element::ElementId::code_location(),
                                                           lucide_icons::lucide_icon_asset_path(lucide_icons::LucideIcon::X),
                                                           button::kIconSide);
+        // The lucide "x" in place of the frame's plain icon box.
+        b.children.front() = icon::lucide_icon(lucide_icons::LucideIcon::X, button::kIconSide).into_element();
         return button::shadow_ui_button_styles(std::move(b), app.global<theme::Theme>());
       });
 }

@@ -130,11 +130,6 @@ void RichText::register_mouse_listeners(const loom::app::Entity<RichTextRenderer
           app.platform().open_url(clicked->view());
         }
       });
-  if (is_link_hovered) {
-    window.request_cursor_style(loom::style::CursorStyle::PointingHand, prepaint.hitbox);
-  } else if (m_selectable) {
-    window.request_cursor_style(loom::style::CursorStyle::IBeam, prepaint.hitbox);
-  }
 }
 
 void RichText::paint(const std::optional<loom::element::GlobalElementId>&, loom::element::Bounds<loom::element::Pixels>,
@@ -143,6 +138,15 @@ void RichText::paint(const std::optional<loom::element::GlobalElementId>&, loom:
   const loom::app::Entity<RichTextRenderer>& renderer = *state.renderer;
   const RichTextRenderer& r = app.read_entity(renderer);
   paint_selection(r, prepaint.layout, window);
+  // Requested before the children paint, so that a child's own cursor (a
+  // code block's copy button) wins over the text's.
+  const bool is_link_hovered =
+      window.is_hovered(prepaint.hitbox.id) && prepaint.layout.span_link_at(window.mouse_position()).has_value();
+  if (is_link_hovered) {
+    window.request_cursor_style(loom::style::CursorStyle::PointingHand, prepaint.hitbox);
+  } else if (m_selectable) {
+    window.request_cursor_style(loom::style::CursorStyle::IBeam, prepaint.hitbox);
+  }
   state.child.paint(window, app);
   window.register_focus(r.focus_handle.get());
   xrenderer::register_copy_actions(renderer, prepaint.layout, window);

@@ -1,0 +1,240 @@
+#include "radicle/components/rich_text/rich_text.h"
+
+#include "headless/components/kit_style.h"
+#include "headless/components/toast_frame.h"
+#include "loom/app/app.h"
+#include "loom/text/span.h"
+#include "radicle/components/code_block/code_block.h"
+#include "radicle/components/rich_text/rich_text_component.h"
+#include "radicle/components/rich_text/rich_text_image.h"
+#include "radicle/typography/typography.h"
+#include "syntax/syntax_kind.h"
+
+namespace radicle::components::rich_text {
+
+// A code block as the last frame laid it out.
+struct CodeCell {
+  xstd::SharedString text;
+  std::uint8_t language { 0 };
+  loom::text::SpanLayout layout;
+};
+
+// The code blocks of the last frame and of this one, in document order. A
+// changed source is converted again with new layout cells for its code
+// blocks; an unchanged block takes its highlighted runs over from the last
+// frame's cell instead of being parsed again.
+struct CodeCells {
+  std::vector<CodeCell> previous;
+  std::vector<CodeCell> current;
+
+  xstd::SharedString carry_over(const hrt::CodeBlockTag& tag, std::string_view code, std::uint8_t language) {
+    const std::size_t index = current.size();
+    xstd::SharedString text;
+    if (index < previous.size() && previous[index].language == language && previous[index].text.view() == code) {
+      CodeCell& old = previous[index];
+      text = old.text;
+      if (old.layout && tag.span_layout && old.layout != tag.span_layout && !tag.span_layout->owner_cache.has_value()) {
+        tag.span_layout->owner_cache = std::move(old.layout->owner_cache);
+      }
+    } else {
+      text = xstd::SharedString(code);
+    }
+    current.push_back({ text, language, tag.span_layout });
+    return text;
+  }
+};
+
+namespace {
+namespace ks = headless::components::kit_style;
+using loom::components::Div;
+using loom::geometry::AbsoluteLength;
+using loom::style::StyleRefinement;
+
+constexpr const char* kComponentName = "radicle::components::rich_text::rich_text::RichText";
+
+color::Hsla gray3(const theme::Theme& t) { return theme::gray_scale(t.scales).step(3); }
+
+Div styled_div(const std::function<void(StyleRefinement&)>& fill) {
+  Div d = loom::components::div();
+  fill(*d.interactivity.base_style);
+  return d;
+}
+
+void flex_row(StyleRefinement& r) {
+  r.display = loom::style::Display::Flex;
+  r.flex_direction = loom::style::FlexDirection::Row;
+}
+
+std::uint8_t language_byte(const std::optional<xstd::SharedString>& name) {
+  if (!name) return headless::components::code_block::kNoLanguage;
+  const syntax::SyntaxKind kind = syntax::syntax_kind_from_name(name->view());
+  if (kind == syntax::SyntaxKind::None) return headless::components::code_block::kNoLanguage;
+  return static_cast<std::uint8_t>(kind);
+}
+
+// `ordinal`: the block's place among the reply's code blocks. Each block
+// has an id of its own: blocks sharing one would share their copy buttons'
+// element state, and a click on one button would copy another block.
+loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_view code, std::size_t ordinal,
+                                     const theme::Theme& t, CodeCells* cells) {
+  auto block = headless::components::code_block::CodeBlock::make(
+      loom::element::ElementId::named_integer(xstd::SharedString::from_static("CodeBlock"), ordinal));
+  block.language = language_byte(tag.syntax_name);
+  block.text = cells ? cells->carry_over(tag, code, block.language) : xstd::SharedString(code);
+  // The rich text selects and copies in the tag's layout: the block lays
+  // its highlighted text out in the same one.
+  block.span_layout = tag.span_layout;
+  StyleRefinement& outer = *block.base.interactivity.base_style;
+  outer.overflow.x = loom::style::Overflow::Hidden;
+  outer.overflow.y = loom::style::Overflow::Hidden;
+  outer.text.white_space = loom::style::WhiteSpace::Nowrap;
+  outer.margin.bottom = loom::geometry::Length(loom::geometry::DefiniteLength(AbsoluteLength::rems(1)));
+  code_block::radicle_code_block_styles(block, t);
+  return std::move(block).into_element();
+}
+
+}  // namespace
+
+loom::style::Hsla radicle_selection_color(const theme::Theme& t) {
+  return ks::hsla(theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Primary).alpha_step(5));
+}
+
+StyleRefinement radicle_table_cell_style(const hrt::RichTextCellInfo& info, const theme::Theme& t) {
+  StyleRefinement r;
+  r.text.overflow_wrap = loom::style::OverflowWrap::WrapBreakWord;
+  const std::size_t n = info.column_alignments.size();
+  if (n > 0) r.size.width = loom::geometry::DefiniteLength::fraction(1.0f / static_cast<float>(n));
+  const std::size_t column = info.cell.column_ix;
+  if (column < n) {
+    switch (info.column_alignments[column]) {
+      case hrt::ColumnAlignment::Center: r.text.text_align = loom::style::TextAlign::Center; break;
+      case hrt::ColumnAlignment::Right: r.text.text_align = loom::style::TextAlign::Right; break;
+      default: r.text.text_align = loom::style::TextAlign::Left; break;
+    }
+  }
+  const float pad = t.space[1];
+  r.padding.top = ks::px_definite(pad);
+  r.padding.bottom = ks::px_definite(pad);
+  r.padding.left = ks::px_definite(pad);
+  r.padding.right = ks::px_definite(pad);
+  if (column + 1 < n) {
+    r.border_widths.right = ks::px_absolute(1);
+    r.border_color = ks::hsla(gray3(t));
+  }
+  return r;
+}
+
+hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, float font_size) {
+  return radicle_rich_text_builders(theme, font_size, nullptr);
+}
+
+hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, float font_size,
+                                                 std::shared_ptr<CodeCells> code_cells) {
+  const theme::Theme* t = &theme;
+  hrt::RichTextBuilders b;
+  b.block_list_container = [] {
+    return styled_div([](StyleRefinement& r) {
+      r.display = loom::style::Display::Flex;
+      r.flex_direction = loom::style::FlexDirection::Column;
+      const loom::geometry::DefiniteLength gap(AbsoluteLength::rems(1));
+      r.gap.width = gap;
+      r.gap.height = gap;
+    });
+  };
+  b.heading = [t, font_size](hrt::HeadingLevel level) {
+    return styled_div([&](StyleRefinement& r) {
+      radicle_typography_style(r, radicle_heading_typography(level), font_size, *t);
+    });
+  };
+  b.blockquote = [t, font_size] {
+    return styled_div([&](StyleRefinement& r) {
+      radicle_typography_style(r, radicle_blockquote_typography(), font_size, *t);
+    });
+  };
+  b.paragraph = [] {
+    return styled_div([](StyleRefinement& r) { r.text.overflow_wrap = loom::style::OverflowWrap::WrapBreakWord; });
+  };
+  b.table = [t](const hrt::TableTag&) {
+    return styled_div([&](StyleRefinement& r) {
+      r.display = loom::style::Display::Flex;
+      r.flex_direction = loom::style::FlexDirection::Column;
+      r.text.font_size = AbsoluteLength::rems(0.875f);
+      const AbsoluteLength corner = AbsoluteLength::rems(0.25f);
+      r.corner_radii.top_left = corner;
+      r.corner_radii.top_right = corner;
+      r.corner_radii.bottom_left = corner;
+      r.corner_radii.bottom_right = corner;
+      headless::components::border_all(r, 1);
+      r.border_color = ks::hsla(gray3(*t));
+    });
+  };
+  b.table_row = [t](const hrt::TableRowTag& row, const hrt::TableTag& table) {
+    return styled_div([&](StyleRefinement& r) {
+      flex_row(r);
+      if (row.row_ix + 1 < table.row_count) {
+        r.border_widths.bottom = ks::px_absolute(1);
+        r.border_color = ks::hsla(gray3(*t));
+      }
+    });
+  };
+  b.table_head = [t](const hrt::TableHeadTag&) {
+    return styled_div([&](StyleRefinement& r) {
+      flex_row(r);
+      r.background = ks::solid(theme::gray_scale(t->scales).step(2));
+      r.text.font_weight = loom::style::FontWeight { static_cast<float>(t->font_weights[3]) };
+      r.border_widths.bottom = ks::px_absolute(1);
+      r.border_color = ks::hsla(gray3(*t));
+    });
+  };
+  b.table_cell = [t](const hrt::RichTextCellInfo& cell) {
+    Div d = loom::components::div();
+    d.interactivity.base_style->refine(radicle_table_cell_style(cell, *t));
+    return d;
+  };
+  b.image = [t](const hrt::ImageTag& tag) { return radicle_rich_text_image(tag, *t); };
+  auto ordinal = std::make_shared<std::size_t>(0);
+  b.code_block = [t, code_cells, ordinal](const hrt::CodeBlockTag& tag, std::string_view code, loom::element::AnyElement) {
+    return code_block(tag, code, (*ordinal)++, *t, code_cells.get());
+  };
+  b.inline_code_text_style =
+      typography::radicle_code_style(typography::CodeVariant::Soft, theme::ColorRole::Muted, theme::ScaleColor::ByRole, theme);
+  // Until formulas are typeset, a formula shows its source in the inline
+  // code style.
+  auto math = [code = *b.inline_code_text_style](std::string_view source) {
+    Div d = styled_div([&](StyleRefinement& r) { r.text.refine(code); });
+    d.children.push_back(loom::text::span(xstd::SharedString(source)));
+    return std::move(d).into_element();
+  };
+  b.inline_math = math;
+  b.display_math = math;
+  b.link_text_style = typography::radicle_link_style({ theme::ScaleColor::ByRole, theme::ColorRole::Primary }, theme);
+  return b;
+}
+
+std::optional<loom::element::ElementId> RichText::id() const { return loom::element::ElementId::name(kComponentName); }
+
+loom::element::AnyElement RichText::render(loom::window::Window& window, loom::app::App& app) {
+  const theme::Theme& t = app.global<theme::Theme>();
+  const float font_size = window.text_style().font_size.to_pixels(window.rem_base_size()).value;
+  // Kept under (the id, "code_cells") from frame to frame.
+  const auto gid = window.push_element_id(loom::element::ElementId::named_child(m_id, "code_cells"));
+  auto cells = window.with_element_state<std::shared_ptr<CodeCells>>(
+      gid, [](std::optional<std::shared_ptr<CodeCells>> kept, loom::window::Window&) {
+        auto cells = kept && *kept ? std::move(*kept) : std::make_shared<CodeCells>();
+        cells->previous = std::move(cells->current);
+        cells->current.clear();
+        return std::pair(cells, cells);
+      });
+  window.pop_element_id();
+  hrt::RichText text(m_id, m_text);
+  // NOTE: the builders work in place; each returns `text` itself.
+  (void)std::move(text)
+      .builders(radicle_rich_text_builders(t, font_size, std::move(cells)))
+      .selection_color(radicle_selection_color(t))
+      .selectable(m_selectable);
+  if (m_on_link_click) (void)std::move(text).on_link_click(m_on_link_click);
+  if (m_text_selection) (void)std::move(text).text_selection(m_text_selection);
+  return std::move(text).into_element();
+}
+
+}  // namespace radicle::components::rich_text

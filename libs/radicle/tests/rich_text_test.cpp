@@ -1,0 +1,484 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "headless/tests/kit_scene.h"
+#include "headless/tests/rich_text_window.h"
+#include "loom/tests/image_fixtures.h"
+#include "loom/text/span.h"
+#include "radicle/components/rich_text/rich_text.h"
+#include "radicle/components/rich_text/rich_text_component.h"
+#include "syntax/syntax_manager.h"
+#include "testing/temp_dir.h"
+#include "xlog/xlog.h"
+
+namespace radicle::components::rich_text {
+namespace {
+
+using color::Hsla;
+using loom::app::App;
+using loom::element::ElementId;
+using loom::window::Window;
+using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
+
+using kit_scene::style_color;
+
+const syntax::SyntaxManager& syntax_manager() {
+  static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
+  return m;
+}
+
+// The colours a case is stated in, read from the Theme's scales.
+struct Colors {
+  Hsla gray2, gray3, accent_a5, accent_a6, accent_a11, muted_a2, muted_a5, muted_a11;
+  explicit Colors(const theme::Theme& t) {
+    const auto& gray = theme::gray_scale(t.scales);
+    const auto& accent = theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Primary);
+    const auto& muted = theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Muted);
+    gray2 = gray.step(2);
+    gray3 = gray.step(3);
+    accent_a5 = accent.alpha_step(5);
+    accent_a6 = accent.alpha_step(6);
+    accent_a11 = accent.alpha_step(11);
+    muted_a2 = muted.alpha_step(2);
+    muted_a5 = muted.alpha_step(5);
+    muted_a11 = muted.alpha_step(11);
+  }
+};
+
+// A rich text window holding a Theme in the given mode and the syntax
+// manager the code blocks highlight with.
+struct KitRichTextWindow {
+  headless::tests::RichTextWindow w;
+  explicit KitRichTextWindow(bool dark) {
+    w.update([&](Window&, App& app) {
+      theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
+      t.change_mode(dark);
+      app.set_global(std::move(t));
+      app.set_global(syntax_manager());
+    });
+  }
+  const theme::Theme& theme() {
+    const theme::Theme* t = nullptr;
+    w.update([&](Window&, App& app) { t = &app.global<theme::Theme>(); });
+    return *t;
+  }
+  // The Radicle rich text of `source` in a column `width` wide.
+  void show(std::string source, float width = 600) {
+    w.draw([source = std::move(source), width](Window&, App&) {
+      return headless::tests::column(width, RichText(ElementId::name("reply"), xstd::SharedString(source)).into_element());
+    });
+    // Images arrive from the background executor and redraw on arrival.
+    for (int i = 0; i < 3; ++i) {
+      w.cx.run_until_parked();
+      w.frame();
+    }
+  }
+  // Draws `source` again in the same element.
+  void redraw(std::string source) { show(std::move(source)); }
+  // The kit's builders with the boxes they make recorded by name.
+  void show_named(std::string source, float font_size = 16) {
+    w.draw([source = std::move(source), font_size](Window&, App& app) {
+      auto b = radicle_rich_text_builders(app.global<theme::Theme>(), font_size);
+      auto heading = b.heading;
+      b.heading = [heading](hrt::HeadingLevel level) {
+        auto d = heading(level);
+        d.interactivity.bounds_name = "h" + std::to_string(static_cast<int>(level) + 1);
+        return d;
+      };
+      auto quote = b.blockquote;
+      b.blockquote = [quote] {
+        auto d = quote();
+        d.interactivity.bounds_name = "quote";
+        return d;
+      };
+      return headless::tests::column(
+          600, hrt::RichText(ElementId::name("reply"), xstd::SharedString(source)).builders(std::move(b)).into_element());
+    });
+  }
+  const loom::scene::Scene& scene() { return w.platform_window().last_scene(); }
+  std::optional<Bounds> named(const std::string& name) {
+    std::optional<Bounds> out;
+    w.update([&](Window& win, App&) {
+      const auto& m = win.rendered_frame().named_bounds;
+      if (auto it = m.find(name); it != m.end()) out = it->second;
+    });
+    return out;
+  }
+};
+
+bool borders(const loom::scene::Quad& q, float top, float right, float bottom, float left) {
+  return q.border_widths.top.value == top && q.border_widths.right.value == right &&
+         q.border_widths.bottom.value == bottom && q.border_widths.left.value == left;
+}
+
+const char* kTable =
+    "| a | b | c |\n"
+    "|---|:-:|--:|\n"
+    "| 1 | 2 | 3 |\n"
+    "| 4 | 5 | 6 |\n"
+    "| 7 | 8 | 9 |\n";
+
+TEST(RadicleRichTextTest, TablesRuleEveryRowButTheLastAndEveryCellButTheLastColumn) {
+  for (const bool dark : { false, true }) {
+    const std::string mode = dark ? "dark" : "light";
+    KitRichTextWindow k(dark);
+    const Colors c(k.theme());
+    k.show(std::string("Intro\n\n") + kTable);
+    const loom::scene::Quad* table = nullptr;
+    const loom::scene::Quad* head = nullptr;
+    std::vector<const loom::scene::Quad*> rows, cells;
+    // A box paints its background and its border as two quads.
+    for (const auto& q : k.scene().quads()) {
+      if (borders(q, 0, 0, 0, 0) && q.fill.color == style_color(c.gray2)) head = &q;
+    }
+    ASSERT_NE(head, nullptr) << mode;
+    bool head_ruled = false;
+    for (const auto& q : k.scene().quads()) {
+      if (q.border_color != style_color(c.gray3)) continue;
+      if (borders(q, 1, 1, 1, 1)) table = &q;
+      if (borders(q, 0, 0, 1, 0) && q.bounds == head->bounds) head_ruled = true;
+      if (borders(q, 0, 0, 1, 0) && q.bounds != head->bounds) rows.push_back(&q);
+      if (borders(q, 0, 1, 0, 0)) cells.push_back(&q);
+    }
+    EXPECT_TRUE(head_ruled) << mode;
+    ASSERT_NE(table, nullptr) << mode;
+    EXPECT_FLOAT_EQ(table->corner_radii.top_left.value, 0.25f * 16) << mode;
+    EXPECT_FLOAT_EQ(table->corner_radii.bottom_right.value, 0.25f * 16) << mode;
+    EXPECT_FLOAT_EQ(table->bounds.size.width.value, 600) << mode;
+    // Three body rows: the first two ruled.
+    ASSERT_EQ(rows.size(), 2u) << mode;
+    EXPECT_LT(head->bounds.origin.y.value, rows[0]->bounds.origin.y.value) << mode;
+    // Four rows of three cells: the first two of each ruled, a third of the
+    // row each.
+    ASSERT_EQ(cells.size(), 8u) << mode;
+    const float row_width = table->bounds.size.width.value - 2;
+    for (const auto* cell : cells) {
+      // Snapped to whole pixels.
+      EXPECT_NEAR(cell->bounds.size.width.value, row_width / 3, 1.0f) << mode;
+      const float column = (cell->bounds.origin.x.value - table->bounds.origin.x.value - 1) / (row_width / 3);
+      EXPECT_LT(std::lround(column), 2) << mode;
+    }
+  }
+}
+
+TEST(RadicleRichTextTest, TableCellsTakeTheirShareOfTheRowAndTheirColumnsAlignment) {
+  using hrt::ColumnAlignment;
+  const theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
+  const std::vector<ColumnAlignment> alignments { ColumnAlignment::None, ColumnAlignment::Left, ColumnAlignment::Center,
+                                                  ColumnAlignment::Right };
+  const struct {
+    std::size_t column;
+    std::optional<loom::style::TextAlign> align;
+    bool ruled;
+  } cases[] = { { 0, loom::style::TextAlign::Left, true },
+                { 1, loom::style::TextAlign::Left, true },
+                { 2, loom::style::TextAlign::Center, true },
+                { 3, loom::style::TextAlign::Right, false },
+                // Beyond the alignment list: the inherited alignment.
+                { 4, std::nullopt, false } };
+  for (const auto& c : cases) {
+    hrt::TableCellTag cell;
+    cell.column_ix = c.column;
+    const auto r = radicle_table_cell_style({ cell, alignments }, t);
+    EXPECT_EQ(r.text.text_align, c.align) << c.column;
+    ASSERT_TRUE(r.size.width.has_value()) << c.column;
+    EXPECT_EQ(*r.size.width, loom::geometry::Length(loom::geometry::DefiniteLength::fraction(0.25f))) << c.column;
+    EXPECT_EQ(r.border_widths.right.has_value(), c.ruled) << c.column;
+    EXPECT_EQ(r.padding.left, loom::geometry::DefiniteLength(loom::geometry::px(8))) << c.column;
+  }
+}
+
+TEST(RadicleRichTextTest, HeadingsTakeTheirLevelsSizeInTheAccent) {
+  KitRichTextWindow k(false);
+  const Colors c(k.theme());
+  k.show_named("# One\n\n## Two\n\n### Three\n\n#### Four\n\n##### Five\n\n###### Six\n");
+  // One line each: the line height of the size step.
+  const float line_heights[] = { 28, 28, 26, 26, 24, 24 };
+  for (int level = 1; level <= 6; ++level) {
+    const auto b = k.named("h" + std::to_string(level));
+    ASSERT_TRUE(b.has_value()) << level;
+    EXPECT_FLOAT_EQ(b->size.height.value, line_heights[level - 1]) << level;
+  }
+  const float font_sizes[] = { 20, 20, 18, 18, 16, 16 };
+  for (int level = 1; level <= 6; ++level) {
+    loom::style::StyleRefinement r;
+    radicle_typography_style(r, radicle_heading_typography(static_cast<hrt::HeadingLevel>(level - 1)), 16, k.theme());
+    EXPECT_EQ(r.text.font_size, loom::geometry::AbsoluteLength(loom::geometry::px(font_sizes[level - 1]))) << level;
+    EXPECT_EQ(r.text.font_weight, loom::style::FontWeight { 700 }) << level;
+    EXPECT_EQ(r.text.color, style_color(c.accent_a11)) << level;
+  }
+}
+
+TEST(RadicleRichTextTest, BlockquotesMeasureTheirBorderAndPaddingByTheFontSize) {
+  const theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float font;
+    float border, padding;
+  } cases[] = { { 12, 4, 12 }, { 16, 4, 12 }, { 32, 8, 16 }, { 80, 20, 24 }, { nan, nan, 24 }, { -nan, 4, 12 } };
+  for (const auto& c : cases) {
+    loom::style::StyleRefinement r;
+    radicle_typography_style(r, radicle_blockquote_typography(), c.font, t);
+    ASSERT_TRUE(r.border_widths.left.has_value());
+    if (std::isnan(c.border)) {
+      EXPECT_TRUE(std::isnan(r.border_widths.left->value)) << c.font;
+    } else {
+      EXPECT_FLOAT_EQ(r.border_widths.left->value, c.border) << c.font;
+    }
+    EXPECT_EQ(r.padding.left, loom::geometry::DefiniteLength(loom::geometry::px(c.padding))) << c.font;
+    EXPECT_FALSE(r.text.font_size.has_value());
+  }
+  // Painted: the left rule in accent a6 on a 12 px text.
+  KitRichTextWindow k(true);
+  const Colors c(k.theme());
+  k.show_named("> quoted words\n", 12);
+  const auto quote = k.named("quote");
+  ASSERT_TRUE(quote.has_value());
+  bool found = false;
+  for (const auto& q : k.scene().quads()) {
+    if (q.bounds == *quote && borders(q, 0, 0, 0, 4)) {
+      found = true;
+      EXPECT_EQ(q.border_color, style_color(c.accent_a6));
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+// A 40 × 20 PNG in a folder of the test's own.
+struct ImageFile {
+  testing_support::TempDir dir;
+  std::string url;
+  ImageFile() {
+    const auto png = loom::tests::png_file(loom::tests::rgba_picture(40, 20, true), 40, 20);
+    const auto path = dir / "picture.png";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    url = "file://" + path.string();
+  }
+};
+
+TEST(RadicleRichTextTest, ImagesFromFileUrlsAreSixtyPercentWideWithin200And400Pixels) {
+  ImageFile file;
+  const struct {
+    float column, width;
+  } cases[] = { { 600, 360 }, { 250, 200 }, { 1000, 400 } };
+  for (const auto& c : cases) {
+    KitRichTextWindow k(false);
+    k.show("![picture](" + file.url + ")\n", c.column);
+    const auto& sprites = k.scene().polychrome_sprites();
+    ASSERT_EQ(sprites.size(), 1u) << c.column;
+    EXPECT_FLOAT_EQ(sprites[0].bounds.size.width.value, c.width) << c.column;
+    // The picture's 2:1 aspect.
+    EXPECT_FLOAT_EQ(sprites[0].bounds.size.height.value, c.width / 2) << c.column;
+    const float radius = k.theme().radius_step3(theme::RadiusKind::ThemeDefault, 0);
+    EXPECT_FLOAT_EQ(sprites[0].corner_radii.top_left.value, radius) << c.column;
+  }
+}
+
+TEST(RadicleRichTextTest, AnUnreadableImageShowsNothingAndTheTextStays) {
+  KitRichTextWindow k(false);
+  k.show("Before\n\n![gone](file:///nonexistent/picture.png)\n\n![far](file://example.com/x.png)\n\nAfter\n");
+  EXPECT_TRUE(k.scene().polychrome_sprites().empty());
+  // Both paragraphs' glyphs.
+  EXPECT_GE(k.scene().monochrome_sprites().size(), std::string("BeforeAfter").size());
+}
+
+std::string reply(const std::string& image_url) {
+  return std::string("# Answer\n\n") + "Some **words** with `code` and a [link](https://example.com).\n\n" + kTable +
+         "\n- one\n- two\n\n" + "```rust\nfn main() {}\n```\n\n" + "![picture](" + image_url + ")\n";
+}
+
+TEST(RadicleRichTextTest, AReplyPaintsItsTableCodeBlockAndImageInBothModes) {
+  ImageFile file;
+  for (const bool dark : { false, true }) {
+    const std::string mode = dark ? "dark" : "light";
+    KitRichTextWindow k(dark);
+    const Colors c(k.theme());
+    k.show(reply(file.url));
+    // The table's frame and its head.
+    std::size_t table_frames = 0, heads = 0;
+    for (const auto& q : k.scene().quads()) {
+      table_frames += borders(q, 1, 1, 1, 1) && q.border_color == style_color(c.gray3);
+      heads += borders(q, 0, 0, 0, 0) && q.fill.color == style_color(c.gray2);
+    }
+    EXPECT_EQ(table_frames, 1u) << mode;
+    EXPECT_EQ(heads, 1u) << mode;
+    // The image, 60 % of 600 px.
+    ASSERT_EQ(k.scene().polychrome_sprites().size(), 1u) << mode;
+    EXPECT_FLOAT_EQ(k.scene().polychrome_sprites()[0].bounds.size.width.value, 360) << mode;
+    // The frame: one inset ring in accent a5 of the block's role (Muted).
+    const loom::scene::Shadow* ring = nullptr;
+    for (const auto& s : k.scene().shadows()) {
+      if (s.inset && s.color == style_color(c.muted_a5)) ring = &s;
+    }
+    ASSERT_NE(ring, nullptr) << mode;
+    const Bounds frame = ring->element_bounds;
+    EXPECT_FLOAT_EQ(frame.size.width.value, 600) << mode;
+    const float radius = k.theme().radius_step3(theme::RadiusKind::Medium, 0);
+    const loom::scene::Quad* header = nullptr;
+    const loom::scene::Quad* body = nullptr;
+    for (const auto& q : k.scene().quads()) {
+      if (q.bounds.origin.x != frame.origin.x || q.bounds.size.width != frame.size.width) continue;
+      if (borders(q, 0, 0, 1, 0) && q.border_color == style_color(c.muted_a5)) header = &q;
+      if (q.bounds.origin.y.value > frame.origin.y.value && borders(q, 0, 0, 0, 0)) body = &q;
+    }
+    ASSERT_NE(header, nullptr) << mode;
+    EXPECT_EQ(header->bounds.origin, frame.origin) << mode;
+    EXPECT_FLOAT_EQ(header->corner_radii.top_left.value, radius) << mode;
+    EXPECT_FLOAT_EQ(header->corner_radii.bottom_left.value, 0) << mode;
+    ASSERT_NE(body, nullptr) << mode;
+    EXPECT_FLOAT_EQ(body->corner_radii.bottom_right.value, radius) << mode;
+    EXPECT_FLOAT_EQ(body->corner_radii.top_right.value, 0) << mode;
+    // The code theme's own background wins over the kit's tint.
+    const auto& code_background = syntax_manager().theme.background;
+    EXPECT_EQ(body->fill.color, code_background ? *code_background : style_color(c.muted_a2)) << mode;
+    EXPECT_FLOAT_EQ(body->bounds.origin.y.value + body->bounds.size.height.value,
+                    frame.origin.y.value + frame.size.height.value)
+        << mode;
+    const auto copy = k.named("radix-icons/copy.svg");
+    ASSERT_TRUE(copy.has_value()) << mode;
+    EXPECT_GT(copy->origin.x.value, frame.origin.x.value + frame.size.width.value / 2) << mode;
+  }
+}
+
+TEST(RadicleRichTextTest, TheCopyButtonPointsAndCopiesTheBlocksTextAsOneEntry) {
+  KitRichTextWindow k(false);
+  k.show("Text\n\n```python\nprint(1)\nprint(2)\n```\n");
+  const auto copy = k.named("radix-icons/copy.svg");
+  ASSERT_TRUE(copy.has_value());
+  const float x = copy->origin.x.value + copy->size.width.value / 2;
+  const float y = copy->origin.y.value + copy->size.height.value / 2;
+  k.w.move_to(x, y);
+  k.w.frame();
+  EXPECT_EQ(k.w.platform().cursor_style(), static_cast<std::uint8_t>(loom::style::CursorStyle::PointingHand));
+  k.w.click(x, y);
+  const auto item = k.w.platform().read_clipboard();
+  ASSERT_TRUE(item.has_value());
+  EXPECT_EQ(*item, loom::platform::ClipboardItem::text("print(1)\nprint(2)"));
+}
+
+TEST(RadicleRichTextTest, EachCopyButtonCopiesItsOwnBlock) {
+  KitRichTextWindow k(false);
+  const Colors c(k.theme());
+  k.show("```\nfirst\n```\n\n```\nsecond\n```\n");
+  std::vector<Bounds> frames;
+  for (const auto& sh : k.scene().shadows()) {
+    if (sh.inset && sh.color == style_color(c.muted_a5)) frames.push_back(sh.element_bounds);
+  }
+  ASSERT_EQ(frames.size(), 2u);
+  // Bounds are recorded by name: the one kept is the last block's.
+  const auto icon = k.named("radix-icons/copy.svg");
+  ASSERT_TRUE(icon.has_value());
+  const float dx = icon->origin.x.value - frames[1].origin.x.value + icon->size.width.value / 2;
+  const float dy = icon->origin.y.value - frames[1].origin.y.value + icon->size.height.value / 2;
+  const char* texts[] = { "first", "second" };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      const float x = frames[i].origin.x.value + dx;
+      const float y = frames[i].origin.y.value + dy;
+      k.w.move_to(x, y);
+      k.w.frame();
+      k.w.click(x, y);
+      const auto item = k.w.platform().read_clipboard();
+      ASSERT_TRUE(item.has_value() && item->entries.size() == 1) << i;
+      const auto* entry = std::get_if<loom::platform::ClipboardString>(&item->entries[0]);
+      ASSERT_NE(entry, nullptr) << i;
+      EXPECT_EQ(entry->text, texts[i]) << "block " << i << " pass " << pass;
+    }
+  }
+}
+
+TEST(RadicleRichTextTest, FormulasShowTheirSourceInTheInlineCodeStyle) {
+  const theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
+  const auto b = radicle_rich_text_builders(t, 16);
+  ASSERT_TRUE(b.inline_math && b.display_math);
+  for (const auto* build : { &b.inline_math, &b.display_math }) {
+    auto element = (*build)("x^2");
+    auto* div = element.downcast<loom::components::Div>();
+    ASSERT_NE(div, nullptr);
+    EXPECT_EQ(div->interactivity.base_style->text.color, b.inline_code_text_style->color);
+    EXPECT_EQ(div->interactivity.base_style->text.background_color, b.inline_code_text_style->background_color);
+    ASSERT_EQ(div->children.size(), 1u);
+    auto* span = div->children[0].downcast<loom::text::Span>();
+    ASSERT_NE(span, nullptr);
+    EXPECT_EQ(span->text().view(), "x^2");
+  }
+}
+
+TEST(RadicleRichTextTest, InlineCodeLinksAndSelectionFollowTheTheme) {
+  const theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
+  const Colors c(t);
+  const auto b = radicle_rich_text_builders(t, 16);
+  ASSERT_TRUE(b.inline_code_text_style.has_value());
+  const auto& gray = theme::gray_scale(t.scales);
+  EXPECT_EQ(b.inline_code_text_style->color, style_color(gray.alpha_step(11)));
+  EXPECT_EQ(b.inline_code_text_style->background_color, style_color(gray.alpha_step(3)));
+  ASSERT_TRUE(b.link_text_style.has_value());
+  EXPECT_EQ(b.link_text_style->color, style_color(c.accent_a11));
+  ASSERT_TRUE(b.link_text_style->underline.has_value());
+  EXPECT_EQ(radicle_selection_color(t), style_color(c.accent_a5));
+}
+
+TEST(RadicleRichTextTest, AModeSwitchBetweenFramesRestylesTheReply) {
+  KitRichTextWindow k(false);
+  k.show(kTable);
+  auto head_fill = [&]() -> std::optional<loom::style::Hsla> {
+    const Colors c(k.theme());
+    for (const auto& q : k.scene().quads()) {
+      if (borders(q, 0, 0, 0, 0) && q.fill.color == style_color(c.gray2)) return q.fill.color;
+    }
+    return std::nullopt;
+  };
+  const auto light = head_fill();
+  ASSERT_TRUE(light.has_value());
+  k.w.update([](Window&, App& app) {
+    app.update_global<theme::Theme>([](theme::Theme& t, App&) { t.change_mode(true); });
+  });
+  k.w.update([](Window& w, App&) { w.request_redraw(); });
+  k.w.frame();
+  const auto dark = head_fill();
+  ASSERT_TRUE(dark.has_value());
+  EXPECT_NE(*light, *dark);
+}
+
+std::size_t highlight_runs(const xlog::ScopedCapture& capture) {
+  std::size_t n = 0;
+  for (const auto& r : capture.records()) n += r.target == "syntax::syntax_parser" ? 1 : 0;
+  return n;
+}
+
+TEST(RadicleRichTextTest, AStreamingReplyHighlightsOnlyTheCodeBlocksThatChanged) {
+  KitRichTextWindow k(false);
+  xlog::ScopedCapture capture;
+  const std::string code = "```rust\nfn main() {}\n```\n\n```python\nprint(1)\n```\n\n";
+  k.show(code + "Streaming");
+  const std::size_t first = highlight_runs(capture);
+  EXPECT_EQ(first, 2u);
+  // The source changes after the blocks: converted again, nothing re-parsed.
+  k.redraw(code + "Streaming more words");
+  k.redraw(code + "Streaming more words still");
+  EXPECT_EQ(highlight_runs(capture), first);
+  // A changed block is parsed again, the unchanged one is not.
+  k.redraw("```rust\nfn main() { run(); }\n```\n\n```python\nprint(1)\n```\n\nStreaming");
+  EXPECT_EQ(highlight_runs(capture), first + 1);
+  // The carried-over block still paints its highlighted runs.
+  const auto copy = k.named("radix-icons/copy.svg");
+  EXPECT_TRUE(copy.has_value());
+}
+
+TEST(RadicleRichTextDeathTest, AMissingThemeStops) {
+  EXPECT_DEATH(
+      {
+        headless::tests::RichTextWindow w;
+        w.draw([](Window&, App&) { return RichText(ElementId::name("reply"), xstd::SharedString("Hi")).into_element(); });
+      },
+      "no global of type theme::Theme exists");
+}
+
+}  // namespace
+}  // namespace radicle::components::rich_text

@@ -1,0 +1,45 @@
+#include "shadow-ui/components/rich_text/rich_text_component.h"
+
+#include "loom/app/app.h"
+#include "shadow-ui/components/code_block/code_block.h"
+#include "theme/theme.h"
+#include "xstd/panic.h"
+
+namespace shadow_ui::components::rich_text {
+
+void CodeBlockCells::carry(std::size_t ordinal, const loom::text::SpanLayout& cell) {
+  if (!cell || ordinal >= previous.size()) return;
+  const loom::text::SpanLayout& old = previous[ordinal];
+  if (!old || old == cell || !old->owner_cache.has_value() || cell->owner_cache.has_value()) return;
+  cell->owner_cache = std::move(old->owner_cache);
+  old->owner_cache.reset();
+}
+
+void CodeBlockCells::next_frame() {
+  previous = std::move(current);
+  current.clear();
+}
+
+loom::element::AnyElement RichTextComponent::into_element() && { return loom::element::make_element(std::move(*this)); }
+
+std::optional<loom::element::ElementId> RichTextComponent::id() const {
+  return loom::element::ElementId::name(
+      "shadow_ui::components::rich_text::rich_text_component::rich_text_component::RichTextComponent");
+}
+
+std::pair<loom::element::LayoutId, RichTextComponent::RequestLayoutState> RichTextComponent::request_layout(
+    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
+  if (!m_block) xstd::panic("must call request_layout only once");
+  const Block taken = std::move(*m_block);
+  m_block.reset();
+  if (m_cells && taken.tag.span_layout) {
+    m_cells->carry(m_cells->current.size(), taken.tag.span_layout);
+    m_cells->current.push_back(taken.tag.span_layout);
+  }
+  const auto& theme = app.global<theme::Theme>();
+  auto block = code_block::shadow_ui_rich_text_code_block(taken.tag, taken.code, theme);
+  code_block::shadow_ui_code_block_styles(block, theme);
+  return layout_child(block.render(window, app), window, app);
+}
+
+}  // namespace shadow_ui::components::rich_text

@@ -1,0 +1,286 @@
+// The title bar in a real SDL window of an application under a private X
+// display: the painted buttons on the screen, the Close hover red, and
+// clicks on the caption buttons minimising, maximising, restoring and
+// closing the window through the platform's hit test (the first three
+// with a window manager on the display).
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "loom/app/app.h"
+#include "loom/components/div.h"
+#include "loom-windows/platform/sdl_platform.h"
+#include "loom-windows/platform/sdl_window.h"
+#include "loom-windows/tests/screen_pixels.h"
+#include "testing/private_display.h"
+#include "title-bar/tests/title_bar_assets.h"
+#include "title-bar/tests/window_manager.h"
+#include "title-bar/title_bar/title_bar.h"
+#include "xkeychain/memory_store.h"
+
+namespace title_bar::tests {
+namespace {
+
+using loom::app::App;
+using loom::geometry::px;
+using loom::window::Window;
+using loom_windows::platform::SdlPlatform;
+using loom_windows::platform::SdlWindow;
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 120;
+
+struct Rgb {
+  int r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// What the screen shows of the window.
+struct Shot {
+  std::vector<std::uint8_t> pixels;
+  Rgb at(int x, int y) const {
+    const std::size_t i = (std::size_t(y) * kWidth + std::size_t(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  // The darkest red channel in a square of the window.
+  int darkest(int x0, int y0, int size) const {
+    int out = 255;
+    for (int y = y0; y < y0 + size; ++y)
+      for (int x = x0; x < x0 + size; ++x) out = std::min(out, at(x, y).r);
+    return out;
+  }
+};
+
+class TitleBarSdl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // NOTE: Mesa's software driver keeps allocations of its own past the
+    // last GL call; kept loaded, the leak suppressions match its frames.
+    (void)dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
+    wm.emplace();
+    loom_windows::platform::SdlPlatformOptions options;
+    options.frame_interval = std::chrono::milliseconds(0);
+    options.use_portal = false;
+    options.pool_threads = 1;
+    options.scale_override = 1.0f;
+    options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
+    auto created = SdlPlatform::create(options);
+    ASSERT_TRUE(created.ok()) << created.error().display_chain();
+    platform = *created;
+    cell = loom::app::AppCell::create(platform);
+    weak = loom::app::WeakApp(cell, platform->background_executor(), platform->foreground_executor());
+    ASSERT_TRUE(weak.update([&](App& app) {
+                      app.set_asset_source(assets);
+                      loom::window::WindowBuilder builder;
+                      // No system caption: the bar's buttons are the window's.
+                      builder.titlebar = loom::platform::TitlebarOptions {xstd::SharedString("Title bar"), true};
+                      builder.window_decorations = loom::platform::WindowDecorations::Client;
+                      builder.window_bounds = loom::platform::WindowBounds {
+                          loom::platform::WindowBoundsKind::Windowed, {{px(40), px(40)}, {px(kWidth), px(kHeight)}}};
+                      builder.build_root_view = [](Window&, App&) -> Window::Renderer { return {}; };
+                      handle = app.open_window(std::move(builder)).value();
+                    }).ok());
+    ASSERT_TRUE(weak.update_window(handle, [&](Window& w, App&) {
+                      sdl = dynamic_cast<SdlWindow*>(w.platform_window());
+                      w.set_root([](Window&, App&) {
+                        return loom::components::div()
+                            .style([](loom::style::StyleRefinement& s) {
+                              s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
+                              s.size.height = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
+                              s.background = loom::style::Background::solid(loom::style::Hsla::white());
+                            })
+                            .child(title_bar::TitleBar(loom::element::ElementId::name("title-bar")).into_element())
+                            .into_element();
+                      });
+                      w.request_redraw();
+                    }).ok());
+    ASSERT_NE(sdl, nullptr);
+    ASSERT_TRUE(wait_for([&] { return (SDL_GetWindowFlags(sdl->sdl_window()) & SDL_WINDOW_SHOWN) != 0; }));
+  }
+  void TearDown() override {
+    if (!platform) return;
+    platform->run([&] { platform->quit(); });
+  }
+
+  // Pumps the platform's events and draws until `done` holds, for at most
+  // five seconds.
+  bool wait_for(const std::function<bool()>& done) {
+    for (int i = 0; i < 250; ++i) {
+      platform->pump_pending();
+      if (window_open()) sdl->request_frame(true);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // A few rounds of events and frames, for what would follow at once.
+  void settle() {
+    for (int i = 0; i < 10; ++i) {
+      platform->pump_pending();
+      sdl->request_frame(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  bool window_open() {
+    bool open = false;
+    (void)weak.update([&](App& app) { open = app.find_window(handle.id) != nullptr; });
+    return open;
+  }
+  Uint32 flags() const { return SDL_GetWindowFlags(sdl->sdl_window()); }
+  Shot shot() {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl->sdl_window(), &x, &y);
+    return {loom_windows::testing_gl::screen_rgba(x, y, kWidth, kHeight)};
+  }
+  void send(Uint32 type, int x, int y) {
+    SDL_Event e {};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = sdl->sdl_id();
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.windowID = sdl->sdl_id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    platform->handle_event(e);
+  }
+  void click(int x, int y) {
+    send(SDL_MOUSEMOTION, x, y);
+    send(SDL_MOUSEBUTTONDOWN, x, y);
+    send(SDL_MOUSEBUTTONUP, x, y);
+  }
+  // The centre of the caption button `from_right` buttons from the right
+  // edge (0 close, 1 maximise or restore, 2 minimise).
+  static int button_x(int width, int from_right) { return width - 35 * from_right - 18; }
+  int width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl->sdl_window(), &w, &h);
+    return w;
+  }
+
+  testing_support::PrivateDisplay display;
+  std::optional<WindowManager> wm;
+  std::shared_ptr<RecordingIconAssets> assets = std::make_shared<RecordingIconAssets>();
+  std::shared_ptr<SdlPlatform> platform;
+  std::shared_ptr<loom::app::AppCell> cell;
+  loom::app::WeakApp weak;
+  loom::window::AnyWindowHandle handle;
+  SdlWindow* sdl { nullptr };
+};
+
+TEST_F(TitleBarSdl, TheScreenShowsTheGlyphsAndTheHoveredCloseButtonRed) {
+  const Rgb red {232, 17, 32};
+  Shot seen;
+  ASSERT_TRUE(wait_for([&] {
+    seen = shot();
+    return seen.pixels.size() == std::size_t(kWidth) * kHeight * 4 && seen.at(5, 60) == (Rgb {255, 255, 255});
+  }));
+  // The minus, square and x glyphs are dark marks in the middle of each
+  // white button; the drag area beside them is bare.
+  for (int from_right = 0; from_right < 3; ++from_right) {
+    EXPECT_LT(seen.darkest(button_x(kWidth, from_right) - 5, 12, 10), 220) << from_right;
+  }
+  EXPECT_EQ(seen.darkest(100, 5, 24), 255);
+  EXPECT_EQ(seen.at(kWidth - 3, 2), (Rgb {255, 255, 255}));
+
+  send(SDL_MOUSEMOTION, button_x(kWidth, 0), 17);
+  ASSERT_TRUE(wait_for([&] {
+    seen = shot();
+    return seen.at(kWidth - 3, 2) == red;
+  })) << "the corner of Close shows " << seen.at(kWidth - 3, 2).r << ", " << seen.at(kWidth - 3, 2).g;
+  EXPECT_EQ(seen.at(kWidth - 34, 32), red);
+  EXPECT_EQ(seen.at(kWidth - 36, 32), (Rgb {255, 255, 255})) << "Maximize only tints on its own hover";
+}
+
+TEST_F(TitleBarSdl, ClicksOnTheButtonsMaximiseRestoreMinimiseAndClose) {
+  if (!wm->ok()) GTEST_SKIP() << "needs openbox";
+  // A click on the drag area is the client's: nothing changes.
+  click(100, 17);
+  settle();
+  EXPECT_FALSE(flags() & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED));
+  EXPECT_TRUE(window_open());
+
+  // The platform's hit test hears the areas the bar marked.
+  using loom_windows::platform::FrameHit;
+  EXPECT_EQ(sdl->hit_test(100, 17), FrameHit::Draggable);
+  EXPECT_EQ(sdl->hit_test(button_x(width(), 2), 17), FrameHit::MinButton);
+  EXPECT_EQ(sdl->hit_test(button_x(width(), 1), 17), FrameHit::MaxButton);
+  EXPECT_EQ(sdl->hit_test(button_x(width(), 0), 17), FrameHit::CloseButton);
+  EXPECT_EQ(sdl->hit_test(100, 60), FrameHit::Normal);
+
+  click(button_x(width(), 1), 17);
+  ASSERT_TRUE(wait_for([&] { return (flags() & SDL_WINDOW_MAXIMIZED) != 0; })) << "flags " << flags();
+  ASSERT_TRUE(wait_for([&] { return assets->loaded("lucide-icons/copy.svg"); })) << "Restore is shown";
+  ASSERT_TRUE(wait_for([&] { return width() > kWidth; }));
+
+  click(button_x(width(), 1), 17);
+  ASSERT_TRUE(wait_for([&] { return (flags() & SDL_WINDOW_MAXIMIZED) == 0; })) << "Restore restores";
+
+  click(button_x(width(), 2), 17);
+  ASSERT_TRUE(wait_for([&] { return (flags() & SDL_WINDOW_MINIMIZED) != 0; }));
+  SDL_RestoreWindow(sdl->sdl_window());
+  ASSERT_TRUE(wait_for([&] { return (flags() & SDL_WINDOW_MINIMIZED) == 0; }));
+
+  click(button_x(width(), 0), 17);
+  ASSERT_TRUE(wait_for([&] { return !window_open(); })) << "Close closes";
+}
+
+TEST_F(TitleBarSdl, DraggingTheDragAreaMovesTheWindowAndTheClientAreaDoesNot) {
+  if (!wm->ok() || std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "needs openbox and xdotool";
+  const auto position = [&] {
+    std::array<int, 2> at {};
+    SDL_GetWindowPosition(sdl->sdl_window(), &at[0], &at[1]);
+    return at;
+  };
+  // The pointer goes down at a point of the window, moves by (60, 40) and
+  // comes up, each step while the main thread handles the window's events.
+  const auto drag = [&](int x, int y) {
+    const auto [x0, y0] = position();
+    std::atomic<bool> done {false};
+    std::thread driver([&, x0 = x0, y0 = y0] {
+      const auto to = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+      const auto xdotool = [](const std::string& args) { (void)std::system(("xdotool " + args).c_str()); };
+      xdotool("mousemove " + to(x0 + x, y0 + y) + " mousedown 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xdotool("mousemove " + to(x0 + x + 30, y0 + y + 20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      xdotool("mousemove " + to(x0 + x + 60, y0 + y + 40));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xdotool("mouseup 1");
+      done = true;
+    });
+    while (!done) {
+      platform->pump_pending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    driver.join();
+    settle();
+  };
+  const auto start = position();
+  drag(100, 60);
+  EXPECT_EQ(position(), start) << "the client area does not move the window";
+  drag(100, 17);
+  std::array<int, 2> now {};
+  EXPECT_TRUE(wait_for([&] {
+    now = position();
+    return std::abs(now[0] - (start[0] + 60)) <= 2 && std::abs(now[1] - (start[1] + 40)) <= 2;
+  })) << "from " << start[0] << ", " << start[1] << " to " << now[0] << ", " << now[1];
+}
+
+}  // namespace
+}  // namespace title_bar::tests

@@ -1,0 +1,24 @@
+#pragma once
+// A window manager (openbox) on the test's own display, for the steps that
+// need one: maximising and minimising. Without openbox, ok() is false.
+
+#include <sys/types.h>
+
+namespace title_bar::tests {
+
+class WindowManager {
+ public:
+  WindowManager();
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  // Running and managing the display.
+  bool ok() const { return m_ready; }
+
+ private:
+  pid_t m_pid { -1 };
+  bool m_ready { false };
+};
+
+}  // namespace title_bar::tests
