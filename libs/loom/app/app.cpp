@@ -322,12 +322,18 @@ std::unique_ptr<Window> App::remove_window_from_table(WindowId id) {
 
 void App::update_rendered_entities(Window& window, std::unordered_set<EntityId> read) {
   const WindowId id = window.window_id();
-  auto old = std::exchange(m_rendered_entities[id], read);
-  for (const auto& entity : old) {
+  auto& recorded = m_rendered_entities[id];
+  // NOTE: most frames read what the last one did; only the difference is
+  // written (an entry already present holds this window's one invalidator).
+  for (const auto& entity : recorded) {
+    if (read.contains(entity)) continue;
     auto found = m_window_invalidators.find(entity);
     if (found != m_window_invalidators.end()) found->second.erase(id);
   }
-  for (const auto& entity : read) m_window_invalidators[entity].insert_or_assign(id, window.invalidator());
+  for (const auto& entity : read) {
+    if (!recorded.contains(entity)) m_window_invalidators[entity].insert_or_assign(id, window.invalidator());
+  }
+  recorded = std::move(read);
 }
 
 void App::process_window_requests() { app_manager::process_window_requests(*this); }

@@ -392,6 +392,11 @@ class App {
   void quit() { m_platform->quit(); }
   bool quitting() const { return m_quitting; }
   void set_quitting(bool quitting) { m_quitting = quitting; }
+  // While set, window draws swap their frames and report focus changes but
+  // lay out, prepaint and paint nothing (a caller that must keep windows
+  // from touching their views, such as a teardown in progress).
+  bool skip_drawing() const { return m_skip_drawing; }
+  void set_skip_drawing(bool skip) { m_skip_drawing = skip; }
   const platform::KeyboardLayout& keyboard_layout() const { return m_keyboard_layout; }
   void set_keyboard_layout(platform::KeyboardLayout layout) { m_keyboard_layout = std::move(layout); }
   void restart();
@@ -464,6 +469,7 @@ class App {
   PromptRenderer m_prompt_renderer;
   std::optional<std::string> m_restart_path;
   bool m_quitting { false };
+  bool m_skip_drawing { false };
 };
 
 // The context handed to an entity's callbacks: the entity and the App.

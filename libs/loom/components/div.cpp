@@ -44,6 +44,7 @@ std::pair<element::LayoutId, Div::RequestLayoutState> Div::request_layout(const 
 Div::PrepaintState Div::prepaint(const std::optional<GlobalElementId>& id, Bounds<Pixels> bounds,
                                  RequestLayoutState& state, Window& window, app::App& app) {
   auto image_cache = provided_image_cache(window, app);
+  if (auto& anchor = interactivity.scroll_anchor) *anchor->origin = bounds.origin - window.element_offset();
   std::vector<Bounds<Pixels>> child_bounds;
   geometry::Size<Pixels> content = bounds.size;
   if (!state.child_layout_ids.empty()) {

@@ -132,11 +132,46 @@ class Div {
                                                                                   app::App& a) { f(*drag.get<T>(), w, a); });
     return std::move(*this);
   }
+  // `f(StyleRefinement&)` on the style taken while a dragged T is over the div.
   template <class T, class F>
   Div&& drag_over(F&& f) && {
     style::StyleRefinement r;
     f(r);
-    interactivity.drag_over_styles.emplace_back(type_id<T>(), std::move(r));
+    interactivity.drag_over_styles.emplace_back(
+        type_id<T>(), [r = std::move(r)](const window::AnyDrag&, Window&, app::App&) { return r; });
+    return std::move(*this);
+  }
+  // `f(const T&, Window&, App&) -> StyleRefinement`: a style built from the dragged value.
+  template <class T, class F>
+  Div&& drag_over_value(F&& f) && {
+    interactivity.drag_over_styles.emplace_back(
+        type_id<T>(), [f = std::forward<F>(f)](const window::AnyDrag& drag, Window& w, app::App& a) {
+          return f(*drag.get<T>(), w, a);
+        });
+    return std::move(*this);
+  }
+  // `f(StyleRefinement&)` on the style taken while a dragged T is over the
+  // group's innermost hitbox.
+  template <class T, class F>
+  Div&& group_drag_over(xstd::SharedString group, F&& f) && {
+    style::StyleRefinement r;
+    f(r);
+    interactivity.group_drag_over_styles.push_back({type_id<T>(), std::move(group), std::move(r)});
+    return std::move(*this);
+  }
+  Div&& on_modifiers_changed(ModifiersChangedHandler f) && {
+    interactivity.modifiers_changed_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
+  // Paint appends the div's bounds to the next frame's list under `name`.
+  Div&& bounds_list(std::string name) && {
+    interactivity.bounds_list_name = std::move(name);
+    return std::move(*this);
+  }
+  // `origin` receives the div's position in its scrolling parent's content
+  // at each prepaint.
+  Div&& anchor_scroll(const ScrollHandle& handle, std::shared_ptr<Point<Pixels>> origin) && {
+    interactivity.scroll_anchor = ScrollAnchor {handle, std::move(origin)};
     return std::move(*this);
   }
   Div&& track_focus(const focus::FocusHandle& handle) && {

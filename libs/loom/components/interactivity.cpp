@@ -82,9 +82,16 @@ style::Style Interactivity::effective_style(const std::optional<Hitbox>& hitbox,
   } else if (hitbox) {
     auto drag = app.take_active_drag();
     bool accepted = !can_drop || can_drop(*drag, window, app);
-    if (accepted && window.is_hovered(hitbox->id)) {
-      for (const auto& [type, refinement] : drag_over_styles) {
-        if (type == drag->value_type) style.refine(refinement);
+    if (accepted) {
+      for (const auto& entry : group_drag_over_styles) {
+        if (entry.value_type != drag->value_type) continue;
+        auto top = GroupHitboxes::top(entry.group, window);
+        if (top && window.is_hovered(*top)) style.refine(entry.style);
+      }
+      if (window.is_hovered(hitbox->id)) {
+        for (const auto& [type, build] : drag_over_styles) {
+          if (type == drag->value_type) style.refine(build(*drag, window, app));
+        }
       }
     }
     app.set_active_drag(std::move(*drag));
@@ -220,6 +227,7 @@ void Interactivity::paint(const std::optional<GlobalElementId>& id, const Bounds
         InteractiveElementState* st = state ? &*state : nullptr;
         style::Style style = effective_style(hitbox, st, w, app);
         if (bounds_name) w.next_frame().named_bounds.insert_or_assign(*bounds_name, bounds);
+        if (bounds_list_name) w.next_frame().bounds_lists[*bounds_list_name].push_back(bounds);
         if (style.visibility == style::Visibility::Hidden) return std::pair(std::monostate {}, std::move(state));
         if (tracked_focus_handle) w.next_frame().tab_stops.insert(*tracked_focus_handle);
         w.with_element_opacity(style.opacity, [&] {
@@ -512,6 +520,8 @@ void Interactivity::paint_keyboard_listeners(const std::optional<Hitbox>&, Inter
   }
   key_down_listeners.clear();
   key_up_listeners.clear();
+  for (auto& listener : modifiers_changed_listeners) window.on_modifiers_changed(std::move(listener));
+  modifiers_changed_listeners.clear();
 }
 
 // ---- Groups

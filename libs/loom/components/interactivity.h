@@ -71,7 +71,21 @@ using MouseHandler = std::function<void(const E&, DispatchPhase, const Hitbox&, 
 using ClickHandler = std::function<void(const ClickEvent&, Window&, app::App&)>;
 using KeyDownHandler = std::function<void(const window::KeyDownEvent&, DispatchPhase, Window&, app::App&)>;
 using KeyUpHandler = std::function<void(const window::KeyUpEvent&, DispatchPhase, Window&, app::App&)>;
+using ModifiersChangedHandler = std::function<void(const window::ModifiersChangedEvent&, Window&, app::App&)>;
 using HoverHandler = std::function<void(bool hovered, Window&, app::App&)>;
+// The style an element takes while a dragged value of the entry's type is over it.
+using DragOverStyle = std::function<style::StyleRefinement(const window::AnyDrag&, Window&, app::App&)>;
+struct GroupDragOverStyle {
+  TypeId value_type;
+  xstd::SharedString group;
+  style::StyleRefinement style;
+};
+// Receives the element's origin relative to the element offset in effect
+// at each prepaint (the position within its scrolling parent's content).
+struct ScrollAnchor {
+  ScrollHandle handle;
+  std::shared_ptr<Point<Pixels>> origin;
+};
 // Receives the dragged value of the entry's type.
 using DropHandler = std::function<void(const window::AnyDrag&, Window&, app::App&)>;
 
@@ -101,6 +115,9 @@ class Interactivity {
   window::HitboxBlocking hitbox_blocking { window::HitboxBlocking::PassThrough };
   std::optional<float> drag_threshold;
   std::optional<std::string> bounds_name;
+  // Paint appends the bounds to the next frame's list under this name.
+  std::optional<std::string> bounds_list_name;
+  std::optional<ScrollAnchor> scroll_anchor;
 
   // ---- Styles
   std::unique_ptr<style::StyleRefinement> base_style;
@@ -112,7 +129,8 @@ class Interactivity {
   std::unique_ptr<style::StyleRefinement> active_style;
   std::optional<std::pair<xstd::SharedString, style::StyleRefinement>> group_hover_style;
   std::optional<std::pair<xstd::SharedString, style::StyleRefinement>> group_active_style;
-  std::vector<std::pair<TypeId, style::StyleRefinement>> drag_over_styles;
+  std::vector<std::pair<TypeId, DragOverStyle>> drag_over_styles;
+  std::vector<GroupDragOverStyle> group_drag_over_styles;
 
   // ---- Listeners
   std::vector<MouseHandler<window::MouseDownEvent>> mouse_down_listeners;
@@ -122,6 +140,7 @@ class Interactivity {
   std::vector<MouseHandler<window::PinchEvent>> pinch_listeners;
   std::vector<KeyDownHandler> key_down_listeners;
   std::vector<KeyUpHandler> key_up_listeners;
+  std::vector<ModifiersChangedHandler> modifiers_changed_listeners;
   // Registered on the element's dispatch node, by action type.
   std::vector<dispatch::ActionListener> action_listeners;
   std::vector<std::pair<TypeId, DropHandler>> drop_listeners;

@@ -149,6 +149,32 @@ TEST(DragAndDrop, FilesDraggedInBecomeADragThatDropListenersOfThePathsReceive) {
   EXPECT_EQ(*dropped, 2u);
 }
 
+TEST(DragAndDrop, FilesDraggedInLiveInAnEntityWhoseViewDrawsNothingUnderThePointer) {
+  ViewWindow t([](window::Window&, app::App&) { return swatch(100, 100).into_element(); });
+  t.frame();
+  std::vector<std::size_t> created;
+  subscription::Subscription observed;
+  t.cx.update([&](app::App& app) {
+    observed = app.observe_new<window::ExternalPaths>(
+        [&](window::ExternalPaths& p, window::Window* w, app::Context<window::ExternalPaths>&) {
+          created.push_back(p.paths.size());
+          EXPECT_NE(w, nullptr) << "made in the window's input update";
+        });
+  });
+  EXPECT_EQ(type_name<window::ExternalPaths>(), "loom::mouse::file_drop_event::ExternalPaths");
+  window::ExternalPaths paths {{"/tmp/a.txt", "/tmp/b.png"}};
+  t.input(window::FileDropEvent {window::FileDropEvent::Entered {{px(10), px(10)}, paths}});
+  EXPECT_EQ(created, (std::vector<std::size_t> {2}));
+  EXPECT_EQ(t.frame(), "1 quad 0,0 100x100\n") << "the drag's view is empty";
+  // Files entering while a drag is active are dropped: no second entity.
+  t.input(window::FileDropEvent {window::FileDropEvent::Entered {{px(12), px(10)}, paths}});
+  EXPECT_EQ(created.size(), 1u);
+  t.input(window::FileDropEvent {window::FileDropEvent::Exited {}});
+  bool dragging = true;
+  t.cx.update([&](app::App& app) { dragging = app.has_active_drag(); });
+  EXPECT_FALSE(dragging);
+}
+
 TEST(Scrolling, TheWheelMovesTheChildrenAndThePrepaintClampsToTheRange) {
   ViewWindow t([](window::Window&, app::App&) {
     return div()
@@ -327,6 +353,94 @@ TEST(Windows, AWindowClosedByAListenerDuringDispatchIsNotUsedAfterward) {
   t.cx.update([&](app::App& app) { gone = app.find_window(t.handle.id) == nullptr; });
   EXPECT_TRUE(gone);
   EXPECT_EQ(t.cx.platform().window(t.handle), nullptr);
+}
+
+}  // namespace loom::tests
+
+namespace loom::tests {
+namespace {
+// A 40 x 20 element whose tooltip (50 x 10) appears at the pointer plus (1, 1).
+ViewWindow tipped_window(bool hoverable) {
+  return ViewWindow([hoverable](window::Window&, app::App&) {
+    return div()
+        .style([](StyleRefinement& s) { sized(s, 200, 100); })
+        .child(swatch(40, 20)
+                   .with_id(ElementId::name("tipped"))
+                   .tooltip([hoverable](window::Window&, app::App&) -> std::optional<std::pair<window::ViewBuilder, bool>> {
+                     return std::pair(window::ViewBuilder([](window::Window&, app::App&) {
+                                        return swatch(50, 10, gray(0.2f)).into_element();
+                                      }),
+                                      hoverable);
+                   })
+                   .into_element())
+        .into_element();
+  });
+}
+
+std::string forced_frame(ViewWindow& t) {
+  t.platform_window().simulate_frame(true);
+  return t.platform_window().last_scene().text();
+}
+
+constexpr const char* kElementOnly = "1 quad 0,0 40x20\n";
+constexpr const char* kWithTooltip = "1 quad 0,0 40x20\n2 quad 31,6 50x10\n";
+}  // namespace
+
+TEST(Tooltips, AHoverableTooltipWaitsForThePointerAndStaysOnceItArrives) {
+  auto t = tipped_window(true);
+  t.platform_window().simulate_resize({px(200), px(100)});
+  t.frame();
+  t.move_to(30, 5);
+  t.cx.advance_clock(500ms);
+  EXPECT_EQ(t.frame(), kWithTooltip);
+  t.move_to(120, 60);  // neither on the element nor on the tooltip
+  EXPECT_EQ(forced_frame(t), kWithTooltip) << "waiting to hide";
+  t.cx.advance_clock(300ms);
+  t.move_to(60, 10);  // on the tooltip, outside the element
+  EXPECT_EQ(forced_frame(t), kWithTooltip);
+  t.cx.advance_clock(1s);
+  EXPECT_EQ(forced_frame(t), kWithTooltip) << "the hide was cancelled";
+  // Presses and wheel turns leave a hoverable tooltip alone, over it or not.
+  t.press(60, 10);
+  t.release(60, 10);
+  t.wheel(60, 10, 0, 5);
+  EXPECT_EQ(forced_frame(t), kWithTooltip);
+  t.move_to(150, 80);
+  EXPECT_EQ(forced_frame(t), kWithTooltip);
+  t.cx.advance_clock(500ms);
+  EXPECT_EQ(t.frame(), kElementOnly) << "hidden by the hide task, which redraws";
+}
+
+TEST(Tooltips, APressOrWheelHidesAPlainTooltipUnlessThePointerIsOverIt) {
+  struct Case {
+    const char* name;
+    float x, y;
+    bool wheel;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"press over the tooltip and the element", 35, 10, false, true},
+      {"wheel over the tooltip and the element", 35, 10, true, true},
+      {"press on the element only", 5, 5, false, false},
+      {"wheel on the element only", 5, 5, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = tipped_window(false);
+    t.platform_window().simulate_resize({px(200), px(100)});
+    t.frame();
+    t.move_to(30, 5);
+    t.cx.advance_clock(500ms);
+    ASSERT_EQ(t.frame(), kWithTooltip);
+    t.move_to(c.x, c.y);
+    if (c.wheel) {
+      t.wheel(c.x, c.y, 0, 5);
+    } else {
+      t.press(c.x, c.y);
+      t.release(c.x, c.y);
+    }
+    EXPECT_EQ(forced_frame(t), c.stays ? kWithTooltip : kElementOnly);
+  }
 }
 
 }  // namespace loom::tests

@@ -7,6 +7,7 @@
 #include "element_fixture.h"
 #include "loom/components/any_view_render.h"
 #include "loom/components/bounded.h"
+#include "loom/components/component.h"
 #include "loom/components/deferred.h"
 #include "loom/components/div.h"
 #include "loom/components/paint_callback.h"
@@ -146,6 +147,32 @@ TEST(PaintCallbackTest, BothCallbacksPaintInsideTheStyledBox) {
   EXPECT_EQ(*seen, (std::vector<std::string> {"prepaint 0,0 40x30", "paint token 0,0 40x30"}));
   // The box's background first, the callback's quad over it.
   EXPECT_EQ(scene, "1 quad 0,0 40x30\n2 quad 5,5 10x10\n");
+}
+
+TEST(ComponentTest, AnElementInTwoComponentsHasTwoIdentitiesInEveryPhase) {
+  ElementWindow t;
+  auto log = std::make_shared<std::vector<std::string>>();
+  t.frame([&](window::Window& w, app::App& app) {
+    auto inner = [&] {
+      Probe p;
+      p.own_id = ElementId::name("field");
+      p.size = {px(10), px(10)};
+      p.log = log;
+      return element::make_element(std::move(p));
+    };
+    std::vector<element::AnyElement> both;
+    both.push_back(components::component("Search", inner()));
+    both.push_back(components::component("Filter", inner()));
+    for (auto& e : both) (void)e.request_layout(w, app);
+    for (auto& e : both) (void)e.measure({def(100), def(100)}, w, app);
+    components::prepaint_elements(both, w, app);
+    for (auto& e : both) e.paint(w, app);
+    EXPECT_EQ(w.element_id_depth(), 0u);
+  });
+  const std::string search = " depth=2 UniqueElementId([Name(\"Search\"), Name(\"field\")])";
+  const std::string filter = " depth=2 UniqueElementId([Name(\"Filter\"), Name(\"field\")])";
+  EXPECT_EQ(*log, (std::vector<std::string> {"request_layout" + search, "request_layout" + filter, "prepaint" + search,
+                                             "prepaint" + filter, "paint 7 8" + search, "paint 7 8" + filter}));
 }
 
 TEST(ElementIdTest, NamedChildrenOfEqualParentsWithEqualNamesAreEqual) {

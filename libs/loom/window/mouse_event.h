@@ -13,6 +13,27 @@
 #include "loom/keyboard/keystroke.h"
 #include "loom/util/type_id.h"
 
+namespace loom::app {
+class App;
+}
+namespace loom::element {
+class AnyElement;
+}
+namespace loom::window {
+class Window;
+}
+
+namespace loom::mouse::file_drop_event {
+
+// The files dragged into a window. While they are dragged an entity holds
+// them, and its view (which draws nothing) follows the pointer.
+struct ExternalPaths {
+  std::vector<std::filesystem::path> paths;
+  element::AnyElement render(window::Window& window, app::App& app);
+};
+
+}  // namespace loom::mouse::file_drop_event
+
 namespace loom::window {
 
 using geometry::Pixels;
@@ -75,10 +96,7 @@ struct PinchEvent {
   keyboard::Modifiers modifiers {};
 };
 
-// The files dragged into a window.
-struct ExternalPaths {
-  std::vector<std::filesystem::path> paths;
-};
+using mouse::file_drop_event::ExternalPaths;
 
 struct FileDropEvent {
   struct Entered {

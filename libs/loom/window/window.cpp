@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "loom/app/app.h"
+#include "loom/components/any_view_render.h"
 #include "loom/components/empty.h"
 #include "loom/image/image_cache.h"
 #include "xlog/xlog.h"
@@ -41,7 +42,10 @@ Window::Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow>
   }
 }
 
-Window::Window(AnyWindowHandle handle) : Window(handle, nullptr, std::make_shared<keymap::Keymap>()) {}
+// Such a window has no content of its own: it draws an empty frame.
+Window::Window(AnyWindowHandle handle) : Window(handle, nullptr, std::make_shared<keymap::Keymap>()) {
+  m_has_root = true;
+}
 
 Window::~Window() = default;
 
@@ -301,8 +305,6 @@ struct Overload : F... {
 template <class... F>
 Overload(F...) -> Overload<F...>;
 
-// Shown under the pointer while files are dragged in: nothing.
-element::AnyElement external_paths_view(Window&, app::App&);
 }  // namespace
 
 DispatchEventResult Window::dispatch_event(const PlatformInput& input, app::App& app) {
@@ -358,7 +360,8 @@ void Window::dispatch_file_drop(const FileDropEvent& event, app::App& app) {
                      AnyDrag drag;
                      drag.value = std::make_shared<const ExternalPaths>(e.paths);
                      drag.value_type = type_id<ExternalPaths>();
-                     drag.view = external_paths_view;
+                     drag.view = components::AnyView::from(app.new_entity<ExternalPaths>([&](auto&) { return e.paths; }))
+                                     .builder();
                      drag.cursor_offset = e.position;
                      app.set_active_drag(std::move(drag));
                    }
@@ -675,8 +678,9 @@ bool Window::is_action_available(const action::Action& action) const {
   return false;
 }
 
-namespace {
-element::AnyElement external_paths_view(Window&, app::App&) { return components::empty(); }
-}  // namespace
-
 }  // namespace loom::window
+
+namespace loom::mouse::file_drop_event {
+// Nothing is drawn under the pointer while files are dragged in.
+element::AnyElement ExternalPaths::render(window::Window&, app::App&) { return components::empty(); }
+}  // namespace loom::mouse::file_drop_event

@@ -137,12 +137,21 @@ class Window {
   // Shift-Tab), makes the result the rendered frame and links the entities
   // it read to this window.
   void draw(app::App& app);
-  void set_renderer(Renderer renderer) { m_renderer = std::move(renderer); }
-  void set_root(RootBuilder root) { m_root = std::move(root); }
+  // The window's root: the renderer its builder made (possibly empty, for
+  // windows whose content is set later with `set_root`) or a root element
+  // builder. A draw of a window given neither stops the program.
+  void set_renderer(Renderer renderer) {
+    m_renderer = std::move(renderer);
+    m_has_root = true;
+  }
+  void set_root(RootBuilder root) {
+    m_root = std::move(root);
+    m_has_root = true;
+  }
   // A root drawn from a view, which `root_view` hands back typed checks.
   void set_root_view(entity::AnyEntity view, RootBuilder root) {
     m_root_view = std::move(view);
-    m_root = std::move(root);
+    set_root(std::move(root));
   }
   const std::optional<entity::AnyEntity>& root_view() const { return m_root_view; }
   std::uint64_t draw_count() const { return m_draw_count; }
@@ -474,6 +483,8 @@ class Window {
   friend struct PendingTimeout;
   [[noreturn]] static void panic_element_state_type(std::string_view type_name);
   void give_back_prompt_focus();
+  // Layout, prepaint and paint of the root, the deferred draws and the overlay.
+  void draw_roots(app::App& app);
   void prepaint_deferred_draws(app::App& app);
   void dispatch_mouse_event(const AnyEvent& event, app::App& app);
   void dispatch_file_drop(const FileDropEvent& event, app::App& app);
@@ -541,46 +552,45 @@ class Window {
   std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
   std::optional<geometry::Bounds<geometry::Pixels>> m_requested_autoscroll;
   std::vector<FrameCallback> m_next_frame_callbacks;
+  std::vector<dispatch::DispatchNodeId> m_reuse_node_stack;
   InputRate m_input_rate;
   std::optional<platform::Instant> m_last_frame_time;
   bool m_needs_present { false };
   std::uint64_t m_draw_count { 0 };
   bool m_refreshing { false };
   bool m_removed { false };
+  bool m_has_root { false };
 };
 
 template <class S, class F>
 auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
   element::ElementStateKey key {id, type_id<S>()};
   m_next_frame.accessed_element_states.push_back(key);
-  AnyBox box;
-  if (auto found = m_next_frame.element_states.find(key); found != m_next_frame.element_states.end()) {
-    box = std::move(found->second);
-    m_next_frame.element_states.erase(found);
-  } else if (auto old = m_rendered_frame.element_states.find(key); old != m_rendered_frame.element_states.end()) {
-    box = std::move(old->second);
-    m_rendered_frame.element_states.erase(old);
-  }
-  if (box) {
-    auto* slot = box.get<std::optional<S>>();
+  auto& next = m_next_frame.element_states;
+  // NOTE: the map node itself moves between the frames' maps, so a state
+  // that lives on costs no allocation.
+  auto node = next.extract(key);
+  if (node.empty()) node = m_rendered_frame.element_states.extract(key);
+  if (!node.empty()) {
+    auto* slot = node.mapped().template get<std::optional<S>>();
     if (!slot) panic_element_state_type(type_name<S>());
     if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
     std::optional<S> taken = std::move(*slot);
     slot->reset();
     // The box is back in the store while the callback runs, empty, so that
     // a reentrant access is caught.
-    m_next_frame.element_states.insert_or_assign(key, std::move(box));
+    next.insert(std::move(node));
     auto [result, state] = f(std::move(taken), *this);
-    auto placed = m_next_frame.element_states.find(key);
-    if (placed != m_next_frame.element_states.end() && placed->second.template is<std::optional<S>>()) {
+    auto placed = next.find(key);
+    if (placed != next.end() && placed->second.template is<std::optional<S>>()) {
       *placed->second.template get<std::optional<S>>() = std::move(state);
     } else {
-      m_next_frame.element_states.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
+      next.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
     }
     return result;
   }
   auto [result, state] = f(std::optional<S>(), *this);
-  m_next_frame.element_states.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
+  next.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
   return result;
 }
 

@@ -56,10 +56,68 @@ void Window::draw(app::App& app) {
     }
   }
 
+  if (!app.skip_drawing()) draw_roots(app);
+
+  m_dirty_views.clear();
+  m_next_frame.window_active = m_active;
+  if (!m_next_frame.input_handlers.empty()) {
+    auto handler = std::move(m_next_frame.input_handlers.back());
+    m_next_frame.input_handlers.pop_back();
+    if (!handler) xstd::panic("the last input handler of the frame is absent");
+    if (m_platform_window) m_platform_window->set_input_handler(std::move(handler));
+  } else if (taken_handler && m_rendered_frame.input_handlers[*taken_handler] && m_platform_window) {
+    // NOTE: no element of this frame registered a text input and none was
+    // reused: the platform keeps the one it had (installed directly).
+    m_platform_window->set_input_handler(std::move(m_rendered_frame.input_handlers[*taken_handler]));
+  }
+  layout_engine().clear();
+
+  // Element states live on only when this frame touched them.
+  for (const auto& key : m_next_frame.accessed_element_states) {
+    auto node = m_rendered_frame.element_states.extract(key);
+    if (node.empty()) continue;
+    auto placed = m_next_frame.element_states.insert(std::move(node));
+    if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
+  }
+  m_next_frame.scene.finish();
+
+  m_invalidator.set_frame_phase(FramePhase::Focus);
+  auto previous_path = m_rendered_frame.dispatch_tree.focus_path(m_rendered_frame.focus);
+  bool previous_active = m_rendered_frame.window_active;
+  std::swap(m_rendered_frame, m_next_frame);
+  m_next_frame.clear();
+  // Paragraph layouts this frame did not use are dropped after the next.
+  if (m_text_system) m_text_system->line_cache().finish_frame();
+  auto current_path = m_rendered_frame.dispatch_tree.focus_path(m_rendered_frame.focus);
+  bool current_active = m_rendered_frame.window_active;
+  if (previous_path != current_path || previous_active != current_active) {
+    if (!previous_path.empty() && current_path.empty()) {
+      auto lost = m_focus_lost_listeners;
+      lost.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
+    }
+    FocusChangeEvent event {previous_active ? previous_path : std::vector<focus::FocusId> {},
+                            current_active ? current_path : std::vector<focus::FocusId> {}};
+    auto listeners = m_focus_listeners;
+    listeners.retain(subscription::Unit {},
+                     [&](xstd::UniqueFunction<bool(const FocusChangeEvent&, Window&, app::App&)>& f) {
+                       return f(event, *this, app);
+                     });
+  }
+
+  app.update_rendered_entities(*this, app.entities().take_accessed());
+  if (m_hovered) app.platform().set_cursor_style(static_cast<std::uint8_t>(cursor_style_for_frame()));
+  m_refreshing = false;
+  m_invalidator.set_frame_phase(FramePhase::Idle);
+  m_needs_present = true;
+  ++m_draw_count;
+}
+
+void Window::draw_roots(app::App& app) {
   std::optional<element::AnyElement> root;
   std::optional<element::AnyElement> overlay;
   m_invalidator.set_frame_phase(FramePhase::Prepaint);
   m_tooltip_bounds.reset();
+  if (!m_has_root) xstd::panic("root view should not be empty");
   m_next_frame.dispatch_tree.push_node();  // the root: Tab and Shift-Tab move the focus
   on_action<action::focus_tab::Tab>([](const action::focus_tab::Tab&, DispatchPhase phase, Window& w, app::App& app) {
     if (phase != DispatchPhase::Bubble) return;
@@ -96,58 +154,6 @@ void Window::draw(app::App& app) {
   root.reset();
   overlay.reset();
 
-  m_dirty_views.clear();
-  m_next_frame.window_active = m_active;
-  if (!m_next_frame.input_handlers.empty()) {
-    auto handler = std::move(m_next_frame.input_handlers.back());
-    m_next_frame.input_handlers.pop_back();
-    if (!handler) xstd::panic("the last input handler of the frame is absent");
-    if (m_platform_window) m_platform_window->set_input_handler(std::move(handler));
-  } else if (taken_handler && m_rendered_frame.input_handlers[*taken_handler] && m_platform_window) {
-    // NOTE: no element of this frame registered a text input and none was
-    // reused: the platform keeps the one it had (installed directly).
-    m_platform_window->set_input_handler(std::move(m_rendered_frame.input_handlers[*taken_handler]));
-  }
-  layout_engine().clear();
-
-  // Element states live on only when this frame touched them.
-  for (const auto& key : m_next_frame.accessed_element_states) {
-    auto found = m_rendered_frame.element_states.find(key);
-    if (found == m_rendered_frame.element_states.end()) continue;
-    m_next_frame.element_states.insert_or_assign(key, std::move(found->second));
-    m_rendered_frame.element_states.erase(found);
-  }
-  m_next_frame.scene.finish();
-
-  m_invalidator.set_frame_phase(FramePhase::Focus);
-  auto previous_path = m_rendered_frame.dispatch_tree.focus_path(m_rendered_frame.focus);
-  bool previous_active = m_rendered_frame.window_active;
-  std::swap(m_rendered_frame, m_next_frame);
-  m_next_frame.clear();
-  // Paragraph layouts this frame did not use are dropped after the next.
-  if (m_text_system) m_text_system->line_cache().finish_frame();
-  auto current_path = m_rendered_frame.dispatch_tree.focus_path(m_rendered_frame.focus);
-  bool current_active = m_rendered_frame.window_active;
-  if (previous_path != current_path || previous_active != current_active) {
-    if (!previous_path.empty() && current_path.empty()) {
-      auto lost = m_focus_lost_listeners;
-      lost.retain(subscription::Unit {}, [&](xstd::UniqueFunction<bool(Window&, app::App&)>& f) { return f(*this, app); });
-    }
-    FocusChangeEvent event {previous_active ? previous_path : std::vector<focus::FocusId> {},
-                            current_active ? current_path : std::vector<focus::FocusId> {}};
-    auto listeners = m_focus_listeners;
-    listeners.retain(subscription::Unit {},
-                     [&](xstd::UniqueFunction<bool(const FocusChangeEvent&, Window&, app::App&)>& f) {
-                       return f(event, *this, app);
-                     });
-  }
-
-  app.update_rendered_entities(*this, app.entities().take_accessed());
-  if (m_hovered) app.platform().set_cursor_style(static_cast<std::uint8_t>(cursor_style_for_frame()));
-  m_refreshing = false;
-  m_invalidator.set_frame_phase(FramePhase::Idle);
-  m_needs_present = true;
-  ++m_draw_count;
 }
 
 void Window::prepaint_deferred_draws(app::App& app) {
@@ -335,7 +341,9 @@ void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
   // The dispatch subtree, node by node, with its listeners moved over.
   auto& tree = m_next_frame.dispatch_tree;
   const std::size_t base = tree.len();
-  std::vector<dispatch::DispatchNodeId> stack;
+  // Kept across calls: every cached view of a frame replays its subtree.
+  auto& stack = m_reuse_node_stack;
+  stack.clear();
   for (std::size_t i = start.dispatch_tree; i < end.dispatch_tree; ++i) {
     auto& node = old.dispatch_tree.node_mut(i);
     while (!stack.empty() && node.parent != stack.back()) {
