@@ -96,4 +96,25 @@ TEST(KitSwitch, KitAndModeChangesRestyleTheNextFrameAndTheCheckedStateStays) {
   renderer.reset();  // before the application goes
 }
 
+TEST(KitSwitch, ASchemeChosenBetweenFramesRestylesTheNextFrame) {
+  kit_scene::KitWindow w(Theme::create(1, std::nullopt, std::nullopt),
+                         [](const loom::focus::FocusHandle&, Window&, App& app) { return kit_button(app); });
+  const Theme before = Theme::create(1, std::nullopt, std::nullopt);
+  kit_scene::expect_painted(w.scene(), kit_scene::bounds(10, 10, 72, 32),
+                            Expected { before.polychromy().secondary, 8, 0.5f }, "first scheme");
+  // Another light scheme of another secondary colour.
+  const theme::ShadowUIPolychromy* other = nullptr;
+  for (const auto& p : before.polychromies) {
+    if (p.theme_mode == theme::shadow_ui::ThemeMode::Light && p.secondary != before.polychromy().secondary) {
+      other = &p;
+      break;
+    }
+  }
+  ASSERT_NE(other, nullptr);
+  w.change_theme([&](Theme& t) { t.set_polychromy(theme::shadow_ui::ThemeMode::Light, *other); });
+  w.frame();
+  kit_scene::expect_painted(w.scene(), kit_scene::bounds(10, 10, 72, 32), Expected { other->secondary, 8, 0.5f },
+                            std::string("second scheme ") + std::string(other->name.view()));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "headless/components/field_slots.h"
 #include "headless/components/kit_style.h"
 
 namespace radicle::components::text_field {
@@ -88,6 +89,19 @@ StyleRefinement radicle_text_field_muted_style(StyleRefinement r, const theme::T
   r.background = ks::solid(gray.alpha_step(3));
   r.text.color = ks::hsla(gray.alpha_step(9));
   return r;
+}
+
+void radicle_field_slots(headless::components::text_input::TextInputConfig& config, StyleRefinement sizing,
+                         const FieldAppearance& f, const theme::Theme& t) {
+  headless::components::push_field_slots(
+      config, { radicle_text_field_base_style(radicle_text_field_colors(std::move(sizing), f, t), f, t),
+                radicle_text_field_muted_style({}, t), radicle_text_field_placeholder_style({}, f, t),
+                radicle_text_field_focus_style({}, f, t) });
+}
+
+void radicle_text_field_styles(headless::components::text_input::TextInputConfig& config, const FieldAppearance& f,
+                               const theme::Theme& t) {
+  radicle_field_slots(config, radicle_text_field_sizing({}, f, t), f, t);
 }
 
 }  // namespace radicle::components::text_field

@@ -11,22 +11,17 @@
 #include <optional>
 
 #include "headless/components/button/button.h"
-#include "headless/components/video_player/video_player.h"
-#include "loom/components/delegating_element.h"
+#include "headless/components/video_player/kit_video_player.h"
+#include "theme/theme.h"
 
 namespace radicle::components::video_player {
 
-class VideoPlayer : public loom::components::DelegatingElement {
+class VideoPlayer : public headless::components::video_player::KitVideoPlayer<VideoPlayer> {
  public:
-  headless::components::video_player::VideoPlayer player;
-
-  static VideoPlayer make(loom::element::ElementId id);
-  loom::element::AnyElement into_element() &&;
-
-  std::optional<loom::element::ElementId> id() const;
-  // Dresses the buttons the player has not been given.
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
+  static constexpr const char* kComponentName = "radicle::components::video_player::video_player::VideoPlayer";
+  // The dressed buttons the player takes when it has none of its own.
+  static headless::components::button::Button play_button(const theme::Theme& theme);
+  static headless::components::button::Button pause_button(const theme::Theme& theme);
 };
 
 // The two buttons before the recipe, each keyed by its place in this

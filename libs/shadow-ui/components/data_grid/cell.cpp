@@ -1,91 +1,17 @@
 #include "shadow-ui/components/data_grid/cell.h"
 
-#include <array>
-#include <charconv>
-#include <string>
-
-#include "headless/components/checkbox/xrenderer.h"
-#include "loom/text/span.h"
 #include "shadow-ui/components/checkbox/checkbox.h"
-#include "xlog/xlog.h"
 
 namespace shadow_ui::components::data_grid {
 
-namespace {
-
-using headless::components::data_grid::ValueType;
-using loom::components::Div;
-
-bool is_number(ValueType t) { return t >= ValueType::I16 && t <= ValueType::F64; }
-bool is_date_time(ValueType t) { return t >= ValueType::Date && t <= ValueType::Timestamptz; }
-bool is_text(ValueType t) { return t == ValueType::Varchar || t == ValueType::Text; }
-
-Div right_aligned(Div cell, std::string text) {
-  auto& s = *cell.interactivity.base_style;
-  s.display = loom::style::Display::Flex;
-  s.flex_direction = loom::style::FlexDirection::RowReverse;
-  s.text.text_align = loom::style::TextAlign::Right;
-  cell.children.push_back(loom::text::span(xstd::SharedString(std::move(text))));
-  return cell;
+loom::components::Div data_grid_ix_cell(loom::components::Div cell, std::size_t row_ix, const CellLogTargets& targets) {
+  return headless::components::data_grid::ix_cell(std::move(cell), row_ix, targets);
 }
 
-// The text before its first line break, marked as cut.
-std::string first_line(std::string_view text) {
-  const std::size_t brk = text.find_first_of("\r\n");
-  if (brk == std::string_view::npos) return std::string(text);
-  return std::string(text.substr(0, brk)) + "\u2026";
-}
-
-}  // namespace
-
-std::string cell_text(const CellValue& value) {
-  return std::visit(
-      [](const auto& v) -> std::string {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, xstd::SharedString>) {
-          return std::string(v.view());
-        } else if constexpr (std::is_same_v<T, bool>) {
-          return v ? "true" : "false";
-        } else {
-          std::array<char, 32> buffer {};
-          const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v).ptr;
-          return std::string(buffer.data(), end);
-        }
-      },
-      value);
-}
-
-Div data_grid_ix_cell(Div cell, std::size_t row_ix, const CellLogTargets& targets) {
-  XLOG_DEBUG(targets.ix_cell, "render_ix_cell, row_ix={}", row_ix);
-  return right_aligned(std::move(cell), std::to_string(row_ix + 1));
-}
-
-Div data_grid_cell(Div cell, std::size_t row_ix, const Column& column, const std::optional<CellValue>& value,
-                   const CellLogTargets& targets) {
-  XLOG_DEBUG(targets.cell, "cell, row_ix={}, column_ix={}, value={}", row_ix, column.ix,
-             value ? "Some(" + cell_text(*value) + ")" : std::string("None"));
-  if (!value) return cell;
-  const ValueType type = column.value_type;
-  if (is_number(type)) {
-    XLOG_DEBUG(targets.number_cell, "render_number_cell, row_ix={}, column_ix={}", row_ix, column.ix);
-    return right_aligned(std::move(cell), cell_text(*value));
-  }
-  if (is_date_time(type)) {
-    XLOG_DEBUG(targets.date_time_cell, "render_date_time_cell, row_ix={}, column_ix={}", row_ix, column.ix);
-    return right_aligned(std::move(cell), cell_text(*value));
-  }
-  if (is_text(type)) {
-    cell.children.push_back(loom::text::span(xstd::SharedString(first_line(cell_text(*value)))));
-    return cell;
-  }
-  if (type == ValueType::Boolean) {
-    const bool* checked = std::get_if<bool>(&*value);
-    auto box = checkbox::Checkbox::make(loom::element::ElementId::integer(column.ix));
-    using headless::components::checkbox::CheckedState;
-    box.checkbox.props.default_state = checked && *checked ? CheckedState::Checked : CheckedState::Unchecked;
-    cell.children.push_back(std::move(box).into_element());
-  }
-  return cell;
+loom::components::Div data_grid_cell(loom::components::Div cell, std::size_t row_ix, const Column& column,
+                                     const std::optional<CellValue>& value, const CellLogTargets& targets) {
+  namespace hg = headless::components::data_grid;
+  return hg::value_cell(std::move(cell), row_ix, column, value, targets, hg::kit_cell_checkbox<checkbox::Checkbox>);
 }
 
 }  // namespace shadow_ui::components::data_grid

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "headless/components/field_slots.h"
 #include "headless/components/kit_style.h"
 #include "shadow-ui/components/button/button.h"
 
@@ -86,24 +87,13 @@ loom::style::TextStyleRefinement shadow_ui_text_field_placeholder_style(loom::st
   return r;
 }
 
-namespace {
-headless::components::text_input::StyleStep refining_step(StyleRefinement refinement) {
-  return [refinement = std::move(refinement)](StyleRefinement r) {
-    r.refine(refinement);
-    return r;
-  };
-}
-}  // namespace
-
 void shadow_ui_field_slots(headless::components::text_input::TextInputConfig& config, StyleRefinement sizing,
                            const FieldAppearance& f, const Theme& t) {
-  config.text_style.push_back(refining_step(shadow_ui_text_field_base_style(shadow_ui_text_field_colors(std::move(sizing), f, t), f, t)));
-  config.masked_text_style.push_back(refining_step(shadow_ui_text_field_state_style({}, t)));
-  StyleRefinement placeholder;
-  placeholder.text = shadow_ui_text_field_placeholder_style({}, f.variant, f.role, t);
-  config.placeholder_text_style.push_back(refining_step(std::move(placeholder)));
-  if (!config.focus_style) config.focus_style.emplace();
-  config.focus_style->push_back(refining_step(button::shadow_ui_focus_ring({}, f.role, f.disabled, t)));
+  headless::components::push_field_slots(
+      config, { shadow_ui_text_field_base_style(shadow_ui_text_field_colors(std::move(sizing), f, t), f, t),
+                shadow_ui_text_field_state_style({}, t),
+                shadow_ui_text_field_placeholder_style({}, f.variant, f.role, t),
+                button::shadow_ui_focus_ring({}, f.role, f.disabled, t) });
 }
 
 void shadow_ui_text_field_styles(headless::components::text_input::TextInputConfig& config, const FieldAppearance& f,

@@ -1,0 +1,25 @@
+#pragma once
+// The four style slots a styled kit fills on a text input: its text style
+// (sizing, colours, text), the masked state's style, the placeholder's text
+// style and the focus look.
+//
+//   push_field_slots(field.config, { base, muted, placeholder, focus_ring });
+
+#include "headless/components/text_input/text_input_config.h"
+#include "loom/style/style.h"
+#include "loom/style/text_style.h"
+
+namespace headless::components {
+
+struct FieldSlots {
+  loom::style::StyleRefinement text;
+  loom::style::StyleRefinement masked;
+  loom::style::TextStyleRefinement placeholder;
+  loom::style::StyleRefinement focus;
+};
+
+// Appends one step per slot. The steps go after the owner's own, which so
+// keep the upper hand.
+void push_field_slots(text_input::TextInputConfig& config, FieldSlots slots);
+
+}  // namespace headless::components
