@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loom/app/app.h"
+#include "loom/platform/queue_dispatcher.h"
 #include "loom/platform/task_timings.h"
 #include "loom/platform/test/test_app_context.h"
 #include "xlog/xlog.h"
@@ -154,6 +155,41 @@ TEST(MainQueue, AMainThreadTaskWokenFromAnotherThreadAfterTheLoopEndedIsLeftAlon
   };
   auto [sender, receiver] = platform::main_queue();
   LocalQueueExecutor executor(&sender);
+  auto [wake, wait] = scheduler::oneshot<int>();
+  bool resumed = false;
+  auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> Task<void> {
+    co_await wait;
+    *resumed = true;
+  }(std::move(wait), &resumed));
+  task.detach();
+  auto first = receiver.try_pop();
+  ASSERT_TRUE(std::holds_alternative<scheduler::Runnable>(first));
+  std::get<scheduler::Runnable>(std::move(first)).run();  // suspends on the receiver
+  { auto gone = std::move(receiver); }
+  std::thread([&] { wake.send(1); }).join();
+  EXPECT_FALSE(resumed);
+}
+
+// The same through the dispatcher, as the foreground executor sends its
+// runs: once the loop's receiver is gone, a wake from another thread still
+// leaves the task alone.
+TEST(MainQueue, AMainThreadTaskWokenThroughTheDispatcherAfterTheLoopEndedIsLeftAlone) {
+  struct NoPorts final : platform::DispatcherPorts {
+    bool post_wake(std::uint64_t) override { return true; }
+    void run_on_pool(scheduler::Runnable, Priority) override {}
+    void run_after(platform::Duration, scheduler::Runnable) override {}
+  };
+  struct ForegroundLike final : scheduler::Executor {
+    platform::QueueDispatcher* dispatcher;
+    explicit ForegroundLike(platform::QueueDispatcher* d) : dispatcher(d) {}
+    void schedule(scheduler::Runnable runnable) override {
+      dispatcher->dispatch_on_main_thread(std::move(runnable), Priority::Medium);
+    }
+    bool is_local() const override { return true; }
+  };
+  auto [sender, receiver] = platform::main_queue();
+  platform::QueueDispatcher dispatcher(std::move(sender), std::this_thread::get_id(), 7, std::make_shared<NoPorts>());
+  ForegroundLike executor(&dispatcher);
   auto [wake, wait] = scheduler::oneshot<int>();
   bool resumed = false;
   auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> Task<void> {
