@@ -143,6 +143,27 @@ TEST(MainQueue, APushWithoutReceiverIsDroppedAtOnce) {
   EXPECT_TRUE(task.is_finished());  // cancelled
 }
 
+// Spawns on `executor` (which sends its runs to `receiver`'s queue) a task
+// that waits for a value, runs it to that wait, drops the receiver as the
+// loop's end does and sends the value from another thread. Whether the task
+// went on.
+bool resumed_after_the_loop_ended(scheduler::Executor& executor, MainQueueReceiver receiver) {
+  auto [wake, wait] = scheduler::oneshot<int>();
+  bool resumed = false;
+  auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> Task<void> {
+    co_await wait;
+    *resumed = true;
+  }(std::move(wait), &resumed));
+  task.detach();
+  auto first = receiver.try_pop();
+  EXPECT_TRUE(std::holds_alternative<scheduler::Runnable>(first));
+  if (!std::holds_alternative<scheduler::Runnable>(first)) return true;
+  std::get<scheduler::Runnable>(std::move(first)).run();  // suspends on the receiver
+  { auto gone = std::move(receiver); }
+  std::thread([&] { wake.send(1); }).join();
+  return resumed;
+}
+
 // A main-thread task woken by another thread after the loop ended: nobody
 // can run it, and its frame may only be destroyed on the main thread, so it
 // is left alone instead of stopping the program.
@@ -155,24 +176,11 @@ TEST(MainQueue, AMainThreadTaskWokenFromAnotherThreadAfterTheLoopEndedIsLeftAlon
   };
   auto [sender, receiver] = platform::main_queue();
   LocalQueueExecutor executor(&sender);
-  auto [wake, wait] = scheduler::oneshot<int>();
-  bool resumed = false;
-  auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> Task<void> {
-    co_await wait;
-    *resumed = true;
-  }(std::move(wait), &resumed));
-  task.detach();
-  auto first = receiver.try_pop();
-  ASSERT_TRUE(std::holds_alternative<scheduler::Runnable>(first));
-  std::get<scheduler::Runnable>(std::move(first)).run();  // suspends on the receiver
-  { auto gone = std::move(receiver); }
-  std::thread([&] { wake.send(1); }).join();
-  EXPECT_FALSE(resumed);
+  EXPECT_FALSE(resumed_after_the_loop_ended(executor, std::move(receiver)));
 }
 
 // The same through the dispatcher, as the foreground executor sends its
-// runs: once the loop's receiver is gone, a wake from another thread still
-// leaves the task alone.
+// runs.
 TEST(MainQueue, AMainThreadTaskWokenThroughTheDispatcherAfterTheLoopEndedIsLeftAlone) {
   struct NoPorts final : platform::DispatcherPorts {
     bool post_wake(std::uint64_t) override { return true; }
@@ -190,19 +198,7 @@ TEST(MainQueue, AMainThreadTaskWokenThroughTheDispatcherAfterTheLoopEndedIsLeftA
   auto [sender, receiver] = platform::main_queue();
   platform::QueueDispatcher dispatcher(std::move(sender), std::this_thread::get_id(), 7, std::make_shared<NoPorts>());
   ForegroundLike executor(&dispatcher);
-  auto [wake, wait] = scheduler::oneshot<int>();
-  bool resumed = false;
-  auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> Task<void> {
-    co_await wait;
-    *resumed = true;
-  }(std::move(wait), &resumed));
-  task.detach();
-  auto first = receiver.try_pop();
-  ASSERT_TRUE(std::holds_alternative<scheduler::Runnable>(first));
-  std::get<scheduler::Runnable>(std::move(first)).run();  // suspends on the receiver
-  { auto gone = std::move(receiver); }
-  std::thread([&] { wake.send(1); }).join();
-  EXPECT_FALSE(resumed);
+  EXPECT_FALSE(resumed_after_the_loop_ended(executor, std::move(receiver)));
 }
 
 TEST(MainQueueDeathTest, RealtimeAudioIsNeverQueued) {
