@@ -33,7 +33,8 @@ void QueueDispatcher::dispatch(Runnable runnable, Priority priority) {
 }
 
 void QueueDispatcher::dispatch_on_main_thread(Runnable runnable, Priority priority) {
-  if (!m_sender.has_receivers()) return;  // the platform is gone: `runnable` is dropped
+  // Without a receiver the platform is gone: the push abandons `runnable`
+  // (dropping it here would stop the program on any thread but the main one).
   if (!m_sender.push(std::move(runnable), priority)) return;
   if (m_pending.exchange(true)) return;
   if (!m_ports->post_wake(m_validation_number)) XLOG_ERROR(kTarget, "failed to post the main-thread wake message");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loom/app/app.h"
+#include "loom/platform/queue_dispatcher.h"
 #include "loom/platform/task_timings.h"
 #include "loom/platform/test/test_app_context.h"
 #include "xlog/xlog.h"
@@ -142,6 +143,27 @@ TEST(MainQueue, APushWithoutReceiverIsDroppedAtOnce) {
   EXPECT_TRUE(task.is_finished());  // cancelled
 }
 
+// Spawns on `executor` (which sends its runs to `receiver`'s queue) a task
+// that waits for a value, runs it to that wait, drops the receiver as the
+// loop's end does and sends the value from another thread. Whether the task
+// went on.
+bool resumed_after_the_loop_ended(scheduler::Executor& executor, MainQueueReceiver receiver) {
+  auto [wake, wait] = scheduler::oneshot<int>();
+  bool resumed = false;
+  auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> Task<void> {
+    co_await wait;
+    *resumed = true;
+  }(std::move(wait), &resumed));
+  task.detach();
+  auto first = receiver.try_pop();
+  EXPECT_TRUE(std::holds_alternative<scheduler::Runnable>(first));
+  if (!std::holds_alternative<scheduler::Runnable>(first)) return true;
+  std::get<scheduler::Runnable>(std::move(first)).run();  // suspends on the receiver
+  { auto gone = std::move(receiver); }
+  std::thread([&] { wake.send(1); }).join();
+  return resumed;
+}
+
 // A main-thread task woken by another thread after the loop ended: nobody
 // can run it, and its frame may only be destroyed on the main thread, so it
 // is left alone instead of stopping the program.
@@ -154,19 +176,29 @@ TEST(MainQueue, AMainThreadTaskWokenFromAnotherThreadAfterTheLoopEndedIsLeftAlon
   };
   auto [sender, receiver] = platform::main_queue();
   LocalQueueExecutor executor(&sender);
-  auto [wake, wait] = scheduler::oneshot<int>();
-  bool resumed = false;
-  auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> Task<void> {
-    co_await wait;
-    *resumed = true;
-  }(std::move(wait), &resumed));
-  task.detach();
-  auto first = receiver.try_pop();
-  ASSERT_TRUE(std::holds_alternative<scheduler::Runnable>(first));
-  std::get<scheduler::Runnable>(std::move(first)).run();  // suspends on the receiver
-  { auto gone = std::move(receiver); }
-  std::thread([&] { wake.send(1); }).join();
-  EXPECT_FALSE(resumed);
+  EXPECT_FALSE(resumed_after_the_loop_ended(executor, std::move(receiver)));
+}
+
+// The same through the dispatcher, as the foreground executor sends its
+// runs.
+TEST(MainQueue, AMainThreadTaskWokenThroughTheDispatcherAfterTheLoopEndedIsLeftAlone) {
+  struct NoPorts final : platform::DispatcherPorts {
+    bool post_wake(std::uint64_t) override { return true; }
+    void run_on_pool(scheduler::Runnable, Priority) override {}
+    void run_after(platform::Duration, scheduler::Runnable) override {}
+  };
+  struct ForegroundLike final : scheduler::Executor {
+    platform::QueueDispatcher* dispatcher;
+    explicit ForegroundLike(platform::QueueDispatcher* d) : dispatcher(d) {}
+    void schedule(scheduler::Runnable runnable) override {
+      dispatcher->dispatch_on_main_thread(std::move(runnable), Priority::Medium);
+    }
+    bool is_local() const override { return true; }
+  };
+  auto [sender, receiver] = platform::main_queue();
+  platform::QueueDispatcher dispatcher(std::move(sender), std::this_thread::get_id(), 7, std::make_shared<NoPorts>());
+  ForegroundLike executor(&dispatcher);
+  EXPECT_FALSE(resumed_after_the_loop_ended(executor, std::move(receiver)));
 }
 
 TEST(MainQueueDeathTest, RealtimeAudioIsNeverQueued) {
