@@ -49,6 +49,19 @@ struct Measure {
       overflow = text_overflow->kind;
     }
     if ((wrap_width || ellipsis) && available.width.kind == AvailableSpace::Kind::MinContent) {
+      if (state.measured && !state.min_content) {
+        auto displaced = std::make_shared<SpanLayoutState>();
+        displaced->element_layouts = std::move(state.element_layouts);
+        displaced->ellipsis = std::move(state.ellipsis);
+        displaced->wrapped = state.wrapped;
+        displaced->wrap_width = state.wrap_width;
+        displaced->line_boxes = std::move(state.line_boxes);
+        displaced->measured_size = state.measured_size;
+        displaced->line_height = state.line_height;
+        displaced->text_align = state.text_align;
+        displaced->overflow = state.overflow;
+        state.displaced = std::move(displaced);
+      }
       state.element_layouts.reset();
       state.ellipsis.reset();
       state.line_boxes.clear();
@@ -64,6 +77,26 @@ struct Measure {
         state.wrap_width == wrap_width && state.ellipsis == ellipsis && state.overflow == overflow) {
       return state.measured_size;
     }
+    if (state.measured && state.min_content && state.displaced) {
+      SpanLayoutState& d = *state.displaced;
+      if (d.wrapped == wrap_width.has_value() && d.wrap_width == wrap_width && d.ellipsis == ellipsis &&
+          d.overflow == overflow && d.line_height == line_height && d.text_align == text_align) {
+        state.element_layouts = std::move(d.element_layouts);
+        state.ellipsis = std::move(d.ellipsis);
+        state.wrapped = d.wrapped;
+        state.wrap_width = d.wrap_width;
+        state.line_boxes = std::move(d.line_boxes);
+        state.min_content = false;
+        state.measured_size = d.measured_size;
+        state.line_height = d.line_height;
+        state.text_align = d.text_align;
+        state.overflow = d.overflow;
+        state.prepainted = false;
+        state.displaced.reset();
+        return state.measured_size;
+      }
+    }
+    state.displaced.reset();
     std::vector<LineBox> boxes;
     if (WindowTextSystem* window_text = window.text_system()) {
       ShapeOptions options {line_height, wrap_width, line_clamp, overflow_wrap, children ? &*children : nullptr};
@@ -166,8 +199,21 @@ void Span::paint(const std::optional<element::GlobalElementId>&, element::Bounds
   }
   WindowTextSystem* window_text = window.text_system();
   if (!window_text) return;
+  // Line boxes far outside the clip are skipped: the scene would drop all
+  // they paint, and shaping a long reply's hidden lines into glyph sprites
+  // is most of a frame. A box's own height of margin on either side keeps
+  // glyphs that reach past their box; under a transformation the clip is
+  // not in the span's space, so everything paints.
+  const bool cull = window.transformation().is_identity();
+  const auto& clip = window.content_mask().bounds;
+  const float clip_top = clip.origin.y.value, clip_bottom = clip_top + clip.size.height.value;
   float y = state.bounds.origin.y.value;
   for (const auto& box : state.line_boxes) {
+    const float height = box.state->size.height.value;
+    if (cull && (y + 2 * height < clip_top || y - height > clip_bottom)) {
+      y += height;
+      continue;
+    }
     XLOG_DEBUG(kTarget, "line_box={}", box.debug());
     line_box::PaintOptions options {{state.bounds.origin.x, Pixels(y)}, state.bounds.size.width, state.text_align,
                                     state.ellipsis, std::nullopt};
