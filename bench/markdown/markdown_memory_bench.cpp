@@ -101,6 +101,8 @@ const Shape kShapes[] = {
     { "CodeSpans", [](std::size_t b) { return repeat("`a` ", b); } },
     { "NestedBlockQuotes", [](std::size_t b) { return repeat(">", b) + " a\n"; } },
     { "NestedLists", [](std::size_t b) { return repeat("- ", b) + "a\n"; } },
+    { "NestedOrderedLists", [](std::size_t b) { return repeat("1. ", b) + "a\n"; } },
+    { "QuotedLines", [](std::size_t b) { return repeat("> a\n", b); } },
     { "ManyParagraphs", [](std::size_t b) { return repeat("a\n\n", b); } },
     { "TableCells", [](std::size_t b) { return "|a|\n|-|\n" + repeat("|a", b); } },
 };

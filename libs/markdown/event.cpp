@@ -65,6 +65,7 @@ std::string end_form(const Tag& tag) {
 
 }  // namespace
 
+// One array in kind order, which the inline parser indexes directly.
 const Tag& Tag::plain(TagKind kind) {
   static const std::array<Tag, kTagKinds> tags = [] {
     std::array<Tag, kTagKinds> all;

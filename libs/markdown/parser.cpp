@@ -1,7 +1,9 @@
 #include "markdown/parser.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@ namespace {
 
 using xblock::Block;
 using xblock::BlockKind;
+using xblock::alert_of;
 using xblock::kNone;
 using xblock::Line;
 using xhelper::is_space_or_tab;
@@ -99,31 +102,54 @@ class Emitter {
   void start(const Tag& tag, const Block& b) { push(EventKind::Start, &tag, { b.start, b.end }); }
   void end(const Tag& tag, const Block& b) { push(EventKind::End, &tag, { b.start, b.end }); }
 
-  const Tag& container_tag(std::uint32_t index) {
-    const Block& b = block(index);
-    switch (b.kind) {
-      case BlockKind::BlockQuote:
-        if (b.alert) {
-          Tag& tag = m_out.new_tag(TagKind::BlockQuote);
-          tag.alert = b.alert;
-          return tag;
-        }
-        return Tag::plain(TagKind::BlockQuote);
-      case BlockKind::List:
-        if (b.ordered) {
-          Tag& tag = m_out.new_tag(TagKind::List);
-          tag.list_start = b.list_start;
-          return tag;
-        }
-        return Tag::plain(TagKind::List);
+  // Containers whose Start carries data need a tag that holds it (equal
+  // ones share it, except footnote definitions: one per label); the others
+  // take the plain tag of their kind. End events point at the same tag.
+  static bool has_own_tag(const Block& b) {
+    return alert_of(b).has_value() || (b.kind == BlockKind::List && b.ordered) ||
+           b.kind == BlockKind::FootnoteDefinition;
+  }
+
+  static const Tag& plain_container_tag(BlockKind kind) {
+    switch (kind) {
+      case BlockKind::BlockQuote: return Tag::plain(TagKind::BlockQuote);
+      case BlockKind::List: return Tag::plain(TagKind::List);
       case BlockKind::Item: return Tag::plain(TagKind::Item);
-      case BlockKind::FootnoteDefinition: {
-        Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
-        tag.label = b.text;
-        return tag;
-      }
+      case BlockKind::FootnoteDefinition: return Tag::plain(TagKind::FootnoteDefinition);
       case BlockKind::DefinitionList: return Tag::plain(TagKind::DefinitionList);
       default: return Tag::plain(TagKind::DefinitionListDefinition);
+    }
+  }
+
+  const Tag& container_tag(std::uint32_t index) {
+    const Block& b = block(index);
+    if (!has_own_tag(b)) return plain_container_tag(b.kind);
+    switch (b.kind) {
+      // Quotes of one alert kind, and ordered lists of one first number,
+      // share a tag: nesting them deeply keeps no tag per level.
+      case BlockKind::BlockQuote: {
+        const Tag*& shared = m_alert_tags[static_cast<std::size_t>(*alert_of(b))];
+        if (!shared) {
+          Tag& tag = m_out.new_tag(TagKind::BlockQuote);
+          tag.alert = alert_of(b);
+          shared = &tag;
+        }
+        return *shared;
+      }
+      case BlockKind::List: {
+        const Tag*& shared = m_list_tags[b.aux];
+        if (!shared) {
+          Tag& tag = m_out.new_tag(TagKind::List);
+          tag.list_start = b.aux;
+          shared = &tag;
+        }
+        return *shared;
+      }
+      default: {
+        Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
+        tag.label = m_tree.texts[b.text];
+        return tag;
+      }
     }
   }
 
@@ -138,7 +164,7 @@ class Emitter {
       case BlockKind::DefinitionList:
       case BlockKind::Definition: {
         const Tag& tag = container_tag(index);
-        m_open_tags.push_back(&tag);
+        if (b.kind == BlockKind::FootnoteDefinition) m_open_footnotes.push_back(&tag);
         start(tag, b);
         return true;
       }
@@ -162,13 +188,19 @@ class Emitter {
   }
 
   void leave(std::uint32_t index) {
-    const Tag* tag = m_open_tags.back();
-    m_open_tags.pop_back();
-    end(*tag, block(index));
+    const Block& b = block(index);
+    if (b.kind != BlockKind::FootnoteDefinition) {
+      end(container_tag(index), b);  // the shared tag its start had
+      return;
+    }
+    const Tag* tag = m_open_footnotes.back();
+    m_open_footnotes.pop_back();
+    end(*tag, b);
   }
 
   void inline_lines(const Block& b, std::size_t skip_first = 0) {
     m_segments.clear();
+    m_segments.reserve(b.line_count);  // exactly: a leaf of many lines must not double it
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
       std::size_t s = line.start;
@@ -231,6 +263,7 @@ class Emitter {
     Tag& tag = m_out.new_tag(TagKind::Heading);
     tag.heading_level = b.level;
     m_segments.clear();
+    m_segments.reserve(b.line_count);
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
       m_segments.push_back({ line.start, line.end });
@@ -251,6 +284,12 @@ class Emitter {
   void read_heading_attributes(xinline::Segment& seg) {
     HeadingAttributes& attrs = m_attributes;
     std::string_view text = m_src.substr(seg.start, seg.end - seg.start);
+    // The block sits on the last line (a setext heading's lines share a record).
+    std::size_t line_start = seg.start;
+    if (std::size_t lf = text.rfind('\n'); lf != std::string_view::npos) {
+      line_start += lf + 1;
+      text.remove_prefix(lf + 1);
+    }
     if (text.empty() || text.back() != '}') return;
     std::size_t open = text.rfind('{');
     if (open == std::string_view::npos) return;
@@ -275,15 +314,16 @@ class Emitter {
         attrs.attributes.push_back({ token, std::nullopt });
       }
     }
-    std::size_t end = seg.start + open;
-    while (end > seg.start && is_space_or_tab(m_src[end - 1])) --end;
-    seg.end = end;
+    std::size_t end = line_start + open;
+    while (end > line_start && is_space_or_tab(m_src[end - 1])) --end;
+    // A last line left empty goes with its line feed.
+    seg.end = end == line_start && line_start > seg.start ? line_start - 1 : end;
     m_attributes_found = true;
   }
 
   // A line's text with its partly consumed tab restored as spaces.
   std::string_view line_text(const Line& line) {
-    std::string_view slice = m_out.replace_nul(m_src.substr(line.start, line.next - line.start));
+    std::string_view slice = m_out.replace_nul(m_src.substr(line.start, xblock::line_next(m_src, line) - line.start));
     if (line.extra_spaces == 0) return slice;
     std::string text(line.extra_spaces, ' ');
     text.append(slice);
@@ -295,13 +335,13 @@ class Emitter {
     if (b.fenced) {
       Tag& fenced = m_out.new_tag(TagKind::CodeBlock);
       fenced.fenced = true;
-      fenced.info = b.text;
+      fenced.info = m_tree.texts[b.text];
       tag = &fenced;
     }
     start(*tag, b);
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
-      push(EventKind::Text, nullptr, { line.start, line.next }, line_text(line));
+      push(EventKind::Text, nullptr, { line.start, xblock::line_next(m_src, line) }, line_text(line));
     }
     end(*tag, b);
   }
@@ -311,18 +351,18 @@ class Emitter {
     start(tag, b);
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
-      push(EventKind::Html, nullptr, { line.start, line.next }, line_text(line));
+      push(EventKind::Html, nullptr, { line.start, xblock::line_next(m_src, line) }, line_text(line));
     }
     end(tag, b);
   }
 
   void metadata(const Block& b) {
     Tag& tag = m_out.new_tag(TagKind::MetadataBlock);
-    tag.metadata_kind = b.metadata_kind;
+    tag.metadata_kind = static_cast<MetadataBlockKind>(b.level);
     start(tag, b);
     if (b.line_count > 0) {
       std::size_t s = m_tree.lines[b.first_line].start;
-      std::size_t e = m_tree.lines[b.first_line + b.line_count - 1].next;
+      std::size_t e = xblock::line_next(m_src, m_tree.lines[b.first_line + b.line_count - 1]);
       push(EventKind::Text, nullptr, { s, e }, m_out.replace_nul(m_src.substr(s, e - s)));
     }
     end(tag, b);
@@ -330,7 +370,7 @@ class Emitter {
 
   void row_cells(const Line& line, std::size_t columns) {
     std::string_view text = m_src.substr(line.start, line.end - line.start);
-    xblock::split_row(text, m_cells);
+    xblock::split_row(text, m_cells, columns);  // cells past the last column are dropped
     const Tag& cell_tag = Tag::plain(TagKind::TableCell);
     for (std::size_t c = 0; c < columns; ++c) {
       Range range { line.end, line.end };
@@ -359,15 +399,17 @@ class Emitter {
     start(tag, b);
     const Line& header = m_tree.lines[b.first_line];
     const Tag& head_tag = Tag::plain(TagKind::TableHead);
-    push(EventKind::Start, &head_tag, { header.start, header.next });
+    Range head { header.start, xblock::line_next(m_src, header) };
+    push(EventKind::Start, &head_tag, head);
     row_cells(header, columns);
-    push(EventKind::End, &head_tag, { header.start, header.next });
+    push(EventKind::End, &head_tag, head);
     const Tag& row_tag = Tag::plain(TagKind::TableRow);
     for (std::uint32_t i = 2; i < b.line_count; ++i) {
       const Line& line = m_tree.lines[b.first_line + i];
-      push(EventKind::Start, &row_tag, { line.start, line.next });
+      Range row { line.start, xblock::line_next(m_src, line) };
+      push(EventKind::Start, &row_tag, row);
       row_cells(line, columns);
-      push(EventKind::End, &row_tag, { line.start, line.next });
+      push(EventKind::End, &row_tag, row);
     }
     end(tag, b);
   }
@@ -378,7 +420,10 @@ class Emitter {
   detail::EventsBuilder& m_out;
   xinline::InlineParser m_inline;
   std::uint32_t m_node { m_tree.blocks[0].first_child };
-  std::vector<const Tag*> m_open_tags;
+  // The tags of the open footnote definitions, one per label.
+  std::vector<const Tag*> m_open_footnotes;
+  std::array<const Tag*, 5> m_alert_tags {};
+  std::unordered_map<std::uint32_t, const Tag*> m_list_tags;
   std::vector<xinline::Segment> m_segments;
   std::vector<std::pair<std::size_t, std::size_t>> m_cells;
   HeadingAttributes m_attributes;
@@ -398,7 +443,7 @@ class Emitter {
 
 struct Parser::Impl {
   Impl(std::string_view source, const Options& opts) : options(opts), builder(store) {
-    builder.source_has_nul = !source.empty() && std::memchr(source.data(), '\0', source.size()) != nullptr;
+    builder.source_has_nul = false;  // the block parser notes a U+0000 as it reads the lines
     xblock::parse_blocks(source, options, builder, tree);
     emitter.emplace(source, options, tree, builder);
   }

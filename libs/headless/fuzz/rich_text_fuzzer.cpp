@@ -1,12 +1,16 @@
 // Any string is valid markdown: converting it, and walking it as HTML, must
 // neither fail nor name a text position past the source or inside a
 // character, and a text item covers equal lengths in both index spaces.
+// Walking the markup into blocks (the headless builders, inline elements
+// and media included) gives blocks in document order, each text block as
+// long as its rich text range.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "headless/components/rich_text/rich_text/rich_text_markup/rich_text_markup_sliceable.h"
+#include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
 #include "headless/components/rich_text/rich_text/xelement/rich_text_layout.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/xhtml/compute_html.h"
@@ -54,6 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (copied.size() > 2 * size + 1) std::abort();
       (void)rt::xelement::source_utf8_range(layout, a, b, size);
     }
+  }
+  {
+    auto built = rt::xelement::build_rich_text(*markups, source, {}, {});
+    std::size_t last = 0, cached = 0;
+    for (const auto& block : built.blocks) {
+      const auto& range = block.rich_text_range;
+      if (range.start.rich_text_utf8_ix < last || range.end.rich_text_utf8_ix < range.start.rich_text_utf8_ix)
+        std::abort();
+      last = range.end.rich_text_utf8_ix;
+      // Text blocks stand in the cache in order; code blocks do not.
+      if (cached < built.cache.size() && built.cache[cached].layout == block.span_layout) {
+        if (built.cache[cached].text.view().size() != range.end.rich_text_utf8_ix - range.start.rich_text_utf8_ix)
+          std::abort();
+        ++cached;
+      }
+    }
+    if (cached != built.cache.size()) std::abort();
   }
   std::vector<rt::RichTextMarkup> html;
   std::size_t r = 0;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "headless/components/video_player/xrenderer.h"
 #include "rich_text_window.h"
+#include "theme/theme.h"
+#include "video/open_video.h"
 
 namespace headless::tests {
 namespace {
@@ -117,6 +120,158 @@ TEST_F(RichTextBlocksTest, DeepNestingFlowsIntoItsAncestorsBeyondTheDepthLimit) 
   BuiltRichText built = draw(source);
   ASSERT_EQ(built.blocks.size(), 1u);
   EXPECT_EQ(built.cache[0].text.view(), "deep");
+}
+
+// The places of a block's inline elements, line box by line box.
+std::vector<std::size_t> inline_counts(const rt::xelement::RichTextSpanLayout& block) {
+  std::vector<std::size_t> counts;
+  for (const auto& box : block.span_layout->line_boxes)
+    counts.push_back(box.state->span_element_layouts ? box.state->span_element_layouts->size() : 0);
+  return counts;
+}
+
+float block_width(const rt::xelement::RichTextSpanLayout& block) {
+  return block.span_layout->line_boxes.at(0).state->size.width.value;
+}
+
+TEST_F(RichTextBlocksTest, InlineMathStandsInItsParagraphsTextWhereItWasWritten) {
+  BuiltRichText plain = draw("Say  twice");
+  BuiltRichText math = draw("Say $x^2$ twice");
+  // One block, not three: the formula takes no rich text position.
+  ASSERT_EQ(math.blocks.size(), 1u);
+  EXPECT_EQ(math.cache[0].text.view(), "Say  twice");
+  EXPECT_EQ(inline_counts(math.blocks[0]), (std::vector<std::size_t> {1}));
+  const auto& placed = math.blocks[0].span_layout->line_boxes[0].state->span_element_layouts->at(0);
+  EXPECT_EQ(placed.utf8_ix, 4u);
+  EXPECT_GT(placed.bounds.size.width.value, 0.0f);
+  // The text after it moves right by the formula's width.
+  EXPECT_FLOAT_EQ(block_width(math.blocks[0]), block_width(plain.blocks[0]) + placed.bounds.size.width.value);
+
+  auto formulas = std::make_shared<std::vector<std::string>>();
+  rt::RichTextBuilders b;
+  b.inline_math = [=](std::string_view source) {
+    formulas->emplace_back(source);
+    return loom::components::div()
+        .style([](loom::style::StyleRefinement& s) {
+          s.size.width = loom::geometry::Length(loom::geometry::px(30));
+          s.size.height = loom::geometry::Length(loom::geometry::px(10));
+        })
+        .into_element();
+  };
+  BuiltRichText kit = draw("Say $x^2$ twice", b);
+  EXPECT_EQ(*formulas, (std::vector<std::string> {"x^2"}));
+  ASSERT_EQ(kit.blocks.size(), 1u);
+  EXPECT_FLOAT_EQ(block_width(kit.blocks[0]), block_width(plain.blocks[0]) + 30.0f);
+}
+
+TEST_F(RichTextBlocksTest, AFormulaAfterAHardBreakStandsInItsOwnLine) {
+  BuiltRichText built = draw("first  \nthen $y$ more");
+  ASSERT_EQ(built.blocks.size(), 1u);
+  EXPECT_EQ(built.cache[0].text.view(), "first\nthen  more");
+  EXPECT_EQ(inline_counts(built.blocks[0]), (std::vector<std::size_t> {0, 1}));
+  EXPECT_EQ(built.blocks[0].span_layout->line_boxes[1].state->span_element_layouts->at(0).utf8_ix, 5u);
+  ASSERT_TRUE(built.blocks[0].span_layout->element_layouts);
+  EXPECT_EQ(built.blocks[0].span_layout->element_layouts->size(), 1u);
+}
+
+TEST_F(RichTextBlocksTest, TaskMarkersStandAtTheStartOfTheirItemsText) {
+  auto marks = std::make_shared<std::vector<bool>>();
+  rt::RichTextBuilders b;
+  b.task_list_marker = [=](bool checked) {
+    marks->push_back(checked);
+    return loom::components::div().into_element();
+  };
+  BuiltRichText kit = draw("- [x] done\n- [ ] todo\n- plain\n", b);
+  EXPECT_EQ(*marks, (std::vector<bool> {true, false}));
+
+  // A formula with no text around it stands by itself, outside any block.
+  BuiltRichText built = draw("- [x] done\n- [ ] todo\n- plain\n\n$z$\n");
+  ASSERT_EQ(built.blocks.size(), 3u);
+  EXPECT_EQ(built.cache[0].text.view(), "done");
+  EXPECT_EQ(inline_counts(built.blocks[0]), (std::vector<std::size_t> {1}));
+  EXPECT_EQ(inline_counts(built.blocks[1]), (std::vector<std::size_t> {1}));
+  EXPECT_EQ(inline_counts(built.blocks[2]), (std::vector<std::size_t> {0}));
+  const auto& marker = built.blocks[0].span_layout->line_boxes[0].state->span_element_layouts->at(0);
+  EXPECT_EQ(marker.utf8_ix, 0u);
+  EXPECT_EQ(marker.bounds.origin.x.value, 0.0f);
+  // The ballot box and its quarter rem of room.
+  EXPECT_GT(marker.bounds.size.width.value, 4.0f);
+}
+
+TEST_F(RichTextBlocksTest, ABlockKeepsItsCellWhileItsFormulasResizeAndItsTextMovesAlong) {
+  auto width = std::make_shared<float>(30.0f);
+  rt::RichTextBuilders b;
+  b.inline_math = [=](std::string_view) {
+    return loom::components::div()
+        .style([w = *width](loom::style::StyleRefinement& s) {
+          s.size.width = loom::geometry::Length(loom::geometry::px(w));
+          s.size.height = loom::geometry::Length(loom::geometry::px(10));
+        })
+        .into_element();
+  };
+  BuiltRichText first = draw("Say $x$ twice", b);
+  const float before = block_width(first.blocks[0]);
+  *width = 50.0f;
+  BuiltRichText second = draw("Say $x$ twice", b);
+  EXPECT_EQ(second.blocks[0].span_layout, first.blocks[0].span_layout);
+  EXPECT_FLOAT_EQ(block_width(second.blocks[0]), before + 20.0f);
+  // The formula moved: another cell.
+  BuiltRichText third = draw("Say twice $x$", b);
+  EXPECT_NE(third.blocks[0].span_layout, first.blocks[0].span_layout);
+}
+
+TEST_F(RichTextBlocksTest, VideosAndEmbeddedFilesGoToTheirSlotsAndAudioShowsNothing) {
+  auto log = std::make_shared<std::vector<std::string>>();
+  rt::RichTextBuilders b;
+  b.video = [=](const rt::VideoTag& tag) {
+    log->push_back("video " + std::string(tag.url.view()) + " " +
+                   std::string(tag.class_name ? tag.class_name->view() : "none"));
+    return loom::components::div().into_element();
+  };
+  b.embed = [=](const rt::EmbedTag& tag) {
+    log->push_back("embed " + std::string(tag.url.view()) + " " + std::string(tag.name ? tag.name->view() : "none"));
+    return loom::components::div().into_element();
+  };
+  b.plain_div = [=] {
+    log->push_back("box");
+    return loom::components::div();
+  };
+  BuiltRichText built = draw(
+      "Before\n\n<video src=\"a.mp4\" class=\"user-content\"></video>\n\n"
+      "<audio controls><source src=\"b.mp3\"></audio>\n\n"
+      "<embed src=\"file:///tmp/c.pdf\" name=\"c.pdf\">\n\nAfter",
+      b);
+  std::vector<std::string> media;
+  for (const auto& line : *log)
+    if (line != "box") media.push_back(line);
+  EXPECT_EQ(media, (std::vector<std::string> {"video a.mp4 user-content", "embed file:///tmp/c.pdf c.pdf"}));
+  ASSERT_EQ(built.blocks.size(), 2u);
+  EXPECT_EQ(built.cache[1].text.view(), "After");
+}
+
+TEST_F(RichTextBlocksTest, TheDefaultVideoIsAHeadlessPlayerPerVideoEvenForOneUrl) {
+  auto opened = std::make_shared<std::vector<std::string>>();
+  window.cx.update([&](loom::app::App& app) {
+    app.set_global(theme::Theme {});
+    app.set_global(components::video_player::VideoOpener {
+        [opened](std::string_view url) -> xstd::Result<std::shared_ptr<video::VideoPlayback>> {
+          opened->emplace_back(url);
+          return video::open_fake_video(std::make_shared<video::FakeEngineScript>());
+        }});
+  });
+  const std::string source =
+      "<video src=\"https://example.org/a.mp4\"></video>\n\n<video src=\"https://example.org/a.mp4\" "
+      "class=\"w-[160px]\"></video>\n";
+  draw(source);
+  draw(source);
+  EXPECT_EQ(*opened, (std::vector<std::string> {"https://example.org/a.mp4", "https://example.org/a.mp4"}));
+  const auto& surfaces = window.platform_window().last_scene().surfaces();
+  ASSERT_EQ(surfaces.size(), 2u);
+  // 400 px wide in 16:9, the 4:3 picture fitted inside; the class's width
+  // wins in the second.
+  EXPECT_FLOAT_EQ(surfaces[0].bounds.size.height.value, 225.0f);
+  EXPECT_FLOAT_EQ(surfaces[0].bounds.size.width.value, 300.0f);
+  EXPECT_FLOAT_EQ(surfaces[1].bounds.size.width.value, 120.0f);
 }
 
 }  // namespace

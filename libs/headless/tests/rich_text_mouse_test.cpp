@@ -103,6 +103,18 @@ TEST_F(RichTextMouseTest, DoubleAndTripleClicksSelectWordsAndLines) {
   EXPECT_EQ(selected(), Range(3, 3));
 }
 
+TEST_F(RichTextMouseTest, ATaskMarkerAndAFormulaTakeRoomButNoPositions) {
+  // Rich text "Done  now": the task marker stands before it (after the
+  // list's 1 rem bullet box), the formula between its two spaces.
+  auto x = caret_xs("Done  now");
+  const float start = 16 + caret_xs("\u2611 ").back(), formula = caret_xs("x^2").back();
+  show("- [x] Done $x^2$ now");
+  window.click(start + x[7] + formula + 1, 10, 2);  // "now"
+  EXPECT_EQ(selected(), Range(6, 9));
+  window.click(start + x[2] + 1, 10, 2);  // "Done", the formula left out
+  EXPECT_EQ(selected(), Range(0, 4));
+}
+
 TEST_F(RichTextMouseTest, ATripleClickInATableCellSelectsThatCell) {
   // Rich text "NameAgeAda36": no separators inside a table.
   show("| Name | Age |\n|---|---|\n| Ada | 36 |\n");

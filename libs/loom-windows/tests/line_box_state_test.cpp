@@ -1,5 +1,8 @@
 #include "loom/text/line_box_state.h"
 
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "counting_text_system.h"
@@ -13,6 +16,12 @@ using loom::style::OverflowWrap;
 using loom::text::LineBoxState;
 using loom::text::LineBoxStateCache;
 using loom::text::LineLayoutRun;
+
+std::vector<std::size_t> segment_starts(const LineBoxState& state) {
+  std::vector<std::size_t> out;
+  for (const auto& segment : state.segments) out.push_back(segment.utf8_ix);
+  return out;
+}
 
 // Plex Mono: every character has the same advance, so widths are counted in
 // characters.
@@ -33,11 +42,7 @@ class LineBoxStateTest : public ::testing::Test {
     LineLayoutRun r = run(text);
     return loom::text::build_line_box_state(*platform, text, {&r, 1}, nullptr, wrap_width, clamp, mode);
   }
-  static std::vector<std::size_t> starts(const LineBoxState& state) {
-    std::vector<std::size_t> out;
-    for (const auto& segment : state.segments) out.push_back(segment.utf8_ix);
-    return out;
-  }
+  static std::vector<std::size_t> starts(const LineBoxState& state) { return segment_starts(state); }
 
   test_fonts::PinnedFonts fonts;
   std::shared_ptr<test_fonts::CountingTextSystem> platform =
@@ -77,6 +82,21 @@ TEST_F(LineBoxStateTest, WrapCases) {
       {"anywhere breaks inside the word", "abcdefghij", 4.5f, OverflowWrap::WrapAnywhere, std::nullopt, {0, 4, 8}},
       {"a clamp of one keeps one line", "ab hello world", 2.5f, std::nullopt, 1, {0}},
       {"a clamp of two keeps two lines", "abcdefghij", 2.5f, OverflowWrap::WrapAnywhere, 2, {0, 2}},
+      // By the line breaking rules:
+      // "see https://" | "example.com/docs/" | "page-two now"
+      {"a URL breaks after a slash or hyphen", "see https://example.com/docs/page-two now", 20.5f, std::nullopt,
+       std::nullopt, {0, 12, 29}},
+      {"punctuation stays with its word", "foo(bar) baz!", 12.5f, std::nullopt, std::nullopt, {0, 9}},
+      // "hyphen" + soft hyphen | "ation " | "words"; the soft hyphen takes no room.
+      {"after a soft hyphen", "hyphen\u00ADation words", 9.5f, std::nullopt, std::nullopt, {0, 8, 14}},
+      {"mandatory breaks whatever the width", "one\u2028two\u2029three\rfour\vfive", 100, std::nullopt,
+       std::nullopt, {0, 6, 12, 18, 23}},
+      {"a mandatory break also in break-word mode", "ab\u2028cd", 100, OverflowWrap::WrapBreakWord, std::nullopt,
+       {0, 5}},
+      {"a width below one character keeps one per line", "abc", 0.5f, OverflowWrap::WrapAnywhere, std::nullopt,
+       {0, 1, 2}},
+      {"anywhere cuts a URL between any two characters", "a://b", 2.5f, OverflowWrap::WrapAnywhere, std::nullopt,
+       {0, 2, 4}},
   };
   for (const auto& c : cases) {
     LineBoxState state = build(c.text, c.width_in_chars * advance, c.clamp, c.mode);
@@ -84,6 +104,7 @@ TEST_F(LineBoxStateTest, WrapCases) {
     EXPECT_EQ(state.segments.back().utf8_ix + state.segments.back().len, c.text.size()) << c.name;
     float height = 0;
     for (const auto& segment : state.segments) {
+      EXPECT_GT(segment.len, 0u) << c.name;
       EXPECT_FLOAT_EQ(segment.height, 20) << c.name;
       height += segment.height;
     }
@@ -154,6 +175,80 @@ TEST_F(LineBoxStateTest, AnElementOnTheSecondVisualLineIsPlacedBelowTheFirst) {
   EXPECT_EQ(placed.origin.y, Pixels(20));
 }
 
+TEST_F(LineBoxStateTest, AClampStopsAtAMandatoryBreak) {
+  LineBoxState state = build("one\u2028two\u2028three", 100 * advance, 2);
+  EXPECT_EQ(starts(state), (std::vector<std::size_t> {0, 6}));
+  EXPECT_EQ(state.segments.back().len, std::string_view("two\u2028three").size());
+}
+
+TEST_F(LineBoxStateTest, EmojiSequencesAreNeverCut) {
+  auto emoji = platform->font_id(loom::text::Font {.family = xstd::SharedString(std::string_view("Noto Color Emoji"))});
+  ASSERT_TRUE(emoji) << emoji.error().display_chain();
+  // A family (one glyph), a thumb with a skin tone, a flag, and a dog and a
+  // cat joined into one cluster that the font draws as two glyphs.
+  std::string text = "\U0001F469\u200D\U0001F469\u200D\U0001F467\U0001F44D\U0001F3FD\U0001F1E9\U0001F1EA"
+                     "\U0001F436\u200D\U0001F431";
+  LineLayoutRun r {text.size(), *emoji, 16, 20};
+  ASSERT_GT(platform->layout_line(text, {&r, 1}).size.width.value, 0);
+  for (auto mode : {OverflowWrap::WrapNormal, OverflowWrap::WrapBreakWord, OverflowWrap::WrapAnywhere}) {
+    LineBoxState state = loom::text::build_line_box_state(*platform, text, {&r, 1}, nullptr, 1.0f, std::nullopt, mode);
+    EXPECT_EQ(starts(state), (std::vector<std::size_t> {0, 18, 26, 34})) << static_cast<int>(mode);
+  }
+}
+
+// HarfBuzz gives right-to-left runs in visual order, so their bytes fall
+// from left to right; the lines must still tile the text in order.
+TEST(LineBoxStateRtl, RightToLeftTextIsNeverCutOutOfTextOrder) {
+  test_fonts::PinnedFonts fonts;
+  auto platform = fonts.make_text_system();
+  auto id = platform->font_id(loom::text::Font {.family = xstd::SharedString(std::string_view("DejaVu Sans"))});
+  ASSERT_TRUE(id) << id.error().display_chain();
+  for (std::string text : {"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05e9\u05dc\u05d5\u05dd def",
+                           "abc \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd def"}) {
+    LineLayoutRun r {text.size(), *id, 16, 20};
+    for (auto mode : {OverflowWrap::WrapNormal, OverflowWrap::WrapBreakWord, OverflowWrap::WrapAnywhere}) {
+      LineBoxState state = loom::text::build_line_box_state(*platform, text, {&r, 1}, nullptr, 40.0f, std::nullopt, mode);
+      std::size_t at = 0;
+      for (const auto& segment : state.segments) {
+        EXPECT_EQ(segment.utf8_ix, at) << text;
+        EXPECT_GT(segment.len, 0u) << text;
+        at += segment.len;
+      }
+      EXPECT_EQ(at, text.size()) << text;
+    }
+  }
+}
+
+// IBM Plex Sans JP: ideographs and Japanese punctuation are one em wide.
+TEST(LineBoxStateCjk, IdeographsBreakAnywhereButNotBeforeClosingPunctuation) {
+  test_fonts::PinnedFonts fonts;
+  std::filesystem::copy_file(
+      test_fonts::plex_folder("IBM-Plex-Sans-JP") / "hinted/IBMPlexSansJP-Regular.woff",
+      fonts.install_folder() / "IBMPlexSansJP-Regular.woff");
+  auto platform = fonts.make_text_system();
+  auto id = platform->font_id(loom::text::Font {.family = xstd::SharedString(std::string_view("IBM Plex Sans JP"))});
+  ASSERT_TRUE(id) << id.error().display_chain();
+  auto state_for = [&](std::string_view text, float width_in_em) {
+    LineLayoutRun r {text.size(), *id, 16, 20};
+    return loom::text::build_line_box_state(*platform, text, {&r, 1}, nullptr, width_in_em * 16 + 0.5f,
+                                            std::nullopt, std::nullopt);
+  };
+  struct Case {
+    const char* name;
+    std::string_view text;
+    float width_in_em;
+    std::vector<std::size_t> starts;  // three bytes a character
+  };
+  std::vector<Case> cases {
+      {"between ideographs", "日本語文章", 2, {0, 6, 12}},
+      // 日本語。 at three em: 。 cannot start a line, so 語 goes down with it.
+      {"a full stop stays with the ideograph before it", "日本語。", 3, {0, 6}},
+      // 「引用」: 「 cannot end a line, 」 cannot start one.
+      {"brackets stay with their contents", "あ「引用」", 2, {0, 3, 9}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(segment_starts(state_for(c.text, c.width_in_em)), c.starts) << c.name;
+}
+
 class LineCacheTest : public LineBoxStateTest {
  protected:
   std::shared_ptr<const LineBoxState> get(std::string_view text) {
@@ -211,3 +306,4 @@ TEST_F(LineCacheTest, AReuseRangeBeyondThePreviousFrameStops) {
 
 }  // namespace
 }  // namespace loom_windows::text
+

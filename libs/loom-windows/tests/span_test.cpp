@@ -115,6 +115,49 @@ TEST_F(SpanTest, MinContentWidthWithWrappingIsOneEmptyLine) {
   EXPECT_TRUE(layout->measured);
 }
 
+TEST_F(SpanTest, ASpansOwnNowrapHoldsInAWrappingColumnAndAtMinContent) {
+  constexpr std::string_view text = "the quick brown fox jumps over the lazy dog";
+  SpanLayout layout = loom::text::new_span_layout();
+  loom::geometry::Size<Pixels> narrowest;
+  window.draw([&](Window& w, App& a) {
+    using loom::xtaffy::AvailableSpace;
+    auto probe = Span(xstd::SharedString(text)).white_space(loom::style::WhiteSpace::Nowrap).into_element();
+    narrowest = probe.layout_as_root({AvailableSpace::min_content(), AvailableSpace::min_content()}, w, a);
+    return column(80, Span(xstd::SharedString(text)).layout(layout).white_space(loom::style::WhiteSpace::Nowrap)
+                          .into_element());
+  });
+  EXPECT_EQ(layout->line_boxes.at(0).state->segments.size(), 1u);
+  EXPECT_GT(layout->measured_size.width.value, 80.0f);
+  EXPECT_EQ(narrowest.width, layout->measured_size.width);
+}
+
+TEST_F(SpanTest, InlineChildrenThatResizeMoveTheTextInAReusedCell) {
+  SpanLayout layout = loom::text::new_span_layout();
+  auto measure = [&](float child_width) {
+    float width = 0;
+    window.draw([&](Window& w, App& a) {
+      std::vector<loom::text::SpanChild> children;
+      children.push_back({loom::components::div()
+                              .style([=](loom::style::StyleRefinement& s) {
+                                s.size.width = loom::geometry::Length(Pixels(child_width));
+                                s.size.height = loom::geometry::Length(Pixels(10));
+                              })
+                              .into_element(),
+                          2});
+      using loom::xtaffy::AvailableSpace;
+      auto element = Span(xstd::SharedString(std::string_view("ab cd"))).layout(layout).children(std::move(children))
+                         .into_element();
+      (void)element.layout_as_root({AvailableSpace::definite(Pixels(300)), AvailableSpace::definite(Pixels(100))}, w,
+                                   a);
+      width = layout->line_boxes.at(0).state->size.width.value;
+      return loom::components::empty();
+    });
+    return width;
+  };
+  const float narrow = measure(10);
+  EXPECT_EQ(measure(30), narrow + 20);
+}
+
 TEST_F(SpanTest, AnUnchangedMeasurementIsReused) {
   SpanLayout layout = draw_text("reused text", 300);
   auto first_state = layout->line_boxes.at(0).state;

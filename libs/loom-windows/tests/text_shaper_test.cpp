@@ -104,6 +104,23 @@ TEST_F(TextShaperTest, AnEmptyTextPlacesItsInlineElementsInARow) {
   EXPECT_EQ(boxes[0].state->segments[0].height, 30);
 }
 
+TEST_F(TextShaperTest, EachParagraphPlacesOnlyItsOwnInlineElements) {
+  // At the first line feed (the end of "ab"), and between "c" and "d".
+  loom::text::SpanElementLayouts elements {{2, {{}, {Pixels(10), Pixels(12)}}}, {4, {{}, {Pixels(7), Pixels(12)}}}};
+  auto plain = shape("ab\ncd\nef", {run(8)}, {.wrap_width = 500.0f});
+  auto boxes = shape("ab\ncd\nef", {run(8)}, {.wrap_width = 500.0f, .inline_elements = &elements});
+  ASSERT_EQ(boxes.size(), 3u);
+  std::vector<std::size_t> counts;
+  for (const auto& box : boxes)
+    counts.push_back(box.state->span_element_layouts ? box.state->span_element_layouts->size() : 0);
+  EXPECT_EQ(counts, (std::vector<std::size_t> {1, 1, 0}));
+  EXPECT_EQ((*boxes[0].state->span_element_layouts)[0].bounds.origin.x, plain[0].state->size.width);
+  EXPECT_EQ(boxes[0].state->size.width, plain[0].state->size.width + Pixels(10));
+  EXPECT_EQ(boxes[1].state->size.width, plain[1].state->size.width + Pixels(7));
+  // The paragraph without elements is the one laid out without any.
+  EXPECT_EQ(boxes[2].state, plain[2].state);
+}
+
 TEST_F(TextShaperTest, AnUnchangedTextIsLaidOutOnceAcrossFrames) {
   auto first = shape("one\ntwo", {run(7)});
   window_text.line_cache().finish_frame();

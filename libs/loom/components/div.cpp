@@ -21,19 +21,29 @@ float scroll_into_view(float offset, float child_start, float child_extent, floa
 }
 }  // namespace
 
+std::optional<image::ImageCacheHandle> Div::provided_image_cache(Window& window, app::App& app) const {
+  if (!image_cache_provider) return std::nullopt;
+  return image_cache_provider(window, app);
+}
+
 std::pair<element::LayoutId, Div::RequestLayoutState> Div::request_layout(const std::optional<GlobalElementId>& id,
                                                                           Window& window, app::App& app) {
   RequestLayoutState state;
   state.child_layout_ids.reserve(children.size());
-  auto layout_id = interactivity.request_layout(id, window, app, [&](const style::Style& style, Window& w, app::App& a) {
-    for (auto& child : children) state.child_layout_ids.push_back(child.request_layout(w, a));
-    return w.request_layout(style, state.child_layout_ids, a);
+  element::LayoutId layout_id;
+  auto image_cache = provided_image_cache(window, app);
+  window.with_image_cache(image_cache ? &*image_cache : nullptr, [&] {
+    layout_id = interactivity.request_layout(id, window, app, [&](const style::Style& style, Window& w, app::App& a) {
+      for (auto& child : children) state.child_layout_ids.push_back(child.request_layout(w, a));
+      return w.request_layout(style, state.child_layout_ids, a);
+    });
   });
   return {layout_id, std::move(state)};
 }
 
 Div::PrepaintState Div::prepaint(const std::optional<GlobalElementId>& id, Bounds<Pixels> bounds,
                                  RequestLayoutState& state, Window& window, app::App& app) {
+  auto image_cache = provided_image_cache(window, app);
   std::vector<Bounds<Pixels>> child_bounds;
   geometry::Size<Pixels> content = bounds.size;
   if (!state.child_layout_ids.empty()) {
@@ -78,11 +88,13 @@ Div::PrepaintState Div::prepaint(const std::optional<GlobalElementId>& id, Bound
         auto prepaint_children = [&] {
           for (auto& child : children) (void)child.prepaint(w, a);
         };
-        if (scroll == Point<Pixels> {}) {
-          prepaint_children();
-        } else {
-          w.with_element_offset(scroll, prepaint_children);
-        }
+        w.with_image_cache(image_cache ? &*image_cache : nullptr, [&] {
+          if (scroll == Point<Pixels> {}) {
+            prepaint_children();
+          } else {
+            w.with_element_offset(scroll, prepaint_children);
+          }
+        });
         if (children_prepainted) children_prepainted(interactivity.tracked_scroll_handle ? std::vector<Bounds<Pixels>> {} : child_bounds, w, a);
       });
   return out;
@@ -90,8 +102,11 @@ Div::PrepaintState Div::prepaint(const std::optional<GlobalElementId>& id, Bound
 
 void Div::paint(const std::optional<GlobalElementId>& id, Bounds<Pixels> bounds, RequestLayoutState&,
                 PrepaintState& prepaint, Window& window, app::App& app) {
-  interactivity.paint(id, bounds, prepaint.hitbox, window, app, [&](const style::Style&, Window& w, app::App& a) {
-    for (auto& child : children) child.paint(w, a);
+  auto image_cache = provided_image_cache(window, app);
+  window.with_image_cache(image_cache ? &*image_cache : nullptr, [&] {
+    interactivity.paint(id, bounds, prepaint.hitbox, window, app, [&](const style::Style&, Window& w, app::App& a) {
+      for (auto& child : children) child.paint(w, a);
+    });
   });
 }
 

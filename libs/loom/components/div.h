@@ -19,6 +19,7 @@
 #include "loom/components/interactivity.h"
 #include "loom/components/stateful_element.h"
 #include "loom/element/drawable.h"
+#include "loom/image/image_cache.h"
 
 namespace loom::components {
 
@@ -36,6 +37,9 @@ class Div {
   Interactivity interactivity;
   std::vector<element::AnyElement> children;
   std::function<void(const std::vector<Bounds<Pixels>>&, Window&, app::App&)> children_prepainted;
+  // A cache the img elements below take while the children are laid out,
+  // prepainted and painted, unless they carry their own.
+  std::function<std::optional<image::ImageCacheHandle>(Window&, app::App&)> image_cache_provider;
 
   std::optional<element::ElementId> id() const { return interactivity.element_id; }
   std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<GlobalElementId>& id,
@@ -52,6 +56,10 @@ class Div {
   }
   Div&& child(element::AnyElement element) && {
     children.push_back(std::move(element));
+    return std::move(*this);
+  }
+  Div&& with_image_cache_provider(std::function<std::optional<image::ImageCacheHandle>(Window&, app::App&)> f) && {
+    image_cache_provider = std::move(f);
     return std::move(*this);
   }
   Div&& children_from(std::vector<element::AnyElement> elements) && {
@@ -210,6 +218,7 @@ class Div {
   element::AnyElement into_element() && { return element::make_element(std::move(*this)); }
 
  private:
+  std::optional<image::ImageCacheHandle> provided_image_cache(Window& window, app::App& app) const;
   template <class A, class F>
   void add_action_listener(DispatchPhase wanted, F&& f) {
     interactivity.action_listeners.push_back(

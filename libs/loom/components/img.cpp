@@ -80,7 +80,7 @@ std::pair<element::LayoutId, Img::RequestLayoutState> Img::request_layout(const 
       std::optional<ImgElementState> state;
       if (slot) state = slot->has_value() ? std::move(**slot) : ImgElementState {};
       out.frame_index = state ? state->frame_index : 0;
-      auto resolved = source.resolve(win, a);
+      auto resolved = source.resolve(image::image_cache_for_element(image_cache, win), win, a);
       if (resolved && resolved->ok()) {
         const image::RenderImage& image = *resolved->image;
         if (state && image.frame_count() > 1) {
@@ -155,7 +155,7 @@ Img::PrepaintState Img::prepaint(const std::optional<GlobalElementId>& id, Bound
 void Img::paint(const std::optional<GlobalElementId>& id, Bounds<Pixels> bounds, RequestLayoutState& state,
                 PrepaintState& prepaint, Window& window, app::App& app) {
   interactivity.paint(id, bounds, prepaint.hitbox, window, app, [&](const style::Style& style, Window& w, app::App& a) {
-    auto resolved = source.resolve(w, a);
+    auto resolved = source.resolve(image::image_cache_for_element(image_cache, w), w, a);
     if (resolved && resolved->ok()) {
       paint_image(*resolved->image, state.frame_index, bounds, style, w);
     } else if (state.replacement) {

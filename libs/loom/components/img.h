@@ -23,6 +23,7 @@
 #include "loom/components/interactivity.h"
 #include "loom/element/drawable.h"
 #include "loom/executor/executor.h"
+#include "loom/image/image_cache.h"
 #include "loom/image/image_source.h"
 #include "loom/platform/dispatcher.h"
 
@@ -62,6 +63,9 @@ class Img {
   bool grayscale { false };
   std::shared_ptr<const Builder> loading;
   std::shared_ptr<const Builder> fallback;
+  // Resources load through this cache, else through the one a div above
+  // offers, else through the app's asset tasks.
+  std::optional<image::ImageCacheHandle> image_cache;
 
   std::optional<element::ElementId> id() const { return interactivity.element_id; }
   std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<GlobalElementId>& id,
@@ -90,6 +94,10 @@ class Img {
   }
   Img&& with_fallback(Builder builder) && {
     fallback = std::make_shared<const Builder>(std::move(builder));
+    return std::move(*this);
+  }
+  Img&& with_image_cache(image::ImageCacheHandle cache) && {
+    image_cache = std::move(cache);
     return std::move(*this);
   }
   template <class F>

@@ -27,6 +27,8 @@ class Window;
 
 namespace loom::image {
 
+class ImageCacheHandle;
+
 // An encoded image held in memory, with the id of its bytes (computed by
 // whoever builds it) and its declared format, which the decoder trusts.
 struct EncodedImage {
@@ -65,8 +67,11 @@ class ImageSource {
   const Value& value() const { return m_value; }
 
   // Nothing yet (the view that asked first is redrawn on arrival), or the
-  // decoded image or why it failed. Resources and bytes go through the
-  // app's asset tasks: each loads once per app.
+  // decoded image or why it failed. Resources go through `cache` when one
+  // is given, else, like bytes, through the app's asset tasks: each loads
+  // once per app. The cache handle is released either way.
+  std::optional<ImageLoadResult> resolve(std::optional<ImageCacheHandle> cache, window::Window& window,
+                                         app::App& app) const;
   std::optional<ImageLoadResult> resolve(window::Window& window, app::App& app) const;
 
  private:

@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
+#include "loom/text/line_breaks.h"
 #include "loom/text/platform_text_system.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
 #include "xstd/string_utf.h"
-#include "xstd/text.h"
 
 namespace loom::text {
 
@@ -26,7 +26,6 @@ struct GlyphRecord {
   float advance;
   float x;
   char32_t ch;
-  bool element_follows;
 };
 
 struct Flattened {
@@ -50,14 +49,13 @@ Flattened flatten(const Line& line, std::string_view text) {
     if (!run) {
       const auto& element = std::get<InlineElement>(line.items[item_ix]);
       flat.elements.push_back({element.utf8_ix, element.bounds});
-      if (!records.empty()) records.back().element_follows = true;
       continue;
     }
     for (std::size_t g = 0; g < run->glyphs.size(); ++g) {
       const Glyph& glyph = run->glyphs[g];
       float next_x = g + 1 < run->glyphs.size() ? run->glyphs[g + 1].position.x.value : (run->x + run->width).value;
       records.push_back({item_ix, g, glyph.utf8_ix, run->line_height.value, next_x - glyph.position.x.value,
-                         glyph.position.x.value, char_at(text, glyph.utf8_ix), false});
+                         glyph.position.x.value, char_at(text, glyph.utf8_ix)});
     }
   }
   return flat;
@@ -150,48 +148,86 @@ void insert_inline_elements(Line& line, const SpanElementLayouts& elements) {
 }
 
 static std::vector<Segment> wrap_line(const Line& line, std::string_view text, float wrap_width,
-                               std::optional<std::size_t> line_clamp,
-                               std::optional<style::OverflowWrap> overflow_wrap, SpanElementLayouts& elements) {
+                                      std::optional<std::size_t> line_clamp,
+                                      std::optional<style::OverflowWrap> overflow_wrap, SpanElementLayouts& elements) {
   XLOG_DEBUG(kTarget, "wrap_width={}, line_clamp={}, overflow_wrap={}", wrap_width, debug_option(line_clamp),
              overflow_wrap_name(overflow_wrap));
   using style::OverflowWrap;
   Flattened flat = flatten(line, text);
-  std::vector<GlyphRecord>& records = flat.glyphs;
+  const std::vector<GlyphRecord>& records = flat.glyphs;
   elements = std::move(flat.elements);
-  std::vector<Segment> segments;
-  std::optional<char32_t> previous;
-  std::optional<std::size_t> candidate;
-  float start_x = 0;
+  LineBreaks breaks(text);
   bool anywhere = overflow_wrap == OverflowWrap::WrapAnywhere;
   bool breaks_inside_words = anywhere || overflow_wrap == OverflowWrap::WrapBreakWord;
+
+  std::vector<Segment> segments;
+  std::size_t line_first = 0;            // record that starts the current visual line
+  std::optional<std::size_t> candidate;  // latest record the line may break before
+  float start_x = 0;
+  // Only a glyph's first record of its cluster can start a line; marks and
+  // the parts of a decomposed character stay with it. NOTE: a line also
+  // starts only after the current one in the text: right-to-left runs come
+  // in visual order, and cutting them would give lines out of text order
+  // (and negative lengths); they stay whole until lines are reordered.
+  auto starts_cluster = [&](std::size_t i) {
+    return (i == 0 || records[i - 1].utf8_ix != records[i].utf8_ix) &&
+           (segments.empty() || records[i].utf8_ix > segments.back().utf8_ix);
+  };
+  auto at_grapheme = [&](std::size_t i) { return starts_cluster(i) && breaks.starts_grapheme(records[i].utf8_ix); };
+  auto skipped = [&](std::size_t i) { return is_mandatory_break_char(records[i].ch); };
+  // R ends a piece the line cannot break inside: the next kept glyph may or
+  // must start a line, or there is none.
+  auto ends_unbreakable = [&](std::size_t i) {
+    std::size_t next = i + 1;
+    while (next < records.size() && (skipped(next) || records[next].utf8_ix == records[i].utf8_ix)) {
+      if (!skipped(next)) return false;  // a later glyph of R's own cluster
+      ++next;
+    }
+    if (next == records.size()) return true;
+    std::size_t ix = records[next].utf8_ix;
+    return breaks.may_break_before(ix) || breaks.must_break_before(ix);
+  };
+  // Where a word that does not fit is cut: R's grapheme, unless that starts
+  // the line.
+  auto cut_at = [&](std::size_t i) -> std::optional<std::size_t> {
+    for (std::size_t j = i; j > line_first; --j)
+      if (at_grapheme(j)) return j;
+    return std::nullopt;
+  };
+  auto open = [&](std::size_t at) {
+    const GlyphRecord& r = records[at];
+    segments.push_back({{r.item_ix, r.glyph_ix}, r.utf8_ix, r.x, 0, 0, 0});
+    start_x = r.x;
+    line_first = at;
+    candidate.reset();
+  };
+  auto clamped = [&] { return line_clamp && segments.size() >= *line_clamp; };
+
   for (std::size_t i = 0; i < records.size(); ++i) {
     const GlyphRecord& r = records[i];
     if (segments.empty()) segments.push_back({});
-    if (r.ch == U'\n') continue;
-    bool word = xstd::is_word_char(r.ch);
-    bool after_space = previous && *previous == U' ';
-    if ((!word && r.ch != U' ') || (word && after_space) || (anywhere && word)) candidate = i;
+    // Mandatory break characters take no room at the line's end; the break
+    // they ask for comes at the next glyph.
+    if (skipped(i)) continue;
+    bool may_start = i > line_first && starts_cluster(i);
+    if (may_start && breaks.must_break_before(r.utf8_ix)) {
+      if (clamped()) break;
+      open(i);
+      may_start = false;
+    }
+    // NOTE: in WrapAnywhere a space is no place to start a line; the
+    // preceding character goes down with it instead.
+    if (may_start && (breaks.may_break_before(r.utf8_ix) || (anywhere && r.ch != U' ' && at_grapheme(i)))) candidate = i;
     float w = r.x + r.advance - start_x;
-    bool due = false;
-    if (w > wrap_width) {
-      if (breaks_inside_words) {
-        due = true;
-      } else {
-        bool last = i + 1 == records.size();
-        bool next_overflows = i + 1 < records.size() && !r.element_follows && !xstd::is_word_char(records[i + 1].ch) &&
-                              w + records[i + 1].advance > wrap_width;
-        due = !word || last || next_overflows;
-      }
-    }
-    if (due) {
-      XLOG_DEBUG(kTarget, "width={}, segment_glyph.utf8_ix={}", w, r.utf8_ix);
-      if (line_clamp && segments.size() >= *line_clamp) break;
-      const GlyphRecord& at = records[candidate.value_or(i)];
-      segments.push_back({{at.item_ix, at.glyph_ix}, at.utf8_ix, at.x, 0, 0, 0});
-      start_x = at.x;
-      candidate.reset();
-    }
-    previous = r.ch;
+    if (w <= wrap_width) continue;
+    // Without a mode that cuts words, a break waits for the end of the
+    // unbreakable piece that overflows.
+    if (!breaks_inside_words && !ends_unbreakable(i)) continue;
+    std::optional<std::size_t> at = candidate ? candidate : cut_at(i);
+    if (!at) continue;  // the line holds one grapheme: it cannot be cut
+    XLOG_DEBUG(kTarget, "width={}, segment_glyph.utf8_ix={}", w, r.utf8_ix);
+    if (clamped()) break;
+    open(*at);
   }
   if (segments.empty()) segments.push_back({});
   for (std::size_t s = 0; s < segments.size(); ++s) {

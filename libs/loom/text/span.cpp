@@ -73,8 +73,10 @@ struct Measure {
       state.prepainted = false;
       return state.measured_size;
     }
+    // NOTE: inline children that changed size move the text around them.
     if (state.measured && !state.min_content && state.wrapped == wrap_width.has_value() &&
-        state.wrap_width == wrap_width && state.ellipsis == ellipsis && state.overflow == overflow) {
+        state.wrap_width == wrap_width && state.ellipsis == ellipsis && state.overflow == overflow &&
+        state.measured_children == children) {
       return state.measured_size;
     }
     if (state.measured && state.min_content && state.displaced) {
@@ -118,6 +120,7 @@ struct Measure {
       height += box.state->size.height.value;
     }
     state.element_layouts = std::move(element_layouts);
+    state.measured_children = children;
     state.ellipsis = std::move(ellipsis);
     state.wrapped = wrap_width.has_value();
     state.wrap_width = wrap_width;
@@ -168,7 +171,7 @@ std::pair<element::LayoutId, Span::RequestLayoutState> Span::request_layout(
   }
   XLOG_DEBUG(kTarget, "text_style=.., span_style_runs={} runs, line_runs={} runs", runs.size(), line_runs.size());
   Measure measure {text_style.line_clamp,  m_text,          text_style.text_overflow, std::move(line_runs),
-                   std::move(child_layouts), m_layout,      line_height,              text_style.white_space,
+                   std::move(child_layouts), m_layout,      line_height,              m_white_space.value_or(text_style.white_space),
                    text_style.text_align,  text_style.overflow_wrap};
   return {window.request_measured_layout(style::Style {}, std::move(measure)), {}};
 }

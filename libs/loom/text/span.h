@@ -53,6 +53,13 @@ class Span {
     return std::move(*this);
   }
 
+  // Wraps (or not) whatever the text style in effect says; a text that
+  // stands inline in another keeps to one line this way.
+  Span&& white_space(style::WhiteSpace mode) && {
+    m_white_space = mode;
+    return std::move(*this);
+  }
+
   const xstd::SharedString& text() const { return m_text; }
   const SpanLayout& layout() const { return m_layout; }
 
@@ -72,6 +79,7 @@ class Span {
   std::shared_ptr<const std::vector<SpanStyleRun>> m_shared_style_runs;
   std::optional<std::vector<SpanChild>> m_children;
   SpanLayout m_layout;
+  std::optional<style::WhiteSpace> m_white_space;
 };
 
 // A text as an element in the window's current text style. Literals are not

@@ -23,6 +23,8 @@ namespace loom::text {
 struct SpanLayoutState {
   // The inline children's places, each relative to its own line box.
   std::optional<SpanElementLayouts> element_layouts {};
+  // The children's indices and sizes as they were measured.
+  std::optional<SpanElementLayouts> measured_children {};
   std::optional<xstd::SharedString> ellipsis {};
   bool wrapped { false };
   std::optional<float> wrap_width {};

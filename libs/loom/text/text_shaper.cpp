@@ -48,16 +48,27 @@ class Shaper {
       consume(take);
       start += take;
     }
+    // This paragraph's own elements, at its own indices; one at the line
+    // feed's index ends the paragraph before it.
+    SpanElementLayouts own;
+    if (m_options.inline_elements) {
+      for (SpanElementLayout element : *m_options.inline_elements) {
+        if (element.utf8_ix < offset || element.utf8_ix > offset + text.view().size()) continue;
+        element.utf8_ix -= offset;
+        own.push_back(element);
+      }
+    }
     std::shared_ptr<const LineBoxState> state;
     if (!text.view().empty()) {
-      state = m_window_text.line_cache().line_box_state(text, font_runs, m_options.inline_elements, m_options.wrap_width,
-                                                        m_max_lines - m_lines_so_far, m_options.overflow_wrap);
+      state = m_window_text.line_cache().line_box_state(text, font_runs, own.empty() ? nullptr : &own,
+                                                        m_options.wrap_width, m_max_lines - m_lines_so_far,
+                                                        m_options.overflow_wrap);
     } else {
       auto empty = std::make_shared<LineBoxState>();
       float height = m_options.line_height.value;
-      if (m_options.inline_elements && !m_options.inline_elements->empty()) {
+      if (!own.empty()) {
         // In a row from x 0.
-        SpanElementLayouts placed = *m_options.inline_elements;
+        SpanElementLayouts placed = std::move(own);
         float x = 0;
         for (auto& element : placed) {
           element.bounds.origin.x = geometry::Pixels(x);

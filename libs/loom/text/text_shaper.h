@@ -41,8 +41,8 @@ struct ShapeOptions {
   std::optional<float> wrap_width {};
   std::optional<std::size_t> line_clamp {};  // visual lines across all paragraphs
   std::optional<style::OverflowWrap> overflow_wrap {};
-  // Inline child elements with their measured sizes, indices in the whole
-  // text; every paragraph is handed the whole list.
+  // Inline child elements with their measured sizes, in increasing order
+  // of their indices in the whole text; each paragraph is handed its own.
   const SpanElementLayouts* inline_elements { nullptr };
 };
 

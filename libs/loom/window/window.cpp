@@ -4,6 +4,7 @@
 
 #include "loom/app/app.h"
 #include "loom/components/empty.h"
+#include "loom/image/image_cache.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
 

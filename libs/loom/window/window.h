@@ -48,6 +48,10 @@ namespace loom::text {
 class WindowTextSystem;
 }
 
+namespace loom::image {
+class ImageCacheHandle;
+}
+
 namespace loom::window {
 
 // The focus paths (root first) before and after a draw; empty for an
@@ -248,6 +252,17 @@ class Window {
     m_rendered_entity_stack.pop_back();
   }
 
+  // ---- Image caches offered to the img elements below a div
+  // The innermost one, or none.
+  const image::ImageCacheHandle* image_cache() const;
+  // Runs `f` with `cache`, when there is one, on top of the stack.
+  template <class F>
+  void with_image_cache(const image::ImageCacheHandle* cache, F&& f) {
+    if (cache) push_image_cache(*cache);
+    f();
+    if (cache) pop_image_cache();
+  }
+
   // ---- Painting state (logical pixels)
   // The top of the content-mask stack, or the whole viewport.
   scene::ContentMask content_mask() const;
@@ -431,6 +446,8 @@ class Window {
   void set_hovered(bool hovered) { m_hovered = hovered; }
 
  private:
+  void push_image_cache(const image::ImageCacheHandle& cache);
+  void pop_image_cache();
   struct PendingInput {
     executor::Task<void> timer;
     std::vector<keyboard::Keystroke> keystrokes;
@@ -510,6 +527,7 @@ class Window {
   std::vector<scene::ContentMask> m_content_mask_stack;
   std::vector<scene::Transformation> m_transform_stack;
   std::vector<style::TextStyleRefinement> m_text_style_stack;
+  std::vector<image::ImageCacheHandle> m_image_cache_stack;
   float m_element_opacity { 1.0f };
   RootBuilder m_root;
   std::optional<entity::AnyEntity> m_root_view;

@@ -31,6 +31,9 @@ const Case kCases[] = {
       "<blockquote>\n<p>a\nb</p>\n</blockquote>\n" },
     { "IndentedLineAfterParagraphInQuoteStaysLazy", Options::commonmark(), "> a\n>     b\n",
       "<blockquote>\n<p>a\nb</p>\n</blockquote>\n" },
+    // Reference definitions that end partway through a paragraph's lines.
+    { "ParagraphLinesAfterReferenceDefinitions", Options::commonmark(), "[r]: /u\n[s]: /v\nb\nc\n\n[r] [s]\n",
+      "<p>b\nc</p>\n<p><a href=\"/u\">r</a> <a href=\"/v\">s</a></p>\n" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Blocks, testing::ValuesIn(kCases),

@@ -38,6 +38,8 @@ const Case kCases[] = {
     { "TableAfterParagraphLine", only(&Options::tables), "intro\n| a |\n| - |\n| b |\n> q\n",
       "<p>intro</p>\n<table><thead><tr><th>a</th></tr></thead><tbody><tr><td>b</td></tr></tbody></table>\n"
       "<blockquote>\n<p>q</p>\n</blockquote>\n" },
+    { "TableAfterParagraphLines", only(&Options::tables), "x\ny\n| a |\n| - |\n",
+      "<p>x\ny</p>\n<table><thead><tr><th>a</th></tr></thead></table>\n" },
     { "TablesOffByDefault", Options::commonmark(), "| a |\n| - |\n", "<p>| a |\n| - |</p>\n" },
     // Strikethrough.
     { "Strikethrough", only(&Options::strikethrough), "~~a~~ ~b~ ~~~c~~~ ~~d~",
@@ -86,6 +88,8 @@ const Case kCases[] = {
     // Heading attributes.
     { "HeadingAttributes", only(&Options::heading_attributes), "# Title {#top .a .b k=v}\nSub {#s}\n===\n# Plain {not closed\n",
       "<h1 id=\"top\" class=\"a b\">Title</h1>\n<h1 id=\"s\">Sub</h1>\n<h1>Plain {not closed</h1>\n" },
+    { "SetextHeadingAttributesOnItsLastLine", only(&Options::heading_attributes), "a {\nb {#s}\n===\nc\n{#t}\n---\n",
+      "<h1 id=\"s\">a {\nb</h1>\n<h2 id=\"t\">c</h2>\n" },
     // Metadata blocks.
     { "YamlMetadata", only(&Options::metadata_blocks), "---\ntitle: a\n---\nbody\n", "<p>body</p>\n" },
     { "PlusMetadata", only(&Options::metadata_blocks), "+++\na = 1\n+++\n", "" },

@@ -1,7 +1,12 @@
 #include "markdown/xblock/block_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "markdown/xhelper/entities.h"
 #include "markdown/xhelper/scan.h"
@@ -74,21 +79,13 @@ class BlockParser {
     m_tree.blocks[0].kind = BlockKind::Document;
     m_tip = 0;
     std::size_t pos = 0;
-    // Most texts have no carriage return: then no line needs looking for one.
-    bool has_cr = !m_src.empty() && std::memchr(m_src.data(), '\r', m_src.size()) != nullptr;
     while (pos < m_src.size()) {
       m_line_start = pos;
-      const char* base = m_src.data();
-      const void* lf = std::memchr(base + pos, '\n', m_src.size() - pos);
-      std::size_t lf_pos = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : m_src.size();
-      const void* cr = has_cr ? std::memchr(base + pos, '\r', lf_pos - pos) : nullptr;
-      if (cr) {
-        m_line_end = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
-        m_line_next = (m_line_end + 1 < m_src.size() && m_src[m_line_end + 1] == '\n') ? m_line_end + 2 : m_line_end + 1;
-      } else {
-        m_line_end = lf_pos;
-        m_line_next = lf ? lf_pos + 1 : lf_pos;
-      }
+      std::size_t at = find_line_break(pos);
+      m_line_end = at;
+      if (at == m_src.size()) m_line_next = at;
+      else if (m_src[at] == '\r' && at + 1 < m_src.size() && m_src[at + 1] == '\n') m_line_next = at + 2;
+      else m_line_next = at + 1;
       process_line();
       pos = m_line_next;
     }
@@ -98,7 +95,40 @@ class BlockParser {
   }
 
  private:
+  // The first line feed or carriage return at or after `pos`, or the end.
+  // The same pass notes a U+0000, which tells the builder that its texts
+  // need the replacement (texts always lie in lines read already).
+  std::size_t find_line_break(std::size_t pos) {
+    const char* data = m_src.data();
+    std::size_t n = m_src.size();
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
+    while (pos + 16 <= n) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+      __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+      auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)));
+      if (nuls != 0 && (mask == 0 || std::countr_zero(nuls) < std::countr_zero(mask))) m_builder.source_has_nul = true;
+      if (mask != 0) return pos + static_cast<std::size_t>(std::countr_zero(mask));
+      pos += 16;
+    }
+#endif
+    for (; pos < n; ++pos) {
+      char c = data[pos];
+      if (c == '\n' || c == '\r') return pos;
+      if (c == '\0') m_builder.source_has_nul = true;
+    }
+    return n;
+  }
+
   Block& blk(std::uint32_t i) { return m_tree.blocks[i]; }
+
+  std::uint32_t add_text(std::string_view text) {
+    m_tree.texts.push_back(text);
+    return static_cast<std::uint32_t>(m_tree.texts.size() - 1);
+  }
   char ch(std::size_t i) const { return i < m_line_end ? m_src[i] : '\n'; }
 
   // ---- line cursor -------------------------------------------------------
@@ -184,9 +214,9 @@ class BlockParser {
     b.end = m_line_next;
     b.first_line = static_cast<std::uint32_t>(m_tree.lines.size());
     b.last_line_no = m_line_no;
-    b.start_line = m_line_no;
+    if (kind == BlockKind::Item) b.aux = m_line_no;
     Block& p = blk(parent);
-    b.prev = p.last_child;
+    if (kind == BlockKind::Paragraph) b.aux = p.last_child;
     if (p.last_child != kNone) blk(p.last_child).next = index;
     else p.first_child = index;
     p.last_child = index;
@@ -199,8 +229,22 @@ class BlockParser {
     if (b.line_count == 0) {
       b.first_line = static_cast<std::uint32_t>(m_tree.lines.size());
       if (b.kind == BlockKind::Paragraph) b.start = start;
+    } else if (b.kind == BlockKind::Paragraph) {
+      // A paragraph line that follows the last one with a lone line feed
+      // between them extends its record: a paragraph of many short lines
+      // costs one record, not one per line.
+      Line& last = m_tree.lines.back();
+      if (last.end + 1 == start && m_src[last.end] == '\n') {
+        last.end = end;
+        b.end = m_line_next;
+        b.last_line_no = m_line_no;
+        return;
+      }
     }
-    m_tree.lines.push_back(Line { start, end, m_line_next, extra });
+    Line& line = m_tree.lines.emplace_back();
+    line.start = start;
+    line.extra_spaces = extra & 7u;
+    line.end = end;
     ++b.line_count;
     b.end = m_line_next;
     b.last_line_no = m_line_no;
@@ -213,6 +257,31 @@ class BlockParser {
     } else {
       add_line(leaf, m_offset, m_line_end);
     }
+  }
+
+  // The paragraph `para` (the open tip, so its lines are the last ones
+  // stored) with one record per line again, as its lines become titles.
+  void split_merged_lines(std::uint32_t para) {
+    Block& b = blk(para);
+    m_split.clear();
+    for (std::uint32_t i = 0; i < b.line_count; ++i) m_split.push_back(m_tree.lines[b.first_line + i]);
+    m_tree.lines.truncate(b.first_line);
+    for (const Line& merged : m_split) {
+      std::size_t start = merged.start;
+      for (;;) {
+        const void* lf = std::memchr(m_src.data() + start, '\n', merged.end - start);
+        Line& line = m_tree.lines.emplace_back();
+        line.start = start;
+        line.extra_spaces = merged.extra_spaces;
+        if (lf == nullptr) {
+          line.end = merged.end;
+          break;
+        }
+        line.end = static_cast<std::size_t>(static_cast<const char*>(lf) - m_src.data());
+        start = line.end + 1;
+      }
+    }
+    b.line_count = static_cast<std::uint32_t>(m_tree.lines.size() - b.first_line);
   }
 
   void strip_last_line_trailing_space(Block& b) {
@@ -228,6 +297,12 @@ class BlockParser {
     b.refs_resolved = true;
     strip_last_line_trailing_space(b);
     if (b.line_count == 0 || m_src[m_tree.lines[b.first_line].start] != '[') return;
+    // Most such paragraphs start with a link, not a definition: when the
+    // label closes in the first record and no colon follows, stop there.
+    const Line& first = m_tree.lines[b.first_line];
+    std::string_view head = m_src.substr(first.start, first.end - first.start);
+    std::size_t label_end = scan_link_label(head, 0);
+    if (label_end != npos && (label_end >= head.size() || head[label_end] != ':')) return;
     std::string& text = m_join;
     text.clear();
     for (std::uint32_t i = 0; i < b.line_count; ++i) {
@@ -240,8 +315,14 @@ class BlockParser {
     Block& p = blk(para);  // parse_reference_definitions does not add blocks, but stay safe
     std::size_t consumed = 0;
     while (p.line_count > 0 && consumed < used) {
-      const Line& line = m_tree.lines[p.first_line];
-      consumed += line.end - line.start + 1;
+      Line& line = m_tree.lines[p.first_line];
+      std::size_t size = line.end - line.start;
+      if (consumed + size > used) {
+        // The definitions end inside a record of several lines.
+        line.start = line.start + (used - consumed);
+        break;
+      }
+      consumed += size + 1;
       ++p.first_line;
       --p.line_count;
     }
@@ -319,7 +400,7 @@ class BlockParser {
             if (!is_blank(m_src.substr(last.start, last.end - last.start))) break;
             --code.line_count;
           }
-          if (code.line_count > 0) code.end = m_tree.lines[code.first_line + code.line_count - 1].next;
+          if (code.line_count > 0) code.end = line_next(m_src, m_tree.lines[code.first_line + code.line_count - 1]);
         }
         break;
       case BlockKind::List:
@@ -343,7 +424,39 @@ class BlockParser {
 
   // ---- one line ----------------------------------------------------------
 
+  // A line in the document itself whose first byte is a letter starts no
+  // block: it adds to the open paragraph or starts one. Most lines of prose
+  // are such, and skip the general matching.
+  bool plain_text_line() {
+    if (m_line_start == m_line_end || !is_ascii_alpha(m_src[m_line_start])) return false;
+    std::uint32_t tip = m_tip;
+    if (tip != 0 && !(blk(tip).kind == BlockKind::Paragraph && blk(tip).parent == 0)) return false;
+    ++m_line_no;
+    m_prev_line_blank = false;
+    m_unmatched_closed = false;
+    m_last_matched = tip;
+    blk(tip).last_line_no = m_line_no;
+    if (tip == 0) tip = add_block(BlockKind::Paragraph, 0, m_line_start);
+    add_line(tip, m_line_start, m_line_end);
+    return true;
+  }
+
+  // A line inside a fenced code block of the document, fenced at the left
+  // margin, that cannot close it: taken whole, as it is.
+  bool plain_code_line() {
+    const Block& tip = blk(m_tip);
+    if (tip.kind != BlockKind::CodeBlock || !tip.fenced || tip.parent != 0 || tip.level != 0) return false;
+    std::size_t i = m_line_start;
+    while (i < m_line_end && i - m_line_start < 4 && m_src[i] == ' ') ++i;
+    if (i < m_line_end && (m_src[i] == '\t' || (i - m_line_start < 4 && m_src[i] == tip.marker))) return false;
+    ++m_line_no;
+    blk(m_tip).last_line_no = m_line_no;
+    add_line(m_tip, m_line_start, m_line_end);
+    return true;
+  }
+
   void process_line() {
+    if (plain_text_line() || plain_code_line()) return;
     ++m_line_no;
     m_offset = m_line_start;
     m_column = 0;
@@ -385,8 +498,8 @@ class BlockParser {
           break;
         case BlockKind::Item:
         case BlockKind::Definition:
-          if (m_indent >= b.content_indent) {
-            advance(static_cast<std::size_t>(b.content_indent), true);
+          if (m_indent >= b.level) {
+            advance(b.level, true);
             matched = true;
           } else if (m_blank && b.first_child != kNone) {
             advance(m_fns - m_offset, false);
@@ -411,7 +524,7 @@ class BlockParser {
             if (m_indent <= 3 && ch(m_fns) == b.marker) {
               std::size_t p = m_fns;
               while (ch(p) == b.marker) ++p;
-              if (p - m_fns >= b.fence_length && is_blank(m_src.substr(p, m_line_end - p))) {
+              if (p - m_fns >= b.aux && is_blank(m_src.substr(p, m_line_end - p))) {
                 b.end = m_line_next;
                 b.last_line_no = m_line_no;
                 m_last_matched = child;
@@ -421,7 +534,7 @@ class BlockParser {
                 break;
               }
             }
-            for (std::uint32_t i = b.fence_indent; i > 0 && is_space_or_tab(ch(m_offset)); --i) advance(1, true);
+            for (std::uint32_t i = b.level; i > 0 && is_space_or_tab(ch(m_offset)); --i) advance(1, true);
             matched = true;
           } else if (m_indent >= 4) {
             advance(4, true);
@@ -437,7 +550,7 @@ class BlockParser {
         case BlockKind::MetadataBlock: {
           std::string_view line = m_src.substr(m_line_start, m_line_end - m_line_start);
           while (!line.empty() && is_space_or_tab(line.back())) line.remove_suffix(1);
-          bool closes = b.metadata_kind == MetadataBlockKind::Yaml ? (line == "---" || line == "...") : line == "+++";
+          bool closes = static_cast<MetadataBlockKind>(b.level) == MetadataBlockKind::Yaml ? (line == "---" || line == "...") : line == "+++";
           if (closes) {
             b.end = m_line_next;
             b.last_line_no = m_line_no;
@@ -483,7 +596,7 @@ class BlockParser {
     cb.last_line_no = m_line_no;
     if (m_blank && cb.kind != BlockKind::BlockQuote && cb.kind != BlockKind::Heading &&
         cb.kind != BlockKind::ThematicBreak && !(cb.kind == BlockKind::CodeBlock && cb.fenced) &&
-        !(cb.kind == BlockKind::Item && cb.first_child == kNone && cb.start_line == m_line_no)) {
+        !(cb.kind == BlockKind::Item && cb.first_child == kNone && cb.aux == m_line_no)) {
       cb.blank_line_no = m_line_no;
     }
     if (m_blank) mark_last_child_blank(container);
@@ -592,7 +705,7 @@ class BlockParser {
     else if (kind == "warning") alert = AlertKind::Warning;
     else if (kind == "caution") alert = AlertKind::Caution;
     if (!alert) return;
-    blk(quote).alert = alert;
+    blk(quote).level = static_cast<std::uint8_t>(static_cast<int>(*alert) + 1);
     advance_to_end();
   }
 
@@ -644,9 +757,9 @@ class BlockParser {
     Block& b = blk(container);
     b.fenced = true;
     b.marker = f;
-    b.fence_length = static_cast<std::uint32_t>(n);
-    b.fence_indent = static_cast<std::uint32_t>(fence_indent);
-    b.text = m_builder.replace_nul(needs_unescape(info) ? m_builder.store(unescape(info)) : info);
+    b.aux = static_cast<std::uint32_t>(std::min<std::size_t>(n, UINT32_MAX));
+    b.level = static_cast<std::uint8_t>(fence_indent);
+    b.text = add_text(m_builder.replace_nul(needs_unescape(info) ? m_builder.store(unescape(info)) : info));
     advance_to_end();
     m_line_consumed = true;
     return true;
@@ -725,12 +838,25 @@ class BlockParser {
     resolve_references(container);
     Block& para = blk(container);
     if (para.line_count == 0) return false;
+    Line& last = m_tree.lines[para.first_line + para.line_count - 1];
+    std::string_view last_text = m_src.substr(last.start, last.end - last.start);
+    std::size_t lf = last_text.rfind('\n');
+    std::size_t header_start = lf == std::string_view::npos ? last.start : last.start + lf + 1;
+    std::string_view header_text = m_src.substr(header_start, last.end - header_start);
+    if (count_row_cells(header_text) != alignments.size()) return false;
+    if (lf != std::string_view::npos) {
+      // The header is the last line of a merged record: give it its own.
+      std::size_t end = last.end;
+      last.end = header_start - 1;
+      Line& own = m_tree.lines.emplace_back();
+      own.start = header_start;
+      own.end = end;
+      ++para.line_count;
+    }
     std::uint32_t header = para.first_line + para.line_count - 1;
     const Line& header_line = m_tree.lines[header];
-    std::string_view header_text = m_src.substr(header_line.start, header_line.end - header_line.start);
-    if (count_row_cells(header_text) != alignments.size()) return false;
     --para.line_count;
-    if (para.line_count > 0) para.end = m_tree.lines[header - 1].next;
+    if (para.line_count > 0) para.end = line_next(m_src, m_tree.lines[header - 1]);
     std::uint32_t table = add_block(BlockKind::Table, container, header_line.start);
     Block& t = blk(table);
     t.first_line = header;
@@ -777,7 +903,7 @@ class BlockParser {
     advance(p + 2 - m_offset, false);
     while (is_space_or_tab(ch(m_offset))) advance(1, false);
     container = add_block(BlockKind::FootnoteDefinition, container, at);
-    blk(container).text = m_builder.replace_nul(label);
+    blk(container).text = add_text(m_builder.replace_nul(label));
     return true;
   }
 
@@ -809,7 +935,8 @@ class BlockParser {
       if (blk(container).line_count == 0) return false;
       close_unmatched();
       std::uint32_t para = container;
-      std::uint32_t prev = blk(para).prev;
+      split_merged_lines(para);
+      std::uint32_t prev = blk(para).aux;
       std::uint32_t parent = blk(para).parent;
       if (prev != kNone && blk(prev).kind == BlockKind::DefinitionList) {
         list = prev;
@@ -834,12 +961,11 @@ class BlockParser {
         t.open = false;
         t.parent = list;
         t.start = line.start;
-        t.end = line.next;
+        t.end = line_next(m_src, line);
         t.first_line = first + i;
         t.line_count = 1;
         t.last_line_no = t.subtree_last = m_line_no - 1;
         Block& l = blk(list);
-        t.prev = l.last_child;
         if (l.last_child != kNone) blk(l.last_child).next = title;
         else l.first_child = title;
         l.last_child = title;
@@ -857,7 +983,7 @@ class BlockParser {
     advance(m_fns + 1 - m_offset, false);
     int padding = read_marker_padding(1);
     container = add_block(BlockKind::Definition, list, at);
-    blk(container).content_indent = marker_offset + padding;
+    blk(container).level = static_cast<std::uint8_t>(marker_offset + padding);
     return true;
   }
 
@@ -903,10 +1029,10 @@ class BlockParser {
       Block& list = blk(container);
       list.ordered = ordered;
       list.marker = marker;
-      list.list_start = number;
+      list.aux = static_cast<std::uint32_t>(number);  // at most nine digits
     }
     container = add_block(BlockKind::Item, container, at);
-    blk(container).content_indent = marker_offset + padding;
+    blk(container).level = static_cast<std::uint8_t>(marker_offset + padding);
     return true;
   }
 
@@ -936,7 +1062,7 @@ class BlockParser {
     }
     if (!closed || first_content) return false;
     container = add_block(BlockKind::MetadataBlock, container, m_line_start);
-    blk(container).metadata_kind = kind;
+    blk(container).level = static_cast<std::uint8_t>(kind);
     advance_to_end();
     m_line_consumed = true;
     return true;
@@ -964,6 +1090,7 @@ class BlockParser {
   std::uint32_t m_tip { 0 };
   std::uint32_t m_last_matched { 0 };
   std::vector<std::uint32_t> m_path;
+  std::vector<Line> m_split;
   std::string m_join;
   std::uint32_t m_hr_fail_line { 0 };
   char m_hr_fail_char { 0 };

@@ -37,49 +37,66 @@ enum class BlockKind : std::uint8_t {
   MetadataBlock,
 };
 
-// One line (or the part of it a leaf block owns).
+// One line (or the part of it a leaf block owns). Kept to 16 bytes: a
+// document of short lines holds one per line.
 struct Line {
-  std::size_t start { 0 };  // first content byte
-  std::size_t end { 0 };    // end of the content, before the line ending
-  std::size_t next { 0 };   // start of the following line
-  std::uint8_t extra_spaces { 0 };  // columns of a partly consumed tab before `start`
+  std::uint64_t start : 61 { 0 };        // first content byte
+  std::uint64_t extra_spaces : 3 { 0 };  // columns of a partly consumed tab before `start`
+  std::uint64_t end { 0 };               // end of the content, before trailing blanks and the line ending
 };
+static_assert(sizeof(Line) == 16);
 
+// The start of the line after `line`: past its trailing blanks and its line
+// ending (the end of the source for the last line).
+inline std::size_t line_next(std::string_view source, const Line& line) {
+  std::size_t i = line.end;
+  while (i < source.size() && (source[i] == ' ' || source[i] == '\t')) ++i;
+  if (i < source.size() && source[i] == '\r') ++i;
+  if (i < source.size() && source[i] == '\n') ++i;
+  return i;
+}
+
+// One block: 64 bytes, since a document of tiny or deeply nested blocks
+// holds one per few input bytes. Fields that only some kinds use share
+// storage (see `level`, `aux` and `text`).
 struct Block {
   BlockKind kind { BlockKind::Document };
-  bool open { true };
-  bool removed { false };    // a paragraph that held only reference definitions
-  bool refs_resolved { false };
-  bool tight { true };       // lists and definition lists
-  bool fenced { false };     // code blocks
-  bool ordered { false };    // lists
-  bool blank_memo_set { false };
-  bool blank_memo { false };
-  char marker { 0 };         // list bullet or delimiter; fence character
-  std::uint8_t level { 0 };  // heading level; HTML block condition
-  std::uint32_t fence_length { 0 };
-  std::uint32_t fence_indent { 0 };
-  int content_indent { 0 };  // items, definitions: columns their content starts at
-  std::uint64_t list_start { 0 };
+  bool open : 1 { true };
+  bool refs_resolved : 1 { false };
+  bool tight : 1 { true };    // lists and definition lists
+  bool fenced : 1 { false };  // code blocks
+  bool ordered : 1 { false }; // lists
+  bool blank_memo_set : 1 { false };
+  bool blank_memo : 1 { false };
+  char marker { 0 };          // list bullet or delimiter; fence character
+  // Heading: its level. HTML block: its condition. Fenced code: the fence's
+  // indent. Item, definition: the column their content starts at. Metadata:
+  // its MetadataBlockKind. Block quote: its AlertKind + 1, or 0.
+  std::uint8_t level { 0 };
   std::uint32_t parent { kNone };
   std::uint32_t first_child { kNone };
   std::uint32_t last_child { kNone };
   std::uint32_t next { kNone };
-  std::uint32_t prev { kNone };
-  std::size_t start { 0 };
-  std::size_t end { 0 };
   std::uint32_t first_line { 0 };
   std::uint32_t line_count { 0 };
   // Line numbers for telling loose lists from tight ones.
-  std::uint32_t start_line { 0 };
   std::uint32_t last_line_no { 0 };
   std::uint32_t blank_line_no { 0 };
   std::uint32_t subtree_last { 0 };
-  std::optional<AlertKind> alert;
-  MetadataBlockKind metadata_kind { MetadataBlockKind::Yaml };
-  std::string_view text;  // code info string, footnote label (decoded, stable)
-  std::uint32_t aux { kNone };  // tables: index of their alignments
+  // Paragraph: its previous sibling. Item: the line it started on. Ordered
+  // list: its first number. Table: index of its alignments. Fenced code: the
+  // fence's length (saturated).
+  std::uint32_t aux { kNone };
+  std::uint32_t text { kNone };  // code info string, footnote label: index into Tree::texts
+  std::size_t start { 0 };
+  std::size_t end { 0 };
 };
+static_assert(sizeof(Block) <= 64);
+
+inline std::optional<AlertKind> alert_of(const Block& b) {
+  if (b.kind != BlockKind::BlockQuote || b.level == 0) return std::nullopt;
+  return static_cast<AlertKind>(b.level - 1);
+}
 
 struct LinkReference {
   std::string_view dest;
@@ -89,6 +106,7 @@ struct LinkReference {
 struct Tree {
   xhelper::Chunked<Block, 10> blocks;
   xhelper::Chunked<Line> lines;
+  std::vector<std::string_view> texts;  // decoded and stable
   std::vector<std::vector<Alignment>> alignments;
   std::unordered_map<std::string, LinkReference> references;
 };

@@ -2,6 +2,7 @@
 // Splitting pipe-table rows into cells.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -10,10 +11,11 @@
 
 namespace markdown::xblock {
 
-// The cells of a row, as [start, end) offsets into `row` with the
-// surrounding whitespace trimmed. A leading and a trailing pipe are optional;
-// an escaped pipe does not split.
-void split_row(std::string_view row, std::vector<std::pair<std::size_t, std::size_t>>& cells);
+// The first `limit` cells of a row, as [start, end) offsets into `row` with
+// the surrounding whitespace trimmed. A leading and a trailing pipe are
+// optional; an escaped pipe does not split.
+void split_row(std::string_view row, std::vector<std::pair<std::size_t, std::size_t>>& cells,
+               std::size_t limit = SIZE_MAX);
 std::size_t count_row_cells(std::string_view row);
 
 // A delimiter row such as "| :-- | :-: | --: |"; fills one alignment per cell.

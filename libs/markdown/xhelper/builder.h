@@ -80,7 +80,8 @@ struct EventsBuilder {
 
   Events& events;
   Events::Storage& storage;
-  // False when the source holds no U+0000, which spares replace_nul its scan.
+  // False while the lines read so far hold no U+0000, which spares
+  // replace_nul its scan.
   bool source_has_nul { true };
 };
 

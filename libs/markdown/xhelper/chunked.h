@@ -72,26 +72,54 @@ class Chunked {
   const T& back() const { return (*this)[m_size - 1]; }
 
   T& emplace_back() {
-    if ((m_size >> kChunkBits) == m_chunks.size()) {
-      m_chunks.emplace_back(static_cast<T*>(::operator new(kChunk * sizeof(T), std::align_val_t { alignof(T) })));
-      m_first = m_chunks[0].get();
-    }
-    T* slot = &(*this)[m_size++];
-    return *::new (static_cast<void*>(slot)) T {};
+    if (m_next == m_next_end) [[unlikely]] next_chunk();
+    ++m_size;
+    return *::new (static_cast<void*>(m_next++)) T {};
   }
   void push_back(const T& value) { emplace_back() = value; }
-  void pop_back() { --m_size; }
+  void pop_back() {
+    if (m_next != nullptr && m_next != m_next_end - kChunk) {
+      --m_size;
+      --m_next;
+    } else {
+      truncate(m_size - 1);  // the last element is in the chunk before
+    }
+  }
   // Drops the elements from `n` on (n <= size()); the chunks stay for reuse.
-  void truncate(std::size_t n) { m_size = n; }
-  void clear() { m_size = 0; }
+  void truncate(std::size_t n) {
+    m_size = n;
+    m_next = m_next_end = nullptr;
+    if (n & (kChunk - 1)) {
+      // Inside a chunk: appending goes on there.
+      T* chunk = m_chunks[n >> kChunkBits].get();
+      m_next = chunk + (n & (kChunk - 1));
+      m_next_end = chunk + kChunk;
+    }
+  }
+  void clear() { truncate(0); }
 
  private:
   struct Release {
     void operator()(T* chunk) const { ::operator delete(chunk, std::align_val_t { alignof(T) }); }
   };
+  // Makes room for the element at m_size: the chunk it starts, new or kept.
+  [[gnu::noinline]] void next_chunk() {
+    std::size_t index = m_size >> kChunkBits;
+    if (index == m_chunks.size()) {
+      m_chunks.emplace_back(static_cast<T*>(::operator new(kChunk * sizeof(T), std::align_val_t { alignof(T) })));
+      m_first = m_chunks[0].get();
+    }
+    m_next = m_chunks[index].get();
+    m_next_end = m_next + kChunk;
+  }
+
   std::vector<std::unique_ptr<T, Release>> m_chunks;
   T* m_first { nullptr };
   std::size_t m_size { 0 };
+  // Where the next element goes, and the end of its chunk; both null when
+  // the next element starts a chunk.
+  T* m_next { nullptr };
+  T* m_next_end { nullptr };
 };
 
 }  // namespace markdown::xhelper

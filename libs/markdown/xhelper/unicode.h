@@ -23,7 +23,7 @@ inline bool is_unicode_whitespace(char32_t cp) {
 }
 bool is_unicode_punctuation_slow(char32_t cp);
 
-inline bool is_ascii_punctuation(unsigned char c) {
+constexpr bool is_ascii_punctuation(unsigned char c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
 }
 // Unicode general categories P and S.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ using namespace markdown::xhelper;
 constexpr std::uint32_t kNil = UINT32_MAX;
 
 // The content is kept as a few compact, position-ordered records and no text
-// nodes: the text is whatever no record covers. That keeps the working
+// nodes: the text is whatever no record covers, and a line feed in it is a
+// soft break (found again while emitting, so a line costs no record). That keeps the working
 // memory a small multiple of the input whatever its shape, since nesting and
 // long delimiter runs are exactly the untrusted inputs that would grow it.
 
@@ -38,7 +40,6 @@ enum class MarkKind : std::uint8_t {
   DisplayMath,
   Html,
   FootnoteRef,
-  SoftBreak,    // aux: the line feed's position
   HardBreak,    // aux: the line feed's position
   Autolink,     // aux: the link; small: 1 for a bare link (its text is all of it)
   LinkClose,    // aux: the link; covers "](dest)" or the reference part
@@ -59,11 +60,12 @@ constexpr std::array<std::string_view, 8> kReplacements = {
     detail::EventsBuilder::kReplacementCharacter,
 };
 
-// An element start (emphasis or link) or an emphasis end; these are found
-// out of order, so they are kept apart and sorted before emitting.
+// An element start (emphasis or link); these are found out of order, so
+// they are kept apart and sorted before emitting. Elements nest, so their
+// ends need no records: the innermost open one always ends first.
 struct Edge {
   std::uint32_t pos { 0 };  // the first byte it covers; it covers `use` bytes
-  std::uint32_t aux { 0 };  // emphasis start: element end; emphasis end: element start; link: the link
+  std::uint32_t aux { 0 };  // emphasis: the element's end (its closer ends there); link: the link
   TagKind kind { TagKind::Emphasis };
   std::uint8_t use { 0 };
 };
@@ -78,7 +80,7 @@ struct LinkRecord {
 // above a processed bottom are dropped, `prev` skips the removed ones.
 struct Delim {
   std::uint32_t pos { 0 };  // first byte still unmatched
-  std::uint32_t len { 0 };  // bytes still unmatched
+  std::uint32_t len { 0 };  // bytes still unmatched; for a quote (one byte, never split) its mark's index
   std::uint32_t prev { kNil };
   char c { 0 };
   bool can_open { false };
@@ -182,6 +184,8 @@ struct InlineParser::State {
   detail::EventsBuilder& out;
   std::array<bool, 256> special {};
   bool wide_skip { false };
+  // The plain tags, one per kind in kind order, looked up once.
+  const Tag* plain_tags { &Tag::plain(static_cast<TagKind>(0)) };
 
   std::string_view buf;
   std::string storage;
@@ -191,7 +195,6 @@ struct InlineParser::State {
 
   Chunked<Mark> marks;
   Chunked<Edge> opens;
-  Chunked<Edge> closes;
   std::vector<LinkRecord> links;
   Chunked<Delim> delims;
   Chunked<Bracket> brackets;
@@ -213,13 +216,17 @@ struct InlineParser::State {
   bool emitting { false };
   std::size_t mark_at { 0 };
   std::size_t open_at { 0 };
-  std::size_t close_at { 0 };
+  // The emphasis elements open at the emission cursor (indices into opens).
+  Chunked<std::uint32_t> open_elements;
   std::uint32_t text_at { 0 };
+  // The first line feed at or after the text cursor, once looked for.
+  std::uint32_t lf_at { 0 };
+  bool lf_known { false };
 
   void reset() {
     marks.clear();
     opens.clear();
-    closes.clear();
+    open_elements.clear();
     links.clear();
     delims.clear();
     brackets.clear();
@@ -233,8 +240,9 @@ struct InlineParser::State {
     inline_closers.clear();
     display_closers.clear();
     emitting = false;
-    mark_at = open_at = close_at = 0;
+    mark_at = open_at = 0;
     text_at = 0;
+    lf_known = false;
   }
 
   void build_buffer(const Segment* segs, std::size_t count) {
@@ -252,7 +260,13 @@ struct InlineParser::State {
       single_piece = true;
       return;
     }
+    // Sized exactly up front: doubling would hold up to three times the
+    // content while a long leaf of many pieces is copied.
+    std::size_t size = count - 1;
+    for (std::size_t i = 0; i < count; ++i) size += segs[i].end - segs[i].start;
     storage.clear();
+    storage.reserve(size);
+    pieces.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
       pieces.push_back({ static_cast<std::uint32_t>(storage.size()), segs[i].start });
       storage.append(src.substr(segs[i].start, segs[i].end - segs[i].start));
@@ -297,17 +311,6 @@ struct InlineParser::State {
   std::uint32_t add_link(const Tag* tag, std::size_t start, std::size_t end) {
     links.push_back(LinkRecord { tag, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end) });
     return static_cast<std::uint32_t>(links.size() - 1);
-  }
-
-  // The mark covering `pos` (smart quotes find theirs when matched).
-  Mark& mark_at_pos(std::uint32_t pos) {
-    std::size_t lo = 0, hi = marks.size();
-    while (lo < hi) {
-      std::size_t mid = lo + (hi - lo) / 2;
-      if (marks[mid].cs < pos) lo = mid + 1;
-      else hi = mid;
-    }
-    return marks[lo];
   }
 
   // ---- delimiter stack ---------------------------------------------------
@@ -378,8 +381,8 @@ struct InlineParser::State {
       // Delimiters between the two are plain text from now on.
       closer.prev = op;
       if (closer.c == '\'' || closer.c == '"') {
-        mark_at_pos(opener.pos).small = closer.c == '\'' ? LeftSingle : LeftDouble;
-        mark_at_pos(closer.pos).small = closer.c == '\'' ? RightSingle : RightDouble;
+        marks[opener.len].small = closer.c == '\'' ? LeftSingle : LeftDouble;
+        marks[closer.len].small = closer.c == '\'' ? RightSingle : RightDouble;
         closer.prev = opener.prev;
         unlink_delim(cur);
         ++cur;
@@ -391,7 +394,6 @@ struct InlineParser::State {
       std::uint32_t el_start = opener.pos + opener.len;
       std::uint32_t el_end = closer.pos + use;
       opens.push_back(Edge { el_start, el_end, kind, static_cast<std::uint8_t>(use) });
-      closes.push_back(Edge { closer.pos, el_start, kind, static_cast<std::uint8_t>(use) });
       closer.pos += use;
       closer.len -= use;
       if (opener.len == 0) closer.prev = opener.prev;
@@ -418,13 +420,32 @@ struct InlineParser::State {
     return decode_utf8(buf, pos, len);
   }
 
+  // Whitespace and punctuation of the ASCII range, the usual neighbours of
+  // a delimiter run, by table.
+  enum : std::uint8_t { kSpace = 1, kPunct = 2 };
+  static constexpr std::array<std::uint8_t, 128> kAsciiClass = [] {
+    std::array<std::uint8_t, 128> table {};
+    for (unsigned c = 0; c < 128; ++c) {
+      bool space = c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+      table[c] = static_cast<std::uint8_t>((space ? kSpace : 0) |
+                                           (is_ascii_punctuation(static_cast<unsigned char>(c)) ? kPunct : 0));
+    }
+    return table;
+  }();
+  static std::uint8_t char_class(char32_t cp) {
+    if (cp < 0x80) return kAsciiClass[cp];
+    return static_cast<std::uint8_t>((is_unicode_whitespace(cp) ? kSpace : 0) | (is_unicode_punctuation(cp) ? kPunct : 0));
+  }
+
   void scan_delims(std::size_t pos, std::size_t run, bool& can_open, bool& can_close, char c) {
     char32_t before = char_before(pos);
     char32_t after = char_at(pos + run);
-    bool before_ws = is_unicode_whitespace(before);
-    bool after_ws = is_unicode_whitespace(after);
-    bool before_punct = is_unicode_punctuation(before);
-    bool after_punct = is_unicode_punctuation(after);
+    std::uint8_t before_class = char_class(before);
+    std::uint8_t after_class = char_class(after);
+    bool before_ws = before_class & kSpace;
+    bool after_ws = after_class & kSpace;
+    bool before_punct = before_class & kPunct;
+    bool after_punct = after_class & kPunct;
     bool left = !after_ws && (!after_punct || before_ws || before_punct);
     bool right = !before_ws && (!before_punct || after_ws || after_punct);
     if (c == '_') {
@@ -440,6 +461,15 @@ struct InlineParser::State {
   }
 
   std::size_t find_code_closer(std::uint32_t from, std::uint32_t len) {
+    // Most spans close at the next backtick run: try it before building the
+    // index. A miss costs one look ahead per opener, then the index answers.
+    if (!ticks_built) {
+      std::size_t next = buf.find('`', from);
+      if (next == npos) return npos;
+      std::size_t j = next;
+      while (j < buf.size() && buf[j] == '`') ++j;
+      if (j - next == len) return next;
+    }
     if (!ticks_built) {
       ticks_built = true;
       for (std::size_t i = 0; i < buf.size();) {
@@ -456,6 +486,16 @@ struct InlineParser::State {
     auto it = std::lower_bound(ticks.begin(), ticks.end(), Tick { len, from });
     if (it == ticks.end() || it->len != len) return npos;
     return it->pos;
+  }
+
+  // Whether the "$" run starting at `q` closes a span opened by `run` dollars.
+  bool closes_math(std::size_t q, std::size_t run) const {
+    std::size_t j = q;
+    while (j < buf.size() && buf[j] == '$') ++j;
+    bool escaped = q > 0 && buf[q - 1] == '\\';
+    if (escaped || j - q != run) return false;
+    if (run == 2) return true;
+    return q > 0 && !is_unicode_whitespace(char_before(q)) && !(j < buf.size() && is_ascii_digit(buf[j]));
   }
 
   void build_math_closers() {
@@ -478,7 +518,20 @@ struct InlineParser::State {
     std::size_t run = 0;
     while (pos + run < buf.size() && buf[pos + run] == '$') ++run;
     if (run > 2) return pos + run;
-    if (!math_built) build_math_closers();
+    if (!math_built) {
+      // The next "$" run usually closes the span: try it before building the
+      // closer lists for the whole content.
+      std::size_t q = buf.find('$', pos + run + (run == 2 ? 1 : 0));
+      if (q == npos) return pos + (run == 2 ? run : 1);
+      if (run == 1 && is_unicode_whitespace(char_at(pos + 1))) return pos + 1;
+      if (closes_math(q, run)) {
+        std::size_t end = q + run;
+        add_mark(run == 2 ? MarkKind::DisplayMath : MarkKind::InlineMath, pos, end);
+        text_start = end;
+        return end;
+      }
+      build_math_closers();
+    }
     if (run == 2) {
       auto it = std::lower_bound(display_closers.begin(), display_closers.end(), static_cast<std::uint32_t>(pos + 3));
       if (it == display_closers.end()) return pos + run;
@@ -546,7 +599,10 @@ struct InlineParser::State {
     bool can_open = false, can_close = false;
     scan_delims(pos, 1, can_open, can_close, c);
     add_mark(MarkKind::Replacement, pos, pos + 1, 0, c == '\'' ? RightSingle : (can_close ? RightDouble : LeftDouble));
-    if (can_open || can_close) push_delim(pos, c, 1, can_open, can_close);
+    if (can_open || can_close) {
+      push_delim(pos, c, 1, can_open, can_close);
+      delims.back().len = static_cast<std::uint32_t>(marks.size() - 1);
+    }
     text_start = pos + 1;
     return text_start;
   }
@@ -792,8 +848,7 @@ struct InlineParser::State {
           while (pos - spaces > text_start && buf[pos - spaces - 1] == ' ') ++spaces;
           std::size_t next = pos + 1;
           while (next < n && (buf[next] == ' ' || buf[next] == '\t')) ++next;
-          add_mark(spaces >= 2 ? MarkKind::HardBreak : MarkKind::SoftBreak, pos - spaces, next,
-                   static_cast<std::uint32_t>(pos));
+          if (spaces >= 2) add_mark(MarkKind::HardBreak, pos - spaces, next, static_cast<std::uint32_t>(pos));
           text_start = pos = next;
           break;
         }
@@ -879,7 +934,6 @@ struct InlineParser::State {
 
   void start_emitting() {
     sort_edges(opens);
-    sort_edges(closes);
     emitting = true;
   }
 
@@ -933,7 +987,6 @@ struct InlineParser::State {
         push(events, kind, nullptr, to_src_range(m.cs, m.ce), out.replace_nul(mark_text(m)));
         break;
       }
-      case MarkKind::SoftBreak: push(events, EventKind::SoftBreak, nullptr, to_src_range(m.aux, m.aux + 1)); break;
       case MarkKind::HardBreak: push(events, EventKind::HardBreak, nullptr, to_src_range(m.cs, m.aux + 1)); break;
       case MarkKind::Autolink: {
         const LinkRecord& link = links[m.aux];
@@ -957,22 +1010,53 @@ struct InlineParser::State {
       const LinkRecord& link = links[e.aux];
       push(events, EventKind::Start, link.tag, to_src_range(link.start, link.end));
     } else {
-      push(events, EventKind::Start, &Tag::plain(e.kind), to_src_range(e.pos, e.aux));
+      push(events, EventKind::Start, &plain_tags[static_cast<std::size_t>(e.kind)], to_src_range(e.pos, e.aux));
     }
+  }
+
+  // The text [a, b) up to its first line feed, if it has one, and the soft
+  // break there: the blanks around it belong to neither line. Moves the text
+  // cursor past them.
+  bool emit_soft_break(std::vector<Event>& events, std::uint32_t a, std::uint32_t b) {
+    // The text cursor only moves on, so each line feed is looked for once.
+    if (!lf_known || lf_at < a) {
+      const void* found = std::memchr(buf.data() + a, '\n', buf.size() - a);
+      lf_at = found ? static_cast<std::uint32_t>(static_cast<const char*>(found) - buf.data())
+                    : static_cast<std::uint32_t>(buf.size());
+      lf_known = true;
+    }
+    if (lf_at >= b) return false;
+    std::uint32_t lf = lf_at;
+    std::uint32_t text_end = lf > a && buf[lf - 1] == ' ' ? lf - 1 : lf;
+    if (a < text_end) emit_text(events, a, text_end);
+    push(events, EventKind::SoftBreak, nullptr, to_src_range(lf, lf + 1));
+    std::uint32_t next = lf + 1;
+    while (next < b && (buf[next] == ' ' || buf[next] == '\t')) ++next;
+    text_at = next;
+    return true;
   }
 
   // Appends the next events, about `budget` of them; false once all are out.
   bool emit(std::size_t budget) {
     std::vector<Event>& events = out.list();
     auto n = static_cast<std::uint32_t>(buf.size());
+    auto open_pos = [&] { return open_at < opens.size() ? opens[open_at].pos : n; };
+    auto close_pos = [&] {
+      if (open_elements.empty()) return n;
+      const Edge& inner = opens[open_elements.back()];
+      return inner.aux - inner.use;
+    };
+    // The positions of the next mark, element start and element end.
     std::uint32_t next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
+    std::uint32_t next_open = open_pos();
+    std::uint32_t next_close = close_pos();
     // Each round writes at most four events.
     for (std::size_t round = 0; round < budget; round += 4) {
-      std::uint32_t next_edge = n;
-      if (open_at < opens.size()) next_edge = opens[open_at].pos;
-      if (close_at < closes.size()) next_edge = std::min(next_edge, closes[close_at].pos);
-      std::uint32_t next = std::min(next_mark, next_edge);
-      if (text_at < next) emit_text(events, text_at, next);
+      std::uint32_t next = std::min({ next_mark, next_open, next_close });
+      if (text_at < next) {
+        if ((!lf_known || lf_at < next) && emit_soft_break(events, text_at, next)) continue;
+        emit_text(events, text_at, next);
+      }
       if (next == n) {
         text_at = n;
         return false;
@@ -982,14 +1066,22 @@ struct InlineParser::State {
         emit_mark(events, m);
         text_at = m.ce;
         next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
-      } else if (open_at < opens.size() && next == opens[open_at].pos) {
-        const Edge& e = opens[open_at++];
+      } else if (next == next_open) {
+        const Edge& e = opens[open_at];
         emit_open(events, e);
+        if (e.kind != TagKind::Link && e.kind != TagKind::Image) {
+          open_elements.push_back(static_cast<std::uint32_t>(open_at));
+          next_close = e.aux - e.use;
+        }
+        ++open_at;
+        next_open = open_pos();
         text_at = e.pos + e.use;
       } else {
-        const Edge& e = closes[close_at++];
-        push(events, EventKind::End, &Tag::plain(e.kind), to_src_range(e.aux, e.pos + e.use));
-        text_at = e.pos + e.use;
+        const Edge& e = opens[open_elements.back()];
+        open_elements.pop_back();
+        push(events, EventKind::End, &plain_tags[static_cast<std::size_t>(e.kind)], to_src_range(e.pos, e.aux));
+        text_at = e.aux;
+        next_close = close_pos();
       }
     }
     return true;

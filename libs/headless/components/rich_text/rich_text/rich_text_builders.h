@@ -3,7 +3,8 @@
 // a rich text. Each slot gets what the markup gives for its element and
 // returns the element, or the box the walk puts the element's children in.
 // Empty slots fall back to the headless defaults (columns of plain boxes,
-// flex rows for tables, the typography list for lists).
+// flex rows for tables, the typography list for lists, the headless video
+// player, rich_text_defaults.h for the rest).
 
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,15 @@ struct RichTextBuilders {
   std::function<Div(const RichTextCellInfo&)> table_cell;
   std::function<AnyElement(const RichTextListInfo&, std::vector<AnyElement> items)> list;
   std::function<Div()> plain_div;
+  // Placed inline, where the formula stands in its text.
   std::function<AnyElement(std::string_view source)> inline_math;
   std::function<AnyElement(std::string_view source)> display_math;
+  // Videos and embedded files of a reply's HTML. Audio elements show
+  // nothing: their tracks are never read.
+  std::function<AnyElement(const VideoTag&)> video;
+  std::function<AnyElement(const EmbedTag&)> embed;
+  // Placed inline at the start of a task's text.
+  std::function<AnyElement(bool checked)> task_list_marker;
 };
 
 }  // namespace headless::components::rich_text::rich_text

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "headless/components/rich_text/rich_text/xelement/rich_text_defaults.h"
 #include "headless/typography/list/list.h"
 #include "loom/text/span.h"
 
@@ -18,7 +19,8 @@ using loom::text::SpanStyleRun;
 // The tag kind (MarkupTag's index) that each MarkupTagEnd index closes.
 constexpr std::array<std::size_t, 20> kEndToTag {0, 1, 2, 3, 4, 5, 6, 17, 18, 19, 7, 8, 9, 10, 11, 12, 13, 15, 14, 16};
 constexpr std::size_t kCodeBlock = 3, kList = 4, kListItem = 5, kTable = 7, kTableHead = 8, kTableRow = 9,
-                      kTableCell = 10, kDiv = 11, kImage = 12, kHeading = 0, kParagraph = 1, kBlockquote = 2;
+                      kTableCell = 10, kDiv = 11, kImage = 12, kVideo = 13, kEmbed = 15, kHeading = 0,
+                      kParagraph = 1, kBlockquote = 2;
 
 Div column() {
   return loom::components::div().style([](StyleRefinement& s) {
@@ -77,6 +79,9 @@ class Walk {
     RichTextIx end;
     std::string text;
     std::vector<SpanStyleRun> runs;
+    // Elements standing in the text (formulas, task markers), at the
+    // pending text's byte where they were met.
+    std::vector<loom::text::SpanChild> children;
     char filler { ' ' };
   };
   enum Inline : std::size_t { kEmphasis, kStrong, kStrikethrough, kCode, kLink, kInlineKinds };
@@ -97,10 +102,11 @@ class Walk {
             append(m_builders.plain_div ? m_builders.plain_div().into_element()
                                         : loom::components::div().into_element());
           } else if constexpr (std::is_same_v<T, InlineMath>) {
-            if (m_builders.inline_math) {
-              flush();
-              append(m_builders.inline_math(v.source));
-            }
+            add_inline(m_builders.inline_math ? unwrapped(m_builders.inline_math(v.source))
+                                              : default_inline_math(v.source));
+          } else if constexpr (std::is_same_v<T, TaskListMarker>) {
+            add_inline(m_builders.task_list_marker ? unwrapped(m_builders.task_list_marker(v.checked))
+                                                   : default_task_list_marker(v.checked));
           } else if constexpr (std::is_same_v<T, DisplayMath>) {
             if (m_builders.display_math) {
               flush();
@@ -168,20 +174,36 @@ class Walk {
     m_pending.end = range.end;
   }
 
+  void add_inline(AnyElement element) {
+    m_pending.children.push_back({std::move(element), m_pending.text.size()});
+  }
+
   // Lays the pending inline content out as one block.
   void flush() {
-    if (!m_pending.open) return;
+    if (!m_pending.open) {
+      // Elements without text around them (a bare formula, an empty task)
+      // stand in the block by themselves.
+      for (auto& child : m_pending.children) append(std::move(child.element));
+      m_pending.children.clear();
+      return;
+    }
     Pending pending = std::exchange(m_pending, Pending {});
     const std::size_t index = m_cache.size();
+    std::vector<std::size_t> positions;
+    positions.reserve(pending.children.size());
+    for (const auto& child : pending.children) positions.push_back(child.utf8_ix);
     CachedBlock block;
     if (index < m_previous.size() && m_previous[index].text.view() == pending.text &&
-        same_runs(m_previous[index].runs, pending.runs)) {
+        m_previous[index].inline_positions == positions && same_runs(m_previous[index].runs, pending.runs)) {
       block = m_previous[index];
     } else {
-      block = {xstd::SharedString(std::move(pending.text)), std::move(pending.runs), loom::text::new_span_layout()};
+      block = {xstd::SharedString(std::move(pending.text)), std::move(pending.runs), loom::text::new_span_layout(),
+               std::move(positions)};
     }
     m_blocks.push_back({block.layout, {pending.start, pending.end}});
-    append(loom::text::Span(block.text, block.runs, std::nullopt, block.layout).into_element());
+    std::optional<std::vector<loom::text::SpanChild>> children;
+    if (!pending.children.empty()) children = std::move(pending.children);
+    append(loom::text::Span(block.text, block.runs, std::move(children), block.layout).into_element());
     m_cache.push_back(std::move(block));
   }
 
@@ -265,7 +287,7 @@ class Walk {
         return std::nullopt;
       case kListItem: return column();
       default:
-        if (tag.index() >= kImage && tag.index() <= 15) return std::nullopt;
+        if (tag.index() >= kImage && tag.index() <= kEmbed) return std::nullopt;
         return plain();
     }
   }
@@ -326,6 +348,23 @@ class Walk {
       case kImage:
         if (b.image) append(b.image(std::get<ImageTag>(*frame.tag)));
         return;
+      case kVideo: {
+        const auto& tag = std::get<VideoTag>(*frame.tag);
+        AnyElement video = b.video ? b.video(tag) : default_video(tag);
+        // Each video's state lives under its place among the videos, so
+        // that two of one URL stay apart.
+        append(loom::components::div()
+                   .with_id(loom::element::ElementId::named_integer(xstd::SharedString(std::string_view("video")),
+                                                                    m_videos++))
+                   .child(std::move(video))
+                   .into_element());
+        return;
+      }
+      case kEmbed: {
+        const auto& tag = std::get<EmbedTag>(*frame.tag);
+        append(b.embed ? b.embed(tag) : default_embed(tag));
+        return;
+      }
       default:
         if (frame.div) append(std::move(*frame.div).into_element());
         return;
@@ -362,6 +401,7 @@ class Walk {
   std::vector<RichTextSpanLayout> m_blocks;
   std::vector<SpanLink> m_links;
   std::vector<CachedBlock> m_cache;
+  std::uint64_t m_videos { 0 };
 };
 
 }  // namespace

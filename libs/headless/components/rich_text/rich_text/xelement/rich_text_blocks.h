@@ -22,6 +22,9 @@ struct CachedBlock {
   xstd::SharedString text;
   std::vector<loom::text::SpanStyleRun> runs;
   loom::text::SpanLayout layout;
+  // Where inline elements stood; the span measures again when their sizes
+  // change.
+  std::vector<std::size_t> inline_positions;
 };
 
 struct BuiltRichText {
