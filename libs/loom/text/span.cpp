@@ -20,6 +20,31 @@ using geometry::Pixels;
 using geometry::Size;
 using xtaffy::AvailableSpace;
 
+// The measurement fields of a span's state, moved from one state to another.
+void move_measurement(SpanLayoutState& from, SpanLayoutState& to) {
+  to.element_layouts = std::move(from.element_layouts);
+  to.measured_children = std::move(from.measured_children);
+  to.ellipsis = std::move(from.ellipsis);
+  to.wrapped = from.wrapped;
+  to.wrap_width = from.wrap_width;
+  to.line_boxes = std::move(from.line_boxes);
+  to.measured_size = from.measured_size;
+  to.line_height = from.line_height;
+  to.text_align = from.text_align;
+  to.overflow = from.overflow;
+}
+
+// The state's shaped measurement kept aside before another replaces it:
+// flex asks for a content size and then the width it settles on every
+// frame, so both come back without shaping again. None when the state
+// holds no shaped lines.
+std::shared_ptr<SpanLayoutState> displace(SpanLayoutState& state) {
+  if (!state.measured || state.min_content) return nullptr;
+  auto kept = std::make_shared<SpanLayoutState>();
+  move_measurement(state, *kept);
+  return kept;
+}
+
 struct Measure {
   std::optional<std::size_t> line_clamp;
   xstd::SharedString text;
@@ -49,19 +74,7 @@ struct Measure {
       overflow = text_overflow->kind;
     }
     if ((wrap_width || ellipsis) && available.width.kind == AvailableSpace::Kind::MinContent) {
-      if (state.measured && !state.min_content) {
-        auto displaced = std::make_shared<SpanLayoutState>();
-        displaced->element_layouts = std::move(state.element_layouts);
-        displaced->ellipsis = std::move(state.ellipsis);
-        displaced->wrapped = state.wrapped;
-        displaced->wrap_width = state.wrap_width;
-        displaced->line_boxes = std::move(state.line_boxes);
-        displaced->measured_size = state.measured_size;
-        displaced->line_height = state.line_height;
-        displaced->text_align = state.text_align;
-        displaced->overflow = state.overflow;
-        state.displaced = std::move(displaced);
-      }
+      if (auto kept = displace(state)) state.displaced = std::move(kept);
       state.element_layouts.reset();
       state.ellipsis.reset();
       state.line_boxes.clear();
@@ -79,26 +92,19 @@ struct Measure {
         state.measured_children == children) {
       return state.measured_size;
     }
-    if (state.measured && state.min_content && state.displaced) {
-      SpanLayoutState& d = *state.displaced;
-      if (d.wrapped == wrap_width.has_value() && d.wrap_width == wrap_width && d.ellipsis == ellipsis &&
-          d.overflow == overflow && d.line_height == line_height && d.text_align == text_align) {
-        state.element_layouts = std::move(d.element_layouts);
-        state.ellipsis = std::move(d.ellipsis);
-        state.wrapped = d.wrapped;
-        state.wrap_width = d.wrap_width;
-        state.line_boxes = std::move(d.line_boxes);
-        state.min_content = false;
-        state.measured_size = d.measured_size;
-        state.line_height = d.line_height;
-        state.text_align = d.text_align;
-        state.overflow = d.overflow;
-        state.prepainted = false;
-        state.displaced.reset();
-        return state.measured_size;
-      }
+    if (state.displaced && state.displaced->wrapped == wrap_width.has_value() &&
+        state.displaced->wrap_width == wrap_width && state.displaced->ellipsis == ellipsis &&
+        state.displaced->overflow == overflow && state.displaced->line_height == line_height &&
+        state.displaced->text_align == text_align && state.displaced->measured_children == children) {
+      std::shared_ptr<SpanLayoutState> kept = std::move(state.displaced);
+      state.displaced = displace(state);
+      move_measurement(*kept, state);
+      state.min_content = false;
+      state.measured = true;
+      state.prepainted = false;
+      return state.measured_size;
     }
-    state.displaced.reset();
+    if (auto kept = displace(state)) state.displaced = std::move(kept);
     std::vector<LineBox> boxes;
     if (WindowTextSystem* window_text = window.text_system()) {
       ShapeOptions options {line_height, wrap_width, line_clamp, overflow_wrap, children ? &*children : nullptr};

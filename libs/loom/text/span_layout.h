@@ -41,9 +41,9 @@ struct SpanLayoutState {
   // What the text's owner derives from the text and keeps beside its
   // layout (a code block's highlighted runs); the span never reads it.
   std::any owner_cache {};
-  // The definite measurement a min-content one displaced: flex asks for
-  // min-content first every frame, and the width that follows is usually
-  // the one measured before, so it comes back without shaping again.
+  // The shaped measurement the last one displaced: flex asks for a content
+  // size before the width it settles on every frame, so both come back
+  // without shaping again.
   std::shared_ptr<SpanLayoutState> displaced {};
   // "SpanLayout { bounds: ..., line_box_count: 0 }"
   std::string debug() const;
