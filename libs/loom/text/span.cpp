@@ -20,6 +20,31 @@ using geometry::Pixels;
 using geometry::Size;
 using xtaffy::AvailableSpace;
 
+// The measurement fields of a span's state, moved from one state to another.
+void move_measurement(SpanLayoutState& from, SpanLayoutState& to) {
+  to.element_layouts = std::move(from.element_layouts);
+  to.measured_children = std::move(from.measured_children);
+  to.ellipsis = std::move(from.ellipsis);
+  to.wrapped = from.wrapped;
+  to.wrap_width = from.wrap_width;
+  to.line_boxes = std::move(from.line_boxes);
+  to.measured_size = from.measured_size;
+  to.line_height = from.line_height;
+  to.text_align = from.text_align;
+  to.overflow = from.overflow;
+}
+
+// The state's shaped measurement kept aside before another replaces it:
+// flex asks for a content size and then the width it settles on every
+// frame, so both come back without shaping again. None when the state
+// holds no shaped lines.
+std::shared_ptr<SpanLayoutState> displace(SpanLayoutState& state) {
+  if (!state.measured || state.min_content) return nullptr;
+  auto kept = std::make_shared<SpanLayoutState>();
+  move_measurement(state, *kept);
+  return kept;
+}
+
 struct Measure {
   std::optional<std::size_t> line_clamp;
   xstd::SharedString text;
@@ -49,6 +74,7 @@ struct Measure {
       overflow = text_overflow->kind;
     }
     if ((wrap_width || ellipsis) && available.width.kind == AvailableSpace::Kind::MinContent) {
+      if (auto kept = displace(state)) state.displaced = std::move(kept);
       state.element_layouts.reset();
       state.ellipsis.reset();
       state.line_boxes.clear();
@@ -66,6 +92,19 @@ struct Measure {
         state.measured_children == children) {
       return state.measured_size;
     }
+    if (state.displaced && state.displaced->wrapped == wrap_width.has_value() &&
+        state.displaced->wrap_width == wrap_width && state.displaced->ellipsis == ellipsis &&
+        state.displaced->overflow == overflow && state.displaced->line_height == line_height &&
+        state.displaced->text_align == text_align && state.displaced->measured_children == children) {
+      std::shared_ptr<SpanLayoutState> kept = std::move(state.displaced);
+      state.displaced = displace(state);
+      move_measurement(*kept, state);
+      state.min_content = false;
+      state.measured = true;
+      state.prepainted = false;
+      return state.measured_size;
+    }
+    if (auto kept = displace(state)) state.displaced = std::move(kept);
     std::vector<LineBox> boxes;
     if (WindowTextSystem* window_text = window.text_system()) {
       ShapeOptions options {line_height, wrap_width, line_clamp, overflow_wrap, children ? &*children : nullptr};
@@ -169,8 +208,21 @@ void Span::paint(const std::optional<element::GlobalElementId>&, element::Bounds
   }
   WindowTextSystem* window_text = window.text_system();
   if (!window_text) return;
+  // Line boxes far outside the clip are skipped: the scene would drop all
+  // they paint, and shaping a long reply's hidden lines into glyph sprites
+  // is most of a frame. A box's own height of margin on either side keeps
+  // glyphs that reach past their box; under a transformation the clip is
+  // not in the span's space, so everything paints.
+  const bool cull = window.transformation().is_identity();
+  const auto& clip = window.content_mask().bounds;
+  const float clip_top = clip.origin.y.value, clip_bottom = clip_top + clip.size.height.value;
   float y = state.bounds.origin.y.value;
   for (const auto& box : state.line_boxes) {
+    const float height = box.state->size.height.value;
+    if (cull && (y + 2 * height < clip_top || y - height > clip_bottom)) {
+      y += height;
+      continue;
+    }
     XLOG_DEBUG(kTarget, "line_box={}", box.debug());
     line_box::PaintOptions options {{state.bounds.origin.x, Pixels(y)}, state.bounds.size.width, state.text_align,
                                     state.ellipsis, std::nullopt};

@@ -41,6 +41,10 @@ struct SpanLayoutState {
   // What the text's owner derives from the text and keeps beside its
   // layout (a code block's highlighted runs); the span never reads it.
   std::any owner_cache {};
+  // The shaped measurement the last one displaced: flex asks for a content
+  // size before the width it settles on every frame, so both come back
+  // without shaping again.
+  std::shared_ptr<SpanLayoutState> displaced {};
   // "SpanLayout { bounds: ..., line_box_count: 0 }"
   std::string debug() const;
 };

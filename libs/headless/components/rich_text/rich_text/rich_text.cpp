@@ -1,6 +1,7 @@
 #include "headless/components/rich_text/rich_text/rich_text.h"
 
 #include "headless/components/element_state_entity.h"
+#include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
 #include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/window/paint_request.h"
@@ -33,7 +34,9 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
   window.with_element_state<RichTextCache>(*gid, [&](std::optional<RichTextCache> kept, loom::window::Window&) {
     RichTextCache cache = kept ? std::move(*kept) : RichTextCache {};
     if (!cache.markups || cache.text.view() != m_text.view()) {
-      cache.markups = std::make_shared<const std::vector<RichTextMarkup>>(markdown::markdown_to_markup(m_text.view()));
+      auto fresh = markdown::markdown_to_markup(m_text.view());
+      if (cache.markups) xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh, m_text.view());
+      cache.markups = std::make_shared<const std::vector<RichTextMarkup>>(std::move(fresh));
       cache.text = m_text;
     }
     if (m_text_selection) cache.selection = m_text_selection;

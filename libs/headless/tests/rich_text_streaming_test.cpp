@@ -1,0 +1,124 @@
+// What keeps a streamed reply's frames cheap without changing what they
+// show: code block cells carried across conversions, and lines far outside
+// the window left unpainted.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "headless/components/rich_text/rich_text/rich_text.h"
+#include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "rich_text_window.h"
+
+namespace headless::tests {
+namespace {
+
+namespace rt = components::rich_text::rich_text;
+
+std::vector<loom::text::SpanLayout> code_cells(const std::vector<rt::RichTextMarkup>& items) {
+  std::vector<loom::text::SpanLayout> out;
+  for (const auto& item : items) {
+    if (const auto* tag = std::get_if<rt::Tag>(&item)) {
+      if (const auto* code = std::get_if<rt::CodeBlockTag>(&tag->tag)) out.push_back(code->span_layout);
+    }
+  }
+  return out;
+}
+
+TEST(RichTextStreamingTest, CodeBlocksKeepTheirCellsOnlyWhileTheirLanguageAndTextStay) {
+  const std::string before = "```rust\nfn a() {}\n```\n\nText\n\n```py\nprint(1)\n```\n\n```\nplain\n```\n\nThe rep";
+  struct Case {
+    std::string next;
+    std::vector<bool> carried;
+  };
+  const std::vector<Case> cases {
+      {before + "ly grows", {true, true, true}},
+      // Positions move when text is added above; the code is the same.
+      {"Intro\n\n" + before, {true, true, true}},
+      {"```rust\nfn b() {}\n```\n\nText\n\n```py\nprint(1)\n```\n\n```\nplain\n```", {false, true, true}},
+      {"```c\nfn a() {}\n```\n\nText\n\n```py\nprint(1)\n```\n\n```\nplain\n```", {false, true, true}},
+      {"```rust\nfn a() {}\n```\n\nText\n\n```py\nprint(1)\n```\n\n```js\nplain\n```", {true, true, false}},
+      // An open fence growing line by line.
+      {"```rust\nfn a() {}\n```\n\nText\n\n```py\nprint(1)\nprint(2)", {true, false}},
+      // A block more than before: the new one has nothing to pair with.
+      {before + "\n\n```\nmore\n```", {true, true, true, false}},
+  };
+  const auto previous = rt::markdown::markdown_to_markup(before);
+  const auto old_cells = code_cells(previous);
+  ASSERT_EQ(old_cells.size(), 3u);
+  for (const Case& c : cases) {
+    auto next = rt::markdown::markdown_to_markup(c.next);
+    const auto fresh = code_cells(next);
+    rt::xelement::carry_code_layouts(previous, before, next, c.next);
+    const auto cells = code_cells(next);
+    ASSERT_EQ(cells.size(), c.carried.size()) << c.next;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const bool carried = i < old_cells.size() && cells[i] == old_cells[i];
+      EXPECT_EQ(carried, c.carried[i]) << c.next << " #" << i;
+      if (!c.carried[i]) {
+        EXPECT_EQ(cells[i], fresh[i]) << c.next << " #" << i;
+      }
+    }
+  }
+}
+
+TEST(RichTextStreamingTest, AStreamedReplyLaysItsUnchangedCodeOutOnce) {
+  RichTextWindow window;
+  auto cells = std::make_shared<std::vector<loom::text::SpanLayout>>();
+  rt::RichTextBuilders builders;
+  builders.code_block = [cells](const rt::CodeBlockTag& tag, std::string_view, rt::AnyElement text) {
+    cells->push_back(tag.span_layout);
+    return text;
+  };
+  auto show = [&](const std::string& text) {
+    cells->clear();
+    window.draw([text = xstd::SharedString(text), builders](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::RichText(loom::element::ElementId::name("reply"), text).builders(builders).into_element());
+    });
+    return cells->at(0);
+  };
+  std::string text = "```py\nprint(1)\nprint(2)\n```\n\nThe reply";
+  const loom::text::SpanLayout cell = show(text);
+  ASSERT_EQ(cell->line_boxes.size(), 2u);
+  const auto line = cell->line_boxes[0].state;
+  for (int token = 0; token < 3; ++token) {
+    text += " grows";
+    EXPECT_EQ(show(text), cell) << token;
+    ASSERT_EQ(cell->line_boxes.size(), 2u);
+    EXPECT_EQ(cell->line_boxes[0].state, line) << token;
+    EXPECT_TRUE(cell->prepainted);
+  }
+  // Once the code itself changes the block gets a fresh cell.
+  text = "```py\nprint(3)\nprint(2)\n```\n\nThe reply";
+  EXPECT_NE(show(text), cell);
+}
+
+// Lines far outside the window are skipped when painting; what the window
+// shows stays: a reply much taller than the window paints the same scene
+// as its first part alone.
+TEST(RichTextStreamingTest, ATallReplyPaintsTheSameSceneAsItsVisiblePart) {
+  RichTextWindow window;
+  auto scene_of = [&](std::size_t paragraphs) {
+    std::string text;
+    for (std::size_t i = 0; i < paragraphs; ++i) text += "Paragraph number " + std::to_string(i) + " of the reply.\n\n";
+    window.draw([text = xstd::SharedString(text)](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::RichText(loom::element::ElementId::name("reply"), text).into_element());
+    });
+    return window.platform_window().last_scene().monochrome_sprites();
+  };
+  const float height = window.platform_window().content_size().height.value;
+  // Each paragraph takes at least one 26 px line.
+  const std::size_t visible = static_cast<std::size_t>(height / 26.0f) + 4;
+  const auto tall = scene_of(visible * 20);
+  const auto part = scene_of(visible);
+  ASSERT_FALSE(part.empty());
+  ASSERT_EQ(tall.size(), part.size());
+  for (std::size_t i = 0; i < tall.size(); ++i) {
+    EXPECT_EQ(tall[i].bounds, part[i].bounds) << i;
+    EXPECT_EQ(tall[i].tile.tile_id, part[i].tile.tile_id) << i;
+  }
+}
+
+}  // namespace
+}  // namespace headless::tests
