@@ -167,6 +167,28 @@ TEST_F(SpanTest, AnUnchangedMeasurementIsReused) {
   EXPECT_EQ(layout->line_boxes.at(0).state, first_state);
 }
 
+// A kept cell whose text is restyled (a mode switch over unchanged code)
+// shows the new colour on the next frame; the same text drawn again in
+// another cell with new text is shaped again too.
+TEST_F(SpanTest, AKeptCellIsShapedAgainWhenItsRunsOrTextChange) {
+  SpanLayout layout = loom::text::new_span_layout();
+  auto draw_in = [&](loom::style::Hsla color, std::string text) {
+    loom::style::TextStyleRefinement style;
+    style.color = color;
+    xstd::SharedString shared {std::move(text)};
+    return window.draw([=](Window&, App&) {
+      return styled_column(300, style, Span(shared).layout(layout).into_element());
+    });
+  };
+  const auto red = loom::style::Hsla {0, 1, 0.5f, 1};
+  const auto blue = loom::style::Hsla {0.66f, 1, 0.5f, 1};
+  ASSERT_EQ(draw_in(red, "abc").monochrome_sprites().size(), 3u);
+  const auto& restyled = draw_in(blue, "abc");
+  ASSERT_EQ(restyled.monochrome_sprites().size(), 3u);
+  for (const auto& sprite : restyled.monochrome_sprites()) EXPECT_EQ(sprite.color, blue);
+  EXPECT_EQ(draw_in(blue, "abcd").monochrome_sprites().size(), 4u);
+}
+
 TEST_F(SpanTest, TheLineCacheCarriesLayoutsAcrossFramesAndDropsUnusedOnes) {
   auto draw = [&](std::string_view text) {
     xstd::SharedString shared {std::string(text)};

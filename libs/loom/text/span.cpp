@@ -28,6 +28,8 @@ void move_measurement(SpanLayoutState& from, SpanLayoutState& to) {
   to.wrapped = from.wrapped;
   to.wrap_width = from.wrap_width;
   to.line_boxes = std::move(from.line_boxes);
+  to.measured_text = std::move(from.measured_text);
+  to.measured_runs = std::move(from.measured_runs);
   to.measured_size = from.measured_size;
   to.line_height = from.line_height;
   to.text_align = from.text_align;
@@ -89,13 +91,14 @@ struct Measure {
     // NOTE: inline children that changed size move the text around them.
     if (state.measured && !state.min_content && state.wrapped == wrap_width.has_value() &&
         state.wrap_width == wrap_width && state.ellipsis == ellipsis && state.overflow == overflow &&
-        state.measured_children == children) {
+        state.measured_children == children && state.measured_text == text && state.measured_runs == runs) {
       return state.measured_size;
     }
     if (state.displaced && state.displaced->wrapped == wrap_width.has_value() &&
         state.displaced->wrap_width == wrap_width && state.displaced->ellipsis == ellipsis &&
         state.displaced->overflow == overflow && state.displaced->line_height == line_height &&
-        state.displaced->text_align == text_align && state.displaced->measured_children == children) {
+        state.displaced->text_align == text_align && state.displaced->measured_children == children &&
+        state.displaced->measured_text == text && state.displaced->measured_runs == runs) {
       std::shared_ptr<SpanLayoutState> kept = std::move(state.displaced);
       state.displaced = displace(state);
       move_measurement(*kept, state);
@@ -131,6 +134,8 @@ struct Measure {
     state.wrapped = wrap_width.has_value();
     state.wrap_width = wrap_width;
     state.line_boxes = std::move(boxes);
+    state.measured_text = text;
+    state.measured_runs = runs;
     state.min_content = false;
     state.measured = true;
     state.measured_size = {Pixels(std::ceil(width)), Pixels(height)};

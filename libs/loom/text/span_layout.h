@@ -29,6 +29,10 @@ struct SpanLayoutState {
   bool wrapped { false };
   std::optional<float> wrap_width {};
   std::vector<LineBox> line_boxes {};
+  // What the lines were shaped from: a cell kept while its text or runs
+  // change (a restyled code block) is shaped again.
+  xstd::SharedString measured_text {};
+  std::vector<LineRun> measured_runs {};
   bool measured { false };
   geometry::Size<geometry::Pixels> measured_size {};
   bool min_content { false };  // the last measurement was at min-content width
