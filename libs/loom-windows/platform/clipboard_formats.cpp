@@ -176,14 +176,15 @@ void offer_image(ClipboardOffer& offer, const loom::platform::ClipboardImage& im
     XLOG_WARN(kLog, "Clipboard unsupported image format: {}, convert to PNG instead.",
               loom::image::image_format_name(image.format));
   }
-  auto frame = loom::image::decode_raster(image.bytes, image.format);
-  if (!frame) {
-    XLOG_DEBUG(kLog, "clipboard image not converted to PNG: {}", frame.error().display_chain());
-    return;
-  }
-  auto png = loom::image::encode_png(*frame);
+  auto as_png = [&]() -> xstd::Result<std::vector<std::uint8_t>> {
+    auto frame = TRY(loom::image::decode_raster(image.bytes, image.format));
+    return loom::image::encode_png(frame);
+  };
+  auto png = as_png();
   if (!png) {
     XLOG_DEBUG(kLog, "clipboard image not converted to PNG: {}", png.error().display_chain());
+    // A bitmap readers could still take as it is is not lost.
+    if (image.format == ImageFormat::Bmp) offer.targets.emplace_back("image/bmp", image.bytes);
     return;
   }
   offer.targets.emplace_back("image/png", std::move(*png));

@@ -178,6 +178,9 @@ TEST(ClipboardFormats, ImagesNoReaderTakesGoAsPngAndTheRestAlsoAsPng) {
   EXPECT_EQ(target_names(broken), std::vector<std::string> {"image/jpeg"});
   const auto broken_tiff = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Tiff, {1, 2, 3}));
   EXPECT_TRUE(broken_tiff.targets.empty());
+  // A bitmap that does not convert still goes as it is.
+  const auto odd_bmp = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Bmp, {'B', 'M', 1}));
+  EXPECT_EQ(target_names(odd_bmp), std::vector<std::string> {"image/bmp"});
 }
 
 TEST(Services, CommandLinesKeepArgumentsWhole) {

@@ -83,6 +83,12 @@ std::pair<element::LayoutId, Img::RequestLayoutState> Img::request_layout(const 
       auto resolved = source.resolve(image::image_cache_for_element(image_cache, win), win, a);
       if (resolved && resolved->ok()) {
         const image::RenderImage& image = *resolved->image;
+        // A source replaced by one with fewer frames starts from the first.
+        if (state && state->frame_index >= image.frame_count()) {
+          state->frame_index = 0;
+          state->last_frame_time.reset();
+        }
+        if (out.frame_index >= image.frame_count()) out.frame_index = 0;
         if (state && image.frame_count() > 1) {
           if (win.is_window_active()) {
             const platform::Instant now = a.background_executor().now();
@@ -157,7 +163,8 @@ void Img::paint(const std::optional<GlobalElementId>& id, Bounds<Pixels> bounds,
   interactivity.paint(id, bounds, prepaint.hitbox, window, app, [&](const style::Style& style, Window& w, app::App& a) {
     auto resolved = source.resolve(image::image_cache_for_element(image_cache, w), w, a);
     if (resolved && resolved->ok()) {
-      paint_image(*resolved->image, state.frame_index, bounds, style, w);
+      const image::RenderImage& image = *resolved->image;
+      paint_image(image, state.frame_index < image.frame_count() ? state.frame_index : 0, bounds, style, w);
     } else if (state.replacement) {
       state.replacement->paint(w, a);
     }

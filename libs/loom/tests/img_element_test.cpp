@@ -175,6 +175,21 @@ TEST_F(ImgTest, AnimationStepsAtTheFramesDelayKeepingTheOvershoot) {
   }
 }
 
+TEST_F(ImgTest, AnAnimationReplacedByAStillImageShowsItsOnlyFrame) {
+  auto animated = solid(4, 4, 1.0f, 3, 10);
+  auto still = solid(4, 4);
+  auto shown = std::make_shared<std::shared_ptr<const image::RenderImage>>(animated);
+  draw([=] { return components::img(ImageSource::decoded(*shown)).with_id(element::ElementId::name("a")).into_element(); });
+  for (int i = 0; i < 3; ++i) {
+    t.cx.advance_clock(std::chrono::milliseconds(16));
+    next_frame();
+  }
+  ASSERT_NE(painted_key(), fmt::format("{}:0", animated->id()));
+  *shown = still;
+  draw([=] { return components::img(ImageSource::decoded(*shown)).with_id(element::ElementId::name("a")).into_element(); });
+  EXPECT_EQ(painted_key(), fmt::format("{}:0", still->id()));
+}
+
 TEST_F(ImgTest, AnInactiveWindowPausesTheAnimation) {
   auto image = solid(4, 4, 1.0f, 2, 100);
   const std::string id0 = fmt::format("{}:0", image->id());

@@ -91,6 +91,7 @@ struct Measure {
     // NOTE: inline children that changed size move the text around them.
     if (state.measured && !state.min_content && state.wrapped == wrap_width.has_value() &&
         state.wrap_width == wrap_width && state.ellipsis == ellipsis && state.overflow == overflow &&
+        state.line_height == line_height && state.text_align == text_align &&
         state.measured_children == children && state.measured_text == text && state.measured_runs == runs) {
       return state.measured_size;
     }

@@ -96,7 +96,9 @@ std::pair<loom::element::LayoutId, Checkbox::RequestLayoutState> Checkbox::reque
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
   const auto& t = app.global<theme::Theme>();
   auto& p = checkbox.props;
-  p.disabled = disabled;
+  // Disabled through either the kit's flag or the headless props.
+  p.disabled = p.disabled || disabled;
+  disabled = p.disabled;
   const float side = radicle_checkbox_side(*this, t);
   StyleRefinement layout;
   layout.size.width = ks::px_length(side);

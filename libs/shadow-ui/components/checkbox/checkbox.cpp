@@ -83,7 +83,9 @@ std::pair<loom::element::LayoutId, Checkbox::RequestLayoutState> Checkbox::reque
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
   const auto& t = app.global<Theme>();
   auto& p = checkbox.props;
-  p.disabled = disabled;
+  // Disabled through either the kit's flag or the headless props.
+  p.disabled = p.disabled || disabled;
+  disabled = p.disabled;
   const StyleRefinement layout = shadow_ui_checkbox_box_layout({}, *this, t);
   StyleRefinement box = shadow_ui_checkbox_box_style(layout, *this, t);
   box.flex_shrink = 0;
