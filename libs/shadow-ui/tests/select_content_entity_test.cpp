@@ -118,3 +118,21 @@ TEST_F(ShadowUISelectContentEntityDeathTest, LeasingOrReadingItWhileItIsUpdatedS
 
 }  // namespace
 }  // namespace shadow_ui::components::select
+
+namespace shadow_ui::components::select {
+namespace {
+
+TEST(ShadowUISelectContentStyles, ARowOfTheListsColourFollowsTheListOnEveryRender) {
+  const theme::Theme t = theme::Theme::create(1, std::nullopt, std::nullopt);
+  headless::components::select::SelectListState list;
+  list.entries.push_back(headless::components::select::SelectEntry::of_item({}));
+  list.color = 3;
+  shadow_ui_select_content_styles(list, t);
+  EXPECT_EQ(list.entries[0].item->color, 26);
+  list.color = 7;
+  shadow_ui_select_content_styles(list, t);
+  EXPECT_EQ(list.entries[0].item->color, 26);
+}
+
+}  // namespace
+}  // namespace shadow_ui::components::select

@@ -66,8 +66,12 @@ void shadow_ui_select_content_styles(SelectListState& list, const theme::Theme& 
     item.appearance[0] = list.appearance[0];
     item.appearance[1] = list.appearance[1];
     item.appearance[3] = list.appearance[2];
+    // The row keeps its own colour byte: "the list's" (26) follows the list
+    // on every render instead of freezing at the first one.
+    const std::uint8_t own_color = item.color;
     if (item.color == 26) item.color = list.color;
     e.item = shadow_ui_select_item_styles(std::move(item), t);
+    e.item->color = own_color;
   }
 }
 
