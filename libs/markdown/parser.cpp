@@ -22,19 +22,22 @@ Events::~Events() = default;
 
 namespace {
 
-using xblock::Block;
 using xblock::BlockKind;
-using xblock::alert_of;
-using xblock::kNone;
 using xblock::Line;
 using xhelper::is_space_or_tab;
 
-// Walks the block tree in document order (without recursion) and writes the
-// events, running the inline parser over each leaf's text.
+// Walks the block records in document order and writes the events, running
+// the inline parser over each leaf's text. The containers open on the way
+// are a stack of record positions, and the innermost one's start: a parent's
+// start is its child's less the child's offset, so deep nesting costs a byte
+// or two a level here too.
 class Emitter {
  public:
   Emitter(std::string_view source, const Options& options, const xblock::Tree& tree, detail::EventsBuilder& builder)
-      : m_src(source), m_options(options), m_tree(tree), m_out(builder), m_inline(source, options, tree, builder) {}
+      : m_src(source), m_options(options), m_tree(tree), m_rec(tree.records), m_w(tree.width), m_out(builder),
+        m_inline(source, options, tree, builder) {
+    m_pos = xblock::read_container(m_rec, 0, m_w).next;  // past the document's record
+  }
 
   // At most about this many events per step while a leaf's inline content
   // comes out, so that pulling never holds a long block's events at once.
@@ -45,69 +48,38 @@ class Emitter {
     if (m_draining) {
       if (m_inline.emit(m_budget)) return true;
       m_draining = false;
-      if (m_tail_tag) end(*m_tail_tag, block(m_tail_block));
-      m_ascend = m_resume_node;
+      if (m_tail_tag) push(EventKind::End, m_tail_tag, m_tail_range);
       return true;
     }
-    if (m_ascend != kNone) {
-      ascend();
+    if (m_closes > 0) {
+      // A deep nest ends with all its End events: a bounded number per step.
+      for (std::size_t i = 0; i < m_budget && m_closes > 0; ++i, --m_closes) leave();
       return true;
     }
-    if (m_node == kNone) return false;
-    std::uint32_t node = m_node;
-    bool container = enter(node);
-    if (m_draining) {
-      m_resume_node = node;
+    if (m_pos >= m_rec.size()) return false;
+    std::uint8_t header = m_rec[m_pos];
+    BlockKind kind = xblock::kind_of(header);
+    if (kind == BlockKind::Close) {
+      std::size_t at = m_pos + 1;
+      m_closes = m_rec.varint(at);
+      m_pos = at;
+      m_first_child = false;
       return true;
     }
-    if (container && block(node).first_child != kNone) {
-      m_node = block(node).first_child;
+    if (xblock::is_container(kind)) {
+      enter();
       return true;
     }
-    if (container) leave(node);
-    m_ascend = node;
-    ascend();
+    xblock::LeafRecord leaf = xblock::read_leaf(m_rec, m_pos, m_start, m_w);
+    bool first = m_first_child;
+    m_first_child = false;
+    leaf_events(leaf, first);
     return true;
   }
 
  private:
-  const Block& block(std::uint32_t i) const { return m_tree.blocks[i]; }
-
-  // From the finished block m_ascend on to the next block of the walk,
-  // closing the containers on the way up: a bounded number per step, since
-  // a deep nest would otherwise end in one step with all its End events.
-  void ascend() {
-    std::uint32_t node = m_ascend;
-    for (std::size_t i = 0; i < m_budget; ++i) {
-      if (block(node).next != kNone) {
-        m_node = block(node).next;
-        m_ascend = kNone;
-        return;
-      }
-      node = block(node).parent;
-      if (node == 0 || node == kNone) {
-        m_node = kNone;
-        m_ascend = kNone;
-        return;
-      }
-      leave(node);
-    }
-    m_ascend = node;
-  }
-
   void push(EventKind kind, const Tag* tag, Range range, std::string_view text = {}) {
     m_out.list().push_back(Event { kind, false, tag, range, text });
-  }
-
-  void start(const Tag& tag, const Block& b) { push(EventKind::Start, &tag, { b.start, b.end }); }
-  void end(const Tag& tag, const Block& b) { push(EventKind::End, &tag, { b.start, b.end }); }
-
-  // Containers whose Start carries data need a tag that holds it (equal
-  // ones share it, except footnote definitions: one per label); the others
-  // take the plain tag of their kind. End events point at the same tag.
-  static bool has_own_tag(const Block& b) {
-    return alert_of(b).has_value() || (b.kind == BlockKind::List && b.ordered) ||
-           b.kind == BlockKind::FootnoteDefinition;
   }
 
   static const Tag& plain_container_tag(BlockKind kind) {
@@ -121,88 +93,92 @@ class Emitter {
     }
   }
 
-  const Tag& container_tag(std::uint32_t index) {
-    const Block& b = block(index);
-    if (!has_own_tag(b)) return plain_container_tag(b.kind);
-    switch (b.kind) {
-      // Quotes of one alert kind, and ordered lists of one first number,
-      // share a tag: nesting them deeply keeps no tag per level.
-      case BlockKind::BlockQuote: {
-        const Tag*& shared = m_alert_tags[static_cast<std::size_t>(*alert_of(b))];
-        if (!shared) {
-          Tag& tag = m_out.new_tag(TagKind::BlockQuote);
-          tag.alert = alert_of(b);
-          shared = &tag;
-        }
-        return *shared;
+  // Containers whose Start carries data need a tag that holds it: quotes of
+  // one alert kind, and ordered lists of one first number, share one (deep
+  // nesting keeps no tag per level); a footnote definition has its own. The
+  // others take the plain tag of their kind. End events point at the same
+  // tag as their Start.
+  const Tag& container_tag(const xblock::ContainerRecord& r) {
+    if (r.kind == BlockKind::BlockQuote && r.has_extra) {
+      std::size_t alert = static_cast<std::size_t>(r.extra - 1);
+      const Tag*& shared = m_alert_tags[alert];
+      if (!shared) {
+        Tag& tag = m_out.new_tag(TagKind::BlockQuote);
+        tag.alert = static_cast<AlertKind>(alert);
+        shared = &tag;
       }
-      case BlockKind::List: {
-        const Tag*& shared = m_list_tags[b.aux];
-        if (!shared) {
-          Tag& tag = m_out.new_tag(TagKind::List);
-          tag.list_start = b.aux;
-          shared = &tag;
-        }
-        return *shared;
-      }
-      default: {
-        Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
-        tag.label = m_tree.texts[b.text];
-        return tag;
-      }
+      return *shared;
     }
+    if (r.kind == BlockKind::List && r.has_extra) {
+      const Tag*& shared = m_list_tags[static_cast<std::uint32_t>(r.extra)];
+      if (!shared) {
+        Tag& tag = m_out.new_tag(TagKind::List);
+        tag.list_start = r.extra;
+        shared = &tag;
+      }
+      return *shared;
+    }
+    if (r.kind == BlockKind::FootnoteDefinition) {
+      Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
+      tag.label = m_tree.texts[r.extra];
+      return tag;
+    }
+    return plain_container_tag(r.kind);
   }
 
-  // Returns true for containers, whose end comes from leave().
-  bool enter(std::uint32_t index) {
-    const Block& b = block(index);
+  void enter() {
+    xblock::ContainerRecord r = xblock::read_container(m_rec, m_pos, m_w);
+    std::size_t start = m_start + r.start_delta;
+    const Tag& tag = container_tag(r);
+    if (r.kind == BlockKind::FootnoteDefinition) m_open_footnotes.push_back(&tag);
+    push(EventKind::Start, &tag, { start, start + r.length });
+    m_stack.push(m_pos);
+    m_start = start;
+    m_pos = r.next;
+    m_first_child = true;
+  }
+
+  void leave() {
+    xblock::ContainerRecord r = xblock::read_container(m_rec, m_stack.top(), m_w);
+    Range range { m_start, m_start + r.length };
+    if (r.kind == BlockKind::FootnoteDefinition) {
+      const Tag* tag = m_open_footnotes.back();
+      m_open_footnotes.pop_back();
+      push(EventKind::End, tag, range);
+    } else {
+      push(EventKind::End, &container_tag(r), range);  // the shared tag its start had
+    }
+    m_stack.pop();
+    m_start -= r.start_delta;
+  }
+
+  void leaf_events(xblock::LeafRecord& b, bool first_child) {
     switch (b.kind) {
-      case BlockKind::BlockQuote:
-      case BlockKind::List:
-      case BlockKind::Item:
-      case BlockKind::FootnoteDefinition:
-      case BlockKind::DefinitionList:
-      case BlockKind::Definition: {
-        const Tag& tag = container_tag(index);
-        if (b.kind == BlockKind::FootnoteDefinition) m_open_footnotes.push_back(&tag);
-        start(tag, b);
-        return true;
-      }
-      case BlockKind::Paragraph: paragraph(index); return false;
+      case BlockKind::Paragraph: paragraph(b, first_child); break;
       case BlockKind::DefinitionTitle: {
         const Tag& tag = Tag::plain(TagKind::DefinitionListTitle);
-        start(tag, b);
+        push(EventKind::Start, &tag, { b.start, b.end });
         inline_lines(b);
-        drain_then_end(&tag, index);
-        return false;
+        drain_then_end(&tag, { b.start, b.end });
+        break;
       }
-      case BlockKind::Heading: heading(index); return false;
-      case BlockKind::ThematicBreak: push(EventKind::Rule, nullptr, { b.start, b.end }); return false;
-      case BlockKind::CodeBlock: code_block(b); return false;
-      case BlockKind::HtmlBlock: html_block(b); return false;
-      case BlockKind::Table: table(b); return false;
-      case BlockKind::MetadataBlock: metadata(b); return false;
-      case BlockKind::Document: return true;
+      case BlockKind::Heading: heading(b); break;
+      case BlockKind::ThematicBreak: push(EventKind::Rule, nullptr, { b.start, b.end }); break;
+      case BlockKind::CodeBlock: code_block(b); break;
+      case BlockKind::HtmlBlock: html_block(b); break;
+      case BlockKind::Table: table(b); break;
+      case BlockKind::MetadataBlock: metadata(b); break;
+      default: break;
     }
-    return false;
+    m_pos = b.lines.pos;
   }
 
-  void leave(std::uint32_t index) {
-    const Block& b = block(index);
-    if (b.kind != BlockKind::FootnoteDefinition) {
-      end(container_tag(index), b);  // the shared tag its start had
-      return;
-    }
-    const Tag* tag = m_open_footnotes.back();
-    m_open_footnotes.pop_back();
-    end(*tag, b);
-  }
-
-  void inline_lines(const Block& b, std::size_t skip_first = 0) {
+  // Collects the leaf's lines as segments for the inline parser.
+  void inline_lines(xblock::LeafRecord& b, std::size_t skip_first = 0) {
     m_segments.clear();
     m_segments.reserve(b.line_count);  // exactly: a leaf of many lines must not double it
-    for (std::uint32_t i = 0; i < b.line_count; ++i) {
-      const Line& line = m_tree.lines[b.first_line + i];
+    for (std::size_t i = 0; i < b.line_count; ++i) {
+      Line line = b.lines.next();
       std::size_t s = line.start;
       if (i == 0) s += skip_first;
       // Lines that follow each other in the source with a lone line feed
@@ -216,35 +192,38 @@ class Emitter {
     m_inline_pending = m_inline.parse(m_segments.data(), m_segments.size());
   }
 
-  // After the inline content just parsed, the end of leaf `index` (unless
-  // `tag` is null): now if it fit the budget, else once step() drained it.
-  void drain_then_end(const Tag* tag, std::uint32_t index) {
+  // After the inline content just parsed, the end of the leaf (unless `tag`
+  // is null): now if it fit the budget, else once step() drained it.
+  void drain_then_end(const Tag* tag, Range range) {
     if (m_inline_pending && m_inline.emit(m_budget)) {
       m_draining = true;
       m_tail_tag = tag;
-      m_tail_block = index;
+      m_tail_range = range;
       return;
     }
-    if (tag) end(*tag, block(index));
+    if (tag) push(EventKind::End, tag, range);
   }
 
-  bool in_tight_container(const Block& b) const {
-    if (b.parent == kNone) return false;
-    const Block& parent = block(b.parent);
-    if (parent.kind != BlockKind::Item && parent.kind != BlockKind::Definition) return false;
-    return block(parent.parent).tight;
+  // A paragraph right inside an item or definition of a tight list has no
+  // paragraph tags.
+  bool in_tight_container() const {
+    if (m_stack.depth() < 2) return false;
+    BlockKind parent = xblock::kind_of(m_rec[m_stack.top()]);
+    if (parent != BlockKind::Item && parent != BlockKind::Definition) return false;
+    return !(m_rec[m_stack.below_top()] & xblock::kLoose);
   }
 
-  void paragraph(std::uint32_t index) {
-    const Block& b = block(index);
+  void paragraph(xblock::LeafRecord& b, bool first_child) {
     if (b.line_count == 0) return;  // only reference definitions
-    bool tight = in_tight_container(b);
+    bool tight = in_tight_container();
     const Tag& tag = Tag::plain(TagKind::Paragraph);
-    if (!tight) start(tag, b);
+    Range range { b.start, b.end };
+    if (!tight) push(EventKind::Start, &tag, range);
     std::size_t skip = 0;
-    if (m_options.task_lists && b.parent != kNone && block(b.parent).kind == BlockKind::Item &&
-        block(b.parent).first_child == index) {
-      const Line& first = m_tree.lines[b.first_line];
+    if (m_options.task_lists && first_child && m_stack.depth() > 0 &&
+        xblock::kind_of(m_rec[m_stack.top()]) == BlockKind::Item) {
+      xblock::LineReader peek = b.lines;
+      Line first = peek.next();
       std::string_view text = m_src.substr(first.start, first.end - first.start);
       if (text.size() >= 4 && text[0] == '[' && text[2] == ']' && (text[1] == ' ' || text[1] == 'x' || text[1] == 'X') &&
           is_space_or_tab(text[3])) {
@@ -255,17 +234,16 @@ class Emitter {
       }
     }
     inline_lines(b, skip);
-    drain_then_end(tight ? nullptr : &tag, index);
+    drain_then_end(tight ? nullptr : &tag, range);
   }
 
-  void heading(std::uint32_t index) {
-    const Block& b = block(index);
+  void heading(xblock::LeafRecord& b) {
     Tag& tag = m_out.new_tag(TagKind::Heading);
     tag.heading_level = b.level;
     m_segments.clear();
     m_segments.reserve(b.line_count);
-    for (std::uint32_t i = 0; i < b.line_count; ++i) {
-      const Line& line = m_tree.lines[b.first_line + i];
+    for (std::size_t i = 0; i < b.line_count; ++i) {
+      Line line = b.lines.next();
       m_segments.push_back({ line.start, line.end });
     }
     if (m_options.heading_attributes && !m_segments.empty()) read_heading_attributes(m_segments.back());
@@ -275,9 +253,10 @@ class Emitter {
     m_attributes = {};
     m_attributes_found = false;
     if (!m_segments.empty() && m_segments.back().start == m_segments.back().end) m_segments.pop_back();
-    start(tag, b);
+    Range range { b.start, b.end };
+    push(EventKind::Start, &tag, range);
     m_inline_pending = !m_segments.empty() && m_inline.parse(m_segments.data(), m_segments.size());
-    drain_then_end(&tag, index);
+    drain_then_end(&tag, range);
   }
 
   // A trailing {#id .class key=value} block is taken off the heading's text.
@@ -330,42 +309,48 @@ class Emitter {
     return m_out.store(text);
   }
 
-  void code_block(const Block& b) {
+  void code_block(xblock::LeafRecord& b) {
     const Tag* tag = &Tag::plain(TagKind::CodeBlock);
-    if (b.fenced) {
+    if (b.header & xblock::kFenced) {
       Tag& fenced = m_out.new_tag(TagKind::CodeBlock);
       fenced.fenced = true;
-      fenced.info = m_tree.texts[b.text];
+      fenced.info = m_tree.texts[b.index];
       tag = &fenced;
     }
-    start(*tag, b);
-    for (std::uint32_t i = 0; i < b.line_count; ++i) {
-      const Line& line = m_tree.lines[b.first_line + i];
+    Range range { b.start, b.end };
+    push(EventKind::Start, tag, range);
+    for (std::size_t i = 0; i < b.line_count; ++i) {
+      Line line = b.lines.next();
       push(EventKind::Text, nullptr, { line.start, xblock::line_next(m_src, line) }, line_text(line));
     }
-    end(*tag, b);
+    push(EventKind::End, tag, range);
   }
 
-  void html_block(const Block& b) {
+  void html_block(xblock::LeafRecord& b) {
     const Tag& tag = Tag::plain(TagKind::HtmlBlock);
-    start(tag, b);
-    for (std::uint32_t i = 0; i < b.line_count; ++i) {
-      const Line& line = m_tree.lines[b.first_line + i];
+    Range range { b.start, b.end };
+    push(EventKind::Start, &tag, range);
+    for (std::size_t i = 0; i < b.line_count; ++i) {
+      Line line = b.lines.next();
       push(EventKind::Html, nullptr, { line.start, xblock::line_next(m_src, line) }, line_text(line));
     }
-    end(tag, b);
+    push(EventKind::End, &tag, range);
   }
 
-  void metadata(const Block& b) {
+  void metadata(xblock::LeafRecord& b) {
     Tag& tag = m_out.new_tag(TagKind::MetadataBlock);
     tag.metadata_kind = static_cast<MetadataBlockKind>(b.level);
-    start(tag, b);
+    Range range { b.start, b.end };
+    push(EventKind::Start, &tag, range);
     if (b.line_count > 0) {
-      std::size_t s = m_tree.lines[b.first_line].start;
-      std::size_t e = xblock::line_next(m_src, m_tree.lines[b.first_line + b.line_count - 1]);
+      Line first = b.lines.next();
+      Line last = first;
+      for (std::size_t i = 1; i < b.line_count; ++i) last = b.lines.next();
+      std::size_t s = first.start;
+      std::size_t e = xblock::line_next(m_src, last);
       push(EventKind::Text, nullptr, { s, e }, m_out.replace_nul(m_src.substr(s, e - s)));
     }
-    end(tag, b);
+    push(EventKind::End, &tag, range);
   }
 
   void row_cells(const Line& line, std::size_t columns) {
@@ -392,34 +377,44 @@ class Emitter {
     }
   }
 
-  void table(const Block& b) {
+  void table(xblock::LeafRecord& b) {
     Tag& tag = m_out.new_tag(TagKind::Table);
-    tag.alignments = m_out.storage.alignments.emplace_back(m_tree.alignments[b.aux]);
+    tag.alignments = m_out.storage.alignments.emplace_back(m_tree.alignments[b.index]);
     std::size_t columns = tag.alignments.size();
-    start(tag, b);
-    const Line& header = m_tree.lines[b.first_line];
+    Range range { b.start, b.end };
+    push(EventKind::Start, &tag, range);
+    Line header = b.lines.next();
     const Tag& head_tag = Tag::plain(TagKind::TableHead);
     Range head { header.start, xblock::line_next(m_src, header) };
     push(EventKind::Start, &head_tag, head);
     row_cells(header, columns);
     push(EventKind::End, &head_tag, head);
+    if (b.line_count > 1) b.lines.next();  // the delimiter row
     const Tag& row_tag = Tag::plain(TagKind::TableRow);
-    for (std::uint32_t i = 2; i < b.line_count; ++i) {
-      const Line& line = m_tree.lines[b.first_line + i];
+    for (std::size_t i = 2; i < b.line_count; ++i) {
+      Line line = b.lines.next();
       Range row { line.start, xblock::line_next(m_src, line) };
       push(EventKind::Start, &row_tag, row);
       row_cells(line, columns);
       push(EventKind::End, &row_tag, row);
     }
-    end(tag, b);
+    push(EventKind::End, &tag, range);
   }
 
   std::string_view m_src;
   const Options& m_options;
   const xblock::Tree& m_tree;
+  const xhelper::Bytes& m_rec;
+  int m_w;
   detail::EventsBuilder& m_out;
   xinline::InlineParser m_inline;
-  std::uint32_t m_node { m_tree.blocks[0].first_child };
+  // The next record, the open containers' records and the innermost one's
+  // start; whether the next record is its first child; Ends still to come.
+  std::size_t m_pos { 0 };
+  xhelper::PositionStack m_stack;
+  std::size_t m_start { 0 };
+  bool m_first_child { true };
+  std::uint64_t m_closes { 0 };
   // The tags of the open footnote definitions, one per label.
   std::vector<const Tag*> m_open_footnotes;
   std::array<const Tag*, 5> m_alert_tags {};
@@ -432,9 +427,7 @@ class Emitter {
   bool m_inline_pending { false };
   bool m_draining { false };
   const Tag* m_tail_tag { nullptr };
-  std::uint32_t m_tail_block { 0 };
-  std::uint32_t m_resume_node { 0 };
-  std::uint32_t m_ascend { kNone };
+  Range m_tail_range;
   // Empty cells made up to fill short rows, for the whole document.
   std::size_t m_padding_budget { 2 * m_src.size() + 1024 };
 };

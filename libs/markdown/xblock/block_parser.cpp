@@ -68,16 +68,36 @@ bool can_contain(BlockKind parent, BlockKind child) {
   }
 }
 
+constexpr std::size_t kNoPos = SIZE_MAX;
+
+int width_for(std::size_t n) {
+  int w = 1;
+  while (w < 8 && (n >> (8 * w)) != 0) ++w;
+  return w;
+}
+
+// The open blocks form one chain from the document down to the tip. Only
+// the tip is kept whole here; the open blocks above it are their records
+// and a stack of their positions, since a deep nest holds one per byte or
+// two. Every edit of a block's fields falls on the tip, and a closed block
+// is read again only as the tip's last child.
 class BlockParser {
  public:
   BlockParser(std::string_view source, const Options& options, detail::EventsBuilder& builder, Tree& tree)
-      : m_src(source), m_options(options), m_builder(builder), m_tree(tree) {}
+      : m_src(source), m_options(options), m_builder(builder), m_tree(tree), m_rec(tree.records),
+        m_w(width_for(source.size() + 1)) {}
 
   void run() {
-    m_tree.blocks.clear();
-    m_tree.blocks.emplace_back();
-    m_tree.blocks[0].kind = BlockKind::Document;
-    m_tip = 0;
+    m_tree.width = m_w;
+    m_rec.clear();
+    m_rec.push(static_cast<std::uint8_t>(BlockKind::Document));
+    m_rec.put_varint(0);
+    m_rec.put_fixed(m_src.size(), m_w);
+    m_stack.clear();
+    m_tip = TipState {};
+    m_tip.kind = BlockKind::Document;
+    m_tip.pos = 0;
+    m_tip.end = m_src.size();
     std::size_t pos = 0;
     while (pos < m_src.size()) {
       m_line_start = pos;
@@ -89,12 +109,50 @@ class BlockParser {
       process_line();
       pos = m_line_next;
     }
-    while (m_tip != kNone) finalize(m_tip);
-    m_tree.blocks[0].start = 0;
-    m_tree.blocks[0].end = m_src.size();
+    while (m_stack.depth() > 0) finalize_tip();
   }
 
  private:
+  struct TipState {
+    BlockKind kind { BlockKind::Document };
+    std::size_t pos { 0 };           // its record
+    std::size_t start { 0 };
+    std::size_t end { 0 };
+    std::size_t parent_start { 0 };
+    // Line numbers for telling loose lists from tight ones: the last line
+    // that reached into the block, and the last blank one it took.
+    std::uint32_t touched { 0 };
+    std::uint32_t blank { 0 };
+    std::uint32_t created { 0 };
+    bool has_children { false };
+    // Its last child (closed), or kNoPos, and that child's end.
+    std::size_t last_child { kNoPos };
+    std::size_t last_child_end { 0 };
+    // Leaves: their lines, kept at the end of the records.
+    std::size_t line_count { 0 };
+    std::size_t first_line_pos { kNoPos };
+    Line first_line;
+    std::size_t last_line_pos { 0 };
+    std::size_t last_line_base { 0 };
+    Line last_line;
+    // Indented code: the records' size, line count and end after its last
+    // line that is not blank.
+    std::size_t keep_size { 0 };
+    std::size_t keep_count { 0 };
+    std::size_t keep_end { 0 };
+    // Fenced code: fence character, length and indent. HTML block: its
+    // condition. Metadata: its MetadataBlockKind.
+    char marker { 0 };
+    std::uint32_t fence_length { 0 };
+    std::uint8_t level { 0 };
+    bool fenced { false };
+    // Paragraphs: whether the reference definitions were taken off, the
+    // previous sibling, and the Close record just before it.
+    bool refs_resolved { false };
+    std::size_t prev_sibling { kNoPos };
+    std::size_t prev_close { kNoPos };
+  };
+
   // The first line feed or carriage return at or after `pos`, or the end.
   // The same pass notes a U+0000, which tells the builder that its texts
   // need the replacement (texts always lie in lines read already).
@@ -123,13 +181,12 @@ class BlockParser {
     return n;
   }
 
-  Block& blk(std::uint32_t i) { return m_tree.blocks[i]; }
-
   std::uint32_t add_text(std::string_view text) {
     m_tree.texts.push_back(text);
     return static_cast<std::uint32_t>(m_tree.texts.size() - 1);
   }
   char ch(std::size_t i) const { return i < m_line_end ? m_src[i] : '\n'; }
+  std::size_t depth() const { return m_stack.depth(); }
 
   // ---- line cursor -------------------------------------------------------
 
@@ -190,132 +247,244 @@ class BlockParser {
     m_partial_tab = false;
   }
 
-  // ---- tree edits --------------------------------------------------------
+  // ---- records -----------------------------------------------------------
+
+  std::size_t fixed_at(std::size_t pos, int field) const { return pos + 1 + static_cast<std::size_t>(field * m_w); }
+
+  // Appends a Close record, or counts one more on the Close just written.
+  void put_close() {
+    if (m_close_pos != kNoPos && m_close_end == m_rec.size()) {
+      std::size_t at = m_close_pos + 1;
+      std::uint64_t count = m_rec.varint(at);
+      m_rec.truncate(m_close_pos + 1);
+      m_rec.put_varint(count + 1);
+    } else {
+      m_close_pos = m_rec.size();
+      m_rec.push(static_cast<std::uint8_t>(BlockKind::Close));
+      m_rec.put_varint(1);
+    }
+    m_close_end = m_rec.size();
+  }
+
+  // Takes one container back out of the Close record at `pos`, the last record.
+  void drop_close(std::size_t pos) {
+    std::size_t at = pos + 1;
+    std::uint64_t count = m_rec.varint(at);
+    m_rec.truncate(pos);
+    if (count > 1) {
+      m_rec.push(static_cast<std::uint8_t>(BlockKind::Close));
+      m_rec.put_varint(count - 1);
+      m_close_pos = pos;
+      m_close_end = m_rec.size();
+    } else {
+      m_close_pos = kNoPos;
+    }
+  }
+
+  // Writes the tip's end (and a leaf's start and line count) into its record.
+  void store_tip() {
+    if (is_container(m_tip.kind)) {
+      std::size_t at = m_tip.pos + 1 + (has_lead_byte(m_tip.kind) ? 1 : 0);
+      m_rec.varint(at);
+      m_rec.set_fixed(at, m_tip.end - m_tip.start, m_w);
+      return;
+    }
+    m_rec.set_fixed(fixed_at(m_tip.pos, 0), m_tip.start - m_tip.parent_start, m_w);
+    m_rec.set_fixed(fixed_at(m_tip.pos, 1), m_tip.end - m_tip.start, m_w);
+    m_rec.set_fixed(fixed_at(m_tip.pos, 2), m_tip.line_count, m_w);
+  }
+
+  // The tip's parent as the new tip, once the tip closed.
+  void load_parent(std::uint32_t child_touched, std::size_t child_pos, std::size_t child_end, std::size_t parent_start) {
+    TipState t;
+    t.pos = m_stack.top();
+    ContainerRecord r = read_container(m_rec, t.pos, m_w);
+    t.kind = r.kind;
+    t.start = parent_start;
+    t.end = parent_start + r.length;
+    t.parent_start = parent_start - r.start_delta;
+    // A child opens only on a later line than the parent's last blank one
+    // (blank lines open nothing), so the parent no longer ends blank.
+    t.touched = child_touched;
+    t.blank = 0;
+    t.has_children = true;
+    t.last_child = child_pos;
+    t.last_child_end = child_end;
+    m_tip = t;
+  }
 
   void close_unmatched() {
     if (m_unmatched_closed) return;
     m_unmatched_closed = true;
-    while (m_tip != m_last_matched) finalize(m_tip);
+    while (depth() != m_last_matched) finalize_tip();
   }
 
-  std::uint32_t add_block(BlockKind kind, std::uint32_t parent, std::size_t start) {
+  // Opens a block of `kind` under the tip (closing what cannot hold it) and
+  // makes it the tip. `lead` is a list's marker or an item's column.
+  void add_block(BlockKind kind, std::size_t start, std::uint8_t lead = 0) {
     close_unmatched();
-    while (!can_contain(blk(parent).kind, kind)) {
-      std::uint32_t up = blk(parent).parent;
-      finalize(parent);
-      parent = up;
+    while (!can_contain(m_tip.kind, kind)) finalize_tip();
+    // The tip's last child now has a next sibling: what that makes loose
+    // is known for good.
+    if (m_tip.last_child != kNoPos) {
+      std::uint8_t last = m_rec[m_tip.last_child];
+      if (m_tip.kind == BlockKind::Item || m_tip.kind == BlockKind::Definition) {
+        if (ends_blank(last)) m_rec[m_stack.below_top()] |= kLoose;
+      } else if ((m_tip.kind == BlockKind::List && kind_of(last) == BlockKind::Item) ||
+                 (m_tip.kind == BlockKind::DefinitionList && kind_of(last) == BlockKind::Definition)) {
+        if (last & (kLastBlank | kChildEndsBlank)) m_rec[m_tip.pos] |= kLoose;
+      }
     }
-    std::uint32_t index = static_cast<std::uint32_t>(m_tree.blocks.size());
-    m_tree.blocks.emplace_back();
-    Block& b = m_tree.blocks.back();
-    b.kind = kind;
-    b.parent = parent;
-    b.start = start;
-    b.end = m_line_next;
-    b.first_line = static_cast<std::uint32_t>(m_tree.lines.size());
-    b.last_line_no = m_line_no;
-    if (kind == BlockKind::Item) b.aux = m_line_no;
-    Block& p = blk(parent);
-    if (kind == BlockKind::Paragraph) b.aux = p.last_child;
-    if (p.last_child != kNone) blk(p.last_child).next = index;
-    else p.first_child = index;
-    p.last_child = index;
-    m_tip = index;
-    return index;
+    store_tip();
+    if (m_tip.kind == BlockKind::Item || m_tip.kind == BlockKind::Definition ||
+        m_tip.kind == BlockKind::FootnoteDefinition)
+      m_rec[m_tip.pos] |= kHasChildren;
+    m_tip.has_children = true;
+    std::size_t prev_sibling = m_tip.last_child;
+    std::size_t prev_close = m_close_pos != kNoPos && m_close_end == m_rec.size() ? m_close_pos : kNoPos;
+
+    TipState t;
+    t.kind = kind;
+    t.pos = m_rec.size();
+    t.start = start;
+    t.end = m_line_next;
+    t.parent_start = m_tip.start;
+    t.touched = t.created = m_line_no;
+    m_rec.push(static_cast<std::uint8_t>(kind));
+    if (is_container(kind)) {
+      if (has_lead_byte(kind)) m_rec.push(lead);
+      m_rec.put_varint(start - m_tip.start);
+      m_rec.put_fixed(0, m_w);
+    } else {
+      m_rec.put_fixed(0, m_w);
+      m_rec.put_fixed(0, m_w);
+      m_rec.put_fixed(0, m_w);
+      if (kind == BlockKind::Paragraph) {
+        m_rec.push(0);
+        t.prev_sibling = prev_sibling;
+        t.prev_close = prev_close;
+      }
+    }
+    m_stack.push(t.pos);
+    m_tip = t;
   }
 
-  void add_line(std::uint32_t leaf, std::size_t start, std::size_t end, std::uint8_t extra = 0) {
-    Block& b = blk(leaf);
-    if (b.line_count == 0) {
-      b.first_line = static_cast<std::uint32_t>(m_tree.lines.size());
-      if (b.kind == BlockKind::Paragraph) b.start = start;
-    } else if (b.kind == BlockKind::Paragraph) {
+  void add_line(std::size_t start, std::size_t end, std::uint8_t extra = 0) {
+    TipState& t = m_tip;
+    Line line { start, end, static_cast<std::uint8_t>(extra & 7u) };
+    if (t.line_count == 0) {
+      if (t.kind == BlockKind::Paragraph) t.start = start;
+    } else if (t.kind == BlockKind::Paragraph) {
       // A paragraph line that follows the last one with a lone line feed
       // between them extends its record: a paragraph of many short lines
       // costs one record, not one per line.
-      Line& last = m_tree.lines.back();
-      if (last.end + 1 == start && m_src[last.end] == '\n') {
-        last.end = end;
-        b.end = m_line_next;
-        b.last_line_no = m_line_no;
+      if (t.last_line.end + 1 == start && m_src[t.last_line.end] == '\n') {
+        t.last_line.end = end;
+        rewrite_last_line();
+        t.end = m_line_next;
+        t.touched = m_line_no;
         return;
       }
     }
-    Line& line = m_tree.lines.emplace_back();
-    line.start = start;
-    line.extra_spaces = extra & 7u;
-    line.end = end;
-    ++b.line_count;
-    b.end = m_line_next;
-    b.last_line_no = m_line_no;
+    append_line(line);
+    if (t.kind == BlockKind::CodeBlock && !t.fenced && !is_blank(m_src.substr(start, end - start))) {
+      t.keep_size = m_rec.size();
+      t.keep_count = t.line_count;
+      t.keep_end = line_next(m_src, line);
+    }
+    t.end = m_line_next;
+    t.touched = m_line_no;
   }
 
-  void add_content_line(std::uint32_t leaf) {
+  // Appends a line to the tip's record.
+  void append_line(const Line& line) {
+    TipState& t = m_tip;
+    std::size_t base = t.line_count == 0 ? t.start : t.last_line.end;
+    if (t.line_count == 0) {
+      t.first_line_pos = m_rec.size();
+      t.first_line = line;
+    }
+    t.last_line_pos = m_rec.size();
+    t.last_line_base = base;
+    t.last_line = line;
+    put_line(m_rec, base, line);
+    ++t.line_count;
+  }
+
+  // Writes the tip's last line again after a change to it.
+  void rewrite_last_line() {
+    TipState& t = m_tip;
+    m_rec.truncate(t.last_line_pos);
+    put_line(m_rec, t.last_line_base, t.last_line);
+    if (t.line_count == 1) t.first_line = t.last_line;
+  }
+
+  // Drops the tip's last line.
+  void drop_last_line() {
+    TipState& t = m_tip;
+    m_rec.truncate(t.last_line_pos);
+    --t.line_count;
+  }
+
+  // The tip's lines, read back.
+  void read_lines(std::vector<Line>& out) const {
+    out.clear();
+    LineReader reader { &m_rec, m_tip.first_line_pos, m_tip.start };
+    for (std::size_t i = 0; i < m_tip.line_count; ++i) out.push_back(reader.next());
+  }
+
+  // Replaces the tip's lines with `lines`.
+  void write_lines(const std::vector<Line>& lines) {
+    TipState& t = m_tip;
+    if (t.first_line_pos != kNoPos) m_rec.truncate(t.first_line_pos);
+    t.line_count = 0;
+    for (const Line& line : lines) append_line(line);
+  }
+
+  void add_content_line() {
     if (m_partial_tab) {
       auto extra = static_cast<std::uint8_t>(kTabStop - (m_column % kTabStop));
-      add_line(leaf, m_offset + 1, m_line_end, extra);
+      add_line(m_offset + 1, m_line_end, extra);
     } else {
-      add_line(leaf, m_offset, m_line_end);
+      add_line(m_offset, m_line_end);
     }
   }
 
-  // The paragraph `para` (the open tip, so its lines are the last ones
-  // stored) with one record per line again, as its lines become titles.
-  void split_merged_lines(std::uint32_t para) {
-    Block& b = blk(para);
-    m_split.clear();
-    for (std::uint32_t i = 0; i < b.line_count; ++i) m_split.push_back(m_tree.lines[b.first_line + i]);
-    m_tree.lines.truncate(b.first_line);
-    for (const Line& merged : m_split) {
-      std::size_t start = merged.start;
-      for (;;) {
-        const void* lf = std::memchr(m_src.data() + start, '\n', merged.end - start);
-        Line& line = m_tree.lines.emplace_back();
-        line.start = start;
-        line.extra_spaces = merged.extra_spaces;
-        if (lf == nullptr) {
-          line.end = merged.end;
-          break;
-        }
-        line.end = static_cast<std::size_t>(static_cast<const char*>(lf) - m_src.data());
-        start = line.end + 1;
-      }
-    }
-    b.line_count = static_cast<std::uint32_t>(m_tree.lines.size() - b.first_line);
+  void strip_last_line_trailing_space() {
+    TipState& t = m_tip;
+    if (t.line_count == 0) return;
+    std::size_t end = t.last_line.end;
+    while (end > t.last_line.start && is_space_or_tab(m_src[end - 1])) --end;
+    if (end == t.last_line.end) return;
+    t.last_line.end = end;
+    rewrite_last_line();
   }
 
-  void strip_last_line_trailing_space(Block& b) {
-    if (b.line_count == 0) return;
-    Line& line = m_tree.lines[b.first_line + b.line_count - 1];
-    while (line.end > line.start && is_space_or_tab(m_src[line.end - 1])) --line.end;
-  }
-
-  // Takes the link reference definitions off the front of a paragraph.
-  void resolve_references(std::uint32_t para) {
-    Block& b = blk(para);
-    if (b.refs_resolved) return;
-    b.refs_resolved = true;
-    strip_last_line_trailing_space(b);
-    if (b.line_count == 0 || m_src[m_tree.lines[b.first_line].start] != '[') return;
+  // Takes the link reference definitions off the front of the tip paragraph.
+  void resolve_references() {
+    TipState& t = m_tip;
+    if (t.refs_resolved) return;
+    t.refs_resolved = true;
+    strip_last_line_trailing_space();
+    if (t.line_count == 0 || m_src[t.first_line.start] != '[') return;
     // Most such paragraphs start with a link, not a definition: when the
     // label closes in the first record and no colon follows, stop there.
-    const Line& first = m_tree.lines[b.first_line];
-    std::string_view head = m_src.substr(first.start, first.end - first.start);
+    std::string_view head = m_src.substr(t.first_line.start, t.first_line.end - t.first_line.start);
     std::size_t label_end = scan_link_label(head, 0);
     if (label_end != npos && (label_end >= head.size() || head[label_end] != ':')) return;
+    read_lines(m_split);
     std::string& text = m_join;
     text.clear();
-    for (std::uint32_t i = 0; i < b.line_count; ++i) {
-      const Line& line = m_tree.lines[b.first_line + i];
+    for (std::size_t i = 0; i < m_split.size(); ++i) {
       if (i) text.push_back('\n');
-      text.append(m_src.substr(line.start, line.end - line.start));
+      text.append(m_src.substr(m_split[i].start, m_split[i].end - m_split[i].start));
     }
     std::size_t used = parse_reference_definitions(text, m_builder, m_tree);
     if (used == 0) return;
-    Block& p = blk(para);  // parse_reference_definitions does not add blocks, but stay safe
     std::size_t consumed = 0;
-    while (p.line_count > 0 && consumed < used) {
-      Line& line = m_tree.lines[p.first_line];
+    std::size_t first = 0;
+    while (first < m_split.size() && consumed < used) {
+      Line& line = m_split[first];
       std::size_t size = line.end - line.start;
       if (consumed + size > used) {
         // The definitions end inside a record of several lines.
@@ -323,103 +492,57 @@ class BlockParser {
         break;
       }
       consumed += size + 1;
-      ++p.first_line;
-      --p.line_count;
+      ++first;
     }
-    if (p.line_count > 0) p.start = m_tree.lines[p.first_line].start;
+    m_split.erase(m_split.begin(), m_split.begin() + static_cast<std::ptrdiff_t>(first));
+    if (!m_split.empty()) t.start = m_split.front().start;
+    write_lines(m_split);
   }
 
   // A blank line also ends the block before it (a closed paragraph, item or
   // list), which tells loose lists from tight ones.
-  void mark_last_child_blank(std::uint32_t container) {
-    std::uint32_t last = blk(container).last_child;
-    if (last == kNone) return;
-    Block& lc = blk(last);
-    lc.blank_line_no = lc.last_line_no = m_line_no;
-    lc.subtree_last = std::max(lc.subtree_last, m_line_no);
+  void mark_last_child_blank() {
+    if (m_tip.last_child != kNoPos) m_rec[m_tip.last_child] |= kLastBlank;
   }
 
-  bool last_line_blank(const Block& b) const { return b.blank_line_no != 0 && b.blank_line_no == b.subtree_last; }
-
-  // Whether a block ends with a blank line, looking through the last
-  // children of lists and items. Memoised: each block is answered once.
-  bool ends_with_blank_line(std::uint32_t index) {
-    m_path.clear();
-    std::uint32_t cur = index;
-    bool result = false;
-    for (;;) {
-      Block& b = blk(cur);
-      if (b.blank_memo_set) {
-        result = b.blank_memo;
-        break;
-      }
-      if (last_line_blank(b)) {
-        result = true;
-        break;
-      }
-      if ((b.kind == BlockKind::List || b.kind == BlockKind::Item) && b.last_child != kNone) {
-        m_path.push_back(cur);
-        cur = b.last_child;
-        continue;
-      }
-      result = false;
-      break;
-    }
-    blk(cur).blank_memo_set = true;
-    blk(cur).blank_memo = result;
-    for (std::uint32_t n : m_path) {
-      blk(n).blank_memo_set = true;
-      blk(n).blank_memo = result;
-    }
-    return result;
-  }
-
-  bool is_loose(std::uint32_t list, BlockKind item_kind) {
-    for (std::uint32_t item = blk(list).first_child; item != kNone; item = blk(item).next) {
-      if (blk(item).kind != item_kind) continue;
-      if (last_line_blank(blk(item)) && blk(item).next != kNone) return true;
-      for (std::uint32_t sub = blk(item).first_child; sub != kNone; sub = blk(sub).next) {
-        if ((blk(item).next != kNone || blk(sub).next != kNone) && ends_with_blank_line(sub)) return true;
-      }
-    }
-    return false;
-  }
-
-  void finalize(std::uint32_t index) {
-    Block& b = blk(index);
-    b.open = false;
-    switch (b.kind) {
+  void finalize_tip() {
+    TipState& t = m_tip;
+    switch (t.kind) {
       case BlockKind::Paragraph:
-        resolve_references(index);
+        resolve_references();
         break;
       case BlockKind::CodeBlock:
-        if (!blk(index).fenced) {
-          Block& code = blk(index);
-          while (code.line_count > 0) {
-            const Line& last = m_tree.lines[code.first_line + code.line_count - 1];
-            if (!is_blank(m_src.substr(last.start, last.end - last.start))) break;
-            --code.line_count;
-          }
-          if (code.line_count > 0) code.end = line_next(m_src, m_tree.lines[code.first_line + code.line_count - 1]);
+        if (!t.fenced && t.line_count > t.keep_count) {
+          // Trailing blank lines are not part of indented code.
+          m_rec.truncate(t.keep_size);
+          t.line_count = t.keep_count;
         }
-        break;
-      case BlockKind::List:
-        blk(index).tight = !is_loose(index, BlockKind::Item);
-        break;
-      case BlockKind::DefinitionList:
-        blk(index).tight = !is_loose(index, BlockKind::Definition);
+        if (!t.fenced && t.line_count > 0) t.end = t.keep_end;
         break;
       default:
         break;
     }
-    Block& f = blk(index);
-    if (f.last_child != kNone) f.end = std::max(f.end, blk(f.last_child).end);
-    f.subtree_last = std::max(f.subtree_last, f.last_line_no);
-    if (f.parent != kNone) {
-      Block& p = blk(f.parent);
-      p.subtree_last = std::max(p.subtree_last, f.subtree_last);
+    if (t.last_child != kNoPos) t.end = std::max(t.end, t.last_child_end);
+    std::uint8_t& header = m_rec[t.pos];
+    header &= static_cast<std::uint8_t>(~(kLastBlank | kChildEndsBlank));
+    if (t.blank != 0 && t.blank == t.touched) header |= kLastBlank;
+    if (t.last_child != kNoPos) {
+      std::uint8_t last = m_rec[t.last_child];
+      if (ends_blank(last)) header |= kChildEndsBlank;
+      if (t.kind == BlockKind::DefinitionList) {
+        header &= static_cast<std::uint8_t>(~kLastEndsBlank);
+        if (kind_of(last) == BlockKind::Definition && (last & (kLastBlank | kChildEndsBlank))) header |= kLastEndsBlank;
+      }
     }
-    m_tip = f.parent;
+    store_tip();
+    bool container = is_container(t.kind);
+    std::uint32_t touched = t.touched;
+    std::size_t pos = t.pos;
+    std::size_t end = t.end;
+    std::size_t parent_start = t.parent_start;
+    m_stack.pop();
+    if (container) put_close();
+    load_parent(touched, pos, end, parent_start);
   }
 
   // ---- one line ----------------------------------------------------------
@@ -429,29 +552,28 @@ class BlockParser {
   // are such, and skip the general matching.
   bool plain_text_line() {
     if (m_line_start == m_line_end || !is_ascii_alpha(m_src[m_line_start])) return false;
-    std::uint32_t tip = m_tip;
-    if (tip != 0 && !(blk(tip).kind == BlockKind::Paragraph && blk(tip).parent == 0)) return false;
+    if (depth() != 0 && !(m_tip.kind == BlockKind::Paragraph && depth() == 1)) return false;
     ++m_line_no;
     m_prev_line_blank = false;
     m_unmatched_closed = false;
-    m_last_matched = tip;
-    blk(tip).last_line_no = m_line_no;
-    if (tip == 0) tip = add_block(BlockKind::Paragraph, 0, m_line_start);
-    add_line(tip, m_line_start, m_line_end);
+    m_last_matched = depth();
+    m_tip.touched = m_line_no;
+    if (depth() == 0) add_block(BlockKind::Paragraph, m_line_start);
+    add_line(m_line_start, m_line_end);
     return true;
   }
 
   // A line inside a fenced code block of the document, fenced at the left
   // margin, that cannot close it: taken whole, as it is.
   bool plain_code_line() {
-    const Block& tip = blk(m_tip);
-    if (tip.kind != BlockKind::CodeBlock || !tip.fenced || tip.parent != 0 || tip.level != 0) return false;
+    const TipState& tip = m_tip;
+    if (tip.kind != BlockKind::CodeBlock || !tip.fenced || depth() != 1 || tip.level != 0) return false;
     std::size_t i = m_line_start;
     while (i < m_line_end && i - m_line_start < 4 && m_src[i] == ' ') ++i;
     if (i < m_line_end && (m_src[i] == '\t' || (i - m_line_start < 4 && m_src[i] == tip.marker))) return false;
     ++m_line_no;
-    blk(m_tip).last_line_no = m_line_no;
-    add_line(m_tip, m_line_start, m_line_end);
+    m_tip.touched = m_line_no;
+    add_line(m_line_start, m_line_end);
     return true;
   }
 
@@ -467,28 +589,32 @@ class BlockParser {
     m_line_consumed = false;
 
     bool line_blank = is_blank(m_src.substr(m_line_start, m_line_end - m_line_start));
-    BlockKind tip_kind = blk(m_tip).kind;
+    BlockKind tip_kind = m_tip.kind;
     if (line_blank && m_prev_line_blank && tip_kind != BlockKind::CodeBlock && tip_kind != BlockKind::HtmlBlock &&
         tip_kind != BlockKind::MetadataBlock) {
       // A further blank line matches exactly the containers the previous one
       // left open; skipping the walk keeps deep nesting linear.
-      Block& t = blk(m_tip);
-      t.last_line_no = m_line_no;
-      if (t.kind != BlockKind::BlockQuote) t.blank_line_no = m_line_no;
-      mark_last_child_blank(m_tip);
+      m_tip.touched = m_line_no;
+      if (tip_kind != BlockKind::BlockQuote) m_tip.blank = m_line_no;
+      mark_last_child_blank();
       return;
     }
     m_prev_line_blank = line_blank;
 
-    std::uint32_t container = 0;
-    bool closed_here = false;
-    for (;;) {
-      std::uint32_t child = blk(container).last_child;
-      if (child == kNone || !blk(child).open) break;
+    // The open blocks from the document down, while they match.
+    Container container;
+    xhelper::PositionStack::Walker walk(m_stack);
+    std::size_t tip_depth = depth();
+    while (!walk.done()) {
+      std::size_t child_pos = walk.next();
+      std::size_t child_depth = container.depth + 1;
+      bool is_tip = child_depth == tip_depth;
+      std::uint8_t header = m_rec[child_pos];
+      BlockKind kind = kind_of(header);
       find_first_nonspace();
       bool matched = false;
-      Block& b = blk(child);
-      switch (b.kind) {
+      bool closed_here = false;
+      switch (kind) {
         case BlockKind::BlockQuote:
           if (m_indent <= 3 && ch(m_fns) == '>') {
             advance(m_fns + 1 - m_offset, false);
@@ -497,20 +623,22 @@ class BlockParser {
           }
           break;
         case BlockKind::Item:
-        case BlockKind::Definition:
-          if (m_indent >= b.level) {
-            advance(b.level, true);
+        case BlockKind::Definition: {
+          int level = m_rec[child_pos + 1];
+          if (m_indent >= level) {
+            advance(static_cast<std::size_t>(level), true);
             matched = true;
-          } else if (m_blank && b.first_child != kNone) {
+          } else if (m_blank && (header & kHasChildren)) {
             advance(m_fns - m_offset, false);
             matched = true;
           }
           break;
+        }
         case BlockKind::FootnoteDefinition:
           if (m_indent >= 4) {
             advance(4, true);
             matched = true;
-          } else if (m_blank && b.first_child != kNone) {
+          } else if (m_blank && (header & kHasChildren)) {
             advance(m_fns - m_offset, false);
             matched = true;
           }
@@ -519,17 +647,18 @@ class BlockParser {
         case BlockKind::DefinitionList:
           matched = true;
           break;
-        case BlockKind::CodeBlock:
+        case BlockKind::CodeBlock: {
+          TipState& b = m_tip;
           if (b.fenced) {
             if (m_indent <= 3 && ch(m_fns) == b.marker) {
               std::size_t p = m_fns;
               while (ch(p) == b.marker) ++p;
-              if (p - m_fns >= b.aux && is_blank(m_src.substr(p, m_line_end - p))) {
+              if (p - m_fns >= b.fence_length && is_blank(m_src.substr(p, m_line_end - p))) {
                 b.end = m_line_next;
-                b.last_line_no = m_line_no;
-                m_last_matched = child;
+                b.touched = m_line_no;
+                m_last_matched = child_depth;
                 close_unmatched();
-                finalize(child);
+                finalize_tip();
                 closed_here = true;
                 break;
               }
@@ -544,19 +673,21 @@ class BlockParser {
             matched = true;
           }
           break;
+        }
         case BlockKind::HtmlBlock:
-          matched = !(m_blank && (b.level == 6 || b.level == 7));
+          matched = !(m_blank && (m_tip.level == 6 || m_tip.level == 7));
           break;
         case BlockKind::MetadataBlock: {
+          TipState& b = m_tip;
           std::string_view line = m_src.substr(m_line_start, m_line_end - m_line_start);
           while (!line.empty() && is_space_or_tab(line.back())) line.remove_suffix(1);
           bool closes = static_cast<MetadataBlockKind>(b.level) == MetadataBlockKind::Yaml ? (line == "---" || line == "...") : line == "+++";
           if (closes) {
             b.end = m_line_next;
-            b.last_line_no = m_line_no;
-            m_last_matched = child;
+            b.touched = m_line_no;
+            m_last_matched = child_depth;
             close_unmatched();
-            finalize(child);
+            finalize_tip();
             closed_here = true;
             break;
           }
@@ -570,45 +701,46 @@ class BlockParser {
         default:
           break;
       }
+      (void)is_tip;
       if (closed_here) return;
       if (!matched) break;
-      container = child;
+      container = Container { child_depth, child_pos, kind };
     }
-    m_last_matched = container;
-    bool maybe_lazy = blk(m_tip).kind == BlockKind::Paragraph || blk(m_tip).kind == BlockKind::Table;
+    m_last_matched = container.depth;
+    bool maybe_lazy = m_tip.kind == BlockKind::Paragraph || m_tip.kind == BlockKind::Table;
 
     if (m_line_no == 1 && m_options.metadata_blocks && try_metadata(container)) {
-      container = m_tip;
+      container = tip_container();
     } else {
       open_new_blocks(container, maybe_lazy);
     }
 
     find_first_nonspace();
-    if (m_tip != m_last_matched && container == m_last_matched && !m_blank &&
-        blk(m_tip).kind == BlockKind::Paragraph) {
+    if (depth() != m_last_matched && container.depth == m_last_matched && !m_blank &&
+        m_tip.kind == BlockKind::Paragraph) {
       // Lazy continuation of an open paragraph.
-      add_line(m_tip, m_fns, m_line_end);
+      add_line(m_fns, m_line_end);
       return;
     }
     close_unmatched();
 
-    Block& cb = blk(container);
-    cb.last_line_no = m_line_no;
+    TipState& cb = m_tip;  // the container is the tip now
+    cb.touched = m_line_no;
     if (m_blank && cb.kind != BlockKind::BlockQuote && cb.kind != BlockKind::Heading &&
         cb.kind != BlockKind::ThematicBreak && !(cb.kind == BlockKind::CodeBlock && cb.fenced) &&
-        !(cb.kind == BlockKind::Item && cb.first_child == kNone && cb.aux == m_line_no)) {
-      cb.blank_line_no = m_line_no;
+        !(cb.kind == BlockKind::Item && !cb.has_children && cb.created == m_line_no)) {
+      cb.blank = m_line_no;
     }
-    if (m_blank) mark_last_child_blank(container);
+    if (m_blank) mark_last_child_blank();
     if (m_line_consumed) return;
-    switch (blk(container).kind) {
+    switch (cb.kind) {
       case BlockKind::CodeBlock:
       case BlockKind::MetadataBlock:
-        add_content_line(container);
+        add_content_line();
         break;
       case BlockKind::HtmlBlock: {
-        add_content_line(container);
-        std::uint8_t kind = blk(container).level;
+        add_content_line();
+        std::uint8_t kind = m_tip.level;
         std::string_view line = m_src.substr(m_offset, m_line_end - m_offset);
         bool ends = false;
         switch (kind) {
@@ -623,14 +755,14 @@ class BlockParser {
           default: break;
         }
         if (ends) {
-          m_last_matched = container;
-          finalize(container);
+          m_last_matched = depth();
+          finalize_tip();
         }
         break;
       }
       case BlockKind::Paragraph:
       case BlockKind::Table:
-        if (!m_blank) add_line(container, m_fns, m_line_end);
+        if (!m_blank) add_line(m_fns, m_line_end);
         break;
       case BlockKind::Heading:
       case BlockKind::ThematicBreak:
@@ -638,8 +770,8 @@ class BlockParser {
         break;
       default:
         if (!m_blank) {
-          std::uint32_t para = add_block(BlockKind::Paragraph, container, m_fns);
-          add_line(para, m_fns, m_line_end);
+          add_block(BlockKind::Paragraph, m_fns);
+          add_line(m_fns, m_line_end);
         } else if (cb.kind == BlockKind::BlockQuote) {
           cb.end = m_line_next;
         }
@@ -647,9 +779,19 @@ class BlockParser {
     }
   }
 
-  void open_new_blocks(std::uint32_t& container, bool maybe_lazy) {
+  // An open block met while matching a line: its depth in the chain (the
+  // document is 0), its record and kind.
+  struct Container {
+    std::size_t depth { 0 };
+    std::size_t pos { 0 };
+    BlockKind kind { BlockKind::Document };
+  };
+
+  Container tip_container() const { return Container { depth(), m_tip.pos, m_tip.kind }; }
+
+  void open_new_blocks(Container& container, bool maybe_lazy) {
     for (;;) {
-      BlockKind ck = blk(container).kind;
+      BlockKind ck = container.kind;
       if (ck == BlockKind::CodeBlock || ck == BlockKind::HtmlBlock || ck == BlockKind::MetadataBlock) return;
       find_first_nonspace();
       bool indented = m_indent >= 4;
@@ -658,31 +800,33 @@ class BlockParser {
         std::size_t at = m_fns;
         advance(m_fns + 1 - m_offset, false);
         if (is_space_or_tab(ch(m_offset))) advance(1, true);
-        container = add_block(BlockKind::BlockQuote, container, at);
-        if (m_options.alerts) read_alert(container);
+        add_block(BlockKind::BlockQuote, at);
+        container = tip_container();
+        if (m_options.alerts) read_alert();
         maybe_lazy = false;  // the paragraph is outside the new container
         continue;
       }
-      if (!indented && c == '#' && try_atx_heading(container)) return;
-      if (!indented && (c == '`' || c == '~') && try_fence(container)) return;
-      if (!indented && c == '<' && try_html_block(container, ck)) return;
-      if (!indented && ck == BlockKind::Paragraph && (c == '=' || c == '-') && try_setext(container)) return;
-      if (!indented && ck == BlockKind::Paragraph && m_options.tables && try_table(container)) return;
+      if (!indented && c == '#' && try_atx_heading()) return;
+      if (!indented && (c == '`' || c == '~') && try_fence()) return;
+      if (!indented && c == '<' && try_html_block(ck)) return;
+      if (!indented && ck == BlockKind::Paragraph && (c == '=' || c == '-') && try_setext()) return;
+      if (!indented && ck == BlockKind::Paragraph && m_options.tables && try_table()) return;
       if (!indented && (c == '*' || c == '-' || c == '_') && is_thematic_break()) {
-        container = add_block(BlockKind::ThematicBreak, container, m_fns);
+        add_block(BlockKind::ThematicBreak, m_fns);
         advance_to_end();
         return;
       }
-      if ((!indented && c == '[' && m_options.footnotes && try_footnote(container)) ||
+      if ((!indented && c == '[' && m_options.footnotes && try_footnote()) ||
           (!indented && c == ':' && m_options.definition_lists && try_definition(container)) ||
-          (!indented && try_list_item(container, ck))) {
+          (!indented && try_list_item(container))) {
+        container = tip_container();
         maybe_lazy = false;
         continue;
       }
       if (indented && !maybe_lazy && !m_blank) {
         std::size_t at = m_offset;
         advance(kTabStop, true);
-        container = add_block(BlockKind::CodeBlock, container, at);
+        add_block(BlockKind::CodeBlock, at);
         return;
       }
       return;
@@ -691,7 +835,7 @@ class BlockParser {
 
   // ---- block starts ------------------------------------------------------
 
-  void read_alert(std::uint32_t quote) {
+  void read_alert() {
     std::string_view rest = m_src.substr(m_offset, m_line_end - m_offset);
     while (!rest.empty() && is_space_or_tab(rest.front())) rest.remove_prefix(1);
     while (!rest.empty() && is_space_or_tab(rest.back())) rest.remove_suffix(1);
@@ -705,11 +849,13 @@ class BlockParser {
     else if (kind == "warning") alert = AlertKind::Warning;
     else if (kind == "caution") alert = AlertKind::Caution;
     if (!alert) return;
-    blk(quote).level = static_cast<std::uint8_t>(static_cast<int>(*alert) + 1);
+    // The quote was just opened: its record is the last one.
+    m_rec[m_tip.pos] |= kQuoteAlert;
+    m_rec.push(static_cast<std::uint8_t>(static_cast<int>(*alert) + 1));
     advance_to_end();
   }
 
-  bool try_atx_heading(std::uint32_t& container) {
+  bool try_atx_heading() {
     std::size_t p = m_fns;
     int level = 0;
     while (ch(p) == '#' && level <= 6) {
@@ -733,15 +879,14 @@ class BlockParser {
         while (ce > cs && is_space_or_tab(m_src[ce - 1])) --ce;
       }
     }
-    std::size_t at = m_fns;
-    container = add_block(BlockKind::Heading, container, at);
-    blk(container).level = static_cast<std::uint8_t>(level);
-    add_line(container, cs, ce);
+    add_block(BlockKind::Heading, m_fns);
+    m_rec.push(static_cast<std::uint8_t>(level));
+    add_line(cs, ce);
     advance_to_end();
     return true;
   }
 
-  bool try_fence(std::uint32_t& container) {
+  bool try_fence() {
     char f = ch(m_fns);
     std::size_t p = m_fns;
     while (ch(p) == f) ++p;
@@ -752,14 +897,14 @@ class BlockParser {
     while (!info.empty() && is_space_or_tab(info.front())) info.remove_prefix(1);
     while (!info.empty() && is_space_or_tab(info.back())) info.remove_suffix(1);
     int fence_indent = m_indent;
-    std::size_t at = m_fns;
-    container = add_block(BlockKind::CodeBlock, container, at);
-    Block& b = blk(container);
+    add_block(BlockKind::CodeBlock, m_fns);
+    TipState& b = m_tip;
     b.fenced = true;
     b.marker = f;
-    b.aux = static_cast<std::uint32_t>(std::min<std::size_t>(n, UINT32_MAX));
+    b.fence_length = static_cast<std::uint32_t>(std::min<std::size_t>(n, UINT32_MAX));
     b.level = static_cast<std::uint8_t>(fence_indent);
-    b.text = add_text(m_builder.replace_nul(needs_unescape(info) ? m_builder.store(unescape(info)) : info));
+    m_rec[b.pos] |= kFenced;
+    m_rec.put_varint(add_text(m_builder.replace_nul(needs_unescape(info) ? m_builder.store(unescape(info)) : info)));
     advance_to_end();
     m_line_consumed = true;
     return true;
@@ -806,65 +951,64 @@ class BlockParser {
     return 0;
   }
 
-  bool try_html_block(std::uint32_t& container, BlockKind ck) {
+  bool try_html_block(BlockKind ck) {
     int kind = html_block_kind(ck != BlockKind::Paragraph);
     if (kind == 0) return false;
-    container = add_block(BlockKind::HtmlBlock, container, m_offset);
-    blk(container).level = static_cast<std::uint8_t>(kind);
+    add_block(BlockKind::HtmlBlock, m_offset);
+    m_tip.level = static_cast<std::uint8_t>(kind);
     return true;
   }
 
-  bool try_setext(std::uint32_t& container) {
+  bool try_setext() {
     char c = ch(m_fns);
     std::size_t p = m_fns;
     while (ch(p) == c) ++p;
     if (!is_blank(m_src.substr(p, m_line_end - p))) return false;
-    resolve_references(container);
-    Block& b = blk(container);
+    resolve_references();
+    TipState& b = m_tip;
     if (b.line_count == 0) return false;
     b.kind = BlockKind::Heading;
-    b.level = c == '=' ? 1 : 2;
+    // A paragraph's record has the level byte a heading's has.
+    m_rec[b.pos] = static_cast<std::uint8_t>((m_rec[b.pos] & ~kKindMask) | static_cast<std::uint8_t>(BlockKind::Heading));
+    m_rec[fixed_at(b.pos, 3)] = c == '=' ? 1 : 2;
     b.end = m_line_next;
-    b.last_line_no = m_line_no;
+    b.touched = m_line_no;
     advance_to_end();
     return true;
   }
 
-  bool try_table(std::uint32_t& container) {
+  bool try_table() {
     std::string_view line = m_src.substr(m_fns, m_line_end - m_fns);
     if (line.find('|') == std::string_view::npos) return false;
     std::vector<Alignment> alignments;
     if (!parse_delimiter_row(line, alignments)) return false;
-    resolve_references(container);
-    Block& para = blk(container);
+    resolve_references();
+    TipState& para = m_tip;
     if (para.line_count == 0) return false;
-    Line& last = m_tree.lines[para.first_line + para.line_count - 1];
+    Line& last = para.last_line;
     std::string_view last_text = m_src.substr(last.start, last.end - last.start);
     std::size_t lf = last_text.rfind('\n');
     std::size_t header_start = lf == std::string_view::npos ? last.start : last.start + lf + 1;
     std::string_view header_text = m_src.substr(header_start, last.end - header_start);
     if (count_row_cells(header_text) != alignments.size()) return false;
+    Line header;
     if (lf != std::string_view::npos) {
-      // The header is the last line of a merged record: give it its own.
-      std::size_t end = last.end;
+      // The header is the last line of a merged record: it moves to the table.
+      header = Line { header_start, last.end, 0 };
       last.end = header_start - 1;
-      Line& own = m_tree.lines.emplace_back();
-      own.start = header_start;
-      own.end = end;
-      ++para.line_count;
+      rewrite_last_line();
+      para.end = line_next(m_src, last);
+    } else {
+      header = last;
+      std::size_t before_end = para.last_line_base;
+      drop_last_line();
+      if (para.line_count > 0) para.end = line_next(m_src, Line { 0, before_end, 0 });
     }
-    std::uint32_t header = para.first_line + para.line_count - 1;
-    const Line& header_line = m_tree.lines[header];
-    --para.line_count;
-    if (para.line_count > 0) para.end = line_next(m_src, m_tree.lines[header - 1]);
-    std::uint32_t table = add_block(BlockKind::Table, container, header_line.start);
-    Block& t = blk(table);
-    t.first_line = header;
-    t.line_count = 1;
-    t.aux = static_cast<std::uint32_t>(m_tree.alignments.size());
+    add_block(BlockKind::Table, header.start);
+    m_rec.put_varint(m_tree.alignments.size());
     m_tree.alignments.push_back(std::move(alignments));
-    add_line(table, m_fns, m_line_end);
-    container = table;
+    append_line(header);
+    add_line(m_fns, m_line_end);
     advance_to_end();
     return true;
   }
@@ -889,7 +1033,7 @@ class BlockParser {
     return count >= 3;
   }
 
-  bool try_footnote(std::uint32_t& container) {
+  bool try_footnote() {
     if (ch(m_fns + 1) != '^') return false;
     std::size_t p = m_fns + 2;
     while (p < m_line_end && p - m_fns < 1000) {
@@ -902,8 +1046,8 @@ class BlockParser {
     std::size_t at = m_fns;
     advance(p + 2 - m_offset, false);
     while (is_space_or_tab(ch(m_offset))) advance(1, false);
-    container = add_block(BlockKind::FootnoteDefinition, container, at);
-    blk(container).text = add_text(m_builder.replace_nul(label));
+    add_block(BlockKind::FootnoteDefinition, at);
+    m_rec.put_varint(add_text(m_builder.replace_nul(label)));
     return true;
   }
 
@@ -925,56 +1069,82 @@ class BlockParser {
     return marker_width + spaces;
   }
 
-  bool try_definition(std::uint32_t& container) {
+  // A title record under the tip definition list.
+  void add_title(const Line& line) {
+    std::size_t pos = m_rec.size();
+    std::size_t end = line_next(m_src, line);
+    m_rec.push(static_cast<std::uint8_t>(BlockKind::DefinitionTitle));
+    m_rec.put_fixed(line.start - m_tip.start, m_w);
+    m_rec.put_fixed(end - line.start, m_w);
+    m_rec.put_fixed(1, m_w);
+    m_rec.push(0);
+    put_line(m_rec, line.start, line);
+    m_tip.last_child = pos;
+    m_tip.last_child_end = end;
+    m_tip.has_children = true;
+  }
+
+  bool try_definition(const Container& container) {
     char after = ch(m_fns + 1);
     if (!(after == ' ' || after == '\t')) return false;
-    std::uint32_t list = kNone;
-    Block& cb = blk(container);
-    if (cb.kind == BlockKind::Paragraph && container == m_tip) {
-      resolve_references(container);
-      if (blk(container).line_count == 0) return false;
+    if (container.kind == BlockKind::Paragraph && container.depth == depth()) {
+      resolve_references();
+      if (m_tip.line_count == 0) return false;
       close_unmatched();
-      std::uint32_t para = container;
-      split_merged_lines(para);
-      std::uint32_t prev = blk(para).aux;
-      std::uint32_t parent = blk(para).parent;
-      if (prev != kNone && blk(prev).kind == BlockKind::DefinitionList) {
-        list = prev;
-        blk(parent).last_child = prev;
-        blk(prev).next = kNone;
-        blk(prev).open = true;
-        blk(prev).blank_memo_set = false;
+      // The paragraph's lines, one record each, become the titles.
+      read_lines(m_split);
+      m_titles.clear();
+      for (const Line& merged : m_split) {
+        std::size_t start = merged.start;
+        for (;;) {
+          const void* lf = std::memchr(m_src.data() + start, '\n', merged.end - start);
+          Line line { start, merged.end, merged.extra_spaces };
+          if (lf != nullptr) line.end = static_cast<std::size_t>(static_cast<const char*>(lf) - m_src.data());
+          m_titles.push_back(line);
+          if (lf == nullptr) break;
+          start = line.end + 1;
+        }
+      }
+      TipState para = m_tip;
+      std::size_t prev = para.prev_sibling;
+      m_rec.truncate(para.pos);
+      m_stack.pop();
+      if (prev != kNoPos && kind_of(m_rec[prev]) == BlockKind::DefinitionList) {
+        // The list just before goes on: it opens again, and the paragraph
+        // record goes.
+        drop_close(para.prev_close);
+        bool pending = m_rec[prev] & kLastEndsBlank;
+        ContainerRecord r = read_container(m_rec, prev, m_w);
+        TipState list;
+        list.kind = BlockKind::DefinitionList;
+        list.pos = prev;
+        list.parent_start = para.parent_start;
+        list.start = para.parent_start + r.start_delta;
+        list.end = list.start + r.length;
+        list.touched = m_line_no;
+        list.has_children = true;
+        m_stack.push(prev);
+        m_tip = list;
+        if (pending) m_rec[prev] |= kLoose;
       } else {
-        list = para;
-        Block& b = blk(list);
-        b.kind = BlockKind::DefinitionList;
+        TipState list;
+        list.kind = BlockKind::DefinitionList;
+        list.pos = m_rec.size();
+        list.parent_start = para.parent_start;
+        list.start = para.start;
+        list.end = para.end;
+        list.touched = para.touched;
+        list.blank = para.blank;
+        list.created = para.created;
+        m_rec.push(static_cast<std::uint8_t>(BlockKind::DefinitionList));
+        m_rec.put_varint(list.start - list.parent_start);
+        m_rec.put_fixed(0, m_w);
+        m_stack.push(list.pos);
+        m_tip = list;
       }
-      std::uint32_t first = blk(para).first_line;
-      std::uint32_t count = blk(para).line_count;
-      if (list == para) blk(list).line_count = 0;
-      for (std::uint32_t i = 0; i < count; ++i) {
-        const Line line = m_tree.lines[first + i];
-        std::uint32_t title = static_cast<std::uint32_t>(m_tree.blocks.size());
-        m_tree.blocks.emplace_back();
-        Block& t = m_tree.blocks.back();
-        t.kind = BlockKind::DefinitionTitle;
-        t.open = false;
-        t.parent = list;
-        t.start = line.start;
-        t.end = line_next(m_src, line);
-        t.first_line = first + i;
-        t.line_count = 1;
-        t.last_line_no = t.subtree_last = m_line_no - 1;
-        Block& l = blk(list);
-        if (l.last_child != kNone) blk(l.last_child).next = title;
-        else l.first_child = title;
-        l.last_child = title;
-      }
-      m_tip = list;
-      m_last_matched = list;
-    } else if (cb.kind == BlockKind::DefinitionList) {
-      list = container;
-    } else {
+      for (const Line& line : m_titles) add_title(line);
+      m_last_matched = depth();
+    } else if (container.kind != BlockKind::DefinitionList) {
       return false;
     }
     find_first_nonspace();
@@ -982,12 +1152,12 @@ class BlockParser {
     std::size_t at = m_fns;
     advance(m_fns + 1 - m_offset, false);
     int padding = read_marker_padding(1);
-    container = add_block(BlockKind::Definition, list, at);
-    blk(container).level = static_cast<std::uint8_t>(marker_offset + padding);
+    add_block(BlockKind::Definition, at, static_cast<std::uint8_t>(marker_offset + padding));
     return true;
   }
 
-  bool try_list_item(std::uint32_t& container, BlockKind ck) {
+  bool try_list_item(const Container& container) {
+    BlockKind ck = container.kind;
     std::size_t p = m_fns;
     char c = ch(p);
     bool ordered = false;
@@ -1022,21 +1192,18 @@ class BlockParser {
     std::size_t at = m_fns;
     advance(m_fns + width - m_offset, false);
     int padding = read_marker_padding(static_cast<int>(width));
-    const Block& cur = blk(container);
-    bool same_list = ck == BlockKind::List && cur.ordered == ordered && cur.marker == marker;
+    // A list's marker tells whether it is ordered.
+    bool same_list = ck == BlockKind::List && static_cast<char>(m_rec[container.pos + 1]) == marker;
     if (!same_list) {
-      container = add_block(BlockKind::List, container, at);
-      Block& list = blk(container);
-      list.ordered = ordered;
-      list.marker = marker;
-      list.aux = static_cast<std::uint32_t>(number);  // at most nine digits
+      add_block(BlockKind::List, at, static_cast<std::uint8_t>(marker));
+      if (ordered) m_rec.put_varint(number);  // at most nine digits
     }
-    container = add_block(BlockKind::Item, container, at);
-    blk(container).level = static_cast<std::uint8_t>(marker_offset + padding);
+    add_block(BlockKind::Item, at, static_cast<std::uint8_t>(marker_offset + padding));
     return true;
   }
 
-  bool try_metadata(std::uint32_t& container) {
+  bool try_metadata(Container& container) {
+    (void)container;
     std::string_view first = m_src.substr(m_line_start, m_line_end - m_line_start);
     while (!first.empty() && is_space_or_tab(first.back())) first.remove_suffix(1);
     MetadataBlockKind kind;
@@ -1061,8 +1228,9 @@ class BlockParser {
       pos = end + 1;
     }
     if (!closed || first_content) return false;
-    container = add_block(BlockKind::MetadataBlock, container, m_line_start);
-    blk(container).level = static_cast<std::uint8_t>(kind);
+    add_block(BlockKind::MetadataBlock, m_line_start);
+    m_tip.level = static_cast<std::uint8_t>(kind);
+    m_rec.push(static_cast<std::uint8_t>(kind));
     advance_to_end();
     m_line_consumed = true;
     return true;
@@ -1072,6 +1240,13 @@ class BlockParser {
   const Options& m_options;
   detail::EventsBuilder& m_builder;
   Tree& m_tree;
+  xhelper::Bytes& m_rec;
+  int m_w;
+  xhelper::PositionStack m_stack;
+  TipState m_tip;
+  // The last Close record and the records' size just after it.
+  std::size_t m_close_pos { kNoPos };
+  std::size_t m_close_end { kNoPos };
 
   std::size_t m_line_start { 0 };
   std::size_t m_line_end { 0 };
@@ -1087,10 +1262,10 @@ class BlockParser {
   bool m_unmatched_closed { false };
   bool m_line_consumed { false };
   std::uint32_t m_line_no { 0 };
-  std::uint32_t m_tip { 0 };
-  std::uint32_t m_last_matched { 0 };
-  std::vector<std::uint32_t> m_path;
+  // The depth of the deepest block the line matched.
+  std::size_t m_last_matched { 0 };
   std::vector<Line> m_split;
+  std::vector<Line> m_titles;
   std::string m_join;
   std::uint32_t m_hr_fail_line { 0 };
   char m_hr_fail_char { 0 };

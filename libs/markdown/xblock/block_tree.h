@@ -1,8 +1,29 @@
 #pragma once
 // The block structure of a document, built line by line before any inline
 // parsing (reference definitions anywhere in the text must be known first).
-// Blocks live in one vector and link to each other by index, so that depth
-// costs no stack.
+//
+// The blocks are a stream of variable-length records in document order: a
+// container's record, then its children's, then a Close record. A document
+// of tiny or deeply nested blocks holds one per byte or two of input, so a
+// record keeps only what the events need, mostly as small differences:
+//
+//   header     kind in the low four bits (15: Close), flags above
+//   Close      header, varint count of containers it closes
+//   container  header, [lead byte], varint start - parent start,
+//              fixed end - start, [extras]
+//   leaf       header, fixed start - parent start, fixed end - start,
+//              fixed line count, [extras], lines
+//   line       varint zigzag(start - previous end) << 3 | spaces of a partly
+//              consumed tab, varint end - start (the first line counts from
+//              the leaf's start)
+//
+// Fixed fields take Tree::width bytes, enough for any offset of the source;
+// they are the ones written again when a block closes. Lead bytes: a list's
+// marker, an item's or definition's content column. Extras: a quote's alert
+// kind + 1 (with kQuoteAlert), an ordered list's first number, a footnote's
+// label (index into texts); a paragraph's, heading's or title's level byte,
+// a fenced code block's info string (index into texts), a table's
+// alignments (index), a metadata block's MetadataBlockKind.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +34,9 @@
 #include <vector>
 
 #include "markdown/event.h"
-#include "markdown/xhelper/chunked.h"
+#include "markdown/xhelper/bytes.h"
 
 namespace markdown::xblock {
-
-inline constexpr std::uint32_t kNone = UINT32_MAX;
 
 enum class BlockKind : std::uint8_t {
   Document,
@@ -35,16 +54,60 @@ enum class BlockKind : std::uint8_t {
   HtmlBlock,
   Table,
   MetadataBlock,
+  Close = 15,
 };
 
-// One line (or the part of it a leaf block owns). Kept to 16 bytes: a
-// document of short lines holds one per line.
+inline constexpr std::uint8_t kKindMask = 0x0F;
+// The block ends with a blank line (no later line reached into it).
+inline constexpr std::uint8_t kLastBlank = 0x10;
+// Its last child ends with a blank line, looking through lists and items.
+inline constexpr std::uint8_t kChildEndsBlank = 0x20;
+// Items, definitions, footnotes and quotes: the block has a child.
+inline constexpr std::uint8_t kHasChildren = 0x40;
+// Lists and definition lists: loose (not tight).
+inline constexpr std::uint8_t kLoose = 0x40;
+// Definition lists: the last definition ends blank, so more titles make the
+// list loose. Quotes: an alert byte follows.
+inline constexpr std::uint8_t kLastEndsBlank = 0x80;
+inline constexpr std::uint8_t kQuoteAlert = 0x80;
+// Code blocks: fenced.
+inline constexpr std::uint8_t kFenced = 0x40;
+
+inline BlockKind kind_of(std::uint8_t header) { return static_cast<BlockKind>(header & kKindMask); }
+
+inline bool is_container(BlockKind kind) {
+  switch (kind) {
+    case BlockKind::Document:
+    case BlockKind::BlockQuote:
+    case BlockKind::List:
+    case BlockKind::Item:
+    case BlockKind::FootnoteDefinition:
+    case BlockKind::DefinitionList:
+    case BlockKind::Definition:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline bool has_lead_byte(BlockKind kind) {
+  return kind == BlockKind::List || kind == BlockKind::Item || kind == BlockKind::Definition;
+}
+
+// Whether a closed block ends with a blank line, looking through the last
+// children of lists and items (what makes the list around it loose).
+inline bool ends_blank(std::uint8_t header) {
+  BlockKind kind = kind_of(header);
+  return (header & kLastBlank) ||
+         ((kind == BlockKind::List || kind == BlockKind::Item) && (header & kChildEndsBlank));
+}
+
+// One line (or the part of it a leaf block owns).
 struct Line {
-  std::uint64_t start : 61 { 0 };        // first content byte
-  std::uint64_t extra_spaces : 3 { 0 };  // columns of a partly consumed tab before `start`
-  std::uint64_t end { 0 };               // end of the content, before trailing blanks and the line ending
+  std::size_t start { 0 };         // first content byte
+  std::size_t end { 0 };           // end of the content, before trailing blanks and the line ending
+  std::uint8_t extra_spaces { 0 };  // columns of a partly consumed tab before `start`
 };
-static_assert(sizeof(Line) == 16);
 
 // The start of the line after `line`: past its trailing blanks and its line
 // ending (the end of the source for the last line).
@@ -56,46 +119,104 @@ inline std::size_t line_next(std::string_view source, const Line& line) {
   return i;
 }
 
-// One block: 64 bytes, since a document of tiny or deeply nested blocks
-// holds one per few input bytes. Fields that only some kinds use share
-// storage (see `level`, `aux` and `text`).
-struct Block {
-  BlockKind kind { BlockKind::Document };
-  bool open : 1 { true };
-  bool refs_resolved : 1 { false };
-  bool tight : 1 { true };    // lists and definition lists
-  bool fenced : 1 { false };  // code blocks
-  bool ordered : 1 { false }; // lists
-  bool blank_memo_set : 1 { false };
-  bool blank_memo : 1 { false };
-  char marker { 0 };          // list bullet or delimiter; fence character
-  // Heading: its level. HTML block: its condition. Fenced code: the fence's
-  // indent. Item, definition: the column their content starts at. Metadata:
-  // its MetadataBlockKind. Block quote: its AlertKind + 1, or 0.
-  std::uint8_t level { 0 };
-  std::uint32_t parent { kNone };
-  std::uint32_t first_child { kNone };
-  std::uint32_t last_child { kNone };
-  std::uint32_t next { kNone };
-  std::uint32_t first_line { 0 };
-  std::uint32_t line_count { 0 };
-  // Line numbers for telling loose lists from tight ones.
-  std::uint32_t last_line_no { 0 };
-  std::uint32_t blank_line_no { 0 };
-  std::uint32_t subtree_last { 0 };
-  // Paragraph: its previous sibling. Item: the line it started on. Ordered
-  // list: its first number. Table: index of its alignments. Fenced code: the
-  // fence's length (saturated).
-  std::uint32_t aux { kNone };
-  std::uint32_t text { kNone };  // code info string, footnote label: index into Tree::texts
+inline void put_line(xhelper::Bytes& out, std::size_t base, const Line& line) {
+  auto delta = static_cast<std::int64_t>(line.start) - static_cast<std::int64_t>(base);
+  std::uint64_t zigzag = (static_cast<std::uint64_t>(delta) << 1) ^ static_cast<std::uint64_t>(delta >> 63);
+  out.put_varint(zigzag << 3 | line.extra_spaces);
+  out.put_varint(line.end - line.start);
+}
+
+// Reads a leaf's lines one after the other.
+struct LineReader {
+  const xhelper::Bytes* bytes { nullptr };
+  std::size_t pos { 0 };   // the next line's first byte
+  std::size_t base { 0 };  // the end of the line before (the leaf's start at first)
+
+  Line next() {
+    std::uint64_t v = bytes->varint(pos);
+    std::uint64_t zigzag = v >> 3;
+    auto delta = static_cast<std::int64_t>(zigzag >> 1) ^ -static_cast<std::int64_t>(zigzag & 1);
+    Line line;
+    line.extra_spaces = static_cast<std::uint8_t>(v & 7);
+    line.start = static_cast<std::size_t>(static_cast<std::int64_t>(base) + delta);
+    line.end = line.start + bytes->varint(pos);
+    base = line.end;
+    return line;
+  }
+};
+
+// A leaf record's fields.
+struct LeafRecord {
+  BlockKind kind { BlockKind::Paragraph };
+  std::uint8_t header { 0 };
   std::size_t start { 0 };
   std::size_t end { 0 };
+  std::size_t line_count { 0 };
+  std::uint8_t level { 0 };
+  std::uint64_t index { 0 };  // texts or alignments
+  LineReader lines;
 };
-static_assert(sizeof(Block) <= 64);
 
-inline std::optional<AlertKind> alert_of(const Block& b) {
-  if (b.kind != BlockKind::BlockQuote || b.level == 0) return std::nullopt;
-  return static_cast<AlertKind>(b.level - 1);
+// A container record's fields.
+struct ContainerRecord {
+  BlockKind kind { BlockKind::Document };
+  std::uint8_t header { 0 };
+  std::uint8_t lead { 0 };
+  std::size_t start_delta { 0 };  // from the parent's start
+  std::size_t length { 0 };
+  std::uint64_t extra { 0 };      // alert + 1, list number, footnote label
+  bool has_extra { false };
+  std::size_t next { 0 };         // the position after it
+};
+
+inline LeafRecord read_leaf(const xhelper::Bytes& bytes, std::size_t pos, std::size_t parent_start, int width) {
+  LeafRecord r;
+  r.header = bytes[pos];
+  r.kind = kind_of(r.header);
+  std::size_t at = pos + 1;
+  std::size_t w = static_cast<std::size_t>(width);
+  r.start = parent_start + bytes.fixed(at, width);
+  r.end = r.start + bytes.fixed(at + w, width);
+  r.line_count = bytes.fixed(at + 2 * w, width);
+  at += 3 * w;
+  switch (r.kind) {
+    case BlockKind::Paragraph:
+    case BlockKind::Heading:
+    case BlockKind::DefinitionTitle:
+    case BlockKind::MetadataBlock:
+      r.level = bytes[at++];
+      break;
+    case BlockKind::CodeBlock:
+      if (r.header & kFenced) r.index = bytes.varint(at);
+      break;
+    case BlockKind::Table:
+      r.index = bytes.varint(at);
+      break;
+    default:
+      break;
+  }
+  r.lines = LineReader { &bytes, at, r.start };
+  return r;
+}
+
+inline ContainerRecord read_container(const xhelper::Bytes& bytes, std::size_t pos, int width) {
+  ContainerRecord r;
+  r.header = bytes[pos];
+  r.kind = kind_of(r.header);
+  std::size_t at = pos + 1;
+  if (has_lead_byte(r.kind)) r.lead = bytes[at++];
+  r.start_delta = bytes.varint(at);
+  r.length = bytes.fixed(at, width);
+  at += static_cast<std::size_t>(width);
+  if (r.kind == BlockKind::BlockQuote && (r.header & kQuoteAlert)) {
+    r.extra = bytes[at++];
+    r.has_extra = true;
+  } else if ((r.kind == BlockKind::List && (r.lead == '.' || r.lead == ')')) || r.kind == BlockKind::FootnoteDefinition) {
+    r.extra = bytes.varint(at);
+    r.has_extra = true;
+  }
+  r.next = at;
+  return r;
 }
 
 struct LinkReference {
@@ -104,8 +225,8 @@ struct LinkReference {
 };
 
 struct Tree {
-  xhelper::Chunked<Block, 10> blocks;
-  xhelper::Chunked<Line> lines;
+  xhelper::Bytes records;
+  int width { 1 };  // bytes of a fixed field
   std::vector<std::string_view> texts;  // decoded and stable
   std::vector<std::vector<Alignment>> alignments;
   std::unordered_map<std::string, LinkReference> references;

@@ -102,10 +102,6 @@ struct Tick {
   bool operator<(const Tick& other) const { return len != other.len ? len < other.len : pos < other.pos; }
 };
 
-struct Piece {
-  std::uint32_t buf { 0 };
-  std::size_t src { 0 };
-};
 
 }  // namespace
 
@@ -189,7 +185,12 @@ struct InlineParser::State {
 
   std::string_view buf;
   std::string storage;
-  std::vector<Piece> pieces;
+  // Where the buffer's pieces come from: `start` is a piece's first byte in
+  // the source, `end` its offset in the buffer (the caller's segments,
+  // rewritten in place, so a leaf of many lines keeps one array of them).
+  const Segment* pieces { nullptr };
+  std::size_t piece_count { 0 };
+  Segment single {};
   bool single_piece { true };
   bool table_cell { false };
 
@@ -245,8 +246,7 @@ struct InlineParser::State {
     lf_known = false;
   }
 
-  void build_buffer(const Segment* segs, std::size_t count) {
-    pieces.clear();
+  void build_buffer(Segment* segs, std::size_t count) {
     bool contiguous = true;
     for (std::size_t i = 1; i < count; ++i) {
       if (segs[i].start != segs[i - 1].end + 1 || src[segs[i - 1].end] != '\n') {
@@ -256,7 +256,9 @@ struct InlineParser::State {
     }
     if (contiguous) {
       buf = src.substr(segs[0].start, segs[count - 1].end - segs[0].start);
-      pieces.push_back({ 0, segs[0].start });
+      single = { segs[0].start, 0 };
+      pieces = &single;
+      piece_count = 1;
       single_piece = true;
       return;
     }
@@ -266,25 +268,33 @@ struct InlineParser::State {
     for (std::size_t i = 0; i < count; ++i) size += segs[i].end - segs[i].start;
     storage.clear();
     storage.reserve(size);
-    pieces.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-      pieces.push_back({ static_cast<std::uint32_t>(storage.size()), segs[i].start });
-      storage.append(src.substr(segs[i].start, segs[i].end - segs[i].start));
+      std::size_t end = segs[i].end;
+      segs[i].end = storage.size();
+      storage.append(src.substr(segs[i].start, end - segs[i].start));
       if (i + 1 < count) storage.push_back('\n');
     }
+    pieces = segs;
+    piece_count = count;
     buf = storage;
     single_piece = false;
   }
 
+  // The piece holding buffer offset `b`.
+  const Segment* piece_of(std::size_t b) const {
+    const Segment* it = std::upper_bound(pieces, pieces + piece_count, b,
+                                         [](std::size_t v, const Segment& p) { return v < p.end; });
+    return it - 1;
+  }
+
   std::size_t to_src(std::uint32_t b) const {
-    if (single_piece) return pieces[0].src + b;
-    auto it = std::upper_bound(pieces.begin(), pieces.end(), b, [](std::uint32_t v, const Piece& p) { return v < p.buf; });
-    --it;
-    return it->src + (b - it->buf);
+    if (single_piece) return single.start + b;
+    const Segment* p = piece_of(b);
+    return p->start + (b - p->end);
   }
 
   Range to_src_range(std::uint32_t a, std::uint32_t b) const {
-    if (single_piece) return { pieces[0].src + a, pieces[0].src + b };
+    if (single_piece) return { single.start + a, single.start + b };
     std::size_t s = to_src(a);
     std::size_t e = b > a ? to_src(b - 1) + 1 : s;
     return { s, e };
@@ -293,12 +303,10 @@ struct InlineParser::State {
   // The buffer slice [a, b) as a view that outlives the buffer.
   std::string_view stable_view(std::uint32_t a, std::uint32_t b) {
     if (a >= b) return {};
-    if (single_piece) return src.substr(pieces[0].src + a, b - a);
-    auto it = std::upper_bound(pieces.begin(), pieces.end(), a, [](std::uint32_t v, const Piece& p) { return v < p.buf; });
-    --it;
-    auto next = it + 1;
-    std::uint32_t piece_end = next == pieces.end() ? static_cast<std::uint32_t>(buf.size()) : next->buf - 1;
-    if (b <= piece_end) return src.substr(it->src + (a - it->buf), b - a);
+    if (single_piece) return src.substr(single.start + a, b - a);
+    const Segment* p = piece_of(a);
+    std::size_t piece_end = p + 1 == pieces + piece_count ? buf.size() : p[1].end - 1;
+    if (b <= piece_end) return src.substr(p->start + (a - p->end), b - a);
     return out.store(buf.substr(a, b - a));
   }
 
@@ -835,7 +843,7 @@ struct InlineParser::State {
     std::size_t pos = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(buf.data());
     const bool* table = special.data();
-    std::size_t readable = single_piece ? src.size() - pieces[0].src : n;
+    std::size_t readable = single_piece ? src.size() - single.start : n;
     while (pos < n) {
       if (!table[data[pos]]) {
         pos = skip_text(data, pos, n, readable);
@@ -1094,7 +1102,7 @@ InlineParser::InlineParser(std::string_view source, const Options& options, cons
 
 InlineParser::~InlineParser() = default;
 
-bool InlineParser::parse(const Segment* segments, std::size_t count, bool table_cell) {
+bool InlineParser::parse(Segment* segments, std::size_t count, bool table_cell) {
   State& s = *m_state;
   s.reset();
   if (count == 0) return false;

@@ -32,8 +32,10 @@ class InlineParser {
 
   // Reads the content made of `segments`; true when it has events, which
   // emit() then appends. In a table cell an escaped pipe stands for a pipe
-  // even inside code spans.
-  bool parse(const Segment* segments, std::size_t count, bool table_cell = false);
+  // even inside code spans. The segments are taken over as the map from the
+  // content back to the source: they are rewritten and must stay until the
+  // next parse().
+  bool parse(Segment* segments, std::size_t count, bool table_cell = false);
   // Appends about `budget` more events of the content parsed last; false
   // once they are all out.
   bool emit(std::size_t budget);
