@@ -132,6 +132,7 @@ class Emitter {
     const Tag& tag = container_tag(r);
     if (r.kind == BlockKind::FootnoteDefinition) m_open_footnotes.push_back(&tag);
     push(EventKind::Start, &tag, { start, start + r.length });
+    if (m_stack.depth() < kSaved) m_saved[m_stack.depth()] = Saved { &tag, r.length, r.start_delta, r.kind };
     m_stack.push(m_pos);
     m_start = start;
     m_pos = r.next;
@@ -139,17 +140,26 @@ class Emitter {
   }
 
   void leave() {
-    xblock::ContainerRecord r = xblock::read_container(m_rec, m_stack.top(), m_w);
-    Range range { m_start, m_start + r.length };
-    if (r.kind == BlockKind::FootnoteDefinition) {
+    Saved saved;
+    std::size_t level = m_stack.depth() - 1;  // as it was saved, before its push
+    if (level < kSaved) {
+      saved = m_saved[level];
+    } else {
+      xblock::ContainerRecord r = xblock::read_container(m_rec, m_stack.top(), m_w);
+      // Its tag is shared, or a footnote's (kept apart): found again.
+      const Tag* tag = r.kind == BlockKind::FootnoteDefinition ? nullptr : &container_tag(r);
+      saved = Saved { tag, r.length, r.start_delta, r.kind };
+    }
+    m_stack.pop();
+    Range range { m_start, m_start + saved.length };
+    if (saved.kind == BlockKind::FootnoteDefinition) {
       const Tag* tag = m_open_footnotes.back();
       m_open_footnotes.pop_back();
       push(EventKind::End, tag, range);
     } else {
-      push(EventKind::End, &container_tag(r), range);  // the shared tag its start had
+      push(EventKind::End, saved.tag, range);  // the shared tag its start had
     }
-    m_stack.pop();
-    m_start -= r.start_delta;
+    m_start -= saved.start_delta;
   }
 
   void leaf_events(xblock::LeafRecord& b, bool first_child) {
@@ -401,6 +411,15 @@ class Emitter {
     push(EventKind::End, &tag, range);
   }
 
+  // What a container's End needs, kept for the shallow levels.
+  struct Saved {
+    const Tag* tag { nullptr };
+    std::size_t length { 0 };
+    std::size_t start_delta { 0 };
+    BlockKind kind { BlockKind::Document };
+  };
+  static constexpr std::size_t kSaved = 32;
+
   std::string_view m_src;
   const Options& m_options;
   const xblock::Tree& m_tree;
@@ -415,6 +434,7 @@ class Emitter {
   std::size_t m_start { 0 };
   bool m_first_child { true };
   std::uint64_t m_closes { 0 };
+  std::array<Saved, kSaved> m_saved {};
   // The tags of the open footnote definitions, one per label.
   std::vector<const Tag*> m_open_footnotes;
   std::array<const Tag*, 5> m_alert_tags {};

@@ -1,6 +1,7 @@
 #include "markdown/xblock/block_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -98,6 +99,7 @@ class BlockParser {
     m_tip.kind = BlockKind::Document;
     m_tip.pos = 0;
     m_tip.end = m_src.size();
+    m_tip.length_pos = 2;  // past the header and a zero offset
     std::size_t pos = 0;
     while (pos < m_src.size()) {
       m_line_start = pos;
@@ -119,6 +121,7 @@ class BlockParser {
     std::size_t start { 0 };
     std::size_t end { 0 };
     std::size_t parent_start { 0 };
+    std::size_t length_pos { 0 };    // a container's length field
     // Line numbers for telling loose lists from tight ones: the last line
     // that reached into the block, and the last blank one it took.
     std::uint32_t touched { 0 };
@@ -135,6 +138,9 @@ class BlockParser {
     std::size_t last_line_pos { 0 };
     std::size_t last_line_base { 0 };
     Line last_line;
+    // A paragraph's last line is written out only once the next one comes
+    // or it closes: prose lines mostly extend it.
+    bool pending { false };
     // Indented code: the records' size, line count and end after its last
     // line that is not blank.
     std::size_t keep_size { 0 };
@@ -152,6 +158,18 @@ class BlockParser {
     std::size_t prev_sibling { kNoPos };
     std::size_t prev_close { kNoPos };
   };
+
+  // The fields of a container that has a child open. The shallow ones are
+  // kept here as well, which spares reading them back from their records.
+  struct Saved {
+    BlockKind kind { BlockKind::Document };
+    std::size_t pos { 0 };
+    std::size_t start { 0 };
+    std::size_t end { 0 };
+    std::size_t parent_start { 0 };
+    std::size_t length_pos { 0 };
+  };
+  static constexpr std::size_t kSaved = 32;
 
   // The first line feed or carriage return at or after `pos`, or the end.
   // The same pass notes a U+0000, which tells the builder that its texts
@@ -254,15 +272,13 @@ class BlockParser {
   // Appends a Close record, or counts one more on the Close just written.
   void put_close() {
     if (m_close_pos != kNoPos && m_close_end == m_rec.size()) {
-      std::size_t at = m_close_pos + 1;
-      std::uint64_t count = m_rec.varint(at);
       m_rec.truncate(m_close_pos + 1);
-      m_rec.put_varint(count + 1);
     } else {
       m_close_pos = m_rec.size();
+      m_close_count = 0;
       m_rec.push(static_cast<std::uint8_t>(BlockKind::Close));
-      m_rec.put_varint(1);
     }
+    m_rec.put_varint(++m_close_count);
     m_close_end = m_rec.size();
   }
 
@@ -275,6 +291,7 @@ class BlockParser {
       m_rec.push(static_cast<std::uint8_t>(BlockKind::Close));
       m_rec.put_varint(count - 1);
       m_close_pos = pos;
+      m_close_count = count - 1;
       m_close_end = m_rec.size();
     } else {
       m_close_pos = kNoPos;
@@ -284,9 +301,7 @@ class BlockParser {
   // Writes the tip's end (and a leaf's start and line count) into its record.
   void store_tip() {
     if (is_container(m_tip.kind)) {
-      std::size_t at = m_tip.pos + 1 + (has_lead_byte(m_tip.kind) ? 1 : 0);
-      m_rec.varint(at);
-      m_rec.set_fixed(at, m_tip.end - m_tip.start, m_w);
+      m_rec.set_fixed(m_tip.length_pos, m_tip.end - m_tip.start, m_w);
       return;
     }
     m_rec.set_fixed(fixed_at(m_tip.pos, 0), m_tip.start - m_tip.parent_start, m_w);
@@ -296,13 +311,25 @@ class BlockParser {
 
   // The tip's parent as the new tip, once the tip closed.
   void load_parent(std::uint32_t child_touched, std::size_t child_pos, std::size_t child_end, std::size_t parent_start) {
-    TipState t;
-    t.pos = m_stack.top();
-    ContainerRecord r = read_container(m_rec, t.pos, m_w);
-    t.kind = r.kind;
-    t.start = parent_start;
-    t.end = parent_start + r.length;
-    t.parent_start = parent_start - r.start_delta;
+    // Only the fields a container uses: the leaf ones are reset as a leaf opens.
+    TipState& t = m_tip;
+    if (depth() < kSaved) {
+      const Saved& saved = m_saved[depth()];
+      t.kind = saved.kind;
+      t.pos = saved.pos;
+      t.start = saved.start;
+      t.end = saved.end;
+      t.parent_start = saved.parent_start;
+      t.length_pos = saved.length_pos;
+    } else {
+      t.pos = m_stack.top();
+      ContainerRecord r = read_container(m_rec, t.pos, m_w);
+      t.kind = r.kind;
+      t.start = parent_start;
+      t.end = parent_start + r.length;
+      t.length_pos = r.length_pos;
+      t.parent_start = parent_start - r.start_delta;
+    }
     // A child opens only on a later line than the parent's last blank one
     // (blank lines open nothing), so the parent no longer ends blank.
     t.touched = child_touched;
@@ -310,7 +337,6 @@ class BlockParser {
     t.has_children = true;
     t.last_child = child_pos;
     t.last_child_end = child_end;
-    m_tip = t;
   }
 
   void close_unmatched() {
@@ -335,7 +361,11 @@ class BlockParser {
         if (last & (kLastBlank | kChildEndsBlank)) m_rec[m_tip.pos] |= kLoose;
       }
     }
-    store_tip();
+    if (depth() < kSaved) {
+      m_saved[depth()] = Saved { m_tip.kind, m_tip.pos, m_tip.start, m_tip.end, m_tip.parent_start, m_tip.length_pos };
+    } else {
+      store_tip();
+    }
     if (m_tip.kind == BlockKind::Item || m_tip.kind == BlockKind::Definition ||
         m_tip.kind == BlockKind::FootnoteDefinition)
       m_rec[m_tip.pos] |= kHasChildren;
@@ -343,30 +373,42 @@ class BlockParser {
     std::size_t prev_sibling = m_tip.last_child;
     std::size_t prev_close = m_close_pos != kNoPos && m_close_end == m_rec.size() ? m_close_pos : kNoPos;
 
-    TipState t;
+    std::size_t parent_start = m_tip.start;
+    TipState& t = m_tip;
     t.kind = kind;
     t.pos = m_rec.size();
     t.start = start;
     t.end = m_line_next;
-    t.parent_start = m_tip.start;
+    t.parent_start = parent_start;
     t.touched = t.created = m_line_no;
+    t.blank = 0;
+    t.has_children = false;
+    t.last_child = kNoPos;
+    t.last_child_end = 0;
     m_rec.push(static_cast<std::uint8_t>(kind));
     if (is_container(kind)) {
       if (has_lead_byte(kind)) m_rec.push(lead);
-      m_rec.put_varint(start - m_tip.start);
+      m_rec.put_varint(start - parent_start);
+      t.length_pos = m_rec.size();
       m_rec.put_fixed(0, m_w);
     } else {
       m_rec.put_fixed(0, m_w);
       m_rec.put_fixed(0, m_w);
       m_rec.put_fixed(0, m_w);
+      t.line_count = 0;
+      t.pending = false;
+      t.first_line_pos = kNoPos;
+      t.keep_size = t.keep_count = t.keep_end = 0;
+      t.level = 0;
+      t.fenced = false;
       if (kind == BlockKind::Paragraph) {
         m_rec.push(0);
+        t.refs_resolved = false;
         t.prev_sibling = prev_sibling;
         t.prev_close = prev_close;
       }
     }
     m_stack.push(t.pos);
-    m_tip = t;
   }
 
   void add_line(std::size_t start, std::size_t end, std::uint8_t extra = 0) {
@@ -400,6 +442,7 @@ class BlockParser {
   void append_line(const Line& line) {
     TipState& t = m_tip;
     std::size_t base = t.line_count == 0 ? t.start : t.last_line.end;
+    flush_line();
     if (t.line_count == 0) {
       t.first_line_pos = m_rec.size();
       t.first_line = line;
@@ -407,27 +450,38 @@ class BlockParser {
     t.last_line_pos = m_rec.size();
     t.last_line_base = base;
     t.last_line = line;
-    put_line(m_rec, base, line);
+    if (t.kind == BlockKind::Paragraph) t.pending = true;
+    else put_line(m_rec, base, line);
     ++t.line_count;
+  }
+
+  void flush_line() {
+    TipState& t = m_tip;
+    if (!t.pending) return;
+    put_line(m_rec, t.last_line_base, t.last_line);
+    t.pending = false;
   }
 
   // Writes the tip's last line again after a change to it.
   void rewrite_last_line() {
     TipState& t = m_tip;
+    if (t.line_count == 1) t.first_line = t.last_line;
+    if (t.pending) return;
     m_rec.truncate(t.last_line_pos);
     put_line(m_rec, t.last_line_base, t.last_line);
-    if (t.line_count == 1) t.first_line = t.last_line;
   }
 
   // Drops the tip's last line.
   void drop_last_line() {
     TipState& t = m_tip;
-    m_rec.truncate(t.last_line_pos);
+    if (t.pending) t.pending = false;
+    else m_rec.truncate(t.last_line_pos);
     --t.line_count;
   }
 
   // The tip's lines, read back.
-  void read_lines(std::vector<Line>& out) const {
+  void read_lines(std::vector<Line>& out) {
+    flush_line();
     out.clear();
     LineReader reader { &m_rec, m_tip.first_line_pos, m_tip.start };
     for (std::size_t i = 0; i < m_tip.line_count; ++i) out.push_back(reader.next());
@@ -438,6 +492,7 @@ class BlockParser {
     TipState& t = m_tip;
     if (t.first_line_pos != kNoPos) m_rec.truncate(t.first_line_pos);
     t.line_count = 0;
+    t.pending = false;
     for (const Line& line : lines) append_line(line);
   }
 
@@ -510,6 +565,10 @@ class BlockParser {
     switch (t.kind) {
       case BlockKind::Paragraph:
         resolve_references();
+        flush_line();
+        break;
+      case BlockKind::Heading:
+        flush_line();  // a paragraph underlined
         break;
       case BlockKind::CodeBlock:
         if (!t.fenced && t.line_count > t.keep_count) {
@@ -1121,6 +1180,7 @@ class BlockParser {
         list.parent_start = para.parent_start;
         list.start = para.parent_start + r.start_delta;
         list.end = list.start + r.length;
+        list.length_pos = r.length_pos;
         list.touched = m_line_no;
         list.has_children = true;
         m_stack.push(prev);
@@ -1138,6 +1198,7 @@ class BlockParser {
         list.created = para.created;
         m_rec.push(static_cast<std::uint8_t>(BlockKind::DefinitionList));
         m_rec.put_varint(list.start - list.parent_start);
+        list.length_pos = m_rec.size();
         m_rec.put_fixed(0, m_w);
         m_stack.push(list.pos);
         m_tip = list;
@@ -1247,6 +1308,8 @@ class BlockParser {
   // The last Close record and the records' size just after it.
   std::size_t m_close_pos { kNoPos };
   std::size_t m_close_end { kNoPos };
+  std::uint64_t m_close_count { 0 };
+  std::array<Saved, kSaved> m_saved {};
 
   std::size_t m_line_start { 0 };
   std::size_t m_line_end { 0 };

@@ -25,7 +25,9 @@
 // a fenced code block's info string (index into texts), a table's
 // alignments (index), a metadata block's MetadataBlockKind.
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -133,13 +135,38 @@ struct LineReader {
   std::size_t base { 0 };  // the end of the line before (the leaf's start at first)
 
   Line next() {
+    if (xhelper::Bytes::room(pos) >= 20) [[likely]] {
+      // Both varints lie in this chunk.
+      const std::uint8_t* p = bytes->at(pos);
+      const std::uint8_t* q = p;
+      std::uint64_t v = read_varint(q);
+      std::uint64_t length = read_varint(q);
+      pos += static_cast<std::size_t>(q - p);
+      return make(v, length);
+    }
     std::uint64_t v = bytes->varint(pos);
+    std::uint64_t length = bytes->varint(pos);
+    return make(v, length);
+  }
+
+ private:
+  static std::uint64_t read_varint(const std::uint8_t*& p) {
+    std::uint64_t v = *p & 0x7F;
+    if (*p++ < 0x80) return v;
+    for (int shift = 7;; shift += 7) {
+      std::uint8_t b = *p++;
+      v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+      if (b < 0x80) return v;
+    }
+  }
+
+  Line make(std::uint64_t v, std::uint64_t length) {
     std::uint64_t zigzag = v >> 3;
     auto delta = static_cast<std::int64_t>(zigzag >> 1) ^ -static_cast<std::int64_t>(zigzag & 1);
     Line line;
     line.extra_spaces = static_cast<std::uint8_t>(v & 7);
     line.start = static_cast<std::size_t>(static_cast<std::int64_t>(base) + delta);
-    line.end = line.start + bytes->varint(pos);
+    line.end = line.start + length;
     base = line.end;
     return line;
   }
@@ -164,17 +191,73 @@ struct ContainerRecord {
   std::uint8_t lead { 0 };
   std::size_t start_delta { 0 };  // from the parent's start
   std::size_t length { 0 };
+  std::size_t length_pos { 0 };   // where the length field is
   std::uint64_t extra { 0 };      // alert + 1, list number, footnote label
   bool has_extra { false };
   std::size_t next { 0 };         // the position after it
 };
 
-inline LeafRecord read_leaf(const xhelper::Bytes& bytes, std::size_t pos, std::size_t parent_start, int width) {
+// Reads a record's fields from `p` on, where they lie in one chunk.
+struct FlatReader {
+  const std::uint8_t* p;
+  int width;
+
+  // Eight bytes from `p` are readable (the caller checked the room).
+  std::uint64_t fixed() {
+    std::uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, 8);
+      if (width < 8) v &= (std::uint64_t { 1 } << (8 * width)) - 1;
+    } else {
+      for (int i = width - 1; i >= 0; --i) v = v << 8 | p[i];
+    }
+    p += width;
+    return v;
+  }
+  std::uint64_t varint() {
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+      std::uint8_t b = *p++;
+      v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+      if (b < 0x80) return v;
+    }
+  }
+};
+
+// The most a record's fields take before its lines.
+inline constexpr std::size_t kMaxRecordHead = 1 + 1 + 10 + 3 * 8 + 10;
+
+[[gnu::always_inline]] inline LeafRecord read_leaf(const xhelper::Bytes& bytes, std::size_t pos, std::size_t parent_start, int width) {
   LeafRecord r;
   r.header = bytes[pos];
   r.kind = kind_of(r.header);
   std::size_t at = pos + 1;
   std::size_t w = static_cast<std::size_t>(width);
+  if (xhelper::Bytes::room(pos) >= kMaxRecordHead) {
+    FlatReader in { bytes.at(at), width };
+    r.start = parent_start + in.fixed();
+    r.end = r.start + in.fixed();
+    r.line_count = in.fixed();
+    switch (r.kind) {
+      case BlockKind::Paragraph:
+      case BlockKind::Heading:
+      case BlockKind::DefinitionTitle:
+      case BlockKind::MetadataBlock:
+        r.level = *in.p++;
+        break;
+      case BlockKind::CodeBlock:
+        if (r.header & kFenced) r.index = in.varint();
+        break;
+      case BlockKind::Table:
+        r.index = in.varint();
+        break;
+      default:
+        break;
+    }
+    at += static_cast<std::size_t>(in.p - bytes.at(at));
+    r.lines = LineReader { &bytes, at, r.start };
+    return r;
+  }
   r.start = parent_start + bytes.fixed(at, width);
   r.end = r.start + bytes.fixed(at + w, width);
   r.line_count = bytes.fixed(at + 2 * w, width);
@@ -206,6 +289,7 @@ inline ContainerRecord read_container(const xhelper::Bytes& bytes, std::size_t p
   std::size_t at = pos + 1;
   if (has_lead_byte(r.kind)) r.lead = bytes[at++];
   r.start_delta = bytes.varint(at);
+  r.length_pos = at;
   r.length = bytes.fixed(at, width);
   at += static_cast<std::size_t>(width);
   if (r.kind == BlockKind::BlockQuote && (r.header & kQuoteAlert)) {
