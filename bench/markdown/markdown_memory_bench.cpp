@@ -105,6 +105,21 @@ const Shape kShapes[] = {
     { "QuotedLines", [](std::size_t b) { return repeat("> a\n", b); } },
     { "ManyParagraphs", [](std::size_t b) { return repeat("a\n\n", b); } },
     { "TableCells", [](std::size_t b) { return "|a|\n|-|\n" + repeat("|a", b); } },
+    { "NestedMixed", [](std::size_t b) { return repeat("> - 1. ", b) + "a\n"; } },
+    { "NestedLazyLines", [](std::size_t b) { return repeat(">", b / 2) + " a\n" + repeat("b\n", b / 2); } },
+    { "EmptyItems", [](std::size_t b) { return repeat("-\n", b); } },
+    { "ShortItems", [](std::size_t b) { return repeat("- a\n", b); } },
+    { "LooseItems", [](std::size_t b) { return repeat("- a\n\n", b); } },
+    { "EmptyHeadings", [](std::size_t b) { return repeat("#\n", b); } },
+    { "ThematicBreaks", [](std::size_t b) { return repeat("***\n", b); } },
+    { "BlankCodeLines", [](std::size_t b) { return "```\n" + repeat("\n", b); } },
+    { "BlankHtmlLines", [](std::size_t b) { return "<!--\n" + repeat("\n", b); } },
+    { "FootnoteDefinitions", [](std::size_t b) { return repeat("[^a]:\n", b); } },
+    { "DefinitionTerms", [](std::size_t b) { return repeat("a\n: b\n", b); } },
+    { "NestedFootnotes", [](std::size_t b) { return repeat("[^a]: ", b) + "b\n"; } },
+    { "FencedBlocks", [](std::size_t b) { return repeat("```\n```\n", b); } },
+    { "TableRows", [](std::size_t b) { return "|a|\n|-|\n" + repeat("|a\n", b); } },
+    { "ManyTables", [](std::size_t b) { return repeat("|a|\n|-|\n\n", b); } },
 };
 
 void BM_PeakMemory(benchmark::State& state, const Shape& shape, bool collect) {

@@ -45,6 +45,10 @@ class Emitter {
 
   // Emits the events of the next step of the walk; false when it is over.
   bool step() {
+    if (m_job.active) {
+      run_job();
+      return true;
+    }
     if (m_draining) {
       if (m_inline.emit(m_budget)) return true;
       m_draining = false;
@@ -94,10 +98,10 @@ class Emitter {
   }
 
   // Containers whose Start carries data need a tag that holds it: quotes of
-  // one alert kind, and ordered lists of one first number, share one (deep
-  // nesting keeps no tag per level); a footnote definition has its own. The
-  // others take the plain tag of their kind. End events point at the same
-  // tag as their Start.
+  // one alert kind, ordered lists of one first number and footnote
+  // definitions of one label share one (deep nesting keeps no tag per
+  // level). The others take the plain tag of their kind. End events point at
+  // the same tag as their Start.
   const Tag& container_tag(const xblock::ContainerRecord& r) {
     if (r.kind == BlockKind::BlockQuote && r.has_extra) {
       std::size_t alert = static_cast<std::size_t>(r.extra - 1);
@@ -119,9 +123,14 @@ class Emitter {
       return *shared;
     }
     if (r.kind == BlockKind::FootnoteDefinition) {
-      Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
-      tag.label = m_tree.texts[r.extra];
-      return tag;
+      std::string_view label = m_tree.texts[r.extra];
+      const Tag*& shared = m_footnote_tags[label];
+      if (!shared) {
+        Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
+        tag.label = label;
+        shared = &tag;
+      }
+      return *shared;
     }
     return plain_container_tag(r.kind);
   }
@@ -130,7 +139,6 @@ class Emitter {
     xblock::ContainerRecord r = xblock::read_container(m_rec, m_pos, m_w);
     std::size_t start = m_start + r.start_delta;
     const Tag& tag = container_tag(r);
-    if (r.kind == BlockKind::FootnoteDefinition) m_open_footnotes.push_back(&tag);
     push(EventKind::Start, &tag, { start, start + r.length });
     if (m_stack.depth() < kSaved) m_saved[m_stack.depth()] = Saved { &tag, r.length, r.start_delta, r.kind };
     m_stack.push(m_pos);
@@ -146,19 +154,10 @@ class Emitter {
       saved = m_saved[level];
     } else {
       xblock::ContainerRecord r = xblock::read_container(m_rec, m_stack.top(), m_w);
-      // Its tag is shared, or a footnote's (kept apart): found again.
-      const Tag* tag = r.kind == BlockKind::FootnoteDefinition ? nullptr : &container_tag(r);
-      saved = Saved { tag, r.length, r.start_delta, r.kind };
+      saved = Saved { &container_tag(r), r.length, r.start_delta, r.kind };  // the shared tag its start had
     }
     m_stack.pop();
-    Range range { m_start, m_start + saved.length };
-    if (saved.kind == BlockKind::FootnoteDefinition) {
-      const Tag* tag = m_open_footnotes.back();
-      m_open_footnotes.pop_back();
-      push(EventKind::End, tag, range);
-    } else {
-      push(EventKind::End, saved.tag, range);  // the shared tag its start had
-    }
+    push(EventKind::End, saved.tag, { m_start, m_start + saved.length });
     m_start -= saved.start_delta;
   }
 
@@ -180,7 +179,10 @@ class Emitter {
       case BlockKind::MetadataBlock: metadata(b); break;
       default: break;
     }
-    m_pos = b.lines.pos;
+    // Code, HTML and tables move on past their lines once their job is done.
+    if (b.kind != BlockKind::CodeBlock && b.kind != BlockKind::HtmlBlock && b.kind != BlockKind::Table) {
+      m_pos = b.lines.pos;
+    }
   }
 
   // Collects the leaf's lines as segments for the inline parser.
@@ -248,8 +250,6 @@ class Emitter {
   }
 
   void heading(xblock::LeafRecord& b) {
-    Tag& tag = m_out.new_tag(TagKind::Heading);
-    tag.heading_level = b.level;
     m_segments.clear();
     m_segments.reserve(b.line_count);
     for (std::size_t i = 0; i < b.line_count; ++i) {
@@ -257,16 +257,28 @@ class Emitter {
       m_segments.push_back({ line.start, line.end });
     }
     if (m_options.heading_attributes && !m_segments.empty()) read_heading_attributes(m_segments.back());
+    const Tag* tag = nullptr;
     if (m_attributes_found) {
-      tag.heading_attributes = &m_out.storage.heading_attributes.emplace_back(std::move(m_attributes));
+      Tag& own = m_out.new_tag(TagKind::Heading);
+      own.heading_level = b.level;
+      own.heading_attributes = &m_out.storage.heading_attributes.emplace_back(std::move(m_attributes));
+      tag = &own;
+    } else {
+      const Tag*& shared = m_heading_tags[b.level];
+      if (!shared) {
+        Tag& level = m_out.new_tag(TagKind::Heading);
+        level.heading_level = b.level;
+        shared = &level;
+      }
+      tag = shared;
     }
     m_attributes = {};
     m_attributes_found = false;
     if (!m_segments.empty() && m_segments.back().start == m_segments.back().end) m_segments.pop_back();
     Range range { b.start, b.end };
-    push(EventKind::Start, &tag, range);
+    push(EventKind::Start, tag, range);
     m_inline_pending = !m_segments.empty() && m_inline.parse(m_segments.data(), m_segments.size());
-    drain_then_end(&tag, range);
+    drain_then_end(tag, range);
   }
 
   // A trailing {#id .class key=value} block is taken off the heading's text.
@@ -321,30 +333,47 @@ class Emitter {
 
   void code_block(xblock::LeafRecord& b) {
     const Tag* tag = &Tag::plain(TagKind::CodeBlock);
-    if (b.header & xblock::kFenced) {
-      Tag& fenced = m_out.new_tag(TagKind::CodeBlock);
-      fenced.fenced = true;
-      fenced.info = m_tree.texts[b.index];
-      tag = &fenced;
-    }
-    Range range { b.start, b.end };
-    push(EventKind::Start, tag, range);
-    for (std::size_t i = 0; i < b.line_count; ++i) {
-      Line line = b.lines.next();
-      push(EventKind::Text, nullptr, { line.start, xblock::line_next(m_src, line) }, line_text(line));
-    }
-    push(EventKind::End, tag, range);
+    if (b.header & xblock::kFenced) tag = &fenced_code_tag(m_tree.texts[b.index]);
+    start_job(b, tag);
   }
 
-  void html_block(xblock::LeafRecord& b) {
-    const Tag& tag = Tag::plain(TagKind::HtmlBlock);
-    Range range { b.start, b.end };
-    push(EventKind::Start, &tag, range);
-    for (std::size_t i = 0; i < b.line_count; ++i) {
-      Line line = b.lines.next();
-      push(EventKind::Html, nullptr, { line.start, xblock::line_next(m_src, line) }, line_text(line));
+  void html_block(xblock::LeafRecord& b) { start_job(b, &Tag::plain(TagKind::HtmlBlock)); }
+
+  // Code and HTML lines, and table rows, come out at most a budget of
+  // them per step, like inline content: a block of a million lines must not
+  // be held as events at once.
+  void start_job(xblock::LeafRecord& b, const Tag* tag) {
+    m_job.active = true;
+    m_job.kind = b.kind;
+    m_job.lines = b.lines;
+    m_job.left = b.line_count;
+    m_job.tag = tag;
+    m_job.range = { b.start, b.end };
+    push(EventKind::Start, tag, m_job.range);
+    run_job();
+  }
+
+  void run_job() {
+    Job& job = m_job;
+    for (std::size_t i = 0; i < m_budget && job.left > 0; ++i, --job.left) {
+      Line line = job.lines.next();
+      Range range { line.start, xblock::line_next(m_src, line) };
+      switch (job.kind) {
+        case BlockKind::CodeBlock: push(EventKind::Text, nullptr, range, line_text(line)); break;
+        case BlockKind::HtmlBlock: push(EventKind::Html, nullptr, range, line_text(line)); break;
+        default: {
+          const Tag& row_tag = Tag::plain(TagKind::TableRow);
+          push(EventKind::Start, &row_tag, range);
+          row_cells(line, job.columns);
+          push(EventKind::End, &row_tag, range);
+          break;
+        }
+      }
     }
-    push(EventKind::End, &tag, range);
+    if (job.left > 0) return;
+    push(EventKind::End, job.tag, job.range);
+    job.active = false;
+    m_pos = job.lines.pos;
   }
 
   void metadata(xblock::LeafRecord& b) {
@@ -388,8 +417,7 @@ class Emitter {
   }
 
   void table(xblock::LeafRecord& b) {
-    Tag& tag = m_out.new_tag(TagKind::Table);
-    tag.alignments = m_out.storage.alignments.emplace_back(m_tree.alignments[b.index]);
+    const Tag& tag = table_tag(b.index);
     std::size_t columns = tag.alignments.size();
     Range range { b.start, b.end };
     push(EventKind::Start, &tag, range);
@@ -399,16 +427,43 @@ class Emitter {
     push(EventKind::Start, &head_tag, head);
     row_cells(header, columns);
     push(EventKind::End, &head_tag, head);
-    if (b.line_count > 1) b.lines.next();  // the delimiter row
-    const Tag& row_tag = Tag::plain(TagKind::TableRow);
-    for (std::size_t i = 2; i < b.line_count; ++i) {
-      Line line = b.lines.next();
-      Range row { line.start, xblock::line_next(m_src, line) };
-      push(EventKind::Start, &row_tag, row);
-      row_cells(line, columns);
-      push(EventKind::End, &row_tag, row);
+    std::size_t rows = 0;
+    if (b.line_count > 1) {
+      b.lines.next();  // the delimiter row
+      rows = b.line_count - 2;
     }
-    push(EventKind::End, &tag, range);
+    m_job.active = true;
+    m_job.kind = BlockKind::Table;
+    m_job.lines = b.lines;
+    m_job.left = rows;
+    m_job.tag = &tag;
+    m_job.range = range;
+    m_job.columns = columns;
+    run_job();
+  }
+
+  // Tags with equal contents are shared, so that many small blocks keep
+  // few tags: fenced code blocks by info string, tables by alignments,
+  // headings without attributes by level, footnote definitions by label.
+  const Tag& fenced_code_tag(std::string_view info) {
+    const Tag*& shared = m_code_tags[info];
+    if (!shared) {
+      Tag& tag = m_out.new_tag(TagKind::CodeBlock);
+      tag.fenced = true;
+      tag.info = info;
+      shared = &tag;
+    }
+    return *shared;
+  }
+
+  const Tag& table_tag(std::uint64_t alignments) {
+    const Tag*& shared = m_table_tags[alignments];
+    if (!shared) {
+      Tag& tag = m_out.new_tag(TagKind::Table);
+      tag.alignments = m_out.storage.alignments.emplace_back(m_tree.alignments[alignments]);
+      shared = &tag;
+    }
+    return *shared;
   }
 
   // What a container's End needs, kept for the shallow levels.
@@ -435,8 +490,6 @@ class Emitter {
   bool m_first_child { true };
   std::uint64_t m_closes { 0 };
   std::array<Saved, kSaved> m_saved {};
-  // The tags of the open footnote definitions, one per label.
-  std::vector<const Tag*> m_open_footnotes;
   std::array<const Tag*, 5> m_alert_tags {};
   std::unordered_map<std::uint32_t, const Tag*> m_list_tags;
   std::vector<xinline::Segment> m_segments;
@@ -446,6 +499,20 @@ class Emitter {
   std::size_t m_budget { 256 };
   bool m_inline_pending { false };
   bool m_draining { false };
+  // The lines of a code or HTML block, or a table's rows, still to come.
+  struct Job {
+    bool active { false };
+    BlockKind kind { BlockKind::CodeBlock };
+    xblock::LineReader lines;
+    std::size_t left { 0 };
+    const Tag* tag { nullptr };
+    Range range;
+    std::size_t columns { 0 };
+  } m_job;
+  std::unordered_map<std::string_view, const Tag*> m_code_tags;
+  std::unordered_map<std::uint64_t, const Tag*> m_table_tags;
+  std::unordered_map<std::string_view, const Tag*> m_footnote_tags;
+  std::array<const Tag*, 7> m_heading_tags {};
   const Tag* m_tail_tag { nullptr };
   Range m_tail_range;
   // Empty cells made up to fill short rows, for the whole document.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "event_dump.h"
 #include "markdown/parser.h"
 
@@ -132,6 +136,107 @@ TEST(EventStream, PullingGivesTheSameEventsAsParse) {
   }
   EXPECT_EQ(i, all.size());
   EXPECT_FALSE(parser.next(event));
+}
+
+}  // namespace
+
+namespace {
+
+using markdown::EventKind;
+using markdown::TagKind;
+
+struct Expected {
+  EventKind kind;
+  std::optional<TagKind> tag;
+  std::size_t start;
+  std::size_t end;
+};
+
+// Quotes nested deeper than the levels the parser keeps at hand: the inner
+// five close at a blank line that reaches only the outer ones, which then
+// take a second paragraph. Every range must come back exactly.
+TEST(EventStream, DeepQuotesCloseInPartWithTheirRanges) {
+  for (std::size_t k : { 31u, 32u, 33u, 34u, 40u, 100u }) {
+    std::string source = std::string(k, '>') + " a\n" + std::string(k - 5, '>') + "\n" + std::string(k - 5, '>') + " b\n";
+    std::size_t end = 3 * k - 3;
+    std::vector<Expected> expected;
+    for (std::size_t i = 1; i <= k; ++i) {
+      expected.push_back({ EventKind::Start, TagKind::BlockQuote, i - 1, i > k - 5 ? k + 3 : end });
+    }
+    expected.push_back({ EventKind::Start, TagKind::Paragraph, k + 1, k + 3 });
+    expected.push_back({ EventKind::Text, std::nullopt, k + 1, k + 2 });
+    expected.push_back({ EventKind::End, TagKind::Paragraph, k + 1, k + 3 });
+    for (std::size_t i = k; i > k - 5; --i) expected.push_back({ EventKind::End, TagKind::BlockQuote, i - 1, k + 3 });
+    expected.push_back({ EventKind::Start, TagKind::Paragraph, 3 * k - 5, end });
+    expected.push_back({ EventKind::Text, std::nullopt, 3 * k - 5, 3 * k - 4 });
+    expected.push_back({ EventKind::End, TagKind::Paragraph, 3 * k - 5, end });
+    for (std::size_t i = k - 5; i >= 1; --i) expected.push_back({ EventKind::End, TagKind::BlockQuote, i - 1, end });
+
+    markdown::Parser parser(source, Options::rich_text());
+    markdown::Event event;
+    std::size_t n = 0;
+    while (parser.next(event)) {
+      ASSERT_LT(n, expected.size()) << k;
+      const Expected& x = expected[n];
+      EXPECT_EQ(event.kind, x.kind) << k << " event " << n;
+      if (x.tag) {
+        EXPECT_EQ(event.tag_kind(), *x.tag) << k << " event " << n;
+      }
+      EXPECT_EQ(event.range, (markdown::Range { x.start, x.end })) << k << " event " << n;
+      ++n;
+    }
+    EXPECT_EQ(n, expected.size()) << k;
+  }
+}
+
+// Long code and HTML blocks, tables and deep nests come out over many pulls;
+// the events are the ones parse() collects at once.
+TEST(EventStream, PullingLongBlocksInStepsGivesTheCollectedEvents) {
+  std::string source = "```py\n";
+  for (int i = 0; i < 3000; ++i) source += "line\n";
+  source += "```\n\n<!--\n";
+  for (int i = 0; i < 3000; ++i) source += "\n";
+  source += "-->\n\n| a | b |\n|:--|--:|\n";
+  for (int i = 0; i < 3000; ++i) source += "| x | *y* |\n";
+  source += "\n" + std::string(700, '>') + " q\n";
+  for (int i = 0; i < 400; ++i) source += "- ";
+  source += "[ ] t\n";
+  markdown::Events all = markdown::parse(source, Options::rich_text());
+  markdown::Parser parser(source, Options::rich_text());
+  markdown::Event event;
+  std::size_t i = 0;
+  while (parser.next(event)) {
+    ASSERT_LT(i, all.size());
+    ASSERT_EQ(markdown::debug_form(event), markdown::debug_form(all[i])) << i;
+    ASSERT_EQ(event.range, all[i].range) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, all.size());
+}
+
+// Blocks of equal data may share a tag; each still reads its own.
+TEST(EventStream, BlocksKeepTheirOwnTagData) {
+  Options options = Options::rich_text();
+  std::string source =
+      "```a\n```\n```b\n```\n```a\n```\n\n|x|\n|:-|\n\n|x|\n|-:|\n\n# h\n## i\n# j {#k}\n\n[^f]: a\n\n[^g]: b\n\n[^f]: c\n";
+  std::vector<std::string> starts;
+  for (const markdown::Event& e : markdown::parse(source, options)) {
+    if (e.kind != EventKind::Start) continue;
+    const markdown::Tag& t = *e.tag;
+    switch (t.kind) {
+      case TagKind::CodeBlock: starts.push_back("code " + std::string(t.info)); break;
+      case TagKind::Table: starts.push_back("table " + std::string(markdown::alignment_name(t.alignments[0]))); break;
+      case TagKind::Heading:
+        starts.push_back("h" + std::to_string(t.heading_level) +
+                         (t.heading_attributes ? " " + std::string(t.heading_attributes->id.value_or("")) : ""));
+        break;
+      case TagKind::FootnoteDefinition: starts.push_back("note " + std::string(t.label)); break;
+      default: break;
+    }
+  }
+  std::vector<std::string> expected = { "code a", "code b", "code a", "table Left", "table Right",
+                                        "h1", "h2", "h1 k", "note f", "note g", "note f" };
+  EXPECT_EQ(starts, expected);
 }
 
 }  // namespace

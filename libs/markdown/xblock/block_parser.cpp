@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1064,8 +1065,10 @@ class BlockParser {
       if (para.line_count > 0) para.end = line_next(m_src, Line { 0, before_end, 0 });
     }
     add_block(BlockKind::Table, header.start);
-    m_rec.put_varint(m_tree.alignments.size());
-    m_tree.alignments.push_back(std::move(alignments));
+    // Tables of one shape share their alignments.
+    auto [known, added] = m_alignment_index.try_emplace(std::move(alignments), m_tree.alignments.size());
+    if (added) m_tree.alignments.push_back(known->first);
+    m_rec.put_varint(known->second);
     append_line(header);
     add_line(m_fns, m_line_end);
     advance_to_end();
@@ -1329,6 +1332,7 @@ class BlockParser {
   std::size_t m_last_matched { 0 };
   std::vector<Line> m_split;
   std::vector<Line> m_titles;
+  std::map<std::vector<Alignment>, std::size_t> m_alignment_index;
   std::string m_join;
   std::uint32_t m_hr_fail_line { 0 };
   char m_hr_fail_char { 0 };

@@ -37,6 +37,7 @@
 
 #include "markdown/event.h"
 #include "markdown/xhelper/bytes.h"
+#include "markdown/xhelper/chunked.h"
 
 namespace markdown::xblock {
 
@@ -311,7 +312,7 @@ struct LinkReference {
 struct Tree {
   xhelper::Bytes records;
   int width { 1 };  // bytes of a fixed field
-  std::vector<std::string_view> texts;  // decoded and stable
+  xhelper::Chunked<std::string_view, 8> texts;  // decoded and stable
   std::vector<std::vector<Alignment>> alignments;
   std::unordered_map<std::string, LinkReference> references;
 };
