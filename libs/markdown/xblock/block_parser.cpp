@@ -664,11 +664,9 @@ class BlockParser {
     // The open blocks from the document down, while they match.
     Container container;
     xhelper::PositionStack::Walker walk(m_stack);
-    std::size_t tip_depth = depth();
     while (!walk.done()) {
       std::size_t child_pos = walk.next();
       std::size_t child_depth = container.depth + 1;
-      bool is_tip = child_depth == tip_depth;
       std::uint8_t header = m_rec[child_pos];
       BlockKind kind = kind_of(header);
       find_first_nonspace();
@@ -761,7 +759,6 @@ class BlockParser {
         default:
           break;
       }
-      (void)is_tip;
       if (closed_here) return;
       if (!matched) break;
       container = Container { child_depth, child_pos, kind };
@@ -769,7 +766,7 @@ class BlockParser {
     m_last_matched = container.depth;
     bool maybe_lazy = m_tip.kind == BlockKind::Paragraph || m_tip.kind == BlockKind::Table;
 
-    if (m_line_no == 1 && m_options.metadata_blocks && try_metadata(container)) {
+    if (m_line_no == 1 && m_options.metadata_blocks && try_metadata()) {
       container = tip_container();
     } else {
       open_new_blocks(container, maybe_lazy);
@@ -1266,8 +1263,7 @@ class BlockParser {
     return true;
   }
 
-  bool try_metadata(Container& container) {
-    (void)container;
+  bool try_metadata() {
     std::string_view first = m_src.substr(m_line_start, m_line_end - m_line_start);
     while (!first.empty() && is_space_or_tab(first.back())) first.remove_suffix(1);
     MetadataBlockKind kind;
