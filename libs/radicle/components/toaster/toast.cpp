@@ -39,12 +39,12 @@ void radicle_toast_styles(headless::components::toaster::ToastState& toast, cons
 
 loom::entity::Entity<Toast> Toast::new_entity(headless::components::toaster::ToastStateRc state, loom::app::App& app) {
   auto content = headless::components::toaster::Toast::new_entity(std::move(state), app);
-  return new_kit_content<Toast>(std::move(content), app, [](Toast&) {});
+  return headless::components::new_kit_content<Toast>(std::move(content), app, [](Toast&) {});
 }
 
 loom::element::AnyElement Toast::render(loom::window::Window&, loom::app::App& app) {
   const theme::Theme& t = app.global<theme::Theme>();
-  return render_kit_content(content, app, [&](headless::components::toaster::Toast& c) {
+  return headless::components::render_kit_content(content, app, [&](headless::components::toaster::Toast& c) {
     radicle_toast_styles(*c.state->borrow_mut(), t);
   });
 }

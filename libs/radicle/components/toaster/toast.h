@@ -7,7 +7,7 @@
 #include "headless/components/toaster/toast/toast.h"
 #include "loom/style/style.h"
 #include "theme/theme.h"
-#include "radicle/components/kit_content.h"
+#include "headless/components/kit_content.h"
 
 namespace radicle::components::toaster {
 
@@ -16,8 +16,9 @@ void fill_toast_box(loom::style::StyleRefinement& r, const theme::Theme& theme);
 void radicle_toast_styles(headless::components::toaster::ToastState& toast, const theme::Theme& theme);
 
 // The kit's toast entity, made together with the headless toast, which it
-// dresses at each render.
-struct Toast : KitContent<headless::components::toaster::Toast> {
+// dresses at each render; the toaster shows it in the headless toast's
+// place (`push_toast(toast.content, AnyView::from(kit), cx)`).
+struct Toast : headless::components::KitContent<headless::components::toaster::Toast> {
   // Creates the headless toast too (its state's renderer must be set).
   static loom::entity::Entity<Toast> new_entity(headless::components::toaster::ToastStateRc state, loom::app::App& app);
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);

@@ -40,4 +40,16 @@ void shadow_ui_toast_styles(headless::components::toaster::ToastState& toast, co
       });
 }
 
+loom::entity::Entity<Toast> Toast::new_entity(headless::components::toaster::ToastStateRc state, loom::app::App& app) {
+  auto content = headless::components::toaster::Toast::new_entity(std::move(state), app);
+  return headless::components::new_kit_content<Toast>(std::move(content), app, [](Toast&) {});
+}
+
+loom::element::AnyElement Toast::render(loom::window::Window&, loom::app::App& app) {
+  const theme::Theme& t = app.global<theme::Theme>();
+  return headless::components::render_kit_content(content, app, [&](headless::components::toaster::Toast& c) {
+    shadow_ui_toast_styles(*c.state->borrow_mut(), t);
+  });
+}
+
 }  // namespace shadow_ui::components::toaster
