@@ -108,4 +108,27 @@ struct ToasterWindow {
   }
 };
 
+// A toast of `Kit` on a window of `theme`: its box checked by `expect` in
+// the theme's mode and again after a switch to the other mode (with the
+// same entities), then closed by its button and gone.
+template <class Kit>
+void expect_toast_through_a_mode_switch(theme::Theme theme,
+                                        const std::function<void(ToasterWindow&, const std::string&)>& expect) {
+  const bool dark = theme.is_dark();
+  ToasterWindow t(std::move(theme));
+  t.push_kit<Kit>("A");
+  t.settle();
+  expect(t, dark ? "dark" : "light");
+  const auto live = t.live_entities();
+  t.change_theme([&](theme::Theme& th) { th.change_mode(!dark); });
+  expect(t, dark ? "switched to light" : "switched to dark");
+  EXPECT_EQ(t.live_entities(), live);
+  EXPECT_EQ(t.count(), 1u);
+
+  t.click_close();
+  t.settle();
+  EXPECT_EQ(t.count(), 0u);
+  EXPECT_EQ(t.box(), nullptr);
+}
+
 }  // namespace kit_toaster

@@ -31,20 +31,7 @@ TEST(RadicleToastTest, AKitToastShowsInTheToasterRestylesWithTheModeAndCloses) {
   for (const bool dark : { false, true }) {
     Theme theme;
     theme.change_mode(dark);
-    kit_toaster::ToasterWindow t(std::move(theme));
-    t.push_kit<toaster::Toast>("A");
-    t.settle();
-    expect_radicle_box(t, dark ? "dark" : "light");
-    const auto live = t.live_entities();
-    t.change_theme([&](Theme& th) { th.change_mode(!dark); });
-    expect_radicle_box(t, dark ? "switched to light" : "switched to dark");
-    EXPECT_EQ(t.live_entities(), live);
-    EXPECT_EQ(t.count(), 1u);
-
-    t.click_close();
-    t.settle();
-    EXPECT_EQ(t.count(), 0u);
-    EXPECT_EQ(t.box(), nullptr);
+    kit_toaster::expect_toast_through_a_mode_switch<toaster::Toast>(std::move(theme), expect_radicle_box);
   }
 }
 

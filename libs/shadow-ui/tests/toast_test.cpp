@@ -30,20 +30,7 @@ TEST(ShadowUIToastTest, AKitToastShowsInTheToasterRestylesWithTheModeAndCloses) 
   for (const bool dark : { false, true }) {
     Theme theme = Theme::create(1, std::nullopt, std::nullopt);
     theme.change_mode(dark);
-    kit_toaster::ToasterWindow t(std::move(theme));
-    t.push_kit<toaster::Toast>("A");
-    t.settle();
-    expect_shadow_ui_box(t, dark ? "dark" : "light");
-    const auto live = t.live_entities();
-    t.change_theme([&](Theme& th) { th.change_mode(!dark); });
-    expect_shadow_ui_box(t, dark ? "switched to light" : "switched to dark");
-    EXPECT_EQ(t.live_entities(), live);
-    EXPECT_EQ(t.count(), 1u);
-
-    t.click_close();
-    t.settle();
-    EXPECT_EQ(t.count(), 0u);
-    EXPECT_EQ(t.box(), nullptr);
+    kit_toaster::expect_toast_through_a_mode_switch<toaster::Toast>(std::move(theme), expect_shadow_ui_box);
   }
 }
 

@@ -32,24 +32,9 @@ void shadow_ui_toast_styles(headless::components::toaster::ToastState& toast, co
   toast.close_button = std::make_shared<const std::function<headless::components::button::Button(loom::window::Window&, loom::app::App&)>>(
       [](loom::window::Window&, loom::app::App& app) {
         auto b = headless::components::toast_close_button(loom::element::ElementId::code_location(),
-                                                          lucide_icons::lucide_icon_asset_path(lucide_icons::LucideIcon::X),
-                                                          button::kIconSide);
-        // The lucide "x" in place of the frame's plain icon box.
-        b.children.front() = icon::lucide_icon(lucide_icons::LucideIcon::X, button::kIconSide).into_element();
+                                                          icon::lucide_icon(lucide_icons::LucideIcon::X, button::kIconSide).into_element());
         return button::shadow_ui_button_styles(std::move(b), app.global<theme::Theme>());
       });
-}
-
-loom::entity::Entity<Toast> Toast::new_entity(headless::components::toaster::ToastStateRc state, loom::app::App& app) {
-  auto content = headless::components::toaster::Toast::new_entity(std::move(state), app);
-  return headless::components::new_kit_content<Toast>(std::move(content), app, [](Toast&) {});
-}
-
-loom::element::AnyElement Toast::render(loom::window::Window&, loom::app::App& app) {
-  const theme::Theme& t = app.global<theme::Theme>();
-  return headless::components::render_kit_content(content, app, [&](headless::components::toaster::Toast& c) {
-    shadow_ui_toast_styles(*c.state->borrow_mut(), t);
-  });
 }
 
 }  // namespace shadow_ui::components::toaster
