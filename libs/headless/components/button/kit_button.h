@@ -14,7 +14,6 @@
 //   std::move(b).child(label).into_element();
 
 #include <optional>
-#include <string_view>
 #include <utility>
 
 #include "headless/components/button/button.h"
@@ -72,12 +71,6 @@ class KitButton : public loom::components::DelegatingElement {
   }
 
  protected:
-  // An icon of the embedded sets as the next child.
-  Self&& icon_child(std::string_view asset_path, float side) && {
-    button.children.push_back(kit_style::icon_box(asset_path, side).into_element());
-    m_last_child_is_icon = true;
-    return std::move(static_cast<Self&>(*this));
-  }
   // An icon element the kit built as the next child.
   Self&& icon_child(loom::element::AnyElement icon) && {
     button.children.push_back(std::move(icon));
