@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "loom/element/drawable.h"
 #include "loom/entity/any_entity.h"
@@ -58,13 +58,19 @@ class AnyView {
 };
 
 // The view cache entry, kept under the view's global id.
-struct ViewCacheState {
+struct ViewCacheEntry {
   style::TextStyle text_style;
   Bounds<Pixels> bounds;
   scene::ContentMask content_mask;
-  std::unordered_set<entity::EntityId> accessed_entities;
+  std::vector<entity::EntityId> accessed_entities;
   window::IndexRange<window::PrepaintIndex> prepaint_range;
   window::IndexRange<window::PaintIndex> paint_range;
+};
+// NOTE: boxed, since the element-state store moves a state in and out
+// several times per access and every cached view is accessed twice a frame.
+struct ViewCacheState {
+  std::unique_ptr<ViewCacheEntry> entry;
+  ViewCacheEntry* operator->() const { return entry.get(); }
 };
 
 // The element a view becomes when drawn.

@@ -94,6 +94,55 @@ void DispatchTree::make_node_current(DispatchNodeId id) {
   std::reverse(m_context_stack.begin(), m_context_stack.end());
 }
 
+bool DispatchTree::reuse_nodes(DispatchTree& source, std::size_t start, std::size_t end,
+                               std::optional<focus::FocusId> focus) {
+  if (start >= end) return false;
+  if (end > source.m_nodes.size()) xstd::panic("dispatch tree: reused nodes lie outside the source");
+  const std::size_t base = m_nodes.size();
+  const std::optional<DispatchNodeId> outer =
+      m_node_stack.empty() ? std::nullopt : std::optional<DispatchNodeId>(m_node_stack.back());
+  const std::optional<entity::EntityId> outer_view =
+      m_view_stack.empty() ? std::nullopt : std::optional<entity::EntityId>(m_view_stack.back());
+  const std::size_t needed = base + (end - start);
+  if (needed > m_nodes.capacity()) m_nodes.reserve(std::max(needed, 2 * m_nodes.capacity()));
+  bool focused = false;
+  for (std::size_t i = start; i < end; ++i) {
+    DispatchNode& from = source.m_nodes[i];
+    const DispatchNodeId id = m_nodes.size();
+    DispatchNode& node = m_nodes.emplace_back();
+    // Nodes come in push order, so a parent inside the run precedes its
+    // children; a parent before the run is the node the run was drawn under.
+    node.parent = from.parent && *from.parent >= start ? std::optional(*from.parent - start + base) : outer;
+    node.key_listeners = std::move(from.key_listeners);
+    node.action_listeners = std::move(from.action_listeners);
+    node.modifiers_changed_listeners = std::move(from.modifiers_changed_listeners);
+    from.key_listeners.clear();
+    from.action_listeners.clear();
+    from.modifiers_changed_listeners.clear();
+    node.context = from.context;
+    if (from.focus_id) {
+      node.focus_id = from.focus_id;
+      m_focusable_nodes.insert_or_assign(*from.focus_id, id);
+      if (focus == from.focus_id) focused = true;
+    }
+    if (from.view_id) {
+      // As set_view_id: a node repeating its nearest enclosing view names none.
+      std::optional<entity::EntityId> enclosing = outer_view;
+      for (auto p = node.parent; p && *p >= base; p = m_nodes[*p].parent) {
+        if (m_nodes[*p].view_id) {
+          enclosing = m_nodes[*p].view_id;
+          break;
+        }
+      }
+      if (enclosing != from.view_id) {
+        node.view_id = from.view_id;
+        m_view_nodes.insert_or_assign(*from.view_id, id);
+      }
+    }
+  }
+  return focused;
+}
+
 const DispatchNode& DispatchTree::node(DispatchNodeId id) const {
   if (id >= m_nodes.size()) xstd::panic("dispatch node id out of range");
   return m_nodes[id];

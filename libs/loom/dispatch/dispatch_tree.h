@@ -71,6 +71,11 @@ class DispatchTree {
   DispatchNodeId active_node_id() const;
   DispatchNode& active_node();
   void make_node_current(DispatchNodeId id);
+  // Appends the source's nodes [start, end), a run of whole subtrees, under
+  // the active node, as if each had been pushed, given its context, focus id
+  // and view id, and popped again; their listeners move over and the source
+  // nodes keep empty lists. True when one of them carries `focus`.
+  bool reuse_nodes(DispatchTree& source, std::size_t start, std::size_t end, std::optional<focus::FocusId> focus);
   void on_key_event(KeyListener listener) { active_node().key_listeners.push_back(std::move(listener)); }
   void on_modifiers_changed(ModifiersListener listener) {
     active_node().modifiers_changed_listeners.push_back(std::move(listener));

@@ -200,6 +200,9 @@ class Window {
   // ---- Elements (during a draw)
   // Pushes the id and returns the global id: the whole stack.
   element::GlobalElementId push_element_id(element::ElementId id);
+  // Pushes the id of an element whose global id is already known (its later
+  // phases): no snapshot of the stack is taken.
+  void enter_element_id(element::ElementId id) { m_element_id_stack.push_back(std::move(id)); }
   void pop_element_id();
   std::size_t element_id_depth() const { return m_element_id_stack.size(); }
   // A layout node with the children in order (logical pixels, the current
@@ -552,7 +555,6 @@ class Window {
   std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
   std::optional<geometry::Bounds<geometry::Pixels>> m_requested_autoscroll;
   std::vector<FrameCallback> m_next_frame_callbacks;
-  std::vector<dispatch::DispatchNodeId> m_reuse_node_stack;
   InputRate m_input_rate;
   std::optional<platform::Instant> m_last_frame_time;
   bool m_needs_present { false };
