@@ -22,10 +22,8 @@ std::pair<element::LayoutId, ViewElement::RequestLayoutState> ViewElement::reque
   RequestLayoutState state;
   element::LayoutId layout_id;
   window.with_rendered_view(view.entity_id(), [&] {
-    if (const auto* root = view.cached_style()) {
-      style::Style style;
-      style.refine(*root);
-      layout_id = window.request_layout(style, {}, app);
+    if (const auto* root = view.cached_view_style()) {
+      layout_id = window.request_leaf_layout(root->style, root->engine_style);
     } else {
       state.child = view.render(window, app);
       layout_id = state.child->request_layout(window, app);

@@ -113,13 +113,11 @@ bool DispatchTree::reuse_nodes(DispatchTree& source, std::size_t start, std::siz
     // Nodes come in push order, so a parent inside the run precedes its
     // children; a parent before the run is the node the run was drawn under.
     node.parent = from.parent && *from.parent >= start ? std::optional(*from.parent - start + base) : outer;
-    node.key_listeners = std::move(from.key_listeners);
-    node.action_listeners = std::move(from.action_listeners);
-    node.modifiers_changed_listeners = std::move(from.modifiers_changed_listeners);
-    from.key_listeners.clear();
-    from.action_listeners.clear();
-    from.modifiers_changed_listeners.clear();
-    node.context = from.context;
+    // Most nodes carry nothing but their place in the tree.
+    if (!from.key_listeners.empty()) node.key_listeners.swap(from.key_listeners);
+    if (!from.action_listeners.empty()) node.action_listeners.swap(from.action_listeners);
+    if (!from.modifiers_changed_listeners.empty()) node.modifiers_changed_listeners.swap(from.modifiers_changed_listeners);
+    if (from.context) node.context = from.context;
     if (from.focus_id) {
       node.focus_id = from.focus_id;
       m_focusable_nodes.insert_or_assign(*from.focus_id, id);

@@ -141,6 +141,10 @@ xtaffy::LayoutEngine& Window::layout_engine() {
   return *m_layout_engine;
 }
 
+xtaffy::LayoutId Window::request_leaf_layout(const style::Style& style, xtaffy::EngineStyleMemo& memo) {
+  return layout_engine().request_leaf_layout(style, rem_base_size(), m_scale_factor, memo);
+}
+
 xtaffy::LayoutId Window::request_layout(const style::Style& style, std::span<const xtaffy::LayoutId> children,
                                         app::App&) {
   return layout_engine().request_layout(style, rem_base_size(), m_scale_factor, children);

@@ -209,6 +209,8 @@ class Window {
   // rem size and the scale factor).
   xtaffy::LayoutId request_layout(const style::Style& style, std::span<const xtaffy::LayoutId> children, app::App& app);
   xtaffy::LayoutId request_measured_layout(const style::Style& style, xtaffy::MeasureFn measure);
+  // A leaf of an unchanging style whose engine form `memo` keeps.
+  xtaffy::LayoutId request_leaf_layout(const style::Style& style, xtaffy::EngineStyleMemo& memo);
   void compute_layout(xtaffy::LayoutId id, geometry::Size<xtaffy::AvailableSpace> space, app::App& app);
   // The node's absolute bounds plus the current element offset.
   geometry::Bounds<geometry::Pixels> layout_bounds(xtaffy::LayoutId id);
@@ -579,16 +581,15 @@ auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
     if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
     std::optional<S> taken = std::move(*slot);
     slot->reset();
+    // The stored key takes this frame's id, so that later lookups of it
+    // match by pointer instead of comparing the paths.
+    node.key() = key;
     // The box is back in the store while the callback runs, empty, so that
-    // a reentrant access is caught.
-    next.insert(std::move(node));
+    // a reentrant access is caught. Map nodes stay put while the callback
+    // inserts others, and only a reentrant access (a stop) would take it.
+    AnyBox& box = next.insert(std::move(node)).position->second;
     auto [result, state] = f(std::move(taken), *this);
-    auto placed = next.find(key);
-    if (placed != next.end() && placed->second.template is<std::optional<S>>()) {
-      *placed->second.template get<std::optional<S>>() = std::move(state);
-    } else {
-      next.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
-    }
+    *box.template get<std::optional<S>>() = std::move(state);
     return result;
   }
   auto [result, state] = f(std::optional<S>(), *this);

@@ -156,6 +156,18 @@ LayoutId LayoutEngine::request_layout(const style::Style& style, Pixels rem_size
   return {node.index, node.version};
 }
 
+LayoutId LayoutEngine::request_leaf_layout(const style::Style& style, Pixels rem_size, float scale_factor,
+                                           EngineStyleMemo& memo) {
+  // NOTE: exact comparisons; a NaN size never matches and converts anew.
+  if (!memo.style || memo.rem_size != rem_size.value || memo.scale_factor != scale_factor) {
+    memo.style = to_engine_style(style, rem_size, scale_factor);
+    memo.rem_size = rem_size.value;
+    memo.scale_factor = scale_factor;
+  }
+  auto node = add_node(*memo.style, {}, false);
+  return {node.index, node.version};
+}
+
 LayoutId LayoutEngine::request_measured_layout(const style::Style& style, Pixels rem_size, float scale_factor,
                                                MeasureFn measure) {
   auto node = add_node(to_engine_style(style, rem_size, scale_factor), {}, true);
