@@ -12,7 +12,8 @@ void DispatchTree::clear() {
   m_view_stack.clear();
   m_nodes.clear();
   m_focusable_nodes.clear();
-  m_view_nodes.clear();
+  m_view_ids.clear();
+  m_view_id_nodes.clear();
 }
 
 void DispatchTree::truncate(std::size_t len) {
@@ -21,7 +22,21 @@ void DispatchTree::truncate(std::size_t len) {
     if (open >= len) xstd::panic("dispatch tree: truncating an open node");
   m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(len), m_nodes.end());
   std::erase_if(m_focusable_nodes, [&](const auto& entry) { return entry.second >= len; });
-  std::erase_if(m_view_nodes, [&](const auto& entry) { return entry.second >= len; });
+  std::vector<std::pair<entity::EntityId, DispatchNodeId>> kept;
+  for (std::size_t i = 0; i < m_view_id_nodes.size(); ++i) {
+    if (m_view_id_nodes[i] < len) kept.emplace_back(*(m_view_ids.begin() + static_cast<std::ptrdiff_t>(i)), m_view_id_nodes[i]);
+  }
+  m_view_ids.clear();
+  m_view_id_nodes.clear();
+  for (const auto& [id, node] : kept) record_view_node(id, node);
+}
+
+void DispatchTree::record_view_node(entity::EntityId id, DispatchNodeId node) {
+  if (m_view_ids.insert(id)) {
+    m_view_id_nodes.push_back(node);
+  } else {
+    m_view_id_nodes[*m_view_ids.position(id)] = node;
+  }
 }
 
 DispatchNodeId DispatchTree::push_node() {
@@ -62,7 +77,7 @@ void DispatchTree::set_view_id(entity::EntityId id) {
   if (!m_view_stack.empty() && m_view_stack.back() == id) return;
   const DispatchNodeId node = active_node_id();
   m_nodes[node].view_id = id;
-  m_view_nodes.insert_or_assign(id, node);
+  record_view_node(id, node);
   m_view_stack.push_back(id);
 }
 
@@ -134,7 +149,7 @@ bool DispatchTree::reuse_nodes(DispatchTree& source, std::size_t start, std::siz
       }
       if (enclosing != from.view_id) {
         node.view_id = from.view_id;
-        m_view_nodes.insert_or_assign(*from.view_id, id);
+        record_view_node(*from.view_id, id);
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "loom/entity/entity_id.h"
@@ -68,6 +69,13 @@ class EntityIdSet {
     return *const_cast<EntityIdSet*>(this)->find_slot(id) != kEmpty;
   }
   std::size_t count(EntityId id) const { return contains(id) ? 1 : 0; }
+  // The member's place in iteration order; erasing moves the last member.
+  std::optional<std::size_t> position(EntityId id) const {
+    if (m_slots.empty()) return std::nullopt;
+    const std::uint32_t slot = *const_cast<EntityIdSet*>(this)->find_slot(id);
+    if (slot == kEmpty) return std::nullopt;
+    return slot;
+  }
   std::size_t size() const { return m_items.size(); }
   bool empty() const { return m_items.empty(); }
   void clear() {

@@ -126,7 +126,7 @@ bool Window::answer_prompt(std::size_t index) {
 
 element::GlobalElementId Window::push_element_id(element::ElementId id) {
   m_element_id_stack.push_back(std::move(id));
-  return element::GlobalElementId(m_element_id_stack);
+  return m_element_ids.intern(m_element_id_stack);
 }
 
 void Window::pop_element_id() {

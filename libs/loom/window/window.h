@@ -37,6 +37,7 @@
 #include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
 #include "loom/window/window_invalidator.h"
+#include "loom/element/element_id_interner.h"
 #include "loom/xtaffy/layout_engine.h"
 #include "xstd/panic.h"
 
@@ -537,6 +538,7 @@ class Window {
   std::unique_ptr<xtaffy::LayoutEngine> m_layout_engine;
   std::shared_ptr<text::WindowTextSystem> m_text_system;
   std::vector<element::ElementId> m_element_id_stack;
+  element::GlobalElementIdInterner m_element_ids;
   std::vector<geometry::Point<geometry::Pixels>> m_element_offset_stack;
   std::vector<float> m_rem_size_stack;
   std::vector<entity::EntityId> m_rendered_entity_stack;

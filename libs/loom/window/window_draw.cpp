@@ -86,6 +86,7 @@ void Window::draw(app::App& app) {
   bool previous_active = m_rendered_frame.window_active;
   std::swap(m_rendered_frame, m_next_frame);
   m_next_frame.clear();
+  m_element_ids.next_generation();
   // Paragraph layouts this frame did not use are dropped after the next.
   if (m_text_system) m_text_system->line_cache().finish_frame();
   auto current_path = m_rendered_frame.dispatch_tree.focus_path(m_rendered_frame.focus);

@@ -185,7 +185,7 @@ void LayoutEngine::compute_layout(LayoutId id, Size<AvailableSpace> available, f
     while (!m_scratch.empty()) {
       layout::NodeId node = m_scratch.back();
       m_scratch.pop_back();
-      m_bounds.erase(node.index);
+      if (node.index < m_bounds.size()) m_bounds[node.index].cached = false;
       for (layout::NodeId child : m_tree.children(node)) m_scratch.push_back(child);
     }
   }
@@ -211,8 +211,10 @@ void LayoutEngine::compute_layout(LayoutId id, Size<AvailableSpace> available, f
 
 Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
   layout::NodeId node = live(id);
-  auto found = m_bounds.find(node.index);
-  if (found != m_bounds.end() && found->second.version == node.version) return found->second.bounds;
+  if (node.index < m_bounds.size()) {
+    const CachedBounds& found = m_bounds[node.index];
+    if (found.cached && found.version == node.version) return found.bounds;
+  }
   const layout::Layout& box = m_tree.rounding() ? m_tree.layout(node) : m_tree.unrounded_layout(node);
   Bounds<Pixels> bounds {{Pixels(box.location.x / scale_factor), Pixels(box.location.y / scale_factor)},
                          {Pixels(box.size.width / scale_factor), Pixels(box.size.height / scale_factor)}};
@@ -220,7 +222,8 @@ Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
     Bounds<Pixels> parent_bounds = layout_bounds({parent->index, parent->version}, scale_factor);
     bounds.origin = bounds.origin + parent_bounds.origin;
   }
-  m_bounds.insert_or_assign(node.index, CachedBounds {node.version, bounds});
+  if (node.index >= m_bounds.size()) m_bounds.resize(node.index + 1);
+  m_bounds[node.index] = CachedBounds {true, node.version, bounds};
   return bounds;
 }
 

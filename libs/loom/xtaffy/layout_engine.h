@@ -100,12 +100,15 @@ class LayoutEngine {
     MeasureFn fn;
   };
   struct CachedBounds {
-    std::uint32_t version;
-    Bounds<Pixels> bounds;
+    bool cached { false };
+    std::uint32_t version { 0 };
+    Bounds<Pixels> bounds {};
   };
   layout::LayoutTree m_tree;
   std::unordered_map<std::uint32_t, Measure> m_measures;
-  std::unordered_map<std::uint32_t, CachedBounds> m_bounds;
+  // By node index: slots are dense, and the vector keeps its storage
+  // across frames.
+  std::vector<CachedBounds> m_bounds;
   std::unordered_set<std::uint64_t> m_computed;
   std::vector<layout::NodeId> m_scratch;
   std::vector<layout::NodeId> m_children;
