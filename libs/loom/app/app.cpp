@@ -320,7 +320,7 @@ std::unique_ptr<Window> App::remove_window_from_table(WindowId id) {
   return std::move(slot.window);
 }
 
-void App::update_rendered_entities(Window& window, std::unordered_set<EntityId> read) {
+void App::update_rendered_entities(Window& window, const entity::EntityIdSet& read) {
   const WindowId id = window.window_id();
   auto& recorded = m_rendered_entities[id];
   // NOTE: most frames read what the last one did; only the difference is
@@ -333,7 +333,7 @@ void App::update_rendered_entities(Window& window, std::unordered_set<EntityId> 
   for (const auto& entity : read) {
     if (!recorded.contains(entity)) m_window_invalidators[entity].insert_or_assign(id, window.invalidator());
   }
-  recorded = std::move(read);
+  recorded = read;  // a copy into the storage kept from the last frame
 }
 
 void App::process_window_requests() { app_manager::process_window_requests(*this); }

@@ -319,7 +319,7 @@ class App {
     return m_updating_windows.back();
   }
   // The end of a draw of `window`: which entities it read.
-  void update_rendered_entities(Window& window, std::unordered_set<EntityId> read);
+  void update_rendered_entities(Window& window, const entity::EntityIdSet& read);
   std::uint8_t quit_mode() const { return m_quit_mode; }
   void set_quit_mode(std::uint8_t mode) { m_quit_mode = mode; }
 
@@ -454,7 +454,7 @@ class App {
   std::shared_ptr<window::WindowIdAllocator> m_window_ids;
   std::uint8_t m_quit_mode { 0 };
   std::unordered_map<EntityId, std::unordered_map<WindowId, window::WindowInvalidator>> m_window_invalidators;
-  std::unordered_map<WindowId, std::unordered_set<EntityId>> m_rendered_entities;
+  std::unordered_map<WindowId, entity::EntityIdSet> m_rendered_entities;
 
   std::vector<WindowBuilder> m_pending_window_requests;
   std::shared_ptr<keymap::Keymap> m_keymap;

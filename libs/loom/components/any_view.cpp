@@ -22,10 +22,8 @@ std::pair<element::LayoutId, ViewElement::RequestLayoutState> ViewElement::reque
   RequestLayoutState state;
   element::LayoutId layout_id;
   window.with_rendered_view(view.entity_id(), [&] {
-    if (const auto* root = view.cached_style()) {
-      style::Style style;
-      style.refine(*root);
-      layout_id = window.request_layout(style, {}, app);
+    if (const auto* root = view.cached_view_style()) {
+      layout_id = window.request_leaf_layout(root->style, root->engine_style);
     } else {
       state.child = view.render(window, app);
       layout_id = state.child->request_layout(window, app);
@@ -49,14 +47,14 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
     window.with_element_state<ViewCacheState>(*id, [&](std::optional<ViewCacheState> entry, window::Window& w) {
       const auto mask = w.content_mask();
       const auto text_style = w.text_style();
-      const bool hit = entry && entry->bounds == bounds && entry->content_mask == mask &&
-                       entry->text_style == text_style && !w.dirty_views().contains(view.entity_id()) &&
+      const bool hit = entry && entry->entry && (*entry)->bounds == bounds && (*entry)->content_mask == mask &&
+                       (*entry)->text_style == text_style && !w.dirty_views().contains(view.entity_id()) &&
                        !w.refreshing();
       if (hit) {
         auto start = w.prepaint_index();
-        w.reuse_prepaint_range(entry->prepaint_range);
-        app.entities().mark_accessed(entry->accessed_entities);
-        entry->prepaint_range = {start, w.prepaint_index()};
+        w.reuse_prepaint_range((*entry)->prepaint_range);
+        app.entities().mark_accessed((*entry)->accessed_entities);
+        (*entry)->prepaint_range = {start, w.prepaint_index()};
         return std::pair(std::monostate {}, std::move(*entry));
       }
       entry.reset();
@@ -66,9 +64,10 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
       auto before = app.entities().accessed();
       auto element = view.render(w, app);
       element.prepaint_as_root(bounds.origin, definite(bounds.size), w, app);
-      ViewCacheState fresh {text_style, bounds, mask, {}, {start, w.prepaint_index()}, {}};
+      ViewCacheState fresh {std::make_unique<ViewCacheEntry>(
+          ViewCacheEntry {text_style, bounds, mask, {}, {start, w.prepaint_index()}, {}})};
       for (const auto& accessed : app.entities().accessed()) {
-        if (!before.contains(accessed)) fresh.accessed_entities.insert(accessed);
+        if (!before.contains(accessed)) fresh->accessed_entities.push_back(accessed);
       }
       w.set_refreshing(refreshing);
       out.child = std::move(element);
@@ -88,7 +87,7 @@ void ViewElement::paint(const std::optional<element::GlobalElementId>& id, Bound
     }
     if (!id) xstd::panic("a cached view has no global element id");
     window.with_element_state<ViewCacheState>(*id, [&](std::optional<ViewCacheState> entry, window::Window& w) {
-      if (!entry) xstd::panic("a cached view paints without its cache entry");
+      if (!entry || !entry->entry) xstd::panic("a cached view paints without its cache entry");
       auto start = w.paint_index();
       if (prepaint.child) {
         const bool refreshing = w.refreshing();
@@ -96,9 +95,9 @@ void ViewElement::paint(const std::optional<element::GlobalElementId>& id, Bound
         prepaint.child->paint(w, app);
         w.set_refreshing(refreshing);
       } else {
-        w.reuse_paint_range(entry->paint_range);
+        w.reuse_paint_range((*entry)->paint_range);
       }
-      entry->paint_range = {start, w.paint_index()};
+      (*entry)->paint_range = {start, w.paint_index()};
       return std::pair(std::monostate {}, std::move(*entry));
     });
   });

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "loom/element/drawable.h"
 #include "loom/entity/any_entity.h"
@@ -26,6 +26,16 @@ namespace loom::components {
 using geometry::Bounds;
 using geometry::Pixels;
 
+// A cached view's root style, resolved once: the default style refined by
+// it, and the layout engine's form of that.
+struct CachedViewStyle {
+  explicit CachedViewStyle(style::StyleRefinement root) : refinement(std::move(root)) { style.refine(refinement); }
+  style::StyleRefinement refinement;
+  style::Style style;
+  // Filled by the first layout; single-threaded like the view.
+  mutable xtaffy::EngineStyleMemo engine_style;
+};
+
 class AnyView {
  public:
   using RenderFn = element::AnyElement (*)(const AnyView&, window::Window&, app::App&);
@@ -38,12 +48,13 @@ class AnyView {
   // The same view, cached with `root` as its root style.
   AnyView cached(style::StyleRefinement root) const {
     AnyView copy = *this;
-    copy.m_cached_style = std::make_shared<const style::StyleRefinement>(std::move(root));
+    copy.m_cached_style = std::make_shared<const CachedViewStyle>(std::move(root));
     return copy;
   }
   entity::EntityId entity_id() const { return m_entity.entity_id(); }
   const entity::AnyEntity& entity() const { return m_entity; }
-  const style::StyleRefinement* cached_style() const { return m_cached_style.get(); }
+  const style::StyleRefinement* cached_style() const { return m_cached_style ? &m_cached_style->refinement : nullptr; }
+  const CachedViewStyle* cached_view_style() const { return m_cached_style.get(); }
   element::AnyElement render(window::Window& window, app::App& app) const { return m_render(*this, window, app); }
   element::AnyElement into_element() const;
   // As a builder of elements for tooltips, drags and prompts.
@@ -54,17 +65,23 @@ class AnyView {
  private:
   entity::AnyEntity m_entity;
   RenderFn m_render;
-  std::shared_ptr<const style::StyleRefinement> m_cached_style;
+  std::shared_ptr<const CachedViewStyle> m_cached_style;
 };
 
 // The view cache entry, kept under the view's global id.
-struct ViewCacheState {
+struct ViewCacheEntry {
   style::TextStyle text_style;
   Bounds<Pixels> bounds;
   scene::ContentMask content_mask;
-  std::unordered_set<entity::EntityId> accessed_entities;
+  std::vector<entity::EntityId> accessed_entities;
   window::IndexRange<window::PrepaintIndex> prepaint_range;
   window::IndexRange<window::PaintIndex> paint_range;
+};
+// NOTE: boxed, since the element-state store moves a state in and out
+// several times per access and every cached view is accessed twice a frame.
+struct ViewCacheState {
+  std::unique_ptr<ViewCacheEntry> entry;
+  ViewCacheEntry* operator->() const { return entry.get(); }
 };
 
 // The element a view becomes when drawn.

@@ -12,7 +12,8 @@ void DispatchTree::clear() {
   m_view_stack.clear();
   m_nodes.clear();
   m_focusable_nodes.clear();
-  m_view_nodes.clear();
+  m_view_ids.clear();
+  m_view_id_nodes.clear();
 }
 
 void DispatchTree::truncate(std::size_t len) {
@@ -21,7 +22,21 @@ void DispatchTree::truncate(std::size_t len) {
     if (open >= len) xstd::panic("dispatch tree: truncating an open node");
   m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(len), m_nodes.end());
   std::erase_if(m_focusable_nodes, [&](const auto& entry) { return entry.second >= len; });
-  std::erase_if(m_view_nodes, [&](const auto& entry) { return entry.second >= len; });
+  std::vector<std::pair<entity::EntityId, DispatchNodeId>> kept;
+  for (std::size_t i = 0; i < m_view_id_nodes.size(); ++i) {
+    if (m_view_id_nodes[i] < len) kept.emplace_back(*(m_view_ids.begin() + static_cast<std::ptrdiff_t>(i)), m_view_id_nodes[i]);
+  }
+  m_view_ids.clear();
+  m_view_id_nodes.clear();
+  for (const auto& [id, node] : kept) record_view_node(id, node);
+}
+
+void DispatchTree::record_view_node(entity::EntityId id, DispatchNodeId node) {
+  if (m_view_ids.insert(id)) {
+    m_view_id_nodes.push_back(node);
+  } else {
+    m_view_id_nodes[*m_view_ids.position(id)] = node;
+  }
 }
 
 DispatchNodeId DispatchTree::push_node() {
@@ -62,7 +77,7 @@ void DispatchTree::set_view_id(entity::EntityId id) {
   if (!m_view_stack.empty() && m_view_stack.back() == id) return;
   const DispatchNodeId node = active_node_id();
   m_nodes[node].view_id = id;
-  m_view_nodes.insert_or_assign(id, node);
+  record_view_node(id, node);
   m_view_stack.push_back(id);
 }
 
@@ -92,6 +107,53 @@ void DispatchTree::make_node_current(DispatchNodeId id) {
   std::reverse(m_node_stack.begin(), m_node_stack.end());
   std::reverse(m_view_stack.begin(), m_view_stack.end());
   std::reverse(m_context_stack.begin(), m_context_stack.end());
+}
+
+bool DispatchTree::reuse_nodes(DispatchTree& source, std::size_t start, std::size_t end,
+                               std::optional<focus::FocusId> focus) {
+  if (start >= end) return false;
+  if (end > source.m_nodes.size()) xstd::panic("dispatch tree: reused nodes lie outside the source");
+  const std::size_t base = m_nodes.size();
+  const std::optional<DispatchNodeId> outer =
+      m_node_stack.empty() ? std::nullopt : std::optional<DispatchNodeId>(m_node_stack.back());
+  const std::optional<entity::EntityId> outer_view =
+      m_view_stack.empty() ? std::nullopt : std::optional<entity::EntityId>(m_view_stack.back());
+  const std::size_t needed = base + (end - start);
+  if (needed > m_nodes.capacity()) m_nodes.reserve(std::max(needed, 2 * m_nodes.capacity()));
+  bool focused = false;
+  for (std::size_t i = start; i < end; ++i) {
+    DispatchNode& from = source.m_nodes[i];
+    const DispatchNodeId id = m_nodes.size();
+    DispatchNode& node = m_nodes.emplace_back();
+    // Nodes come in push order, so a parent inside the run precedes its
+    // children; a parent before the run is the node the run was drawn under.
+    node.parent = from.parent && *from.parent >= start ? std::optional(*from.parent - start + base) : outer;
+    // Most nodes carry nothing but their place in the tree.
+    if (!from.key_listeners.empty()) node.key_listeners.swap(from.key_listeners);
+    if (!from.action_listeners.empty()) node.action_listeners.swap(from.action_listeners);
+    if (!from.modifiers_changed_listeners.empty()) node.modifiers_changed_listeners.swap(from.modifiers_changed_listeners);
+    if (from.context) node.context = from.context;
+    if (from.focus_id) {
+      node.focus_id = from.focus_id;
+      m_focusable_nodes.insert_or_assign(*from.focus_id, id);
+      if (focus == from.focus_id) focused = true;
+    }
+    if (from.view_id) {
+      // As set_view_id: a node repeating its nearest enclosing view names none.
+      std::optional<entity::EntityId> enclosing = outer_view;
+      for (auto p = node.parent; p && *p >= base; p = m_nodes[*p].parent) {
+        if (m_nodes[*p].view_id) {
+          enclosing = m_nodes[*p].view_id;
+          break;
+        }
+      }
+      if (enclosing != from.view_id) {
+        node.view_id = from.view_id;
+        record_view_node(*from.view_id, id);
+      }
+    }
+  }
+  return focused;
 }
 
 const DispatchNode& DispatchTree::node(DispatchNodeId id) const {

@@ -12,6 +12,7 @@
 
 #include "loom/action/action.h"
 #include "loom/entity/entity_id.h"
+#include "loom/entity/entity_id_set.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/keymap/keymap.h"
 #include "xstd/unique_function.h"
@@ -71,6 +72,11 @@ class DispatchTree {
   DispatchNodeId active_node_id() const;
   DispatchNode& active_node();
   void make_node_current(DispatchNodeId id);
+  // Appends the source's nodes [start, end), a run of whole subtrees, under
+  // the active node, as if each had been pushed, given its context, focus id
+  // and view id, and popped again; their listeners move over and the source
+  // nodes keep empty lists. True when one of them carries `focus`.
+  bool reuse_nodes(DispatchTree& source, std::size_t start, std::size_t end, std::optional<focus::FocusId> focus);
   void on_key_event(KeyListener listener) { active_node().key_listeners.push_back(std::move(listener)); }
   void on_modifiers_changed(ModifiersListener listener) {
     active_node().modifiers_changed_listeners.push_back(std::move(listener));
@@ -88,9 +94,9 @@ class DispatchTree {
   DispatchNode& node_mut(DispatchNodeId id) { return m_nodes.at(id); }
   // The node of the view with this id, if the frame drew it.
   std::optional<DispatchNodeId> view_node(entity::EntityId id) const {
-    auto found = m_view_nodes.find(id);
-    if (found == m_view_nodes.end()) return std::nullopt;
-    return found->second;
+    auto found = m_view_ids.position(id);
+    if (!found) return std::nullopt;
+    return m_view_id_nodes[*found];
   }
   std::size_t len() const { return m_nodes.size(); }
 
@@ -109,7 +115,11 @@ class DispatchTree {
   std::vector<entity::EntityId> m_view_stack;
   std::vector<DispatchNode> m_nodes;
   std::unordered_map<focus::FocusId, DispatchNodeId> m_focusable_nodes;
-  std::unordered_map<entity::EntityId, DispatchNodeId> m_view_nodes;
+  void record_view_node(entity::EntityId id, DispatchNodeId node);
+  // The node of each view, by the view's place in `m_view_ids` (a flat
+  // table: a frame records a node for every view it draws).
+  entity::EntityIdSet m_view_ids;
+  std::vector<DispatchNodeId> m_view_id_nodes;
   std::shared_ptr<keymap::Keymap> m_keymap;
 };
 

@@ -118,7 +118,7 @@ class Drawable {
       xstd::panic("must call request_layout before prepaint");
     }
     RL state = std::move(*state_ptr);
-    if (gid) window.push_element_id(gid->last());
+    if (gid) window.enter_element_id(gid->last());
     Bounds<Pixels> bounds = window.layout_bounds(layout_id);
     auto node = window.next_dispatch_tree().push_node();
     PP prepaint_state = detail::guarded(kGuard, [&] { return m_element.prepaint(gid, bounds, state, window, app); });
@@ -131,7 +131,7 @@ class Drawable {
     auto phase = std::exchange(m_phase, Start {});
     auto* prepainted = std::get_if<Prepainted>(&phase);
     if (!prepainted) xstd::panic("must call prepaint before paint");
-    if (prepainted->global_id) window.push_element_id(prepainted->global_id->last());
+    if (prepainted->global_id) window.enter_element_id(prepainted->global_id->last());
     window.next_dispatch_tree().make_node_current(prepainted->node);
     detail::guarded(kGuard, [&] {
       m_element.paint(prepainted->global_id, prepainted->bounds, prepainted->state, prepainted->prepaint_state, window,

@@ -180,10 +180,13 @@ std::string ElementId::debug() const {
 }
 
 GlobalElementId::GlobalElementId(std::vector<ElementId> ids)
-    : m_ids(std::make_shared<const std::vector<ElementId>>(std::move(ids))) {
+    : m_ids(std::make_shared<const std::vector<ElementId>>(std::move(ids))), m_hash(hash_of(*m_ids)) {}
+
+std::uint64_t GlobalElementId::hash_of(std::span<const ElementId> ids) {
   FxHasher h;
-  hash_into(h);
-  m_hash = h.finish();
+  h.write(ids.size());
+  for (const auto& id : ids) id.hash_into(h);
+  return h.finish();
 }
 
 bool operator==(const GlobalElementId& a, const GlobalElementId& b) {

@@ -93,6 +93,8 @@ class ElementId {
 class GlobalElementId {
  public:
   explicit GlobalElementId(std::vector<ElementId> ids);
+  // The hash a global id of this path has.
+  static std::uint64_t hash_of(std::span<const ElementId> ids);
   std::span<const ElementId> ids() const { return *m_ids; }
   std::size_t size() const { return m_ids->size(); }
   const ElementId& last() const { return m_ids->back(); }
@@ -105,6 +107,9 @@ class GlobalElementId {
   std::string debug() const;
 
  private:
+  friend class GlobalElementIdInterner;
+  GlobalElementId(std::vector<ElementId> ids, std::uint64_t hash)
+      : m_ids(std::make_shared<const std::vector<ElementId>>(std::move(ids))), m_hash(hash) {}
   std::shared_ptr<const std::vector<ElementId>> m_ids;
   std::uint64_t m_hash { 0 };
 };

@@ -16,6 +16,7 @@
 #include "loom/entity/any_entity.h"
 #include "loom/entity/count_table.h"
 #include "loom/entity/entity_id.h"
+#include "loom/entity/entity_id_set.h"
 #include "loom/util/any_box.h"
 #include "loom/util/type_id.h"
 #include "xstd/panic.h"
@@ -100,8 +101,7 @@ class EntityMap {
   void mark_accessed(const Ids& ids) {
     m_accessed_ids.insert(ids.begin(), ids.end());
   }
-  std::unordered_set<EntityId> take_accessed() { return std::exchange(m_accessed_ids, {}); }
-  const std::unordered_set<EntityId>& accessed() const { return m_accessed_ids; }
+  const EntityIdSet& accessed() const { return m_accessed_ids; }
 
   bool contains(EntityId id) const { return find(id) && find(id)->state; }
   std::uint64_t occupied() const { return m_occupied; }
@@ -118,7 +118,7 @@ class EntityMap {
   std::shared_ptr<EntityCountTable> m_count_table;
   std::vector<Entry> m_states;
   std::uint64_t m_occupied { 0 };
-  mutable std::unordered_set<EntityId> m_accessed_ids;
+  mutable EntityIdSet m_accessed_ids;
 };
 
 }  // namespace loom::entity

@@ -26,13 +26,20 @@ bounds_tree::Bounds tree_bounds(const ScaledBounds& b) {
   return {b.origin.x.value, b.origin.y.value, b.size.width.value, b.size.height.value};
 }
 
+// NOTE: lists are mostly in order already (a replayed frame inserts its
+// primitives in draw order), and checking costs far less than a merge sort.
+template <class T, class Less>
+void stable_sort_unless_sorted(std::vector<T>& list, Less less) {
+  if (std::is_sorted(list.begin(), list.end(), less)) return;
+  std::stable_sort(list.begin(), list.end(), less);
+}
 template <class T>
 void sort_by_order(std::vector<T>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.order < b.order; });
+  stable_sort_unless_sorted(list, [](const T& a, const T& b) { return a.order < b.order; });
 }
 template <class T>
 void sort_by_order_and_tile(std::vector<T>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) {
+  stable_sort_unless_sorted(list, [](const T& a, const T& b) {
     return std::tie(a.order, a.tile.tile_id) < std::tie(b.order, b.tile.tile_id);
   });
 }

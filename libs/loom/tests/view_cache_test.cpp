@@ -135,6 +135,186 @@ TEST(ViewCache, MovedBoundsRenderTheRowsAgain) {
   EXPECT_EQ(f.counts->rows, (std::vector<int> {2, 2, 2}));
 }
 
+LOOM_ACTION(Poke, "view_cache_test::Poke");
+
+namespace {
+// Counts its prepaints in an element state under its own id.
+struct Tally {
+  struct RequestLayoutState {};
+  struct PrepaintState {};
+  struct Count {
+    int value = 0;
+  };
+  std::shared_ptr<std::vector<std::string>> seen;
+  std::optional<element::ElementId> id() const { return ElementId::name("tally"); }
+  std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<element::GlobalElementId>&,
+                                                                  window::Window& w, App& app) {
+    return {w.request_layout(style::Style {}, {}, app), {}};
+  }
+  PrepaintState prepaint(const std::optional<element::GlobalElementId>& id, element::Bounds<element::Pixels>,
+                         RequestLayoutState&, window::Window& w, App&) {
+    w.with_element_state<Count>(*id, [&](std::optional<Count> state, window::Window&) {
+      seen->push_back(state ? std::to_string(state->value) : "none");
+      Count next = state.value_or(Count {});
+      ++next.value;
+      return std::pair(0, next);
+    });
+    return {};
+  }
+  void paint(const std::optional<element::GlobalElementId>&, element::Bounds<element::Pixels>, RequestLayoutState&,
+             PrepaintState&, window::Window&, App&) {}
+};
+
+struct Badge {
+  int* renders;
+  element::AnyElement render(window::Window&, App&) {
+    ++*renders;
+    return swatch(10, 10).into_element();
+  }
+};
+
+// A focusable row with a key context, an action listener, a nested view
+// and an element state.
+struct FocusRow {
+  int index;
+  focus::FocusHandle handle;
+  AnyView badge;
+  std::shared_ptr<std::vector<std::string>> log;
+  std::shared_ptr<std::vector<std::string>> tallies;
+  int renders = 0;
+  element::AnyElement render(window::Window&, App&) {
+    ++renders;
+    auto log_to = log;
+    const int i = index;
+    auto row = swatch(100, 20);
+    row.interactivity.tab_stop = true;
+    return std::move(row)
+        .with_id(ElementId::name("row"))
+        .key_context(keymap::KeyContext::parse("Row").value())
+        .track_focus(handle)
+        .on_action<Poke>([log_to, i](const Poke&, window::Window&, App&) { log_to->push_back("poke " + std::to_string(i)); })
+        .child(badge.into_element())
+        .child(element::make_element(Tally {tallies}))
+        .into_element();
+  }
+};
+
+struct FocusList {
+  std::vector<AnyView> rows;
+  element::AnyElement render(window::Window&, App&) {
+    auto d = div().style([](StyleRefinement& s) {
+      s.display = style::Display::Flex;
+      s.flex_direction = style::FlexDirection::Column;
+    });
+    for (const auto& row : rows) d.children.push_back(row.into_element());
+    return std::move(d).into_element();
+  }
+};
+
+struct CachedFocusList {
+  ViewWindow t;
+  std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::vector<std::string>> tallies = std::make_shared<std::vector<std::string>>();
+  std::vector<int> badge_renders = std::vector<int>(2, 0);
+  std::vector<entity::Entity<Badge>> badges;
+  std::vector<entity::Entity<FocusRow>> rows;
+  entity::Entity<FocusList> list;
+
+  ~CachedFocusList() {
+    *t.root = nullptr;
+    rows.clear();
+    badges.clear();
+    list = {};
+  }
+  CachedFocusList() {
+    t.cx.update([&](App& app) {
+      std::vector<AnyView> views;
+      for (int i = 0; i < 2; ++i) {
+        badges.push_back(app.new_entity<Badge>([&](Context<Badge>&) { return Badge {&badge_renders[std::size_t(i)]}; }));
+        auto handle = app.focus_handle();
+        AnyView badge = AnyView::from(badges.back());
+        rows.push_back(app.new_entity<FocusRow>(
+            [&](Context<FocusRow>&) { return FocusRow {i, handle, badge, log, tallies}; }));
+        views.push_back(AnyView::from(rows.back()).cached(row_style()));
+      }
+      list = app.new_entity<FocusList>([&](Context<FocusList>&) { return FocusList {views}; });
+    });
+    auto view = AnyView::from(list);
+    *t.root = [view](window::Window&, App&) { return view.into_element(); };
+    t.update([](window::Window& w, App&) { w.request_redraw(); });
+    t.frame();
+  }
+  void redraw_list() {
+    t.cx.update([&](App& app) { app.notify(list.entity_id()); });
+    t.frame();
+  }
+  int row_renders(std::size_t i) {
+    int n = 0;
+    t.cx.update([&](App& app) { n = rows[i].read(app).renders; });
+    return n;
+  }
+  focus::FocusHandle row_handle(std::size_t i) {
+    std::optional<focus::FocusHandle> h;
+    t.cx.update([&](App& app) { h = rows[i].read(app).handle; });
+    return *h;
+  }
+};
+}  // namespace
+
+TEST(ViewCache, AReusedRowKeepsItsFocusContextActionsAndTabStops) {
+  CachedFocusList f;
+  const auto first = f.row_handle(0);
+  const auto second = f.row_handle(1);
+  f.t.update([&](window::Window& w, App& app) { w.focus(first, app); });
+  f.t.frame();  // a focus change draws every row again
+  const int renders[] = {f.row_renders(0), f.row_renders(1)};
+  for (int i = 0; i < 3; ++i) f.redraw_list();
+  EXPECT_EQ(f.row_renders(0), renders[0]);
+  EXPECT_EQ(f.row_renders(1), renders[1]);
+  f.t.update([&](window::Window& w, App& app) {
+    EXPECT_TRUE(w.is_focused(first));
+    auto contexts = w.context_stack_for_focus();
+    ASSERT_FALSE(contexts.empty());
+    EXPECT_TRUE(contexts.back().contains("Row"));
+    EXPECT_TRUE(w.dispatch_action(Poke {}, app));
+  });
+  EXPECT_EQ(*f.log, (std::vector<std::string> {"poke 0"}));
+  // Tab moves along the replayed tab stops, and the focus stays on the
+  // second row through later reuses.
+  f.t.update([](window::Window& w, App& app) { w.focus_next(app); });
+  f.t.frame();
+  const int moved[] = {f.row_renders(0), f.row_renders(1)};
+  for (int i = 0; i < 2; ++i) f.redraw_list();
+  f.t.update([&](window::Window& w, App& app) {
+    EXPECT_TRUE(w.is_focused(second));
+    EXPECT_TRUE(w.dispatch_action(Poke {}, app));
+  });
+  EXPECT_EQ(*f.log, (std::vector<std::string> {"poke 0", "poke 1"}));
+  EXPECT_EQ(f.row_renders(0), moved[0]);
+  EXPECT_EQ(f.row_renders(1), moved[1]);
+}
+
+TEST(ViewCache, ANestedViewOfAReusedRowStillMarksTheRowDirty) {
+  CachedFocusList f;
+  for (int i = 0; i < 2; ++i) f.redraw_list();
+  EXPECT_EQ(f.badge_renders, (std::vector<int> {1, 1}));
+  f.t.cx.update([&](App& app) { app.notify(f.badges[1].entity_id()); });
+  f.t.frame();
+  EXPECT_EQ(f.badge_renders, (std::vector<int> {1, 2}));
+  EXPECT_EQ(f.row_renders(0), 1);
+  EXPECT_EQ(f.row_renders(1), 2);
+}
+
+TEST(ViewCache, AnElementStateOfAReusedRowSurvivesUntilTheRowRendersAgain) {
+  CachedFocusList f;
+  EXPECT_EQ(*f.tallies, (std::vector<std::string> {"none", "none"}));
+  for (int i = 0; i < 3; ++i) f.redraw_list();
+  EXPECT_EQ(f.tallies->size(), 2u) << "reused rows are not prepainted";
+  f.t.cx.update([&](App& app) { app.notify(f.rows[0].entity_id()); });
+  f.t.frame();
+  EXPECT_EQ(*f.tallies, (std::vector<std::string> {"none", "none", "1"}));
+}
+
 TEST(ElementState, StateLivesOnOnlyWhileAFrameTouchesIt) {
   auto seen = std::make_shared<std::vector<std::string>>();
   auto show = std::make_shared<bool>(true);

@@ -126,7 +126,7 @@ bool Window::answer_prompt(std::size_t index) {
 
 element::GlobalElementId Window::push_element_id(element::ElementId id) {
   m_element_id_stack.push_back(std::move(id));
-  return element::GlobalElementId(m_element_id_stack);
+  return m_element_ids.intern(m_element_id_stack);
 }
 
 void Window::pop_element_id() {
@@ -139,6 +139,10 @@ xtaffy::LayoutEngine& Window::layout_engine() {
   // reenter it.
   if (!m_layout_engine) xstd::panic("called `Option::unwrap()` on a `None` value");
   return *m_layout_engine;
+}
+
+xtaffy::LayoutId Window::request_leaf_layout(const style::Style& style, xtaffy::EngineStyleMemo& memo) {
+  return layout_engine().request_leaf_layout(style, rem_base_size(), m_scale_factor, memo);
 }
 
 xtaffy::LayoutId Window::request_layout(const style::Style& style, std::span<const xtaffy::LayoutId> children,

@@ -37,6 +37,7 @@
 #include "loom/window/prompt.h"
 #include "loom/window/window_id.h"
 #include "loom/window/window_invalidator.h"
+#include "loom/element/element_id_interner.h"
 #include "loom/xtaffy/layout_engine.h"
 #include "xstd/panic.h"
 
@@ -200,12 +201,17 @@ class Window {
   // ---- Elements (during a draw)
   // Pushes the id and returns the global id: the whole stack.
   element::GlobalElementId push_element_id(element::ElementId id);
+  // Pushes the id of an element whose global id is already known (its later
+  // phases): no snapshot of the stack is taken.
+  void enter_element_id(element::ElementId id) { m_element_id_stack.push_back(std::move(id)); }
   void pop_element_id();
   std::size_t element_id_depth() const { return m_element_id_stack.size(); }
   // A layout node with the children in order (logical pixels, the current
   // rem size and the scale factor).
   xtaffy::LayoutId request_layout(const style::Style& style, std::span<const xtaffy::LayoutId> children, app::App& app);
   xtaffy::LayoutId request_measured_layout(const style::Style& style, xtaffy::MeasureFn measure);
+  // A leaf of an unchanging style whose engine form `memo` keeps.
+  xtaffy::LayoutId request_leaf_layout(const style::Style& style, xtaffy::EngineStyleMemo& memo);
   void compute_layout(xtaffy::LayoutId id, geometry::Size<xtaffy::AvailableSpace> space, app::App& app);
   // The node's absolute bounds plus the current element offset.
   geometry::Bounds<geometry::Pixels> layout_bounds(xtaffy::LayoutId id);
@@ -532,6 +538,7 @@ class Window {
   std::unique_ptr<xtaffy::LayoutEngine> m_layout_engine;
   std::shared_ptr<text::WindowTextSystem> m_text_system;
   std::vector<element::ElementId> m_element_id_stack;
+  element::GlobalElementIdInterner m_element_ids;
   std::vector<geometry::Point<geometry::Pixels>> m_element_offset_stack;
   std::vector<float> m_rem_size_stack;
   std::vector<entity::EntityId> m_rendered_entity_stack;
@@ -552,7 +559,6 @@ class Window {
   std::optional<std::pair<std::uint64_t, geometry::Bounds<geometry::Pixels>>> m_tooltip_bounds;
   std::optional<geometry::Bounds<geometry::Pixels>> m_requested_autoscroll;
   std::vector<FrameCallback> m_next_frame_callbacks;
-  std::vector<dispatch::DispatchNodeId> m_reuse_node_stack;
   InputRate m_input_rate;
   std::optional<platform::Instant> m_last_frame_time;
   bool m_needs_present { false };
@@ -577,16 +583,15 @@ auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
     if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
     std::optional<S> taken = std::move(*slot);
     slot->reset();
+    // The stored key takes this frame's id, so that later lookups of it
+    // match by pointer instead of comparing the paths.
+    node.key() = key;
     // The box is back in the store while the callback runs, empty, so that
-    // a reentrant access is caught.
-    next.insert(std::move(node));
+    // a reentrant access is caught. Map nodes stay put while the callback
+    // inserts others, and only a reentrant access (a stop) would take it.
+    AnyBox& box = next.insert(std::move(node)).position->second;
     auto [result, state] = f(std::move(taken), *this);
-    auto placed = next.find(key);
-    if (placed != next.end() && placed->second.template is<std::optional<S>>()) {
-      *placed->second.template get<std::optional<S>>() = std::move(state);
-    } else {
-      next.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
-    }
+    *box.template get<std::optional<S>>() = std::move(state);
     return result;
   }
   auto [result, state] = f(std::optional<S>(), *this);

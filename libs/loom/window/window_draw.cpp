@@ -86,6 +86,7 @@ void Window::draw(app::App& app) {
   bool previous_active = m_rendered_frame.window_active;
   std::swap(m_rendered_frame, m_next_frame);
   m_next_frame.clear();
+  m_element_ids.next_generation();
   // Paragraph layouts this frame did not use are dropped after the next.
   if (m_text_system) m_text_system->line_cache().finish_frame();
   auto current_path = m_rendered_frame.dispatch_tree.focus_path(m_rendered_frame.focus);
@@ -104,7 +105,8 @@ void Window::draw(app::App& app) {
                      });
   }
 
-  app.update_rendered_entities(*this, app.entities().take_accessed());
+  app.update_rendered_entities(*this, app.entities().accessed());
+  app.entities().clear_accessed();
   if (m_hovered) app.platform().set_cursor_style(static_cast<std::uint8_t>(cursor_style_for_frame()));
   m_refreshing = false;
   m_invalidator.set_frame_phase(FramePhase::Idle);
@@ -338,38 +340,10 @@ void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
   for (std::size_t i = start.accessed_element_states; i < end.accessed_element_states; ++i) {
     m_next_frame.accessed_element_states.push_back(old.accessed_element_states[i]);
   }
-  // The dispatch subtree, node by node, with its listeners moved over.
+  // The dispatch subtree as one block, with its listeners moved over.
   auto& tree = m_next_frame.dispatch_tree;
   const std::size_t base = tree.len();
-  // Kept across calls: every cached view of a frame replays its subtree.
-  auto& stack = m_reuse_node_stack;
-  stack.clear();
-  for (std::size_t i = start.dispatch_tree; i < end.dispatch_tree; ++i) {
-    auto& node = old.dispatch_tree.node_mut(i);
-    while (!stack.empty() && node.parent != stack.back()) {
-      stack.pop_back();
-      tree.pop_node();
-    }
-    stack.push_back(i);
-    tree.push_node();
-    if (node.context) tree.set_key_context(*node.context);
-    if (node.focus_id) {
-      tree.set_focus_id(*node.focus_id);
-      if (m_focus == node.focus_id) m_next_frame.focus = m_focus;
-    }
-    if (node.view_id) tree.set_view_id(*node.view_id);
-    auto& target = tree.active_node();
-    target.key_listeners = std::move(node.key_listeners);
-    target.action_listeners = std::move(node.action_listeners);
-    target.modifiers_changed_listeners = std::move(node.modifiers_changed_listeners);
-    node.key_listeners.clear();
-    node.action_listeners.clear();
-    node.modifiers_changed_listeners.clear();
-  }
-  while (!stack.empty()) {
-    stack.pop_back();
-    tree.pop_node();
-  }
+  if (tree.reuse_nodes(old.dispatch_tree, start.dispatch_tree, end.dispatch_tree, m_focus)) m_next_frame.focus = m_focus;
   for (std::size_t i = start.deferred_draws; i < end.deferred_draws; ++i) {
     DeferredDraw copy = old.deferred_draws[i];
     copy.element.reset();

@@ -156,6 +156,18 @@ LayoutId LayoutEngine::request_layout(const style::Style& style, Pixels rem_size
   return {node.index, node.version};
 }
 
+LayoutId LayoutEngine::request_leaf_layout(const style::Style& style, Pixels rem_size, float scale_factor,
+                                           EngineStyleMemo& memo) {
+  // NOTE: exact comparisons; a NaN size never matches and converts anew.
+  if (!memo.style || memo.rem_size != rem_size.value || memo.scale_factor != scale_factor) {
+    memo.style = to_engine_style(style, rem_size, scale_factor);
+    memo.rem_size = rem_size.value;
+    memo.scale_factor = scale_factor;
+  }
+  auto node = add_node(*memo.style, {}, false);
+  return {node.index, node.version};
+}
+
 LayoutId LayoutEngine::request_measured_layout(const style::Style& style, Pixels rem_size, float scale_factor,
                                                MeasureFn measure) {
   auto node = add_node(to_engine_style(style, rem_size, scale_factor), {}, true);
@@ -173,7 +185,7 @@ void LayoutEngine::compute_layout(LayoutId id, Size<AvailableSpace> available, f
     while (!m_scratch.empty()) {
       layout::NodeId node = m_scratch.back();
       m_scratch.pop_back();
-      m_bounds.erase(node.index);
+      if (node.index < m_bounds.size()) m_bounds[node.index].cached = false;
       for (layout::NodeId child : m_tree.children(node)) m_scratch.push_back(child);
     }
   }
@@ -199,8 +211,10 @@ void LayoutEngine::compute_layout(LayoutId id, Size<AvailableSpace> available, f
 
 Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
   layout::NodeId node = live(id);
-  auto found = m_bounds.find(node.index);
-  if (found != m_bounds.end() && found->second.version == node.version) return found->second.bounds;
+  if (node.index < m_bounds.size()) {
+    const CachedBounds& found = m_bounds[node.index];
+    if (found.cached && found.version == node.version) return found.bounds;
+  }
   const layout::Layout& box = m_tree.rounding() ? m_tree.layout(node) : m_tree.unrounded_layout(node);
   Bounds<Pixels> bounds {{Pixels(box.location.x / scale_factor), Pixels(box.location.y / scale_factor)},
                          {Pixels(box.size.width / scale_factor), Pixels(box.size.height / scale_factor)}};
@@ -208,7 +222,8 @@ Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
     Bounds<Pixels> parent_bounds = layout_bounds({parent->index, parent->version}, scale_factor);
     bounds.origin = bounds.origin + parent_bounds.origin;
   }
-  m_bounds.insert_or_assign(node.index, CachedBounds {node.version, bounds});
+  if (node.index >= m_bounds.size()) m_bounds.resize(node.index + 1);
+  m_bounds[node.index] = CachedBounds {true, node.version, bounds};
   return bounds;
 }
 

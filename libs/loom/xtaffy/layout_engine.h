@@ -54,6 +54,15 @@ struct AvailableSpace {
 using MeasureFn = xstd::UniqueFunction<Size<Pixels>(Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
                                               window::Window&, app::App&)>;
 
+// The engine form of one unchanging style, kept by its owner across frames
+// (a cached view's root style) and made again only when the rem size or the
+// scale factor it was made for changes.
+struct EngineStyleMemo {
+  float rem_size { 0 };
+  float scale_factor { 0 };
+  std::optional<layout::Style> style;
+};
+
 class LayoutEngine {
  public:
   LayoutEngine();
@@ -64,6 +73,8 @@ class LayoutEngine {
   // A node with the children in order; every child must be live.
   LayoutId request_layout(const style::Style& style, Pixels rem_size, float scale_factor,
                           std::span<const LayoutId> children);
+  // A leaf of a style that never changes, converted through `memo`.
+  LayoutId request_leaf_layout(const style::Style& style, Pixels rem_size, float scale_factor, EngineStyleMemo& memo);
   // A leaf whose size comes from `measure`, in logical pixels.
   LayoutId request_measured_layout(const style::Style& style, Pixels rem_size, float scale_factor, MeasureFn measure);
   // Lays out the subtree; a second computation of the same node in a frame
@@ -89,12 +100,15 @@ class LayoutEngine {
     MeasureFn fn;
   };
   struct CachedBounds {
-    std::uint32_t version;
-    Bounds<Pixels> bounds;
+    bool cached { false };
+    std::uint32_t version { 0 };
+    Bounds<Pixels> bounds {};
   };
   layout::LayoutTree m_tree;
   std::unordered_map<std::uint32_t, Measure> m_measures;
-  std::unordered_map<std::uint32_t, CachedBounds> m_bounds;
+  // By node index: slots are dense, and the vector keeps its storage
+  // across frames.
+  std::vector<CachedBounds> m_bounds;
   std::unordered_set<std::uint64_t> m_computed;
   std::vector<layout::NodeId> m_scratch;
   std::vector<layout::NodeId> m_children;
