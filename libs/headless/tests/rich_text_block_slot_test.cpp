@@ -1,0 +1,365 @@
+// A reply's unchanged top-level blocks keep their size from frame to frame
+// and are built only while visible. What a frame shows and what hit tests,
+// selection and copy read must not change: each frame of a window that
+// kept its blocks is compared with a new window's first frame (every block
+// built), scrolled, streamed into, restyled and resized.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "headless/actions.h"
+#include "headless/components/rich_text/rich_text/rich_text.h"
+#include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "loom/components/scroll_handle.h"
+#include "rich_text_window.h"
+
+namespace headless::tests {
+namespace {
+
+namespace rt = components::rich_text::rich_text;
+using loom::element::ElementId;
+using loom::geometry::Length;
+using loom::geometry::px;
+using loom::style::StyleRefinement;
+
+// About a dozen windows tall: headings, paragraphs with emphasis and links,
+// lists, a table, code, quotes, rules and embedded HTML.
+std::string tall_reply() {
+  std::string out;
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    out += "## Section " + n + "\n\nA paragraph with *emphasis*, **strong** text and [a link](https://x.io/" + n +
+           ") that wraps over more than one line in a column this narrow, number " + n + ".\n\n";
+    if (i % 4 == 0) out += "- one item\n- two *items*\n  1. nested\n  2. list\n\n";
+    if (i % 5 == 1) out += "| a | b |\n|---|:-:|\n| cell " + n + " | `code` |\n| more | cells |\n\n";
+    if (i % 6 == 2) out += "```py\nprint(" + n + ")\nprint('more')\n```\n\n";
+    if (i % 7 == 3) out += "> quoted " + n + "\n> text\n\n---\n\n";
+    if (i % 9 == 4) out += "<div>html " + n + "</div>\n\n";
+  }
+  return out + "The last paragraph grows";
+}
+
+struct Look {
+  bool boxed { true };
+  float heading_margin { 8 };
+  std::uint64_t generation { 0 };
+};
+
+// Builders that box every block as the kits do: a gapped column, headings
+// with margins, framed tables, bordered quotes, padded code.
+rt::RichTextBuilders builders_for(const Look& look, const std::shared_ptr<int>& paragraphs) {
+  rt::RichTextBuilders b;
+  if (!look.boxed) return b;
+  auto styled = [](auto fill) {
+    loom::components::Div d = loom::components::div();
+    fill(*d.interactivity.base_style);
+    return d;
+  };
+  b.block_list_container = [styled] {
+    return styled([](StyleRefinement& s) {
+      s.display = loom::style::Display::Flex;
+      s.flex_direction = loom::style::FlexDirection::Column;
+      s.gap.height = loom::geometry::DefiniteLength(px(12));
+    });
+  };
+  b.paragraph = [styled, paragraphs] {
+    ++*paragraphs;
+    return styled([](StyleRefinement& s) { s.padding.top = loom::geometry::DefiniteLength(px(2)); });
+  };
+  b.heading = [styled, m = look.heading_margin](rt::HeadingLevel) {
+    return styled([m](StyleRefinement& s) {
+      s.margin.bottom = Length(px(m));
+      s.text.font_size = loom::geometry::AbsoluteLength(px(20));
+    });
+  };
+  b.blockquote = [styled] {
+    return styled([](StyleRefinement& s) {
+      s.padding.left = loom::geometry::DefiniteLength(px(8));
+      s.border_widths.left = loom::geometry::AbsoluteLength(px(2));
+      s.border_color = loom::style::Hsla {0.6f, 0.5f, 0.5f, 1};
+    });
+  };
+  b.table = [styled](const rt::TableTag&) {
+    return styled([](StyleRefinement& s) {
+      s.display = loom::style::Display::Flex;
+      s.flex_direction = loom::style::FlexDirection::Column;
+      s.border_widths.top = loom::geometry::AbsoluteLength(px(1));
+      s.border_color = loom::style::Hsla {0.1f, 0.5f, 0.5f, 1};
+    });
+  };
+  b.code_block = [styled](const rt::CodeBlockTag&, std::string_view, rt::AnyElement text) {
+    loom::components::Div box = styled([](StyleRefinement& s) {
+      s.padding.left = loom::geometry::DefiniteLength(px(8));
+      s.background = loom::style::Background::solid(loom::style::Hsla {0.3f, 0.2f, 0.9f, 1});
+    });
+    box.children.push_back(std::move(text));
+    return std::move(box).into_element();
+  };
+  b.plain_div = [] { return loom::components::div(); };
+  return b;
+}
+
+struct View {
+  std::string text;
+  float width { 400 };
+  float scroll { 0 };
+  Look look;
+};
+
+// A window showing a view in a scrolled box the window's size.
+struct ReplyWindow {
+  RichTextWindow window;
+  loom::components::ScrollHandle scroll;
+  std::shared_ptr<rt::TextSelectionState> selection = std::make_shared<rt::TextSelectionState>();
+  std::shared_ptr<int> paragraphs = std::make_shared<int>(0);
+
+  ReplyWindow() { selection->range = text::text_selection::SelectionRange {{0, 0, 0, 0}, {1u << 30, 0, 0, 0}}; }
+
+  void show(const View& v) {
+    const auto size = window.platform_window().content_size();
+    scroll.set_offset({px(0), px(-v.scroll)});
+    window.draw([v, size, this](loom::window::Window&, loom::app::App&) {
+      auto text = rt::RichText(ElementId::name("reply"), xstd::SharedString(v.text))
+                      .builders(builders_for(v.look, paragraphs))
+                      .look_generation(v.look.generation)
+                      .text_selection(selection)
+                      .into_element();
+      return loom::components::div()
+          .with_id(ElementId::name("scroller"))
+          .style([size](StyleRefinement& s) {
+            s.size.width = Length(size.width);
+            s.size.height = Length(size.height);
+            s.overflow.y = loom::style::Overflow::Scroll;
+          })
+          .track_scroll(scroll)
+          .child(column(v.width, std::move(text)))
+          .into_element();
+    });
+  }
+  const loom::scene::Scene& scene() { return window.platform_window().last_scene(); }
+};
+
+// The scene as lines: quads in paint order with their colours, glyphs by
+// paint order and place with their colour (two windows rasterise glyphs
+// into their atlases in different orders, so tiles and the order within
+// one line's glyphs are left out).
+std::vector<std::string> scene_lines(const loom::scene::Scene& scene) {
+  using loom::geometry::shortest_decimal;
+  auto rect = [](const auto& b) {
+    return shortest_decimal(b.origin.x.value) + "," + shortest_decimal(b.origin.y.value) + " " +
+           shortest_decimal(b.size.width.value) + "x" + shortest_decimal(b.size.height.value);
+  };
+  auto color = [](const loom::style::Hsla& c) {
+    return shortest_decimal(c.h) + " " + shortest_decimal(c.s) + " " + shortest_decimal(c.l) + " " +
+           shortest_decimal(c.a);
+  };
+  std::vector<std::pair<std::uint32_t, std::string>> lines;
+  for (const auto& q : scene.quads()) {
+    lines.push_back({q.order, "quad " + rect(q.bounds) + " clip " + rect(q.content_mask.bounds) + " " +
+                                  q.fill.debug() + " " + color(q.border_color)});
+  }
+  for (const auto& g : scene.monochrome_sprites()) {
+    lines.push_back({g.order, "glyph " + rect(g.bounds) + " clip " + rect(g.content_mask.bounds) + " " + color(g.color)});
+  }
+  lines.push_back({0, std::to_string(scene.primitive_count()) + " primitives"});
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> out;
+  for (auto& [order, line] : lines) out.push_back(std::to_string(order) + " " + line);
+  return out;
+}
+
+void expect_same_scene(const loom::scene::Scene& a, const loom::scene::Scene& b, const std::string& what) {
+  const auto x = scene_lines(a), y = scene_lines(b);
+  EXPECT_EQ(x.size(), y.size()) << what;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    if (x[i] != y[i]) {
+      ADD_FAILURE() << what << ": line " << i << " is\n  " << x[i] << "\nin a fresh build\n  " << y[i];
+      return;
+    }
+  }
+}
+
+void expect_same_rows(const std::vector<text::text_selection::SelectionRow>& a,
+                      const std::vector<text::text_selection::SelectionRow>& b, const std::string& what) {
+  EXPECT_EQ(a.size(), b.size()) << what;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (!(a[i] == b[i])) {
+      ADD_FAILURE() << what << ": row " << i << " at " << a[i].left << "," << a[i].top << " " << a[i].width << "x"
+                    << a[i].height << ", fresh " << b[i].left << "," << b[i].top << " " << b[i].width << "x"
+                    << b[i].height;
+      return;
+    }
+  }
+}
+
+// The view in a new window (every block built) against `live`: the scene
+// and the selection's rows over the whole reply, off-screen ones included.
+void expect_as_fresh(ReplyWindow& live, const View& v, const std::string& what) {
+  ReplyWindow fresh;
+  fresh.show(v);
+  ASSERT_FALSE(fresh.scene().text().empty()) << what;
+  expect_same_scene(live.scene(), fresh.scene(), what);
+  ASSERT_GT(fresh.selection->selection_rows.size(), 100u) << what;
+  expect_same_rows(live.selection->selection_rows, fresh.selection->selection_rows, what);
+}
+
+TEST(RichTextBlockSlotTest, TopLevelBlocksBuiltOneByOneGiveTheWholeBuild) {
+  const std::string sources[] = {
+      tall_reply(),
+      "text at the top <b>html</b>\n\n# Head\n\n$$x$$\n\nafter",
+      "*open emphasis\n\n- list\n\nmore*",
+      "| a |\n|---|\n| open table",
+      "```\nopen fence",
+      "<video src=\"a.mp4\"></video>\n\nText <img src=\"b.png\"> after\n\n<video src=\"c.mp4\"></video>",
+  };
+  for (const std::string& source : sources) {
+    const auto markups = rt::markdown::markdown_to_markup(source);
+    for (bool math : {false, true}) {
+      rt::RichTextBuilders builders;
+      if (math) builders.display_math = [](std::string_view) { return loom::components::div().into_element(); };
+      const auto whole = rt::xelement::build_rich_text(markups, source, builders, {});
+      const auto blocks = rt::xelement::split_top_level_blocks(markups, math);
+      std::vector<rt::xelement::RichTextSpanLayout> spans;
+      std::vector<rt::SpanLink> links;
+      std::size_t at = 0;
+      for (const auto& block : blocks) {
+        EXPECT_EQ(block.begin, at) << source;
+        at = block.end;
+        auto built = rt::xelement::build_rich_text_block(markups, block, source, builders, {});
+        spans.insert(spans.end(), built.blocks.begin(), built.blocks.end());
+        links.insert(links.end(), built.links.begin(), built.links.end());
+      }
+      EXPECT_EQ(at, markups.size()) << source;
+      ASSERT_EQ(spans.size(), whole.blocks.size()) << source;
+      for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(spans[i].rich_text_range, whole.blocks[i].rich_text_range) << source << " #" << i;
+      }
+      ASSERT_EQ(links.size(), whole.links.size()) << source;
+      for (std::size_t i = 0; i < links.size(); ++i) EXPECT_EQ(links[i].utf8_range, whole.links[i].utf8_range);
+    }
+  }
+}
+
+// The first frame with every block built paints what the whole build
+// painted before blocks were kept apart.
+TEST(RichTextBlockSlotTest, AFirstFramePaintsAsTheWholeBuild) {
+  const std::string source = tall_reply();
+  for (bool boxed : {false, true}) {
+    auto count = std::make_shared<int>(0);
+    const auto builders = builders_for(Look {boxed}, count);
+    RichTextWindow whole;
+    auto markups = std::make_shared<const std::vector<rt::RichTextMarkup>>(rt::markdown::markdown_to_markup(source));
+    whole.draw([&](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::xelement::build_rich_text(*markups, source, builders, {}).root);
+    });
+    RichTextWindow element;
+    element.draw([&](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::RichText(ElementId::name("reply"), xstd::SharedString(source))
+                             .builders(builders)
+                             .into_element());
+    });
+    expect_same_scene(element.platform_window().last_scene(), whole.platform_window().last_scene(),
+                      boxed ? "boxed" : "headless");
+  }
+}
+
+TEST(RichTextBlockSlotTest, KeptBlocksShowAndMapAsAFreshBuildThroughScrollsTokensRestylesAndResizes) {
+  for (bool boxed : {false, true}) {
+    const std::string name = boxed ? "boxed " : "headless ";
+    ReplyWindow live;
+    View v {tall_reply(), 400, 0, Look {boxed}};
+    live.show(v);
+    const int built_first = *live.paragraphs;
+    live.show(v);
+    expect_as_fresh(live, v, name + "unchanged");
+    if (boxed) {
+      // Only the visible paragraphs were built again.
+      EXPECT_LT(*live.paragraphs - built_first, built_first / 4) << name;
+    }
+    for (float scroll : {900.0f, 2600.0f, 5000.0f}) {
+      v.scroll = scroll;
+      live.show(v);
+      expect_as_fresh(live, v, name + "scrolled to " + std::to_string(scroll));
+    }
+    for (int token = 0; token < 3; ++token) {
+      v.text += " token";
+      live.show(v);
+    }
+    expect_as_fresh(live, v, name + "after tokens");
+    v.text += "\n\n## A new heading\n\nAnd a new paragraph";
+    live.show(v);
+    expect_as_fresh(live, v, name + "after new blocks");
+    v.look.heading_margin = 20;
+    ++v.look.generation;
+    live.show(v);
+    expect_as_fresh(live, v, name + "restyled");
+    v.width = 330;
+    // The resized frame asks for one more, which measures every kept block
+    // again.
+    int renders = *live.window.renders;
+    live.show(v);
+    EXPECT_GE(*live.window.renders - renders, 2) << name;
+    renders = *live.window.renders;
+    live.show(v);
+    EXPECT_EQ(*live.window.renders - renders, 1) << name;
+    expect_as_fresh(live, v, name + "resized");
+    v.scroll = 900;
+    live.show(v);
+    expect_as_fresh(live, v, name + "resized and scrolled");
+  }
+}
+
+// A block whose look changed without a new look generation measures to
+// another size once visible; the next frames settle on the fresh layout.
+TEST(RichTextBlockSlotTest, AVisibleBlockOfAnotherSizeIsMeasuredAgain) {
+  ReplyWindow live;
+  View v {tall_reply(), 400, 0, Look {}};
+  live.show(v);
+  live.show(v);
+  v.look.heading_margin = 30;
+  live.show(v);
+  for (int i = 0; i < 4; ++i) live.window.frame();
+  ReplyWindow fresh;
+  fresh.show(v);
+  expect_same_scene(live.scene(), fresh.scene(), "settled");
+}
+
+// A drag from the first line to a block far below the window (not built in
+// the frame the drag ran on) selects and copies what a fresh build does.
+TEST(RichTextBlockSlotTest, ADragIntoBlocksOffScreenSelectsAndCopiesTheWholeRange) {
+  const std::string source = tall_reply();
+  auto drag = [&](bool kept) {
+    auto window = std::make_unique<RichTextWindow>();
+    auto selection = std::make_shared<rt::TextSelectionState>();
+    auto count = std::make_shared<int>(0);
+    const auto builders = builders_for(Look {}, count);
+    auto root = [&, selection](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::RichText(ElementId::name("reply"), xstd::SharedString(source))
+                             .builders(builders)
+                             .text_selection(selection)
+                             .into_element());
+    };
+    window->draw(root);
+    if (kept) window->draw(root);
+    const float below = window->platform_window().content_size().height.value * 4;
+    window->press(30, 10);
+    window->move_to(120, below);
+    window->release(120, below);
+    EXPECT_TRUE(window->dispatch(::headless::rich_text::Copy {}));
+    const auto& entries = window->platform().clipboard_contents().entries;
+    std::string copied = entries.empty() ? "" : std::get<loom::platform::ClipboardString>(entries.front()).text;
+    return std::pair(selection->range, copied);
+  };
+  const auto fresh = drag(false);
+  const auto kept = drag(true);
+  ASSERT_TRUE(fresh.first.has_value());
+  EXPECT_GT(fresh.second.size(), 2000u);
+  EXPECT_EQ(kept.first, fresh.first);
+  EXPECT_EQ(kept.second, fresh.second);
+}
+
+}  // namespace
+}  // namespace headless::tests
