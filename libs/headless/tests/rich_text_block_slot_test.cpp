@@ -292,6 +292,13 @@ TEST(RichTextBlockSlotTest, KeptBlocksShowAndMapAsAFreshBuildThroughScrollsToken
     v.text += "\n\n## A new heading\n\nAnd a new paragraph";
     live.show(v);
     expect_as_fresh(live, v, name + "after new blocks");
+    // Edits above and in the middle move or change the blocks after them.
+    v.text = "An introduction *above* it all.\n\n" + v.text;
+    live.show(v);
+    expect_as_fresh(live, v, name + "text added above");
+    v.text.replace(v.text.find("Section 20"), 10, "Section twenty, renamed with a longer title");
+    live.show(v);
+    expect_as_fresh(live, v, name + "a heading changed in the middle");
     v.look.heading_margin = 20;
     ++v.look.generation;
     live.show(v);

@@ -26,33 +26,63 @@ struct RichTextCache {
 
 // Pairs the new markup's top-level blocks with the table's in order: a block
 // with the same items and start keeps its size, spans and links; a changed
-// one keeps only its cells (for the texts it still has).
+// one keeps only its cells (for the texts it still has). Blocks end where
+// the items before them say, so the leading blocks whose items stayed are
+// kept as they are and only the rest of the markup is split again.
 void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, const xelement::BlockLook& look) {
   if (table.look != look) {
     for (auto& entry : table.entries) entry.size.reset();
     // Display math splits blocks only with a builder for it.
-    if (table.look && table.look->has_display_math != look.has_display_math) table.markups = nullptr;
+    if (table.look && table.look->has_display_math != look.has_display_math) {
+      table.markups = nullptr;
+      table.entries.clear();
+    }
     table.look = look;
   }
   if (table.markups == markups) return;
-  std::vector<xelement::TopBlock> tops = xelement::split_top_level_blocks(*markups, look.has_display_math);
-  std::vector<xelement::BlockEntry> next(tops.size());
   const std::span<const RichTextMarkup> fresh(*markups);
-  for (std::size_t i = 0; i < tops.size(); ++i) {
-    const xelement::TopBlock& top = tops[i];
-    next[i].block = top;
-    if (i >= table.entries.size() || !table.markups) continue;
-    xelement::BlockEntry& old = table.entries[i];
+  std::vector<xelement::BlockEntry> next;
+  std::size_t kept = 0, at = 0;
+  xelement::WalkState state;
+  if (table.markups) {
     const std::span<const RichTextMarkup> before(*table.markups);
-    const bool same = !old.direct && old.block.start == top.start && old.block.is_volatile == top.is_volatile &&
-                      xelement::same_items(before.subspan(old.block.begin, old.block.end - old.block.begin),
-                                           fresh.subspan(top.begin, top.end - top.begin));
-    if (same) {
-      next[i] = std::move(old);
-      next[i].block = top;
-    } else {
-      next[i].cells = std::move(old.cells);
+    // NOTE: the last block may have ended only because the markup did; a
+    // run of top-level inline items ends at the item after it, which is
+    // compared too.
+    for (; kept + 1 < table.entries.size(); ++kept) {
+      const xelement::TopBlock& block = table.entries[kept].block;
+      const std::size_t len = block.end - block.begin + 1;
+      if (block.end >= fresh.size() || block.end >= before.size() ||
+          !xelement::same_items(before.subspan(block.begin, len), fresh.subspan(block.begin, len))) {
+        break;
+      }
+      next.push_back(std::move(table.entries[kept]));
+      at = block.end;
     }
+    if (kept < table.entries.size()) state = table.entries[kept].block.start;
+  }
+  const std::vector<xelement::TopBlock> rest =
+      xelement::split_top_level_blocks(*markups, look.has_display_math, at, state);
+  for (std::size_t k = 0; k < rest.size(); ++k) {
+    const xelement::TopBlock& top = rest[k];
+    xelement::BlockEntry entry;
+    entry.block = top;
+    const std::size_t i = kept + k;
+    if (i < table.entries.size() && table.markups) {
+      xelement::BlockEntry& old = table.entries[i];
+      const std::span<const RichTextMarkup> before(*table.markups);
+      const bool same = old.block.start == top.start && old.block.is_volatile == top.is_volatile &&
+                        old.block.end <= before.size() &&
+                        xelement::same_items(before.subspan(old.block.begin, old.block.end - old.block.begin),
+                                             fresh.subspan(top.begin, top.end - top.begin));
+      if (same) {
+        entry = std::move(old);
+        entry.block = top;
+      } else {
+        entry.cells = std::move(old.cells);
+      }
+    }
+    next.push_back(std::move(entry));
   }
   table.entries = std::move(next);
   table.markups = markups;
@@ -165,7 +195,9 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
     links.insert(links.end(), entry.links.begin(), entry.links.end());
   }
   PrepaintState out {window.insert_hitbox(bounds, loom::window::HitboxBlocking::PassThrough),
-                     RichTextLayout(state.markups, std::move(spans), std::move(links))};
+                     RichTextLayout(state.markups, std::move(spans), std::move(links),
+                                    table.layout ? &*table.layout : nullptr)};
+  table.layout = out.layout;
   app.update_entity(*state.renderer, [&](RichTextRenderer& r, loom::app::Context<RichTextRenderer>&) {
     r.autoscroll(out.layout, window);
   });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
+#include "headless/components/rich_text/rich_text/xelement/rich_text_layout.h"
 #include "loom/element/drawable.h"
 #include "loom/style/text_style.h"
 
@@ -60,6 +61,9 @@ struct BlockTable {
   std::optional<BlockLook> look;
   // The element's width in the frame the sizes hold for.
   std::optional<float> width;
+  // The last frame's layout, whose text ranges the next one takes over
+  // while the markup stays.
+  std::optional<RichTextLayout> layout;
 };
 
 // One frame's view of the table, shared by the element and its slots.

@@ -443,10 +443,11 @@ BuiltBlock build_rich_text_block(const std::vector<RichTextMarkup>& markups, con
   return out;
 }
 
-std::vector<TopBlock> split_top_level_blocks(const std::vector<RichTextMarkup>& markups, bool has_display_math) {
+std::vector<TopBlock> split_top_level_blocks(const std::vector<RichTextMarkup>& markups, bool has_display_math,
+                                             std::size_t from, const WalkState& start) {
   std::vector<TopBlock> out;
   std::vector<std::size_t> open;  // the tag kinds of the open frames
-  WalkState state;
+  WalkState state = start;
   std::optional<TopBlock> current;
   auto begin = [&](std::size_t i) { current = TopBlock {i, i, state, false}; };
   auto end = [&](std::size_t i) {
@@ -454,7 +455,7 @@ std::vector<TopBlock> split_top_level_blocks(const std::vector<RichTextMarkup>& 
     out.push_back(*current);
     current.reset();
   };
-  for (std::size_t i = 0; i < markups.size(); ++i) {
+  for (std::size_t i = from; i < markups.size(); ++i) {
     const RichTextMarkup& item = markups[i];
     const auto* tag = std::get_if<Tag>(&item);
     const auto* tag_end = std::get_if<TagEnd>(&item);

@@ -64,9 +64,12 @@ struct TopBlock {
   bool is_volatile { false };
 };
 
-// The top-level blocks in order, covering every item. `has_display_math`:
+// The top-level blocks in order, covering every item from `from` (the
+// start of a block, where the walk stood in `state`). `has_display_math`:
 // the builders show display math (which then stands as a block of its own).
-std::vector<TopBlock> split_top_level_blocks(const std::vector<RichTextMarkup>& markups, bool has_display_math);
+// A block's bounds depend only on the items before its end.
+std::vector<TopBlock> split_top_level_blocks(const std::vector<RichTextMarkup>& markups, bool has_display_math,
+                                             std::size_t from = 0, const WalkState& state = {});
 
 struct BuiltBlock {
   // What the block puts into the root box (one element for most blocks).

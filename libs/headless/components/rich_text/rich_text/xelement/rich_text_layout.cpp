@@ -70,12 +70,21 @@ RichTextLayout::RichTextLayout()
 
 RichTextLayout::RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts,
                                std::vector<SpanLink> links)
+    : RichTextLayout(std::move(markups), std::move(span_layouts), std::move(links), nullptr) {}
+
+RichTextLayout::RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts,
+                               std::vector<SpanLink> links, const RichTextLayout* earlier)
     : m_markups(markups ? std::move(markups) : std::make_shared<const std::vector<RichTextMarkup>>()),
       m_span_layouts(std::make_shared<const std::vector<RichTextSpanLayout>>(std::move(span_layouts))),
       m_links(std::make_shared<const std::vector<SpanLink>>(std::move(links))) {
-  TextRanges texts = collect_text_ranges(*m_markups);
-  m_text_ranges = std::make_shared<const std::vector<RichTextRange>>(std::move(texts.ranges));
-  m_text_markup_ixs = std::make_shared<const std::vector<std::size_t>>(std::move(texts.markup_ixs));
+  if (earlier && earlier->m_markups == m_markups) {
+    m_text_ranges = earlier->m_text_ranges;
+    m_text_markup_ixs = earlier->m_text_markup_ixs;
+  } else {
+    TextRanges texts = collect_text_ranges(*m_markups);
+    m_text_ranges = std::make_shared<const std::vector<RichTextRange>>(std::move(texts.ranges));
+    m_text_markup_ixs = std::make_shared<const std::vector<std::size_t>>(std::move(texts.markup_ixs));
+  }
   BlockIndex index;
   const auto& blocks = *m_span_layouts;
   const std::size_t n = blocks.size();

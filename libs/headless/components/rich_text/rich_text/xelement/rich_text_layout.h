@@ -39,6 +39,10 @@ class RichTextLayout {
  public:
   RichTextLayout();
   RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts, std::vector<SpanLink> links);
+  // The same, taking the text ranges over from `earlier` when it was made
+  // from the same markup (they depend on nothing else).
+  RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts, std::vector<SpanLink> links,
+                 const RichTextLayout* earlier);
 
   const std::vector<RichTextMarkup>& rich_text_markups() const { return *m_markups; }
   const RichTextMarkups& shared_markups() const { return m_markups; }
