@@ -85,6 +85,8 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
     next.push_back(std::move(entry));
   }
   table.entries = std::move(next);
+  table.previous_markups = std::move(table.markups);
+  table.same_items = at;
   table.markups = markups;
 }
 
@@ -194,9 +196,11 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
     spans.insert(spans.end(), entry.spans.begin(), entry.spans.end());
     links.insert(links.end(), entry.links.begin(), entry.links.end());
   }
+  const RichTextLayout* earlier = table.layout ? &*table.layout : nullptr;
+  const std::size_t same_items =
+      earlier && earlier->shared_markups() == table.previous_markups ? table.same_items : 0;
   PrepaintState out {window.insert_hitbox(bounds, loom::window::HitboxBlocking::PassThrough),
-                     RichTextLayout(state.markups, std::move(spans), std::move(links),
-                                    table.layout ? &*table.layout : nullptr)};
+                     RichTextLayout(state.markups, std::move(spans), std::move(links), earlier, same_items)};
   table.layout = out.layout;
   app.update_entity(*state.renderer, [&](RichTextRenderer& r, loom::app::Context<RichTextRenderer>&) {
     r.autoscroll(out.layout, window);

@@ -62,8 +62,11 @@ struct BlockTable {
   // The element's width in the frame the sizes hold for.
   std::optional<float> width;
   // The last frame's layout, whose text ranges the next one takes over
-  // while the markup stays.
+  // while the markup stays, and those of the first `same_items` items of
+  // `markups` when that layout was made from `previous_markups`.
   std::optional<RichTextLayout> layout;
+  RichTextMarkups previous_markups;
+  std::size_t same_items { 0 };
 };
 
 // One frame's view of the table, shared by the element and its slots.
