@@ -9,6 +9,7 @@
 
 #include "headless/tests/kit_scene.h"
 #include "headless/tests/rich_text_window.h"
+#include "headless/tests/scene_lines.h"
 #include "loom/tests/image_fixtures.h"
 #include "loom/text/span.h"
 #include "radicle/components/rich_text/rich_text.h"
@@ -50,6 +51,20 @@ struct Colors {
     muted_a11 = muted.alpha_step(11);
   }
 };
+
+// A reply many windows tall: headings, paragraphs, tables and code.
+std::string tall_reply() {
+  std::string out;
+  for (int i = 0; i < 30; ++i) {
+    const std::string n = std::to_string(i);
+    out += "## Part " + n + "\n\nA paragraph with **strong** text and `code`, long enough to wrap in the column, " +
+           n + ".\n\n";
+    if (i % 3 == 0) out += "| a | b |\n|---|---|\n| " + n + " | cell |\n\n";
+    if (i % 4 == 1) out += "```py\nprint(" + n + ")\n```\n\n";
+    if (i % 5 == 2) out += "> quoted " + n + "\n\n";
+  }
+  return out;
+}
 
 // A rich text window holding a Theme in the given mode and the syntax
 // manager the code blocks highlight with.
@@ -444,6 +459,35 @@ TEST(RadicleRichTextTest, AModeSwitchBetweenFramesRestylesTheReply) {
   const auto dark = head_fill();
   ASSERT_TRUE(dark.has_value());
   EXPECT_NE(*light, *dark);
+}
+
+// A Theme change between frames that changes only the blocks' sizes (the
+// spacing of table cells), over a reply whose blocks were kept from the
+// frame before, shown far down: the frame matches a fresh window's.
+TEST(RadicleRichTextTest, AThemeChangeOverAKeptReplyPaintsAsAFreshWindow) {
+  const xstd::SharedString reply {tall_reply()};
+  auto change = [](theme::Theme& t) {
+    t.space = theme::theme_spacing_scale(1.5f);
+  };
+  auto show = [&](KitRichTextWindow& k) {
+    k.w.draw([reply](Window&, App&) {
+      auto text = headless::tests::column(600, RichText(ElementId::name("reply"), reply).into_element());
+      return loom::components::div()
+          .style([](loom::style::StyleRefinement& s) { s.margin.top = loom::geometry::Length(loom::geometry::px(-2500)); })
+          .child(std::move(text))
+          .into_element();
+    });
+  };
+  KitRichTextWindow live(false);
+  show(live);
+  show(live);
+  live.w.update([&](Window&, App& app) { app.update_global<theme::Theme>([&](theme::Theme& t, App&) { change(t); }); });
+  show(live);
+  KitRichTextWindow fresh(false);
+  fresh.w.update([&](Window&, App& app) { app.update_global<theme::Theme>([&](theme::Theme& t, App&) { change(t); }); });
+  show(fresh);
+  headless::tests::expect_same_scene(live.w.platform_window().last_scene(), fresh.w.platform_window().last_scene(),
+                                     "after the Theme change");
 }
 
 std::size_t highlight_runs(const xlog::ScopedCapture& capture) {
