@@ -100,8 +100,11 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame) {
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     xelement::BlockEntry& entry = table.entries[i];
     if (entry.size && !entry.direct) {
-      frame->fixed[i] = true;
-      root.children.push_back(xelement::RichTextBlockSlot(frame, i, std::nullopt).into_element());
+      std::size_t last = i;
+      while (last + 1 < table.entries.size() && xelement::blocks_run_on(table, i, last + 1)) ++last;
+      for (std::size_t k = i; k <= last; ++k) frame->fixed[k] = true;
+      root.children.push_back(xelement::RichTextBlockSlot(frame, i, last).into_element());
+      i = last;
       continue;
     }
     xelement::BuiltBlock built =
@@ -179,6 +182,7 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
                                            loom::app::App& app) {
   xelement::BlockFrame& frame = *state.blocks;
   xelement::BlockTable& table = *frame.table;
+  frame.origin = bounds.origin;
   (void)state.child.prepaint(window, app);
   if (table.width && *table.width != bounds.size.width.value) {
     // Resized: the sizes kept from before are stale; this frame's built

@@ -49,6 +49,8 @@ struct BlockEntry {
   std::vector<SpanLink> links;
   // The block's box as measured at the table's width; none while unknown.
   std::optional<Size<Pixels>> size;
+  // Where the box stood in the last frame, from the element's origin.
+  loom::geometry::Point<Pixels> offset {};
   // Put into the root box as it is (not one element, or volatile): built
   // every frame.
   bool direct { false };
@@ -78,19 +80,27 @@ struct BlockFrame {
   std::vector<bool> fixed;
   // A fixed block laid out to another size than its cached one.
   bool stale { false };
+  // The element's origin this frame.
+  loom::geometry::Point<Pixels> origin {};
 };
 
-// The place of one top-level block in the root box: its built element (in
-// the tree), or a box of its cached size that builds the block when visible.
+// The place of top-level blocks in the root box: one block's built element
+// (in the tree), or a run of blocks of known size as one box spanning them,
+// which builds those of them that are visible where they stand. (Within a
+// run the blocks keep their distances: none of them changed.)
 class RichTextBlockSlot {
  public:
   struct RequestLayoutState {};
   struct PrepaintState {
-    std::optional<AnyElement> shown;
+    std::vector<AnyElement> shown;
   };
 
-  RichTextBlockSlot(std::shared_ptr<BlockFrame> frame, std::size_t index, std::optional<AnyElement> built)
-      : m_frame(std::move(frame)), m_index(index), m_built(std::move(built)) {}
+  // The built block `index`.
+  RichTextBlockSlot(std::shared_ptr<BlockFrame> frame, std::size_t index, AnyElement built)
+      : m_frame(std::move(frame)), m_first(index), m_last(index), m_built(std::move(built)) {}
+  // The blocks `first` to `last` (each of known size).
+  RichTextBlockSlot(std::shared_ptr<BlockFrame> frame, std::size_t first, std::size_t last)
+      : m_frame(std::move(frame)), m_first(first), m_last(last) {}
 
   std::optional<loom::element::ElementId> id() const { return std::nullopt; }
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
@@ -104,9 +114,14 @@ class RichTextBlockSlot {
 
  private:
   std::shared_ptr<BlockFrame> m_frame;
-  std::size_t m_index;
+  std::size_t m_first;
+  std::size_t m_last;
   std::optional<AnyElement> m_built;
 };
+
+// Whether blocks `first` to `last` can share one box: each of known size,
+// the same width, in order down the root box as they stood last frame.
+bool blocks_run_on(const BlockTable& table, std::size_t first, std::size_t last);
 
 // The box a block's element is measured in: a column the width of the
 // root's content.
