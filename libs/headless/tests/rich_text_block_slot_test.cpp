@@ -203,6 +203,86 @@ TEST(RichTextBlockSlotTest, TopLevelBlocksBuiltOneByOneGiveTheWholeBuild) {
   }
 }
 
+// A span left open at the top level goes on styling the blocks after it,
+// built one by one as in the whole build.
+TEST(RichTextBlockSlotTest, ASpanOpenAcrossBlocksStylesTheBlocksAfterIt) {
+  const std::string source = "ab";
+  auto at = [](std::size_t i) { return rt::RichTextIx {i, i}; };
+  const std::vector<rt::RichTextMarkup> markups {
+      rt::Span {rt::StrongSpan {{at(0), at(2)}}},
+      rt::Text {{at(0), at(1)}},
+      rt::Tag {rt::ParagraphTag {{at(1), at(2)}}},
+      rt::Text {{at(1), at(2)}},
+      rt::TagEnd {rt::ParagraphTagEnd {at(2)}},
+      rt::SpanEnd {rt::StrongSpanEnd {at(2)}},
+  };
+  const auto whole = rt::xelement::build_rich_text(markups, source, {}, {});
+  const auto blocks = rt::xelement::split_top_level_blocks(markups, false);
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(blocks[1].start.inline_counts[1], 1u);
+  const auto paragraph = rt::xelement::build_rich_text_block(markups, blocks[1], source, {}, {});
+  ASSERT_EQ(paragraph.cache.size(), 1u);
+  ASSERT_EQ(whole.cache.size(), 2u);
+  ASSERT_EQ(paragraph.cache[0].runs.size(), 1u);
+  EXPECT_TRUE(paragraph.cache[0].runs[0].span_style.has_value());
+  EXPECT_TRUE(paragraph.cache[0].runs[0].span_style == whole.cache[1].runs[0].span_style);
+}
+
+// The same over sources put together at random from markdown and HTML
+// pieces, unbalanced ones included.
+TEST(RichTextBlockSlotTest, TopLevelBlocksOfRandomSourcesGiveTheWholeBuild) {
+  const std::vector<std::string> pieces {
+      "# ", "## ", "text ", "*", "**", "`", "~~", "[a](http://x.io)", "<b>", "</b>", "<div>", "</div>", "<video src=\"v.mp4\">",
+      "</video>", "<img src=\"i.png\">", "\n", "\n\n", "- ", "1. ", "> ", "```\n", "| a | b |\n|---|---|\n", "$x$",
+      "$$\ny\n$$\n", "---\n", "  ", "- [x] ", "<span>", "</span>", "word"};
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int n = 0; n < 300; ++n) {
+    std::string source;
+    const int count = 1 + static_cast<int>(next() % 40);
+    for (int k = 0; k < count; ++k) source += pieces[next() % pieces.size()];
+    const auto markups = rt::markdown::markdown_to_markup(source);
+    for (bool math : {false, true}) {
+      rt::RichTextBuilders builders;
+      if (math) builders.display_math = [](std::string_view) { return loom::components::div().into_element(); };
+      const auto whole = rt::xelement::build_rich_text(markups, source, builders, {});
+      std::vector<rt::RichTextRange> ranges;
+      std::vector<rt::Utf8Range> links;
+      std::vector<rt::xelement::CachedBlock> cells;
+      std::size_t at = 0, elements = 0;
+      for (const auto& block : rt::xelement::split_top_level_blocks(markups, math)) {
+        ASSERT_EQ(block.begin, at) << source;
+        at = block.end;
+        const auto built = rt::xelement::build_rich_text_block(markups, block, source, builders, {});
+        for (const auto& span : built.blocks) ranges.push_back(span.rich_text_range);
+        for (const auto& link : built.links) links.push_back(link.utf8_range);
+        cells.insert(cells.end(), built.cache.begin(), built.cache.end());
+        elements += built.elements.size();
+      }
+      ASSERT_EQ(at, markups.size()) << source;
+      EXPECT_EQ(elements, whole.root.downcast<loom::components::Div>()->children.size()) << source;
+      ASSERT_EQ(cells.size(), whole.cache.size()) << source;
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i].text.view(), whole.cache[i].text.view()) << source;
+        ASSERT_EQ(cells[i].runs.size(), whole.cache[i].runs.size()) << source;
+        for (std::size_t r = 0; r < cells[i].runs.size(); ++r) {
+          EXPECT_EQ(cells[i].runs[r].len, whole.cache[i].runs[r].len) << source;
+          EXPECT_TRUE(cells[i].runs[r].span_style == whole.cache[i].runs[r].span_style) << source;
+        }
+      }
+      std::vector<rt::RichTextRange> expected;
+      for (const auto& span : whole.blocks) expected.push_back(span.rich_text_range);
+      std::vector<rt::Utf8Range> expected_links;
+      for (const auto& link : whole.links) expected_links.push_back(link.utf8_range);
+      EXPECT_EQ(ranges, expected) << source;
+      EXPECT_EQ(links, expected_links) << source;
+    }
+  }
+}
+
 // The first frame with every block built paints what the whole build
 // painted before blocks were kept apart.
 TEST(RichTextBlockSlotTest, AFirstFramePaintsAsTheWholeBuild) {
