@@ -15,6 +15,7 @@
 #include "loom/components/scroll_handle.h"
 #include "rich_text_window.h"
 #include "scene_lines.h"
+#include "tall_reply.h"
 
 namespace headless::tests {
 namespace {
@@ -24,23 +25,6 @@ using loom::element::ElementId;
 using loom::geometry::Length;
 using loom::geometry::px;
 using loom::style::StyleRefinement;
-
-// About a dozen windows tall: headings, paragraphs with emphasis and links,
-// lists, a table, code, quotes, rules and embedded HTML.
-std::string tall_reply() {
-  std::string out;
-  for (int i = 0; i < 40; ++i) {
-    const std::string n = std::to_string(i);
-    out += "## Section " + n + "\n\nA paragraph with *emphasis*, **strong** text and [a link](https://x.io/" + n +
-           ") that wraps over more than one line in a column this narrow, number " + n + ".\n\n";
-    if (i % 4 == 0) out += "- one item\n- two *items*\n  1. nested\n  2. list\n\n";
-    if (i % 5 == 1) out += "| a | b |\n|---|:-:|\n| cell " + n + " | `code` |\n| more | cells |\n\n";
-    if (i % 6 == 2) out += "```py\nprint(" + n + ")\nprint('more')\n```\n\n";
-    if (i % 7 == 3) out += "> quoted " + n + "\n> text\n\n---\n\n";
-    if (i % 9 == 4) out += "<div>html " + n + "</div>\n\n";
-  }
-  return out + "The last paragraph grows";
-}
 
 struct Look {
   bool boxed { true };

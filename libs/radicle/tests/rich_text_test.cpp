@@ -10,6 +10,7 @@
 #include "headless/tests/kit_scene.h"
 #include "headless/tests/rich_text_window.h"
 #include "headless/tests/scene_lines.h"
+#include "headless/tests/tall_reply.h"
 #include "loom/tests/image_fixtures.h"
 #include "loom/text/span.h"
 #include "radicle/components/rich_text/rich_text.h"
@@ -51,20 +52,6 @@ struct Colors {
     muted_a11 = muted.alpha_step(11);
   }
 };
-
-// A reply many windows tall: headings, paragraphs, tables and code.
-std::string tall_reply() {
-  std::string out;
-  for (int i = 0; i < 30; ++i) {
-    const std::string n = std::to_string(i);
-    out += "## Part " + n + "\n\nA paragraph with **strong** text and `code`, long enough to wrap in the column, " +
-           n + ".\n\n";
-    if (i % 3 == 0) out += "| a | b |\n|---|---|\n| " + n + " | cell |\n\n";
-    if (i % 4 == 1) out += "```py\nprint(" + n + ")\n```\n\n";
-    if (i % 5 == 2) out += "> quoted " + n + "\n\n";
-  }
-  return out;
-}
 
 // A rich text window holding a Theme in the given mode and the syntax
 // manager the code blocks highlight with.
@@ -465,7 +452,7 @@ TEST(RadicleRichTextTest, AModeSwitchBetweenFramesRestylesTheReply) {
 // spacing of table cells), over a reply whose blocks were kept from the
 // frame before, shown far down: the frame matches a fresh window's.
 TEST(RadicleRichTextTest, AThemeChangeOverAKeptReplyPaintsAsAFreshWindow) {
-  const xstd::SharedString reply {tall_reply()};
+  const xstd::SharedString reply {headless::tests::tall_reply()};
   auto change = [](theme::Theme& t) {
     t.space = theme::theme_spacing_scale(1.5f);
   };

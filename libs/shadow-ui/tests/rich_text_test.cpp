@@ -12,6 +12,7 @@
 
 #include "headless/tests/rich_text_window.h"
 #include "headless/tests/scene_lines.h"
+#include "headless/tests/tall_reply.h"
 #include "loom/tests/image_fixtures.h"
 #include "loom/app/app.h"
 #include "loom/tests/view_fixture.h"
@@ -41,20 +42,6 @@ Theme shadow_theme(bool dark) {
   Theme t = Theme::create(1, std::nullopt, std::nullopt);
   t.change_mode(dark);
   return t;
-}
-
-// A reply many windows tall: headings, paragraphs, tables and code.
-std::string tall_reply() {
-  std::string out;
-  for (int i = 0; i < 30; ++i) {
-    const std::string n = std::to_string(i);
-    out += "## Part " + n + "\n\nA paragraph with **strong** text and `code`, long enough to wrap in the column, " +
-           n + ".\n\n";
-    if (i % 3 == 0) out += "| a | b |\n|---|---|\n| " + n + " | cell |\n\n";
-    if (i % 4 == 1) out += "```py\nprint(" + n + ")\n```\n\n";
-    if (i % 5 == 2) out += "> quoted " + n + "\n\n";
-  }
-  return out;
 }
 
 // A reply shown through the kit in a 600 px column.
@@ -312,7 +299,7 @@ TEST(ShadowUIRichText, TheBuildersFollowTheSchemeOfTheCurrentMode) {
 // spacing of table cells), over a reply whose blocks were kept from the
 // frame before, shown far down: the frame matches a fresh window's.
 TEST(ShadowUIRichText, AThemeChangeOverAKeptReplyPaintsAsAFreshWindow) {
-  const xstd::SharedString reply {tall_reply()};
+  const xstd::SharedString reply {headless::tests::tall_reply()};
   auto change = [](Theme& t) {
     t.space = theme::theme_spacing_scale(1.5f);
   };
