@@ -206,6 +206,8 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
   PrepaintState out {window.insert_hitbox(bounds, loom::window::HitboxBlocking::PassThrough),
                      RichTextLayout(state.markups, std::move(spans), std::move(links), earlier, same_items)};
   table.layout = out.layout;
+  // Held only until the layout took over its text ranges.
+  table.previous_markups = nullptr;
   app.update_entity(*state.renderer, [&](RichTextRenderer& r, loom::app::Context<RichTextRenderer>&) {
     r.autoscroll(out.layout, window);
   });
