@@ -245,5 +245,30 @@ TEST_F(RichTextHitTest, SelectionSegmentsCoverTheLinesBetweenBothEnds) {
   EXPECT_EQ(tail[0].y, bounds(layout, 1).origin.y.value);
 }
 
+// A layout of a grown markup takes the text ranges of the leading items
+// both share from the earlier layout and finds the rest: the same ranges as
+// a layout made from scratch, however many items are shared.
+TEST(RichTextLayoutTest, TextRangesOfASharedPrefixAreTakenOverExactly) {
+  const std::string before = "# Head\n\nSome *text* and `code`\n\n```py\nx\n```\n\n<span>html</span> end";
+  const std::string after = before + " grows\n\n- a list\n- of two";
+  auto old_markups = std::make_shared<const std::vector<rt::RichTextMarkup>>(rt::markdown::markdown_to_markup(before));
+  auto new_markups = std::make_shared<const std::vector<rt::RichTextMarkup>>(rt::markdown::markdown_to_markup(after));
+  const RichTextLayout earlier(old_markups, {}, {});
+  const RichTextLayout fresh(new_markups, {}, {});
+  std::size_t shared = 0;
+  while (shared < old_markups->size() && shared < new_markups->size() &&
+         rt::debug((*old_markups)[shared]) == rt::debug((*new_markups)[shared])) {
+    ++shared;
+  }
+  ASSERT_GT(shared, 5u);
+  for (std::size_t same = 0; same <= shared; ++same) {
+    const RichTextLayout grown(new_markups, {}, {}, &earlier, same);
+    EXPECT_EQ(grown.text_text_rich_ranges(), fresh.text_text_rich_ranges()) << same;
+    EXPECT_EQ(grown.text_markup_ixs(), fresh.text_markup_ixs()) << same;
+  }
+  const RichTextLayout again(new_markups, {}, {}, &fresh, 0);
+  EXPECT_EQ(&again.text_text_rich_ranges(), &fresh.text_text_rich_ranges());
+}
+
 }  // namespace
 }  // namespace headless::tests

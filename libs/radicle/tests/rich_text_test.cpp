@@ -9,6 +9,8 @@
 
 #include "headless/tests/kit_scene.h"
 #include "headless/tests/rich_text_window.h"
+#include "headless/tests/scene_lines.h"
+#include "headless/tests/tall_reply.h"
 #include "loom/tests/image_fixtures.h"
 #include "loom/text/span.h"
 #include "radicle/components/rich_text/rich_text.h"
@@ -444,6 +446,35 @@ TEST(RadicleRichTextTest, AModeSwitchBetweenFramesRestylesTheReply) {
   const auto dark = head_fill();
   ASSERT_TRUE(dark.has_value());
   EXPECT_NE(*light, *dark);
+}
+
+// A Theme change between frames that changes only the blocks' sizes (the
+// spacing of table cells), over a reply whose blocks were kept from the
+// frame before, shown far down: the frame matches a fresh window's.
+TEST(RadicleRichTextTest, AThemeChangeOverAKeptReplyPaintsAsAFreshWindow) {
+  const xstd::SharedString reply {headless::tests::tall_reply()};
+  auto change = [](theme::Theme& t) {
+    t.space = theme::theme_spacing_scale(1.5f);
+  };
+  auto show = [&](KitRichTextWindow& k) {
+    k.w.draw([reply](Window&, App&) {
+      auto text = headless::tests::column(600, RichText(ElementId::name("reply"), reply).into_element());
+      return loom::components::div()
+          .style([](loom::style::StyleRefinement& s) { s.margin.top = loom::geometry::Length(loom::geometry::px(-2500)); })
+          .child(std::move(text))
+          .into_element();
+    });
+  };
+  KitRichTextWindow live(false);
+  show(live);
+  show(live);
+  live.w.update([&](Window&, App& app) { app.update_global<theme::Theme>([&](theme::Theme& t, App&) { change(t); }); });
+  show(live);
+  KitRichTextWindow fresh(false);
+  fresh.w.update([&](Window&, App& app) { app.update_global<theme::Theme>([&](theme::Theme& t, App&) { change(t); }); });
+  show(fresh);
+  headless::tests::expect_same_scene(live.w.platform_window().last_scene(), fresh.w.platform_window().last_scene(),
+                                     "after the Theme change");
 }
 
 std::size_t highlight_runs(const xlog::ScopedCapture& capture) {

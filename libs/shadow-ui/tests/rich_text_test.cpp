@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "headless/tests/rich_text_window.h"
+#include "headless/tests/scene_lines.h"
+#include "headless/tests/tall_reply.h"
 #include "loom/tests/image_fixtures.h"
 #include "loom/app/app.h"
 #include "loom/tests/view_fixture.h"
@@ -290,6 +293,44 @@ TEST(ShadowUIRichText, TheBuildersFollowTheSchemeOfTheCurrentMode) {
   EXPECT_EQ(quote_color(light), style_color(light.polychromy().muted_scale.step(6)));
   EXPECT_EQ(quote_color(dark), style_color(dark.polychromy().muted_scale.step(6)));
   EXPECT_NE(quote_color(light), quote_color(dark));
+}
+
+// A Theme change between frames that changes only the blocks' sizes (the
+// spacing of table cells), over a reply whose blocks were kept from the
+// frame before, shown far down: the frame matches a fresh window's.
+TEST(ShadowUIRichText, AThemeChangeOverAKeptReplyPaintsAsAFreshWindow) {
+  const xstd::SharedString reply {headless::tests::tall_reply()};
+  auto change = [](Theme& t) {
+    t.space = theme::theme_spacing_scale(1.5f);
+  };
+  auto window = [&](bool changed_first) {
+    auto w = std::make_unique<headless::tests::RichTextWindow>();
+    w->cx.update([&](App& app) {
+      Theme t = shadow_theme(false);
+      if (changed_first) change(t);
+      app.set_global(std::move(t));
+      app.set_global(built_manager());
+    });
+    return w;
+  };
+  auto show = [&](headless::tests::RichTextWindow& w) {
+    w.draw([reply](Window&, App&) {
+      auto text = headless::tests::column(600, RichText::make(ElementId::name("reply"), reply).into_element());
+      return loom::components::div()
+          .style([](loom::style::StyleRefinement& s) { s.margin.top = loom::geometry::Length(loom::geometry::px(-2500)); })
+          .child(std::move(text))
+          .into_element();
+    });
+  };
+  auto live = window(false);
+  show(*live);
+  show(*live);
+  live->cx.update([&](App& app) { app.update_global<Theme>([&](Theme& t, App&) { change(t); }); });
+  show(*live);
+  auto fresh = window(true);
+  show(*fresh);
+  headless::tests::expect_same_scene(live->platform_window().last_scene(), fresh->platform_window().last_scene(),
+                                     "after the Theme change");
 }
 
 TEST(ShadowUIRichTextDeathTest, AMissingThemeStops) {

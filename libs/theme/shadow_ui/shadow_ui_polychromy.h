@@ -136,6 +136,7 @@ struct ShadowUIPolychromyBase {
   color::Hsla magenta_light {};
   color::Hsla cyan {};
   color::Hsla cyan_light {};
+  friend bool operator==(const ShadowUIPolychromyBase&, const ShadowUIPolychromyBase&) = default;
 };
 
 struct ShadowUIPolychromyPack {
@@ -159,6 +160,7 @@ struct ShadowUIPolychromy : ShadowUIPolychromyBase {
 
   static ShadowUIPolychromy from_base(ShadowUIPolychromyBase base);
   bool dark() const { return theme_mode == ThemeMode::Dark; }
+  friend bool operator==(const ShadowUIPolychromy&, const ShadowUIPolychromy&) = default;
 };
 
 // One pack document (nothing but white space after it). Errors name the

@@ -8,6 +8,7 @@
 #include "radicle/components/rich_text/rich_text_component.h"
 #include "radicle/components/rich_text/rich_text_image.h"
 #include "radicle/typography/typography.h"
+#include "theme/theme_generation.h"
 
 namespace radicle::components::rich_text {
 
@@ -25,6 +26,9 @@ struct CodeCell {
 struct CodeCells {
   std::vector<CodeCell> previous;
   std::vector<CodeCell> current;
+  // The Theme's changes, after which the rich text measures its kept blocks
+  // again.
+  theme::ThemeGeneration theme_generation;
 
   xstd::SharedString carry_over(const hrt::CodeBlockTag& tag, std::string_view code, std::uint8_t language) {
     const std::size_t index = current.size();
@@ -64,13 +68,14 @@ void flex_row(StyleRefinement& r) {
   r.flex_direction = loom::style::FlexDirection::Row;
 }
 
-// `ordinal`: the block's place among the reply's code blocks. Each block
-// has an id of its own: blocks sharing one would share their copy buttons'
-// element state, and a click on one button would copy another block.
-loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_view code, std::size_t ordinal,
-                                     const theme::Theme& t, CodeCells* cells) {
-  auto block = headless::components::code_block::CodeBlock::make(
-      loom::element::ElementId::named_integer(xstd::SharedString::from_static("CodeBlock"), ordinal));
+// Each block has an id of its own, from where it starts in the source:
+// blocks sharing one would share their copy buttons' element state, and a
+// click on one button would copy another block. (The rich text builds only
+// the blocks in view, so a count of the blocks built would move.)
+loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_view code, const theme::Theme& t,
+                                     CodeCells* cells) {
+  auto block = headless::components::code_block::CodeBlock::make(loom::element::ElementId::named_integer(
+      xstd::SharedString::from_static("CodeBlock"), static_cast<std::uint64_t>(tag.rich_text_ix.utf8_ix)));
   block.language = headless::components::code_block::language_byte(tag.syntax_name);
   block.text = cells ? cells->carry_over(tag, code, block.language) : xstd::SharedString(code);
   // The rich text selects and copies in the tag's layout: the block lays
@@ -184,9 +189,8 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
     return d;
   };
   b.image = [t](const hrt::ImageTag& tag) { return radicle_rich_text_image(tag, *t); };
-  auto ordinal = std::make_shared<std::size_t>(0);
-  b.code_block = [t, code_cells, ordinal](const hrt::CodeBlockTag& tag, std::string_view code, loom::element::AnyElement) {
-    return code_block(tag, code, (*ordinal)++, *t, code_cells.get());
+  b.code_block = [t, code_cells](const hrt::CodeBlockTag& tag, std::string_view code, loom::element::AnyElement) {
+    return code_block(tag, code, *t, code_cells.get());
   };
   b.inline_code_text_style =
       typography::radicle_code_style(typography::CodeVariant::Soft, theme::ColorRole::Muted, theme::ScaleColor::ByRole, theme);
@@ -219,8 +223,10 @@ loom::element::AnyElement RichText::render(loom::window::Window& window, loom::a
       });
   window.pop_element_id();
   hrt::RichText text(m_id, m_text);
+  const std::uint64_t generation = cells->theme_generation.next(t);
   // NOTE: the builders work in place; each returns `text` itself.
   (void)std::move(text)
+      .look_generation(generation)
       .builders(radicle_rich_text_builders(t, font_size, std::move(cells)))
       .selection_color(radicle_selection_color(t))
       .selectable(m_selectable);

@@ -196,7 +196,10 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
         c->next_frame();
         return std::pair(c, c);
       });
-  hrt::RichText styled = std::move(inner).builders(shadow_ui_rich_text_builders(app.global<Theme>(), std::move(cells)));
+  const Theme& theme = app.global<Theme>();
+  const std::uint64_t generation = cells->theme_generation.next(theme);
+  hrt::RichText styled =
+      std::move(inner).look_generation(generation).builders(shadow_ui_rich_text_builders(theme, std::move(cells)));
   return layout_child(std::move(styled).into_element(), window, app);
 }
 

@@ -2,6 +2,7 @@
 
 #include "headless/components/element_state_entity.h"
 #include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
+#include "headless/components/rich_text/rich_text/xelement/same_markup.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
 #include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/window/paint_request.h"
@@ -14,14 +15,115 @@ namespace {
 using loom::geometry::Pixels;
 
 // What the element keeps from frame to frame beside its renderer: the
-// converted source and the blocks' cells.
+// converted source and its top-level blocks.
 struct RichTextCache {
   xstd::SharedString text;
   RichTextMarkups markups;
-  std::vector<xelement::CachedBlock> blocks;
+  std::shared_ptr<xelement::BlockTable> blocks;
   std::shared_ptr<TextSelectionState> selection;
   std::optional<loom::focus::FocusHandle> focus;
 };
+
+// Pairs the new markup's top-level blocks with the table's in order: a block
+// with the same items and start keeps its size, spans and links; a changed
+// one keeps only its cells (for the texts it still has). Blocks end where
+// the items before them say, so the leading blocks whose items stayed are
+// kept as they are and only the rest of the markup is split again.
+void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, const xelement::BlockLook& look) {
+  if (table.look != look) {
+    for (auto& entry : table.entries) entry.size.reset();
+    // Display math splits blocks only with a builder for it.
+    if (table.look && table.look->has_display_math != look.has_display_math) {
+      table.markups = nullptr;
+      table.entries.clear();
+    }
+    table.look = look;
+  }
+  if (table.markups == markups) return;
+  const std::span<const RichTextMarkup> fresh(*markups);
+  std::vector<xelement::BlockEntry> next;
+  std::size_t kept = 0, at = 0;
+  xelement::WalkState state;
+  if (table.markups) {
+    const std::span<const RichTextMarkup> before(*table.markups);
+    // NOTE: the last block may have ended only because the markup did; a
+    // run of top-level inline items ends at the item after it, which is
+    // compared too.
+    for (; kept + 1 < table.entries.size(); ++kept) {
+      const xelement::TopBlock& block = table.entries[kept].block;
+      const std::size_t len = block.end - block.begin + 1;
+      if (block.end >= fresh.size() || block.end >= before.size() ||
+          !xelement::same_items(before.subspan(block.begin, len), fresh.subspan(block.begin, len))) {
+        break;
+      }
+      next.push_back(std::move(table.entries[kept]));
+      at = block.end;
+    }
+    if (kept < table.entries.size()) state = table.entries[kept].block.start;
+  }
+  const std::vector<xelement::TopBlock> rest =
+      xelement::split_top_level_blocks(*markups, look.has_display_math, at, state);
+  for (std::size_t k = 0; k < rest.size(); ++k) {
+    const xelement::TopBlock& top = rest[k];
+    xelement::BlockEntry entry;
+    entry.block = top;
+    const std::size_t i = kept + k;
+    if (i < table.entries.size() && table.markups) {
+      xelement::BlockEntry& old = table.entries[i];
+      const std::span<const RichTextMarkup> before(*table.markups);
+      const bool same = old.block.start == top.start && old.block.is_volatile == top.is_volatile &&
+                        old.block.end <= before.size() &&
+                        xelement::same_items(before.subspan(old.block.begin, old.block.end - old.block.begin),
+                                             fresh.subspan(top.begin, top.end - top.begin));
+      if (same) {
+        entry = std::move(old);
+        entry.block = top;
+      } else {
+        entry.cells = std::move(old.cells);
+      }
+    }
+    next.push_back(std::move(entry));
+  }
+  table.entries = std::move(next);
+  table.previous_markups = std::move(table.markups);
+  table.same_items = at;
+  table.markups = markups;
+}
+
+// The root box with every top-level block in it: a block of known size as
+// a slot of that size, the others built.
+AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame) {
+  xelement::BlockTable& table = *frame->table;
+  const RichTextBuilders& builders = *frame->builders;
+  Div root = xelement::rich_text_root(builders);
+  frame->fixed.assign(table.entries.size(), false);
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    xelement::BlockEntry& entry = table.entries[i];
+    if (entry.size && !entry.direct) {
+      std::size_t last = i;
+      while (last + 1 < table.entries.size() && xelement::blocks_run_on(table, i, last + 1)) ++last;
+      for (std::size_t k = i; k <= last; ++k) frame->fixed[k] = true;
+      root.children.push_back(xelement::RichTextBlockSlot(frame, i, last).into_element());
+      i = last;
+      continue;
+    }
+    xelement::BuiltBlock built =
+        xelement::build_rich_text_block(*table.markups, entry.block, frame->source.view(), builders, entry.cells);
+    entry.cells = std::move(built.cache);
+    entry.spans = std::move(built.blocks);
+    entry.links = std::move(built.links);
+    entry.span_offsets.clear();
+    entry.size.reset();
+    entry.direct = entry.block.is_volatile || built.elements.size() != 1;
+    if (entry.direct) {
+      for (auto& element : built.elements) root.children.push_back(std::move(element));
+    } else {
+      AnyElement box = xelement::block_box(std::move(built.elements), std::nullopt);
+      root.children.push_back(xelement::RichTextBlockSlot(frame, i, std::move(box)).into_element());
+    }
+  }
+  return std::move(root).into_element();
+}
 
 }  // namespace
 
@@ -43,11 +145,22 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
     if (!cache.selection) cache.selection = std::make_shared<TextSelectionState>();
     if (m_selection_color) cache.selection->color = *m_selection_color;
     if (!cache.focus) cache.focus = app.focus_handle();
-    xelement::BuiltRichText built = xelement::build_rich_text(*cache.markups, m_text.view(), m_builders, cache.blocks);
-    cache.blocks = std::move(built.cache);
-    state.child = std::move(built.root);
-    state.blocks = std::move(built.blocks);
-    state.links = std::move(built.links);
+    if (!cache.blocks) cache.blocks = std::make_shared<xelement::BlockTable>();
+    const xelement::BlockLook look {window.text_style(),
+                                    window.rem_base_size().value,
+                                    window.scale_factor(),
+                                    m_look_generation,
+                                    m_builders.text_style,
+                                    m_builders.link_text_style,
+                                    m_builders.inline_code_text_style,
+                                    static_cast<bool>(m_builders.display_math)};
+    update_blocks(*cache.blocks, cache.markups, look);
+    auto frame = std::make_shared<xelement::BlockFrame>();
+    frame->table = cache.blocks;
+    frame->source = m_text;
+    frame->builders = std::make_shared<const RichTextBuilders>(std::move(m_builders));
+    state.child = build_blocks(frame);
+    state.blocks = std::move(frame);
     state.markups = cache.markups;
     app.update_entity(renderer, [&](RichTextRenderer& r, loom::app::Context<RichTextRenderer>&) {
       r.text.set(m_text);
@@ -67,9 +180,34 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
                                            loom::element::Bounds<loom::element::Pixels> bounds,
                                            RequestLayoutState& state, loom::window::Window& window,
                                            loom::app::App& app) {
+  xelement::BlockFrame& frame = *state.blocks;
+  xelement::BlockTable& table = *frame.table;
+  frame.origin = bounds.origin;
   (void)state.child.prepaint(window, app);
+  if (table.width && *table.width != bounds.size.width.value) {
+    // Resized: the sizes kept from before are stale; this frame's built
+    // blocks are right, the next frame measures the others again.
+    for (std::size_t i = 0; i < frame.fixed.size(); ++i) {
+      if (frame.fixed[i]) table.entries[i].size.reset();
+    }
+    frame.stale = true;
+  }
+  table.width = bounds.size.width.value;
+  if (frame.stale) window.schedule_redraw_next_frame();
+  std::vector<xelement::RichTextSpanLayout> spans;
+  std::vector<SpanLink> links;
+  for (const xelement::BlockEntry& entry : table.entries) {
+    spans.insert(spans.end(), entry.spans.begin(), entry.spans.end());
+    links.insert(links.end(), entry.links.begin(), entry.links.end());
+  }
+  const RichTextLayout* earlier = table.layout ? &*table.layout : nullptr;
+  const std::size_t same_items =
+      earlier && earlier->shared_markups() == table.previous_markups ? table.same_items : 0;
   PrepaintState out {window.insert_hitbox(bounds, loom::window::HitboxBlocking::PassThrough),
-                     RichTextLayout(state.markups, std::move(state.blocks), std::move(state.links))};
+                     RichTextLayout(state.markups, std::move(spans), std::move(links), earlier, same_items)};
+  table.layout = out.layout;
+  // Held only until the layout took over its text ranges.
+  table.previous_markups = nullptr;
   app.update_entity(*state.renderer, [&](RichTextRenderer& r, loom::app::Context<RichTextRenderer>&) {
     r.autoscroll(out.layout, window);
   });
@@ -99,7 +237,8 @@ void RichText::paint_selection(const RichTextRenderer& renderer, const RichTextL
 }
 
 void RichText::register_mouse_listeners(const loom::app::Entity<RichTextRenderer>& renderer,
-                                        const PrepaintState& prepaint, loom::window::Window& window) {
+                                        const PrepaintState& prepaint, bool is_link_hovered,
+                                        loom::window::Window& window) {
   using loom::window::DispatchPhase;
   using Cx = loom::app::Context<RichTextRenderer>;
   const loom::window::HitboxId hit = prepaint.hitbox.id;
@@ -111,8 +250,6 @@ void RichText::register_mouse_listeners(const loom::app::Entity<RichTextRenderer
           r.on_mouse_down(e, phase, w.is_hovered(hit), layout, w, cx);
         });
       });
-  const bool is_link_hovered =
-      window.is_hovered(hit) && layout.span_link_at(window.mouse_position()).has_value();
   window.on_mouse<loom::window::MouseMoveEvent>(
       [renderer, layout, hit, is_link_hovered](const loom::window::MouseMoveEvent& e, DispatchPhase phase,
                                                loom::window::Window& w, loom::app::App& app) {
@@ -153,7 +290,7 @@ void RichText::paint(const std::optional<loom::element::GlobalElementId>&, loom:
   state.child.paint(window, app);
   window.register_focus(r.focus_handle.get());
   xrenderer::register_copy_actions(renderer, prepaint.layout, window);
-  register_mouse_listeners(renderer, prepaint, window);
+  register_mouse_listeners(renderer, prepaint, is_link_hovered, window);
 }
 
 }  // namespace headless::components::rich_text::rich_text

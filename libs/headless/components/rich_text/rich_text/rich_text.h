@@ -4,13 +4,18 @@
 // lays every block out into a span layout of its own through the kit's
 // builders, and answers the mouse (drag, word, line and cell selection,
 // links) and the two copy actions in the key context "RichText". Its state
-// lives in a RichTextRenderer kept under the element's id.
+// lives in a RichTextRenderer kept under the element's id. Top-level blocks
+// that did not change keep their measured size from frame to frame and are
+// built only while visible (xelement/rich_text_block_slot.h), so a long
+// streamed reply costs per frame about what its visible part and its
+// growing end cost.
 //
 //   parent.child(RichText(ElementId::name("message-7"), reply_text)
 //                    .builders(kit_builders)
 //                    .on_link_click([](const SharedString& url, Window&, App&) { ... })
 //                    .into_element());
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +23,7 @@
 #include <vector>
 
 #include "headless/components/rich_text/rich_text/rich_text_builders.h"
-#include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
+#include "headless/components/rich_text/rich_text/xelement/rich_text_block_slot.h"
 #include "headless/components/rich_text/rich_text/xrenderer.h"
 #include "loom/app/app.h"
 #include "loom/element/drawable.h"
@@ -32,9 +37,8 @@ class RichText {
  public:
   struct RequestLayoutState {
     AnyElement child;
-    std::vector<xelement::RichTextSpanLayout> blocks;
-    std::vector<SpanLink> links;
     RichTextMarkups markups;
+    std::shared_ptr<xelement::BlockFrame> blocks;
     std::optional<loom::app::Entity<RichTextRenderer>> renderer;
   };
   struct PrepaintState {
@@ -55,6 +59,12 @@ class RichText {
   // Without one, a clicked link opens through the platform.
   RichText&& on_link_click(LinkClick callback) && {
     m_on_link_click = std::move(callback);
+    return std::move(*this);
+  }
+  // A kit's count of its theme's changes: the blocks measured under
+  // another one are measured again.
+  RichText&& look_generation(std::uint64_t generation) && {
+    m_look_generation = generation;
     return std::move(*this);
   }
   RichText&& selection_color(loom::style::Hsla color) && {
@@ -83,11 +93,12 @@ class RichText {
  private:
   void paint_selection(const RichTextRenderer& renderer, const RichTextLayout& layout, loom::window::Window& window);
   void register_mouse_listeners(const loom::app::Entity<RichTextRenderer>& renderer, const PrepaintState& prepaint,
-                                loom::window::Window& window);
+                                bool is_link_hovered, loom::window::Window& window);
 
   loom::element::ElementId m_id;
   xstd::SharedString m_text;
   RichTextBuilders m_builders;
+  std::uint64_t m_look_generation { 0 };
   bool m_selectable { true };
   LinkClick m_on_link_click;
   std::optional<loom::style::Hsla> m_selection_color;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "headless/components/rich_text/rich_text/xelement/rich_text_defaults.h"
 #include "headless/typography/list/list.h"
@@ -46,31 +47,28 @@ struct Frame {
 
 class Walk {
  public:
-  Walk(std::string_view source, const RichTextBuilders& builders, const std::vector<CachedBlock>& previous)
-      : m_source(source), m_builders(builders), m_previous(previous) {
-    Frame root;
-    root.tag_kind = static_cast<std::size_t>(-1);
-    root.div = m_builders.block_list_container ? m_builders.block_list_container() : column();
-    if (m_builders.text_style) {
-      // NOTE: built apart first; assigning the builder's result straight
-      // back would move the box into itself.
-      Div styled = std::move(*root.div).style([&](StyleRefinement& s) { s.text.refine(*m_builders.text_style); });
-      root.div = std::move(styled);
-    }
-    m_frames.push_back(std::move(root));
+  // `root`: the box the top-level blocks go into.
+  Walk(std::string_view source, const RichTextBuilders& builders, const std::vector<CachedBlock>& previous, Div root,
+       const WalkState& start)
+      : m_source(source), m_builders(builders), m_previous(previous), m_inline(start.inline_counts),
+        m_videos(start.videos) {
+    Frame frame;
+    frame.tag_kind = static_cast<std::size_t>(-1);
+    frame.div = std::move(root);
+    m_frames.push_back(std::move(frame));
   }
 
-  BuiltRichText run(const std::vector<RichTextMarkup>& markups) {
+  // Walks the items and closes whatever they left open; the root box.
+  Div run(std::span<const RichTextMarkup> markups) {
     for (const RichTextMarkup& item : markups) handle(item);
     flush();
     while (m_frames.size() > 1) close_top();
-    BuiltRichText out;
-    out.root = std::move(*m_frames.front().div).into_element();
-    out.blocks = std::move(m_blocks);
-    out.links = std::move(m_links);
-    out.cache = std::move(m_cache);
-    return out;
+    return std::move(*m_frames.front().div);
   }
+
+  std::vector<RichTextSpanLayout> take_blocks() { return std::move(m_blocks); }
+  std::vector<SpanLink> take_links() { return std::move(m_links); }
+  std::vector<CachedBlock> take_cache() { return std::move(m_cache); }
 
  private:
   struct Pending {
@@ -212,16 +210,23 @@ class Walk {
     if (const auto* link = std::get_if<LinkSpan>(&span)) m_links.push_back({link->url, link->utf8_range});
   }
   void close_span(const MarkupSpanEnd& end) {
-    // Span ends are declared Emphasis, Strong, Strikethrough, Code, Link.
-    constexpr std::array<std::size_t, 5> kinds {kEmphasis, kStrong, kStrikethrough, kCode, kLink};
-    std::size_t& count = m_inline[kinds[end.index()]];
+    std::size_t& count = m_inline[inline_end_kind(end.index())];
     if (count > 0) --count;
   }
+
+ public:
   // Spans are declared Code, Emphasis, Strong, Strikethrough, Link.
   static std::size_t inline_kind(std::size_t span_index) {
     constexpr std::array<std::size_t, 5> kinds {kCode, kEmphasis, kStrong, kStrikethrough, kLink};
     return kinds[span_index];
   }
+  // Span ends are declared Emphasis, Strong, Strikethrough, Code, Link.
+  static std::size_t inline_end_kind(std::size_t end_index) {
+    constexpr std::array<std::size_t, 5> kinds {kEmphasis, kStrong, kStrikethrough, kCode, kLink};
+    return kinds[end_index];
+  }
+
+ private:
 
   // ---- Blocks
 
@@ -397,18 +402,102 @@ class Walk {
   const std::vector<CachedBlock>& m_previous;
   std::vector<Frame> m_frames;
   Pending m_pending;
-  std::array<std::size_t, kInlineKinds> m_inline {};
+  std::array<std::size_t, kInlineKinds> m_inline;
   std::vector<RichTextSpanLayout> m_blocks;
   std::vector<SpanLink> m_links;
   std::vector<CachedBlock> m_cache;
-  std::uint64_t m_videos { 0 };
+  std::uint64_t m_videos;
 };
 
 }  // namespace
 
+Div rich_text_root(const RichTextBuilders& builders) {
+  Div root = builders.block_list_container ? builders.block_list_container() : column();
+  if (!builders.text_style) return root;
+  // NOTE: built apart first; assigning the builder's result straight back
+  // would move the box into itself.
+  Div styled = std::move(root).style([&](StyleRefinement& s) { s.text.refine(*builders.text_style); });
+  return styled;
+}
+
 BuiltRichText build_rich_text(const std::vector<RichTextMarkup>& markups, std::string_view source,
                               const RichTextBuilders& builders, const std::vector<CachedBlock>& previous) {
-  return Walk(source, builders, previous).run(markups);
+  Walk walk(source, builders, previous, rich_text_root(builders), WalkState {});
+  BuiltRichText out;
+  out.root = walk.run(markups).into_element();
+  out.blocks = walk.take_blocks();
+  out.links = walk.take_links();
+  out.cache = walk.take_cache();
+  return out;
+}
+
+BuiltBlock build_rich_text_block(const std::vector<RichTextMarkup>& markups, const TopBlock& block,
+                                 std::string_view source, const RichTextBuilders& builders,
+                                 const std::vector<CachedBlock>& previous) {
+  Walk walk(source, builders, previous, loom::components::div(), block.start);
+  BuiltBlock out;
+  out.elements = std::move(walk.run(std::span(markups).subspan(block.begin, block.end - block.begin)).children);
+  out.blocks = walk.take_blocks();
+  out.links = walk.take_links();
+  out.cache = walk.take_cache();
+  return out;
+}
+
+std::vector<TopBlock> split_top_level_blocks(const std::vector<RichTextMarkup>& markups, bool has_display_math,
+                                             std::size_t from, const WalkState& start) {
+  std::vector<TopBlock> out;
+  std::vector<std::size_t> open;  // the tag kinds of the open frames
+  WalkState state = start;
+  std::optional<TopBlock> current;
+  auto begin = [&](std::size_t i) { current = TopBlock {i, i, state, false}; };
+  auto end = [&](std::size_t i) {
+    current->end = i;
+    out.push_back(*current);
+    current.reset();
+  };
+  for (std::size_t i = from; i < markups.size(); ++i) {
+    const RichTextMarkup& item = markups[i];
+    const auto* tag = std::get_if<Tag>(&item);
+    const auto* tag_end = std::get_if<TagEnd>(&item);
+    // The walk flushes the root's pending text at these: they end a run of
+    // top-level inline content.
+    const bool flushes_alone = std::holds_alternative<Rule>(item) ||
+                               (has_display_math && std::holds_alternative<DisplayMath>(item));
+    if (open.empty()) {
+      if (tag || flushes_alone) {
+        if (current) end(i);
+        begin(i);
+      } else if (!current) {
+        begin(i);
+      }
+    }
+    if (tag) {
+      const std::size_t kind = tag->tag.index();
+      if (kind == kImage || kind == kVideo || kind == kEmbed) current->is_volatile = true;
+      if (kind == kVideo) ++state.videos;
+      open.push_back(kind);
+    } else if (const auto* span = std::get_if<Span>(&item)) {
+      ++state.inline_counts[Walk::inline_kind(span->span.index())];
+    } else if (const auto* span_end = std::get_if<SpanEnd>(&item)) {
+      std::size_t& count = state.inline_counts[Walk::inline_end_kind(span_end->span_end.index())];
+      if (count > 0) --count;
+    }
+    if (tag_end) {
+      const std::size_t kind = kEndToTag[tag_end->tag_end.index()];
+      for (std::size_t k = open.size(); k-- > 0;) {
+        if (open[k] != kind) continue;
+        open.resize(k);
+        if (open.empty()) end(i + 1);
+        break;
+      }
+      // An end closing nothing still flushes the root's pending text.
+      if (open.empty() && current) end(i + 1);
+    } else if (open.empty() && flushes_alone) {
+      end(i + 1);
+    }
+  }
+  if (current) end(markups.size());
+  return out;
 }
 
 }  // namespace headless::components::rich_text::rich_text::xelement

@@ -37,10 +37,10 @@ struct TextRanges {
   std::vector<std::size_t> markup_ixs;
 };
 
-TextRanges collect_text_ranges(const std::vector<RichTextMarkup>& markups) {
-  TextRanges out;
+// From item `from` on, after `out` (the ranges of the items before).
+void collect_text_ranges(const std::vector<RichTextMarkup>& markups, std::size_t from, TextRanges& out) {
   auto& ranges = out.ranges;
-  for (std::size_t k = 0; k < markups.size(); ++k) {
+  for (std::size_t k = from; k < markups.size(); ++k) {
     const std::optional<RichTextRange> text = displayed_text_range(markups[k]);
     if (!text) continue;
     const RichTextRange& range = *text;
@@ -53,7 +53,6 @@ TextRanges collect_text_ranges(const std::vector<RichTextMarkup>& markups) {
     ranges.push_back(range);
     out.markup_ixs.push_back(k);
   }
-  return out;
 }
 
 bool ge(float a, float b) { return xstd::total_cmp(a, b) >= 0; }
@@ -70,12 +69,32 @@ RichTextLayout::RichTextLayout()
 
 RichTextLayout::RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts,
                                std::vector<SpanLink> links)
+    : RichTextLayout(std::move(markups), std::move(span_layouts), std::move(links), nullptr, 0) {}
+
+RichTextLayout::RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts,
+                               std::vector<SpanLink> links, const RichTextLayout* earlier, std::size_t same_items)
     : m_markups(markups ? std::move(markups) : std::make_shared<const std::vector<RichTextMarkup>>()),
       m_span_layouts(std::make_shared<const std::vector<RichTextSpanLayout>>(std::move(span_layouts))),
       m_links(std::make_shared<const std::vector<SpanLink>>(std::move(links))) {
-  TextRanges texts = collect_text_ranges(*m_markups);
-  m_text_ranges = std::make_shared<const std::vector<RichTextRange>>(std::move(texts.ranges));
-  m_text_markup_ixs = std::make_shared<const std::vector<std::size_t>>(std::move(texts.markup_ixs));
+  if (earlier && earlier->m_markups == m_markups) {
+    m_text_ranges = earlier->m_text_ranges;
+    m_text_markup_ixs = earlier->m_text_markup_ixs;
+  } else {
+    TextRanges texts;
+    std::size_t from = 0;
+    if (earlier) {
+      // The ranges of the leading items both markups share stay.
+      const auto& ixs = *earlier->m_text_markup_ixs;
+      const std::size_t kept =
+          static_cast<std::size_t>(std::lower_bound(ixs.begin(), ixs.end(), same_items) - ixs.begin());
+      texts.ranges.assign(earlier->m_text_ranges->begin(), earlier->m_text_ranges->begin() + kept);
+      texts.markup_ixs.assign(ixs.begin(), ixs.begin() + kept);
+      from = std::min(same_items, m_markups->size());
+    }
+    collect_text_ranges(*m_markups, from, texts);
+    m_text_ranges = std::make_shared<const std::vector<RichTextRange>>(std::move(texts.ranges));
+    m_text_markup_ixs = std::make_shared<const std::vector<std::size_t>>(std::move(texts.markup_ixs));
+  }
   BlockIndex index;
   const auto& blocks = *m_span_layouts;
   const std::size_t n = blocks.size();

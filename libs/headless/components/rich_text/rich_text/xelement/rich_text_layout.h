@@ -39,6 +39,12 @@ class RichTextLayout {
  public:
   RichTextLayout();
   RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts, std::vector<SpanLink> links);
+  // The same, taking the text ranges over from `earlier` (they depend on
+  // nothing but the markup): all of them when it was made from the same
+  // markup, else those of the first `same_items` items, which both markups
+  // share.
+  RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts, std::vector<SpanLink> links,
+                 const RichTextLayout* earlier, std::size_t same_items);
 
   const std::vector<RichTextMarkup>& rich_text_markups() const { return *m_markups; }
   const RichTextMarkups& shared_markups() const { return m_markups; }

@@ -1,0 +1,122 @@
+#include "headless/components/rich_text/rich_text/xelement/rich_text_block_slot.h"
+
+#include <cmath>
+
+#include "loom/components/div.h"
+
+namespace headless::components::rich_text::rich_text::xelement {
+
+namespace {
+
+using loom::xtaffy::AvailableSpace;
+
+// Box shadows, focus rings and glyphs reach this far past a block's box.
+constexpr float kPaintMargin = 64;
+
+bool same_size(Size<Pixels> a, Size<Pixels> b) {
+  return std::abs(a.width.value - b.width.value) < 0.01f && std::abs(a.height.value - b.height.value) < 0.01f;
+}
+
+}  // namespace
+
+AnyElement block_box(std::vector<AnyElement> elements, std::optional<float> width) {
+  Div box = loom::components::div().style([&](loom::style::StyleRefinement& s) {
+    s.display = loom::style::Display::Flex;
+    s.flex_direction = loom::style::FlexDirection::Column;
+    if (width) s.size.width = loom::geometry::Length(loom::geometry::px(*width));
+  });
+  box.children = std::move(elements);
+  return std::move(box).into_element();
+}
+
+bool block_visible(Bounds<Pixels> bounds, const loom::window::Window& window) {
+  if (!window.transformation().is_identity()) return true;
+  const auto& mask = window.content_mask().bounds;
+  const float top = bounds.origin.y.value, left = bounds.origin.x.value;
+  const float bottom = top + bounds.size.height.value, right = left + bounds.size.width.value;
+  const float mask_top = mask.origin.y.value, mask_left = mask.origin.x.value;
+  const float mask_bottom = mask_top + mask.size.height.value, mask_right = mask_left + mask.size.width.value;
+  return bottom + kPaintMargin >= mask_top && top - kPaintMargin <= mask_bottom && right + kPaintMargin >= mask_left &&
+         left - kPaintMargin <= mask_right;
+}
+
+bool blocks_run_on(const BlockTable& table, std::size_t first, std::size_t last) {
+  const BlockEntry& a = table.entries[first];
+  const BlockEntry& b = table.entries[last];
+  if (!a.size || !b.size || a.direct || b.direct) return false;
+  const BlockEntry& before = table.entries[last - 1];
+  return b.size->width.value == a.size->width.value && b.offset.x.value == a.offset.x.value &&
+         b.offset.y.value >= before.offset.y.value + before.size->height.value;
+}
+
+std::pair<loom::element::LayoutId, RichTextBlockSlot::RequestLayoutState> RichTextBlockSlot::request_layout(
+    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
+  if (m_built) return {m_built->request_layout(window, app), {}};
+  const auto& entries = m_frame->table->entries;
+  const BlockEntry& first = entries[m_first];
+  const BlockEntry& last = entries[m_last];
+  const Size<Pixels> size {first.size->width,
+                           last.offset.y + last.size->height - (m_first == m_last ? last.offset.y : first.offset.y)};
+  loom::style::Style style;
+  style.size = {loom::geometry::Length(size.width), loom::geometry::Length(size.height)};
+  // As rigid as the boxes of content it stands for.
+  style.min_size = style.size;
+  style.flex_shrink = 0;
+  return {window.request_layout(style, {}, app), {}};
+}
+
+RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional<loom::element::GlobalElementId>&,
+                                                             Bounds<Pixels> bounds, RequestLayoutState&,
+                                                             loom::window::Window& window, loom::app::App& app) {
+  BlockFrame& frame = *m_frame;
+  if (m_built) {
+    BlockEntry& entry = frame.table->entries[m_first];
+    (void)m_built->prepaint(window, app);
+    entry.size = bounds.size;
+    entry.offset = bounds.origin - frame.origin;
+    entry.span_offsets.clear();
+    entry.span_offsets.reserve(entry.spans.size());
+    for (const RichTextSpanLayout& span : entry.spans) {
+      auto b = loom::text::span_layout_bounds(*span.span_layout);
+      b.origin = b.origin - bounds.origin;
+      entry.span_offsets.push_back(b);
+    }
+    return {};
+  }
+  PrepaintState out;
+  const loom::geometry::Point<Pixels> run_offset = frame.table->entries[m_first].offset;
+  for (std::size_t k = m_first; k <= m_last; ++k) {
+    BlockEntry& entry = frame.table->entries[k];
+    const Bounds<Pixels> at {bounds.origin + (entry.offset - run_offset), *entry.size};
+    entry.offset = at.origin - frame.origin;
+    // The spans stand where the block stands now, shown or not.
+    for (std::size_t i = 0; i < entry.spans.size() && i < entry.span_offsets.size(); ++i) {
+      loom::text::SpanLayoutState& state = *entry.spans[i].span_layout;
+      state.bounds = {at.origin + entry.span_offsets[i].origin, entry.span_offsets[i].size};
+      state.prepainted = true;
+    }
+    if (!block_visible(at, window)) continue;
+    BuiltBlock built =
+        build_rich_text_block(*frame.table->markups, entry.block, frame.source.view(), *frame.builders, entry.cells);
+    AnyElement shown = block_box(std::move(built.elements), at.size.width.value);
+    const Size<AvailableSpace> space {AvailableSpace::definite(at.size.width), AvailableSpace::min_content()};
+    const Size<Pixels> measured = shown.layout_as_root(space, window, app);
+    shown.prepaint_as_root(at.origin, space, window, app);
+    if (!same_size(measured, at.size)) {
+      // Its look changed from outside the markup: measured in the tree next
+      // frame.
+      entry.size.reset();
+      frame.stale = true;
+    }
+    out.shown.push_back(std::move(shown));
+  }
+  return out;
+}
+
+void RichTextBlockSlot::paint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>, RequestLayoutState&,
+                              PrepaintState& prepaint, loom::window::Window& window, loom::app::App& app) {
+  if (m_built) m_built->paint(window, app);
+  for (AnyElement& shown : prepaint.shown) shown.paint(window, app);
+}
+
+}  // namespace headless::components::rich_text::rich_text::xelement

@@ -1,0 +1,134 @@
+#pragma once
+// The rich text's top-level blocks from frame to frame. A block whose items
+// and look are those of the last frame, at the width it was measured at,
+// takes its place in the layout as a box of its measured size, and only
+// while it reaches into the visible area is it built, laid out on its own
+// at that place and painted; the blocks' span layouts (which hit tests,
+// selection and copy read) are moved to its place either way. A new or
+// changed block is built into the tree and measured there.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
+#include "headless/components/rich_text/rich_text/xelement/rich_text_layout.h"
+#include "loom/element/drawable.h"
+#include "loom/style/text_style.h"
+
+namespace headless::components::rich_text::rich_text::xelement {
+
+using loom::geometry::Bounds;
+using loom::geometry::Pixels;
+using loom::geometry::Size;
+
+// What the blocks' sizes were measured under besides their items: the
+// text style around the element, the rem size and scale, the builders'
+// text styles and the owner's look generation (a kit bumps it when its
+// theme changes).
+struct BlockLook {
+  loom::style::TextStyle text_style;
+  float rem_size { 0 };
+  float scale_factor { 0 };
+  std::uint64_t generation { 0 };
+  std::optional<loom::style::TextStyleRefinement> base_text_style;
+  std::optional<loom::style::TextStyleRefinement> link_text_style;
+  std::optional<loom::style::TextStyleRefinement> inline_code_text_style;
+  bool has_display_math { false };
+  friend bool operator==(const BlockLook&, const BlockLook&) = default;
+};
+
+struct BlockEntry {
+  TopBlock block;
+  // The span cells of the last build, reused while their text stays.
+  std::vector<CachedBlock> cells;
+  std::vector<RichTextSpanLayout> spans;
+  // Each span's bounds relative to the block's origin.
+  std::vector<Bounds<Pixels>> span_offsets;
+  std::vector<SpanLink> links;
+  // The block's box as measured at the table's width; none while unknown.
+  std::optional<Size<Pixels>> size;
+  // Where the box stood in the last frame, from the element's origin.
+  loom::geometry::Point<Pixels> offset {};
+  // Put into the root box as it is (not one element, or volatile): built
+  // every frame.
+  bool direct { false };
+};
+
+struct BlockTable {
+  // The markup the entries' item ranges index.
+  RichTextMarkups markups;
+  std::vector<BlockEntry> entries;
+  std::optional<BlockLook> look;
+  // The element's width in the frame the sizes hold for.
+  std::optional<float> width;
+  // The last frame's layout, whose text ranges the next one takes over
+  // while the markup stays, and those of the first `same_items` items of
+  // `markups` when that layout was made from `previous_markups`.
+  std::optional<RichTextLayout> layout;
+  RichTextMarkups previous_markups;
+  std::size_t same_items { 0 };
+};
+
+// One frame's view of the table, shared by the element and its slots.
+struct BlockFrame {
+  std::shared_ptr<BlockTable> table;
+  xstd::SharedString source;
+  std::shared_ptr<const RichTextBuilders> builders;
+  // Per entry: laid out from its cached size this frame.
+  std::vector<bool> fixed;
+  // A fixed block laid out to another size than its cached one.
+  bool stale { false };
+  // The element's origin this frame.
+  loom::geometry::Point<Pixels> origin {};
+};
+
+// The place of top-level blocks in the root box: one block's built element
+// (in the tree), or a run of blocks of known size as one box spanning them,
+// which builds those of them that are visible where they stand. (Within a
+// run the blocks keep their distances: none of them changed.)
+class RichTextBlockSlot {
+ public:
+  struct RequestLayoutState {};
+  struct PrepaintState {
+    std::vector<AnyElement> shown;
+  };
+
+  // The built block `index`.
+  RichTextBlockSlot(std::shared_ptr<BlockFrame> frame, std::size_t index, AnyElement built)
+      : m_frame(std::move(frame)), m_first(index), m_last(index), m_built(std::move(built)) {}
+  // The blocks `first` to `last` (each of known size).
+  RichTextBlockSlot(std::shared_ptr<BlockFrame> frame, std::size_t first, std::size_t last)
+      : m_frame(std::move(frame)), m_first(first), m_last(last) {}
+
+  std::optional<loom::element::ElementId> id() const { return std::nullopt; }
+  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
+      const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app);
+  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels> bounds,
+                         RequestLayoutState&, loom::window::Window& window, loom::app::App& app);
+  void paint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels> bounds, RequestLayoutState&,
+             PrepaintState& prepaint, loom::window::Window& window, loom::app::App& app);
+
+  AnyElement into_element() && { return loom::element::make_element(std::move(*this)); }
+
+ private:
+  std::shared_ptr<BlockFrame> m_frame;
+  std::size_t m_first;
+  std::size_t m_last;
+  std::optional<AnyElement> m_built;
+};
+
+// Whether blocks `first` to `last` can share one box: each of known size,
+// the same width, in order down the root box as they stood last frame.
+bool blocks_run_on(const BlockTable& table, std::size_t first, std::size_t last);
+
+// The box a block's element is measured in: a column the width of the
+// root's content.
+AnyElement block_box(std::vector<AnyElement> elements, std::optional<float> width);
+
+// Whether bounds reach into the visible area (the content mask, with a
+// margin for what paints past a block's box).
+bool block_visible(Bounds<Pixels> bounds, const loom::window::Window& window);
+
+}  // namespace headless::components::rich_text::rich_text::xelement

@@ -1,0 +1,396 @@
+// A reply's unchanged top-level blocks keep their size from frame to frame
+// and are built only while visible. What a frame shows and what hit tests,
+// selection and copy read must not change: each frame of a window that
+// kept its blocks is compared with a new window's first frame (every block
+// built), scrolled, streamed into, restyled and resized.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "headless/actions.h"
+#include "headless/components/rich_text/rich_text/rich_text.h"
+#include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "loom/components/scroll_handle.h"
+#include "rich_text_window.h"
+#include "scene_lines.h"
+#include "tall_reply.h"
+
+namespace headless::tests {
+namespace {
+
+namespace rt = components::rich_text::rich_text;
+using loom::element::ElementId;
+using loom::geometry::Length;
+using loom::geometry::px;
+using loom::style::StyleRefinement;
+
+struct Look {
+  bool boxed { true };
+  float heading_margin { 8 };
+  std::uint64_t generation { 0 };
+};
+
+// Builders that box every block as the kits do: a gapped column, headings
+// with margins, framed tables, bordered quotes, padded code.
+rt::RichTextBuilders builders_for(const Look& look, const std::shared_ptr<int>& paragraphs) {
+  rt::RichTextBuilders b;
+  if (!look.boxed) return b;
+  auto styled = [](auto fill) {
+    loom::components::Div d = loom::components::div();
+    fill(*d.interactivity.base_style);
+    return d;
+  };
+  b.block_list_container = [styled] {
+    return styled([](StyleRefinement& s) {
+      s.display = loom::style::Display::Flex;
+      s.flex_direction = loom::style::FlexDirection::Column;
+      s.gap.height = loom::geometry::DefiniteLength(px(12));
+    });
+  };
+  b.paragraph = [styled, paragraphs] {
+    ++*paragraphs;
+    return styled([](StyleRefinement& s) { s.padding.top = loom::geometry::DefiniteLength(px(2)); });
+  };
+  b.heading = [styled, m = look.heading_margin](rt::HeadingLevel) {
+    return styled([m](StyleRefinement& s) {
+      s.margin.bottom = Length(px(m));
+      s.text.font_size = loom::geometry::AbsoluteLength(px(20));
+    });
+  };
+  b.blockquote = [styled] {
+    return styled([](StyleRefinement& s) {
+      s.padding.left = loom::geometry::DefiniteLength(px(8));
+      s.border_widths.left = loom::geometry::AbsoluteLength(px(2));
+      s.border_color = loom::style::Hsla {0.6f, 0.5f, 0.5f, 1};
+    });
+  };
+  b.table = [styled](const rt::TableTag&) {
+    return styled([](StyleRefinement& s) {
+      s.display = loom::style::Display::Flex;
+      s.flex_direction = loom::style::FlexDirection::Column;
+      s.border_widths.top = loom::geometry::AbsoluteLength(px(1));
+      s.border_color = loom::style::Hsla {0.1f, 0.5f, 0.5f, 1};
+    });
+  };
+  b.code_block = [styled](const rt::CodeBlockTag&, std::string_view, rt::AnyElement text) {
+    loom::components::Div box = styled([](StyleRefinement& s) {
+      s.padding.left = loom::geometry::DefiniteLength(px(8));
+      s.background = loom::style::Background::solid(loom::style::Hsla {0.3f, 0.2f, 0.9f, 1});
+    });
+    box.children.push_back(std::move(text));
+    return std::move(box).into_element();
+  };
+  b.plain_div = [] { return loom::components::div(); };
+  return b;
+}
+
+struct View {
+  std::string text;
+  float width { 400 };
+  float scroll { 0 };
+  Look look;
+};
+
+// A window showing a view in a scrolled box the window's size.
+struct ReplyWindow {
+  RichTextWindow window;
+  loom::components::ScrollHandle scroll;
+  std::shared_ptr<rt::TextSelectionState> selection = std::make_shared<rt::TextSelectionState>();
+  std::shared_ptr<int> paragraphs = std::make_shared<int>(0);
+
+  ReplyWindow() { selection->range = text::text_selection::SelectionRange {{0, 0, 0, 0}, {1u << 30, 0, 0, 0}}; }
+
+  void show(const View& v) {
+    const auto size = window.platform_window().content_size();
+    scroll.set_offset({px(0), px(-v.scroll)});
+    window.draw([v, size, this](loom::window::Window&, loom::app::App&) {
+      auto text = rt::RichText(ElementId::name("reply"), xstd::SharedString(v.text))
+                      .builders(builders_for(v.look, paragraphs))
+                      .look_generation(v.look.generation)
+                      .text_selection(selection)
+                      .into_element();
+      return loom::components::div()
+          .with_id(ElementId::name("scroller"))
+          .style([size](StyleRefinement& s) {
+            s.size.width = Length(size.width);
+            s.size.height = Length(size.height);
+            s.overflow.y = loom::style::Overflow::Scroll;
+          })
+          .track_scroll(scroll)
+          .child(column(v.width, std::move(text)))
+          .into_element();
+    });
+  }
+  const loom::scene::Scene& scene() { return window.platform_window().last_scene(); }
+};
+
+void expect_same_rows(const std::vector<text::text_selection::SelectionRow>& a,
+                      const std::vector<text::text_selection::SelectionRow>& b, const std::string& what) {
+  EXPECT_EQ(a.size(), b.size()) << what;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (!(a[i] == b[i])) {
+      ADD_FAILURE() << what << ": row " << i << " at " << a[i].left << "," << a[i].top << " " << a[i].width << "x"
+                    << a[i].height << ", fresh " << b[i].left << "," << b[i].top << " " << b[i].width << "x"
+                    << b[i].height;
+      return;
+    }
+  }
+}
+
+// The view in a new window (every block built) against `live`: the scene
+// and the selection's rows over the whole reply, off-screen ones included.
+void expect_as_fresh(ReplyWindow& live, const View& v, const std::string& what) {
+  ReplyWindow fresh;
+  fresh.show(v);
+  ASSERT_FALSE(fresh.scene().text().empty()) << what;
+  expect_same_scene(live.scene(), fresh.scene(), what);
+  ASSERT_GT(fresh.selection->selection_rows.size(), 100u) << what;
+  expect_same_rows(live.selection->selection_rows, fresh.selection->selection_rows, what);
+}
+
+TEST(RichTextBlockSlotTest, TopLevelBlocksBuiltOneByOneGiveTheWholeBuild) {
+  const std::string sources[] = {
+      tall_reply(),
+      "text at the top <b>html</b>\n\n# Head\n\n$$x$$\n\nafter",
+      "*open emphasis\n\n- list\n\nmore*",
+      "| a |\n|---|\n| open table",
+      "```\nopen fence",
+      "<video src=\"a.mp4\"></video>\n\nText <img src=\"b.png\"> after\n\n<video src=\"c.mp4\"></video>",
+  };
+  for (const std::string& source : sources) {
+    const auto markups = rt::markdown::markdown_to_markup(source);
+    for (bool math : {false, true}) {
+      rt::RichTextBuilders builders;
+      if (math) builders.display_math = [](std::string_view) { return loom::components::div().into_element(); };
+      const auto whole = rt::xelement::build_rich_text(markups, source, builders, {});
+      const auto blocks = rt::xelement::split_top_level_blocks(markups, math);
+      std::vector<rt::xelement::RichTextSpanLayout> spans;
+      std::vector<rt::SpanLink> links;
+      std::size_t at = 0;
+      for (const auto& block : blocks) {
+        EXPECT_EQ(block.begin, at) << source;
+        at = block.end;
+        auto built = rt::xelement::build_rich_text_block(markups, block, source, builders, {});
+        spans.insert(spans.end(), built.blocks.begin(), built.blocks.end());
+        links.insert(links.end(), built.links.begin(), built.links.end());
+      }
+      EXPECT_EQ(at, markups.size()) << source;
+      ASSERT_EQ(spans.size(), whole.blocks.size()) << source;
+      for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(spans[i].rich_text_range, whole.blocks[i].rich_text_range) << source << " #" << i;
+      }
+      ASSERT_EQ(links.size(), whole.links.size()) << source;
+      for (std::size_t i = 0; i < links.size(); ++i) EXPECT_EQ(links[i].utf8_range, whole.links[i].utf8_range);
+    }
+  }
+}
+
+// A span left open at the top level goes on styling the blocks after it,
+// built one by one as in the whole build.
+TEST(RichTextBlockSlotTest, ASpanOpenAcrossBlocksStylesTheBlocksAfterIt) {
+  const std::string source = "ab";
+  auto at = [](std::size_t i) { return rt::RichTextIx {i, i}; };
+  const std::vector<rt::RichTextMarkup> markups {
+      rt::Span {rt::StrongSpan {{at(0), at(2)}}},
+      rt::Text {{at(0), at(1)}},
+      rt::Tag {rt::ParagraphTag {{at(1), at(2)}}},
+      rt::Text {{at(1), at(2)}},
+      rt::TagEnd {rt::ParagraphTagEnd {at(2)}},
+      rt::SpanEnd {rt::StrongSpanEnd {at(2)}},
+  };
+  const auto whole = rt::xelement::build_rich_text(markups, source, {}, {});
+  const auto blocks = rt::xelement::split_top_level_blocks(markups, false);
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(blocks[1].start.inline_counts[1], 1u);
+  const auto paragraph = rt::xelement::build_rich_text_block(markups, blocks[1], source, {}, {});
+  ASSERT_EQ(paragraph.cache.size(), 1u);
+  ASSERT_EQ(whole.cache.size(), 2u);
+  ASSERT_EQ(paragraph.cache[0].runs.size(), 1u);
+  EXPECT_TRUE(paragraph.cache[0].runs[0].span_style.has_value());
+  EXPECT_TRUE(paragraph.cache[0].runs[0].span_style == whole.cache[1].runs[0].span_style);
+}
+
+// The same over sources put together at random from markdown and HTML
+// pieces, unbalanced ones included.
+TEST(RichTextBlockSlotTest, TopLevelBlocksOfRandomSourcesGiveTheWholeBuild) {
+  const std::vector<std::string> pieces {
+      "# ", "## ", "text ", "*", "**", "`", "~~", "[a](http://x.io)", "<b>", "</b>", "<div>", "</div>", "<video src=\"v.mp4\">",
+      "</video>", "<img src=\"i.png\">", "\n", "\n\n", "- ", "1. ", "> ", "```\n", "| a | b |\n|---|---|\n", "$x$",
+      "$$\ny\n$$\n", "---\n", "  ", "- [x] ", "<span>", "</span>", "word"};
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int n = 0; n < 300; ++n) {
+    std::string source;
+    const int count = 1 + static_cast<int>(next() % 40);
+    for (int k = 0; k < count; ++k) source += pieces[next() % pieces.size()];
+    const auto markups = rt::markdown::markdown_to_markup(source);
+    for (bool math : {false, true}) {
+      rt::RichTextBuilders builders;
+      if (math) builders.display_math = [](std::string_view) { return loom::components::div().into_element(); };
+      const auto whole = rt::xelement::build_rich_text(markups, source, builders, {});
+      std::vector<rt::RichTextRange> ranges;
+      std::vector<rt::Utf8Range> links;
+      std::vector<rt::xelement::CachedBlock> cells;
+      std::size_t at = 0, elements = 0;
+      for (const auto& block : rt::xelement::split_top_level_blocks(markups, math)) {
+        ASSERT_EQ(block.begin, at) << source;
+        at = block.end;
+        const auto built = rt::xelement::build_rich_text_block(markups, block, source, builders, {});
+        for (const auto& span : built.blocks) ranges.push_back(span.rich_text_range);
+        for (const auto& link : built.links) links.push_back(link.utf8_range);
+        cells.insert(cells.end(), built.cache.begin(), built.cache.end());
+        elements += built.elements.size();
+      }
+      ASSERT_EQ(at, markups.size()) << source;
+      EXPECT_EQ(elements, whole.root.downcast<loom::components::Div>()->children.size()) << source;
+      ASSERT_EQ(cells.size(), whole.cache.size()) << source;
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i].text.view(), whole.cache[i].text.view()) << source;
+        ASSERT_EQ(cells[i].runs.size(), whole.cache[i].runs.size()) << source;
+        for (std::size_t r = 0; r < cells[i].runs.size(); ++r) {
+          EXPECT_EQ(cells[i].runs[r].len, whole.cache[i].runs[r].len) << source;
+          EXPECT_TRUE(cells[i].runs[r].span_style == whole.cache[i].runs[r].span_style) << source;
+        }
+      }
+      std::vector<rt::RichTextRange> expected;
+      for (const auto& span : whole.blocks) expected.push_back(span.rich_text_range);
+      std::vector<rt::Utf8Range> expected_links;
+      for (const auto& link : whole.links) expected_links.push_back(link.utf8_range);
+      EXPECT_EQ(ranges, expected) << source;
+      EXPECT_EQ(links, expected_links) << source;
+    }
+  }
+}
+
+// The first frame with every block built paints what the whole build
+// painted before blocks were kept apart.
+TEST(RichTextBlockSlotTest, AFirstFramePaintsAsTheWholeBuild) {
+  const std::string source = tall_reply();
+  for (bool boxed : {false, true}) {
+    auto count = std::make_shared<int>(0);
+    const auto builders = builders_for(Look {boxed}, count);
+    RichTextWindow whole;
+    auto markups = std::make_shared<const std::vector<rt::RichTextMarkup>>(rt::markdown::markdown_to_markup(source));
+    whole.draw([&](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::xelement::build_rich_text(*markups, source, builders, {}).root);
+    });
+    RichTextWindow element;
+    element.draw([&](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::RichText(ElementId::name("reply"), xstd::SharedString(source))
+                             .builders(builders)
+                             .into_element());
+    });
+    expect_same_scene(element.platform_window().last_scene(), whole.platform_window().last_scene(),
+                      boxed ? "boxed" : "headless");
+  }
+}
+
+TEST(RichTextBlockSlotTest, KeptBlocksShowAndMapAsAFreshBuildThroughScrollsTokensRestylesAndResizes) {
+  for (bool boxed : {false, true}) {
+    const std::string name = boxed ? "boxed " : "headless ";
+    ReplyWindow live;
+    View v {tall_reply(), 400, 0, Look {boxed}};
+    live.show(v);
+    const int built_first = *live.paragraphs;
+    live.show(v);
+    expect_as_fresh(live, v, name + "unchanged");
+    if (boxed) {
+      // Only the visible paragraphs were built again.
+      EXPECT_LT(*live.paragraphs - built_first, built_first / 4) << name;
+    }
+    for (float scroll : {900.0f, 2600.0f, 5000.0f}) {
+      v.scroll = scroll;
+      live.show(v);
+      expect_as_fresh(live, v, name + "scrolled to " + std::to_string(scroll));
+    }
+    for (int token = 0; token < 3; ++token) {
+      v.text += " token";
+      live.show(v);
+    }
+    expect_as_fresh(live, v, name + "after tokens");
+    v.text += "\n\n## A new heading\n\nAnd a new paragraph";
+    live.show(v);
+    expect_as_fresh(live, v, name + "after new blocks");
+    // Edits above and in the middle move or change the blocks after them.
+    v.text = "An introduction *above* it all.\n\n" + v.text;
+    live.show(v);
+    expect_as_fresh(live, v, name + "text added above");
+    v.text.replace(v.text.find("Section 20"), 10, "Section twenty, renamed with a longer title");
+    live.show(v);
+    expect_as_fresh(live, v, name + "a heading changed in the middle");
+    v.look.heading_margin = 20;
+    ++v.look.generation;
+    live.show(v);
+    expect_as_fresh(live, v, name + "restyled");
+    v.width = 330;
+    // The resized frame asks for one more, which measures every kept block
+    // again.
+    int renders = *live.window.renders;
+    live.show(v);
+    EXPECT_GE(*live.window.renders - renders, 2) << name;
+    renders = *live.window.renders;
+    live.show(v);
+    EXPECT_EQ(*live.window.renders - renders, 1) << name;
+    expect_as_fresh(live, v, name + "resized");
+    v.scroll = 900;
+    live.show(v);
+    expect_as_fresh(live, v, name + "resized and scrolled");
+  }
+}
+
+// A block whose look changed without a new look generation measures to
+// another size once visible; the next frames settle on the fresh layout.
+TEST(RichTextBlockSlotTest, AVisibleBlockOfAnotherSizeIsMeasuredAgain) {
+  ReplyWindow live;
+  View v {tall_reply(), 400, 0, Look {}};
+  live.show(v);
+  live.show(v);
+  v.look.heading_margin = 30;
+  live.show(v);
+  for (int i = 0; i < 4; ++i) live.window.frame();
+  ReplyWindow fresh;
+  fresh.show(v);
+  expect_same_scene(live.scene(), fresh.scene(), "settled");
+}
+
+// A drag from the first line to a block far below the window (not built in
+// the frame the drag ran on) selects and copies what a fresh build does.
+TEST(RichTextBlockSlotTest, ADragIntoBlocksOffScreenSelectsAndCopiesTheWholeRange) {
+  const std::string source = tall_reply();
+  auto drag = [&](bool kept) {
+    auto window = std::make_unique<RichTextWindow>();
+    auto selection = std::make_shared<rt::TextSelectionState>();
+    auto count = std::make_shared<int>(0);
+    const auto builders = builders_for(Look {}, count);
+    auto root = [&, selection](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::RichText(ElementId::name("reply"), xstd::SharedString(source))
+                             .builders(builders)
+                             .text_selection(selection)
+                             .into_element());
+    };
+    window->draw(root);
+    if (kept) window->draw(root);
+    const float below = window->platform_window().content_size().height.value * 4;
+    window->press(30, 10);
+    window->move_to(120, below);
+    window->release(120, below);
+    EXPECT_TRUE(window->dispatch(::headless::rich_text::Copy {}));
+    const auto& entries = window->platform().clipboard_contents().entries;
+    std::string copied = entries.empty() ? "" : std::get<loom::platform::ClipboardString>(entries.front()).text;
+    return std::pair(selection->range, copied);
+  };
+  const auto fresh = drag(false);
+  const auto kept = drag(true);
+  ASSERT_TRUE(fresh.first.has_value());
+  EXPECT_GT(fresh.second.size(), 2000u);
+  EXPECT_EQ(kept.first, fresh.first);
+  EXPECT_EQ(kept.second, fresh.second);
+}
+
+}  // namespace
+}  // namespace headless::tests
