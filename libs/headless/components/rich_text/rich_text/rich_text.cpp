@@ -18,6 +18,7 @@ using loom::geometry::Pixels;
 struct RichTextCache {
   xstd::SharedString text;
   RichTextMarkups markups;
+  markdown::ResumePoints resume;
   std::vector<xelement::CachedBlock> blocks;
   std::shared_ptr<TextSelectionState> selection;
   std::optional<loom::focus::FocusHandle> focus;
@@ -34,9 +35,12 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
   window.with_element_state<RichTextCache>(*gid, [&](std::optional<RichTextCache> kept, loom::window::Window&) {
     RichTextCache cache = kept ? std::move(*kept) : RichTextCache {};
     if (!cache.markups || cache.text.view() != m_text.view()) {
-      auto fresh = markdown::markdown_to_markup(m_text.view());
-      if (cache.markups) xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh, m_text.view());
-      cache.markups = std::make_shared<const std::vector<RichTextMarkup>>(std::move(fresh));
+      static const std::vector<RichTextMarkup> kNone;
+      auto fresh = markdown::update_markup(cache.text.view(), cache.markups ? *cache.markups : kNone, cache.resume,
+                                           m_text.view());
+      if (cache.markups) xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh.items, m_text.view());
+      cache.markups = std::make_shared<const std::vector<RichTextMarkup>>(std::move(fresh.items));
+      cache.resume = std::move(fresh.resume);
       cache.text = m_text;
     }
     if (m_text_selection) cache.selection = m_text_selection;

@@ -1,0 +1,57 @@
+#include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace headless::components::rich_text::rich_text::xmarkdown {
+
+namespace {
+
+bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+
+// A first line that may open a metadata block, which may close at any
+// later line: until then the whole text is converted again.
+bool opens_metadata(std::string_view source) {
+  std::size_t end = 0;
+  while (end < source.size() && !is_line_break(source[end])) ++end;
+  std::string_view line = source.substr(0, end);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line == "---" || line == "+++";
+}
+
+}  // namespace
+
+std::size_t common_prefix(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  constexpr std::size_t kChunk = 4096;
+  std::size_t at = 0;
+  while (at + kChunk <= n && std::memcmp(a.data() + at, b.data() + at, kChunk) == 0) at += kChunk;
+  while (at < n && a[at] == b[at]) ++at;
+  return at;
+}
+
+std::optional<ResumePoint> resume_point(std::string_view previous_source, const markdown::ResumePoints& previous,
+                                        std::string_view source) {
+  const auto& blocks = previous.blocks;
+  if (!previous.usable || blocks.size() < 2) return std::nullopt;
+  if (opens_metadata(source) && !blocks.front().metadata) return std::nullopt;
+  const std::size_t same = common_prefix(previous_source, source);
+  for (std::size_t i = blocks.size() - 1; i >= 1; --i) {
+    const std::size_t start = blocks[i].utf8_ix;
+    if (start >= same) continue;
+    // A paragraph that follows a definition list may join it as a term.
+    if (blocks[i - 1].definition_list) continue;
+    // The block's first line and its line break (both bytes of a CR LF)
+    // stand in both texts.
+    std::size_t lf = start;
+    while (lf < same && !is_line_break(previous_source[lf])) ++lf;
+    if (lf + 1 >= same) continue;
+    std::size_t from = start;
+    while (from > 0 && (previous_source[from - 1] == ' ' || previous_source[from - 1] == '\t')) --from;
+    if (from > 0 && !is_line_break(previous_source[from - 1])) continue;
+    return ResumePoint {i, from};
+  }
+  return std::nullopt;
+}
+
+}  // namespace headless::components::rich_text::rich_text::xmarkdown
