@@ -150,6 +150,10 @@ TEST(MarkdownUpdateTest, WhereEarlierBlocksMayChangeTheWholeTextIsConverted) {
       {"a paragraph after a definition list", "t\n: d\n\nu\nv", "t\n: d\n\nu\nv\n: e", false},
       // Resumed at the rule, which opens no metadata block there.
       {"a rule before an edit", "x\n\n---\na: b\n---\n\nz", "x\n\n---\na: c\n---\n\nz", true},
+      // The head line of a table belongs to the paragraph before until the
+      // delimiter row below it is whole.
+      {"a table cut back into its delimiter row", "Intro\n\ntext\n| x | y |\n| - | - |\n| z |\n",
+       "Intro\n\ntext\n| x | y |\n| -", true},
       {"the text changed before the last block", "one\n\ntwo\n\nthree", "ONE\n\ntwo\n\nthree!", false},
       {"the text changed in the middle", "one\n\ntwo\n\nthree\n\nfour", "one\n\ntwo\n\nthr3e\n\nfour", true},
       {"the text grew shorter", "one\n\ntwo\n\nthree", "one\n\ntwo\n\nth", true},

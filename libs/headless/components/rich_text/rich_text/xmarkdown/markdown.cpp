@@ -116,9 +116,11 @@ class Walk {
     if (m_starts && m_depth == 0 && (start || event.kind == md::EventKind::Rule)) {
       // The parser makes a table's cells as its start comes out, so the
       // count may include this block's own: an upper bound for the blocks before.
-      m_starts->push_back({s_, m_items.size(), m_r, m_padded_before + m_parser->padded_cells(),
-                           start && event.tag->kind == md::TagKind::DefinitionList,
-                           start && event.tag->kind == md::TagKind::MetadataBlock});
+      StartKind kind = StartKind::Other;
+      if (start && event.tag->kind == md::TagKind::DefinitionList) kind = StartKind::DefinitionList;
+      if (start && event.tag->kind == md::TagKind::MetadataBlock) kind = StartKind::Metadata;
+      if (start && event.tag->kind == md::TagKind::Table) kind = StartKind::Table;
+      m_starts->push_back({s_, m_items.size(), m_r, m_padded_before + m_parser->padded_cells(), kind});
     }
     if (start) ++m_depth;
   }

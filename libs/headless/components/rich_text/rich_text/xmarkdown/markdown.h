@@ -13,6 +13,7 @@
 //
 //   UpdatedMarkup now = markdown::update_markup(before_text, before.items, before.resume, text);
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,14 @@ namespace headless::components::rich_text::rich_text::markdown {
 
 std::vector<RichTextMarkup> markdown_to_markup(std::string_view source);
 
+// The top-level blocks whose kind decides where a conversion may resume.
+enum class StartKind : std::uint8_t {
+  Other,
+  DefinitionList,  // a paragraph after it may still join it
+  Metadata,
+  Table,           // its head line is known to be one only from the next line
+};
+
 // The start of one top-level block, with the walk's state there: where a
 // later conversion of a longer source may pick the walk up again.
 struct BlockStart {
@@ -30,8 +39,7 @@ struct BlockStart {
   std::size_t item_ix { 0 };            // its first item in the markup
   std::size_t rich_text_utf8_ix { 0 };  // the rich text counter before it
   std::size_t padded_cells { 0 };       // table cells the parser made up before it (at most)
-  bool definition_list { false };       // a paragraph after it may still join it
-  bool metadata { false };
+  StartKind kind { StartKind::Other };
 };
 
 // What a conversion leaves for the next one. Not usable where blocks far

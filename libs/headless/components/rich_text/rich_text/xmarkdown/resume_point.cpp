@@ -19,6 +19,19 @@ bool opens_metadata(std::string_view source) {
   return line == "---" || line == "+++";
 }
 
+// Whether `lines` whole lines from `start` on, each with its line break and
+// one byte more (the LF of a CR LF), lie before `same`.
+bool lines_shared(std::string_view source, std::size_t start, std::size_t same, int lines) {
+  std::size_t at = start;
+  for (int i = 0; i < lines; ++i) {
+    while (at < same && !is_line_break(source[at])) ++at;
+    if (at + 1 >= same) return false;
+    if (source[at] == '\r' && source[at + 1] == '\n') ++at;
+    ++at;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::size_t common_prefix(std::string_view a, std::string_view b) {
@@ -34,18 +47,17 @@ std::optional<ResumePoint> resume_point(std::string_view previous_source, const 
                                         std::string_view source) {
   const auto& blocks = previous.blocks;
   if (!previous.usable || blocks.size() < 2) return std::nullopt;
-  if (opens_metadata(source) && !blocks.front().metadata) return std::nullopt;
+  if (opens_metadata(source) && blocks.front().kind != markdown::StartKind::Metadata) return std::nullopt;
   const std::size_t same = common_prefix(previous_source, source);
   for (std::size_t i = blocks.size() - 1; i >= 1; --i) {
     const std::size_t start = blocks[i].utf8_ix;
     if (start >= same) continue;
     // A paragraph that follows a definition list may join it as a term.
-    if (blocks[i - 1].definition_list) continue;
+    if (blocks[i - 1].kind == markdown::StartKind::DefinitionList) continue;
     // The block's first line and its line break (both bytes of a CR LF)
-    // stand in both texts.
-    std::size_t lf = start;
-    while (lf < same && !is_line_break(previous_source[lf])) ++lf;
-    if (lf + 1 >= same) continue;
+    // stand in both texts; for a table also its delimiter row, without
+    // which its head line would go on the paragraph before.
+    if (!lines_shared(previous_source, start, same, blocks[i].kind == markdown::StartKind::Table ? 2 : 1)) continue;
     std::size_t from = start;
     while (from > 0 && (previous_source[from - 1] == ' ' || previous_source[from - 1] == '\t')) --from;
     if (from > 0 && !is_line_break(previous_source[from - 1])) continue;
