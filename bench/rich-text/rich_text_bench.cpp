@@ -4,11 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "chat_corpus.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 
 namespace {
 
@@ -96,7 +99,7 @@ void token_updates(benchmark::State& state, bool take_over) {
     state.ResumeTiming();
     for (std::size_t i = first; i < ends.size(); ++i) {
       const std::string_view now = text.substr(0, ends[i]);
-      markup = take_over ? rt::markdown::update_markup(previous, std::move(markup.items), markup.resume, now)
+      markup = take_over ? rt::markdown::update_markup(previous, std::move(markup.items), std::move(markup.resume), now)
                          : rt::markdown::update_markup(previous, markup.items, markup.resume, now);
       previous = now;
     }
@@ -109,28 +112,60 @@ void BM_TokenUpdateTakingItemsOver(benchmark::State& state) { token_updates(stat
 BENCHMARK(BM_TokenUpdateCopyingItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TokenUpdateTakingItemsOver)->Unit(benchmark::kMillisecond);
 
-// The whole reply streamed token by token from nothing through update_markup,
-// the items copied as the rich text element does. Also counts the tokens
-// that had to be converted whole.
+// The same tokens as the rich text element converts them: through its
+// markup history, the last markup still shared while the next is made.
+void BM_TokenHistoryUpdate(benchmark::State& state) {
+  const std::string& text = reply();
+  const auto& ends = token_ends();
+  const std::size_t first = ends.size() - kLastTokens;
+  std::size_t copies = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    rt::markdown::MarkupHistory history;
+    rt::RichTextMarkups shown = history.update(xstd::SharedString(text.substr(0, ends[first - 2])));
+    shown = history.update(xstd::SharedString(text.substr(0, ends[first - 1])));
+    copies = 0;
+    for (std::size_t i = first; i < ends.size(); ++i) {
+      // Made just before, as a reply's text is when its token arrives.
+      xstd::SharedString source(text.substr(0, ends[i]));
+      state.ResumeTiming();
+      shown = history.update(source);
+      state.PauseTiming();
+      copies += history.copied();
+    }
+    state.ResumeTiming();
+  }
+  per_token(state, kLastTokens);
+  state.counters["copies"] = static_cast<double>(copies);
+}
+BENCHMARK(BM_TokenHistoryUpdate)->Unit(benchmark::kMillisecond);
+
+// The whole reply streamed token by token from nothing through the markup
+// history. Also counts the tokens that had to be converted whole, and the
+// slowest token (the last block then a long list, table or code block).
 void BM_StreamWholeReplyByTokens(benchmark::State& state) {
-  const std::string_view text = reply();
+  const std::string& text = reply();
   const auto& ends = token_ends();
   std::size_t whole = 0;
+  double slowest = 0;
   for (auto _ : state) {
-    std::string_view previous;
-    rt::markdown::UpdatedMarkup markup;
+    rt::markdown::MarkupHistory history;
+    rt::RichTextMarkups shown;
     whole = 0;
     for (std::size_t end : ends) {
-      const std::string_view now = text.substr(0, end);
-      markup = rt::markdown::update_markup(previous, markup.items, markup.resume, now);
-      if (markup.reused_items == 0) ++whole;
-      previous = now;
+      state.PauseTiming();
+      xstd::SharedString source(text.substr(0, end));
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      shown = history.update(source);
+      slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      if (history.reused_items() == 0) ++whole;
     }
-    benchmark::DoNotOptimize(markup);
   }
   per_token(state, ends.size());
   state.counters["tokens"] = static_cast<double>(ends.size());
   state.counters["converted_whole"] = static_cast<double>(whole);
+  state.counters["slowest_token_us"] = slowest * 1e6;
 }
 BENCHMARK(BM_StreamWholeReplyByTokens)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       taken += piece;
     }
     rt::markdown::UpdatedMarkup next = (r >> 40) % 4 == 0
-                                           ? rt::markdown::update_markup(previous, std::move(state.items), state.resume, current)
+                                           ? rt::markdown::update_markup(previous, std::move(state.items), std::move(state.resume), current)
                                            : rt::markdown::update_markup(previous, state.items, state.resume, current);
     if (lines_of(next.items) != lines_of(rt::markdown::markdown_to_markup(current))) {
       std::fprintf(stderr, "update differs from a whole conversion after %zu reused items\nbefore: %s\nnow: %s\n",

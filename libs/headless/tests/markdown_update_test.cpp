@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
 
 namespace headless::components::rich_text::rich_text {
@@ -194,7 +195,7 @@ TEST(MarkdownUpdateTest, ThePreviousItemsMayBeTakenOver) {
   const std::string before = "# A\n\nsome text\n\nmore te";
   const std::string after = before + "xt and more";
   auto first = markdown::update_markup("", {}, {}, before);
-  auto next = markdown::update_markup(before, std::move(first.items), first.resume, after);
+  auto next = markdown::update_markup(before, std::move(first.items), std::move(first.resume), after);
   EXPECT_GT(next.reused_items, 0u);
   EXPECT_EQ(lines_of(next.items), lines_of(markdown::markdown_to_markup(after)));
 }
@@ -213,6 +214,48 @@ TEST(MarkdownUpdateTest, AResumePointStartsAWholeLineThatBothTextsShare) {
   EXPECT_FALSE(xmarkdown::resume_point(before, first.resume, "one\n\n   tw").has_value());
   EXPECT_EQ(xmarkdown::common_prefix("abcdef", "abcxyz"), 3u);
   EXPECT_EQ(xmarkdown::common_prefix(std::string(10000, 'a'), std::string(9000, 'a') + "b"), 9000u);
+}
+
+// As the rich text element uses it: the last markup stays shared (the
+// renderer holds it) while the next is made.
+TEST(MarkupHistoryTest, AStreamedReplyIsRebuiltInTheBufferBeforeTheLastWithoutCopies) {
+  markdown::MarkupHistory history;
+  RichTextMarkups shown;
+  std::string text = "# Reply\n\nIntro.\n\n";
+  for (int token = 0; token < 40; ++token) {
+    text += token % 9 == 8 ? "\n\n" : " word";
+    shown = history.update(xstd::SharedString(text));
+    ASSERT_EQ(lines_of(*shown), lines_of(markdown::markdown_to_markup(text))) << text;
+    // The first update converts, the second copies from the first.
+    if (token >= 2) {
+      EXPECT_FALSE(history.copied()) << token;
+      EXPECT_GT(history.reused_items(), 0u) << token;
+    }
+  }
+}
+
+TEST(MarkupHistoryTest, AMarkupStillSharedIsCopiedAndAnIdleOneLetGo) {
+  markdown::MarkupHistory history;
+  std::vector<RichTextMarkups> held;  // a reader that keeps every markup
+  std::string text = "one\n\ntwo\n\nthr";
+  for (const char* more : {"e", "e", " more"}) {
+    text += more;
+    held.push_back(history.update(xstd::SharedString(text)));
+    EXPECT_EQ(lines_of(*held.back()), lines_of(markdown::markdown_to_markup(text)));
+  }
+  EXPECT_TRUE(history.copied());
+  held.clear();
+  RichTextMarkups shown = history.update(xstd::SharedString(text + "!"));
+  shown = history.update(xstd::SharedString(text + "!!"));
+  EXPECT_FALSE(history.copied());
+  // Many frames without a change let the spare buffer go: the next change copies.
+  for (int frame = 0; frame < 200; ++frame) history.settle();
+  shown = history.update(xstd::SharedString(text + "!!!"));
+  EXPECT_TRUE(history.copied());
+  EXPECT_EQ(lines_of(*shown), lines_of(markdown::markdown_to_markup(text + "!!!")));
+  // Adjusting sees the new items before they are shared.
+  shown = history.update(xstd::SharedString(std::string("x")), [](std::vector<RichTextMarkup>& fresh) { fresh.clear(); });
+  EXPECT_TRUE(shown->empty());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "headless/components/element_state_entity.h"
 #include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
-#include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 #include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/window/paint_request.h"
 #include "xstd/total_order.h"
@@ -18,7 +18,7 @@ using loom::geometry::Pixels;
 struct RichTextCache {
   xstd::SharedString text;
   RichTextMarkups markups;
-  markdown::ResumePoints resume;
+  markdown::MarkupHistory history;
   std::vector<xelement::CachedBlock> blocks;
   std::shared_ptr<TextSelectionState> selection;
   std::optional<loom::focus::FocusHandle> focus;
@@ -35,13 +35,12 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
   window.with_element_state<RichTextCache>(*gid, [&](std::optional<RichTextCache> kept, loom::window::Window&) {
     RichTextCache cache = kept ? std::move(*kept) : RichTextCache {};
     if (!cache.markups || cache.text.view() != m_text.view()) {
-      static const std::vector<RichTextMarkup> kNone;
-      auto fresh = markdown::update_markup(cache.text.view(), cache.markups ? *cache.markups : kNone, cache.resume,
-                                           m_text.view());
-      if (cache.markups) xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh.items, m_text.view());
-      cache.markups = std::make_shared<const std::vector<RichTextMarkup>>(std::move(fresh.items));
-      cache.resume = std::move(fresh.resume);
+      cache.markups = cache.history.update(m_text, [&](std::vector<RichTextMarkup>& fresh) {
+        if (cache.markups) xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh, m_text.view());
+      });
       cache.text = m_text;
+    } else {
+      cache.history.settle();
     }
     if (m_text_selection) cache.selection = m_text_selection;
     if (!cache.selection) cache.selection = std::make_shared<TextSelectionState>();

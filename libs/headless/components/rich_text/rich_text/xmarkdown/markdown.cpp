@@ -425,9 +425,11 @@ namespace {
 // A whole document's allowance of made-up table cells (the parser's).
 std::size_t padding_allowance(std::size_t size) { return 2 * size + 1024; }
 
+// Copies from `previous_items` and `previous`, or takes `owned_items` and
+// `owned_points` over where given.
 UpdatedMarkup resume_or_convert(std::string_view previous_source, const std::vector<RichTextMarkup>* previous_items,
                                 std::vector<RichTextMarkup>* owned_items, const ResumePoints& previous,
-                                std::string_view source) {
+                                ResumePoints* owned_points, std::string_view source) {
   const std::vector<RichTextMarkup>& old_items = owned_items ? *owned_items : *previous_items;
   if (auto point = xmarkdown::resume_point(previous_source, previous, source);
       point && previous.blocks[point->block].item_ix <= old_items.size()) {
@@ -440,12 +442,19 @@ UpdatedMarkup resume_or_convert(std::string_view previous_source, const std::vec
       prefix.assign(old_items.begin(), old_items.begin() + static_cast<std::ptrdiff_t>(at.item_ix));
     }
     UpdatedMarkup out;
-    out.resume.blocks.assign(previous.blocks.begin(), previous.blocks.begin() + static_cast<std::ptrdiff_t>(point->block));
+    if (owned_points) {
+      out.resume.blocks = std::move(owned_points->blocks);
+      out.resume.blocks.resize(point->block);
+    } else {
+      out.resume.blocks.assign(previous.blocks.begin(), previous.blocks.begin() + static_cast<std::ptrdiff_t>(point->block));
+    }
     Walk::Outcome tail = Walk(source, point->from, std::move(prefix), at.rich_text_utf8_ix, at.padded_cells,
                               &out.resume.blocks).run();
     // A reference definition in the new part may turn text before it into
-    // links; made-up cells past the allowance of either parse would differ.
-    if (!tail.references && at.padded_cells + tail.padded_cells < padding_allowance(source.size() - point->from)) {
+    // links; made-up cells past the allowance of either parse (the new
+    // part's own, the whole text's) would differ.
+    if (!tail.references && tail.padded_cells < padding_allowance(source.size() - point->from) &&
+        at.padded_cells + tail.padded_cells < padding_allowance(source.size())) {
       out.items = std::move(tail.items);
       out.resume.usable = true;
       out.reused_items = at.item_ix;
@@ -465,12 +474,12 @@ UpdatedMarkup resume_or_convert(std::string_view previous_source, const std::vec
 
 UpdatedMarkup update_markup(std::string_view previous_source, const std::vector<RichTextMarkup>& previous_items,
                             const ResumePoints& previous, std::string_view source) {
-  return resume_or_convert(previous_source, &previous_items, nullptr, previous, source);
+  return resume_or_convert(previous_source, &previous_items, nullptr, previous, nullptr, source);
 }
 
 UpdatedMarkup update_markup(std::string_view previous_source, std::vector<RichTextMarkup>&& previous_items,
-                            const ResumePoints& previous, std::string_view source) {
-  return resume_or_convert(previous_source, nullptr, &previous_items, previous, source);
+                            ResumePoints&& previous, std::string_view source) {
+  return resume_or_convert(previous_source, nullptr, &previous_items, previous, &previous, source);
 }
 
 }  // namespace headless::components::rich_text::rich_text::markdown

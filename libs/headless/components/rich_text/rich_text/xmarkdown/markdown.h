@@ -60,9 +60,9 @@ struct UpdatedMarkup {
 // allow it; any previous state, an empty one included, gives the same items.
 UpdatedMarkup update_markup(std::string_view previous_source, const std::vector<RichTextMarkup>& previous_items,
                             const ResumePoints& previous, std::string_view source);
-// The same, taking the previous items over instead of copying them.
+// The same, taking the previous items and points over instead of copying them.
 UpdatedMarkup update_markup(std::string_view previous_source, std::vector<RichTextMarkup>&& previous_items,
-                            const ResumePoints& previous, std::string_view source);
+                            ResumePoints&& previous, std::string_view source);
 
 // Widens the source range of the link open in `link_slot` to cover
 // [start, end): set when still 0..0, else only its end moves.
