@@ -1,6 +1,7 @@
 // A reply streamed in random pieces, now and then cut back or changed in
 // the middle: after every step, converting only what may have changed
-// (update_markup) must give exactly the markup of converting the whole text.
+// (update_markup, and the element's markup history over it) must give
+// exactly the markup of converting the whole text.
 // The input's first bytes drive the pieces; the rest is the text.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 
 namespace rt = headless::components::rich_text::rich_text;
 
@@ -21,12 +23,6 @@ std::string fmt_byte(unsigned char c) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "\\x%02x", c);
   return buf;
-}
-
-std::string lines_of(const std::vector<rt::RichTextMarkup>& items) {
-  std::string out;
-  for (const auto& item : items) out += rt::debug(item) + "\n";
-  return out;
 }
 
 std::string escaped(const std::string& text) {
@@ -58,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string previous, current;
   std::size_t taken = 0;
   rt::markdown::UpdatedMarkup state;
+  rt::markdown::MarkupHistory history;
+  rt::RichTextMarkups shown;  // held as the renderer holds it
   while (taken < text.size()) {
     const std::uint64_t r = next_random();
     if (r % 23 == 0 && !current.empty()) {
@@ -72,10 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rt::markdown::UpdatedMarkup next = (r >> 40) % 4 == 0
                                            ? rt::markdown::update_markup(previous, std::move(state.items), std::move(state.resume), current)
                                            : rt::markdown::update_markup(previous, state.items, state.resume, current);
-    if (lines_of(next.items) != lines_of(rt::markdown::markdown_to_markup(current))) {
+    const std::string whole = rt::debug(rt::markdown::markdown_to_markup(current));
+    if (rt::debug(next.items) != whole) {
       std::fprintf(stderr, "update differs from a whole conversion after %zu reused items\nbefore: %s\nnow: %s\n",
                    next.reused_items, escaped(previous).c_str(), escaped(current).c_str());
       std::abort();
+    }
+    if (r % 5 != 0) {  // now and then a frame without a change
+      shown = history.update(xstd::SharedString(current));
+      if (rt::debug(*shown) != whole) {
+        std::fprintf(stderr, "markup history differs from a whole conversion\nnow: %s\n", escaped(current).c_str());
+        std::abort();
+      }
+    } else {
+      history.settle();
     }
     previous = current;
     state = std::move(next);

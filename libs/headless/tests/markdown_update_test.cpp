@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "markup_lines.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
 
 namespace headless::components::rich_text::rich_text {
 namespace {
-
-std::string lines_of(const std::vector<RichTextMarkup>& items) {
-  std::string out;
-  for (const auto& item : items) out += debug(item) + "\n";
-  return out;
-}
 
 struct Fixture {
   const char* name;
