@@ -150,6 +150,9 @@ TEST(MarkdownUpdateTest, WhereEarlierBlocksMayChangeTheWholeTextIsConverted) {
       // delimiter row below it is whole.
       {"a table cut back into its delimiter row", "Intro\n\ntext\n| x | y |\n| - | - |\n| z |\n",
        "Intro\n\ntext\n| x | y |\n| -", true},
+      // Read alone, the head line would be indented code.
+      {"a table whose head line went on from a paragraph", "Intro\n\ntext\n    a | b\n| - | - |\n| z |",
+       "Intro\n\ntext\n    a | b\n| - | - |\n| z |x", true},
       {"the text changed before the last block", "one\n\ntwo\n\nthree", "ONE\n\ntwo\n\nthree!", false},
       {"the text changed in the middle", "one\n\ntwo\n\nthree\n\nfour", "one\n\ntwo\n\nthr3e\n\nfour", true},
       {"the text grew shorter", "one\n\ntwo\n\nthree", "one\n\ntwo\n\nth", true},

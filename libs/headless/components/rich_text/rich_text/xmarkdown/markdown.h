@@ -29,7 +29,7 @@ enum class StartKind : std::uint8_t {
   Other,
   DefinitionList,  // a paragraph after it may still join it
   Metadata,
-  Table,           // its head line is known to be one only from the next line
+  Table,           // its head line is one only by the next line, and may go on from a paragraph
 };
 
 // The start of one top-level block, with the walk's state there: where a

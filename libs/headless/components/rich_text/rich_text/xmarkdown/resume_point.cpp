@@ -32,6 +32,15 @@ bool lines_shared(std::string_view source, std::size_t start, std::size_t same, 
   return true;
 }
 
+// Whether the line before the one starting at `line_start` is blank.
+bool after_blank_line(std::string_view source, std::size_t line_start) {
+  if (line_start == 0) return true;
+  std::size_t at = line_start - 1;  // the line break before
+  if (at > 0 && source[at] == '\n' && source[at - 1] == '\r') --at;
+  while (at > 0 && (source[at - 1] == ' ' || source[at - 1] == '\t')) --at;
+  return at == 0 || is_line_break(source[at - 1]);
+}
+
 }  // namespace
 
 std::size_t common_prefix(std::string_view a, std::string_view b) {
@@ -61,6 +70,10 @@ std::optional<ResumePoint> resume_point(std::string_view previous_source, const 
     std::size_t from = start;
     while (from > 0 && (previous_source[from - 1] == ' ' || previous_source[from - 1] == '\t')) --from;
     if (from > 0 && !is_line_break(previous_source[from - 1])) continue;
+    // A table's head line that went on from a paragraph may read otherwise
+    // on its own (indented, or as a list item that could not interrupt the
+    // paragraph): only a table after a blank line starts afresh.
+    if (blocks[i].kind == markdown::StartKind::Table && !after_blank_line(previous_source, from)) continue;
     return ResumePoint {i, from};
   }
   return std::nullopt;

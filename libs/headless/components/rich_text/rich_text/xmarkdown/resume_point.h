@@ -6,7 +6,9 @@
 // delimiter row, a definition) or the definition list just before a
 // paragraph; so a block whose first line, line break included, is the same
 // in both texts, and that follows no definition list, starts where the new
-// text parses the same from scratch.
+// text parses the same from scratch. A table takes its head line from the
+// paragraph before once its delimiter row is read: it qualifies only after
+// a blank line and with both lines the same.
 //
 //   auto point = xmarkdown::resume_point(old_text, old.resume, new_text);
 //   // point->block: index into old.resume.blocks; point->from: its line start
