@@ -201,6 +201,11 @@ bool begin_take(TaskHeader* header) noexcept {
 
 void finish_take(TaskHeader* header) noexcept { header->frame.destroy(); }
 
+void close_running(TaskHeader* root) noexcept {
+  if (!(root->state.load(std::memory_order_acquire) & kRunning)) xstd::panic("cancel_current outside a task's run");
+  root->state.fetch_or(kClosed, std::memory_order_acq_rel);
+}
+
 bool register_awaiter(TaskHeader* header, TaskHeader* awaiter_root) {
   TaskHeader* previous = nullptr;
   {

@@ -110,6 +110,9 @@ void finish_take(TaskHeader* header) noexcept;
 // Registers the awaiter's root for a wake on completion; false when the task
 // already finished (then nothing is registered).
 bool register_awaiter(TaskHeader* header, TaskHeader* awaiter_root);
+// Marks the running root task closed: its run destroys the frame once the
+// task has suspended, and wakes its awaiter.
+void close_running(TaskHeader* root) noexcept;
 const void* current_thread_token() noexcept;
 [[noreturn]] void panic_polled_after_completion();
 [[noreturn]] void panic_unhandled_exception();
@@ -534,5 +537,25 @@ template <class F>
 auto spawn(Executor& executor, F&& f, std::source_location location = std::source_location::current()) {
   return spawn_with_priority(executor, Priority::Medium, std::forward<F>(f), location);
 }
+
+// `co_await cancel_current()` ends the running spawned task as cancelled,
+// as if its handle had been dropped: it never resumes, its frame (with the
+// coroutines it awaits inline) is destroyed on this thread once it has
+// suspended, and its awaiter is woken. Awaiting a cancelled task stops the
+// program, so this is for a task whose awaiters will never run again (work
+// cut off by a shutdown).
+struct CancelCurrent {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> awaiting) const {
+    if constexpr (!detail::OurPromise<P>) {
+      detail::panic_not_our_promise();
+    } else {
+      detail::close_running(awaiting.promise().header()->root);
+    }
+  }
+  void await_resume() const noexcept {}
+};
+inline CancelCurrent cancel_current() noexcept { return {}; }
 
 }  // namespace scheduler

@@ -2,7 +2,20 @@
 
 #include <fmt/core.h>
 
+#include "syntax/query_predicates.h"
+
 namespace syntax {
+
+TsQuery::TsQuery() = default;
+TsQuery::TsQuery(TSQuery* query)
+    : m_query(query), m_predicates(query ? std::make_unique<QueryPredicates>(query) : nullptr) {}
+TsQuery::TsQuery(TsQuery&&) noexcept = default;
+TsQuery& TsQuery::operator=(TsQuery&& other) noexcept {
+  m_predicates = std::move(other.m_predicates);
+  m_query = std::move(other.m_query);
+  return *this;
+}
+TsQuery::~TsQuery() = default;
 
 namespace {
 std::string_view query_error_name(TSQueryError error) {

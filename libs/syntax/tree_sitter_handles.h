@@ -23,7 +23,30 @@ struct TsQueryCursorDelete {
   void operator()(TSQueryCursor* cursor) const { ts_query_cursor_delete(cursor); }
 };
 
-using TsQuery = std::unique_ptr<TSQuery, TsQueryDelete>;
+class QueryPredicates;
+
+// A compiled query with the table of its patterns' text predicates, so the
+// predicates (their regular expressions) are read once per query.
+class TsQuery {
+ public:
+  TsQuery();
+  // Takes `query`, which may be null.
+  explicit TsQuery(TSQuery* query);
+  TsQuery(TsQuery&&) noexcept;
+  TsQuery& operator=(TsQuery&&) noexcept;
+  ~TsQuery();
+
+  TSQuery* get() const { return m_query.get(); }
+  explicit operator bool() const { return m_query != nullptr; }
+  // Only on a query that is set.
+  const QueryPredicates& predicates() const { return *m_predicates; }
+
+ private:
+  std::unique_ptr<TSQuery, TsQueryDelete> m_query;
+  // Refers to m_query: declared after it, so it goes first.
+  std::unique_ptr<QueryPredicates> m_predicates;
+};
+
 using TsParser = std::unique_ptr<TSParser, TsParserDelete>;
 using TsTree = std::unique_ptr<TSTree, TsTreeDelete>;
 using TsQueryCursor = std::unique_ptr<TSQueryCursor, TsQueryCursorDelete>;

@@ -7,6 +7,7 @@
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -44,10 +45,51 @@ class RuntimeExecutor final : public scheduler::Executor {
 
 }  // namespace
 
+struct Runtime::Tracker {
+  std::atomic<bool> stopped { false };
+  mutable std::mutex mutex;
+  std::condition_variable idle;
+  std::size_t in_flight { 0 };
+};
+
+Runtime::WorkGuard::WorkGuard(std::shared_ptr<Tracker> tracker) : m_tracker(std::move(tracker)) {
+  std::lock_guard lock(m_tracker->mutex);
+  ++m_tracker->in_flight;
+}
+
+Runtime::WorkGuard::~WorkGuard() {
+  if (!m_tracker) return;  // moved from
+  std::lock_guard lock(m_tracker->mutex);
+  if (--m_tracker->in_flight == 0) m_tracker->idle.notify_all();
+}
+
+Runtime::WorkGuard Runtime::track_work() { return WorkGuard(m_tracker); }
+
+std::size_t Runtime::work_in_flight() const {
+  std::lock_guard lock(m_tracker->mutex);
+  return m_tracker->in_flight;
+}
+
+std::shared_ptr<const std::atomic<bool>> Runtime::stopped_flag() const {
+  return std::shared_ptr<const std::atomic<bool>>(m_tracker, &m_tracker->stopped);
+}
+
+std::size_t Runtime::drain(std::chrono::milliseconds limit) {
+  std::size_t left = 0;
+  {
+    std::unique_lock lock(m_tracker->mutex);
+    m_tracker->idle.wait_for(lock, limit, [&] { return m_tracker->in_flight == 0; });
+    left = m_tracker->in_flight;
+  }
+  shutdown();
+  return left;
+}
+
 Runtime::Runtime(RuntimeOptions options)
     : m_options(std::move(options)),
       m_io(std::make_unique<asio::io_context>()),
       m_shared(std::make_shared<Shared>()),
+      m_tracker(std::make_shared<Tracker>()),
       m_executor(std::make_shared<RuntimeExecutor>(m_shared)) {
   m_shared->io = m_io.get();
   m_shared->blocking = std::make_unique<asio::io_context>();
@@ -85,7 +127,10 @@ xstd::Result<std::unique_ptr<Runtime>> Runtime::create(RuntimeOptions options) {
   return runtime;
 }
 
-Runtime::~Runtime() {
+Runtime::~Runtime() { shutdown(); }
+
+void Runtime::shutdown() {
+  if (m_tracker->stopped.exchange(true, std::memory_order_acq_rel)) return;
   m_shared->close();
   m_io->stop();
   m_shared->blocking->stop();

@@ -11,8 +11,11 @@
 //
 // Destroying the runtime stops its threads; work still queued is dropped
 // without running (which cancels its tasks), and tasks woken later are
-// dropped too.
+// dropped too. `drain` does the same in two steps: it first gives the work
+// in flight a bounded time to finish.
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <source_location>
@@ -74,6 +77,33 @@ class Runtime {
   // Queues a job on the blocking pool, or drops it once the runtime is stopping.
   void post_blocking(Job job);
 
+  struct Tracker;
+  // Counts one piece of work as in flight for as long as it lives.
+  class WorkGuard {
+   public:
+    explicit WorkGuard(std::shared_ptr<Tracker> tracker);
+    WorkGuard(WorkGuard&&) noexcept = default;
+    WorkGuard& operator=(WorkGuard&&) noexcept = default;
+    ~WorkGuard();
+
+   private:
+    std::shared_ptr<Tracker> m_tracker;
+  };
+  WorkGuard track_work();
+  std::size_t work_in_flight() const;
+
+  // Set once the runtime has begun to shut down; outlives the runtime. Work
+  // cancelled from then on was cut off by the shutdown, not lost by a fault.
+  std::shared_ptr<const std::atomic<bool>> stopped_flag() const;
+
+  // Waits until no tracked work is in flight or `limit` has passed, then
+  // shuts down. Gives how much tracked work was still in flight (and was
+  // cancelled).
+  std::size_t drain(std::chrono::milliseconds limit);
+  // Refuses new work, stops and joins the threads and drops what is queued.
+  // Once only; the destructor calls it.
+  void shutdown();
+
   struct Shared;
 
  private:
@@ -82,6 +112,7 @@ class Runtime {
   RuntimeOptions m_options;
   std::unique_ptr<asio::io_context> m_io;
   std::shared_ptr<Shared> m_shared;
+  std::shared_ptr<Tracker> m_tracker;
   std::shared_ptr<scheduler::Executor> m_executor;
   std::vector<std::thread> m_workers;
   std::vector<std::thread> m_blocking;

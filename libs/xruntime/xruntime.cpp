@@ -17,6 +17,15 @@ void init(loom::app::App& app) {
 
 const AsyncRuntime& global_runtime(const loom::app::App& app) { return app.global<AsyncRuntime>(); }
 
+void drain(loom::app::App& app, std::chrono::milliseconds limit) {
+  if (!app.has_global<AsyncRuntime>()) return;
+  // NOTE: the runtime is shut down in place; the global itself is not
+  // replaced, so it is not marked changed either.
+  Runtime& runtime = global_runtime(app).runtime();
+  const std::size_t cut_off = runtime.drain(limit);
+  XLOG_DEBUG("xruntime", "async runtime is drained, cut_off={}", cut_off);
+}
+
 namespace detail {
 
 void panic_runtime_failed() {

@@ -13,7 +13,16 @@
 // its coroutine frame is destroyed on the runtime, so work started through
 // the bridge never outlives the task awaiting it. Work handed to the runtime
 // moves to another thread and must not touch entities.
+//
+// At quit, once the message loop has ended, `drain(app)` gives the work in
+// flight a bounded time to finish and then shuts the runtime down. Work cut
+// off there ends its bridge as cancelled: the tasks awaiting it are never
+// resumed (nothing runs on the main thread any more) and go with their
+// executors' queues. Runtime work that is cancelled otherwise while awaited
+// is a fault and stops the program.
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <source_location>
@@ -47,6 +56,10 @@ class AsyncRuntime {
   std::unique_ptr<Runtime> m_runtime;
 };
 
+// How long `drain` waits for the work in flight, as long as the quit hooks
+// are waited for.
+inline constexpr std::chrono::milliseconds kDrainLimit { 100 };
+
 // Builds the runtime: 5 workers; stops the program with "runtime should be
 // initialized" when it cannot be built.
 AsyncRuntime make_runtime();
@@ -55,6 +68,9 @@ AsyncRuntime make_runtime();
 void init(loom::app::App& app);
 // The AsyncRuntime global; stops the program when it is missing.
 const AsyncRuntime& global_runtime(const loom::app::App& app);
+// Drains the AsyncRuntime global, when there is one (see above), and logs
+// how much work it cut off. The global stays, shut down.
+void drain(loom::app::App& app, std::chrono::milliseconds limit = kDrainLimit);
 
 namespace detail {
 
@@ -66,24 +82,33 @@ using Slot = std::conditional_t<std::is_void_v<R>, scheduler::Unit, R>;
 
 [[noreturn]] void panic_runtime_failed();
 
+// Counted as in flight until it has sent (or its frame goes unfinished);
+// the finished frame itself stays until the bridge goes.
 template <class F>
-scheduler::Task<void> run_and_send(F f, scheduler::Sender<Slot<TaskValue<F>>> tx) {
+scheduler::Task<void> run_and_send(F f, scheduler::Sender<Slot<TaskValue<F>>> tx, Runtime::WorkGuard in_flight) {
   using R = TaskValue<F>;
+  Runtime::WorkGuard counted = std::move(in_flight);
   if constexpr (std::is_void_v<R>) {
     co_await f();
     tx.send(scheduler::Unit{});
   } else {
     tx.send(co_await f());
   }
+  { auto done = std::move(counted); }
 }
 
 // Awaits the runtime task's output. Holding `work` is what ties the runtime
 // task to this one: destroying the bridge destroys the handle, which
 // cancels the runtime task.
 template <class R>
-scheduler::Task<R> bridge(scheduler::Task<void> work, scheduler::Receiver<Slot<R>> rx) {
+scheduler::Task<R> bridge(scheduler::Task<void> work, scheduler::Receiver<Slot<R>> rx,
+                          std::shared_ptr<const std::atomic<bool>> stopped) {
   auto value = co_await rx;
-  if (!value) panic_runtime_failed();
+  if (!value) {
+    // Cut off by the shutdown at quit: nobody waits for the result any more.
+    if (stopped->load(std::memory_order_acquire)) co_await scheduler::cancel_current();
+    panic_runtime_failed();
+  }
   (void)work;
   if constexpr (!std::is_void_v<R>) co_return std::move(*value);
 }
@@ -100,8 +125,10 @@ auto spawn_runtime(const AsyncRuntime& runtime, F f, std::source_location locati
     -> scheduler::Task<detail::TaskValue<F>> {
   using R = detail::TaskValue<F>;
   auto channel = scheduler::oneshot<detail::Slot<R>>();
-  auto work = scheduler::spawn(runtime.executor(), detail::run_and_send(std::move(f), std::move(channel.first)), location);
-  return detail::bridge<R>(std::move(work), std::move(channel.second));
+  auto work = scheduler::spawn(
+      runtime.executor(),
+      detail::run_and_send(std::move(f), std::move(channel.first), runtime.runtime().track_work()), location);
+  return detail::bridge<R>(std::move(work), std::move(channel.second), runtime.runtime().stopped_flag());
 }
 
 // As above, with the bridge itself spawned on `background` (the UI

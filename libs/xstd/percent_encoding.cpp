@@ -34,21 +34,38 @@ std::string percent_encode_unreserved(std::string_view text) {
   return out;
 }
 
-std::string percent_decode(std::string_view text) {
-  std::string out;
+namespace {
+
+// False when `strict` and an escape is malformed.
+bool decode_into(std::string_view text, bool strict, std::string& out) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int high = hex_value(text[i + 1]);
-      int low = hex_value(text[i + 2]);
-      if (high >= 0 && low >= 0) {
+    if (text[i] == '%') {
+      const int high = i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
+      const int low = high >= 0 ? hex_value(text[i + 2]) : -1;
+      if (low >= 0) {
         out += static_cast<char>(high * 16 + low);
         i += 2;
         continue;
       }
+      if (strict) return false;
     }
     out += text[i];
   }
+  return true;
+}
+
+}  // namespace
+
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  decode_into(text, false, out);
+  return out;
+}
+
+std::optional<std::string> percent_decode_strict(std::string_view text) {
+  std::string out;
+  if (!decode_into(text, true, out)) return std::nullopt;
   return out;
 }
 

@@ -8,6 +8,10 @@ std::filesystem::path main_db_path(const std::filesystem::path& data_dir) { retu
 
 xdb::sqlite::Pool pool(const loom::app::App& app) { return app.global<MainDB>().pool; }
 
+std::int64_t last_conversation_id_at_open(const loom::app::App& app) {
+  return app.global<MainDB>().last_conversation_id_at_open;
+}
+
 scheduler::Task<void> close_on_quit(loom::app::App& app) {
   auto db = pool(app);
   // NOTE: only the runtime's executor is used, which is thread-safe; the

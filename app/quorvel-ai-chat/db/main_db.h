@@ -10,6 +10,7 @@
 // At quit the database's hook closes the pool: no connection is handed out
 // any more, idle ones close at once and leased ones when they come back.
 
+#include <cstdint>
 #include <filesystem>
 
 #include "loom/app/app.h"
@@ -20,6 +21,9 @@ namespace quorvel_ai_chat::db::main_db {
 
 struct MainDB {
   xdb::sqlite::Pool pool;
+  // The highest conversation id when the database opened: the temporary
+  // conversations up to it are the ones earlier runs left behind.
+  std::int64_t last_conversation_id_at_open { 0 };
 };
 
 // "main.sqlite" in the folder "db" of the data folder.
@@ -27,6 +31,9 @@ std::filesystem::path main_db_path(const std::filesystem::path& data_dir);
 
 // A clone of the MainDB global's pool; a missing global stops the program.
 xdb::sqlite::Pool pool(const loom::app::App& app);
+
+// The MainDB global's cut-off; a missing global stops the program.
+std::int64_t last_conversation_id_at_open(const loom::app::App& app);
 
 // The quit hook: closes the pool on the async I/O runtime (the
 // xruntime::AsyncRuntime global) and completes when the close has finished.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "db/conversation/delete_temporary_conversations.h"
 #include "db/migrate.h"
 #include "scheduler/block_on.h"
 #include "xdirs/xdirs.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr const char* kTarget = "quorvel_ai_chat::db::xinit";
 
-scheduler::Task<xstd::Result<xdb::sqlite::Pool>> open_and_migrate(std::filesystem::path path, xdb::InitOptions options) {
+scheduler::Task<xstd::Result<main_db::MainDB>> open_and_migrate(std::filesystem::path path, xdb::InitOptions options) {
   auto opened = co_await xdb::init(path, options);
   auto pool = CO_TRY(std::move(opened));
   auto acquired = co_await pool.acquire();
@@ -22,8 +23,11 @@ scheduler::Task<xstd::Result<xdb::sqlite::Pool>> open_and_migrate(std::filesyste
   XLOG_DEBUG(kTarget, "migrate main db");
   auto migrated = co_await migrate::migrate_main_db(conn);
   CO_TRY(std::move(migrated));
+  // Before anything of this run can make a conversation.
+  auto last_id = co_await conn.run([](xdb::sqlite::Connection& c) { return conversation::last_conversation_id(c); });
+  const std::int64_t cutoff = CO_TRY(std::move(last_id));
   conn.release();
-  co_return pool;
+  co_return main_db::MainDB { std::move(pool), cutoff };
 }
 
 }  // namespace
@@ -36,9 +40,9 @@ main_db::MainDB xinit(const std::filesystem::path& data_dir, const xdb::InitOpti
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) xstd::panic("db dir should be created");
-  auto pool = scheduler::block_on(open_and_migrate(path, options));
-  if (pool.is_error()) xstd::panic(fmt::format("main db should be initialized: {}", pool.error().display_chain()));
-  return main_db::MainDB { std::move(pool).value() };
+  auto db = scheduler::block_on(open_and_migrate(path, options));
+  if (db.is_error()) xstd::panic(fmt::format("main db should be initialized: {}", db.error().display_chain()));
+  return std::move(db).value();
 }
 
 }  // namespace quorvel_ai_chat::db

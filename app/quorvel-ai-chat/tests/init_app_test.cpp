@@ -362,6 +362,35 @@ TEST(MainRoutine, RunsInitOnTheHeadlessPlatformAndEnds) {
   EXPECT_EQ(home.conversations(), 6);
 }
 
+// The headless platform, quitting as soon as the window is open: the
+// start-up's reads, clean-up, onboarding writing and model requests are
+// still on the runtime.
+class QuitAtOncePlatform final : public loom::platform::TestPlatform {
+ public:
+  void run(xstd::UniqueFunction<void()> on_launch) override {
+    TestPlatform::run([this, on_launch = std::move(on_launch)]() mutable {
+      on_launch();
+      quit();
+    });
+  }
+};
+
+TEST(MainRoutine, AQuitRightAfterTheStartDrainsTheRuntimeBeforeTheApplicationGoes) {
+  Home home;
+  xlog::ScopedCapture capture;
+  // The start-up's work is cut off or ends; the tasks it leaves queued on
+  // the platform go with it, and the application's handle check passes.
+  int status = quorvel_ai_chat::app::rt::main_routine(
+      []() -> xstd::Result<std::shared_ptr<loom::platform::Platform>> {
+        return std::static_pointer_cast<loom::platform::Platform>(std::make_shared<QuitAtOncePlatform>());
+      },
+      [](std::string_view, std::string_view) { ADD_FAILURE() << "no failure box expected"; }, home.options());
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(capture.contains("xruntime", "async runtime is drained, cut_off="));
+  // The database is whole: the next start opens it.
+  EXPECT_GE(home.conversations(), 0);
+}
+
 TEST(MoveOldDataFolder, MovesOnlyWhenTheOldFolderAloneExists) {
   using quorvel_ai_chat::app::rt::move_old_data_folder;
   {

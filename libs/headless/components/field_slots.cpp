@@ -21,6 +21,7 @@ void push_field_slots(text_input::TextInputConfig& config, FieldSlots slots) {
   config.placeholder_text_style.push_back(refining_step(std::move(placeholder)));
   if (!config.focus_style) config.focus_style.emplace();
   config.focus_style->push_back(refining_step(std::move(slots.focus)));
+  if (!config.selection_color) config.selection_color = slots.selection;
 }
 
 }  // namespace headless::components

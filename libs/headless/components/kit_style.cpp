@@ -1,8 +1,5 @@
 #include "headless/components/kit_style.h"
 
-#include "headless/components/lengths.h"
-#include "loom/components/svg.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,21 +35,15 @@ void text_area_box(loom::style::StyleRefinement& r, float vertical, float horizo
   set_corner_radii(r, radius);
 }
 
-loom::components::Div icon_box(std::string_view asset_path, float side, std::optional<color::Hsla> color) {
-  loom::components::Div d;
-  d.interactivity.bounds_name = std::string(asset_path);
-  auto& s = *d.interactivity.base_style;
+loom::components::Svg kit_icon(loom::components::Svg svg, std::string_view asset_path, float side,
+                               std::optional<color::Hsla> color) {
+  svg.interactivity.bounds_name = std::string(asset_path);
+  auto& s = *svg.interactivity.base_style;
   s.size.width = px_length(side);
   s.size.height = px_length(side);
   s.flex_shrink = 0;
   if (color) s.text.color = hsla(*color);
-  auto icon = loom::components::svg().with_path(xstd::SharedString(std::string(asset_path))).style([](loom::style::StyleRefinement& r) {
-    r.size.width = kFull;
-    r.size.height = kFull;
-  });
-  // The builder works in place: the returned reference is `d` itself.
-  (void)std::move(d).child(std::move(icon).into_element());
-  return d;
+  return svg;
 }
 
 }  // namespace headless::components::kit_style

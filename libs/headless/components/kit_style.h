@@ -12,6 +12,7 @@
 
 #include "color/color.h"
 #include "loom/components/div.h"
+#include "loom/components/svg.h"
 #include "loom/style/style.h"
 #include "loom/style/style_modifiers.h"
 #include "theme/shadow.h"
@@ -98,9 +99,10 @@ inline loom::style::StyleModifier refining(loom::style::StyleRefinement refineme
 // on every side and the corners.
 void text_area_box(loom::style::StyleRefinement& r, float vertical, float horizontal, float radius);
 
-// An icon of the embedded sets in a `side` square box: the svg fills it in
-// the text colour (the inherited one without `color`); the box's bounds are
-// recorded under the asset path.
-loom::components::Div icon_box(std::string_view asset_path, float side, std::optional<color::Hsla> color = std::nullopt);
+// An icon set's svg element as the kits draw it: a `side` square that does
+// not shrink, in the text colour (the inherited one without `color`), its
+// bounds recorded under the icon's asset path.
+loom::components::Svg kit_icon(loom::components::Svg svg, std::string_view asset_path, float side,
+                               std::optional<color::Hsla> color);
 
 }  // namespace headless::components::kit_style

@@ -1,9 +1,8 @@
 #pragma once
 // What both kits' toasts and bordered panels share: a 1 px border on every
 // side, the toast's frame of 20 rem with 0.5 rem × 1 rem padding, and its
-// close button (ghost, size index 1, one icon), left for the kit to dress.
-
-#include <string_view>
+// close button (ghost, size index 1, the kit's icon), left for the kit to
+// dress.
 
 #include "headless/components/button/button.h"
 #include "headless/components/kit_style.h"
@@ -30,11 +29,11 @@ inline void toast_frame(loom::style::StyleRefinement& r) {
   r.padding.right = horizontal;
 }
 
-inline button::Button toast_close_button(loom::element::ElementId id, std::string_view icon_path, float icon_side) {
+inline button::Button toast_close_button(loom::element::ElementId id, loom::element::AnyElement icon) {
   auto b = button::Button::make(std::move(id));
   b.variant = button::ButtonVariant::Ghost;
   b.size = button::ButtonSize::Size2;
-  b.children.push_back(kit_style::icon_box(icon_path, icon_side).into_element());
+  b.children.push_back(std::move(icon));
   b.icon_only = true;
   return b;
 }

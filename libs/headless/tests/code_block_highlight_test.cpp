@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless/components/code_block/highlight.h"
+#include "syntax/query_predicates.h"
 #include "syntax/syntax_manager.h"
 #include "syntax/syntax_record.h"
 
@@ -155,6 +157,34 @@ TEST(CodeBlockHighlight, TextPredicatesFilterMatches) {
   }
   auto pairs = custom_configuration(SyntaxKind::Json, "((pair key: (_) @k value: (_) @v) (#eq? @k @v))");
   EXPECT_EQ(custom_highlight_text(pairs, R"({"a": "a", "b": "c"})"), "k 1..4 \"a\"\nv 6..9 \"a\"\n");
+}
+
+TEST(CodeBlockHighlight, RegularExpressionsAreCompiledOncePerQuery) {
+  // A configuration of its own, so no other test has read its patterns.
+  auto config = syntax::build_highlight_configuration(SyntaxKind::Html, syntax::syntax_records()).value();
+  const syntax::QueryPredicates& script = config.injection_queries.at(SyntaxKind::Javascript).predicates();
+  const syntax::QueryPredicates& host = config.query.predicates();
+  EXPECT_EQ(script.regexes_compiled(), 0u);
+  const std::string text = "<p>x</p><script>const Big = new Foo(A_B); console.log(Big);</script>";
+  const std::string first = custom_highlight_text(config, text);
+  EXPECT_NE(first.find("keyword 28..31 new"), std::string::npos) << first;
+  EXPECT_EQ(first, highlight_text(SyntaxKind::Html, text));
+  const std::string longer = text + "<script>let Zz = 1;</script>";
+  EXPECT_EQ(custom_highlight_text(config, longer), highlight_text(SyntaxKind::Html, longer));
+  const std::size_t compiled = script.regexes_compiled();
+  const std::size_t host_compiled = host.regexes_compiled();
+  EXPECT_GT(compiled, 0u);
+  // Every later highlight, again or from other threads, reuses them and
+  // gives the same spans.
+  EXPECT_EQ(custom_highlight_text(config, text), first);
+  EXPECT_EQ(custom_highlight_text(config, longer), highlight_text(SyntaxKind::Html, longer));
+  std::vector<std::string> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results) threads.emplace_back([&] { result = custom_highlight_text(config, text); });
+  for (auto& thread : threads) thread.join();
+  for (const auto& result : results) EXPECT_EQ(result, first);
+  EXPECT_EQ(script.regexes_compiled(), compiled);
+  EXPECT_EQ(host.regexes_compiled(), host_compiled);
 }
 
 TEST(CodeBlockHighlight, InjectionsNeedAKnownLanguageInTheHostsTable) {

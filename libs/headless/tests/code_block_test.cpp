@@ -113,6 +113,12 @@ TEST(CodeBlock, RunsStayInTheLayoutCellUntilTheTextLanguageOrThemeChanges) {
   EXPECT_EQ(flatten_records(capture), 4u);
 }
 
+TEST(CodeBlock, AFencesSyntaxNameGivesItsLanguageByte) {
+  EXPECT_EQ(language_byte(std::nullopt), kNoLanguage);
+  EXPECT_EQ(language_byte(xstd::SharedString("rust")), static_cast<std::uint8_t>(SyntaxKind::Rust));
+  EXPECT_EQ(language_byte(xstd::SharedString("no-such-language")), kNoLanguage);
+}
+
 TEST(CodeBlock, NoLanguageShowsPlainAndAnEmptyTextOneEmptyRun) {
   loom::tests::ElementWindow w;
   xlog::ScopedCapture capture;

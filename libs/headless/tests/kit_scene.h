@@ -77,7 +77,11 @@ inline void expect_painted(const loom::scene::Scene& scene, const Bounds& b, con
   for (const auto& q : scene.quads()) {
     const bool bordered = q.border_widths.top.value > 0;
     if (q.bounds == b && !bordered) fill = &q;
-    if (bordered && q.bounds != b && q.bounds.origin.x.value <= b.origin.x.value) outline = &q;
+    // An outline is a bordered box around this one (others may share the window).
+    const bool around = q.bounds.origin.x.value <= b.origin.x.value && q.bounds.origin.y.value <= b.origin.y.value &&
+                        q.bounds.origin.x.value + q.bounds.size.width.value >= b.origin.x.value + b.size.width.value &&
+                        q.bounds.origin.y.value + q.bounds.size.height.value >= b.origin.y.value + b.size.height.value;
+    if (bordered && q.bounds != b && around) outline = &q;
   }
   if (e.fill) {
     ASSERT_NE(fill, nullptr) << name << ": no background quad";

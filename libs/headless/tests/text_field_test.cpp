@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "headless/components/field_slots.h"
 #include "headless/components/text_area/text_area.h"
 #include "text/text_cursor/text_cursor_state.h"
 #include "text/text_selection/text_selection_state.h"
@@ -350,6 +351,27 @@ TEST(TextFieldTest, PaintsTheSelectionBelowTheTextAndTheCursorAbove) {
   // Nothing selected: no path.
   w.keys("end");
   EXPECT_TRUE(w.redraw().paths().empty());
+}
+
+TEST(TextFieldTest, TheSelectionTakesTheColourOfItsSlot) {
+  const loom::style::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
+  InputWindow w(field("alpha", [&](TextField& f) { f.config.selection_color = kit; }));
+  w.focus();
+  w.keys("ctrl-a");
+  const auto& scene = w.redraw();
+  ASSERT_EQ(scene.paths().size(), 1u);
+  EXPECT_EQ(scene.paths()[0].fill.color, kit);
+}
+
+TEST(TextFieldTest, AKitsSelectionColourLeavesTheOwnersInPlace) {
+  const loom::style::Hsla owner {0.1f, 0.2f, 0.3f, 0.4f};
+  const loom::style::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
+  components::text_input::TextInputConfig config;
+  components::push_field_slots(config, {{}, {}, {}, {}, kit});
+  EXPECT_EQ(config.selection_color, kit);
+  config.selection_color = owner;
+  components::push_field_slots(config, {{}, {}, {}, {}, kit});
+  EXPECT_EQ(config.selection_color, owner);
 }
 
 TEST(TextFieldTest, SelectionOverRowsIsOneOutlineAndAnEmptyLineAStub) {

@@ -108,6 +108,41 @@ struct ToasterWindow {
   }
 };
 
+// A view shown in a toast's place: the toast inside a 300 px wide frame
+// whose painted bounds are recorded.
+struct FramedToast {
+  loom::entity::Entity<Toast> toast;
+  std::shared_ptr<std::optional<Bounds<Pixels>>> framed;
+  loom::element::AnyElement render(Window&, App&) {
+    return loom::components::div()
+        .style([](loom::style::StyleRefinement& s) { s.size.width = loom::geometry::Length(loom::geometry::px(300)); })
+        .child(loom::components::AnyView::from(toast).into_element())
+        .child(BoundsProbe::over_parent([framed = framed](const Bounds<Pixels>& b, Window&, App&) { *framed = b; })
+                   .into_element())
+        .into_element();
+  }
+};
+
+TEST(ToasterTest, AToastPushedWithAViewIsShownThroughItAndLeavesAsItself) {
+  ToasterWindow t(ToastPlacement::TopLeft);
+  auto a = t.make("A");
+  auto framed = std::make_shared<std::optional<Bounds<Pixels>>>();
+  t.w.with_app([&](App& app) {
+    auto view = app.new_entity<FramedToast>([&](auto&) { return FramedToast {a, framed}; });
+    t.toaster.update(app, [&](Toaster& toaster, auto& cx) {
+      toaster.push_toast(a, loom::components::AnyView::from(view), cx);
+    });
+  });
+  t.settle();
+  EXPECT_EQ(t.shown(), std::vector<std::string> {"A"});
+  ASSERT_TRUE(framed->has_value());
+  EXPECT_FLOAT_EQ((*framed)->size.width.value, 300);
+  t.emit(a, PopoverEvent::dismiss());
+  t.settle();
+  EXPECT_EQ(t.count(), 0u);
+  EXPECT_TRUE(t.shown().empty());
+}
+
 TEST(ToasterTest, SevenToastsShowTheFiveNewestOldestOnTopForEveryPlacement) {
   for (std::uint8_t p = 0; p < 6; ++p) {
     ToasterWindow t(static_cast<ToastPlacement>(p));

@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "headless/actions.h"
 #include "headless/components/kit_style.h"
 #include "headless/components/text_field/text_field.h"
 #include "headless/tests/kit_scene.h"
@@ -78,6 +79,28 @@ TEST(RadicleTextFieldSlots, ADefaultFieldAtRestAndFocusedPaintsItsRecipeThroughT
                               Expected { theme::page_surface(dark), radius, 0, ring,
                                          kit_scene::OutlineSpec { muted.alpha_step(8), 2, 0 } },
                               name + " focused");
+  }
+}
+
+TEST(RadicleTextFieldSlots, ASelectedRangePaintsInAccentA5) {
+  for (const bool dark : { false, true }) {
+    const Theme t = radicle_theme(dark);
+    FieldAppearance danger;
+    danger.role = theme::ColorRole::Danger;
+    const struct {
+      FieldAppearance field;
+      theme::ColorRole accent;
+    } cases[] = { { {}, theme::ColorRole::Muted }, { danger, theme::ColorRole::Danger } };
+    for (const auto& c : cases) {
+      const std::string name = std::string(dark ? "dark " : "light ") + std::to_string(int(c.accent));
+      FieldWindow w(dark, c.field, false);
+      w.w.click(50, 10);
+      ASSERT_TRUE(w.w.dispatch(headless::text_input::SelectAll {})) << name;
+      w.w.frame();
+      ASSERT_EQ(w.scene().paths().size(), 1u) << name;
+      const auto& accent = theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, c.accent);
+      EXPECT_EQ(w.scene().paths()[0].fill.color, kit_scene::style_color(accent.alpha_step(5))) << name;
+    }
   }
 }
 

@@ -140,6 +140,60 @@ TEST(Task, CancellingAnAwaiterCancelsTheInlineChildToo) {
   EXPECT_TRUE(tx.is_closed());
 }
 
+TEST(Task, CancelCurrentEndsTheTaskAsCancelledAndWakesItsAwaiter) {
+  auto inner_executor = std::make_shared<ManualExecutor>();
+  auto outer_executor = std::make_shared<ManualExecutor>();
+  bool inner_local = false;
+  bool child_local = false;
+  bool resumed = false;
+  auto [tx, rx] = scheduler::oneshot<int>();
+  // The cancel comes from an inline child: the whole spawned task ends.
+  auto child = [](bool* flag, bool* resumed, scheduler::Receiver<int> rx) -> Task<int> {
+    DropFlag local(flag);
+    auto value = co_await rx;
+    if (!value) co_await scheduler::cancel_current();
+    *resumed = true;
+    co_return *value;
+  };
+  auto inner = scheduler::spawn(*inner_executor, [](bool* flag, Task<int> c) -> Task<int> {
+    DropFlag local(flag);
+    co_return co_await c;
+  }(&inner_local, child(&child_local, &resumed, std::move(rx))));
+  bool outer_resumed = false;
+  auto outer = scheduler::spawn(*outer_executor, [](bool* resumed, Task<int> inner) -> Task<void> {
+    (void)co_await inner;
+    *resumed = true;
+  }(&outer_resumed, std::move(inner)));
+  outer_executor->run_until_idle();
+  inner_executor->run_until_idle();
+  { auto sender = std::move(tx); }  // dropped unsent
+  EXPECT_EQ(inner_executor->run_until_idle(), 1u);
+  EXPECT_TRUE(child_local);
+  EXPECT_TRUE(inner_local);
+  EXPECT_FALSE(resumed);
+  // The awaiter is woken; this one is dropped unrun, as a shut-down
+  // executor's queue would be.
+  EXPECT_FALSE(outer.is_finished());
+  outer = Task<void>();
+  EXPECT_EQ(outer_executor->run_until_idle(), 1u);
+  EXPECT_FALSE(outer_resumed);
+}
+
+TEST(TaskDeathTest, AwaitingATaskThatCancelledItselfStops) {
+  EXPECT_DEATH(
+      {
+        auto executor = std::make_shared<ManualExecutor>();
+        auto inner = scheduler::spawn(*executor, []() -> Task<int> {
+          co_await scheduler::cancel_current();
+          co_return 1;
+        }());
+        auto outer = scheduler::spawn(*executor, [](Task<int> inner) -> Task<int> { co_return co_await inner; }(
+                                                     std::move(inner)));
+        executor->run_until_idle();
+      },
+      "Task polled after completion");
+}
+
 TEST(Task, DetachedTaskRunsToItsEnd) {
   auto executor = std::make_shared<ManualExecutor>();
   auto [tx, rx] = scheduler::oneshot<int>();

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "headless/actions.h"
 #include "headless/components/text_field/text_field.h"
 #include "headless/tests/kit_scene.h"
+#include "headless/tests/rich_text_window.h"
 #include "loom/app/app.h"
 #include "shadow-ui/components/text_area/text_area.h"
 #include "shadow-ui/components/text_field/text_field.h"
@@ -57,6 +59,21 @@ TEST(ShadowUITextFieldSlots, ADefaultFieldPaintsItsRecipeAndItsFocusRingThroughT
                               Expected {theme::page_surface(dark), 8, 0.5f, {},
                                         kit_scene::OutlineSpec {s.muted_scale.alpha_step(8), 2, 0}},
                               name + " focused");
+  }
+}
+
+TEST(ShadowUITextFieldSlots, ASelectedRangePaintsInTheSchemesSelectionColour) {
+  for (const bool dark : {false, true}) {
+    const std::string name = dark ? "dark" : "light";
+    headless::tests::RichTextWindow w;
+    w.update([&](Window&, App& app) { app.set_global(shadow_theme(dark)); });
+    w.draw([](Window& window, App& app) { return dressed_field({}, false)(app.focus_handle(), window, app); });
+    w.click(50, 10);
+    ASSERT_TRUE(w.dispatch(headless::text_input::SelectAll {})) << name;
+    w.frame();
+    const auto& paths = w.platform_window().last_scene().paths();
+    ASSERT_EQ(paths.size(), 1u) << name;
+    EXPECT_EQ(paths[0].fill.color, kit_scene::style_color(shadow_theme(dark).polychromy().selection)) << name;
   }
 }
 

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "color/color.h"
 #include "loom/components/div.h"
 #include "loom/tests/view_fixture.h"
 #include "title-bar/tests/title_bar_assets.h"
+#include "title-bar/title_bar/xrenderer.h"
 #include "title-bar/window_button/window_button.h"
 #include "xlog/xlog.h"
 
@@ -27,6 +30,7 @@ using loom::window::Window;
 using title_bar::kPlatformStyle;
 using title_bar::PlatformStyle;
 using title_bar::TitleBar;
+using title_bar::TitleBarRenderer;
 using window_button::WindowIconKind;
 
 constexpr float kWidth = 400;
@@ -41,8 +45,10 @@ struct BarWindow {
   std::shared_ptr<std::optional<TitleBar::StyleModifier>> modifier =
       std::make_shared<std::optional<TitleBar::StyleModifier>>();
 
-  BarWindow() {
+  // `before_first_frame` runs before the bar is first drawn.
+  explicit BarWindow(std::function<void(App&)> before_first_frame = {}) {
     view.update([&](Window&, App& app) { app.set_asset_source(assets); });
+    if (before_first_frame) view.update([&](Window&, App& app) { before_first_frame(app); });
     view.platform_window().simulate_resize({px(kWidth), px(100)});
     *view.root = [style = style, modifier = modifier](Window&, App&) {
       TitleBar bar(ElementId::name("title-bar"));
@@ -239,6 +245,38 @@ TEST(TitleBar, OnlyAPressOnTheBarMakesMovesAskForAWindowMove) {
     EXPECT_EQ(moves(capture), 0u) << "the right button does not drag";
     EXPECT_FALSE(capture.contains(kLog, "on_mouse_down"));
   }
+}
+
+TEST(TitleBar, OnlyAChangeOfTheMoveStateNotifies) {
+  auto notified = std::make_shared<int>(0);
+  std::vector<loom::app::Subscription> subscriptions;
+  BarWindow bar([&](App& app) {
+    subscriptions.push_back(app.observe_new<TitleBarRenderer>(
+        [&, notified](TitleBarRenderer&, Window*, loom::app::Context<TitleBarRenderer>& cx) {
+          subscriptions.push_back(cx.app().observe(cx.entity(), [notified](auto, App&) { ++*notified; }));
+        }));
+  });
+  ASSERT_EQ(subscriptions.size(), 2u) << "the bar's state entity was made";
+  struct Step {
+    float y;
+    bool press;
+    int notified;
+  };
+  // Presses below the bar, and a second press on it, leave the state as it is.
+  const Step steps[] = {
+      { 60, true, 0 }, { 60, false, 0 }, { 60, true, 0 }, { 60, false, 0 },
+      { 17, true, 1 }, { 17, true, 1 },  { 17, false, 2 }, { 17, false, 2 },
+      { 17, true, 3 }, { 60, true, 4 },  { 60, true, 4 },
+  };
+  for (const Step& step : steps) {
+    if (step.press) {
+      bar.view.press(100, step.y);
+    } else {
+      bar.view.release(100, step.y);
+    }
+    EXPECT_EQ(*notified, step.notified) << "y=" << step.y << " press=" << step.press;
+  }
+  subscriptions.clear();
 }
 
 }  // namespace

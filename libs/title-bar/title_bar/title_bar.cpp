@@ -29,8 +29,10 @@ constexpr std::string_view kLog = "title_bar::title_bar::title_bar";
 constexpr float kHeight = 34;
 constexpr float kSystemCaptionWidth = 71;
 
+// Every press in the window reaches the bar; only a change redraws it.
 void set_should_move(const Entity<TitleBarRenderer>& renderer, bool value, App& app) {
   app.update_entity(renderer, [value](TitleBarRenderer& r, loom::app::Context<TitleBarRenderer>& cx) {
+    if (r.should_move == value) return;
     r.should_move = value;
     cx.notify();
   });

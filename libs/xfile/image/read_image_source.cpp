@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "xlog/xlog.h"
+#include "xstd/percent_encoding.h"
 
 namespace xfile::image {
 
@@ -22,13 +25,6 @@ constexpr std::string_view kFileScheme = "file://";
 
 xstd::Error conversion_error(std::string_view url) {
   return xstd::Error(fmt::format("failed to convert url to file path: {}", url));
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -56,35 +52,82 @@ bool is_image(FileFormat f) {
 
 struct Fd {
   int fd { -1 };
+  Fd() = default;
+  Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+  Fd& operator=(Fd&&) = delete;
   ~Fd() {
     if (fd >= 0) ::close(fd);
   }
 };
 
-xstd::Result<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path) {
-  const auto failed = [&](int code) {
-    return xstd::error(fmt::format("failed to read image file_path={}: {}", path.string(), std::strerror(code)));
-  };
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-  Fd in { ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) };
-  if (in.fd < 0) return failed(errno);
-  struct stat st {};
-  if (::fstat(in.fd, &st) != 0) return failed(errno);
-  if (!S_ISREG(st.st_mode)) return xstd::error(fmt::format("failed to read image file_path={}: not a regular file", path.string()));
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxImageFileBytes) {
-    return xstd::error(fmt::format("image file too large: file_path={} size={}", path.string(), st.st_size));
+// An open regular file: what it holds is read in two steps, so that a file
+// that is no image is refused after its first bytes.
+class ImageFile {
+ public:
+  static xstd::Result<ImageFile> open(const std::filesystem::path& path) {
+    ImageFile file(path);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    file.m_fd.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file.m_fd.fd < 0) return file.failed(errno);
+    struct stat st {};
+    if (::fstat(file.m_fd.fd, &st) != 0) return file.failed(errno);
+    if (!S_ISREG(st.st_mode))
+      return xstd::error(fmt::format("failed to read image file_path={}: not a regular file", path.string()));
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxImageFileBytes) {
+      return xstd::error(fmt::format("image file too large: file_path={} size={}", path.string(), st.st_size));
+    }
+    file.m_size = static_cast<std::size_t>(st.st_size);
+    return file;
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(in.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failed(errno);
-    if (n == 0) break;  // shrank while being read
-    done += static_cast<std::size_t>(n);
+
+  // Reads on until `size` bytes are in (fewer when the file is smaller, or
+  // shrank meanwhile); the buffer grows only as far.
+  xstd::Result<void> read_up_to(std::size_t size) {
+    size = std::min(size, m_size);
+    m_bytes.resize(size);
+    while (m_bytes.size() > m_done) {
+      const ssize_t n = ::read(m_fd.fd, m_bytes.data() + m_done, m_bytes.size() - m_done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return failed(errno);
+      if (n == 0) {
+        m_size = m_done;  // shrank while being read
+        break;
+      }
+      m_done += static_cast<std::size_t>(n);
+    }
+    m_bytes.resize(m_done);
+    return {};
   }
-  bytes.resize(done);
-  return bytes;
+
+  Bytes read_so_far() const { return Bytes(m_bytes); }
+  std::size_t size() const { return m_size; }
+  std::vector<std::uint8_t> take() && { return std::move(m_bytes); }
+
+ private:
+  explicit ImageFile(const std::filesystem::path& path) : m_path(path) {}
+  xstd::Error failed(int code) const {
+    return xstd::Error(fmt::format("failed to read image file_path={}: {}", m_path.string(), std::strerror(code)));
+  }
+
+  std::filesystem::path m_path;
+  Fd m_fd;
+  // What fstat gave; the whole file is read only for an image.
+  std::size_t m_size { 0 };
+  std::vector<std::uint8_t> m_bytes;
+  std::size_t m_done { 0 };
+};
+
+// The text as logged: without user information, query and fragment, which
+// may carry credentials or tokens.
+std::string loggable_url(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  const std::size_t scheme_end = url.find("://");
+  if (scheme_end == std::string_view::npos) return std::string(url);
+  const std::size_t authority = scheme_end + 3;
+  const std::string_view host_part = url.substr(authority, url.find('/', authority) - authority);
+  const std::size_t at = host_part.rfind('@');
+  if (at == std::string_view::npos) return std::string(url);
+  return std::string(url.substr(0, authority)) + std::string(url.substr(authority + at + 1));
 }
 
 }  // namespace
@@ -98,36 +141,27 @@ xstd::Result<std::filesystem::path> file_url_to_path(std::string_view url) {
   if (!host.empty() && !equals_ignoring_case(host, "localhost")) return conversion_error(url);
   std::string_view encoded = rest.substr(slash);
   encoded = encoded.substr(0, encoded.find_first_of("?#"));
-  std::string path;
-  path.reserve(encoded.size());
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] != '%') {
-      path.push_back(encoded[i]);
-      continue;
-    }
-    const int hi = i + 2 < encoded.size() ? hex_value(encoded[i + 1]) : -1;
-    const int lo = hi >= 0 ? hex_value(encoded[i + 2]) : -1;
-    if (lo < 0) return conversion_error(url);
-    const char c = static_cast<char>(hi * 16 + lo);
-    // A NUL would end the path early at the system call.
-    if (c == '\0') return conversion_error(url);
-    path.push_back(c);
-    i += 2;
-  }
-  return std::filesystem::path(std::move(path));
+  auto path = xstd::percent_decode_strict(encoded);
+  // A NUL would end the path early at the system call: another file.
+  if (!path || path->find('\0') != std::string::npos) return conversion_error(url);
+  return std::filesystem::path(std::move(*path));
 }
 
 xstd::Result<ImageSource> load_image_source(std::string_view text) {
-  XLOG_DEBUG(kTarget, "url={}", text);
+  XLOG_DEBUG(kTarget, "url={}", loggable_url(text));
   if (!text.starts_with(kFileScheme)) return ImageSource { UriImageSource { std::string(text) } };
   auto path = TRY(file_url_to_path(text));
   XLOG_DEBUG(kTarget, "file_path={}", path.string());
-  auto bytes = TRY(read_regular_file(path));
-  const FileFormat format = detect_file_format(bytes);
+  auto file = TRY(ImageFile::open(path));
+  // The format is known from the first bytes; only an image is read whole.
+  TRY(file.read_up_to(kMaxDetectBytes));
+  const FileFormat format = detect_file_format(file.read_so_far());
   XLOG_DEBUG(kTarget, "image_format={}", file_format_name(format));
   if (!is_image(format)) {
     return xstd::error(fmt::format("unsupported image format={} file_path={}", file_format_name(format), path.string()));
   }
+  TRY(file.read_up_to(file.size()));
+  std::vector<std::uint8_t> bytes = std::move(file).take();
   const std::uint64_t hash = hash_bytes(bytes);
   auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
   return ImageSource { FileImageSource { EncodedImageSource { std::move(shared), hash }, format } };

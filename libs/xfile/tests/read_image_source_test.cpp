@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "scheduler/manual_executor.h"
 #include "testing/temp_dir.h"
+#include "xlog/xlog.h"
 
 namespace xfile::image {
 namespace {
@@ -83,6 +84,60 @@ TEST(ReadImageSource, UnreadableFilesAndOtherFormatsAreErrors) {
     auto source = load_image_source(url_of(c.path));
     ASSERT_FALSE(source.ok()) << c.path;
     EXPECT_TRUE(source.error().message().starts_with(c.starts)) << source.error().message();
+  }
+}
+
+TEST(ReadImageSource, OnlyAnImageIsReadPastItsFirstBytes) {
+  testing_support::TempDir dir;
+  // Larger than what the format is told from: a PNG is still read whole.
+  auto png = fixtures::png();
+  png.resize(kMaxDetectBytes * 3 + 17, 0x5a);
+  write(dir / "big.png", png);
+  auto image = load_image_source(url_of(dir / "big.png"));
+  ASSERT_TRUE(image.ok()) << image.error().message();
+  EXPECT_EQ(*std::get<FileImageSource>(image.value()).encoded.bytes, png);
+  EXPECT_EQ(std::get<FileImageSource>(image.value()).encoded.hash, hash_bytes(png));
+  // A large file of no image format (sparse: it takes no room) is refused
+  // with the format its first bytes give.
+  const auto blob = dir / "blob.png";
+  write(blob, { 'x' });
+  std::filesystem::resize_file(blob, 128ull * 1024 * 1024);
+  auto refused = load_image_source(url_of(blob));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(), "unsupported image format=Arbitrary Binary Data file_path=" + blob.string());
+  write(dir / "empty.png", {});
+  auto empty = load_image_source(url_of(dir / "empty.png"));
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().message(), "unsupported image format=Empty file_path=" + (dir / "empty.png").string());
+}
+
+TEST(ReadImageSource, TheLoggedUrlHasNoCredentialsQueryOrFragment) {
+  testing_support::TempDir dir;
+  write(dir / "a.png", fixtures::png());
+  struct Case {
+    std::string text;
+    std::string logged;
+  };
+  const Case cases[] = {
+      { "https://me:hunter2@example.com/cat.png?token=s3cret#frag", "url=https://example.com/cat.png" },
+      { "https://example.com/cat.png?sig=s3cret", "url=https://example.com/cat.png" },
+      { "https://me@example.com", "url=https://example.com" },
+      { url_of(dir / "a.png") + "?token=s3cret#frag", "url=" + url_of(dir / "a.png") },
+      { "cat.png#s3cret", "url=cat.png" },
+  };
+  for (const Case& c : cases) {
+    xlog::ScopedCapture capture;
+    auto source = load_image_source(c.text);
+    ASSERT_TRUE(source.ok()) << c.text;
+    EXPECT_TRUE(capture.contains("xfile::image::read_image_source", c.logged)) << c.text;
+    for (const auto& record : capture.records()) {
+      for (std::string_view secret : { "s3cret", "hunter2", "frag" })
+        EXPECT_EQ(record.message.find(secret), std::string::npos) << record.message;
+    }
+    // The source itself keeps the whole text.
+    if (auto* uri = std::get_if<UriImageSource>(&source.value())) {
+      EXPECT_EQ(uri->uri, c.text);
+    }
   }
 }
 

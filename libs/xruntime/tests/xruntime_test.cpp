@@ -118,6 +118,109 @@ TEST(SpawnRuntime, DroppingTheTaskCancelsTheRuntimeWorkOnTheRuntime) {
   EXPECT_TRUE(never.first.is_closed());
 }
 
+// ---- drain at quit ----
+
+// A runtime task that waits until `rx` gives a value, counting its frame.
+auto waiting_work(std::promise<Runtime*>* dropped, std::promise<void>* started, scheduler::Receiver<int> rx) {
+  return [probe = DropProbe(dropped), started, rx = std::move(rx)]() mutable -> scheduler::Task<int> {
+    started->set_value();
+    auto receiver = std::move(rx);
+    auto value = co_await receiver;
+    co_return value.value_or(-1);
+  };
+}
+
+TEST(Drain, WorkThatEndsMeanwhileFinishesAndHandsItsResultOver) {
+  AsyncRuntime runtime(Runtime::create({.workers = 1, .blocking_threads = 1}).value());
+  auto background = std::make_shared<scheduler::ManualExecutor>();
+  std::promise<Runtime*> dropped;
+  std::promise<void> started;
+  auto channel = scheduler::oneshot<int>();
+  auto bridged = spawn_runtime(runtime, *background, waiting_work(&dropped, &started, std::move(channel.second)));
+  started.get_future().wait();
+  background->run_until_idle();
+  EXPECT_EQ(runtime.runtime().work_in_flight(), 1u);
+  auto drained = std::async(std::launch::async, [&] { return runtime.runtime().drain(std::chrono::seconds(30)); });
+  channel.first.send(5);
+  EXPECT_EQ(drained.get(), 0u);
+  EXPECT_EQ(runtime.runtime().work_in_flight(), 0u);
+  background->run_until_idle();
+  ASSERT_TRUE(bridged.is_finished());
+  EXPECT_EQ(bridged.take_output(), 5);
+}
+
+TEST(Drain, WorkCutOffEndsItsBridgeCancelledAndItsAwaiterIsNeverResumed) {
+  AsyncRuntime runtime(Runtime::create({.workers = 1, .blocking_threads = 1}).value());
+  Runtime* rt = &runtime.runtime();
+  auto background = std::make_shared<scheduler::ManualExecutor>();
+  auto main = std::make_shared<scheduler::ManualExecutor>();
+  std::promise<Runtime*> dropped;
+  std::promise<void> started;
+  bool resumed = false;
+  bool awaiter_dropped = false;
+  // A detached UI task awaiting work that sleeps on the runtime's timer, as
+  // the start-up's readers await theirs.
+  auto sleeping = [rt, probe = DropProbe(&dropped), &started]() -> scheduler::Task<int> {
+    started.set_value();
+    co_await scheduler::timer(rt->executor(), std::chrono::hours(1));
+    co_return 1;
+  };
+  scheduler::spawn(*main, [](scheduler::Task<int> bridged, bool* resumed, bool* dropped) -> scheduler::Task<void> {
+    struct Flag {
+      bool* flag;
+      ~Flag() { *flag = true; }
+    } local { dropped };
+    (void)co_await bridged;
+    *resumed = true;
+  }(spawn_runtime(runtime, *background, std::move(sleeping)), &resumed, &awaiter_dropped)).detach();
+  // And work waiting for something outside the runtime.
+  std::promise<Runtime*> waiting_dropped;
+  std::promise<void> waiting_started;
+  auto outside = scheduler::oneshot<int>();
+  auto waiting = spawn_runtime(runtime, *background,
+                               waiting_work(&waiting_dropped, &waiting_started, std::move(outside.second)));
+  main->run_until_idle();
+  started.get_future().wait();
+  waiting_started.get_future().wait();
+  background->run_until_idle();
+
+  EXPECT_EQ(runtime.runtime().drain(std::chrono::milliseconds(0)), 2u);
+  // The sleeping work's frame went with the runtime's queue; its bridge
+  // ends without stopping the program.
+  auto frame = dropped.get_future();
+  ASSERT_EQ(frame.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(background->run_until_idle(), 1u);
+  EXPECT_FALSE(resumed);
+  // The other goes once its wake-up comes and finds the runtime shut down.
+  EXPECT_FALSE(waiting.is_finished());
+  { auto sender = std::move(outside.first); }
+  background->run_until_idle();
+  EXPECT_TRUE(waiting.is_finished());
+  EXPECT_EQ(waiting_dropped.get_future().get(), nullptr);
+  // Work handed over after the drain is cut off the same way.
+  auto late = spawn_runtime(runtime, *background, []() -> scheduler::Task<int> { co_return 1; });
+  background->run_until_idle();
+  EXPECT_TRUE(late.is_finished());
+  // The main queue is dropped unrun, as at the end of the program.
+  EXPECT_EQ(main->ready_count(), 1u);
+  main->shutdown();
+  EXPECT_TRUE(awaiter_dropped);
+  EXPECT_FALSE(resumed);
+}
+
+TEST(DrainDeathTest, WorkCancelledWithoutAShutdownStillStops) {
+  EXPECT_DEATH(
+      {
+        AsyncRuntime runtime(Runtime::create({.workers = 1, .blocking_threads = 1}).value());
+        auto bridged = spawn_runtime(runtime, []() -> scheduler::Task<int> {
+          co_await scheduler::cancel_current();
+          co_return 1;
+        });
+        (void)scheduler::block_on(std::move(bridged));
+      },
+      "the async runtime failed: a task it ran for the UI was cancelled before it finished");
+}
+
 struct FakeContext {
   int updates { 0 };
 };
@@ -266,6 +369,35 @@ TEST(AppSpawnRuntimeTask, ContinuationRunsInAnAppUpdate) {
   EXPECT_EQ(task->take_output(), std::optional<int>(42));
 }
 
+TEST(AppDrain, CutsOffTheWorkInFlightAndKeepsTheShutDownGlobal) {
+  loom::platform::TestAppContext cx;
+  xlog::ScopedCapture capture;
+  std::promise<void> started;
+  bool continued = false;
+  cx.update([&](loom::app::App& app) {
+    drain(app);  // no runtime yet: nothing to do
+    init(app);
+    spawn_runtime_task(
+        app,
+        [&started, rt = &global_runtime(app).runtime()]() -> scheduler::Task<int> {
+          started.set_value();
+          co_await scheduler::timer(rt->executor(), std::chrono::hours(1));
+          co_return 1;
+        },
+        [&](int, loom::app::App&) { continued = true; })
+        .detach();
+  });
+  started.get_future().wait();
+  cx.update([&](loom::app::App& app) {
+    drain(app, std::chrono::milliseconds(0));
+    EXPECT_TRUE(app.has_global<AsyncRuntime>());
+    EXPECT_EQ(global_runtime(app).runtime().work_in_flight(), 0u);
+  });
+  EXPECT_TRUE(capture.contains("xruntime", "async runtime is drained, cut_off=1"));
+  cx.release();
+  EXPECT_FALSE(continued);
+}
+
 TEST(AppSpawnRuntimeTask, ClosedApplicationLogsAppWasReleased) {
   auto platform = std::make_shared<loom::platform::TestPlatform>();
   auto cell = loom::app::AppCell::create(platform);
@@ -308,3 +440,4 @@ TEST(AppSpawnRuntimeTask, ClosedApplicationLogsAppWasReleased) {
 
 }  // namespace
 }  // namespace xruntime
+

@@ -19,4 +19,12 @@ TEST(PercentEncoding, DecodingKeepsWhatIsNotAnEscape) {
   EXPECT_EQ(xstd::percent_decode("%FF"), "\xff");
 }
 
+TEST(PercentEncoding, StrictDecodingRefusesAMalformedEscape) {
+  EXPECT_EQ(xstd::percent_decode_strict("a%20b%2f%C3%BC+"), "a b/\xc3\xbc+");
+  EXPECT_EQ(xstd::percent_decode_strict(""), "");
+  for (const char* bad : {"100%", "%zz", "%4", "a%2", "%g0", "ok%20%"}) {
+    EXPECT_EQ(xstd::percent_decode_strict(bad), std::nullopt) << bad;
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "loom/app/app.h"
 #include "xcrash-reporter/xinit.h"
 #include "xlog/xlog.h"
+#include "xruntime/xruntime.h"
 
 namespace quorvel_ai_chat::app::rt {
 
@@ -57,11 +58,21 @@ int main_routine(PlatformFactory factory, FailureBox failure_box, InitOptions op
     failure_box("Failed to launch", platform.error().display());
     return kLaunchFailureStatus;
   }
-  auto cell = loom::app::AppCell::create(platform.value());
-  platform.value()->run([&cell, &options] {
+  std::shared_ptr<loom::platform::Platform> shared_platform = std::move(platform).value();
+  auto cell = loom::app::AppCell::create(shared_platform);
+  shared_platform->run([&cell, &options] {
     auto borrow = cell->borrow_mut();
     (void)init_app(borrow.app(), std::move(options));
   });
+  // The runtime's work ends or is cut off while the platform's executors
+  // still take the wake-ups. The application then holds the platform's last
+  // reference, so the tasks still queued there go with the platform, before
+  // the application's entity table.
+  {
+    auto borrow = cell->borrow_mut();
+    xruntime::drain(borrow.app());
+  }
+  shared_platform.reset();
   cell.reset();
   crash_guard.reset();
   return 0;

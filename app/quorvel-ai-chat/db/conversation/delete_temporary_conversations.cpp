@@ -41,13 +41,26 @@ void collect_stored_files(const models::message::Message& message, const std::fi
 
 }  // namespace
 
+xstd::Result<std::int64_t> last_conversation_id(xdb::sqlite::Connection& conn) {
+  auto rows = TRY(conn.fetch_all(Query::select()
+                                     .columns({ ConversationIden::Id })
+                                     .from(ConversationIden::Table)
+                                     .order_by(ConversationIden::Id, Order::Desc)
+                                     .limit(1)
+                                     .build()));
+  if (rows.empty()) return std::int64_t { 0 };
+  return row::get_i64(rows.front(), to_string(ConversationIden::Id));
+}
+
 xstd::Result<DeletedConversations> delete_temporary_conversations_on(xdb::sqlite::Connection& conn,
-                                                                     const std::filesystem::path& files_dir) {
+                                                                     const std::filesystem::path& files_dir,
+                                                                     std::int64_t last_id) {
   auto tx = TRY(conn.begin());
   auto conversation_rows = TRY(conn.fetch_all(Query::select()
                                                   .columns({ ConversationIden::Id })
                                                   .from(ConversationIden::Table)
                                                   .and_where(Expr::col(ConversationIden::Table, ConversationIden::IsTemporary).eq(true))
+                                                  .and_where(Expr::col(ConversationIden::Table, ConversationIden::Id).lte(last_id))
                                                   .build()));
   DeletedConversations deleted;
   if (conversation_rows.empty()) return deleted;
@@ -75,10 +88,11 @@ xstd::Result<DeletedConversations> delete_temporary_conversations_on(xdb::sqlite
 }
 
 scheduler::Task<xstd::Result<std::size_t>> delete_temporary_conversations(xdb::sqlite::Pool pool,
-                                                                          std::filesystem::path files_dir) {
+                                                                          std::filesystem::path files_dir,
+                                                                          std::int64_t last_id) {
   // A named local: g++ 12 destroys a capturing temporary inside co_await twice.
-  auto work = [files_dir = std::move(files_dir)](xdb::sqlite::Connection& conn) -> xstd::Result<std::size_t> {
-    auto deleted = TRY(delete_temporary_conversations_on(conn, files_dir));
+  auto work = [files_dir = std::move(files_dir), last_id](xdb::sqlite::Connection& conn) -> xstd::Result<std::size_t> {
+    auto deleted = TRY(delete_temporary_conversations_on(conn, files_dir, last_id));
     for (const auto& file : deleted.files) {
       std::error_code error;
       std::filesystem::remove(file, error);

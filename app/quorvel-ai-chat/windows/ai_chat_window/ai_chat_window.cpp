@@ -127,8 +127,10 @@ scheduler::Task<xstd::Result<void>> read_prompt_vec_entity(loom::app::AsyncApp a
 
 namespace {
 // The temporary conversations of earlier runs, with their stored files.
-scheduler::Task<xstd::Result<void>> delete_temporary_conversations(xdb::sqlite::Pool pool, std::filesystem::path files_dir) {
-  auto deleted = co_await db::conversation::delete_temporary_conversations(std::move(pool), std::move(files_dir));
+scheduler::Task<xstd::Result<void>> delete_temporary_conversations(xdb::sqlite::Pool pool, std::filesystem::path files_dir,
+                                                                   std::int64_t last_id) {
+  auto deleted =
+      co_await db::conversation::delete_temporary_conversations(std::move(pool), std::move(files_dir), last_id);
   if (deleted.is_error()) co_return std::move(deleted).error();
   co_return xstd::Result<void> {};
 }
@@ -165,7 +167,8 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
   xread_provider_api_keys(app, app_state);
   // On the runtime: nothing on the main thread waits for it.
   xhelper::conversation::detach_save_and_log_err(
-      app, delete_temporary_conversations(db::main_db::pool(app), xhelper::conversation::send_settings(app).files_dir));
+      app, delete_temporary_conversations(db::main_db::pool(app), xhelper::conversation::send_settings(app).files_dir,
+                                          db::main_db::last_conversation_id_at_open(app)));
   app::app_state::xschedule_update_models(app, open_router);
   app::app_state::xschedule_update_models(app, ollama);
   app::app_state::xschedule_update_models(app, lm_studio);

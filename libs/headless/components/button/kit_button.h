@@ -1,25 +1,68 @@
 #pragma once
 // KitButton: what the styled kits' button elements share: the headless
-// button record they dress, its children, and the rule that a lone icon
-// child makes the button square, as its icon-only flag does.
+// button record they dress, its children, the rule that a lone icon child
+// makes the button square, as its icon-only flag does, and the layout that
+// dresses the record with the kit's recipe (from the Theme and the other
+// globals it reads) each time.
 //
-//   class Button : public KitButton<Button> { ... };  // a kit's element
+//   class Button : public KitButton<Button> {  // a kit's element
+//    public:
+//     static constexpr const char* kComponentName = "kit::Button";
+//     static headless::components::button::Button styles(headless::components::button::Button, loom::app::App&);
+//   };
 //   auto b = Button::make(id);
 //   std::move(b).child(label).into_element();
 
-#include <string_view>
+#include <optional>
 #include <utility>
 
 #include "headless/components/button/button.h"
 #include "headless/components/kit_style.h"
+#include "loom/app/app.h"
 #include "loom/components/delegating_element.h"
+#include "theme/theme.h"
 
 namespace headless::components::button {
+
+// A kit's five fills, one per style list; each writes the refinement of
+// its state for the record.
+struct ButtonFills {
+  using Fill = void (*)(loom::style::StyleRefinement&, const Button&, const theme::Theme&);
+  Fill base, hover, pressed, focus, selected;
+};
+
+// Pushes one modifier onto each of the five lists (creating absent ones).
+inline Button push_button_fills(Button b, const theme::Theme& theme, const ButtonFills& fills) {
+  using loom::style::push_modifier;
+  auto in_place = [&](ButtonFills::Fill fill) {
+    return kit_style::refining_in_place([&](loom::style::StyleRefinement& r) { fill(r, b, theme); });
+  };
+  push_modifier(b.base_modifiers, in_place(fills.base));
+  push_modifier(b.hover_modifiers, in_place(fills.hover));
+  push_modifier(b.active_modifiers, in_place(fills.pressed));
+  push_modifier(b.focus_modifiers, in_place(fills.focus));
+  push_modifier(b.selected_modifiers, in_place(fills.selected));
+  return b;
+}
 
 template <class Self>
 class KitButton : public loom::components::DelegatingElement {
  public:
   Button button;
+
+  // The headless defaults: Solid, Muted, size 2 (the byte), medium corners.
+  static Self make(loom::element::ElementId id) {
+    Self b;
+    b.button = Button::make(std::move(id));
+    return b;
+  }
+  loom::element::AnyElement into_element() && { return loom::element::make_element(std::move(static_cast<Self&>(*this))); }
+  std::optional<loom::element::ElementId> id() const { return loom::element::ElementId::name(Self::kComponentName); }
+  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
+      const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
+    Button styled = Self::styles(take_button(), app);
+    return layout_child(std::move(styled).into_element(), window, app);
+  }
 
   Self&& child(loom::element::AnyElement element) && {
     button.children.push_back(std::move(element));
@@ -28,12 +71,6 @@ class KitButton : public loom::components::DelegatingElement {
   }
 
  protected:
-  // An icon of the embedded sets as the next child.
-  Self&& icon_child(std::string_view asset_path, float side) && {
-    button.children.push_back(kit_style::icon_box(asset_path, side).into_element());
-    m_last_child_is_icon = true;
-    return std::move(static_cast<Self&>(*this));
-  }
   // An icon element the kit built as the next child.
   Self&& icon_child(loom::element::AnyElement icon) && {
     button.children.push_back(std::move(icon));

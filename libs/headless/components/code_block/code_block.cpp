@@ -104,6 +104,12 @@ void apply_modifiers(loom::components::Div& div, const loom::style::StyleModifie
 }
 }  // namespace
 
+std::uint8_t language_byte(const std::optional<xstd::SharedString>& syntax_name) {
+  if (!syntax_name) return kNoLanguage;
+  const syntax::SyntaxKind kind = syntax::syntax_kind_from_name(syntax_name->view());
+  return kind == syntax::SyntaxKind::None ? kNoLanguage : static_cast<std::uint8_t>(kind);
+}
+
 CodeBlock CodeBlock::make(ElementId id) {
   CodeBlock block;
   block.base = loom::components::div().with_id(std::move(id));

@@ -32,6 +32,9 @@ namespace headless::components::code_block {
 
 // The language byte of a block without one.
 inline constexpr std::uint8_t kNoLanguage = 33;
+// The language byte of a fence's syntax name; kNoLanguage for none or one
+// the syntax manager does not know.
+std::uint8_t language_byte(const std::optional<xstd::SharedString>& syntax_name);
 
 struct FlattenedRun;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "headless/components/code_block/query_predicates.h"
+#include "syntax/query_predicates.h"
 #include "xstd/panic.h"
 
 namespace headless::components::code_block {
@@ -29,8 +29,8 @@ std::string_view capture_name(const TSQuery* query, std::uint32_t index) {
 // The language a match injects: the first "injection.language" with a
 // known name, or the host for "injection.self"; "injection.parent" names
 // none (this highlighter has one level only).
-std::optional<SyntaxKind> injection_language(const std::vector<QueryProperty>& properties, SyntaxKind host) {
-  for (const QueryProperty& p : properties) {
+std::optional<SyntaxKind> injection_language(const std::vector<syntax::QueryProperty>& properties, SyntaxKind host) {
+  for (const syntax::QueryProperty& p : properties) {
     if (p.key == "injection.language" && p.value) {
       const SyntaxKind kind = syntax::syntax_kind_from_name(*p.value);
       if (kind != SyntaxKind::None) return kind;
@@ -72,7 +72,7 @@ void add_injection(const syntax::SyntaxManager& manager, const syntax::Highlight
 
   const TSQuery* query = query_slot->second.get();
   const std::uint32_t capture_count = ts_query_capture_count(query);
-  QueryPredicates predicates(query);
+  const syntax::QueryPredicates& predicates = query_slot->second.predicates();
   syntax::TsQueryCursor cursor(ts_query_cursor_new());
   ts_query_cursor_exec(cursor.get(), query, ts_tree_root_node(tree.get()));
   std::optional<std::size_t> last_end;
@@ -104,7 +104,7 @@ std::vector<HighlightSpan> collect_highlight_spans(const syntax::SyntaxManager& 
                                                    const TSTree& tree) {
   std::vector<HighlightSpan> spans;
   const TSQuery* query = host.query.get();
-  QueryPredicates predicates(query);
+  const syntax::QueryPredicates& predicates = host.query.predicates();
   syntax::TsQueryCursor cursor(ts_query_cursor_new());
   ts_query_cursor_set_byte_range(cursor.get(), 0, ts_length(text.size()));
   ts_query_cursor_exec(cursor.get(), query, ts_tree_root_node(&tree));

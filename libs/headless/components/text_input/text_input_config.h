@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "loom/style/color.h"
 #include "loom/style/style.h"
 #include "loom/style/text_style.h"
 #include "xstd/shared_string.h"
@@ -53,6 +54,8 @@ struct TextInputConfig {
   std::vector<StyleStep> masked_text_style;
   std::vector<StyleStep> placeholder_text_style;
   std::optional<std::vector<StyleStep>> focus_style;
+  // The selected range's fill; the selection's default when unset.
+  std::optional<loom::style::Hsla> selection_color;
 };
 
 }  // namespace headless::components::text_input

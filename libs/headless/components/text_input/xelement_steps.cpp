@@ -81,6 +81,7 @@ void prepaint(const ElementBounds& bounds, const Padding& padding, TextInputRend
 void paint_selection(const ElementBounds& bounds, TextInputRenderer& input) {
   auto& selection = *input.selection_state();
   selection.text_align = input.config().text_align;
+  selection.color = input.config().selection_color.value_or(text::text_selection::default_selection_color());
   selection.selection_rows.clear();
   if (!selection.range) return;
   float origin_x = bounds.x + input.scroll_offset.x;

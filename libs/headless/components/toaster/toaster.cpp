@@ -41,6 +41,11 @@ loom::entity::Entity<Toaster> Toaster::new_entity(ToastPlacement placement, App&
 }
 
 void Toaster::push_toast(const loom::entity::Entity<Toast>& toast, loom::app::Context<Toaster>& cx) {
+  push_toast(toast, loom::components::AnyView::from(toast), cx);
+}
+
+void Toaster::push_toast(const loom::entity::Entity<Toast>& toast, loom::components::AnyView view,
+                         loom::app::Context<Toaster>& cx) {
   App& app = cx.app();
   auto [renderer, id, duration] = [&] {
     auto s = toast.read(app).state->borrow_mut();
@@ -55,7 +60,7 @@ void Toaster::push_toast(const loom::entity::Entity<Toast>& toast, loom::app::Co
        })
         .detach();
   }
-  toasts.update(app, [&](ToastList& list, auto&) { list.toasts.push_back(toast); });
+  toasts.update(app, [&](ToastList& list, auto&) { list.toasts.push_back({toast, std::move(view)}); });
   cx.notify();
 
   XLOG_DEBUG("loom::app::app::entity", "notify_entity={}", loom::type_name<ToastElementRenderer>());
@@ -69,8 +74,8 @@ void Toaster::push_toast(const loom::entity::Entity<Toast>& toast, loom::app::Co
            if (!strong) return;
            strong->update(app, [&](Toaster& t, auto&) {
              t.toasts.update(app, [&](ToastList& list, auto&) {
-               std::erase_if(list.toasts, [&](const loom::entity::Entity<Toast>& each) {
-                 return each.read(app).state->get().toast_id == id;
+               std::erase_if(list.toasts, [&](const ToastEntry& each) {
+                 return each.toast.read(app).state->get().toast_id == id;
                });
              });
            });
@@ -81,7 +86,9 @@ void Toaster::push_toast(const loom::entity::Entity<Toast>& toast, loom::app::Co
 loom::element::AnyElement Toaster::render(Window& window, App& app) {
   const auto& all = toasts.read(app).toasts;
   const std::size_t shown = std::min(all.size(), kShownToasts);
-  std::vector<loom::entity::Entity<Toast>> last(all.end() - static_cast<std::ptrdiff_t>(shown), all.end());
+  std::vector<loom::components::AnyView> last;
+  last.reserve(shown);
+  for (auto it = all.end() - static_cast<std::ptrdiff_t>(shown); it != all.end(); ++it) last.push_back(it->view);
   XLOG_DEBUG(kTarget, "toast_entities.len={}", shown);
 
   using loom::style::AlignContent;
@@ -109,7 +116,7 @@ loom::element::AnyElement Toaster::render(Window& window, App& app) {
     s.gap.width = loom::geometry::DefiniteLength::rems(0.75f);
     s.gap.height = loom::geometry::DefiniteLength::rems(0.75f);
   });
-  for (const auto& toast : last) stack.children.push_back(loom::components::AnyView::from(toast).into_element());
+  for (const auto& view : last) stack.children.push_back(view.into_element());
   container.children.push_back(std::move(stack).into_element());
   // NOTE: drawn after the rest of the window so that toasts are above
   // every other element, overlays included.

@@ -7,12 +7,15 @@
 //
 //   auto toaster = Toaster::new_entity(ToastPlacement::TopRight, app);
 //   toaster.update(app, [&](Toaster& t, auto& cx) { t.push_toast(toast, cx); });
+//   // A kit's toast over the same headless toast is shown in its place:
+//   toaster.update(app, [&](Toaster& t, auto& cx) { t.push_toast(kit.read(app).content, AnyView::from(kit), cx); });
 //   root.child(AnyView::from(toaster).into_element());
 
 #include <cstdint>
 #include <vector>
 
 #include "headless/components/toaster/toast/toast.h"
+#include "loom/components/any_view.h"
 
 namespace headless::components::toaster {
 
@@ -25,9 +28,17 @@ enum class ToastPlacement : std::uint8_t {
   BottomLeft = 5,
 };
 
+// One pushed toast: the headless toast whose state the toaster reads and
+// writes, and the view it shows for it (the toast's own, or a styled kit's
+// toast that dresses it).
+struct ToastEntry {
+  loom::entity::Entity<Toast> toast;
+  loom::components::AnyView view;
+};
+
 // The toasts in push order, oldest first.
 struct ToastList {
-  std::vector<loom::entity::Entity<Toast>> toasts;
+  std::vector<ToastEntry> toasts;
 };
 
 struct Toaster {
@@ -38,6 +49,9 @@ struct Toaster {
   // Takes a fully configured toast: sets its position, starts its timer
   // when it has a duration, appends it and listens for its end.
   void push_toast(const loom::entity::Entity<Toast>& toast, loom::app::Context<Toaster>& cx);
+  // The same, showing `view` in the toast's row.
+  void push_toast(const loom::entity::Entity<Toast>& toast, loom::components::AnyView view,
+                  loom::app::Context<Toaster>& cx);
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
 

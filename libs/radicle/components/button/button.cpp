@@ -16,7 +16,6 @@ using loom::style::BoxShadow;
 using loom::style::StyleRefinement;
 namespace ks = headless::components::kit_style;
 
-constexpr const char* kComponentName = "radicle::components::button::button::Button";
 
 using headless::components::button::is_solid_like;
 using headless::components::button::is_text_like;
@@ -246,33 +245,16 @@ StyleRefinement radicle_button_focus_style(StyleRefinement r, const HeadlessButt
 }
 
 HeadlessButton radicle_button_styles(HeadlessButton b, const theme::Theme& t) {
-  using loom::style::push_modifier;
-  push_modifier(b.base_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_base(r, b, t); }));
-  push_modifier(b.hover_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_hover(r, b, t); }));
-  push_modifier(b.active_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_pressed(r, b, t); }));
-  push_modifier(b.focus_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_focus(r, b, t); }));
-  push_modifier(b.selected_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_selected(r, b, t); }));
-  return b;
+  return headless::components::button::push_button_fills(std::move(b), t,
+                                                         { &fill_base, &fill_hover, &fill_pressed, &fill_focus, &fill_selected });
 }
 
-Button Button::make(loom::element::ElementId id) {
-  Button b;
-  b.button = HeadlessButton::make(std::move(id));
-  return b;
+HeadlessButton Button::styles(HeadlessButton b, loom::app::App& app) {
+  return radicle_button_styles(std::move(b), app.global<theme::Theme>());
 }
 
 Button&& Button::icon(radix_icons::RadixIcon icon) && {
   return std::move(*this).icon_child(icon::radicle_icon(icon, kIconSide));
-}
-
-loom::element::AnyElement Button::into_element() && { return loom::element::make_element(std::move(*this)); }
-
-std::optional<loom::element::ElementId> Button::id() const { return loom::element::ElementId::name(kComponentName); }
-
-std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  HeadlessButton styled = radicle_button_styles(take_button(), app.global<theme::Theme>());
-  return layout_child(std::move(styled).into_element(), window, app);
 }
 
 }  // namespace radicle::components::button

@@ -29,14 +29,10 @@ using HeadlessButton = headless::components::button::Button;
 
 class Button : public headless::components::button::KitButton<Button> {
  public:
-  static Button make(loom::element::ElementId id);
+  static constexpr const char* kComponentName = "radicle::components::button::button::Button";
+  static HeadlessButton styles(HeadlessButton button, loom::app::App& app);
   // A radix icon as the next child; a lone icon makes the button square.
   Button&& icon(radix_icons::RadixIcon icon) &&;
-  loom::element::AnyElement into_element() &&;
-
-  std::optional<loom::element::ElementId> id() const;
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
 };
 
 // The side of a radix icon inside a button.

@@ -66,12 +66,12 @@ loom::entity::Entity<DialogContent> DialogContent::new_entity(headless::componen
                                                               headless::components::popover::PopoverContentStateRc popover,
                                                               std::uint8_t size, loom::app::App& app) {
   auto content = headless::components::dialog::DialogContent::new_entity(std::move(dialog), popover, app);
-  return new_popover_kit_content<DialogContent>(std::move(content), std::move(popover), size, app);
+  return headless::components::new_popover_kit_content<DialogContent>(std::move(content), std::move(popover), size, app);
 }
 
 loom::element::AnyElement DialogContent::render(loom::window::Window&, loom::app::App& app) {
   const theme::Theme& t = app.global<theme::Theme>();
-  return render_kit_content(content, app, [&](headless::components::dialog::DialogContent& c) {
+  return headless::components::render_kit_content(content, app, [&](headless::components::dialog::DialogContent& c) {
     radicle_dialog_content_styles(*headless::components::dialog::dialog_content_state_mut(c), size, t);
   });
 }

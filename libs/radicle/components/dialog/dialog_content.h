@@ -9,7 +9,7 @@
 
 #include "headless/components/dialog/dialog_content.h"
 #include "loom/style/style.h"
-#include "radicle/components/kit_content.h"
+#include "headless/components/kit_content.h"
 #include "theme/theme.h"
 
 namespace radicle::components::dialog {
@@ -31,7 +31,7 @@ loom::style::StyleRefinement form_field_name(loom::style::StyleRefinement r, con
 
 // The kit's dialog entity: its size byte and the headless content beside
 // it, which it dresses at each render.
-struct DialogContent : PopoverKitContent<headless::components::dialog::DialogContent> {
+struct DialogContent : headless::components::PopoverKitContent<headless::components::dialog::DialogContent> {
 
   // Creates the headless content too.
   static loom::entity::Entity<DialogContent> new_entity(headless::components::dialog::DialogStateRc dialog,

@@ -40,12 +40,12 @@ loom::entity::Entity<DrawerContent> DrawerContent::new_entity(headless::componen
                                                               headless::components::popover::PopoverContentStateRc popover,
                                                               std::uint8_t size, loom::app::App& app) {
   auto content = headless::components::drawer::DrawerContent::new_entity(std::move(drawer), popover, app);
-  return new_popover_kit_content<DrawerContent>(std::move(content), std::move(popover), size, app);
+  return headless::components::new_popover_kit_content<DrawerContent>(std::move(content), std::move(popover), size, app);
 }
 
 loom::element::AnyElement DrawerContent::render(loom::window::Window&, loom::app::App& app) {
   const theme::Theme& t = app.global<theme::Theme>();
-  return render_kit_content(content, app, [&](headless::components::drawer::DrawerContent& c) {
+  return headless::components::render_kit_content(content, app, [&](headless::components::drawer::DrawerContent& c) {
     radicle_drawer_content_styles(*headless::components::drawer::drawer_content_state_mut(c), size, t);
   });
 }

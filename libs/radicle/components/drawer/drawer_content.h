@@ -7,7 +7,7 @@
 
 #include "headless/components/drawer/drawer_content.h"
 #include "loom/style/style.h"
-#include "radicle/components/kit_content.h"
+#include "headless/components/kit_content.h"
 #include "theme/theme.h"
 
 namespace radicle::components::drawer {
@@ -25,7 +25,7 @@ loom::style::StyleRefinement radicle_drawer_top_section(loom::style::StyleRefine
 
 // The kit's drawer entity: its size byte and the headless content it
 // dresses at each render (the side is the headless drawer's).
-struct DrawerContent : PopoverKitContent<headless::components::drawer::DrawerContent> {
+struct DrawerContent : headless::components::PopoverKitContent<headless::components::drawer::DrawerContent> {
 
   // Creates the headless content too.
   static loom::entity::Entity<DrawerContent> new_entity(headless::components::drawer::DrawerStateRc drawer,

@@ -128,12 +128,12 @@ loom::entity::Entity<MenuContent> MenuContent::new_entity(headless::components::
                                                           headless::components::popover::PopoverContentStateRc popover,
                                                           std::uint8_t size, loom::app::App& app) {
   auto content = headless::components::menu::MenuContent::new_entity(std::move(list), popover, app);
-  return new_popover_kit_content<MenuContent>(std::move(content), std::move(popover), size, app);
+  return headless::components::new_popover_kit_content<MenuContent>(std::move(content), std::move(popover), size, app);
 }
 
 loom::element::AnyElement MenuContent::render(loom::window::Window&, loom::app::App& app) {
   const theme::Theme& t = app.global<theme::Theme>();
-  return render_kit_content(content, app, [&](headless::components::menu::MenuContent& c) {
+  return headless::components::render_kit_content(content, app, [&](headless::components::menu::MenuContent& c) {
     radicle_menu_content_styles(*c.list->borrow_mut(), size, t);
   });
 }

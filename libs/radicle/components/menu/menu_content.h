@@ -16,7 +16,7 @@
 #include "theme/color_scale.h"
 #include "theme/radius_kind.h"
 #include "theme/theme.h"
-#include "radicle/components/kit_content.h"
+#include "headless/components/kit_content.h"
 
 namespace radicle::components::menu {
 
@@ -71,7 +71,7 @@ theme::ScaleColor color_byte(std::uint8_t b);
 
 // The kit's menu entity: its size byte (0 to 2) and the headless content
 // it dresses at each render.
-struct MenuContent : PopoverKitContent<headless::components::menu::MenuContent> {
+struct MenuContent : headless::components::PopoverKitContent<headless::components::menu::MenuContent> {
 
   // Creates the headless content too.
   static loom::entity::Entity<MenuContent> new_entity(headless::components::menu::MenuListStateRc list,

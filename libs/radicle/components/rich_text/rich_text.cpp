@@ -8,7 +8,6 @@
 #include "radicle/components/rich_text/rich_text_component.h"
 #include "radicle/components/rich_text/rich_text_image.h"
 #include "radicle/typography/typography.h"
-#include "syntax/syntax_kind.h"
 
 namespace radicle::components::rich_text {
 
@@ -65,13 +64,6 @@ void flex_row(StyleRefinement& r) {
   r.flex_direction = loom::style::FlexDirection::Row;
 }
 
-std::uint8_t language_byte(const std::optional<xstd::SharedString>& name) {
-  if (!name) return headless::components::code_block::kNoLanguage;
-  const syntax::SyntaxKind kind = syntax::syntax_kind_from_name(name->view());
-  if (kind == syntax::SyntaxKind::None) return headless::components::code_block::kNoLanguage;
-  return static_cast<std::uint8_t>(kind);
-}
-
 // `ordinal`: the block's place among the reply's code blocks. Each block
 // has an id of its own: blocks sharing one would share their copy buttons'
 // element state, and a click on one button would copy another block.
@@ -79,7 +71,7 @@ loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_v
                                      const theme::Theme& t, CodeCells* cells) {
   auto block = headless::components::code_block::CodeBlock::make(
       loom::element::ElementId::named_integer(xstd::SharedString::from_static("CodeBlock"), ordinal));
-  block.language = language_byte(tag.syntax_name);
+  block.language = headless::components::code_block::language_byte(tag.syntax_name);
   block.text = cells ? cells->carry_over(tag, code, block.language) : xstd::SharedString(code);
   // The rich text selects and copies in the tag's layout: the block lays
   // its highlighted text out in the same one.

@@ -76,12 +76,12 @@ loom::entity::Entity<SelectContent> SelectContent::new_entity(headless::componen
                                                               headless::components::popover::PopoverContentStateRc popover,
                                                               std::uint8_t size, loom::app::App& app) {
   auto content = headless::components::select::SelectContent::new_entity(std::move(list), popover, app);
-  return new_popover_kit_content<SelectContent>(std::move(content), std::move(popover), size, app);
+  return headless::components::new_popover_kit_content<SelectContent>(std::move(content), std::move(popover), size, app);
 }
 
 loom::element::AnyElement SelectContent::render(loom::window::Window&, loom::app::App& app) {
   const theme::Theme& t = app.global<theme::Theme>();
-  return render_kit_content(content, app, [&](headless::components::select::SelectContent& c) {
+  return headless::components::render_kit_content(content, app, [&](headless::components::select::SelectContent& c) {
     radicle_select_content_styles(*c.list->borrow_mut(), size, t);
   });
 }

@@ -9,7 +9,7 @@
 
 #include "headless/components/select/select_content.h"
 #include "radicle/components/menu/menu_content.h"
-#include "radicle/components/kit_content.h"
+#include "headless/components/kit_content.h"
 
 namespace radicle::components::select {
 
@@ -28,7 +28,7 @@ void radicle_select_content_styles(headless::components::select::SelectListState
 
 // The kit's select entity: its size byte (0 to 2) and the headless content
 // it dresses at each render.
-struct SelectContent : PopoverKitContent<headless::components::select::SelectContent> {
+struct SelectContent : headless::components::PopoverKitContent<headless::components::select::SelectContent> {
 
   // Creates the headless content too.
   static loom::entity::Entity<SelectContent> new_entity(headless::components::select::SelectListStateRc list,

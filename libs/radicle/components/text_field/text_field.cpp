@@ -96,7 +96,7 @@ void radicle_field_slots(headless::components::text_input::TextInputConfig& conf
   headless::components::push_field_slots(
       config, { radicle_text_field_base_style(radicle_text_field_colors(std::move(sizing), f, t), f, t),
                 radicle_text_field_muted_style({}, t), radicle_text_field_placeholder_style({}, f, t),
-                radicle_text_field_focus_style({}, f, t) });
+                radicle_text_field_focus_style({}, f, t), ks::hsla(radicle_text_field_selection_color(f, t)) });
 }
 
 void radicle_text_field_styles(headless::components::text_input::TextInputConfig& config, const FieldAppearance& f,

@@ -4,7 +4,8 @@
 // and size, placeholder, selection colour, focus ring and the muted look,
 // all from the Theme's scales. radicle_text_field_styles hands them to the
 // headless field's four style slots: base (sizing, colours, base style),
-// the masked state (the muted look), placeholder text style and focus.
+// the masked state (the muted look), placeholder text style and focus, and
+// the selection colour to its selection slot.
 
 #include "color/color.h"
 #include "headless/components/field_appearance.h"

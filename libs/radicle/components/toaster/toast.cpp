@@ -27,26 +27,10 @@ void radicle_toast_styles(headless::components::toaster::ToastState& toast, cons
       loom::style::StyleModifiers { { ks::refining_in_place([&](StyleRefinement& r) { fill_toast_box(r, t); }) } };
   toast.close_button = std::make_shared<const std::function<headless::components::button::Button(loom::window::Window&, loom::app::App&)>>(
       [](loom::window::Window&, loom::app::App& app) {
-        auto b = headless::components::toast_close_button(
-            loom::element::ElementId::code_location(), radix_icons::radix_icon_asset_path(radix_icons::RadixIcon::Cross2),
-            button::kIconSide);
-        // The radix cross drawn as the kit draws its icons.
-        b.children = {};
-        b.children.push_back(icon::radicle_icon(radix_icons::RadixIcon::Cross2, button::kIconSide));
+        auto b = headless::components::toast_close_button(loom::element::ElementId::code_location(),
+                                                          icon::radicle_icon(radix_icons::RadixIcon::Cross2, button::kIconSide));
         return button::radicle_button_styles(std::move(b), app.global<theme::Theme>());
       });
-}
-
-loom::entity::Entity<Toast> Toast::new_entity(headless::components::toaster::ToastStateRc state, loom::app::App& app) {
-  auto content = headless::components::toaster::Toast::new_entity(std::move(state), app);
-  return new_kit_content<Toast>(std::move(content), app, [](Toast&) {});
-}
-
-loom::element::AnyElement Toast::render(loom::window::Window&, loom::app::App& app) {
-  const theme::Theme& t = app.global<theme::Theme>();
-  return render_kit_content(content, app, [&](headless::components::toaster::Toast& c) {
-    radicle_toast_styles(*c.state->borrow_mut(), t);
-  });
 }
 
 }  // namespace radicle::components::toaster

@@ -4,10 +4,9 @@
 // shadow level 3; and its close button, a ghost size-1 button holding the
 // radix cross.
 
-#include "headless/components/toaster/toast/toast.h"
+#include "headless/components/toaster/kit_toast.h"
 #include "loom/style/style.h"
 #include "theme/theme.h"
-#include "radicle/components/kit_content.h"
 
 namespace radicle::components::toaster {
 
@@ -15,12 +14,11 @@ void fill_toast_box(loom::style::StyleRefinement& r, const theme::Theme& theme);
 // Replaces the kit's box list and the close button builder.
 void radicle_toast_styles(headless::components::toaster::ToastState& toast, const theme::Theme& theme);
 
-// The kit's toast entity, made together with the headless toast, which it
-// dresses at each render.
-struct Toast : KitContent<headless::components::toaster::Toast> {
-  // Creates the headless toast too (its state's renderer must be set).
-  static loom::entity::Entity<Toast> new_entity(headless::components::toaster::ToastStateRc state, loom::app::App& app);
-  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+// The kit's toast entity over a headless toast, dressed by radicle_toast_styles.
+struct Toast : headless::components::toaster::KitToast<Toast> {
+  static void dress(headless::components::toaster::ToastState& toast, const theme::Theme& theme) {
+    radicle_toast_styles(toast, theme);
+  }
 };
 
 }  // namespace radicle::components::toaster

@@ -19,7 +19,6 @@ using theme::ColorRole;
 using theme::Theme;
 namespace ks = headless::components::kit_style;
 
-constexpr const char* kComponentName = "shadow_ui::components::button::button::Button";
 constexpr std::uint8_t kShadowUIVariant = static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI);
 
 using headless::components::button::is_solid_like;
@@ -226,35 +225,16 @@ StyleRefinement shadow_ui_button_focus_style(StyleRefinement r, const HeadlessBu
 }
 
 HeadlessButton shadow_ui_button_styles(HeadlessButton b, const Theme& t) {
-  using loom::style::push_modifier;
-  push_modifier(b.base_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_base(r, b, t); }));
-  push_modifier(b.hover_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_hover(r, b, t); }));
-  push_modifier(b.active_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_pressed(r, b, t); }));
-  push_modifier(b.focus_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_focus(r, b, t); }));
-  push_modifier(b.selected_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_selected(r, b, t); }));
-  return b;
+  return headless::components::button::push_button_fills(std::move(b), t,
+                                                         { &fill_base, &fill_hover, &fill_pressed, &fill_focus, &fill_selected });
 }
 
-Button Button::make(loom::element::ElementId id) {
-  Button b;
-  b.button = HeadlessButton::make(std::move(id));
-  return b;
+HeadlessButton Button::styles(HeadlessButton b, loom::app::App& app) {
+  return shadow_ui_button_styles(std::move(b), app.global<theme::Theme>());
 }
 
 Button&& Button::icon(lucide_icons::LucideIcon icon) && {
-  m_has_icon = true;
-  return std::move(*this).child(icon::lucide_icon(icon, kIconSide).into_element());
-}
-
-loom::element::AnyElement Button::into_element() && { return loom::element::make_element(std::move(*this)); }
-
-std::optional<loom::element::ElementId> Button::id() const { return loom::element::ElementId::name(kComponentName); }
-
-std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  if (m_has_icon && button.base && button.children.size() == 1) button.icon_only = true;
-  HeadlessButton styled = shadow_ui_button_styles(take_button(), app.global<theme::Theme>());
-  return layout_child(std::move(styled).into_element(), window, app);
+  return std::move(*this).icon_child(icon::lucide_icon(icon, kIconSide).into_element());
 }
 
 }  // namespace shadow_ui::components::button

@@ -28,19 +28,10 @@ using HeadlessButton = headless::components::button::Button;
 
 class Button : public headless::components::button::KitButton<Button> {
  public:
-  // The headless defaults: Solid, Muted, size 2 (the byte), medium corners.
-  static Button make(loom::element::ElementId id);
+  static constexpr const char* kComponentName = "shadow_ui::components::button::button::Button";
+  static HeadlessButton styles(HeadlessButton button, loom::app::App& app);
   // A lucide icon as the next child; a lone icon makes the button square.
   Button&& icon(lucide_icons::LucideIcon icon) &&;
-  loom::element::AnyElement into_element() &&;
-
-  std::optional<loom::element::ElementId> id() const;
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
-
- private:
-  // Whether icon() added a child: a lone child then is the icon.
-  bool m_has_icon { false };
 };
 
 // The side of a lucide icon inside a button.

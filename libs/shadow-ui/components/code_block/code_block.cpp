@@ -4,7 +4,6 @@
 #include "headless/components/toast_frame.h"
 #include "loom/app/app.h"
 #include "lucide-icons/lucide_icon.h"
-#include "syntax/syntax_kind.h"
 
 namespace shadow_ui::components::code_block {
 
@@ -36,10 +35,7 @@ CodeBlock shadow_ui_rich_text_code_block(const headless::components::rich_text::
   CodeBlock block = CodeBlock::make(
       loom::element::ElementId::named_integer("shadow_ui::components::code_block", tag.rich_text_ix.utf8_ix));
   block.text = std::move(code);
-  const syntax::SyntaxKind kind = tag.syntax_name ? syntax::syntax_kind_from_name(tag.syntax_name->view())
-                                                  : syntax::SyntaxKind::None;
-  block.language = kind == syntax::SyntaxKind::None ? headless::components::code_block::kNoLanguage
-                                                    : static_cast<std::uint8_t>(kind);
+  block.language = headless::components::code_block::language_byte(tag.syntax_name);
   if (tag.span_layout) block.span_layout = tag.span_layout;
   StyleRefinement& r = *block.base.interactivity.base_style;
   r.text.white_space = loom::style::WhiteSpace::Nowrap;

@@ -12,7 +12,6 @@ namespace {
 namespace ks = headless::components::kit_style;
 using headless::components::button::Button;
 using loom::style::StyleRefinement;
-constexpr const char* kComponentName = "shadow_ui::components::select::select_trigger::select_trigger::SelectTrigger";
 }  // namespace
 
 Button shadow_ui_select_trigger(Button b, const theme::Theme& t, const headless::components::select::SelectElements& elements) {
@@ -37,26 +36,14 @@ Button shadow_ui_select_trigger(Button b, const theme::Theme& t, const headless:
   return b;
 }
 
-SelectTrigger SelectTrigger::make(loom::element::ElementId id) {
-  SelectTrigger t;
-  t.button = Button::make(std::move(id));
-  return t;
-}
-
 SelectTrigger&& SelectTrigger::text(xstd::SharedString text) && {
   if (!button.base) xstd::panic("default option value must be present");
   return std::move(*this).child(loom::text::span(std::move(text)));
 }
 
-loom::element::AnyElement SelectTrigger::into_element() && { return loom::element::make_element(std::move(*this)); }
-
-std::optional<loom::element::ElementId> SelectTrigger::id() const { return loom::element::ElementId::name(kComponentName); }
-
-std::pair<loom::element::LayoutId, SelectTrigger::RequestLayoutState> SelectTrigger::request_layout(
-    const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  Button styled = shadow_ui_select_trigger(take_button(), app.global<theme::Theme>(),
-                                           app.global<headless::components::select::SelectElements>());
-  return layout_child(std::move(styled).into_element(), window, app);
+Button SelectTrigger::styles(Button trigger, loom::app::App& app) {
+  return shadow_ui_select_trigger(std::move(trigger), app.global<theme::Theme>(),
+                                  app.global<headless::components::select::SelectElements>());
 }
 
 }  // namespace shadow_ui::components::select

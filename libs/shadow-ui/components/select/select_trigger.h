@@ -17,14 +17,11 @@ namespace shadow_ui::components::select {
 
 class SelectTrigger : public headless::components::button::KitButton<SelectTrigger> {
  public:
-  static SelectTrigger make(loom::element::ElementId id);
+  static constexpr const char* kComponentName = "shadow_ui::components::select::select_trigger::select_trigger::SelectTrigger";
+  // shadow_ui_select_trigger with the Theme and the SelectElements global.
+  static headless::components::button::Button styles(headless::components::button::Button trigger, loom::app::App& app);
   // A text span as the next label child.
   SelectTrigger&& text(xstd::SharedString text) &&;
-  loom::element::AnyElement into_element() &&;
-
-  std::optional<loom::element::ElementId> id() const;
-  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
-      const std::optional<loom::element::GlobalElementId>& id, loom::window::Window& window, loom::app::App& app);
 };
 
 // The base and focus lists, the label box and the icon; the trigger's

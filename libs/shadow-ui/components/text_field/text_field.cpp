@@ -93,13 +93,16 @@ void shadow_ui_field_slots(headless::components::text_input::TextInputConfig& co
       config, { shadow_ui_text_field_base_style(shadow_ui_text_field_colors(std::move(sizing), f, t), f, t),
                 shadow_ui_text_field_state_style({}, t),
                 shadow_ui_text_field_placeholder_style({}, f.variant, f.role, t),
-                button::shadow_ui_focus_ring({}, f.role, f.disabled, t) });
+                button::shadow_ui_focus_ring({}, f.role, f.disabled, t),
+                ks::hsla(shadow_ui_text_field_selection_color(t)) });
 }
 
 void shadow_ui_text_field_styles(headless::components::text_input::TextInputConfig& config, const FieldAppearance& f,
                                  const Theme& t) {
   shadow_ui_field_slots(config, shadow_ui_text_field_sizing({}, f, t), f, t);
 }
+
+color::Hsla shadow_ui_text_field_selection_color(const Theme& t) { return t.polychromy().selection; }
 
 StyleRefinement shadow_ui_text_field_state_style(StyleRefinement r, const Theme& t) {
   const auto& gray = t.polychromy().gray_scale;

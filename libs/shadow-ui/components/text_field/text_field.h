@@ -34,10 +34,13 @@ loom::style::TextStyleRefinement shadow_ui_text_field_placeholder_style(loom::st
                                                                         const theme::Theme& theme);
 // Background gray step 3 and text gray a9.
 loom::style::StyleRefinement shadow_ui_text_field_state_style(loom::style::StyleRefinement r, const theme::Theme& theme);
+// The active scheme's text selection colour.
+color::Hsla shadow_ui_text_field_selection_color(const theme::Theme& theme);
 
 // Fills a text input's four style slots from the recipes: its text style
 // (sizing, colours, base style), the second slot (the masked state's
-// style), the placeholder's text style and the focus ring. The steps go
+// style), the placeholder's text style and the focus ring; and the
+// selection colour. The steps go
 // after the owner's own, which so keep the upper hand.
 void shadow_ui_text_field_styles(headless::components::text_input::TextInputConfig& config, const FieldAppearance& field,
                                  const theme::Theme& theme);

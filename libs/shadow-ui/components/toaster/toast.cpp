@@ -32,10 +32,7 @@ void shadow_ui_toast_styles(headless::components::toaster::ToastState& toast, co
   toast.close_button = std::make_shared<const std::function<headless::components::button::Button(loom::window::Window&, loom::app::App&)>>(
       [](loom::window::Window&, loom::app::App& app) {
         auto b = headless::components::toast_close_button(loom::element::ElementId::code_location(),
-                                                          lucide_icons::lucide_icon_asset_path(lucide_icons::LucideIcon::X),
-                                                          button::kIconSide);
-        // The lucide "x" in place of the frame's plain icon box.
-        b.children.front() = icon::lucide_icon(lucide_icons::LucideIcon::X, button::kIconSide).into_element();
+                                                          icon::lucide_icon(lucide_icons::LucideIcon::X, button::kIconSide).into_element());
         return button::shadow_ui_button_styles(std::move(b), app.global<theme::Theme>());
       });
 }

@@ -1,10 +1,10 @@
-#include "headless/components/code_block/query_predicates.h"
+#include "syntax/query_predicates.h"
 
 #include <re2/re2.h>
 
 #include <algorithm>
 
-namespace headless::components::code_block {
+namespace syntax {
 
 namespace {
 std::string_view string_value(const TSQuery* query, std::uint32_t id) {
@@ -42,21 +42,30 @@ struct QueryPredicates::Pattern {
 };
 
 QueryPredicates::QueryPredicates(const TSQuery* query)
-    : m_query(query), m_patterns(ts_query_pattern_count(query)) {}
+    : m_query(query), m_patterns(ts_query_pattern_count(query)), m_once(m_patterns.size()) {}
 
 QueryPredicates::~QueryPredicates() = default;
 
-const std::vector<QueryProperty>& QueryPredicates::properties(std::uint32_t pattern_index) {
+const std::vector<QueryProperty>& QueryPredicates::properties(std::uint32_t pattern_index) const {
   return pattern(pattern_index).properties;
 }
 
-const QueryPredicates::Pattern& QueryPredicates::pattern(std::uint32_t index) {
+const QueryPredicates::Pattern& QueryPredicates::pattern(std::uint32_t index) const {
   auto& slot = m_patterns.at(index);
-  if (slot) return *slot;
-  slot = std::make_unique<Pattern>();
+  std::call_once(m_once[index], [&] {
+    slot = read_pattern(m_query, index);
+    const auto regexes = std::count_if(slot->predicates.begin(), slot->predicates.end(),
+                                       [](const TextPredicate& p) { return p.regex != nullptr; });
+    m_regexes.fetch_add(static_cast<std::size_t>(regexes), std::memory_order_relaxed);
+  });
+  return *slot;
+}
+
+std::unique_ptr<QueryPredicates::Pattern> QueryPredicates::read_pattern(const TSQuery* query, std::uint32_t index) {
+  auto slot = std::make_unique<Pattern>();
   Pattern& out = *slot;
   std::uint32_t count = 0;
-  const TSQueryPredicateStep* steps = ts_query_predicates_for_pattern(m_query, index, &count);
+  const TSQueryPredicateStep* steps = ts_query_predicates_for_pattern(query, index, &count);
   std::uint32_t start = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (steps[i].type != TSQueryPredicateStepTypeDone) continue;
@@ -65,13 +74,13 @@ const QueryPredicates::Pattern& QueryPredicates::pattern(std::uint32_t index) {
     const bool named = i > start && steps[start].type == TSQueryPredicateStepTypeString;
     start = i + 1;
     if (!named) continue;
-    std::string_view op = string_value(m_query, args[-1].value_id);
+    std::string_view op = string_value(query, args[-1].value_id);
     auto is_string = [&](std::uint32_t k) { return args[k].type == TSQueryPredicateStepTypeString; };
     auto is_capture = [&](std::uint32_t k) { return args[k].type == TSQueryPredicateStepTypeCapture; };
     if (op == "set!") {
       if (argc >= 1 && is_string(0)) {
-        QueryProperty p {std::string(string_value(m_query, args[0].value_id)), std::nullopt};
-        if (argc >= 2 && is_string(1)) p.value = std::string(string_value(m_query, args[1].value_id));
+        QueryProperty p {std::string(string_value(query, args[0].value_id)), std::nullopt};
+        if (argc >= 2 && is_string(1)) p.value = std::string(string_value(query, args[1].value_id));
         out.properties.push_back(std::move(p));
       }
       continue;
@@ -93,12 +102,12 @@ const QueryPredicates::Pattern& QueryPredicates::pattern(std::uint32_t index) {
         p.other_capture = args[1].value_id;
       } else if (base == "eq?") {
         p.kind = Kind::EqString;
-        p.values.emplace_back(string_value(m_query, args[1].value_id));
+        p.values.emplace_back(string_value(query, args[1].value_id));
       } else {
         p.kind = Kind::Match;
         re2::RE2::Options options;
         options.set_log_errors(false);
-        std::string_view pattern_text = string_value(m_query, args[1].value_id);
+        std::string_view pattern_text = string_value(query, args[1].value_id);
         p.regex = std::make_unique<re2::RE2>(re2::StringPiece(pattern_text.data(), pattern_text.size()), options);
         if (!p.regex->ok()) out.broken = true;
       }
@@ -107,16 +116,16 @@ const QueryPredicates::Pattern& QueryPredicates::pattern(std::uint32_t index) {
       p.kind = Kind::AnyOf;
       p.capture = args[0].value_id;
       for (std::uint32_t k = 1; k < argc; ++k) {
-        if (is_string(k)) p.values.emplace_back(string_value(m_query, args[k].value_id));
+        if (is_string(k)) p.values.emplace_back(string_value(query, args[k].value_id));
       }
       out.predicates.push_back(std::move(p));
     }
     // Other predicates (`#is?`, `#select-adjacent!`, ...) do not filter.
   }
-  return out;
+  return slot;
 }
 
-bool QueryPredicates::satisfied(const TSQueryMatch& match, std::string_view text) {
+bool QueryPredicates::satisfied(const TSQueryMatch& match, std::string_view text) const {
   const Pattern& p = pattern(match.pattern_index);
   if (p.broken) return false;
   for (const TextPredicate& predicate : p.predicates) {
@@ -158,4 +167,4 @@ bool QueryPredicates::satisfied(const TSQueryMatch& match, std::string_view text
   return true;
 }
 
-}  // namespace headless::components::code_block
+}  // namespace syntax

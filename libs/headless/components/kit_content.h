@@ -1,5 +1,5 @@
 #pragma once
-// What the kit's overlay entities share: each keeps the headless content
+// What a styled kit's overlay and toast entities share: each keeps the headless content
 // it dresses (and, for popovers, that content's shared record), re-renders
 // whenever the headless content changes, and at every render leases the
 // headless content, puts the kit's refinements on its style lists and
@@ -15,7 +15,7 @@
 #include "loom/app/app.h"
 #include "loom/components/any_view.h"
 
-namespace radicle::components {
+namespace headless::components {
 
 template <class Headless>
 struct KitContent {
@@ -42,13 +42,13 @@ loom::entity::Entity<Self> new_kit_content(loom::entity::Entity<Headless> conten
 template <class Headless>
 struct PopoverKitContent : KitContent<Headless> {
   std::uint8_t size { 0 };
-  headless::components::popover::PopoverContentStateRc popover;
-  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
+  popover::PopoverContentStateRc popover;
+  const popover::PopoverContentStateRc& popover_content_state() const { return popover; }
 };
 
 template <class Self, class Headless>
 loom::entity::Entity<Self> new_popover_kit_content(loom::entity::Entity<Headless> content,
-                                                   headless::components::popover::PopoverContentStateRc popover,
+                                                   popover::PopoverContentStateRc popover,
                                                    std::uint8_t size, loom::app::App& app) {
   return new_kit_content<Self>(std::move(content), app, [&](Self& self) {
     self.size = size;
@@ -64,4 +64,4 @@ loom::element::AnyElement render_kit_content(const loom::entity::Entity<Headless
   return loom::components::AnyView::from(content).into_element();
 }
 
-}  // namespace radicle::components
+}  // namespace headless::components
