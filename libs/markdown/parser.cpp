@@ -43,6 +43,8 @@ class Emitter {
   // comes out, so that pulling never holds a long block's events at once.
   void set_budget(std::size_t budget) { m_budget = budget; }
 
+  std::size_t padded_cells() const { return m_padding_allowance - m_padding_budget; }
+
   // Emits the events of the next step of the walk; false when it is over.
   bool step() {
     if (m_job.active) {
@@ -516,7 +518,8 @@ class Emitter {
   const Tag* m_tail_tag { nullptr };
   Range m_tail_range;
   // Empty cells made up to fill short rows, for the whole document.
-  std::size_t m_padding_budget { 2 * m_src.size() + 1024 };
+  std::size_t m_padding_allowance { 2 * m_src.size() + 1024 };
+  std::size_t m_padding_budget { m_padding_allowance };
 };
 
 }  // namespace
@@ -549,6 +552,10 @@ Parser& Parser::operator=(Parser&& other) noexcept {
   return *this;
 }
 Parser::~Parser() = default;
+
+bool Parser::has_link_references() const { return !m_impl->tree.references.empty(); }
+
+std::size_t Parser::padded_cells() const { return m_impl->emitter->padded_cells(); }
 
 bool Parser::refill() {
   Impl& impl = *m_impl;

@@ -77,6 +77,14 @@ class Parser {
     return true;
   }
 
+  // Whether the document defines link references. A definition reaches
+  // links anywhere in the document, before it too.
+  bool has_link_references() const;
+
+  // Empty cells made up so far to fill short table rows. A document may
+  // have 2 × its length + 1024 of them; past that, short rows stay short.
+  std::size_t padded_cells() const;
+
  private:
   friend Events parse(std::string_view, const Options&);
   struct Impl;

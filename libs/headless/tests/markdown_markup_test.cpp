@@ -6,16 +6,11 @@
 #include <string>
 
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "markup_lines.h"
 #include "xlog/xlog.h"
 
 namespace headless::components::rich_text::rich_text {
 namespace {
-
-std::string lines_of(const std::vector<RichTextMarkup>& items) {
-  std::string out;
-  for (const auto& item : items) out += debug(item) + "\n";
-  return out;
-}
 
 std::string convert(std::string_view source) { return lines_of(markdown::markdown_to_markup(source)); }
 

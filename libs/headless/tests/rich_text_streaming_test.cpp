@@ -94,6 +94,45 @@ TEST(RichTextStreamingTest, AStreamedReplyLaysItsUnchangedCodeOutOnce) {
   EXPECT_NE(show(text), cell);
 }
 
+// The element converts a grown reply only from its last changing block:
+// every frame of a streamed reply paints what a fresh element of the same
+// text paints.
+TEST(RichTextStreamingTest, AStreamedReplyPaintsWhatAFreshElementPaints) {
+  // One window keeps its element across the frames, the other shows a new
+  // element every frame.
+  RichTextWindow streaming, fresh_window;
+  struct Painted {
+    std::vector<loom::scene::MonochromeSprite> glyphs;
+    std::vector<loom::scene::Quad> quads;
+  };
+  auto paint = [](RichTextWindow& window, const std::string& text, loom::element::ElementId id) {
+    window.draw([text = xstd::SharedString(text), id](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::RichText(id, text).into_element());
+    });
+    const auto& scene = window.platform_window().last_scene();
+    return Painted {scene.monochrome_sprites(), scene.quads()};
+  };
+  const std::string reply =
+      "# Plan\n\nFirst *step* and `code`.\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n- one\n- two\n\n"
+      "```py\nprint(1)\n```\n\nSetext\n---\n\nLast words";
+  std::size_t end = 0;
+  int step = 0;
+  while (end < reply.size()) {
+    end = std::min(reply.size(), end + 7);
+    const std::string text = reply.substr(0, end);
+    const Painted streamed = paint(streaming, text, loom::element::ElementId::name("reply"));
+    const Painted fresh = paint(fresh_window, text, loom::element::ElementId::named_integer("fresh", step++));
+    ASSERT_EQ(streamed.glyphs.size(), fresh.glyphs.size()) << text;
+    for (std::size_t i = 0; i < streamed.glyphs.size(); ++i) {
+      EXPECT_EQ(streamed.glyphs[i].bounds, fresh.glyphs[i].bounds) << text << " #" << i;
+      EXPECT_EQ(streamed.glyphs[i].tile.tile_id, fresh.glyphs[i].tile.tile_id) << text << " #" << i;
+    }
+    ASSERT_EQ(streamed.quads.size(), fresh.quads.size()) << text;
+    for (std::size_t i = 0; i < streamed.quads.size(); ++i)
+      EXPECT_EQ(streamed.quads[i].bounds, fresh.quads[i].bounds) << text << " #" << i;
+  }
+}
+
 // Lines far outside the window are skipped when painting; what the window
 // shows stays: a reply much taller than the window paints the same scene
 // as its first part alone.

@@ -4,6 +4,7 @@
 #include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
 #include "headless/components/rich_text/rich_text/xelement/same_markup.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 #include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/window/paint_request.h"
 #include "xstd/total_order.h"
@@ -19,6 +20,7 @@ using loom::geometry::Pixels;
 struct RichTextCache {
   xstd::SharedString text;
   RichTextMarkups markups;
+  markdown::MarkupHistory history;
   std::shared_ptr<xelement::BlockTable> blocks;
   std::shared_ptr<TextSelectionState> selection;
   std::optional<loom::focus::FocusHandle> focus;
@@ -136,10 +138,12 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
   window.with_element_state<RichTextCache>(*gid, [&](std::optional<RichTextCache> kept, loom::window::Window&) {
     RichTextCache cache = kept ? std::move(*kept) : RichTextCache {};
     if (!cache.markups || cache.text.view() != m_text.view()) {
-      auto fresh = markdown::markdown_to_markup(m_text.view());
-      if (cache.markups) xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh, m_text.view());
-      cache.markups = std::make_shared<const std::vector<RichTextMarkup>>(std::move(fresh));
+      cache.markups = cache.history.update(m_text, [&](std::vector<RichTextMarkup>& fresh) {
+        if (cache.markups) xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh, m_text.view());
+      });
       cache.text = m_text;
+    } else {
+      cache.history.settle();
     }
     if (m_text_selection) cache.selection = m_text_selection;
     if (!cache.selection) cache.selection = std::make_shared<TextSelectionState>();

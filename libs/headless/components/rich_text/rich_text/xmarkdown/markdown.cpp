@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "headless/components/rich_text/rich_text/xmarkdown/xhtml/compute_html.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
 #include "link-finder/link_finder.h"
 #include "markdown/parser.h"
 #include "xlog/xlog.h"
@@ -36,17 +37,37 @@ MetadataBlockKind metadata_kind(md::MetadataBlockKind kind) {
 
 std::optional<std::size_t> next_counter(std::optional<std::size_t> counter) { return counter ? *counter + 1 : 0; }
 
-// One call's walk state.
+// One call's walk state. A walk may start part way into the source, at a
+// line where no element is open: it then continues the items and the rich
+// text counter of the blocks before (every slot is empty there, the list
+// level is 0, and the table counters are reset by the next table's start).
 class Walk {
  public:
-  explicit Walk(std::string_view source) : m_source(source) {}
+  Walk(std::string_view source, std::size_t from, std::vector<RichTextMarkup> items, std::size_t r,
+       std::size_t padded_before, std::vector<BlockStart>* starts)
+      : m_source(source), m_from(from), m_padded_before(padded_before), m_starts(starts), m_items(std::move(items)),
+        m_r(r) {}
 
-  std::vector<RichTextMarkup> run() {
-    md::Parser parser(m_source, md::Options::rich_text());
+  struct Outcome {
+    std::vector<RichTextMarkup> items;
+    bool references { false };
+    std::size_t padded_cells { 0 };
+  };
+
+  Outcome run() {
+    md::Options options = md::Options::rich_text();
+    // Only the document's first line may open a metadata block.
+    if (m_from > 0) options.metadata_blocks = false;
+    md::Parser parser(m_source.substr(m_from), options);
+    m_parser = &parser;
     md::Event event;
-    while (parser.next(event)) handle(event);
+    while (parser.next(event)) {
+      event.range.start += m_from;
+      event.range.end += m_from;
+      handle(event);
+    }
     XLOG_DEBUG(kTarget, "rich_text_markups={}", debug(m_items));
-    return std::move(m_items);
+    return {std::move(m_items), parser.has_link_references(), parser.padded_cells()};
   }
 
  private:
@@ -85,9 +106,29 @@ class Walk {
     if (Kind* span = take<Kind, Span>(slot)) span->rich_text_range.end = end;
   }
 
+  // The top-level blocks' starts are where a later walk may begin.
+  void note_block_start(const md::Event& event) {
+    if (event.kind == md::EventKind::End) {
+      if (m_depth > 0) --m_depth;
+      return;
+    }
+    const bool start = event.kind == md::EventKind::Start;
+    if (m_starts && m_depth == 0 && (start || event.kind == md::EventKind::Rule)) {
+      // The parser makes a table's cells as its start comes out, so the
+      // count may include this block's own: an upper bound for the blocks before.
+      StartKind kind = StartKind::Other;
+      if (start && event.tag->kind == md::TagKind::DefinitionList) kind = StartKind::DefinitionList;
+      if (start && event.tag->kind == md::TagKind::MetadataBlock) kind = StartKind::Metadata;
+      if (start && event.tag->kind == md::TagKind::Table) kind = StartKind::Table;
+      m_starts->push_back({s_, m_items.size(), m_r, m_padded_before + m_parser->padded_cells(), kind});
+    }
+    if (start) ++m_depth;
+  }
+
   void handle(const md::Event& event) {
     s_ = event.range.start;
     e_ = event.range.end;
+    note_block_start(event);
     XLOG_DEBUG(kTarget, "event={}", md::debug_form(event));
     XLOG_DEBUG(kTarget, "rich_text_utf8_ix={}", m_r);
     XLOG_DEBUG(kTarget, "utf8_range={}..{}", s_, e_);
@@ -348,6 +389,11 @@ class Walk {
   }
 
   std::string_view m_source;
+  std::size_t m_from { 0 };
+  std::size_t m_padded_before { 0 };
+  std::vector<BlockStart>* m_starts { nullptr };
+  const md::Parser* m_parser { nullptr };
+  std::size_t m_depth { 0 };
   std::vector<RichTextMarkup> m_items;
   std::size_t m_r { 0 };
   std::size_t m_list_level { 0 };
@@ -370,6 +416,70 @@ void extend_link_utf8_range(std::vector<RichTextMarkup>& items, std::optional<st
 
 loom::text::SpanLayout new_shared_span_layout() { return loom::text::new_span_layout(); }
 
-std::vector<RichTextMarkup> markdown_to_markup(std::string_view source) { return Walk(source).run(); }
+std::vector<RichTextMarkup> markdown_to_markup(std::string_view source) {
+  return Walk(source, 0, {}, 0, 0, nullptr).run().items;
+}
+
+namespace {
+
+// A whole document's allowance of made-up table cells (the parser's).
+std::size_t padding_allowance(std::size_t size) { return 2 * size + 1024; }
+
+// Copies from `previous_items` and `previous`, or takes `owned_items` and
+// `owned_points` over where given.
+UpdatedMarkup resume_or_convert(std::string_view previous_source, const std::vector<RichTextMarkup>* previous_items,
+                                std::vector<RichTextMarkup>* owned_items, const ResumePoints& previous,
+                                ResumePoints* owned_points, std::string_view source) {
+  const std::vector<RichTextMarkup>& old_items = owned_items ? *owned_items : *previous_items;
+  if (auto point = xmarkdown::resume_point(previous_source, previous, source);
+      point && previous.blocks[point->block].item_ix <= old_items.size()) {
+    const BlockStart at = previous.blocks[point->block];
+    std::vector<RichTextMarkup> prefix;
+    if (owned_items) {
+      prefix = std::move(*owned_items);
+      prefix.erase(prefix.begin() + static_cast<std::ptrdiff_t>(at.item_ix), prefix.end());
+    } else {
+      prefix.assign(old_items.begin(), old_items.begin() + static_cast<std::ptrdiff_t>(at.item_ix));
+    }
+    UpdatedMarkup out;
+    if (owned_points) {
+      out.resume.blocks = std::move(owned_points->blocks);
+      out.resume.blocks.resize(point->block);
+    } else {
+      out.resume.blocks.assign(previous.blocks.begin(), previous.blocks.begin() + static_cast<std::ptrdiff_t>(point->block));
+    }
+    Walk::Outcome tail = Walk(source, point->from, std::move(prefix), at.rich_text_utf8_ix, at.padded_cells,
+                              &out.resume.blocks).run();
+    // A reference definition in the new part may turn text before it into
+    // links; made-up cells past the allowance of either parse (the new
+    // part's own, the whole text's) would differ.
+    if (!tail.references && tail.padded_cells < padding_allowance(source.size() - point->from) &&
+        at.padded_cells + tail.padded_cells < padding_allowance(source.size())) {
+      out.items = std::move(tail.items);
+      out.resume.usable = true;
+      out.reused_items = at.item_ix;
+      return out;
+    }
+  }
+  UpdatedMarkup out;
+  Walk::Outcome whole = Walk(source, 0, {}, 0, 0, &out.resume.blocks).run();
+  out.items = std::move(whole.items);
+  // Reference definitions tie blocks far apart together: such a document
+  // is converted whole every time.
+  out.resume.usable = !whole.references && whole.padded_cells < padding_allowance(source.size());
+  return out;
+}
+
+}  // namespace
+
+UpdatedMarkup update_markup(std::string_view previous_source, const std::vector<RichTextMarkup>& previous_items,
+                            const ResumePoints& previous, std::string_view source) {
+  return resume_or_convert(previous_source, &previous_items, nullptr, previous, nullptr, source);
+}
+
+UpdatedMarkup update_markup(std::string_view previous_source, std::vector<RichTextMarkup>&& previous_items,
+                            ResumePoints&& previous, std::string_view source) {
+  return resume_or_convert(previous_source, nullptr, &previous_items, previous, &previous, source);
+}
 
 }  // namespace headless::components::rich_text::rich_text::markdown

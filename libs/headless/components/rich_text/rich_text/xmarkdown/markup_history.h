@@ -1,0 +1,59 @@
+#pragma once
+// The markup of one rich text's source as the source changes from frame to
+// frame. Its markup is shared (layout, renderer, last frame's handlers), so
+// a new one cannot grow in place; but a streamed reply changes only at its
+// end, and by the next change the markup of the change before is no longer
+// shared: the new markup is built in that one's buffer, converting only what
+// changed since (update_markup), so no token copies the whole markup.
+//
+//   markdown::MarkupHistory history;
+//   RichTextMarkups now = history.update(text);   // each frame the text changed
+//   history.settle();                             // each frame it did not
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "xstd/shared_string.h"
+
+namespace headless::components::rich_text::rich_text::markdown {
+
+class MarkupHistory {
+ public:
+  // Changes the new items before they are shared (the code blocks' cells
+  // carried over from the last markup).
+  using Adjust = std::function<void(std::vector<RichTextMarkup>& fresh)>;
+
+  // The markup of `source`, exactly as markdown_to_markup gives it.
+  RichTextMarkups update(const xstd::SharedString& source, const Adjust& adjust = {});
+
+  // A frame in which the source did not change. After a good many of them
+  // the buffer kept for the next change is let go, so that a finished reply
+  // holds one markup; a streamed reply's few frames between tokens keep it.
+  void settle() {
+    if (m_spare.items && ++m_unchanged >= kSettledFrames) m_spare = {};
+  }
+
+  // Items of the last update taken over from an earlier markup rather than
+  // converted, and whether it had to copy them.
+  std::size_t reused_items() const { return m_reused; }
+  bool copied() const { return m_copied; }
+
+ private:
+  struct Converted {
+    std::shared_ptr<std::vector<RichTextMarkup>> items;
+    xstd::SharedString source;
+    ResumePoints resume;
+  };
+
+  static constexpr int kSettledFrames = 120;
+
+  Converted m_current;
+  Converted m_spare;
+  int m_unchanged { 0 };
+  std::size_t m_reused { 0 };
+  bool m_copied { false };
+};
+
+}  // namespace headless::components::rich_text::rich_text::markdown
