@@ -120,10 +120,17 @@ class ImageFile {
 // The text as logged: without user information, query and fragment, which
 // may carry credentials or tokens.
 std::string loggable_url(std::string_view url) {
+  // A data URL carries its whole payload; its media type says enough.
+  if (url.starts_with("data:")) return std::string(url.substr(0, url.find_first_of(";,"))) + ",...";
   url = url.substr(0, url.find_first_of("?#"));
-  const std::size_t scheme_end = url.find("://");
-  if (scheme_end == std::string_view::npos) return std::string(url);
-  const std::size_t authority = scheme_end + 3;
+  std::size_t authority = 0;
+  if (const std::size_t scheme_end = url.find("://"); scheme_end != std::string_view::npos) {
+    authority = scheme_end + 3;
+  } else if (url.starts_with("//")) {
+    authority = 2;
+  } else {
+    return std::string(url);
+  }
   const std::string_view host_part = url.substr(authority, url.find('/', authority) - authority);
   const std::size_t at = host_part.rfind('@');
   if (at == std::string_view::npos) return std::string(url);

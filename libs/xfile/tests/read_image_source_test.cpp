@@ -124,6 +124,8 @@ TEST(ReadImageSource, TheLoggedUrlHasNoCredentialsQueryOrFragment) {
       { "https://me@example.com", "url=https://example.com" },
       { url_of(dir / "a.png") + "?token=s3cret#frag", "url=" + url_of(dir / "a.png") },
       { "cat.png#s3cret", "url=cat.png" },
+      { "//me:hunter2@example.com/cat.png", "url=//example.com/cat.png" },
+      { "data:image/png;base64,s3cretAAAA", "url=data:image/png,..." },
   };
   for (const Case& c : cases) {
     xlog::ScopedCapture capture;
