@@ -1,6 +1,7 @@
 #include "markdown/parser.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -47,14 +48,15 @@ class Emitter {
 
   // Emits the events of the next step of the walk; false when it is over.
   bool step() {
-    if (m_job.active) {
-      run_job();
-      return true;
-    }
+    // A table cell's content drains before its row goes on.
     if (m_draining) {
       if (m_inline.emit(m_budget)) return true;
       m_draining = false;
       if (m_tail_tag) push(EventKind::End, m_tail_tag, m_tail_range);
+      return true;
+    }
+    if (m_job.active) {
+      run_job();
       return true;
     }
     if (m_closes > 0) {
@@ -341,9 +343,9 @@ class Emitter {
 
   void html_block(xblock::LeafRecord& b) { start_job(b, &Tag::plain(TagKind::HtmlBlock)); }
 
-  // Code and HTML lines, and table rows, come out at most a budget of
-  // them per step, like inline content: a block of a million lines must not
-  // be held as events at once.
+  // Code and HTML lines, and table rows cell by cell, come out about a
+  // budget of events per step, like inline content: a block of a million
+  // lines, or a row of a million cells, must not be held as events at once.
   void start_job(xblock::LeafRecord& b, const Tag* tag) {
     m_job.active = true;
     m_job.kind = b.kind;
@@ -351,32 +353,86 @@ class Emitter {
     m_job.left = b.line_count;
     m_job.tag = tag;
     m_job.range = { b.start, b.end };
+    m_job.taken = 0;
+    m_job.cell = kNoRow;
     push(EventKind::Start, tag, m_job.range);
     run_job();
   }
 
   void run_job() {
     Job& job = m_job;
-    for (std::size_t i = 0; i < m_budget && job.left > 0; ++i, --job.left) {
+    std::size_t limit = m_out.list().size() + m_budget;
+    while (job.left > 0 && m_out.list().size() < limit) {
+      if (job.kind == BlockKind::Table) {
+        if (!table_step()) return;
+        continue;
+      }
       Line line = job.lines.next();
       Range range { line.start, xblock::line_next(m_src, line) };
-      switch (job.kind) {
-        case BlockKind::CodeBlock: push(EventKind::Text, nullptr, range, line_text(line)); break;
-        case BlockKind::HtmlBlock: push(EventKind::Html, nullptr, range, line_text(line)); break;
-        default: {
-          const Tag& row_tag = Tag::plain(TagKind::TableRow);
-          push(EventKind::Start, &row_tag, range);
-          row_cells(line, job.columns);
-          push(EventKind::End, &row_tag, range);
-          break;
-        }
+      if (job.kind == BlockKind::CodeBlock) {
+        push(EventKind::Text, nullptr, range, line_text(line));
+      } else {
+        push(EventKind::Html, nullptr, range, line_text(line));
       }
+      --job.left;
     }
     if (job.left > 0) return;
     push(EventKind::End, job.tag, job.range);
     job.active = false;
     m_pos = job.lines.pos;
   }
+
+  // One piece of a table: a row opens, one cell comes out, or the row
+  // closes. The head row is the job's first line, the delimiter row its
+  // second. False when the cell's inline content is left to drain.
+  bool table_step() {
+    Job& job = m_job;
+    if (job.cell == kNoRow) {
+      job.line = job.lines.next();
+      if (job.taken++ == 1) {
+        --job.left;  // the delimiter row
+        return true;
+      }
+      std::string_view text = m_src.substr(job.line.start, job.line.end - job.line.start);
+      xblock::split_row(text, m_cells, job.columns);  // cells past the last column are dropped
+      push(EventKind::Start, &row_tag(), row_range());
+      job.cell = 0;
+      return true;
+    }
+    const Line& line = job.line;
+    std::size_t c = job.cell;
+    Range range { line.end, line.end };
+    bool more = c < job.columns;
+    if (more && c < m_cells.size()) {
+      range = { line.start + m_cells[c].first, line.start + m_cells[c].second };
+    } else if (more && m_padding_budget > 0) {
+      --m_padding_budget;
+    } else {
+      // Short rows of a very wide table stay short once the padding is
+      // spent: output stays linear in the input.
+      push(EventKind::End, &row_tag(), row_range());
+      job.cell = kNoRow;
+      --job.left;
+      return true;
+    }
+    ++job.cell;
+    const Tag& cell_tag = Tag::plain(TagKind::TableCell);
+    push(EventKind::Start, &cell_tag, range);
+    if (range.end > range.start) {
+      xinline::Segment seg { range.start, range.end };
+      if (m_inline.parse(&seg, 1, true) && m_inline.emit(m_budget)) {
+        m_draining = true;
+        m_tail_tag = &cell_tag;
+        m_tail_range = range;
+        return false;
+      }
+    }
+    push(EventKind::End, &cell_tag, range);
+    return true;
+  }
+
+  const Tag& row_tag() const { return Tag::plain(m_job.taken == 1 ? TagKind::TableHead : TagKind::TableRow); }
+  Range row_range() const { return { m_job.line.start, xblock::line_next(m_src, m_job.line) }; }
 
   void metadata(xblock::LeafRecord& b) {
     Tag& tag = m_out.new_tag(TagKind::MetadataBlock);
@@ -394,54 +450,10 @@ class Emitter {
     push(EventKind::End, &tag, range);
   }
 
-  void row_cells(const Line& line, std::size_t columns) {
-    std::string_view text = m_src.substr(line.start, line.end - line.start);
-    xblock::split_row(text, m_cells, columns);  // cells past the last column are dropped
-    const Tag& cell_tag = Tag::plain(TagKind::TableCell);
-    for (std::size_t c = 0; c < columns; ++c) {
-      Range range { line.end, line.end };
-      if (c < m_cells.size()) {
-        range = { line.start + m_cells[c].first, line.start + m_cells[c].second };
-      } else if (m_padding_budget == 0) {
-        break;  // short rows of a very wide table stay short: output stays linear in the input
-      } else {
-        --m_padding_budget;
-      }
-      push(EventKind::Start, &cell_tag, range);
-      if (range.end > range.start) {
-        xinline::Segment seg { range.start, range.end };
-        if (m_inline.parse(&seg, 1, true)) {
-          while (m_inline.emit(m_budget)) {}
-        }
-      }
-      push(EventKind::End, &cell_tag, range);
-    }
-  }
-
   void table(xblock::LeafRecord& b) {
     const Tag& tag = table_tag(b.index);
-    std::size_t columns = tag.alignments.size();
-    Range range { b.start, b.end };
-    push(EventKind::Start, &tag, range);
-    Line header = b.lines.next();
-    const Tag& head_tag = Tag::plain(TagKind::TableHead);
-    Range head { header.start, xblock::line_next(m_src, header) };
-    push(EventKind::Start, &head_tag, head);
-    row_cells(header, columns);
-    push(EventKind::End, &head_tag, head);
-    std::size_t rows = 0;
-    if (b.line_count > 1) {
-      b.lines.next();  // the delimiter row
-      rows = b.line_count - 2;
-    }
-    m_job.active = true;
-    m_job.kind = BlockKind::Table;
-    m_job.lines = b.lines;
-    m_job.left = rows;
-    m_job.tag = &tag;
-    m_job.range = range;
-    m_job.columns = columns;
-    run_job();
+    m_job.columns = tag.alignments.size();
+    start_job(b, &tag);
   }
 
   // Tags with equal contents are shared, so that many small blocks keep
@@ -501,7 +513,9 @@ class Emitter {
   std::size_t m_budget { 256 };
   bool m_inline_pending { false };
   bool m_draining { false };
-  // The lines of a code or HTML block, or a table's rows, still to come.
+  // The lines of a code or HTML block, or a table's rows, still to come;
+  // for a table, the lines read so far, the row open and its next cell.
+  static constexpr std::size_t kNoRow = SIZE_MAX;
   struct Job {
     bool active { false };
     BlockKind kind { BlockKind::CodeBlock };
@@ -510,6 +524,9 @@ class Emitter {
     const Tag* tag { nullptr };
     Range range;
     std::size_t columns { 0 };
+    std::size_t taken { 0 };
+    std::size_t cell { kNoRow };
+    Line line;
   } m_job;
   std::unordered_map<std::string_view, const Tag*> m_code_tags;
   std::unordered_map<std::uint64_t, const Tag*> m_table_tags;

@@ -214,6 +214,35 @@ TEST(EventStream, PullingLongBlocksInStepsGivesTheCollectedEvents) {
   EXPECT_EQ(i, all.size());
 }
 
+// A table row comes out cell by cell, and a cell's inline content over
+// several pulls: a wide head row, a long cell, a wide body and short rows
+// padded out still give the collected events.
+TEST(EventStream, PullingWideTablesAndLongCellsInStepsGivesTheCollectedEvents) {
+  std::string wide = "|";
+  std::string delimiter = "|";
+  for (int i = 0; i < 2000; ++i) wide += "*a*|", delimiter += "-|";
+  std::string long_cell = "|a|b|\n|-|-|\n|";
+  for (int i = 0; i < 3000; ++i) long_cell += "*a* ";
+  long_cell += "| `c` |\n|x|\n";
+  std::string body = wide + "\n" + delimiter + "\n";
+  for (int r = 0; r < 3; ++r) body += wide + "\n";
+  body += "|short|\n";
+  for (const std::string& source : { wide + "\n" + delimiter + "\n", long_cell, body }) {
+    markdown::Events all = markdown::parse(source, Options::rich_text());
+    markdown::Parser parser(source, Options::rich_text());
+    markdown::Event event;
+    std::size_t i = 0;
+    while (parser.next(event)) {
+      ASSERT_LT(i, all.size());
+      ASSERT_EQ(markdown::debug_form(event), markdown::debug_form(all[i])) << i;
+      ASSERT_EQ(event.range, all[i].range) << i;
+      ++i;
+    }
+    EXPECT_EQ(i, all.size());
+    EXPECT_GT(all.size(), 6000u);
+  }
+}
+
 // Blocks of equal data may share a tag; each still reads its own.
 TEST(EventStream, BlocksKeepTheirOwnTagData) {
   Options options = Options::rich_text();
