@@ -120,6 +120,14 @@ const Shape kShapes[] = {
     { "FencedBlocks", [](std::size_t b) { return repeat("```\n```\n", b); } },
     { "TableRows", [](std::size_t b) { return "|a|\n|-|\n" + repeat("|a\n", b); } },
     { "ManyTables", [](std::size_t b) { return repeat("|a|\n|-|\n\n", b); } },
+    { "WideHeadRow", [](std::size_t b) { return "|" + repeat("a|", b / 2) + "\n|" + repeat("-|", b / 2) + "\n"; } },
+    { "WideTable",
+      [](std::size_t b) {
+        std::string row = "|" + repeat("a|", 8000);
+        return row + "\n|" + repeat("-|", 8000) + "\n" + repeat(row + "\n", b);
+      } },
+    { "LongCell", [](std::size_t b) { return "|a|\n|-|\n|" + repeat("*a* ", b) + "\n"; } },
+    { "ManyTitles", [](std::size_t b) { return repeat("a\n", b) + ": b\n"; } },
 };
 
 void BM_PeakMemory(benchmark::State& state, const Shape& shape, bool collect) {

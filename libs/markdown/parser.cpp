@@ -393,8 +393,7 @@ class Emitter {
         --job.left;  // the delimiter row
         return true;
       }
-      std::string_view text = m_src.substr(job.line.start, job.line.end - job.line.start);
-      xblock::split_row(text, m_cells, job.columns);  // cells past the last column are dropped
+      job.cells = xblock::RowCells(m_src.substr(job.line.start, job.line.end - job.line.start));
       push(EventKind::Start, &row_tag(), row_range());
       job.cell = 0;
       return true;
@@ -402,9 +401,11 @@ class Emitter {
     const Line& line = job.line;
     std::size_t c = job.cell;
     Range range { line.end, line.end };
-    bool more = c < job.columns;
-    if (more && c < m_cells.size()) {
-      range = { line.start + m_cells[c].first, line.start + m_cells[c].second };
+    bool more = c < job.columns;  // cells past the last column are dropped
+    std::size_t a = 0;
+    std::size_t e = 0;
+    if (more && job.cells.next(a, e)) {
+      range = { line.start + a, line.start + e };
     } else if (more && m_padding_budget > 0) {
       --m_padding_budget;
     } else {
@@ -507,14 +508,14 @@ class Emitter {
   std::array<const Tag*, 5> m_alert_tags {};
   std::unordered_map<std::uint32_t, const Tag*> m_list_tags;
   std::vector<xinline::Segment> m_segments;
-  std::vector<std::pair<std::size_t, std::size_t>> m_cells;
   HeadingAttributes m_attributes;
   bool m_attributes_found { false };
   std::size_t m_budget { 256 };
   bool m_inline_pending { false };
   bool m_draining { false };
   // The lines of a code or HTML block, or a table's rows, still to come;
-  // for a table, the lines read so far, the row open and its next cell.
+  // for a table, the lines read so far, the row open, its next cell's
+  // index and the cells still to read.
   static constexpr std::size_t kNoRow = SIZE_MAX;
   struct Job {
     bool active { false };
@@ -527,6 +528,7 @@ class Emitter {
     std::size_t taken { 0 };
     std::size_t cell { kNoRow };
     Line line;
+    xblock::RowCells cells;
   } m_job;
   std::unordered_map<std::string_view, const Tag*> m_code_tags;
   std::unordered_map<std::uint64_t, const Tag*> m_table_tags;

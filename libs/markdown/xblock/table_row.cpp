@@ -6,49 +6,56 @@ namespace markdown::xblock {
 
 using markdown::xhelper::is_space_or_tab;
 
-namespace {
-
-// Calls `cell(a, b)` for each cell in order until it returns false. Nothing
-// is stored, so a row of very many cells costs no memory here.
-template <typename Cell>
-void for_each_cell(std::string_view row, Cell cell) {
+RowCells::RowCells(std::string_view row) : m_row(row), m_end(row.size()), m_done(false) {
   std::size_t begin = 0;
-  std::size_t end = row.size();
-  while (begin < end && is_space_or_tab(row[begin])) ++begin;
-  while (end > begin && is_space_or_tab(row[end - 1])) --end;
-  if (begin < end && row[begin] == '|') ++begin;
-  if (end > begin && row[end - 1] == '|' && !(end - 1 > begin && row[end - 2] == '\\')) --end;
-  std::size_t start = begin;
-  bool any = false;
-  auto trimmed = [&](std::size_t a, std::size_t b) {
-    while (a < b && is_space_or_tab(row[a])) ++a;
-    while (b > a && is_space_or_tab(row[b - 1])) --b;
-    any = true;
-    return cell(a, b);
-  };
-  for (std::size_t i = begin; i < end; ++i) {
-    if (row[i] == '\\' && i + 1 < end) {
+  while (begin < m_end && is_space_or_tab(row[begin])) ++begin;
+  while (m_end > begin && is_space_or_tab(row[m_end - 1])) --m_end;
+  if (begin < m_end && row[begin] == '|') ++begin;
+  if (m_end > begin && row[m_end - 1] == '|' && !(m_end - 1 > begin && row[m_end - 2] == '\\')) --m_end;
+  m_pos = begin;
+  m_nonblank = begin < m_end;
+}
+
+bool RowCells::next(std::size_t& start, std::size_t& end) {
+  if (m_done) return false;
+  std::size_t from = m_pos;
+  std::size_t to = m_end;
+  for (std::size_t i = m_pos; i < m_end; ++i) {
+    if (m_row[i] == '\\' && i + 1 < m_end) {
       ++i;
       continue;
     }
-    if (row[i] == '|') {
-      if (!trimmed(start, i)) return;
-      start = i + 1;
+    if (m_row[i] == '|') {
+      to = i;
+      m_pos = i + 1;
+      break;
     }
   }
-  if (begin < end || !any) trimmed(start, end);
+  if (to == m_end) {
+    // The last cell; a blank row still has one (empty) cell.
+    m_done = true;
+    if (!m_nonblank && m_any) return false;
+  }
+  while (from < to && is_space_or_tab(m_row[from])) ++from;
+  while (to > from && is_space_or_tab(m_row[to - 1])) --to;
+  m_any = true;
+  start = from;
+  end = to;
+  return true;
+}
+
+namespace {
+
+// Calls `cell(a, b)` for each cell in order until it returns false.
+template <typename Cell>
+void for_each_cell(std::string_view row, Cell cell) {
+  RowCells cells(row);
+  std::size_t a = 0;
+  std::size_t b = 0;
+  while (cells.next(a, b) && cell(a, b)) {}
 }
 
 }  // namespace
-
-void split_row(std::string_view row, std::vector<std::pair<std::size_t, std::size_t>>& cells, std::size_t limit) {
-  cells.clear();
-  if (limit == 0) return;
-  for_each_cell(row, [&](std::size_t a, std::size_t b) {
-    cells.emplace_back(a, b);
-    return cells.size() < limit;
-  });
-}
 
 std::size_t count_row_cells(std::string_view row) {
   std::size_t count = 0;
