@@ -1150,20 +1150,8 @@ class BlockParser {
       resolve_references();
       if (m_tip.line_count == 0) return false;
       close_unmatched();
-      // The paragraph's lines, one record each, become the titles.
+      // The paragraph's lines become the titles, once its record is gone.
       read_lines(m_split);
-      m_titles.clear();
-      for (const Line& merged : m_split) {
-        std::size_t start = merged.start;
-        for (;;) {
-          const void* lf = std::memchr(m_src.data() + start, '\n', merged.end - start);
-          Line line { start, merged.end, merged.extra_spaces };
-          if (lf != nullptr) line.end = static_cast<std::size_t>(static_cast<const char*>(lf) - m_src.data());
-          m_titles.push_back(line);
-          if (lf == nullptr) break;
-          start = line.end + 1;
-        }
-      }
       TipState para = m_tip;
       std::size_t prev = para.prev_sibling;
       m_rec.truncate(para.pos);
@@ -1203,7 +1191,19 @@ class BlockParser {
         m_stack.push(list.pos);
         m_tip = list;
       }
-      for (const Line& line : m_titles) add_title(line);
+      // One title record a line: lines that follow each other were read
+      // as one, and are split again as the records are written.
+      for (const Line& merged : m_split) {
+        std::size_t start = merged.start;
+        for (;;) {
+          const void* lf = std::memchr(m_src.data() + start, '\n', merged.end - start);
+          Line line { start, merged.end, merged.extra_spaces };
+          if (lf != nullptr) line.end = static_cast<std::size_t>(static_cast<const char*>(lf) - m_src.data());
+          add_title(line);
+          if (lf == nullptr) break;
+          start = line.end + 1;
+        }
+      }
       m_last_matched = depth();
     } else if (container.kind != BlockKind::DefinitionList) {
       return false;
@@ -1327,7 +1327,6 @@ class BlockParser {
   // The depth of the deepest block the line matched.
   std::size_t m_last_matched { 0 };
   std::vector<Line> m_split;
-  std::vector<Line> m_titles;
   std::map<std::vector<Alignment>, std::size_t> m_alignment_index;
   std::string m_join;
   std::uint32_t m_hr_fail_line { 0 };
