@@ -126,6 +126,7 @@ const Shape kShapes[] = {
         std::string row = "|" + repeat("a|", 8000);
         return row + "\n|" + repeat("-|", 8000) + "\n" + repeat(row + "\n", b);
       } },
+    { "ShortEmphases", [](std::size_t b) { return repeat("*a* ", b); } },
     { "LongCell", [](std::size_t b) { return "|a|\n|-|\n|" + repeat("*a* ", b) + "\n"; } },
     { "ManyTitles", [](std::size_t b) { return repeat("a\n", b) + ": b\n"; } },
 };
