@@ -80,7 +80,15 @@ TEST(PositionStack, DeepStackKeepsEveryPosition) {
     model.pop_back();
     ASSERT_EQ(stack.depth(), model.size());
     ASSERT_EQ(stack.top(), model.empty() ? 0 : model.back());
+    ASSERT_EQ(stack.below_top(), model.size() > 1 ? model[model.size() - 2] : 0);
   }
+}
+
+TEST(PositionStack, EmptyStackReadsZeroAndRefusesPop) {
+  PositionStack stack;
+  EXPECT_EQ(stack.top(), 0u);
+  EXPECT_EQ(stack.below_top(), 0u);
+  EXPECT_DEATH(stack.pop(), "pop from an empty position stack");
 }
 
 }  // namespace

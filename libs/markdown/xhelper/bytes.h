@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "xstd/panic.h"
+
 namespace markdown::xhelper {
 
 class Bytes {
@@ -172,19 +174,21 @@ class PositionStack {
     ++m_depth;
   }
   void pop() {
-    --m_depth;
-    if (m_depth >= kShallow) {
+    if (m_depth == 0) xstd::panic("pop from an empty position stack");
+    if (m_depth > kShallow) {
       std::size_t start = m_bytes.varint_start(m_bytes.size());
       std::size_t at = start;
       m_top -= m_bytes.varint(at);
       m_bytes.truncate(start);
     } else {
-      m_top = m_depth > 0 ? m_shallow[m_depth - 1] : 0;
+      m_top = m_depth >= 2 ? m_shallow[m_depth - 2] : 0;
     }
+    --m_depth;
   }
-  // The position one below the top (0 when the top is the only entry).
+  // The position one below the top (0 when the top is the only entry or
+  // the stack is empty).
   std::size_t below_top() const {
-    if (m_depth - 1 >= kShallow) {
+    if (m_depth > kShallow) {
       std::size_t at = m_bytes.varint_start(m_bytes.size());
       return m_top - m_bytes.varint(at);
     }
