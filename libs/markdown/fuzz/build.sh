@@ -10,6 +10,6 @@ mkdir -p "$(dirname "$out")"
 srcs=$(find "$root/libs/markdown" -name '*.cpp' -not -path '*/tests/*' -not -path '*/bench/*' -not -path '*/fuzz/*')
 "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I "$root/libs" $srcs "$root/libs/markdown/fuzz/parse_fuzzer.cpp" \
+  -I "$root/libs" $srcs "$root/libs/xstd/panic.cpp" "$root/libs/markdown/fuzz/parse_fuzzer.cpp" \
   -lfmt -lutf8proc -o "$out"
 echo "$out"
