@@ -189,6 +189,27 @@ TEST(EventStream, DeepQuotesCloseInPartWithTheirRanges) {
   }
 }
 
+// Pulls `source` one event at a time and checks each against the collected
+// stream; gives the number of events.
+std::size_t expect_pulled_as_collected(const std::string& source) {
+  markdown::Events all = markdown::parse(source, Options::rich_text());
+  markdown::Parser parser(source, Options::rich_text());
+  markdown::Event event;
+  std::size_t i = 0;
+  while (parser.next(event)) {
+    if (i >= all.size()) {
+      ADD_FAILURE() << "more events pulled than collected";
+      return i;
+    }
+    EXPECT_EQ(markdown::debug_form(event), markdown::debug_form(all[i])) << i;
+    EXPECT_EQ(event.range, all[i].range) << i;
+    if (::testing::Test::HasFailure()) return i;
+    ++i;
+  }
+  EXPECT_EQ(i, all.size());
+  return all.size();
+}
+
 // Long code and HTML blocks, tables and deep nests come out over many pulls;
 // the events are the ones parse() collects at once.
 TEST(EventStream, PullingLongBlocksInStepsGivesTheCollectedEvents) {
@@ -201,17 +222,7 @@ TEST(EventStream, PullingLongBlocksInStepsGivesTheCollectedEvents) {
   source += "\n" + std::string(700, '>') + " q\n";
   for (int i = 0; i < 400; ++i) source += "- ";
   source += "[ ] t\n";
-  markdown::Events all = markdown::parse(source, Options::rich_text());
-  markdown::Parser parser(source, Options::rich_text());
-  markdown::Event event;
-  std::size_t i = 0;
-  while (parser.next(event)) {
-    ASSERT_LT(i, all.size());
-    ASSERT_EQ(markdown::debug_form(event), markdown::debug_form(all[i])) << i;
-    ASSERT_EQ(event.range, all[i].range) << i;
-    ++i;
-  }
-  EXPECT_EQ(i, all.size());
+  expect_pulled_as_collected(source);
 }
 
 // A table row comes out cell by cell, and a cell's inline content over
@@ -228,18 +239,8 @@ TEST(EventStream, PullingWideTablesAndLongCellsInStepsGivesTheCollectedEvents) {
   for (int r = 0; r < 3; ++r) body += wide + "\n";
   body += "|short|\n";
   for (const std::string& source : { wide + "\n" + delimiter + "\n", long_cell, body }) {
-    markdown::Events all = markdown::parse(source, Options::rich_text());
-    markdown::Parser parser(source, Options::rich_text());
-    markdown::Event event;
-    std::size_t i = 0;
-    while (parser.next(event)) {
-      ASSERT_LT(i, all.size());
-      ASSERT_EQ(markdown::debug_form(event), markdown::debug_form(all[i])) << i;
-      ASSERT_EQ(event.range, all[i].range) << i;
-      ++i;
-    }
-    EXPECT_EQ(i, all.size());
-    EXPECT_GT(all.size(), 6000u);
+    std::size_t count = expect_pulled_as_collected(source);
+    EXPECT_GT(count, 6000u);
   }
 }
 
