@@ -1,5 +1,7 @@
 #include "radicle/components/rich_text/rich_text.h"
 
+#include <algorithm>
+
 #include "headless/components/kit_style.h"
 #include "headless/components/toast_frame.h"
 #include "loom/app/app.h"
@@ -14,13 +16,17 @@ namespace radicle::components::rich_text {
 
 // A code block as the last frame laid it out.
 struct CodeCell {
+  // Where the block starts in the source.
+  std::size_t position { 0 };
   xstd::SharedString text;
   std::uint8_t language { 0 };
   loom::text::SpanLayout layout;
 };
 
-// The code blocks of the last frame and of this one, in document order. A
-// changed source is converted again with new layout cells for its code
+// The code blocks of the last frame and of this one, paired by where they
+// start in the source: the rich text builds only the blocks in view, so
+// their order among the built ones moves as the reply scrolls. A changed
+// source is converted again with new layout cells for its code
 // blocks; an unchanged block takes its highlighted runs over from the last
 // frame's cell instead of being parsed again.
 struct CodeCells {
@@ -31,10 +37,11 @@ struct CodeCells {
   theme::ThemeGeneration theme_generation;
 
   xstd::SharedString carry_over(const hrt::CodeBlockTag& tag, std::string_view code, std::uint8_t language) {
-    const std::size_t index = current.size();
+    const std::size_t position = tag.rich_text_ix.utf8_ix;
     xstd::SharedString text;
-    if (index < previous.size() && previous[index].language == language && previous[index].text.view() == code) {
-      CodeCell& old = previous[index];
+    auto kept = std::find_if(previous.begin(), previous.end(), [&](const CodeCell& c) { return c.position == position; });
+    if (kept != previous.end() && kept->language == language && kept->text.view() == code) {
+      CodeCell& old = *kept;
       text = old.text;
       if (old.layout && tag.span_layout && old.layout != tag.span_layout && !tag.span_layout->owner_cache.has_value()) {
         tag.span_layout->owner_cache = std::move(old.layout->owner_cache);
@@ -42,7 +49,7 @@ struct CodeCells {
     } else {
       text = xstd::SharedString(code);
     }
-    current.push_back({ text, language, tag.span_layout });
+    current.push_back({ position, text, language, tag.span_layout });
     return text;
   }
 };
