@@ -113,4 +113,8 @@ xstd::Result<Style> validate_style(Style style) {
   return style;
 }
 
+xstd::Result<CheckedStyle> CheckedStyle::check(Style style) {
+  return CheckedStyle(TRY(validate_style(std::move(style))));
+}
+
 }  // namespace layout

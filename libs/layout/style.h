@@ -187,4 +187,17 @@ struct Style {
 // aspect ratio is dropped, and span 0 becomes span 1.
 xstd::Result<Style> validate_style(Style style);
 
+// A style that has passed `validate_style`, for callers that add the same
+// style to many trees (a cached box made again every frame): the tree takes
+// it without checking it again.
+class CheckedStyle {
+ public:
+  static xstd::Result<CheckedStyle> check(Style style);
+  const Style& style() const { return m_style; }
+
+ private:
+  explicit CheckedStyle(Style style) : m_style(std::move(style)) {}
+  Style m_style;
+};
+
 }  // namespace layout

@@ -41,14 +41,15 @@ bool refers_to_parent_height(const Style& s) {
   return s.size.height.is_percent() || s.min_size.height.is_percent() || s.max_size.height.is_percent();
 }
 
-void set_node_style(detail::TreeData& d, uint32_t index, Style style) {
+template <class S>
+void set_node_style(detail::TreeData& d, uint32_t index, S&& style) {
   Node& n = d.nodes[index];
   n.uses_parent_width = refers_to_parent_width(style);
   n.uses_parent_height = refers_to_parent_height(style);
   n.sizes_auto = sizes_auto(style);
   n.is_grid = style.display == Display::Grid;
   n.box_cached = false;
-  d.styles[index] = std::move(style);
+  d.styles[index] = std::forward<S>(style);
 }
 
 std::string describe(NodeId id) { return fmt::format("{}v{}", id.index, id.version); }
@@ -177,10 +178,18 @@ xstd::Result<NodeId> LayoutTree::new_measured_leaf(Style style) {
 
 xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const NodeId> children) {
   Style valid = TRY(validate_style(std::move(style)));
-  detail::TreeData& d = m_storage->data;
   // The children are checked before a slot is taken, so a refusal leaves
   // the tree as it was.
-  TRY(check_children(d, children, kNoNode));
+  TRY(check_children(m_storage->data, children, kNoNode));
+  return insert(std::move(valid), children);
+}
+
+NodeId LayoutTree::new_leaf(const CheckedStyle& style) { return insert(style.style(), {}); }
+
+// Takes a slot for a node of a checked style and checked children.
+template <class S>
+NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children) {
+  detail::TreeData& d = m_storage->data;
   uint32_t index;
   if (!d.free_slots.empty()) {
     index = d.free_slots.back();
@@ -196,7 +205,7 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
   Node& n = d.nodes[index];
   n.reset();
   n.alive = true;
-  set_node_style(d, index, std::move(valid));
+  set_node_style(d, index, std::forward<S>(valid));
   d.rounded[index] = {};
   n.children.assign(children.begin(), children.end());
   for (NodeId c : children) d.nodes[c.index].parent = index;

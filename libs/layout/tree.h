@@ -88,6 +88,8 @@ class LayoutTree {
   // ---- Building ----
   // A node without children. Its content measures as zero.
   xstd::Result<NodeId> new_leaf(Style style);
+  // The same, for a style checked beforehand; never refused.
+  NodeId new_leaf(const CheckedStyle& style);
   // A leaf whose content size comes from the measure callback.
   xstd::Result<NodeId> new_measured_leaf(Style style);
   // A node with the given children, in order; each child must be a live node
@@ -137,6 +139,8 @@ class LayoutTree {
 
  private:
   struct Storage;
+  template <class S>
+  NodeId insert(S&& valid, std::span<const NodeId> children);
   std::unique_ptr<Storage> m_storage;
   bool m_rounding { true };
 };

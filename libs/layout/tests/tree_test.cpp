@@ -82,6 +82,37 @@ TEST(LayoutTreeTest, ClampsOutOfRangeValuesAsCssDoes) {
   EXPECT_EQ(tree.layout(n).size.width, 300.0f);
 }
 
+TEST(LayoutTreeTest, ACheckedStyleIsCheckedOnceAndLaysOutAsTheSame) {
+  Style nan;
+  nan.margin.top = Dimension::length(std::nanf(""));
+  EXPECT_EQ(CheckedStyle::check(nan).error().display(), "invalid style: margin.top is NaN");
+
+  Style s;
+  s.size = { Dimension::length(40), Dimension::length(std::numeric_limits<float>::infinity()) };
+  s.max_size.height = Dimension::length(25);
+  s.padding.left = LengthPercentage::length(-3);
+  CheckedStyle checked = CheckedStyle::check(s).value();
+  EXPECT_EQ(checked.style().padding.left.value, 0.0f) << "clamped as by the plain path";
+
+  // One checked style serves many leaves and gives the same boxes as the
+  // plain path.
+  LayoutTree tree;
+  Style column;
+  column.display = Display::Flex;
+  column.flex_direction = FlexDirection::Column;
+  std::vector<NodeId> leaves { tree.new_leaf(checked), tree.new_leaf(s).value(), tree.new_leaf(checked) };
+  NodeId root = tree.new_with_children(column, leaves).value();
+  ASSERT_TRUE(tree.compute_layout(root, space(300, 200)).ok());
+  for (NodeId leaf : leaves) {
+    EXPECT_EQ(tree.layout(leaf).size.width, 40.0f);
+    EXPECT_EQ(tree.layout(leaf).size.height, 25.0f);
+  }
+  EXPECT_EQ(tree.layout(leaves[0]).size, tree.layout(leaves[1]).size);
+  EXPECT_EQ(tree.layout(leaves[0]).padding, tree.layout(leaves[1]).padding);
+  EXPECT_EQ(tree.layout(leaves[2]).location.y, 50.0f);
+  EXPECT_EQ(tree.node_count(), 4u);
+}
+
 TEST(LayoutTreeTest, RefusesCyclesDuplicatesAndSecondParents) {
   LayoutTree tree;
   NodeId a = tree.new_leaf(Style {}).value();

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "loom/components/any_view_render.h"
@@ -70,12 +72,12 @@ struct CachedList {
     list = {};
   }
 
-  CachedList() {
+  explicit CachedList(StyleRefinement (*style_of)(int) = [](int) { return row_style(); }) {
     t.cx.update([&](App& app) {
       std::vector<AnyView> views;
       for (int i = 0; i < 3; ++i) {
         rows.push_back(app.new_entity<Row>([&](Context<Row>&) { return Row {i, counts}; }));
-        views.push_back(AnyView::from(rows.back()).cached(row_style()));
+        views.push_back(AnyView::from(rows.back()).cached(style_of(i)));
       }
       list = app.new_entity<List>([&](Context<List>&) { return List {views, 0, counts}; });
     });
@@ -133,6 +135,25 @@ TEST(ViewCache, MovedBoundsRenderTheRowsAgain) {
             "2 quad 0,21 100x20\n"
             "3 quad 0,41 100x20\n");
   EXPECT_EQ(f.counts->rows, (std::vector<int> {2, 2, 2}));
+}
+
+TEST(ViewCache, ACachedRootStyleWithANaNLengthIsLaidOutAsTheDefaultBoxEveryFrame) {
+  CachedList f([](int i) {
+    StyleRefinement s = row_style();
+    if (i == 1) s.size.height = geometry::Length(px(std::nanf("")));
+    return s;
+  });
+  // The refused row takes no height; its content still paints at its origin.
+  const std::string scene = f.t.frame();
+  EXPECT_EQ(scene,
+            "1 quad 0,0 100x20\n"
+            "2 quad 0,20 100x20\n"
+            "3 quad 0,20 100x20\n");
+  for (int i = 0; i < 2; ++i) {
+    f.notify(f.list.entity_id());
+    EXPECT_EQ(f.t.frame(), scene);
+  }
+  EXPECT_EQ(f.counts->rows, (std::vector<int> {1, 1, 1}));
 }
 
 LOOM_ACTION(Poke, "view_cache_test::Poke");

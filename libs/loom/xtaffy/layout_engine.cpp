@@ -135,13 +135,14 @@ layout::NodeId LayoutEngine::add_node(layout::Style engine_style, std::span<cons
     if (children.empty()) return m_tree.new_leaf(std::move(st));
     return m_tree.new_with_children(std::move(st), children);
   };
-  auto made = make(engine_style);
+  layout::Display display = engine_style.display;
+  auto made = make(std::move(engine_style));
   if (!made) {
     // A style with NaN lengths: logged, and laid out with the default box
     // of the same display so the frame goes on.
     XLOG_WARN(kTarget, "request_layout, refused style: {}", made.error().message());
     layout::Style fallback;
-    fallback.display = engine_style.display;
+    fallback.display = display;
     made = make(std::move(fallback));
     if (!made) xstd::panic("the layout engine must not fail");
   }
@@ -163,8 +164,12 @@ LayoutId LayoutEngine::request_leaf_layout(const style::Style& style, Pixels rem
     memo.style = to_engine_style(style, rem_size, scale_factor);
     memo.rem_size = rem_size.value;
     memo.scale_factor = scale_factor;
+    memo.checked.reset();
+    if (auto checked = layout::CheckedStyle::check(*memo.style)) memo.checked = std::move(*checked);
   }
-  auto node = add_node(*memo.style, {}, false);
+  // A refused style goes the long way, which logs it and lays out the
+  // fallback box every frame.
+  auto node = memo.checked ? m_tree.new_leaf(*memo.checked) : add_node(*memo.style, {}, false);
   return {node.index, node.version};
 }
 

@@ -56,11 +56,13 @@ using MeasureFn = xstd::UniqueFunction<Size<Pixels>(Size<std::optional<Pixels>> 
 
 // The engine form of one unchanging style, kept by its owner across frames
 // (a cached view's root style) and made again only when the rem size or the
-// scale factor it was made for changes.
+// scale factor it was made for changes. `checked` holds it once the layout
+// library's check passed, so later frames skip the check.
 struct EngineStyleMemo {
   float rem_size { 0 };
   float scale_factor { 0 };
   std::optional<layout::Style> style;
+  std::optional<layout::CheckedStyle> checked;
 };
 
 class LayoutEngine {
