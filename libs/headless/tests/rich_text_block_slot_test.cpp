@@ -392,5 +392,51 @@ TEST(RichTextBlockSlotTest, ADragIntoBlocksOffScreenSelectsAndCopiesTheWholeRang
   EXPECT_EQ(kept.second, fresh.second);
 }
 
+// At a fractional scale a block's rounded height depends on where it stands;
+// measured again on its own it may come out a device pixel off. The window
+// still settles: once the blocks are kept, a frame asks for no other.
+TEST(RichTextBlockSlotTest, KeptBlocksSettleAtAFractionalScale) {
+  ReplyWindow live;
+  live.window.platform_window().set_scale_factor(1.25f);
+  live.window.update([](loom::window::Window& w, loom::app::App& app) { w.bounds_changed(app); });
+  View v {tall_reply(), 400, 0, Look {}};
+  live.show(v);
+  live.show(v);
+  for (float scroll = 0; scroll < 3000; scroll += 97.3f) {
+    v.scroll = scroll;
+    live.show(v);
+    live.show(v);
+    for (int i = 0; i < 3; ++i) {
+      const int renders = *live.window.renders;
+      live.show(v);
+      EXPECT_EQ(*live.window.renders - renders, 1) << "scrolled to " << scroll << ", frame " << i;
+    }
+  }
+}
+
+// An edit that keeps every position (the same number of bytes) still lays
+// the edited block out again for hit tests and selection.
+TEST(RichTextBlockSlotTest, AnEditOfTheSameLengthMapsAsAFreshBuild) {
+  const std::string before = "iiii iiii WWWW cat\n\nmore text below\n\nand more";
+  const std::string after = "WWWW iiii iiii cat\n\nmore text below\n\nand more";
+  ASSERT_EQ(before.size(), after.size());
+  ReplyWindow live;
+  View v {before, 400, 0, Look {}};
+  live.show(v);
+  live.show(v);
+  v.text = after;
+  live.show(v);
+  live.show(v);
+  ReplyWindow fresh;
+  fresh.show(v);
+  expect_same_scene(live.scene(), fresh.scene(), "edited");
+  ASSERT_FALSE(fresh.selection->selection_rows.empty());
+  expect_same_rows(live.selection->selection_rows, fresh.selection->selection_rows, "edited");
+  // A double click on the second word selects it in both.
+  for (ReplyWindow* w : {&live, &fresh}) w->window.click(60, 12, 2);
+  ASSERT_TRUE(fresh.selection->range.has_value());
+  EXPECT_EQ(live.selection->range, fresh.selection->range);
+}
+
 }  // namespace
 }  // namespace headless::tests

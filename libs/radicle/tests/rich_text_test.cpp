@@ -12,6 +12,7 @@
 #include "headless/tests/scene_lines.h"
 #include "headless/tests/tall_reply.h"
 #include "loom/tests/image_fixtures.h"
+#include "loom/components/scroll_handle.h"
 #include "loom/text/span.h"
 #include "radicle/components/rich_text/rich_text.h"
 #include "radicle/components/rich_text/rich_text_component.h"
@@ -500,6 +501,47 @@ TEST(RadicleRichTextTest, AStreamingReplyHighlightsOnlyTheCodeBlocksThatChanged)
   // The carried-over block still paints its highlighted runs.
   const auto copy = k.named("radix-icons/copy.svg");
   EXPECT_TRUE(copy.has_value());
+}
+
+// Two code blocks a window apart, the reply scrolled to the last: only it is
+// built. When the first is edited to the same code, each block keeps its own
+// highlighting; the scrolled reply paints as a fresh window does.
+TEST(RadicleRichTextTest, ScrolledCodeBlocksOfTheSameCodeKeepTheirOwnHighlighting) {
+  std::string filler;
+  for (int i = 0; i < 60; ++i) filler += "A paragraph between the blocks.\n\n";
+  const std::string last = "```python\nprint(1)\n```\n\nThe end";
+  auto scrolled = [](KitRichTextWindow& k, const std::string& source) {
+    const auto size = k.w.platform_window().content_size();
+    auto scroll = std::make_shared<loom::components::ScrollHandle>();
+    scroll->set_offset({loom::geometry::px(0), loom::geometry::px(-1800)});
+    k.w.draw([source, size, scroll](Window&, App&) {
+      return loom::components::div()
+          .with_id(ElementId::name("scroller"))
+          .style([size](loom::style::StyleRefinement& s) {
+            s.size.width = loom::geometry::Length(size.width);
+            s.size.height = loom::geometry::Length(size.height);
+            s.overflow.y = loom::style::Overflow::Scroll;
+          })
+          .track_scroll(*scroll)
+          .child(headless::tests::column(600, RichText(ElementId::name("reply"), xstd::SharedString(source)).into_element()))
+          .into_element();
+    });
+    for (int i = 0; i < 3; ++i) {
+      k.w.cx.run_until_parked();
+      k.w.frame();
+    }
+  };
+  const std::string before = "```python\nprint(2)\n```\n\n" + filler + last;
+  const std::string after = "```python\nprint(1)\n```\n\n" + filler + last;
+  KitRichTextWindow live(false);
+  scrolled(live, before);
+  scrolled(live, before);
+  scrolled(live, after);
+  scrolled(live, after);
+  KitRichTextWindow fresh(false);
+  scrolled(fresh, after);
+  ASSERT_FALSE(fresh.scene().text().empty());
+  headless::tests::expect_same_scene(live.scene(), fresh.scene(), "scrolled");
 }
 
 TEST(RadicleRichTextDeathTest, AMissingThemeStops) {

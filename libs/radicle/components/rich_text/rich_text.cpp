@@ -1,6 +1,7 @@
 #include "radicle/components/rich_text/rich_text.h"
 
 #include "headless/components/kit_style.h"
+#include "headless/components/rich_text/code_block_cells.h"
 #include "headless/components/toast_frame.h"
 #include "loom/app/app.h"
 #include "loom/text/span.h"
@@ -12,37 +13,19 @@
 
 namespace radicle::components::rich_text {
 
-// A code block as the last frame laid it out.
-struct CodeCell {
-  xstd::SharedString text;
-  std::uint8_t language { 0 };
-  loom::text::SpanLayout layout;
-};
-
-// The code blocks of the last frame and of this one, in document order. A
-// changed source is converted again with new layout cells for its code
-// blocks; an unchanged block takes its highlighted runs over from the last
-// frame's cell instead of being parsed again.
-struct CodeCells {
-  std::vector<CodeCell> previous;
-  std::vector<CodeCell> current;
-  // The Theme's changes, after which the rich text measures its kept blocks
-  // again.
+// The code blocks' layout cells of one rich text (paired by where their
+// block starts) and the Theme's changes, after which the rich text measures
+// its kept blocks again. An unchanged block takes its text and highlighted
+// runs over from the last frame's cell instead of being parsed again.
+struct CodeCells : headless::components::rich_text::CodeBlockCells {
   theme::ThemeGeneration theme_generation;
 
   xstd::SharedString carry_over(const hrt::CodeBlockTag& tag, std::string_view code, std::uint8_t language) {
-    const std::size_t index = current.size();
-    xstd::SharedString text;
-    if (index < previous.size() && previous[index].language == language && previous[index].text.view() == code) {
-      CodeCell& old = previous[index];
-      text = old.text;
-      if (old.layout && tag.span_layout && old.layout != tag.span_layout && !tag.span_layout->owner_cache.has_value()) {
-        tag.span_layout->owner_cache = std::move(old.layout->owner_cache);
-      }
-    } else {
-      text = xstd::SharedString(code);
-    }
-    current.push_back({ text, language, tag.span_layout });
+    const std::size_t position = tag.rich_text_ix.utf8_ix;
+    const Cell* kept = previous_at(position);
+    xstd::SharedString text =
+        kept && kept->language == language && kept->text.view() == code ? kept->text : xstd::SharedString(code);
+    carry({position, tag.span_layout, text, language});
     return text;
   }
 };
@@ -217,8 +200,7 @@ loom::element::AnyElement RichText::render(loom::window::Window& window, loom::a
   auto cells = window.with_element_state<std::shared_ptr<CodeCells>>(
       gid, [](std::optional<std::shared_ptr<CodeCells>> kept, loom::window::Window&) {
         auto cells = kept && *kept ? std::move(*kept) : std::make_shared<CodeCells>();
-        cells->previous = std::move(cells->current);
-        cells->current.clear();
+        cells->next_frame();
         return std::pair(cells, cells);
       });
   window.pop_element_id();

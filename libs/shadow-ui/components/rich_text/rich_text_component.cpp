@@ -7,24 +7,6 @@
 
 namespace shadow_ui::components::rich_text {
 
-void CodeBlockCells::carry(std::size_t position, const loom::text::SpanLayout& cell) {
-  if (!cell) return;
-  current.push_back({position, cell});
-  for (const Cell& kept : previous) {
-    if (kept.position != position) continue;
-    const loom::text::SpanLayout& old = kept.layout;
-    if (!old || old == cell || !old->owner_cache.has_value() || cell->owner_cache.has_value()) return;
-    cell->owner_cache = std::move(old->owner_cache);
-    old->owner_cache.reset();
-    return;
-  }
-}
-
-void CodeBlockCells::next_frame() {
-  previous = std::move(current);
-  current.clear();
-}
-
 loom::element::AnyElement RichTextComponent::into_element() && { return loom::element::make_element(std::move(*this)); }
 
 std::optional<loom::element::ElementId> RichTextComponent::id() const {
@@ -37,7 +19,7 @@ std::pair<loom::element::LayoutId, RichTextComponent::RequestLayoutState> RichTe
   if (!m_block) xstd::panic("must call request_layout only once");
   const Block taken = std::move(*m_block);
   m_block.reset();
-  if (m_cells) m_cells->carry(taken.tag.rich_text_ix.utf8_ix, taken.tag.span_layout);
+  if (m_cells) m_cells->carry({taken.tag.rich_text_ix.utf8_ix, taken.tag.span_layout, {}, 0});
   const auto& theme = app.global<theme::Theme>();
   auto block = code_block::shadow_ui_rich_text_code_block(taken.tag, taken.code, theme);
   code_block::shadow_ui_code_block_styles(block, theme);

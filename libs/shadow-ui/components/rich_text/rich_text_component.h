@@ -7,34 +7,18 @@
 #include <optional>
 #include <vector>
 
+#include "headless/components/rich_text/code_block_cells.h"
 #include "headless/components/rich_text/rich_text/rich_text_markup.h"
 #include "loom/components/delegating_element.h"
 #include "theme/theme_generation.h"
 
 namespace shadow_ui::components::rich_text {
 
-// The code blocks' layout cells of one rich text, last frame's and this
-// frame's in order. A changed source makes new cells; what the last
-// frame's cell derived (the highlighted runs) moves to the new cell of the
-// same place, which uses it only while text and language stay the same, so
-// a streamed reply does not parse every code block again per token.
-// Cells pair by where their block starts in the source: the rich text
-// builds only the blocks in view, so their order among the built ones moves.
-struct CodeBlockCells {
-  struct Cell {
-    std::size_t position { 0 };
-    loom::text::SpanLayout layout;
-  };
-  std::vector<Cell> previous;
-  std::vector<Cell> current;
-  // The Theme's changes, after which the rich text measures its kept blocks
-  // again.
+// The code blocks' layout cells of one rich text (paired by where their
+// block starts) and the Theme's changes, after which the rich text measures
+// its kept blocks again.
+struct CodeBlockCells : headless::components::rich_text::CodeBlockCells {
   theme::ThemeGeneration theme_generation;
-  // Moves what the last frame's cell of the block at `position` kept into
-  // `cell`, and records `cell` for this frame.
-  void carry(std::size_t position, const loom::text::SpanLayout& cell);
-  // Ends a frame: this frame's cells become the last frame's.
-  void next_frame();
 };
 
 class RichTextComponent : public loom::components::DelegatingElement {

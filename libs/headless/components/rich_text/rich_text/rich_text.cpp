@@ -1,5 +1,7 @@
 #include "headless/components/rich_text/rich_text/rich_text.h"
 
+#include <algorithm>
+
 #include "headless/components/element_state_entity.h"
 #include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
 #include "headless/components/rich_text/rich_text/xelement/same_markup.h"
@@ -27,11 +29,12 @@ struct RichTextCache {
 };
 
 // Pairs the new markup's top-level blocks with the table's in order: a block
-// with the same items and start keeps its size, spans and links; a changed
+// with the same items, source bytes and start keeps its size, spans and links; a changed
 // one keeps only its cells (for the texts it still has). Blocks end where
 // the items before them say, so the leading blocks whose items stayed are
 // kept as they are and only the rest of the markup is split again.
-void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, const xelement::BlockLook& look) {
+void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, const xstd::SharedString& source,
+                   const xelement::BlockLook& look) {
   if (table.look != look) {
     for (auto& entry : table.entries) entry.size.reset();
     // Display math splits blocks only with a builder for it.
@@ -43,6 +46,10 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
   }
   if (table.markups == markups) return;
   const std::span<const RichTextMarkup> fresh(*markups);
+  const std::string_view old_source = table.source.view(), new_source = source.view();
+  const std::size_t common_prefix = static_cast<std::size_t>(
+      std::mismatch(old_source.begin(), old_source.end(), new_source.begin(), new_source.end()).first -
+      old_source.begin());
   std::vector<xelement::BlockEntry> next;
   std::size_t kept = 0, at = 0;
   xelement::WalkState state;
@@ -55,7 +62,8 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
       const xelement::TopBlock& block = table.entries[kept].block;
       const std::size_t len = block.end - block.begin + 1;
       if (block.end >= fresh.size() || block.end >= before.size() ||
-          !xelement::same_items(before.subspan(block.begin, len), fresh.subspan(block.begin, len))) {
+          !xelement::same_items(before.subspan(block.begin, len), fresh.subspan(block.begin, len)) ||
+          !xelement::same_source(fresh.subspan(block.begin, len), old_source, new_source, common_prefix)) {
         break;
       }
       next.push_back(std::move(table.entries[kept]));
@@ -76,7 +84,9 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
       const bool same = old.block.start == top.start && old.block.is_volatile == top.is_volatile &&
                         old.block.end <= before.size() &&
                         xelement::same_items(before.subspan(old.block.begin, old.block.end - old.block.begin),
-                                             fresh.subspan(top.begin, top.end - top.begin));
+                                             fresh.subspan(top.begin, top.end - top.begin)) &&
+                        xelement::same_source(fresh.subspan(top.begin, top.end - top.begin), old_source, new_source,
+                                              common_prefix);
       if (same) {
         entry = std::move(old);
         entry.block = top;
@@ -90,6 +100,7 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
   table.previous_markups = std::move(table.markups);
   table.same_items = at;
   table.markups = markups;
+  table.source = source;
 }
 
 // The root box with every top-level block in it: a block of known size as
@@ -158,7 +169,7 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
                                     m_builders.link_text_style,
                                     m_builders.inline_code_text_style,
                                     static_cast<bool>(m_builders.display_math)};
-    update_blocks(*cache.blocks, cache.markups, look);
+    update_blocks(*cache.blocks, cache.markups, m_text, look);
     auto frame = std::make_shared<xelement::BlockFrame>();
     frame->table = cache.blocks;
     frame->source = m_text;

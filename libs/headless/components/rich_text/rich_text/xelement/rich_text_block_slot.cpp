@@ -13,8 +13,13 @@ using loom::xtaffy::AvailableSpace;
 // Box shadows, focus rings and glyphs reach this far past a block's box.
 constexpr float kPaintMargin = 64;
 
-bool same_size(Size<Pixels> a, Size<Pixels> b) {
-  return std::abs(a.width.value - b.width.value) < 0.01f && std::abs(a.height.value - b.height.value) < 0.01f;
+// The tree rounds a box's edges where they stand (its height is round(y + h)
+// - round(y)), a block measured alone at 0 rounds its height alone: at a
+// fractional scale the two differ by up to one device pixel for the same
+// content, which is no change of look.
+bool same_size(Size<Pixels> a, Size<Pixels> b, float scale_factor) {
+  const float tolerance = (scale_factor > 0 ? 1 / scale_factor : 1) + 0.01f;
+  return std::abs(a.width.value - b.width.value) < tolerance && std::abs(a.height.value - b.height.value) < tolerance;
 }
 
 }  // namespace
@@ -102,7 +107,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     const Size<AvailableSpace> space {AvailableSpace::definite(at.size.width), AvailableSpace::min_content()};
     const Size<Pixels> measured = shown.layout_as_root(space, window, app);
     shown.prepaint_as_root(at.origin, space, window, app);
-    if (!same_size(measured, at.size)) {
+    if (!same_size(measured, at.size, window.scale_factor())) {
       // Its look changed from outside the markup: measured in the tree next
       // frame.
       entry.size.reset();

@@ -59,6 +59,8 @@ struct BlockEntry {
 struct BlockTable {
   // The markup the entries' item ranges index.
   RichTextMarkups markups;
+  // The source `markups` was made from: kept blocks compare their bytes.
+  xstd::SharedString source;
   std::vector<BlockEntry> entries;
   std::optional<BlockLook> look;
   // The element's width in the frame the sizes hold for.

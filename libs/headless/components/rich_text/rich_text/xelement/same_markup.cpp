@@ -1,5 +1,8 @@
 #include "headless/components/rich_text/rich_text/xelement/same_markup.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace headless::components::rich_text::rich_text::xelement {
 
 namespace {
@@ -114,6 +117,25 @@ bool same_items(std::span<const RichTextMarkup> a, std::span<const RichTextMarku
     if (!same(a[i], b[i])) return false;
   }
   return true;
+}
+
+bool same_source(std::span<const RichTextMarkup> items, std::string_view a, std::string_view b,
+                 std::size_t common_prefix) {
+  std::size_t lo = SIZE_MAX, hi = 0;
+  for (const RichTextMarkup& item : items) {
+    const std::optional<RichTextRange> range = rich_text_range(item);
+    // Embedded HTML text sits at (0, 0) and names no source of its own.
+    if (!range || *range == RichTextRange {}) continue;
+    // Texts read as many bytes as they cover rich text, code the source range.
+    const std::size_t rich = range->end.rich_text_utf8_ix >= range->start.rich_text_utf8_ix
+                                 ? range->end.rich_text_utf8_ix - range->start.rich_text_utf8_ix
+                                 : 0;
+    lo = std::min(lo, range->start.utf8_ix);
+    hi = std::max({hi, range->end.utf8_ix, range->start.utf8_ix + rich});
+  }
+  if (lo >= hi || hi <= common_prefix) return true;
+  if (hi > a.size() || hi > b.size()) return hi > a.size() && hi > b.size() && a.substr(lo) == b.substr(lo);
+  return a.substr(lo, hi - lo) == b.substr(lo, hi - lo);
 }
 
 }  // namespace headless::components::rich_text::rich_text::xelement
