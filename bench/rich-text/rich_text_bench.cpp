@@ -12,6 +12,7 @@
 #include "chat_corpus.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
+#include "testing/token_ends.h"
 
 namespace {
 
@@ -43,24 +44,7 @@ BENCHMARK(BM_ConvertStreamedReply)->Unit(benchmark::kMillisecond)->Iterations(1)
 // Where the reply's tokens end: a word with the blanks before it, or one
 // other character, as a model's tokens come (about 4 bytes each).
 const std::vector<std::size_t>& token_ends() {
-  static const std::vector<std::size_t> ends = [] {
-    const std::string& text = reply();
-    std::vector<std::size_t> out;
-    auto word = [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c & 0x80);
-    };
-    std::size_t i = 0;
-    while (i < text.size()) {
-      while (i < text.size() && text[i] == ' ') ++i;
-      if (i < text.size() && word(text[i])) {
-        while (i < text.size() && word(text[i])) ++i;
-      } else if (i < text.size()) {
-        ++i;
-      }
-      out.push_back(i);
-    }
-    return out;
-  }();
+  static const std::vector<std::size_t> ends = testing_support::token_ends(reply());
   return ends;
 }
 

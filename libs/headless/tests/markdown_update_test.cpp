@@ -12,6 +12,7 @@
 #include "markup_lines.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
+#include "testing/token_ends.h"
 
 namespace headless::components::rich_text::rich_text {
 namespace {
@@ -88,23 +89,7 @@ std::vector<std::size_t> byte_ends(const std::string& text) {
   return ends;
 }
 
-// Pieces as a model's tokens come: a word with the spaces before it, or a
-// run of punctuation, or one line break.
-std::vector<std::size_t> token_ends(const std::string& text) {
-  std::vector<std::size_t> ends;
-  std::size_t i = 0;
-  auto word = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c & 0x80); };
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i < text.size() && word(text[i])) {
-      while (i < text.size() && word(text[i])) ++i;
-    } else if (i < text.size()) {
-      ++i;
-    }
-    ends.push_back(i);
-  }
-  return ends;
-}
+using testing_support::token_ends;
 
 class MarkdownUpdate : public testing::TestWithParam<Fixture> {};
 
