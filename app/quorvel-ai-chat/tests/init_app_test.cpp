@@ -238,6 +238,9 @@ TEST(InitApp, BindsTheGlobalKeysAndSetsThreeMenus) {
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<NewConversation>()).size(), 1u);
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<conversation_input::Send>()).size(), 1u);
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<new_conversation_input::Send>()).size(), 1u);
+    // The three are known to the application's action registry by name.
+    for (const char* name : { "ai_chat_window::NewConversation", "conversation_input::Send", "new_conversation_input::Send" })
+      EXPECT_TRUE(app.action_registry().find(name)) << name;
   });
 }
 
