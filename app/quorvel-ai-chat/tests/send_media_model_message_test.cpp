@@ -259,6 +259,25 @@ TEST(SendImageModelMessage, TwoImageThreadsMakeTwoRequestsAndTwoFiles) {
   second = {};
 }
 
+TEST(SendImageModelMessage, StopGenerationDuringTheRequestLeavesNoImageAndNoToast) {
+  MediaThread t(ProviderKind::OpenAI, "gpt-image-1");
+  std::atomic<bool> client_gone { false };
+  t.server.answer("POST", "/v1/images/generations", [&](const testing_support::ServedRequest&) {
+    return Reply::streamed([&](ReplyStream& out) { client_gone = out.wait_for_client_gone(std::chrono::seconds(15)); },
+                           "application/json");
+  });
+  t.h->send("a slow fox");
+  ASSERT_TRUE(run_until(t.h->cx(), [&] { return !t.server.requests_to("POST", "/v1/images/generations").empty(); }));
+  t.stop();
+  ASSERT_TRUE(t.h->wait_done());
+  ASSERT_TRUE(run_until(t.h->cx(), [&] { return client_gone.load(); }));
+  EXPECT_FALSE(t.h->rows(t.id)[1].content);
+  EXPECT_FALSE(t.reply().content);
+  EXPECT_EQ(t.reply().async_status, AsyncStatus::initial());
+  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
+  EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {});
+}
+
 TEST(SendVideoModelMessage, AReplicateVideoIsFollowedStoredByteForByteAndKeepsItsTaskId) {
   auto sleeper = std::make_shared<CountingSleeper>();
   MediaThread t(ProviderKind::Replicate, "minimax/video-01", sleeper);
