@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "video_sleepers.h"
 #include "testing/chat_completions_server.h"
+#include "testing/http_server.h"
 #include "testing/media_server.h"
 #include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
 #include "xlog/xlog.h"
@@ -140,6 +141,78 @@ TEST(RegenerateMessage, ALanguageAnswerInTheMiddleIsStreamedAgainFromTheMessages
   EXPECT_EQ(shown[1].async_status, AsyncStatus::succeeded());
   // The row keeps the provider id of the first answer.
   EXPECT_EQ(rows[1].provider_message_id, before[1].provider_message_id);
+}
+
+// The thread's context limit counts back from the regenerated answer: with
+// 0, only the user message just before it is sent.
+TEST(RegenerateMessage, AContextLimitOfZeroSendsOnlyTheUserMessageBeforeTheAnswer) {
+  ChatCompletionsServer server;
+  Regenerating r;
+  r.h->configure(ProviderKind::XAI, server.base_url());
+  quorvel_ai_chat::db::thread::ThreadSettings settings;
+  settings.message_context_limit = 0;
+  r.thread = r.h->add_thread(ProviderKind::XAI, settings);
+  r.id = r.h->thread_id(r.thread);
+  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("one"), "data: [DONE]\n\n" }));
+  r.send("first question");
+  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("two"), "data: [DONE]\n\n" }));
+  r.send("second question");
+  const auto before = r.h->rows(r.id);
+  ASSERT_EQ(before.size(), 4u);
+  for (std::size_t answer : { 1u, 3u }) {
+    server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("again"), "data: [DONE]\n\n" }));
+    const std::size_t sent = server.requests().size();
+    r.regenerate_and_wait(before[answer].id);
+    ASSERT_EQ(server.requests().size(), sent + 1);
+    const std::string body = server.requests().back().body;
+    EXPECT_NE(body.find(answer == 1 ? "first question" : "second question"), std::string::npos) << body;
+    EXPECT_EQ(body.find(answer == 1 ? "second question" : "first question"), std::string::npos) << body;
+    EXPECT_EQ(body.find("\"one\""), std::string::npos) << body;
+    EXPECT_EQ(body.find("\"two\""), std::string::npos) << body;
+  }
+  EXPECT_EQ(r.h->toasts(), std::vector<std::string> {});
+}
+
+// A second regeneration while the first still streams starts its own
+// chain: the message is bound to the new one, and the first runs to its end.
+TEST(RegenerateMessage, ASecondRegenerationWhileTheFirstRunsStartsASecondChain) {
+  std::atomic<bool> release { false };
+  std::atomic<int> regenerations { 0 };
+  testing_support::HttpServer server;
+  server.route("POST", "/v1/chat/completions", [&](const testing_support::ServedRequest&) {
+    const int n = regenerations++;
+    if (n == 1) {
+      return Reply::streamed([&](testing_support::ReplyStream& out) {
+        out.write(chat_chunk_line("held"));
+        while (!release.load())
+          if (!out.pause(std::chrono::milliseconds(5))) return;
+        out.write("data: [DONE]\n\n");
+      });
+    }
+    return Reply::text(chat_chunk_line(n == 0 ? "answer" : "second") + "data: [DONE]\n\n");
+  });
+  Regenerating r;
+  r.add(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
+  r.send("question");
+  const std::int64_t answer = r.h->rows(r.id)[1].id;
+  auto key = [&] { return r.h->cx().update([&](App& app) { return r.h->manager.read(app).key_of(answer); }); };
+
+  r.regenerate(answer);
+  ASSERT_TRUE(run_until(r.h->cx(), [&] { return regenerations.load() == 2 && r.h->running() == 1; }));
+  const auto first_key = key();
+  ASSERT_TRUE(first_key);
+  r.regenerate(answer);
+  const auto second_key = key();
+  ASSERT_TRUE(second_key);
+  EXPECT_NE(*second_key, *first_key);
+  ASSERT_TRUE(run_until(r.h->cx(), [&] { return regenerations.load() == 3; }));
+  // The first chain is still running, under its own key.
+  EXPECT_TRUE(r.h->cx().update([&](App& app) { return r.h->manager.read(app).has_task(*first_key); }));
+  release = true;
+  ASSERT_TRUE(r.h->wait_done());
+  EXPECT_EQ(key(), second_key);
+  EXPECT_EQ(r.h->toasts(), std::vector<std::string> {});
+  EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
 }
 
 TEST(RegenerateMessage, AFailedLanguageRequestShowsOneToastAndLeavesTheAnswerCleared) {
