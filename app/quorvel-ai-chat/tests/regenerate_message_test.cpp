@@ -296,6 +296,35 @@ TEST(RegenerateMessage, AnImageIsMadeAgainWithOneImageOfTheFixedSize) {
   EXPECT_EQ(requests[1].body, R"({"model":"gpt-image-1","n":1,"prompt":"a lighthouse","size":"1024x1024"})");
 }
 
+// The final write refused after a good job: the new image stays on screen,
+// the row keeps the NULL it was cleared to, one error line says why.
+TEST(RegenerateMessage, ARefusedFinalWriteKeepsTheNewImageOnScreenAndIsLogged) {
+  MediaServer server;
+  const std::string second = png_bytes("second image");
+  server.answer_in_turn("POST", "/v1/images/generations",
+                        { Reply::json(png_answer(png_bytes("first image"))), Reply::json(png_answer(second)) });
+  Regenerating r;
+  r.add(ProviderKind::OpenAI, server.base_url(), "gpt-image-1");
+  r.send("a lighthouse");
+  exec(r.h->db.pool, Statement(Sql("CREATE TRIGGER refuse_answer BEFORE UPDATE OF content ON messages "
+                                   "WHEN NEW.role = 'Assistant' AND NEW.content IS NOT NULL "
+                                   "BEGIN SELECT RAISE(ABORT, 'disk refused'); END")));
+  xlog::ScopedCapture log;
+  auto refusals = [&] {
+    std::size_t n = 0;
+    for (const auto& record : log.records())
+      if (record.level == xlog::scale_level(xlog::Level::Error) && record.message.find("disk refused") != std::string::npos) ++n;
+    return n;
+  };
+  auto rows = r.regenerate_and_wait(r.h->rows(r.id)[1].id, false);
+  ASSERT_TRUE(run_until(r.h->cx(), [&] { return refusals() > 0; }));
+  EXPECT_EQ(refusals(), 1u);
+  EXPECT_EQ(r.h->toasts(), std::vector<std::string> {});
+  EXPECT_FALSE(r.h->rows(r.id)[1].content);
+  EXPECT_EQ(file_bytes(r.h->messages(r.thread)[1]), second);
+  EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
+}
+
 TEST(RegenerateMessage, AnImageAnswerWithoutImagesLeavesTheMessageEmptyWithoutAToast) {
   MediaServer server;
   server.answer_in_turn("POST", "/v1/images/generations",
