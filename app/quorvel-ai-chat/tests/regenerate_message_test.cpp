@@ -30,6 +30,7 @@ using testing_support::ChatCompletionsServer;
 using testing_support::MediaServer;
 using testing_support::Reply;
 using testing_support::chat_chunk_line;
+using testing_support::chat_usage_line;
 using testing_support::mp4_bytes;
 using testing_support::png_bytes;
 namespace conversation = quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation;
@@ -219,14 +220,26 @@ TEST(RegenerateMessage, AFailedLanguageRequestShowsOneToastAndLeavesTheAnswerCle
   ChatCompletionsServer server;
   Regenerating r;
   r.add(ProviderKind::XAI, server.base_url());
-  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("kept?"), "data: [DONE]\n\n" }));
+  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("kept?"), chat_usage_line(3, 4), "data: [DONE]\n\n" }));
   r.send("question");
+  ASSERT_TRUE(run_until(r.h->cx(), [&] { return r.h->rows(r.id)[1].token_count.value_or(0) > 0; }));
   server.set_script(ChatCompletionsScript::failure(500, R"({"error":"model overloaded"})"));
   auto rows = r.regenerate_and_wait(r.h->rows(r.id)[1].id, false);
   EXPECT_EQ(r.h->toasts(), std::vector<std::string> { "API error: model overloaded" });
   EXPECT_FALSE(rows[1].content);
-  // The reader gives 0 for a NULL count.
+  // Both columns are NULL in the row itself (the reader gives 0 for a NULL count).
   EXPECT_EQ(rows[1].token_count.value_or(0), 0);
+  const std::int64_t answer_id = rows[1].id;
+  auto cleared = r.h->db.pool
+                     .run_blocking([&](xdb::sqlite::Connection& c) -> xstd::Result<std::optional<std::int64_t>> {
+                       xdb::sqlite::Statement select(
+                           xdb::sqlite::Sql(R"(SELECT "content" IS NULL AND "token_count" IS NULL AS "cleared" FROM "messages" WHERE "id" = ?)"),
+                           { answer_id });
+                       auto row = TRY(c.fetch_one(select));
+                       return row.try_get_i64("cleared");
+                     })
+                     .value();
+  EXPECT_EQ(cleared, std::optional<std::int64_t>(1));
   EXPECT_FALSE(r.h->messages(r.thread)[1].content);
   EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
 }
