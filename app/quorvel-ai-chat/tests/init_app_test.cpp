@@ -301,7 +301,7 @@ TEST(InitAppDeathTest, ADatabaseThatCannotOpenStopsBeforeAnyWindow) {
         loom::platform::TestAppContext cx;
         cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
       },
-      "db should be connected before the app can start|main db should be initialized");
+      "db should be connected before the app can start");
 }
 
 TEST(InitAppDeathTest, AWindowThatCannotOpenStopsTheProgram) {
