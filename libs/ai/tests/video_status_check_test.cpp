@@ -6,6 +6,7 @@
 
 #include "ai/provider/video_job.h"
 #include "media_test_support.h"
+#include "xlog/xlog.h"
 
 namespace ai::provider {
 namespace {
@@ -73,6 +74,46 @@ TEST(VideoStatusCheck, StatusWordsErrorTextsAndVideoUrlsOfEachProvider) {
     EXPECT_EQ(sent[0].method, "GET");
     EXPECT_EQ(sent[0].uri, status_url(c.kind, "job_1"));
     EXPECT_EQ(sent[0].header("Authorization"), "Bearer test-key-123456");
+  }
+}
+
+// Each step of a check is logged at debug level under the provider's target,
+// in the provider's own words.
+TEST(VideoStatusCheck, EachStepIsLoggedUnderTheProvidersTarget) {
+  struct Case {
+    ProviderKind kind;
+    const char* body;
+    const char* target;
+    std::vector<std::string> lines;
+  };
+  const std::string open_ai_url = status_url(ProviderKind::OpenAI, "job_1");
+  const std::vector<Case> cases = {
+    { ProviderKind::OpenAI, R"({"status":"in_progress"})", "ai::provider::open_ai::provider",
+      { "video_task_id=job_1", "api_url=" + open_ai_url, "http_response.status=200 OK",
+        R"(response_body={"status":"in_progress"})", "status=in_progress", "error_message=None", "async_status=Awaiting",
+        "video_url=" + open_ai_url + "/content" } },
+    { ProviderKind::XAI, R"({"status":"expired","error":{"message":"Too old"}})", "ai::provider::x_ai::provider",
+      { "task_id=job_1", "status_api_url=" + status_url(ProviderKind::XAI, "job_1"), "http_response.status=200 OK",
+        R"(response_body={"status":"expired","error":{"message":"Too old"}})", "status=expired",
+        R"(error_message="Too old")", R"(async_status=Errored("Too old"))", "video_url=None" } },
+    { ProviderKind::Replicate, R"({"status":"succeeded","output":"https://cdn.example.test/r.mp4"})",
+      "ai::provider::replicate::provider",
+      { "video_task_id=job_1", "status_api_url=" + status_url(ProviderKind::Replicate, "job_1"),
+        "status_response_status=200 OK", R"(response_body={"status":"succeeded","output":"https://cdn.example.test/r.mp4"})",
+        "status=succeeded", "error_message=None", "async_status=Succeeded", "video_url=https://cdn.example.test/r.mp4" } },
+  };
+  for (const Case& c : cases) {
+    auto client = std::make_shared<RecordingClient>(std::vector<Answer> { { 200, c.body } });
+    xlog::ScopedCapture capture;
+    auto checked = run(poll_video_generation(provider_of(c.kind, client), xstd::SharedString("model"), xstd::SharedString("job_1")));
+    ASSERT_TRUE(checked) << c.body;
+    std::vector<std::string> lines;
+    for (const auto& record : capture.records()) {
+      if (record.target != c.target) continue;
+      EXPECT_EQ(record.level, xlog::scale_level(xlog::Level::Debug)) << record.message;
+      lines.push_back(record.message);
+    }
+    EXPECT_EQ(lines, c.lines) << c.target;
   }
 }
 
