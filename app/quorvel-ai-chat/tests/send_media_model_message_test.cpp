@@ -128,6 +128,15 @@ void expect_failed(MediaThread& t, const std::vector<Message>& rows, const std::
   EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {}) << what;
 }
 
+// The reply of a stopped road: no content anywhere, Initial, no toast, no file.
+void expect_stopped(MediaThread& t) {
+  EXPECT_FALSE(t.h->rows(t.id)[1].content);
+  EXPECT_FALSE(t.reply().content);
+  EXPECT_EQ(t.reply().async_status, AsyncStatus::initial());
+  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
+  EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {});
+}
+
 TEST(SendImageModelMessage, AnOpenAIImageIsStoredByteForByteAndReferencedByTheReply) {
   MediaThread t(ProviderKind::OpenAI, "gpt-image-1");
   const std::string png = png_bytes(std::string(5000, 'i'));
@@ -271,11 +280,7 @@ TEST(SendImageModelMessage, StopGenerationDuringTheRequestLeavesNoImageAndNoToas
   t.stop();
   ASSERT_TRUE(t.h->wait_done());
   ASSERT_TRUE(run_until(t.h->cx(), [&] { return client_gone.load(); }));
-  EXPECT_FALSE(t.h->rows(t.id)[1].content);
-  EXPECT_FALSE(t.reply().content);
-  EXPECT_EQ(t.reply().async_status, AsyncStatus::initial());
-  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
-  EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {});
+  expect_stopped(t);
 }
 
 TEST(SendVideoModelMessage, AReplicateVideoIsFollowedStoredByteForByteAndKeepsItsTaskId) {
@@ -436,13 +441,8 @@ TEST(SendVideoModelMessage, StopGenerationDuringAPollLeavesNoFileAndNoContent) {
   ASSERT_TRUE(run_until(t.h->cx(), [&] { return sleeper->waiting.load(); }));
   t.stop();
   ASSERT_TRUE(t.h->wait_done());
-  auto rows = t.h->rows(t.id);
-  EXPECT_FALSE(rows[1].content);
-  EXPECT_FALSE(t.reply().content);
-  EXPECT_EQ(t.reply().async_status, AsyncStatus::initial());
-  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
+  expect_stopped(t);
   EXPECT_TRUE(t.server.requests_to("GET", "/predictions/p1").empty());
-  EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {});
 }
 
 TEST(SendVideoModelMessage, StopGenerationDuringTheDownloadLeavesNoFileAndNoContent) {
@@ -464,11 +464,7 @@ TEST(SendVideoModelMessage, StopGenerationDuringTheDownloadLeavesNoFileAndNoCont
   t.stop();
   ASSERT_TRUE(t.h->wait_done());
   ASSERT_TRUE(run_until(t.h->cx(), [&] { return client_gone.load(); }));
-  EXPECT_FALSE(t.h->rows(t.id)[1].content);
-  EXPECT_FALSE(t.reply().content);
-  EXPECT_EQ(t.reply().async_status, AsyncStatus::initial());
-  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
-  EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {});
+  expect_stopped(t);
 }
 
 }  // namespace
