@@ -20,6 +20,12 @@ using open_ai::speech_model::Voice;
 using testing_support::MediaServer;
 using testing_support::Reply;
 
+Reply audio_reply(std::string bytes) {
+  Reply reply = Reply::text(std::move(bytes));
+  reply.content_type = "audio/mpeg";
+  return reply;
+}
+
 SpeechRequest speech(std::string input) {
   return { xstd::SharedString("gpt-4o-mini-tts"), xstd::SharedString(std::move(input)) };
 }
@@ -58,7 +64,7 @@ TEST(SpeechWireRecord, VoicesAndFormatsInTheirOrderAndOptionalsLeftOut) {
 TEST(RequestSpeech, PostsTheRecordWithTheKeyAndHandsBackTheAudioUnread) {
   MediaServer server;
   const std::string audio = std::string("ID3") + std::string(3000, '\x7f');
-  server.answer("POST", "/v1/audio/speech", Reply { 200, {}, "audio/mpeg", audio });
+  server.answer("POST", "/v1/audio/speech", audio_reply(audio));
   xlog::ScopedCapture log;
   const std::string input = "# Title\n\nSay \"hi\" ![x](file:///a.png)";
   EXPECT_EQ(speak(open_ai_at(server), input), audio);
@@ -76,7 +82,7 @@ TEST(RequestSpeech, PostsTheRecordWithTheKeyAndHandsBackTheAudioUnread) {
 
 TEST(RequestSpeech, AnEmptyKeyIsSentAsItIs) {
   MediaServer server;
-  server.answer("POST", "/v1/audio/speech", Reply { 200, {}, "audio/mpeg", "mp3" });
+  server.answer("POST", "/v1/audio/speech", audio_reply("mp3"));
   EXPECT_EQ(speak(open_ai_at(server, std::string()), "x"), "mp3");
   EXPECT_EQ(server.requests_to("POST", "/v1/audio/speech").at(0).header("Authorization"),
             std::optional<std::string>("Bearer"));
@@ -105,7 +111,7 @@ TEST(RequestSpeech, RefusalsAndFailuresCarryTheirOwnText) {
 // A redirect to another host reaches it without the key.
 TEST(RequestSpeech, TheKeyGoesOnlyToItsOwnHost) {
   MediaServer elsewhere;
-  elsewhere.answer("POST", "/cdn/speech", Reply { 200, {}, "audio/mpeg", "moved audio" });
+  elsewhere.answer("POST", "/cdn/speech", audio_reply("moved audio"));
   const std::string port = elsewhere.base_url().substr(elsewhere.base_url().rfind(':') + 1);
   MediaServer server;
   server.answer("POST", "/v1/audio/speech", Reply::redirect("http://localhost:" + port + "/cdn/speech", 307));

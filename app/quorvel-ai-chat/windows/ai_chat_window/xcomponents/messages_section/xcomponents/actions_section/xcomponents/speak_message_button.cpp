@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "ai/provider/xmedia.h"
+#include "app/app_state/app_state.h"
 #include "loom/app/log_error.h"
 #include "xaudio/play_file.h"
+#include "xaudio/sdl_audio.h"
 #include "xjson/debug.h"
 #include "xlog/xlog.h"
 #include "xruntime/runtime.h"
@@ -69,15 +71,18 @@ class AudioFile {
 // The body, written piece by piece as it arrives.
 Task<xstd::Result<void>> stream_into_file(http_client::AsyncBody body, std::filesystem::path path) {
   auto created = AudioFile::create(path);
-  AudioFile file = CO_TRY(std::move(created));
+  if (created.is_error()) co_return std::move(created).error();
+  AudioFile file = std::move(created).value();
   std::uint64_t written = 0;
   for (;;) {
     auto next = co_await body.next_chunk();
-    auto chunk = CO_TRY(std::move(next));
+    if (next.is_error()) co_return std::move(next).error();
+    std::optional<std::string> chunk = std::move(next).value();
     if (!chunk) break;
     written += chunk->size();
     if (written > kMaxSpeechBytes) co_return xstd::error("speech audio stopped: the audio is larger than 256 MiB");
-    CO_TRY(file.write(*chunk));
+    auto wrote = file.write(*chunk);
+    if (wrote.is_error()) co_return std::move(wrote).error();
   }
   co_return file.close();
 }
@@ -89,26 +94,36 @@ Task<xstd::Result<void>> stream_into_file(http_client::AsyncBody body, std::file
 Task<xstd::Result<void>> play(std::filesystem::path path) {
   xruntime::Runtime* runtime = xruntime::Runtime::current();
   if (!runtime) co_return xaudio::play_file(path);
-  auto stop = runtime->stopped_flag();
-  co_return co_await runtime->spawn_blocking(
-      [path = std::move(path), stop = std::move(stop)] { return xaudio::play_file(path, stop.get()); });
+  auto job = [path = std::move(path), stop = runtime->stopped_flag()] {
+    auto played = xaudio::play_file(path, stop.get());
+    // The pool's threads are not SDL's: what SDL kept for this one goes now.
+    xaudio::release_thread_state();
+    return played;
+  };
+  auto playing = runtime->spawn_blocking(std::move(job));
+  auto played = co_await playing;
+  co_return played;
 }
 
 }  // namespace
 
 Task<xstd::Result<void>> speak_markdown(xstd::SharedString markdown, ai::provider::Provider provider) {
   ai::provider::SpeechRequest request { xstd::SharedString(std::string(kSpeechModel)), std::move(markdown) };
-  auto requested = co_await ai::provider::request_speech(std::move(provider), std::move(request));
-  ai::provider::SpeechResponse bodies = CO_TRY(std::move(requested));
+  auto requesting = ai::provider::request_speech(std::move(provider), std::move(request));
+  auto requested = co_await requesting;
+  if (requested.is_error()) co_return std::move(requested).error();
+  ai::provider::SpeechResponse bodies = std::move(requested).value();
   for (http_client::AsyncBody& body : bodies) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     if (ec) co_return xstd::error("temporary folder cannot be found: " + ec.message());
     const std::filesystem::path path = folder / ai::provider::xmedia::random_uuid_v4();
-    auto stored = co_await stream_into_file(std::move(body), path);
-    CO_TRY(std::move(stored));
-    auto played = co_await play(path);
-    CO_TRY(std::move(played));
+    auto storing = stream_into_file(std::move(body), path);
+    auto stored = co_await storing;
+    if (stored.is_error()) co_return std::move(stored).error();
+    auto playing = play(path);
+    auto played = co_await playing;
+    if (played.is_error()) co_return std::move(played).error();
   }
   co_return xstd::ok();
 }
@@ -136,6 +151,13 @@ void speak_message(const loom::app::Entity<ai::provider::Provider>& provider,
     loom::app::task_detach_and_log_err(app, report_speech(std::move(speech), app.to_async(), toaster));
   }
   window.stop_propagation();
+}
+
+SpeakMessageClickHandler speak_message_click_handler(const ::quorvel_ai_chat::app::app_state::AppState& state,
+                                                     std::optional<xstd::SharedString> markdown,
+                                                     loom::app::Entity<xtoaster::Toaster> toaster) {
+  return SpeakMessageClickHandler(state.provider(ai::provider::ProviderKind::OpenAI), std::move(markdown),
+                                  std::move(toaster));
 }
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::messages_section::xcomponents::actions_section::xcomponents

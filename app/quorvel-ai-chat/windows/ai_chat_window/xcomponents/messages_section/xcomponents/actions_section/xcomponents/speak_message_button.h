@@ -7,7 +7,7 @@
 // nothing tracks or stops the speech, and a failure at any step shows as a
 // toast in the chat window.
 //
-//   SpeakMessageClickHandler speak(app_state.provider(ProviderKind::OpenAI), markdown, window_state.toaster);
+//   auto speak = speak_message_click_handler(app_state, markdown, window_state.toaster);
 //   button.on_click(std::move(speak));   // called by reference on every click
 //
 // Main thread only: the handler, its entity handles and the waiting task.
@@ -26,6 +26,10 @@
 
 namespace loom::components {
 struct ClickEvent;
+}
+
+namespace quorvel_ai_chat::app::app_state {
+struct AppState;
 }
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::messages_section::xcomponents::actions_section::
@@ -99,5 +103,12 @@ class SpeakMessageClickHandler {
   std::optional<xstd::SharedString> m_markdown;
   loom::app::Entity<ai::provider::Provider> m_provider;
 };
+
+// The handler of a message's Speak button as the action row builds it:
+// speech always goes through the application's OpenAI provider, whatever
+// provider the message's thread uses.
+SpeakMessageClickHandler speak_message_click_handler(const ::quorvel_ai_chat::app::app_state::AppState& state,
+                                                     std::optional<xstd::SharedString> markdown,
+                                                     loom::app::Entity<xtoaster::Toaster> toaster);
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::messages_section::xcomponents::actions_section::xcomponents
