@@ -99,14 +99,36 @@ TEST(PlayFile, EachFailureNamesItsCause) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
-TEST(PlayFile, AStopFlagEndsThePlayEarly) {
+// A stop set while the sound plays ends the wait with the rest of the
+// sound still queued (played to its end, nothing would be left).
+TEST(PlaybackQueue, AStopEndsThePlayWithTheRestDropped) {
   AudioDriver driver("dummy");
   TempDir dir;
   const auto path = dir / "long";
-  // Set before the play starts: nothing is waited for.
   std::ofstream(path, std::ios::binary) << tone_clip(ClipFormat::Wav, std::chrono::milliseconds(3000));
-  std::atomic<bool> stop { true };
-  EXPECT_TRUE(play_file(path, &stop).ok());
+  {
+    auto stream = OutputStream::open_default();
+    ASSERT_TRUE(stream.ok()) << stream.error().display();
+    {
+      PlaybackQueue queue(*stream);
+      auto decoder = Decoder::open(path);
+      ASSERT_TRUE(decoder.ok());
+      queue.append(std::move(decoder).value());
+      std::atomic<bool> stop { false };
+      xstd::Result<void> played = xstd::error("not played");
+      std::thread player([&] { played = queue.sleep_until_end(&stop); });
+      while (SDL_GetQueuedAudioSize(stream->device()) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      stop = true;
+      player.join();
+      EXPECT_TRUE(played.ok());
+      EXPECT_GT(SDL_GetQueuedAudioSize(stream->device()), 0u);
+    }
+    // The queue takes what it left with it.
+    EXPECT_EQ(SDL_GetQueuedAudioSize(stream->device()), 0u);
+  }
+  // A stop set before anything plays returns at once.
+  std::atomic<bool> stopped { true };
+  EXPECT_TRUE(play_file(path, &stopped).ok());
 }
 
 TEST(PlaybackQueue, PlaysSeveralSourcesInTurnAtAnotherVolumeAndSpeed) {
