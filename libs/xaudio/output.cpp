@@ -23,14 +23,14 @@ constexpr auto kPoll = std::chrono::milliseconds(5);
 constexpr int kFlexible = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
 
 SDL_AudioSpec float_spec(int rate, int channels) {
-  SDL_AudioSpec spec {};
-  spec.freq = rate;
-  spec.format = AUDIO_F32SYS;
-  spec.channels = static_cast<Uint8>(channels);
-  spec.samples = 1024;
+  SDL_AudioSpec wanted {};
+  wanted.freq = rate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = static_cast<Uint8>(channels);
+  wanted.samples = 1024;
   // No callback: the device plays what is queued on it.
-  spec.callback = nullptr;
-  return spec;
+  wanted.callback = nullptr;
+  return wanted;
 }
 
 struct Opened {
