@@ -166,6 +166,7 @@ TEST(SpeakMessageButton, ReadsTheMarkdownThroughOpenAIIntoANewFileAndPlaysIt) {
   ASSERT_TRUE(speak.markdown());
   EXPECT_EQ(speak.markdown()->view(), markdown);
   EXPECT_EQ(speak.toaster().entity_id(), s.h->toaster.entity_id());
+  EXPECT_FALSE(speak.provider().empty());
 }
 
 // Whatever the thread's provider, the speech goes to OpenAI.
@@ -293,7 +294,9 @@ TEST(SpeakMessageButton, CalledByValueItSpeaksThenLetsGoOfItsValues) {
   s.server.answer("POST", "/v1/audio/speech", audio("once"));
   auto speak = s.handler("once");
   s.click_by_value(speak);
+  EXPECT_TRUE(speak.provider().empty());
   EXPECT_FALSE(speak.markdown());
+  EXPECT_TRUE(speak.toaster().empty());
   ASSERT_TRUE(s.wait());
   EXPECT_EQ(s.requests().size(), 1u);
   EXPECT_EQ(s.h->toasts().size(), 1u);
