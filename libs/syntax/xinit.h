@@ -1,8 +1,9 @@
 #pragma once
 // The code-highlighting set-up, run once by the init routine before any
 // window exists: registers the bundled fonts with the platform's text
-// system, builds the highlight configuration of every kind (all at start-up,
-// none lazily) and installs the SyntaxManager global with `theme`.
+// system and installs the SyntaxManager global with `theme`. The highlight
+// configurations are built when a code block first asks for its kind:
+// compiling every kind's query would take most of a start.
 //
 //   if (!syntax::init(app, theme)) panic("Syntax should be initialized");
 
