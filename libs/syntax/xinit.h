@@ -16,4 +16,10 @@ namespace syntax {
 // Fails only when the fonts cannot be registered.
 xstd::Result<void> init(loom::app::App& app, SyntaxTheme theme);
 
+// Builds every kind's configuration on pool threads, one low-priority task
+// per kind, so the first code block of a kind does not wait for its query
+// on the main thread. The tasks hold the table weakly: once the manager is
+// gone they build nothing, and a quit drops the queued ones.
+void warm_in_background(loom::app::App& app);
+
 }  // namespace syntax
