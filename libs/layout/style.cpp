@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "layout/detail/style_facts.h"
+
 namespace layout {
 
 TrackList repeat_tracks(uint16_t count, GridTrackMinSize min_size) {
@@ -111,6 +113,15 @@ xstd::Result<Style> validate_style(Style style) {
   Checker::placement(style.grid_column.end);
   if (c.failure) return xstd::error(fmt::format("invalid style: {} is NaN", *c.failure));
   return style;
+}
+
+CheckedStyle::CheckedStyle(Style style) : m_style(std::move(style)) {
+  detail::PreparedStyle prepared;
+  prepared.facts = detail::facts_of(m_style);
+  if (!prepared.facts.uses_parent_width && !prepared.facts.uses_parent_height) {
+    prepared.box = detail::resolve_box(m_style, {}, detail::SizingMode::InherentSize);
+  }
+  m_prepared = std::make_shared<const detail::PreparedStyle>(std::move(prepared));
 }
 
 xstd::Result<CheckedStyle> CheckedStyle::check(Style style) {

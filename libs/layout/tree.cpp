@@ -1,6 +1,7 @@
 #include "layout/tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "layout/detail/compute.h"
 #include "layout/detail/node.h"
+#include "layout/detail/style_facts.h"
 #include "xstd/stack_guard.h"
 #include "xstd/panic.h"
 
@@ -23,31 +25,13 @@ struct LayoutTree::Storage {
 
 namespace {
 
-bool sizes_auto(const Style& s) {
-  auto none = [](const Size<Dimension>& d) { return d.width.is_auto() && d.height.is_auto(); };
-  return none(s.size) && none(s.min_size) && none(s.max_size) && !s.aspect_ratio;
-}
-
-bool refers_to_parent_width(const Style& s) {
-  auto dim = [](const Dimension& d) { return d.is_percent(); };
-  auto lp = [](const LengthPercentage& l) { return l.is_percent(); };
-  return dim(s.size.width) || dim(s.min_size.width) || dim(s.max_size.width) || dim(s.margin.left) ||
-         dim(s.margin.right) || dim(s.margin.top) || dim(s.margin.bottom) || lp(s.padding.left) ||
-         lp(s.padding.right) || lp(s.padding.top) || lp(s.padding.bottom) || lp(s.border.left) ||
-         lp(s.border.right) || lp(s.border.top) || lp(s.border.bottom);
-}
-
-bool refers_to_parent_height(const Style& s) {
-  return s.size.height.is_percent() || s.min_size.height.is_percent() || s.max_size.height.is_percent();
-}
-
 template <class S>
-void set_node_style(detail::TreeData& d, uint32_t index, S&& style) {
+void set_node_style(detail::TreeData& d, uint32_t index, S&& style, const detail::StyleFacts& facts) {
   Node& n = d.nodes[index];
-  n.uses_parent_width = refers_to_parent_width(style);
-  n.uses_parent_height = refers_to_parent_height(style);
-  n.sizes_auto = sizes_auto(style);
-  n.is_grid = style.display == Display::Grid;
+  n.uses_parent_width = facts.uses_parent_width;
+  n.uses_parent_height = facts.uses_parent_height;
+  n.sizes_auto = facts.sizes_auto;
+  n.is_grid = facts.is_grid;
   n.box_cached = false;
   d.styles[index] = std::forward<S>(style);
 }
@@ -168,6 +152,14 @@ const Layout& LayoutTree::layout(NodeId node) const {
 
 const Layout& LayoutTree::unrounded_layout(NodeId node) const { return checked(m_storage->data, node).unrounded; }
 
+const Layout& LayoutTree::layout(NodeId node, std::optional<NodeId>& parent) const {
+  const detail::TreeData& d = m_storage->data;
+  const Node& n = checked(d, node);
+  parent.reset();
+  if (n.parent != kNoNode) parent = NodeId { n.parent, d.nodes[n.parent].version };
+  return m_rounding ? d.rounded[node.index] : n.unrounded;
+}
+
 xstd::Result<NodeId> LayoutTree::new_leaf(Style style) { return new_with_children(std::move(style), {}); }
 
 xstd::Result<NodeId> LayoutTree::new_measured_leaf(Style style) {
@@ -181,31 +173,44 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
   // The children are checked before a slot is taken, so a refusal leaves
   // the tree as it was.
   TRY(check_children(m_storage->data, children, kNoNode));
-  return insert(std::move(valid), children);
+  detail::StyleFacts facts = detail::facts_of(valid);
+  return insert(std::move(valid), children, facts);
 }
 
-NodeId LayoutTree::new_leaf(const CheckedStyle& style) { return insert(style.style(), {}); }
+NodeId LayoutTree::new_leaf(const CheckedStyle& style) {
+  const detail::PreparedStyle& prepared = style.prepared();
+  NodeId id = insert(style.style(), {}, prepared.facts);
+  if (prepared.box) {
+    detail::TreeData& d = m_storage->data;
+    d.boxes[id.index] = *prepared.box;
+    d.nodes[id.index].box_cached = true;
+  }
+  return id;
+}
 
 // Takes a slot for a node of a checked style and checked children.
 template <class S>
-NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children) {
+NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts) {
   detail::TreeData& d = m_storage->data;
   uint32_t index;
   if (!d.free_slots.empty()) {
     index = d.free_slots.back();
     d.free_slots.pop_back();
   } else {
-    index = static_cast<uint32_t>(d.nodes.size());
-    d.nodes.emplace_back();
-    d.styles.emplace_back();
-    d.rounded.emplace_back();
-    d.boxes.emplace_back();
+    // Every slot from `touched` on is free: left by the last clear, or new.
+    index = d.touched;
+    if (index == d.nodes.size()) {
+      d.nodes.emplace_back();
+      d.styles.emplace_back();
+      d.rounded.emplace_back();
+      d.boxes.emplace_back();
+    }
   }
   d.touched = std::max(d.touched, index + 1);
   Node& n = d.nodes[index];
   n.reset();
   n.alive = true;
-  set_node_style(d, index, std::forward<S>(valid));
+  set_node_style(d, index, std::forward<S>(valid), facts);
   d.rounded[index] = {};
   n.children.assign(children.begin(), children.end());
   for (NodeId c : children) d.nodes[c.index].parent = index;
@@ -217,7 +222,8 @@ xstd::Result<void> LayoutTree::set_style(NodeId node, Style style) {
   detail::TreeData& d = m_storage->data;
   if (!live(d, node)) return invalid(node);
   Style valid = TRY(validate_style(std::move(style)));
-  set_node_style(d, node.index, std::move(valid));
+  detail::StyleFacts facts = detail::facts_of(valid);
+  set_node_style(d, node.index, std::move(valid), facts);
   mark_dirty_from(d, node.index);
   return xstd::ok();
 }
@@ -270,17 +276,17 @@ xstd::Result<void> LayoutTree::remove(NodeId node) {
 void LayoutTree::clear() {
   detail::TreeData& d = m_storage->data;
   d.free_slots.clear();
-  // NOTE: slots are kept and reused lowest first; their versions move on,
+  // NOTE: slots are kept and reused lowest first (`insert` takes them from
+  // `touched` on, and resets each as it takes it); their versions move on,
   // so every earlier id is stale. Only the slots used since the last clear
   // need the walk: a frame that used few of a large tree's slots (cached
   // views) pays for those few.
   for (size_t i = d.touched; i-- > 0;) {
     Node& n = d.nodes[i];
-    if (!n.alive) continue;  // freed nodes were reset then
+    if (!n.alive) continue;  // a removed node's version moved on then
     ++n.version;
-    n.reset();
+    n.alive = false;
   }
-  for (size_t i = d.nodes.size(); i-- > 0;) d.free_slots.push_back(static_cast<uint32_t>(i));
   d.touched = 0;
   d.live = 0;
 }
@@ -294,14 +300,23 @@ xstd::Result<void> LayoutTree::mark_dirty(NodeId node) {
 
 namespace {
 
+// A box without border, padding, margin or scrollbar gutter: its rounded
+// edges all coincide with its border box's, so those rects round to 0.
+// Tested on the bits without their signs (-0 counts as 0), without branches.
+bool plain_box(const Layout& u) {
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  auto rect = [&](const Rect<float>& r) { return bits(r.left) | bits(r.right) | bits(r.top) | bits(r.bottom); };
+  uint32_t any = rect(u.border) | rect(u.padding) | rect(u.margin) | bits(u.scrollbar_size.width) |
+                 bits(u.scrollbar_size.height);
+  return (any & 0x7fffffffu) == 0;
+}
+
 void round_subtree(detail::TreeData& d, uint32_t root, Point<float> parent_abs) {
-  struct Entry {
-    uint32_t node;
-    Point<float> parent;
-  };
-  std::vector<Entry> stack { { root, parent_abs } };
+  std::vector<detail::RoundingEntry>& stack = d.rounding_stack;
+  stack.clear();
+  stack.push_back({ root, parent_abs, { round_edge(parent_abs.x), round_edge(parent_abs.y) } });
   while (!stack.empty()) {
-    Entry e = stack.back();
+    detail::RoundingEntry e = stack.back();
     stack.pop_back();
     Node& n = d.nodes[e.node];
     const Layout& u = n.unrounded;
@@ -313,22 +328,31 @@ void round_subtree(detail::TreeData& d, uint32_t root, Point<float> parent_abs) 
     float right = x + u.size.width;
     float bottom = y + u.size.height;
     r.order = u.order;
-    r.location = { rx - round_edge(e.parent.x), ry - round_edge(e.parent.y) };
+    r.location = { rx - e.parent_rounded.x, ry - e.parent_rounded.y };
     r.size = { round_edge(right) - rx, round_edge(bottom) - ry };
     r.content_size = { round_edge(x + u.content_size.width) - rx, round_edge(y + u.content_size.height) - ry };
-    r.border = { round_edge(x + u.border.left) - rx, round_edge(right) - round_edge(right - u.border.right),
-                 round_edge(y + u.border.top) - ry, round_edge(bottom) - round_edge(bottom - u.border.bottom) };
-    float inner_right = right - u.border.right - u.scrollbar_size.width;
-    float inner_bottom = bottom - u.border.bottom - u.scrollbar_size.height;
-    r.scrollbar_size = { round_edge(right - u.border.right) - round_edge(inner_right),
-                         round_edge(bottom - u.border.bottom) - round_edge(inner_bottom) };
-    r.padding = { round_edge(x + u.border.left + u.padding.left) - round_edge(x + u.border.left),
-                  round_edge(inner_right) - round_edge(inner_right - u.padding.right),
-                  round_edge(y + u.border.top + u.padding.top) - round_edge(y + u.border.top),
-                  round_edge(inner_bottom) - round_edge(inner_bottom - u.padding.bottom) };
-    r.margin = { rx - round_edge(x - u.margin.left), round_edge(right + u.margin.right) - round_edge(right),
-                 ry - round_edge(y - u.margin.top), round_edge(bottom + u.margin.bottom) - round_edge(bottom) };
-    for (NodeId c : n.children) stack.push_back({ c.index, { x, y } });
+    // NOTE: the general form gives the same zeros for such a box whenever
+    // its edges are finite (x - x is +0 then); infinite edges take it.
+    if (plain_box(u) && std::isfinite(right) && std::isfinite(bottom) && std::isfinite(x) && std::isfinite(y)) {
+      r.border = {};
+      r.scrollbar_size = {};
+      r.padding = {};
+      r.margin = {};
+    } else {
+      r.border = { round_edge(x + u.border.left) - rx, round_edge(right) - round_edge(right - u.border.right),
+                   round_edge(y + u.border.top) - ry, round_edge(bottom) - round_edge(bottom - u.border.bottom) };
+      float inner_right = right - u.border.right - u.scrollbar_size.width;
+      float inner_bottom = bottom - u.border.bottom - u.scrollbar_size.height;
+      r.scrollbar_size = { round_edge(right - u.border.right) - round_edge(inner_right),
+                           round_edge(bottom - u.border.bottom) - round_edge(inner_bottom) };
+      r.padding = { round_edge(x + u.border.left + u.padding.left) - round_edge(x + u.border.left),
+                    round_edge(inner_right) - round_edge(inner_right - u.padding.right),
+                    round_edge(y + u.border.top + u.padding.top) - round_edge(y + u.border.top),
+                    round_edge(inner_bottom) - round_edge(inner_bottom - u.padding.bottom) };
+      r.margin = { rx - round_edge(x - u.margin.left), round_edge(right + u.margin.right) - round_edge(right),
+                   ry - round_edge(y - u.margin.top), round_edge(bottom + u.margin.bottom) - round_edge(bottom) };
+    }
+    for (NodeId c : n.children) stack.push_back({ c.index, { x, y }, { rx, ry } });
   }
 }
 

@@ -171,17 +171,27 @@ struct Node {
 // few cache lines and a freshly built tree in few pages.
 static_assert(sizeof(Node) <= 256, "a layout node stays small");
 
+// A node waiting in the rounding walk, with its parent's absolute position,
+// unrounded and rounded.
+struct RoundingEntry {
+  uint32_t node;
+  Point<float> parent;
+  Point<float> parent_rounded;
+};
+
 struct TreeData {
   std::vector<Node> nodes {};
   // By slot, beside `nodes`.
   std::vector<Style> styles {};
   std::vector<Layout> rounded {};
   std::vector<Box> boxes {};
+  // Slots of removed nodes, taken first.
   std::vector<uint32_t> free_slots {};
   // Slots below this were handed out since the last clear; the rest are
-  // still as that clear left them.
+  // free (dead, and reset only when handed out again).
   uint32_t touched { 0 };
   ScratchPool scratch {};
+  std::vector<RoundingEntry> rounding_stack {};
   size_t live { 0 };
   uint64_t measure_calls { 0 };
   uint64_t computations { 0 };
