@@ -182,6 +182,7 @@ struct Style {
   TrackList grid_template_columns {};
   GridLine grid_row {};
   GridLine grid_column {};
+  friend bool operator==(const Style&, const Style&) = default;
 };
 
 // Checks a style: any NaN is refused with an error naming the property;
@@ -198,8 +199,10 @@ class CheckedStyle {
  public:
   static xstd::Result<CheckedStyle> check(Style style);
   const Style& style() const { return m_style; }
-  // What the tree works out from the style, worked out here once.
-  const detail::PreparedStyle& prepared() const { return *m_prepared; }
+  // What the tree works out from the style, worked out here once; empty in
+  // a moved-from value. Shared by copies, so the tree can tell a box made
+  // again from the same checked style.
+  const std::shared_ptr<const detail::PreparedStyle>& prepared() const { return m_prepared; }
 
  private:
   explicit CheckedStyle(Style style);

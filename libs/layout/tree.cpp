@@ -33,6 +33,7 @@ void set_node_style(detail::TreeData& d, uint32_t index, S&& style, const detail
   n.sizes_auto = facts.sizes_auto;
   n.is_grid = facts.is_grid;
   n.box_cached = false;
+  n.from_checked = false;
   d.styles[index] = std::forward<S>(style);
 }
 
@@ -178,13 +179,17 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
 }
 
 NodeId LayoutTree::new_leaf(const CheckedStyle& style) {
-  const detail::PreparedStyle& prepared = style.prepared();
-  NodeId id = insert(style.style(), {}, prepared.facts);
-  if (prepared.box) {
-    detail::TreeData& d = m_storage->data;
-    d.boxes[id.index] = *prepared.box;
-    d.nodes[id.index].box_cached = true;
+  const std::shared_ptr<const detail::PreparedStyle>& prepared = style.prepared();
+  if (!prepared) return insert(style.style(), {}, detail::facts_of(style.style()));
+  NodeId id = insert(style.style(), {}, prepared->facts);
+  detail::TreeData& d = m_storage->data;
+  Node& n = d.nodes[id.index];
+  if (prepared->box) {
+    d.boxes[id.index] = *prepared->box;
+    n.box_cached = true;
   }
+  if (d.prepared[id.index] != prepared) d.prepared[id.index] = prepared;
+  n.from_checked = true;
   return id;
 }
 
@@ -204,6 +209,7 @@ NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children, const det
       d.styles.emplace_back();
       d.rounded.emplace_back();
       d.boxes.emplace_back();
+      d.prepared.emplace_back();
     }
   }
   d.touched = std::max(d.touched, index + 1);
@@ -358,6 +364,69 @@ void round_subtree(detail::TreeData& d, uint32_t root, Point<float> parent_abs) 
 
 bool bad_space(AvailableSpace s) { return s.is_definite() && !std::isfinite(s.value()); }
 
+// Below this many children a container is laid out faster than compared.
+constexpr size_t kFlatMemoMinChildren = 16;
+
+// Whether `root` can be laid out from the flat memo, or recorded into it:
+// a parentless flex or block container, not measured, whose children are
+// leaves made from checked styles.
+bool flat_memo_candidate(const detail::TreeData& d, uint32_t root) {
+  const Node& n = d.nodes[root];
+  if (n.parent != kNoNode || n.measured || n.children.size() < kFlatMemoMinChildren) return false;
+  Display display = d.styles[root].display;
+  if (display != Display::Flex && display != Display::Block) return false;
+  for (NodeId c : n.children) {
+    const Node& child = d.nodes[c.index];
+    if (!child.from_checked || child.measured || !child.children.empty()) return false;
+  }
+  return true;
+}
+
+bool flat_memo_serves(const detail::TreeData& d, uint32_t root, Size<AvailableSpace> space) {
+  const detail::FlatLayoutMemo& memo = d.flat_memo;
+  const Node& n = d.nodes[root];
+  if (!memo.valid || memo.children.size() != n.children.size() || !(memo.space == space) ||
+      memo.root_unrounded.order != n.unrounded.order || !(memo.style == d.styles[root])) {
+    return false;
+  }
+  for (size_t i = 0; i < n.children.size(); ++i) {
+    if (memo.children[i] != d.prepared[n.children[i].index]) return false;
+  }
+  return true;
+}
+
+void restore_flat_memo(detail::TreeData& d, uint32_t root) {
+  const detail::FlatLayoutMemo& memo = d.flat_memo;
+  Node& n = d.nodes[root];
+  n.unrounded = memo.root_unrounded;
+  d.rounded[root] = memo.root_rounded;
+  for (size_t i = 0; i < n.children.size(); ++i) {
+    uint32_t c = n.children[i].index;
+    d.nodes[c].unrounded = memo.unrounded[i];
+    d.rounded[c] = memo.rounded[i];
+  }
+}
+
+void record_flat_memo(detail::TreeData& d, uint32_t root, Size<AvailableSpace> space) {
+  detail::FlatLayoutMemo& memo = d.flat_memo;
+  const Node& n = d.nodes[root];
+  memo.valid = true;
+  memo.style = d.styles[root];
+  memo.space = space;
+  memo.root_unrounded = n.unrounded;
+  memo.root_rounded = d.rounded[root];
+  const size_t count = n.children.size();
+  memo.children.resize(count);
+  memo.unrounded.resize(count);
+  memo.rounded.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t c = n.children[i].index;
+    if (memo.children[i] != d.prepared[c]) memo.children[i] = d.prepared[c];
+    memo.unrounded[i] = d.nodes[c].unrounded;
+    memo.rounded[i] = d.rounded[c];
+  }
+}
+
 }  // namespace
 
 xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> space, MeasureCallback measure) {
@@ -368,6 +437,11 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   }
   for (AvailableSpace* s : { &space.width, &space.height }) {
     if (s->is_definite() && s->value() < 0.0f) *s = AvailableSpace::definite(0.0f);
+  }
+  const bool flat = flat_memo_candidate(d, root.index);
+  if (flat && flat_memo_serves(d, root.index, space)) {
+    restore_flat_memo(d, root.index);
+    return xstd::ok();
   }
   // Ancestors' final layouts included this subtree's old layout.
   Point<float> parent_abs {};
@@ -411,6 +485,7 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   if (s.display == Display::None) m = {};
   detail::place_child(ctx, root.index, d.nodes[root.index].unrounded.order, { m.left, m.top }, m);
   round_subtree(d, root.index, parent_abs);
+  if (flat) record_flat_memo(d, root.index, space);
   return xstd::ok();
 }
 

@@ -10,6 +10,7 @@
 
 #include "layout/detail/box.h"
 #include "layout/detail/scratch.h"
+#include "layout/detail/style_facts.h"
 #include "layout/style.h"
 #include "layout/tree.h"
 
@@ -137,6 +138,8 @@ struct Node {
   // `TreeData::boxes` holds the node's resolved box (a style without
   // percentages resolves the same against any containing block).
   bool box_cached { false };
+  // `TreeData::prepared` holds the checked style the node was made from.
+  bool from_checked { false };
   Layout unrounded {};
   std::unique_ptr<NodeCache> cache {};
 
@@ -162,6 +165,7 @@ struct Node {
     sizes_auto = false;
     is_grid = false;
     box_cached = false;
+    from_checked = false;
     unrounded = {};
     clear_cache();
   }
@@ -179,12 +183,33 @@ struct RoundingEntry {
   Point<float> parent_rounded;
 };
 
+// The last layout of a parentless flex or block container whose children
+// are all leaves made from checked styles: the same container style, the
+// same checked styles in the same order and the same space give the same
+// layouts, so a frame that makes the same boxes again copies them instead
+// of laying them out. The shared styles kept here cannot be freed and
+// their addresses reused while they are compared.
+struct FlatLayoutMemo {
+  bool valid { false };
+  Style style {};
+  Size<AvailableSpace> space {};
+  std::vector<std::shared_ptr<const PreparedStyle>> children {};
+  Layout root_unrounded {};
+  Layout root_rounded {};
+  std::vector<Layout> unrounded {};
+  std::vector<Layout> rounded {};
+};
+
 struct TreeData {
   std::vector<Node> nodes {};
   // By slot, beside `nodes`.
   std::vector<Style> styles {};
   std::vector<Layout> rounded {};
   std::vector<Box> boxes {};
+  // Meaningful where `Node::from_checked` is set; kept otherwise, so that a
+  // slot made from the same checked style frame after frame does not touch
+  // the count.
+  std::vector<std::shared_ptr<const PreparedStyle>> prepared {};
   // Slots of removed nodes, taken first.
   std::vector<uint32_t> free_slots {};
   // Slots below this were handed out since the last clear; the rest are
@@ -192,6 +217,7 @@ struct TreeData {
   uint32_t touched { 0 };
   ScratchPool scratch {};
   std::vector<RoundingEntry> rounding_stack {};
+  FlatLayoutMemo flat_memo {};
   size_t live { 0 };
   uint64_t measure_calls { 0 };
   uint64_t computations { 0 };
