@@ -34,6 +34,7 @@ void set_node_style(detail::TreeData& d, uint32_t index, S&& style, const detail
   n.is_grid = facts.is_grid;
   n.box_cached = false;
   n.from_checked = false;
+  n.slot_holds_prepared = false;
   d.styles[index] = std::forward<S>(style);
 }
 
@@ -178,25 +179,11 @@ xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const 
   return insert(std::move(valid), children, facts);
 }
 
-NodeId LayoutTree::new_leaf(const CheckedStyle& style) {
-  const std::shared_ptr<const detail::PreparedStyle>& prepared = style.prepared();
-  if (!prepared) return insert(style.style(), {}, detail::facts_of(style.style()));
-  NodeId id = insert(style.style(), {}, prepared->facts);
-  detail::TreeData& d = m_storage->data;
-  Node& n = d.nodes[id.index];
-  if (prepared->box) {
-    d.boxes[id.index] = *prepared->box;
-    n.box_cached = true;
-  }
-  if (d.prepared[id.index] != prepared) d.prepared[id.index] = prepared;
-  n.from_checked = true;
-  return id;
-}
+namespace {
 
-// Takes a slot for a node of a checked style and checked children.
-template <class S>
-NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts) {
-  detail::TreeData& d = m_storage->data;
+// Takes a slot for a new node and makes it a fresh live node, without a
+// style or children yet.
+uint32_t take_slot(detail::TreeData& d) {
   uint32_t index;
   if (!d.free_slots.empty()) {
     index = d.free_slots.back();
@@ -216,11 +203,45 @@ NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children, const det
   Node& n = d.nodes[index];
   n.reset();
   n.alive = true;
-  set_node_style(d, index, std::forward<S>(valid), facts);
   d.rounded[index] = {};
+  ++d.live;
+  return index;
+}
+
+}  // namespace
+
+NodeId LayoutTree::new_leaf(const CheckedStyle& style) {
+  const std::shared_ptr<const detail::PreparedStyle>& prepared = style.prepared();
+  if (!prepared) return insert(style.style(), {}, detail::facts_of(style.style()));
+  detail::TreeData& d = m_storage->data;
+  uint32_t index = take_slot(d);
+  Node& n = d.nodes[index];
+  n.uses_parent_width = prepared->facts.uses_parent_width;
+  n.uses_parent_height = prepared->facts.uses_parent_height;
+  n.sizes_auto = prepared->facts.sizes_auto;
+  n.is_grid = prepared->facts.is_grid;
+  n.from_checked = true;
+  // A slot made from the same checked style last time still holds its
+  // style and box (a list of cached boxes takes the same slots each frame).
+  if (!n.slot_holds_prepared || d.prepared[index] != prepared) {
+    d.styles[index] = style.style();
+    if (prepared->box) d.boxes[index] = *prepared->box;
+    if (d.prepared[index] != prepared) d.prepared[index] = prepared;
+    n.slot_holds_prepared = true;
+  }
+  n.box_cached = prepared->box.has_value();
+  return NodeId { index, n.version };
+}
+
+// Takes a slot for a node of a checked style and checked children.
+template <class S>
+NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts) {
+  detail::TreeData& d = m_storage->data;
+  uint32_t index = take_slot(d);
+  Node& n = d.nodes[index];
+  set_node_style(d, index, std::forward<S>(valid), facts);
   n.children.assign(children.begin(), children.end());
   for (NodeId c : children) d.nodes[c.index].parent = index;
-  ++d.live;
   return NodeId { index, n.version };
 }
 

@@ -140,6 +140,9 @@ struct Node {
   bool box_cached { false };
   // `TreeData::prepared` holds the checked style the node was made from.
   bool from_checked { false };
+  // Of the slot, kept when the node is reset: `TreeData::styles` and
+  // `boxes` still hold the style and box of `TreeData::prepared`.
+  bool slot_holds_prepared { false };
   Layout unrounded {};
   std::unique_ptr<NodeCache> cache {};
 

@@ -215,6 +215,11 @@ void LayoutEngine::compute_layout(LayoutId id, Size<AvailableSpace> available, f
 }
 
 Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
+  // Nodes live until `clear`, which drops the cache: a cached id is live.
+  if (id.index < m_bounds.size()) {
+    const CachedBounds& found = m_bounds[id.index];
+    if (found.cached && found.version == id.version) return found.bounds;
+  }
   return bounds_of(live(id), scale_factor);
 }
 
