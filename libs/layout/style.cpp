@@ -80,6 +80,11 @@ class Checker {
 }  // namespace
 
 xstd::Result<Style> validate_style(Style style) {
+  TRY(detail::validate_in_place(style));
+  return style;
+}
+
+xstd::Result<void> detail::validate_in_place(Style& style) {
   Checker c;
   style.scrollbar_width = c.number(style.scrollbar_width, "scrollbar_width", false);
   c.rect(style.inset, "inset", [&](Dimension& d, const char* n, const char* e) { c.dimension(d, n, true, e); });
@@ -112,7 +117,7 @@ xstd::Result<Style> validate_style(Style style) {
   Checker::placement(style.grid_column.start);
   Checker::placement(style.grid_column.end);
   if (c.failure) return xstd::error(fmt::format("invalid style: {} is NaN", *c.failure));
-  return style;
+  return xstd::ok();
 }
 
 CheckedStyle::CheckedStyle(Style style) : m_style(std::move(style)) {
@@ -125,7 +130,8 @@ CheckedStyle::CheckedStyle(Style style) : m_style(std::move(style)) {
 }
 
 xstd::Result<CheckedStyle> CheckedStyle::check(Style style) {
-  return CheckedStyle(TRY(validate_style(std::move(style))));
+  TRY(detail::validate_in_place(style));
+  return CheckedStyle(std::move(style));
 }
 
 }  // namespace layout

@@ -171,12 +171,12 @@ xstd::Result<NodeId> LayoutTree::new_measured_leaf(Style style) {
 }
 
 xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const NodeId> children) {
-  Style valid = TRY(validate_style(std::move(style)));
+  TRY(detail::validate_in_place(style));
   // The children are checked before a slot is taken, so a refusal leaves
   // the tree as it was.
   TRY(check_children(m_storage->data, children, kNoNode));
-  detail::StyleFacts facts = detail::facts_of(valid);
-  return insert(std::move(valid), children, facts);
+  detail::StyleFacts facts = detail::facts_of(style);
+  return insert(std::move(style), children, facts);
 }
 
 namespace {
@@ -248,9 +248,9 @@ NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children, const det
 xstd::Result<void> LayoutTree::set_style(NodeId node, Style style) {
   detail::TreeData& d = m_storage->data;
   if (!live(d, node)) return invalid(node);
-  Style valid = TRY(validate_style(std::move(style)));
-  detail::StyleFacts facts = detail::facts_of(valid);
-  set_node_style(d, node.index, std::move(valid), facts);
+  TRY(detail::validate_in_place(style));
+  detail::StyleFacts facts = detail::facts_of(style);
+  set_node_style(d, node.index, std::move(style), facts);
   mark_dirty_from(d, node.index);
   return xstd::ok();
 }

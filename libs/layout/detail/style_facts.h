@@ -7,6 +7,7 @@
 
 #include "layout/detail/box.h"
 #include "layout/style.h"
+#include "xstd/result.h"
 
 namespace layout::detail {
 
@@ -21,6 +22,10 @@ struct StyleFacts {
 };
 
 StyleFacts facts_of(const Style& style);
+
+// `validate_style` on the style where it lies; on a refusal the style is
+// partly clamped.
+xstd::Result<void> validate_in_place(Style& style);
 
 // A checked style's facts and, when it has no percentage of its containing
 // block, its resolved box (the same in every tree).

@@ -130,7 +130,7 @@ layout::NodeId LayoutEngine::live(LayoutId id) const {
 
 layout::NodeId LayoutEngine::add_node(layout::Style engine_style, std::span<const layout::NodeId> children,
                                       bool measured) {
-  auto make = [&](layout::Style st) {
+  auto make = [&](layout::Style&& st) {
     if (measured) return m_tree.new_measured_leaf(std::move(st));
     if (children.empty()) return m_tree.new_leaf(std::move(st));
     return m_tree.new_with_children(std::move(st), children);
