@@ -9,12 +9,6 @@ namespace {
 constexpr std::string_view kTarget = "syntax::syntax_manager";
 
 std::shared_ptr<const HighlightConfiguration> build(SyntaxKind kind, const SyntaxRecords& records) {
-  // Kinds this build carries no grammar for are left out quietly: they
-  // are a packaging choice, not a fault worth three error lines.
-  if (auto record = records.find(kind); record != records.end() && !record->second.grammar) {
-    XLOG_DEBUG(kTarget, "no grammar, syntax_name={}", variant_name(kind));
-    return nullptr;
-  }
   auto config = build_highlight_configuration(kind, records);
   if (!config) {
     XLOG_ERROR(kTarget, "syntax should be initialized");

@@ -30,9 +30,9 @@ class ConfigurationTable {
   ConfigurationTable(const ConfigurationTable&) = delete;
   ConfigurationTable& operator=(const ConfigurationTable&) = delete;
 
-  // The kind's configuration, built on the first call. Null for None, for a
-  // kind without a grammar (logged at debug level) and for a kind that
-  // fails to build (three error lines, logged once).
+  // The kind's configuration, built on the first call. Null for None and
+  // for a kind that fails to build, a kind without a grammar included
+  // (three error lines, logged once).
   const HighlightConfiguration* get(SyntaxKind kind) const;
   // Every kind built, in order; those that built.
   Configurations build_all() const;

@@ -46,7 +46,8 @@ bool carries_local_property(const TSQuery* query, std::uint32_t pattern) {
 
 xstd::Result<HighlightConfiguration> build_highlight_configuration(SyntaxKind kind, const SyntaxRecords& records) {
   auto found = records.find(kind);
-  if (found == records.end())
+  // A kind this build carries no grammar for fails as a missing one does.
+  if (found == records.end() || !found->second.grammar)
     return xstd::error(std::string("Syntax is not found in `SyntaxManager`, syntax_name=") +
                        std::string(variant_name(kind)) + " ");
   const SyntaxRecord& record = found->second;

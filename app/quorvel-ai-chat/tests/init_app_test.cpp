@@ -149,7 +149,7 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   EXPECT_EQ(config.ai_chat_window_bounds->kind, WindowBoundsKind::Maximized);
   EXPECT_EQ(config.ai_chat_window_display_id, 7u);
   // The highlight configurations were built after the start, off its path.
-  EXPECT_TRUE(capture.contains("syntax::syntax_manager", "no grammar, syntax_name=Proto"));
+  EXPECT_TRUE(capture.contains("syntax::syntax_manager", "syntax_name=Proto"));
   launch.cx.update([&](App& app) {
     EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Rust), nullptr);
   });

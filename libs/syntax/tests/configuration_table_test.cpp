@@ -80,14 +80,17 @@ TEST(ConfigurationTable, AFailingKindLogsOnceAndStaysAbsent) {
   for (const auto& record : capture.records()) EXPECT_EQ(record.level, xlog::scale_level(xlog::Level::Error));
 }
 
-TEST(ConfigurationTable, KindsWithoutAGrammarAreAbsentQuietly) {
+TEST(ConfigurationTable, KindsWithoutAGrammarFailOnceAsMissing) {
   syntax::ConfigurationTable table(syntax::syntax_records());
   xlog::ScopedCapture capture;
   for (SyntaxKind missing : {SyntaxKind::Cmake, SyntaxKind::Diff, SyntaxKind::Graphql, SyntaxKind::Proto})
     EXPECT_EQ(table.get(missing), nullptr);
   EXPECT_EQ(table.get(SyntaxKind::None), nullptr);
-  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "syntax should be initialized"));
-  EXPECT_TRUE(capture.contains("syntax::syntax_manager", "no grammar, syntax_name=Diff"));
+  EXPECT_EQ(table.get(SyntaxKind::Diff), nullptr);  // asked again: built once
+  ASSERT_EQ(capture.records().size(), 12u);
+  EXPECT_EQ(capture.records()[3].message, "syntax should be initialized");
+  EXPECT_EQ(capture.records()[4].message, "syntax_name=Diff");
+  EXPECT_EQ(capture.records()[5].message, "error=Syntax is not found in `SyntaxManager`, syntax_name=Diff ");
 }
 
 TEST(ConfigurationTable, AGivenTableHoldsExactlyItsConfigurations) {

@@ -32,24 +32,28 @@ std::set<std::string> captured(const syntax::HighlightConfiguration& config, con
   return names;
 }
 
-TEST(HighlightConfiguration, EveryPackagedGrammarBuildsAndTheOthersAreLeftOutQuietly) {
+TEST(HighlightConfiguration, EveryPackagedGrammarBuildsAndTheOthersFailAsMissing) {
   xlog::ScopedCapture capture;
   auto configurations = syntax::build_configurations(syntax::syntax_records());
   for (SyntaxKind missing : {SyntaxKind::Cmake, SyntaxKind::Diff, SyntaxKind::Graphql, SyntaxKind::Proto}) {
+    const std::string name(syntax::variant_name(missing));
     EXPECT_FALSE(configurations.contains(missing));
+    EXPECT_TRUE(capture.contains("syntax::syntax_manager", "syntax_name=" + name));
     EXPECT_TRUE(capture.contains("syntax::syntax_manager",
-                                 "no grammar, syntax_name=" + std::string(syntax::variant_name(missing))));
+                                 "error=Syntax is not found in `SyntaxManager`, syntax_name=" + name + " "));
   }
   EXPECT_EQ(configurations.size(), 29u);
-  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "syntax should be initialized"));
+  std::size_t failures = 0;
+  for (const auto& record : capture.records()) failures += record.message == "syntax should be initialized";
+  EXPECT_EQ(failures, 4u);
   EXPECT_FALSE(capture.contains("syntax::syntax", "failed to build injection query"));
 }
 
-TEST(HighlightConfiguration, ARefusedGrammarGivesItsError) {
+TEST(HighlightConfiguration, AKindWithoutAGrammarFailsAsMissing) {
   syntax::SyntaxRecords records {{SyntaxKind::Json, {SyntaxKind::Json, nullptr, {}, {}, {}}}};
   auto config = syntax::build_highlight_configuration(SyntaxKind::Json, records);
   ASSERT_FALSE(config);
-  EXPECT_EQ(config.error().message(), "Parser cannot set language");
+  EXPECT_EQ(config.error().message(), "Syntax is not found in `SyntaxManager`, syntax_name=Json ");
 }
 
 TEST(HighlightConfiguration, PartsAndSpecialCapturesAreFound) {
