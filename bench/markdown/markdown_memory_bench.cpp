@@ -129,6 +129,14 @@ const Shape kShapes[] = {
     { "ShortEmphases", [](std::size_t b) { return repeat("*a* ", b); } },
     { "LongCell", [](std::size_t b) { return "|a|\n|-|\n|" + repeat("*a* ", b) + "\n"; } },
     { "ManyTitles", [](std::size_t b) { return repeat("a\n", b) + ": b\n"; } },
+    { "IntrawordStars", [](std::size_t b) { return repeat("a*", b); } },
+    { "MixedRuns", [](std::size_t b) { return repeat("*_", b); } },
+    { "UnclosedBracketEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b); } },
+    { "BracketedEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b) + "]"; } },
+    { "LinkedEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b) + "](x)"; } },
+    { "AddressLikeEmphases", [](std::size_t b) { return repeat("_a_.", b); } },
+    { "ShortStrikethroughs", [](std::size_t b) { return repeat("~a~ ", b); } },
+    { "ShortQuotes", [](std::size_t b) { return repeat("\"a\" ", b); } },
 };
 
 void BM_PeakMemory(benchmark::State& state, const Shape& shape, bool collect) {

@@ -199,6 +199,20 @@ struct InlineParser::State {
   std::vector<LinkRecord> links;
   Chunked<Delim> delims;
   Chunked<Bracket> brackets;
+  // Matching emphasis while scanning (flush_emphasis): delims below
+  // outer_done are matched already, outer_bottoms is the final pass's
+  // per-kind search limit kept across flushes.
+  std::uint32_t outer_done { 0 };
+  std::array<std::uint32_t, 16> outer_bottoms {};
+  std::size_t next_flush { kFlushEvery };
+  bool tail_unlinked { false };
+  // The last byte scanned so far that no e-mail local part holds (npos:
+  // none yet), and how far it was looked for.
+  std::size_t barrier { npos };
+  std::size_t barrier_checked { 0 };
+  // The last "]" that may close a link, once looked for.
+  bool link_close_known { false };
+  std::size_t link_close { npos };
   std::size_t link_floor { 0 };
   std::size_t last_bracket_pos { npos };
   std::size_t text_start { 0 };
@@ -231,6 +245,12 @@ struct InlineParser::State {
     links.clear();
     delims.clear();
     brackets.clear();
+    outer_done = 0;
+    outer_bottoms.fill(kNil);
+    next_flush = kFlushEvery;
+    barrier = npos;
+    barrier_checked = 0;
+    link_close_known = false;
     link_floor = 0;
     last_bracket_pos = npos;
     text_start = 0;
@@ -348,13 +368,16 @@ struct InlineParser::State {
   // out of the stack: the entry after it, if any, links past it.
   void unlink_delim(std::uint32_t index) {
     if (index + 1 < delims.size()) delims[index + 1].prev = delims[index].prev;
+    else tail_unlinked = true;
   }
 
-  void process_emphasis(std::uint32_t bottom) {
-    std::array<std::uint32_t, 16> openers_bottom;
-    openers_bottom.fill(bottom);
-    std::uint32_t cur = bottom == kNil ? 0 : bottom + 1;
-    while (cur < delims.size()) {
+  // Matches the closers among delims [from, to) against the openers before
+  // them down to `bottom`, left to right; `bottoms` holds, per kind of
+  // closer, where the search for an opener stops.
+  void match_emphasis(std::uint32_t bottom, std::array<std::uint32_t, 16>& openers_bottom, std::uint32_t from,
+                      std::uint32_t to) {
+    std::uint32_t cur = from;
+    while (cur < to) {
       Delim& closer = delims[cur];
       if (!closer.can_close) {
         ++cur;
@@ -410,7 +433,134 @@ struct InlineParser::State {
         ++cur;
       }
     }
-    delims.truncate(bottom == kNil ? 0 : bottom + 1);
+  }
+
+  // The emphasis inside a link, when its closing bracket is found: matched
+  // within it, and its delimiters dropped.
+  void process_emphasis(std::uint32_t bottom) {
+    std::array<std::uint32_t, 16> openers_bottom;
+    openers_bottom.fill(bottom);
+    std::uint32_t first = bottom == kNil ? 0 : bottom + 1;
+    match_emphasis(bottom, openers_bottom, first, static_cast<std::uint32_t>(delims.size()));
+    delims.truncate(first);
+  }
+
+  // The rest of the content's emphasis, once it is all scanned.
+  void finish_emphasis() {
+    match_emphasis(kNil, outer_bottoms, outer_done, static_cast<std::uint32_t>(delims.size()));
+    delims.truncate(0);
+  }
+
+  // Emphasis is matched at the end, since a later link or bare e-mail
+  // address can still take delimiters back. A run of short emphases would
+  // then keep two records per element to the end of the paragraph, so every
+  // kFlushEvery delimiters the closers whose outcome can no longer change are
+  // matched at once (as the final pass would, in the same order) and the
+  // records they leave unusable are dropped.
+  static constexpr std::size_t kFlushEvery = 128;
+
+  void maybe_flush(std::size_t scanned_to) {
+    if (delims.size() >= next_flush) flush_emphasis(scanned_to);
+  }
+
+  // Whether the brackets open now can still become links: an open bracket
+  // that no later "](", "][" or (with definitions) "]" can close as one
+  // never takes delimiters.
+  bool brackets_may_link() {
+    if (brackets.empty()) return false;
+    if (!link_close_known) {
+      link_close_known = true;
+      link_close = npos;
+      for (std::size_t at = buf.size(); at > 0;) {
+        std::size_t found = buf.rfind(']', at - 1);
+        if (found == npos) break;
+        if (!tree.references.empty() ||
+            (found + 1 < buf.size() && (buf[found + 1] == '(' || buf[found + 1] == '['))) {
+          link_close = found;
+          break;
+        }
+        at = found;
+      }
+    }
+    return link_close != npos && brackets[0].pos < link_close;
+  }
+
+  // The delimiters from outer_done on that no bare e-mail address found
+  // later can take back: those before the last byte scanned that cannot be
+  // part of an address's local part.
+  std::uint32_t settled_delims(std::size_t scanned_to) {
+    auto size = static_cast<std::uint32_t>(delims.size());
+    if (!options.autolinks) return size;
+    for (std::size_t i = scanned_to; i > barrier_checked; --i) {
+      if (!is_email_local_char(buf[i - 1])) {
+        barrier = i - 1;
+        break;
+      }
+    }
+    barrier_checked = scanned_to;
+    if (barrier == npos) return outer_done;
+    std::uint32_t lo = outer_done, hi = size;
+    while (lo < hi) {
+      std::uint32_t mid = lo + (hi - lo) / 2;
+      if (delims[mid].pos <= barrier) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
+  void flush_emphasis(std::size_t scanned_to) {
+    next_flush = delims.size() + kFlushEvery;
+    if (brackets_may_link()) return;
+    std::uint32_t to = settled_delims(scanned_to);
+    if (to == outer_done) return;
+    tail_unlinked = false;
+    match_emphasis(kNil, outer_bottoms, outer_done, to);
+    compact_delims(to);
+    next_flush = delims.size() + kFlushEvery;
+  }
+
+  // Drops the records that matching [outer_done, to) left out of the stack
+  // (matched, between a matched pair, closers that can never open), moving
+  // the live ones and the unmatched rest down. Records below outer_done were
+  // compacted before: only the dead ones at their top are reclaimed.
+  void compact_delims(std::uint32_t to) {
+    auto size = static_cast<std::uint32_t>(delims.size());
+    std::uint32_t head = to < size ? delims[to].prev : tail_unlinked ? delims[to - 1].prev : to - 1;
+    // Reverse the live records at or above outer_done into a forward list
+    // (through `prev`), so they can be moved down in order.
+    std::uint32_t next = kNil;
+    std::uint32_t at = head;
+    while (at != kNil && at >= outer_done) {
+      std::uint32_t below = delims[at].prev;
+      delims[at].prev = next;
+      next = at;
+      at = below;
+    }
+    std::uint32_t floor = at;  // the highest live record below outer_done, or kNil
+    std::uint32_t dst = floor == kNil ? 0 : floor + 1;
+    // The search limits pointing into the moved part follow their records:
+    // to the last live record at or below them.
+    std::array<std::uint32_t, 16> old_bottoms = outer_bottoms;
+    for (std::uint32_t& b : outer_bottoms)
+      if (b != kNil && (floor == kNil || b > floor)) b = floor;
+    for (std::uint32_t from = next; from != kNil;) {
+      Delim d = delims[from];
+      std::uint32_t following = d.prev;
+      d.prev = dst == 0 ? kNil : dst - 1;
+      delims[dst] = d;
+      for (std::size_t slot = 0; slot < old_bottoms.size(); ++slot)
+        if (old_bottoms[slot] != kNil && old_bottoms[slot] >= from && old_bottoms[slot] >= outer_done)
+          outer_bottoms[slot] = dst;
+      ++dst;
+      from = following;
+    }
+    outer_done = dst;
+    for (std::uint32_t i = to; i < size; ++i, ++dst) {
+      Delim d = delims[i];
+      d.prev = dst == 0 ? kNil : dst - 1;
+      delims[dst] = d;
+    }
+    delims.truncate(dst);
   }
 
   // ---- scanning ----------------------------------------------------------
@@ -598,8 +748,11 @@ struct InlineParser::State {
     if (c == '~' && run > 2) return pos + run;
     bool can_open = false, can_close = false;
     scan_delims(pos, run, can_open, can_close, c);
-    if (can_open || can_close) push_delim(pos, c, static_cast<std::uint32_t>(run), can_open, can_close);
     text_start = pos + run;
+    if (can_open || can_close) {
+      push_delim(pos, c, static_cast<std::uint32_t>(run), can_open, can_close);
+      maybe_flush(text_start);
+    }
     return text_start;
   }
 
@@ -610,6 +763,7 @@ struct InlineParser::State {
     if (can_open || can_close) {
       push_delim(pos, c, 1, can_open, can_close);
       delims.back().len = static_cast<std::uint32_t>(marks.size() - 1);
+      maybe_flush(pos + 1);
     }
     text_start = pos + 1;
     return text_start;
@@ -1110,7 +1264,7 @@ bool InlineParser::parse(Segment* segments, std::size_t count, bool table_cell) 
   s.build_buffer(segments, count);
   if (s.buf.empty()) return false;
   s.scan();
-  s.process_emphasis(kNil);
+  s.finish_emphasis();
   s.start_emitting();
   return true;
 }
