@@ -137,6 +137,10 @@ const Shape kShapes[] = {
     { "AddressLikeEmphases", [](std::size_t b) { return repeat("_a_.", b); } },
     { "ShortStrikethroughs", [](std::size_t b) { return repeat("~a~ ", b); } },
     { "ShortQuotes", [](std::size_t b) { return repeat("\"a\" ", b); } },
+    { "Apostrophes", [](std::size_t b) { return repeat("'", b); } },
+    { "Escapes", [](std::size_t b) { return repeat("\\*", b); } },
+    { "EnDashes", [](std::size_t b) { return repeat("a--", b); } },
+    { "HardBreaks", [](std::size_t b) { return repeat("a\\\n", b); } },
 };
 
 void BM_PeakMemory(benchmark::State& state, const Shape& shape, bool collect) {

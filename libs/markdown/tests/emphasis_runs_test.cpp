@@ -61,6 +61,9 @@ std::vector<RunCase> cases() {
         "<p>[" + kEmsHtml + "] <em>c</em></p>\n" },
       { "ReferenceAfterRuns", Options::all(), "[" + kEms + "][r]\n\n[r]: /u",
         "<p><a href=\"/u\">" + kEmsHtml + "</a></p>\n" },
+      { "QuoteRuns", Options::rich_text(), repeat("'") + " a " + repeat("\"") + " b " + repeat("'\"") + " c",
+        "<p>\xE2\x80\x98" + repeat("\xE2\x80\x99", kN - 1) + " a \xE2\x80\x9C" + repeat("\xE2\x80\x9D", kN - 1) +
+            " b \xE2\x80\x98\xE2\x80\x9D" + repeat("\xE2\x80\x99\xE2\x80\x9D", kN - 1) + " c</p>\n" },
   };
 }
 

@@ -35,23 +35,27 @@ enum class MarkKind : std::uint8_t {
   Skip,         // an escaping backslash: covers its byte, emits nothing
   Replacement,  // fixed text (smart punctuation, U+FFFD); `small` selects it
   Entity,
-  Code,         // aux: the length of the backtick run
+  Code,
   InlineMath,
   DisplayMath,
   Html,
   FootnoteRef,
-  HardBreak,    // aux: the line feed's position
-  Autolink,     // aux: the link; small: 1 for a bare link (its text is all of it)
-  LinkClose,    // aux: the link; covers "](dest)" or the reference part
+  HardBreak,
+  Autolink,     // bare when it does not start with "<" (its text is all of it)
+  LinkClose,    // covers "](dest)" or the reference part
+  // Adjacent quotes whose text can no longer change, each the closing quote
+  // of its kind (a run of quotes would otherwise take a mark per byte).
+  QuoteRun,
 };
 
+// The links of Autolink and LinkClose marks are the link records in order.
 struct Mark {
   std::uint32_t cs { 0 };  // covered bytes [cs, ce)
   std::uint32_t ce { 0 };
-  std::uint32_t aux { 0 };
   MarkKind kind { MarkKind::Skip };
-  std::uint8_t small { 0 };
+  std::uint8_t small { 0 };  // Replacement: its text; Code: the backtick run's length up to 255
 };
+static_assert(sizeof(Mark) == 12);
 
 enum Replacement : std::uint8_t { LeftSingle, RightSingle, LeftDouble, RightDouble, EnDash, EmDash, Ellipsis, Fffd };
 
@@ -227,9 +231,13 @@ struct InlineParser::State {
   std::vector<std::uint32_t> inline_closers;
   std::vector<std::uint32_t> display_closers;
 
+  // Whether the last mark is a quote run (or a quote that may start one).
+  bool quote_run_open { false };
+
   // Emission cursor.
   bool emitting { false };
   std::size_t mark_at { 0 };
+  std::size_t link_mark_at { 0 };
   std::size_t open_at { 0 };
   // The emphasis elements open at the emission cursor (indices into opens).
   Chunked<std::uint32_t> open_elements;
@@ -261,7 +269,8 @@ struct InlineParser::State {
     inline_closers.clear();
     display_closers.clear();
     emitting = false;
-    mark_at = open_at = 0;
+    mark_at = open_at = link_mark_at = 0;
+    quote_run_open = false;
     text_at = 0;
     lf_known = false;
   }
@@ -332,8 +341,9 @@ struct InlineParser::State {
 
   // ---- records -----------------------------------------------------------
 
-  void add_mark(MarkKind kind, std::size_t cs, std::size_t ce, std::uint32_t aux = 0, std::uint8_t small = 0) {
-    marks.push_back(Mark { static_cast<std::uint32_t>(cs), static_cast<std::uint32_t>(ce), aux, kind, small });
+  void add_mark(MarkKind kind, std::size_t cs, std::size_t ce, std::uint8_t small = 0) {
+    marks.push_back(Mark { static_cast<std::uint32_t>(cs), static_cast<std::uint32_t>(ce), kind, small });
+    quote_run_open = false;
   }
 
   std::uint32_t add_link(const Tag* tag, std::size_t start, std::size_t end) {
@@ -413,7 +423,8 @@ struct InlineParser::State {
       closer.prev = op;
       if (closer.c == '\'' || closer.c == '"') {
         marks[opener.len].small = closer.c == '\'' ? LeftSingle : LeftDouble;
-        marks[closer.len].small = closer.c == '\'' ? RightSingle : RightDouble;
+        // A closer's text is already the closing quote (in a run, too).
+        if (marks[closer.len].kind != MarkKind::QuoteRun) marks[closer.len].small = closer.c == '\'' ? RightSingle : RightDouble;
         closer.prev = opener.prev;
         unlink_delim(cur);
         ++cur;
@@ -710,7 +721,7 @@ struct InlineParser::State {
     while (pos + run < buf.size() && buf[pos + run] == '`') ++run;
     std::size_t close = find_code_closer(static_cast<std::uint32_t>(pos + run), static_cast<std::uint32_t>(run));
     if (close == npos) return pos + run;
-    add_mark(MarkKind::Code, pos, close + run, static_cast<std::uint32_t>(run));
+    add_mark(MarkKind::Code, pos, close + run, static_cast<std::uint8_t>(std::min<std::size_t>(run, 255)));
     text_start = close + run;
     return text_start;
   }
@@ -718,8 +729,11 @@ struct InlineParser::State {
   // A code span's text: line feeds read as spaces, one space stripped from
   // each side when both have one, and in a table cell "\|" as "|".
   std::string_view code_text(const Mark& m) {
-    std::uint32_t cs = m.cs + m.aux;
-    std::uint32_t ce = m.ce - m.aux;
+    std::uint32_t run = m.small;
+    if (run == 255)
+      while (buf[m.cs + run] == '`') ++run;
+    std::uint32_t cs = m.cs + run;
+    std::uint32_t ce = m.ce - run;
     std::string_view content = buf.substr(cs, ce - cs);
     bool has_newline = content.find('\n') != std::string_view::npos;
     bool strip = content.size() >= 2 && (content.front() == ' ' || content.front() == '\n') &&
@@ -756,10 +770,20 @@ struct InlineParser::State {
     return text_start;
   }
 
-  std::size_t handle_quote(std::size_t pos, char c) {
+  [[gnu::always_inline]] std::size_t handle_quote(std::size_t pos, char c) {
     bool can_open = false, can_close = false;
     scan_delims(pos, 1, can_open, can_close, c);
-    add_mark(MarkKind::Replacement, pos, pos + 1, 0, c == '\'' ? RightSingle : (can_close ? RightDouble : LeftDouble));
+    std::uint8_t small = c == '\'' ? RightSingle : (can_close ? RightDouble : LeftDouble);
+    // Only an opener's text can change later: any other quote joins a run
+    // of them when its text is the closing quote.
+    bool settled = !can_open && small == (c == '\'' ? RightSingle : RightDouble);
+    if (settled && quote_run_open && marks.back().ce == pos) {
+      marks.back().ce = static_cast<std::uint32_t>(pos + 1);
+      marks.back().kind = MarkKind::QuoteRun;
+    } else {
+      add_mark(MarkKind::Replacement, pos, pos + 1, small);
+      quote_run_open = settled;
+    }
     if (can_open || can_close) {
       push_delim(pos, c, 1, can_open, can_close);
       delims.back().len = static_cast<std::uint32_t>(marks.size() - 1);
@@ -779,8 +803,8 @@ struct InlineParser::State {
     else if (run % 3 == 2) { ems = (run - 2) / 3; ens = 1; }
     else { ems = (run - 4) / 3; ens = 2; }
     std::size_t p = pos;
-    for (std::size_t i = 0; i < ems; ++i, p += 3) add_mark(MarkKind::Replacement, p, p + 3, 0, EmDash);
-    for (std::size_t i = 0; i < ens; ++i, p += 2) add_mark(MarkKind::Replacement, p, p + 2, 0, EnDash);
+    for (std::size_t i = 0; i < ems; ++i, p += 3) add_mark(MarkKind::Replacement, p, p + 3, EmDash);
+    for (std::size_t i = 0; i < ens; ++i, p += 2) add_mark(MarkKind::Replacement, p, p + 2, EnDash);
     text_start = pos + run;
     return text_start;
   }
@@ -916,7 +940,7 @@ struct InlineParser::State {
     tag.label = out.replace_nul(label);
     std::uint32_t link = add_link(&tag, br.pos, end);
     opens.push_back(Edge { br.pos, link, tag.kind, static_cast<std::uint8_t>(br.image ? 2 : 1) });
-    add_mark(MarkKind::LinkClose, pos, end, link);
+    add_mark(MarkKind::LinkClose, pos, end);
     process_emphasis(br.delim_bottom);
     pop_bracket();
     if (!br.image) link_floor = brackets.size();
@@ -930,7 +954,7 @@ struct InlineParser::State {
     if (end != npos) {
       auto a = static_cast<std::uint32_t>(pos + 1);
       auto b = static_cast<std::uint32_t>(end - 1);
-      add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, stable_view(a, b), 0);
+      add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, stable_view(a, b));
       text_start = end;
       return end;
     }
@@ -941,11 +965,12 @@ struct InlineParser::State {
     return end;
   }
 
-  void add_autolink(std::size_t start, std::size_t end, LinkType type, std::string_view dest, std::uint8_t bare) {
+  void add_autolink(std::size_t start, std::size_t end, LinkType type, std::string_view dest) {
     Tag& tag = out.new_tag(TagKind::Link);
     tag.link_type = type;
     tag.dest_url = dest;
-    add_mark(MarkKind::Autolink, start, end, add_link(&tag, start, end), bare);
+    add_link(&tag, start, end);
+    add_mark(MarkKind::Autolink, start, end);
   }
 
   // How far back the local part of an address ending before `at` may reach:
@@ -985,7 +1010,7 @@ struct InlineParser::State {
     std::string_view text = stable_view(a, b);
     std::string_view dest = text;
     if (link.www) dest = out.store("http://" + std::string(text));
-    add_autolink(a, b, link.email ? LinkType::Email : LinkType::Autolink, dest, 1);
+    add_autolink(a, b, link.email ? LinkType::Email : LinkType::Autolink, dest);
     text_start = link.end;
     return link.end;
   }
@@ -1010,7 +1035,7 @@ struct InlineParser::State {
           while (pos - spaces > text_start && buf[pos - spaces - 1] == ' ') ++spaces;
           std::size_t next = pos + 1;
           while (next < n && (buf[next] == ' ' || buf[next] == '\t')) ++next;
-          if (spaces >= 2) add_mark(MarkKind::HardBreak, pos - spaces, next, static_cast<std::uint32_t>(pos));
+          if (spaces >= 2) add_mark(MarkKind::HardBreak, pos - spaces, next);
           text_start = pos = next;
           break;
         }
@@ -1018,7 +1043,7 @@ struct InlineParser::State {
           if (pos + 1 < n && buf[pos + 1] == '\n') {
             std::size_t next = pos + 2;
             while (next < n && (buf[next] == ' ' || buf[next] == '\t')) ++next;
-            add_mark(MarkKind::HardBreak, pos, next, static_cast<std::uint32_t>(pos + 1));
+            add_mark(MarkKind::HardBreak, pos, next);
             text_start = pos = next;
           } else if (pos + 1 < n && is_ascii_punctuation(static_cast<unsigned char>(buf[pos + 1]))) {
             add_mark(MarkKind::Skip, pos, pos + 1);
@@ -1048,7 +1073,7 @@ struct InlineParser::State {
         case '"': pos = handle_quote(pos, static_cast<char>(c)); break;
         case '.':
           if (pos + 2 < n && buf[pos + 1] == '.' && buf[pos + 2] == '.') {
-            add_mark(MarkKind::Replacement, pos, pos + 3, 0, Ellipsis);
+            add_mark(MarkKind::Replacement, pos, pos + 3, Ellipsis);
             text_start = pos = pos + 3;
           } else {
             ++pos;
@@ -1070,7 +1095,7 @@ struct InlineParser::State {
         case 0: {
           std::size_t end = pos + 1;
           while (end < n && buf[end] == '\0') ++end;
-          add_mark(MarkKind::Replacement, pos, end, 0, Fffd);
+          add_mark(MarkKind::Replacement, pos, end, Fffd);
           text_start = pos = end;
           break;
         }
@@ -1123,8 +1148,11 @@ struct InlineParser::State {
     }
   }
 
-  void emit_mark(std::vector<Event>& events, const Mark& m) {
+  // Writes the events of mark `m` (just taken from the marks); gives where
+  // the text goes on.
+  std::uint32_t emit_mark(std::vector<Event>& events, Mark& m) {
     switch (m.kind) {
+      case MarkKind::QuoteRun: return emit_run_quote(events, m);
       case MarkKind::Skip: break;
       case MarkKind::Replacement:
         if (m.small == Fffd && m.ce - m.cs > 1) {
@@ -1149,22 +1177,28 @@ struct InlineParser::State {
         push(events, kind, nullptr, to_src_range(m.cs, m.ce), out.replace_nul(mark_text(m)));
         break;
       }
-      case MarkKind::HardBreak: push(events, EventKind::HardBreak, nullptr, to_src_range(m.cs, m.aux + 1)); break;
+      case MarkKind::HardBreak: {
+        auto lf = static_cast<std::uint32_t>(
+            static_cast<const char*>(std::memchr(buf.data() + m.cs, '\n', m.ce - m.cs)) - buf.data());
+        push(events, EventKind::HardBreak, nullptr, to_src_range(m.cs, lf + 1));
+        break;
+      }
       case MarkKind::Autolink: {
-        const LinkRecord& link = links[m.aux];
+        const LinkRecord& link = links[link_mark_at++];
         Range range = to_src_range(m.cs, m.ce);
         push(events, EventKind::Start, link.tag, range);
-        if (m.small) emit_text(events, m.cs, m.ce);
+        if (buf[m.cs] != '<') emit_text(events, m.cs, m.ce);
         else emit_text(events, m.cs + 1, m.ce - 1);
         push(events, EventKind::End, link.tag, range);
         break;
       }
       case MarkKind::LinkClose: {
-        const LinkRecord& link = links[m.aux];
+        const LinkRecord& link = links[link_mark_at++];
         push(events, EventKind::End, link.tag, to_src_range(link.start, link.end));
         break;
       }
     }
+    return m.ce;
   }
 
   void emit_open(std::vector<Event>& events, const Edge& e) {
@@ -1198,6 +1232,15 @@ struct InlineParser::State {
     return true;
   }
 
+  // The next quote of a run, one event each as for single quote marks: the
+  // run stays the next mark until its last quote is out.
+  [[gnu::noinline]] std::uint32_t emit_run_quote(std::vector<Event>& events, Mark& run) {
+    push(events, EventKind::Text, nullptr, to_src_range(run.cs, run.cs + 1),
+         kReplacements[buf[run.cs] == '\'' ? RightSingle : RightDouble]);
+    if (++run.cs < run.ce) --mark_at;
+    return run.cs;
+  }
+
   // Appends the next events, about `budget` of them; false once all are out.
   bool emit(std::size_t budget) {
     std::vector<Event>& events = out.list();
@@ -1224,9 +1267,7 @@ struct InlineParser::State {
         return false;
       }
       if (next == next_mark) {
-        const Mark& m = marks[mark_at++];
-        emit_mark(events, m);
-        text_at = m.ce;
+        text_at = emit_mark(events, marks[mark_at++]);
         next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
       } else if (next == next_open) {
         const Edge& e = opens[open_at];
