@@ -210,10 +210,20 @@ struct InlineParser::State {
   std::array<std::uint32_t, 16> outer_bottoms {};
   std::size_t next_flush { kFlushEvery };
   bool tail_unlinked { false };
-  // The last byte scanned so far that no e-mail local part holds (npos:
-  // none yet), and how far it was looked for.
-  std::size_t barrier { npos };
-  std::size_t barrier_checked { 0 };
+  // The next "@" after what was scanned, once looked for, and the first
+  // byte of the address it ends (npos: none).
+  bool at_sign_known { false };
+  std::size_t at_sign { npos };
+  std::size_t reach { npos };
+  // Brackets that may become links, whose delimiters were partly matched:
+  // those below `done` are matched (waiting: a closer found no opener in it).
+  struct Scope {
+    std::uint32_t bracket { 0 };  // its index among the open brackets, and its position
+    std::uint32_t pos { 0 };
+    std::uint32_t done { 0 };
+    bool waiting { false };
+  };
+  std::vector<Scope> scopes;
   // The last "]" that may close a link, once looked for.
   bool link_close_known { false };
   std::size_t link_close { npos };
@@ -256,8 +266,8 @@ struct InlineParser::State {
     outer_done = 0;
     outer_bottoms.fill(kNil);
     next_flush = kFlushEvery;
-    barrier = npos;
-    barrier_checked = 0;
+    at_sign_known = false;
+    scopes.clear();
     link_close_known = false;
     link_floor = 0;
     last_bracket_pos = npos;
@@ -382,10 +392,12 @@ struct InlineParser::State {
   }
 
   // Matches the closers among delims [from, to) against the openers before
-  // them down to `bottom`, left to right; `bottoms` holds, per kind of
-  // closer, where the search for an opener stops.
-  void match_emphasis(std::uint32_t bottom, std::array<std::uint32_t, 16>& openers_bottom, std::uint32_t from,
-                      std::uint32_t to) {
+  // them down to `bottom`, left to right; `openers_bottom` holds, per kind of
+  // closer, where the search for an opener stops. With `stop_at_miss` it
+  // stops at the first closer that finds no opener, leaving it as the loop
+  // would take it up again; gives where it stopped.
+  std::uint32_t match_emphasis(std::uint32_t bottom, std::array<std::uint32_t, 16>& openers_bottom,
+                               std::uint32_t from, std::uint32_t to, bool stop_at_miss = false) {
     std::uint32_t cur = from;
     while (cur < to) {
       Delim& closer = delims[cur];
@@ -413,6 +425,7 @@ struct InlineParser::State {
         op = o.prev;
       }
       if (!found) {
+        if (stop_at_miss) return cur;
         openers_bottom[static_cast<std::size_t>(slot)] = closer.prev;
         if (!closer.can_open) unlink_delim(cur);
         ++cur;
@@ -444,6 +457,7 @@ struct InlineParser::State {
         ++cur;
       }
     }
+    return cur;
   }
 
   // The emphasis inside a link, when its closing bracket is found: matched
@@ -466,8 +480,12 @@ struct InlineParser::State {
   // address can still take delimiters back. A run of short emphases would
   // then keep two records per element to the end of the paragraph, so every
   // kFlushEvery delimiters the closers whose outcome can no longer change are
-  // matched at once (as the final pass would, in the same order) and the
-  // records they leave unusable are dropped.
+  // matched at once and the records they leave unusable are dropped:
+  // - outside brackets that may still become links, as the final pass would,
+  //   in the same order;
+  // - inside such a bracket, only while each closer finds its opener within
+  //   the bracket: that pair is the same whether the bracket becomes a link
+  //   or not, and the first closer that finds none waits for the bracket.
   static constexpr std::size_t kFlushEvery = 128;
 
   void maybe_flush(std::size_t scanned_to) {
@@ -496,24 +514,27 @@ struct InlineParser::State {
     return link_close != npos && brackets[0].pos < link_close;
   }
 
-  // The delimiters from outer_done on that no bare e-mail address found
-  // later can take back: those before the last byte scanned that cannot be
-  // part of an address's local part.
-  std::uint32_t settled_delims(std::size_t scanned_to) {
+  // The delimiters from `from` on that no bare e-mail address found later
+  // can take back. Only the next "@" can reach back over delimiters scanned
+  // so far (the walk back from a later one stops at it), and only over the
+  // bytes of a local part before it.
+  std::uint32_t settled_delims(std::uint32_t from, std::size_t scanned_to) {
     auto size = static_cast<std::uint32_t>(delims.size());
     if (!options.autolinks) return size;
-    for (std::size_t i = scanned_to; i > barrier_checked; --i) {
-      if (!is_email_local_char(buf[i - 1])) {
-        barrier = i - 1;
-        break;
+    if (!at_sign_known || (at_sign != npos && at_sign < scanned_to)) {
+      at_sign_known = true;
+      at_sign = buf.find('@', scanned_to);
+      reach = npos;
+      if (at_sign != npos) {
+        BareLink link = match_email(buf, at_sign, 0);
+        if (link.found) reach = link.start;
       }
     }
-    barrier_checked = scanned_to;
-    if (barrier == npos) return outer_done;
-    std::uint32_t lo = outer_done, hi = size;
+    if (reach == npos) return size;
+    std::uint32_t lo = from, hi = size;
     while (lo < hi) {
       std::uint32_t mid = lo + (hi - lo) / 2;
-      if (delims[mid].pos <= barrier) lo = mid + 1;
+      if (delims[mid].pos < reach) lo = mid + 1;
       else hi = mid;
     }
     return lo;
@@ -521,57 +542,95 @@ struct InlineParser::State {
 
   void flush_emphasis(std::size_t scanned_to) {
     next_flush = delims.size() + kFlushEvery;
-    if (brackets_may_link()) return;
-    std::uint32_t to = settled_delims(scanned_to);
-    if (to == outer_done) return;
-    tail_unlinked = false;
-    match_emphasis(kNil, outer_bottoms, outer_done, to);
-    compact_delims(to);
+    if (brackets_may_link()) {
+      flush_in_bracket(scanned_to);
+    } else {
+      std::uint32_t to = settled_delims(outer_done, scanned_to);
+      if (to == outer_done) return;
+      tail_unlinked = false;
+      match_emphasis(kNil, outer_bottoms, outer_done, to);
+      outer_done = compact_delims(0, outer_done, to, &outer_bottoms);
+    }
     next_flush = delims.size() + kFlushEvery;
   }
 
-  // Drops the records that matching [outer_done, to) left out of the stack
+  void flush_in_bracket(std::size_t scanned_to) {
+    auto index = static_cast<std::uint32_t>(brackets.size() - 1);
+    const Bracket& br = brackets.back();
+    // Records of brackets closed since are dropped as they come to the top.
+    while (!scopes.empty() &&
+           (scopes.back().bracket >= brackets.size() || brackets[scopes.back().bracket].pos != scopes.back().pos))
+      scopes.pop_back();
+    std::uint32_t lower = br.delim_bottom == kNil ? 0 : br.delim_bottom + 1;
+    if (scopes.empty() || scopes.back().bracket != index) scopes.push_back(Scope { index, br.pos, lower, false });
+    Scope& scope = scopes.back();
+    if (scope.waiting) return;
+    std::uint32_t to = settled_delims(scope.done, scanned_to);
+    if (to <= scope.done) return;
+    std::array<std::uint32_t, 16> openers_bottom;
+    openers_bottom.fill(br.delim_bottom);
+    tail_unlinked = false;
+    std::uint32_t stop = match_emphasis(br.delim_bottom, openers_bottom, scope.done, to, true);
+    if (stop < to) scope.waiting = true;
+    // Compacted even when the first closer waits, since it may have matched
+    // part of its run: afterwards only the record right above the bracket's
+    // bottom points at it, which is what taking the bottom out of the stack
+    // (unlink_delim) later relies on.
+    scope.done = compact_delims(lower, scope.done, stop, nullptr);
+  }
+
+  // Drops the records that matching [base, to) left out of the stack
   // (matched, between a matched pair, closers that can never open), moving
-  // the live ones and the unmatched rest down. Records below outer_done were
-  // compacted before: only the dead ones at their top are reclaimed.
-  void compact_delims(std::uint32_t to) {
+  // the live ones and the unmatched rest down, but none below `lower`;
+  // `bottoms` (search limits pointing into the moved part) follow their
+  // records, to the last live record at or below them. Records below `base`
+  // were compacted before: only the dead ones at their top are reclaimed.
+  // Gives where the records after `to` start now.
+  std::uint32_t compact_delims(std::uint32_t lower, std::uint32_t base, std::uint32_t to,
+                               std::array<std::uint32_t, 16>* bottoms) {
     auto size = static_cast<std::uint32_t>(delims.size());
     std::uint32_t head = to < size ? delims[to].prev : tail_unlinked ? delims[to - 1].prev : to - 1;
-    // Reverse the live records at or above outer_done into a forward list
+    // Reverse the live records at or above base into a forward list
     // (through `prev`), so they can be moved down in order.
     std::uint32_t next = kNil;
     std::uint32_t at = head;
-    while (at != kNil && at >= outer_done) {
+    while (at != kNil && at >= base) {
       std::uint32_t below = delims[at].prev;
       delims[at].prev = next;
       next = at;
       at = below;
     }
-    std::uint32_t floor = at;  // the highest live record below outer_done, or kNil
-    std::uint32_t dst = floor == kNil ? 0 : floor + 1;
-    // The search limits pointing into the moved part follow their records:
-    // to the last live record at or below them.
-    std::array<std::uint32_t, 16> old_bottoms = outer_bottoms;
-    for (std::uint32_t& b : outer_bottoms)
-      if (b != kNil && (floor == kNil || b > floor)) b = floor;
+    // `at` is the highest live record below base, or kNil.
+    std::uint32_t dst = std::max(at == kNil ? 0 : at + 1, lower);
+    std::array<std::uint32_t, 16> old_bottoms {};
+    if (bottoms) {
+      old_bottoms = *bottoms;
+      for (std::uint32_t& b : *bottoms)
+        if (b != kNil && (at == kNil || b > at)) b = at;
+    }
+    std::uint32_t last = at;
     for (std::uint32_t from = next; from != kNil;) {
       Delim d = delims[from];
       std::uint32_t following = d.prev;
-      d.prev = dst == 0 ? kNil : dst - 1;
+      d.prev = last;
       delims[dst] = d;
-      for (std::size_t slot = 0; slot < old_bottoms.size(); ++slot)
-        if (old_bottoms[slot] != kNil && old_bottoms[slot] >= from && old_bottoms[slot] >= outer_done)
-          outer_bottoms[slot] = dst;
-      ++dst;
+      if (bottoms) {
+        for (std::size_t slot = 0; slot < old_bottoms.size(); ++slot)
+          if (old_bottoms[slot] != kNil && old_bottoms[slot] >= from && old_bottoms[slot] >= base)
+            (*bottoms)[slot] = dst;
+      }
+      last = dst++;
       from = following;
     }
-    outer_done = dst;
-    for (std::uint32_t i = to; i < size; ++i, ++dst) {
+    std::uint32_t done = dst;
+    for (std::uint32_t i = to; i < size; ++i) {
       Delim d = delims[i];
-      d.prev = dst == 0 ? kNil : dst - 1;
+      d.prev = last;
       delims[dst] = d;
+      last = dst++;
     }
     delims.truncate(dst);
+    return done;
   }
 
   // ---- scanning ----------------------------------------------------------
