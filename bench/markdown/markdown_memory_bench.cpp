@@ -134,6 +134,7 @@ const Shape kShapes[] = {
     { "UnclosedBracketEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b); } },
     { "BracketedEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b) + "]"; } },
     { "LinkedEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b) + "](x)"; } },
+    { "LinkedEmphasesAfterACloser", [](std::size_t b) { return "[b* " + repeat("*a* ", b) + "](x)"; } },
     { "AddressLikeEmphases", [](std::size_t b) { return repeat("_a_.", b); } },
     { "ShortStrikethroughs", [](std::size_t b) { return repeat("~a~ ", b); } },
     { "ShortQuotes", [](std::size_t b) { return repeat("\"a\" ", b); } },

@@ -222,6 +222,10 @@ struct InlineParser::State {
     std::uint32_t pos { 0 };
     std::uint32_t done { 0 };
     bool waiting { false };
+    // Per kind of closer, where the search stops, and whether that holds
+    // below the bracket too.
+    std::uint16_t confirmed { 0 };
+    std::array<std::uint32_t, 16> bottoms {};
   };
   std::vector<Scope> scopes;
   // The last "]" that may close a link, once looked for.
@@ -393,11 +397,14 @@ struct InlineParser::State {
 
   // Matches the closers among delims [from, to) against the openers before
   // them down to `bottom`, left to right; `openers_bottom` holds, per kind of
-  // closer, where the search for an opener stops. With `stop_at_miss` it
-  // stops at the first closer that finds no opener, leaving it as the loop
-  // would take it up again; gives where it stopped.
+  // closer, where the search for an opener stops. With a `scope` (inside a
+  // bracket that may become a link, `bottom` its delimiter bottom) a closer
+  // that finds no opener above the bottom is taken as unmatched only when
+  // none below it could match it either (see confirmed_miss); else matching
+  // stops there, leaving the closer as the loop would take it up again.
+  // Gives where it stopped.
   std::uint32_t match_emphasis(std::uint32_t bottom, std::array<std::uint32_t, 16>& openers_bottom,
-                               std::uint32_t from, std::uint32_t to, bool stop_at_miss = false) {
+                               std::uint32_t from, std::uint32_t to, Scope* scope = nullptr) {
     std::uint32_t cur = from;
     while (cur < to) {
       Delim& closer = delims[cur];
@@ -411,21 +418,13 @@ struct InlineParser::State {
       while (op != kNil && op != bottom && op != openers_bottom[static_cast<std::size_t>(slot)]) {
         const Delim& o = delims[op];
         if (o.c == closer.c && o.can_open) {
-          if (closer.c == '*' || closer.c == '_') {
-            bool odd_match = (o.can_close || closer.can_open) && (o.orig_mod3 + closer.orig_mod3) % 3 == 0 &&
-                             !(o.orig_mod3 == 0 && closer.orig_mod3 == 0);
-            if (!odd_match) found = true;
-          } else if (closer.c == '~') {
-            found = o.len == closer.len;
-          } else {
-            found = true;
-          }
+          found = opens_for(o, closer);
           if (found) break;
         }
         op = o.prev;
       }
       if (!found) {
-        if (stop_at_miss) return cur;
+        if (scope && !confirmed_miss(*scope, closer, slot, op == bottom || op == kNil)) return cur;
         openers_bottom[static_cast<std::size_t>(slot)] = closer.prev;
         if (!closer.can_open) unlink_delim(cur);
         ++cur;
@@ -458,6 +457,38 @@ struct InlineParser::State {
       }
     }
     return cur;
+  }
+
+  // Whether opener `o` (of the closer's character, able to open) may pair
+  // with `closer`.
+  static bool opens_for(const Delim& o, const Delim& closer) {
+    if (closer.c == '*' || closer.c == '_') {
+      bool odd_match = (o.can_close || closer.can_open) && (o.orig_mod3 + closer.orig_mod3) % 3 == 0 &&
+                       !(o.orig_mod3 == 0 && closer.orig_mod3 == 0);
+      return !odd_match;
+    }
+    if (closer.c == '~') return o.len == closer.len;
+    return true;
+  }
+
+  // Whether a closer that found no opener inside the bracket of `scope` finds
+  // none whether the bracket becomes a link or not: no record below the
+  // bracket's bottom could pair with it (records there only lose the ability
+  // to open), looked at a few records down at most. `at_bottom`: the search
+  // above reached the bottom; else it stopped at a limit set by a closer of
+  // its kind that found none, already looked at below too.
+  bool confirmed_miss(Scope& scope, const Delim& closer, int slot, bool at_bottom) {
+    auto bit = static_cast<std::uint16_t>(1u << slot);
+    if (!at_bottom) return (scope.confirmed & bit) != 0;
+    std::uint32_t op = brackets[scope.bracket].delim_bottom;
+    for (int steps = 0; op != kNil; ++steps) {
+      if (steps == 32) return false;
+      const Delim& o = delims[op];
+      if (o.c == closer.c && o.can_open && opens_for(o, closer)) return false;
+      op = o.prev;
+    }
+    scope.confirmed |= bit;
+    return true;
   }
 
   // The emphasis inside a link, when its closing bracket is found: matched
@@ -562,21 +593,22 @@ struct InlineParser::State {
            (scopes.back().bracket >= brackets.size() || brackets[scopes.back().bracket].pos != scopes.back().pos))
       scopes.pop_back();
     std::uint32_t lower = br.delim_bottom == kNil ? 0 : br.delim_bottom + 1;
-    if (scopes.empty() || scopes.back().bracket != index) scopes.push_back(Scope { index, br.pos, lower, false });
+    if (scopes.empty() || scopes.back().bracket != index) {
+      Scope& fresh = scopes.emplace_back(Scope { index, br.pos, lower, false });
+      fresh.bottoms.fill(br.delim_bottom);
+    }
     Scope& scope = scopes.back();
     if (scope.waiting) return;
     std::uint32_t to = settled_delims(scope.done, scanned_to);
     if (to <= scope.done) return;
-    std::array<std::uint32_t, 16> openers_bottom;
-    openers_bottom.fill(br.delim_bottom);
     tail_unlinked = false;
-    std::uint32_t stop = match_emphasis(br.delim_bottom, openers_bottom, scope.done, to, true);
+    std::uint32_t stop = match_emphasis(br.delim_bottom, scope.bottoms, scope.done, to, &scope);
     if (stop < to) scope.waiting = true;
     // Compacted even when the first closer waits, since it may have matched
     // part of its run: afterwards only the record right above the bracket's
     // bottom points at it, which is what taking the bottom out of the stack
     // (unlink_delim) later relies on.
-    scope.done = compact_delims(lower, scope.done, stop, nullptr);
+    scope.done = compact_delims(lower, scope.done, stop, &scope.bottoms);
   }
 
   // Drops the records that matching [base, to) left out of the stack
