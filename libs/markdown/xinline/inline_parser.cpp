@@ -494,15 +494,17 @@ struct InlineParser::State {
   // The emphasis inside a link, when its closing bracket is found: matched
   // within it, and its delimiters dropped.
   void process_emphasis(std::uint32_t bottom) {
+    std::uint32_t first = bottom == kNil ? 0 : bottom + 1;
+    if (first == delims.size()) return;
     std::array<std::uint32_t, 16> openers_bottom;
     openers_bottom.fill(bottom);
-    std::uint32_t first = bottom == kNil ? 0 : bottom + 1;
     match_emphasis(bottom, openers_bottom, first, static_cast<std::uint32_t>(delims.size()));
     delims.truncate(first);
   }
 
   // The rest of the content's emphasis, once it is all scanned.
   void finish_emphasis() {
+    if (outer_done == delims.size()) return;
     match_emphasis(kNil, outer_bottoms, outer_done, static_cast<std::uint32_t>(delims.size()));
     delims.truncate(0);
   }
