@@ -228,6 +228,10 @@ struct InlineParser::State {
     std::array<std::uint32_t, 16> bottoms {};
   };
   std::vector<Scope> scopes;
+  // Per delimiter character, the lowest record below openers_seen that can
+  // open (or once could: matched records stay until dropped), kNil for none.
+  std::array<std::uint32_t, 5> first_opener {};
+  std::uint32_t openers_seen { 0 };
   // The last "]" that may close a link, once looked for.
   bool link_close_known { false };
   std::size_t link_close { npos };
@@ -272,6 +276,8 @@ struct InlineParser::State {
     next_flush = kFlushEvery;
     at_sign_known = false;
     scopes.clear();
+    first_opener.fill(kNil);
+    openers_seen = 0;
     link_close_known = false;
     link_floor = 0;
     last_bracket_pos = npos;
@@ -378,6 +384,39 @@ struct InlineParser::State {
     d.prev = delims.size() >= 2 ? static_cast<std::uint32_t>(delims.size() - 2) : kNil;
   }
 
+  static std::size_t opener_class(char c) {
+    switch (c) {
+      case '*': return 0;
+      case '_': return 1;
+      case '~': return 2;
+      case '\'': return 3;
+      default: return 4;
+    }
+  }
+
+  // After the records from `from` on were dropped or rewritten.
+  void forget_openers_from(std::uint32_t from) {
+    if (openers_seen > from) openers_seen = from;
+    for (std::uint32_t& first : first_opener)
+      if (first != kNil && first >= from) first = kNil;
+  }
+
+  // Whether a record at or below `index` of character `c` can open (or once
+  // could). Looked up only when a closer inside a bracket finds no opener,
+  // so the records are read on demand, each once until it moves.
+  bool opener_at_or_below(char c, std::uint32_t index) {
+    std::uint32_t& first = first_opener[opener_class(c)];
+    while (first == kNil && openers_seen <= index) {
+      const Delim& d = delims[openers_seen];
+      if (d.can_open) {
+        std::uint32_t& seen = first_opener[opener_class(d.c)];
+        if (seen == kNil) seen = openers_seen;
+      }
+      ++openers_seen;
+    }
+    return first != kNil && first <= index;
+  }
+
   static int bottom_slot(const Delim& d) {
     switch (d.c) {
       case '"': return 0;
@@ -481,6 +520,7 @@ struct InlineParser::State {
     auto bit = static_cast<std::uint16_t>(1u << slot);
     if (!at_bottom) return (scope.confirmed & bit) != 0;
     std::uint32_t op = brackets[scope.bracket].delim_bottom;
+    if (op != kNil && !opener_at_or_below(closer.c, op)) op = kNil;  // none of its character below
     for (int steps = 0; op != kNil; ++steps) {
       if (steps == 32) return false;
       const Delim& o = delims[op];
@@ -500,6 +540,7 @@ struct InlineParser::State {
     openers_bottom.fill(bottom);
     match_emphasis(bottom, openers_bottom, first, static_cast<std::uint32_t>(delims.size()));
     delims.truncate(first);
+    forget_openers_from(first);
   }
 
   // The rest of the content's emphasis, once it is all scanned.
@@ -636,6 +677,7 @@ struct InlineParser::State {
     }
     // `at` is the highest live record below base, or kNil.
     std::uint32_t dst = std::max(at == kNil ? 0 : at + 1, lower);
+    forget_openers_from(dst);
     std::array<std::uint32_t, 16> old_bottoms {};
     if (bottoms) {
       old_bottoms = *bottoms;
@@ -1082,6 +1124,7 @@ struct InlineParser::State {
   // take their bytes.
   void take_back(std::size_t pos) {
     while (!delims.empty() && delims.back().pos >= pos) delims.pop_back();
+    forget_openers_from(static_cast<std::uint32_t>(delims.size()));
     text_start = pos;
   }
 
