@@ -60,6 +60,8 @@ std::vector<RunCase> cases() {
         "<p>*x <a href=\"u\">" + kEmsHtml + "y* " + kEmsHtml + "</a></p>\n" },
       { "UnmatchedCloserFirstInALink", Options::all(), "[b* " + kEms + "](u)",
         "<p><a href=\"u\">b* " + kEmsHtml + "</a></p>\n" },
+      { "UnmatchedCloserInALinkAfterOtherOpeners", Options::all(), repeat("_a ") + "[b* " + kEms + "](u)",
+        "<p>" + repeat("_a ") + "<a href=\"u\">b* " + kEmsHtml + "</a></p>\n" },
       { "NestedBracketsAfterRuns", Options::all(), "[" + kEms + "[" + kEms + "](u) " + kEms + "](v)",
         "<p>[" + kEmsHtml + "<a href=\"u\">" + kEmsHtml + "</a> " + kEmsHtml + "](v)</p>\n" },
       { "EmphasisAcrossAFailedBracket", Options::all(), "*x [" + repeat("_a_ ") + "y* z] [q](u)",
