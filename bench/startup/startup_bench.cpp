@@ -11,6 +11,7 @@
 
 #include "app/init_app.h"
 #include "loom/platform/test/test_app_context.h"
+#include "syntax/xinit.h"
 #include "testing/temp_dir.h"
 #include "xkeychain/memory_store.h"
 
@@ -55,5 +56,20 @@ void BM_InitAppExistingDatabase(benchmark::State& state) {
   for (auto _ : state) one_start(&state, home.path());
 }
 BENCHMARK(BM_InitAppExistingDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The code-highlighting set-up alone (init step 10): every kind's
+// highlight query compiled, the largest part of a start.
+void BM_SyntaxSetUp(benchmark::State& state) {
+  for (auto _ : state) {
+    loom::platform::TestAppContext cx;
+    auto begin = std::chrono::steady_clock::now();
+    auto done = cx.update([&](loom::app::App& app) { return syntax::init(app, syntax::default_light_syntax_theme()); });
+    auto elapsed = std::chrono::steady_clock::now() - begin;
+    state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    if (!done) state.SkipWithError("syntax set-up failed");
+    cx.release();
+  }
+}
+BENCHMARK(BM_SyntaxSetUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
