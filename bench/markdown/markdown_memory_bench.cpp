@@ -135,6 +135,7 @@ const Shape kShapes[] = {
     { "BracketedEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b) + "]"; } },
     { "LinkedEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b) + "](x)"; } },
     { "LinkedEmphasesAfterACloser", [](std::size_t b) { return "[b* " + repeat("*a* ", b) + "](x)"; } },
+    { "OpenerThenLinkedEmphases", [](std::size_t b) { return "*x [b* " + repeat("*a* ", b) + "](x)"; } },
     { "LinkedEmphasesAfterOpenersAndACloser",
       [](std::size_t b) { return repeat("_a ", b / 2) + "[b* " + repeat("*a* ", b / 2) + "](x)"; } },
     { "AddressLikeEmphases", [](std::size_t b) { return repeat("_a_.", b); } },

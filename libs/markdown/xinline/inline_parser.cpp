@@ -216,14 +216,16 @@ struct InlineParser::State {
   std::size_t at_sign { npos };
   std::size_t reach { npos };
   // Brackets that may become links, whose delimiters were partly matched:
-  // those below `done` are matched (waiting: a closer found no opener in it).
+  // those below `done` are matched, but for the closers that wait for the
+  // bracket; the last of them (or the bracket's delimiter bottom) is `floor`,
+  // below which the closers after it do not look.
   struct Scope {
     std::uint32_t bracket { 0 };  // its index among the open brackets, and its position
     std::uint32_t pos { 0 };
+    std::uint32_t floor { kNil };
     std::uint32_t done { 0 };
-    bool waiting { false };
-    // Per kind of closer, where the search stops, and whether that holds
-    // below the bracket too.
+    // Per kind of closer, where the search stops above the floor, and (while
+    // no closer waits) whether that holds below the bracket too.
     std::uint16_t confirmed { 0 };
     std::array<std::uint32_t, 16> bottoms {};
   };
@@ -517,9 +519,10 @@ struct InlineParser::State {
   // above reached the bottom; else it stopped at a limit set by a closer of
   // its kind that found none, already looked at below too.
   bool confirmed_miss(Scope& scope, const Delim& closer, int slot, bool at_bottom) {
+    std::uint32_t op = brackets[scope.bracket].delim_bottom;
+    if (scope.floor != op) return false;  // a closer before it waits
     auto bit = static_cast<std::uint16_t>(1u << slot);
     if (!at_bottom) return (scope.confirmed & bit) != 0;
-    std::uint32_t op = brackets[scope.bracket].delim_bottom;
     if (op != kNil && !opener_at_or_below(closer.c, op)) op = kNil;  // none of its character below
     for (int steps = 0; op != kNil; ++steps) {
       if (steps == 32) return false;
@@ -557,9 +560,12 @@ struct InlineParser::State {
   // matched at once and the records they leave unusable are dropped:
   // - outside brackets that may still become links, as the final pass would,
   //   in the same order;
-  // - inside such a bracket, only while each closer finds its opener within
-  //   the bracket: that pair is the same whether the bracket becomes a link
-  //   or not, and the first closer that finds none waits for the bracket.
+  // - inside such a bracket, the closers that find their opener within it:
+  //   that pair is the same whether the bracket becomes a link or not. A
+  //   closer that finds none waits for the bracket, and the closers after
+  //   it are matched only above it (what they find there they find in
+  //   either case, since the waiting closer only ever takes records below
+  //   it), so each waiting closer is a new floor.
   static constexpr std::size_t kFlushEvery = 128;
 
   void maybe_flush(std::size_t scanned_to) {
@@ -635,23 +641,30 @@ struct InlineParser::State {
     while (!scopes.empty() &&
            (scopes.back().bracket >= brackets.size() || brackets[scopes.back().bracket].pos != scopes.back().pos))
       scopes.pop_back();
-    std::uint32_t lower = br.delim_bottom == kNil ? 0 : br.delim_bottom + 1;
     if (scopes.empty() || scopes.back().bracket != index) {
-      Scope& fresh = scopes.emplace_back(Scope { index, br.pos, lower, false });
+      std::uint32_t lower = br.delim_bottom == kNil ? 0 : br.delim_bottom + 1;
+      Scope& fresh = scopes.emplace_back(Scope { index, br.pos, br.delim_bottom, lower });
       fresh.bottoms.fill(br.delim_bottom);
     }
     Scope& scope = scopes.back();
-    if (scope.waiting) return;
     std::uint32_t to = settled_delims(scope.done, scanned_to);
-    if (to <= scope.done) return;
-    tail_unlinked = false;
-    std::uint32_t stop = match_emphasis(br.delim_bottom, scope.bottoms, scope.done, to, &scope);
-    if (stop < to) scope.waiting = true;
-    // Compacted even when the first closer waits, since it may have matched
-    // part of its run: afterwards only the record right above the bracket's
-    // bottom points at it, which is what taking the bottom out of the stack
-    // (unlink_delim) later relies on.
-    scope.done = compact_delims(lower, scope.done, stop, &scope.bottoms);
+    while (to > scope.done) {
+      tail_unlinked = false;
+      std::uint32_t stop = match_emphasis(scope.floor, scope.bottoms, scope.done, to, &scope);
+      // Compacted even when a closer waits at once, since it may have matched
+      // part of its run: afterwards only the record right above the floor
+      // points at it, which is what taking the floor out of the stack
+      // (unlink_delim) later relies on.
+      std::uint32_t lower = scope.floor == kNil ? 0 : scope.floor + 1;
+      std::uint32_t done = compact_delims(lower, scope.done, stop, &scope.bottoms);
+      to -= stop - done;  // the records from `stop` on moved down to `done`
+      scope.done = done;
+      if (done == to) break;
+      // The closer now at `done` waits for the bracket.
+      scope.floor = done;
+      scope.done = done + 1;
+      scope.bottoms.fill(done);
+    }
   }
 
   // Drops the records that matching [base, to) left out of the stack
