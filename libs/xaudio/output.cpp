@@ -20,6 +20,14 @@ constexpr const char* kTarget = "xaudio::output";
 constexpr std::size_t kChunkFrames = 2048;
 constexpr double kQueuedAheadSeconds = 0.25;
 constexpr auto kPoll = std::chrono::milliseconds(5);
+// The rates a source may play at. The rate comes from the file's header:
+// converting a chunk of a 1 Hz "source" to the device's rate would make
+// hundreds of megabytes of samples, and rates far above the device's make
+// SDL's resampler ask for more memory than exists.
+constexpr int kMinSourceRate = 1000;
+constexpr int kMaxSourceRate = 768000;
+// SDL converts between 1 and 8 channels.
+constexpr int kMaxChannels = 8;
 constexpr int kFlexible = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
 
 SDL_AudioSpec float_spec(int rate, int channels) {
@@ -119,6 +127,11 @@ xstd::Result<void> PlaybackQueue::play(Decoder& source, const std::atomic<bool>*
   const SDL_AudioDeviceID device = m_stream->device();
   const int source_rate = static_cast<int>(static_cast<double>(source.rate()) * m_speed + 0.5);
   if (source_rate <= 0) return xstd::error("audio could not be converted: invalid playback speed");
+  if (source_rate < kMinSourceRate || source_rate > kMaxSourceRate)
+    return xstd::error("audio could not be converted: unsupported sample rate of " + std::to_string(source_rate) + " Hz");
+  if (source.channels() > kMaxChannels)
+    return xstd::error("audio could not be converted: unsupported number of channels " +
+                       std::to_string(source.channels()));
   struct FreeStream {
     void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
   };

@@ -17,6 +17,7 @@
 #include "db_fixture.h"
 #include "loom/platform/test/test_platform.h"
 #include "loom/platform/test/test_window.h"
+#include "syntax/syntax_manager.h"
 #include "xkeychain/memory_store.h"
 #include "xlog/xlog.h"
 #include "windows/ai_chat_window/actions.h"
@@ -147,6 +148,11 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   ASSERT_TRUE(config.ai_chat_window_bounds);
   EXPECT_EQ(config.ai_chat_window_bounds->kind, WindowBoundsKind::Maximized);
   EXPECT_EQ(config.ai_chat_window_display_id, 7u);
+  // The highlight configurations were built after the start, off its path.
+  EXPECT_TRUE(capture.contains("syntax::syntax_manager", "no grammar, syntax_name=Proto"));
+  launch.cx.update([&](App& app) {
+    EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Rust), nullptr);
+  });
 }
 
 TEST(InitApp, ASecondStartReopensAtTheSavedPlacementWithoutASecondOnboardingSet) {

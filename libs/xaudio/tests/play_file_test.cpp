@@ -9,8 +9,11 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -78,6 +81,89 @@ TEST(PlayFile, ManyThreadsAtOnceShareTheSubsystemSafely) {
     }).join();
     EXPECT_EQ(result, "");
   }
+}
+
+// A 16-bit PCM WAV whose header says what the test wants, with a short
+// ramp of samples behind it.
+std::string wav_with_header(std::uint32_t rate, std::uint16_t channels, std::uint32_t frames) {
+  std::string out;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    out += static_cast<char>(v & 0xff);
+    out += static_cast<char>(v >> 8);
+  };
+  const std::uint32_t data = frames * channels * 2;
+  out += "RIFF";
+  u32(36 + data);
+  out += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(channels);
+  u32(rate);
+  u32(rate * channels * 2);
+  u16(static_cast<std::uint16_t>(channels * 2));
+  u16(16);
+  out += "data";
+  u32(data);
+  for (std::uint32_t i = 0; i < frames * channels; ++i) u16(static_cast<std::uint16_t>((i * 97) & 0x3fff));
+  return out;
+}
+
+// Plays with a stop that a guard sets after a few seconds, so that a file
+// played in full (which these would be for hours) cannot hang the test.
+xstd::Result<void> play_guarded(const std::filesystem::path& path) {
+  std::atomic<bool> stop { false };
+  std::mutex mutex;
+  std::condition_variable done_cv;
+  bool done = false;
+  std::thread guard([&] {
+    std::unique_lock lock(mutex);
+    if (!done_cv.wait_for(lock, std::chrono::seconds(3), [&] { return done; })) stop = true;
+  });
+  auto played = play_file(path, &stop);
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  done_cv.notify_one();
+  guard.join();
+  if (played && stop) return xstd::error("stopped by the guard");
+  return played;
+}
+
+// The header's rate and channel count are the server's to say: one that
+// would blow a chunk up into hundreds of megabytes of converted sound, or
+// that SDL cannot convert, is refused before anything is converted.
+TEST(PlayFile, AHeaderWithARateOrChannelsBeyondConversionIsRefused) {
+  AudioDriver driver("dummy");
+  TempDir dir;
+  struct Case {
+    std::uint32_t rate;
+    std::uint16_t channels;
+    const char* error;
+  };
+  const Case cases[] = {
+    { 8, 1, "audio could not be converted: unsupported sample rate of 8 Hz" },
+    { 100000000, 1, "audio could not be converted: unsupported sample rate of 100000000 Hz" },
+    { 24000, 257, "audio could not be converted: unsupported number of channels 257" },
+  };
+  for (const Case& c : cases) {
+    const auto path = dir / "header";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << wav_with_header(c.rate, c.channels, 4096);
+    auto played = play_guarded(path);
+    ASSERT_FALSE(played.ok()) << c.rate << " Hz, " << c.channels << " channels";
+    EXPECT_EQ(played.error().display(), c.error);
+  }
+  // The lowest and highest rates taken still play.
+  for (std::uint32_t rate : { 1000u, 768000u }) {
+    const auto path = dir / "edge";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << wav_with_header(rate, 2, rate / 50);
+    auto played = play_guarded(path);
+    EXPECT_TRUE(played.ok()) << rate << " Hz: " << played.error().display();
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(PlayFile, EachFailureNamesItsCause) {
