@@ -129,6 +129,22 @@ const Shape kShapes[] = {
     { "ShortEmphases", [](std::size_t b) { return repeat("*a* ", b); } },
     { "LongCell", [](std::size_t b) { return "|a|\n|-|\n|" + repeat("*a* ", b) + "\n"; } },
     { "ManyTitles", [](std::size_t b) { return repeat("a\n", b) + ": b\n"; } },
+    { "IntrawordStars", [](std::size_t b) { return repeat("a*", b); } },
+    { "MixedRuns", [](std::size_t b) { return repeat("*_", b); } },
+    { "UnclosedBracketEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b); } },
+    { "BracketedEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b) + "]"; } },
+    { "LinkedEmphases", [](std::size_t b) { return "[" + repeat("*a* ", b) + "](x)"; } },
+    { "LinkedEmphasesAfterACloser", [](std::size_t b) { return "[b* " + repeat("*a* ", b) + "](x)"; } },
+    { "OpenerThenLinkedEmphases", [](std::size_t b) { return "*x [b* " + repeat("*a* ", b) + "](x)"; } },
+    { "LinkedEmphasesAfterOpenersAndACloser",
+      [](std::size_t b) { return repeat("_a ", b / 2) + "[b* " + repeat("*a* ", b / 2) + "](x)"; } },
+    { "AddressLikeEmphases", [](std::size_t b) { return repeat("_a_.", b); } },
+    { "ShortStrikethroughs", [](std::size_t b) { return repeat("~a~ ", b); } },
+    { "ShortQuotes", [](std::size_t b) { return repeat("\"a\" ", b); } },
+    { "Apostrophes", [](std::size_t b) { return repeat("'", b); } },
+    { "Escapes", [](std::size_t b) { return repeat("\\*", b); } },
+    { "EnDashes", [](std::size_t b) { return repeat("a--", b); } },
+    { "HardBreaks", [](std::size_t b) { return repeat("a\\\n", b); } },
 };
 
 void BM_PeakMemory(benchmark::State& state, const Shape& shape, bool collect) {

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 out=${1:-$root/build/fuzz/markdown_parse_fuzzer}
-cxx=${CXX_FUZZ:-clang++-14}
+cxx=${CXX_FUZZ:-clang++-16}
 mkdir -p "$(dirname "$out")"
 srcs=$(find "$root/libs/markdown" -name '*.cpp' -not -path '*/tests/*' -not -path '*/bench/*' -not -path '*/fuzz/*')
 "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \

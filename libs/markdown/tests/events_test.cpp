@@ -244,6 +244,16 @@ TEST(EventStream, PullingWideTablesAndLongCellsInStepsGivesTheCollectedEvents) {
   }
 }
 
+// A run of quotes shares one record but still comes out one event per
+// quote, across pulls; so do emphasis runs matched while scanning.
+TEST(EventStream, PullingQuoteAndEmphasisRunsInStepsGivesTheCollectedEvents) {
+  std::string source = "'" + std::string(5000, '\'') + " a \"" + std::string(5000, '"') + " b [";
+  for (int i = 0; i < 3000; ++i) source += "*a* \"c\" ";
+  source += "](u)\n";
+  std::size_t count = expect_pulled_as_collected(source);
+  EXPECT_GT(count, 20000u);
+}
+
 // Blocks of equal data may share a tag; each still reads its own.
 TEST(EventStream, BlocksKeepTheirOwnTagData) {
   Options options = Options::rich_text();

@@ -35,23 +35,27 @@ enum class MarkKind : std::uint8_t {
   Skip,         // an escaping backslash: covers its byte, emits nothing
   Replacement,  // fixed text (smart punctuation, U+FFFD); `small` selects it
   Entity,
-  Code,         // aux: the length of the backtick run
+  Code,
   InlineMath,
   DisplayMath,
   Html,
   FootnoteRef,
-  HardBreak,    // aux: the line feed's position
-  Autolink,     // aux: the link; small: 1 for a bare link (its text is all of it)
-  LinkClose,    // aux: the link; covers "](dest)" or the reference part
+  HardBreak,
+  Autolink,     // bare when it does not start with "<" (its text is all of it)
+  LinkClose,    // covers "](dest)" or the reference part
+  // Adjacent quotes whose text can no longer change, each the closing quote
+  // of its kind (a run of quotes would otherwise take a mark per byte).
+  QuoteRun,
 };
 
+// The links of Autolink and LinkClose marks are the link records in order.
 struct Mark {
   std::uint32_t cs { 0 };  // covered bytes [cs, ce)
   std::uint32_t ce { 0 };
-  std::uint32_t aux { 0 };
   MarkKind kind { MarkKind::Skip };
-  std::uint8_t small { 0 };
+  std::uint8_t small { 0 };  // Replacement: its text; Code: the backtick run's length up to 255
 };
+static_assert(sizeof(Mark) == 12);
 
 enum Replacement : std::uint8_t { LeftSingle, RightSingle, LeftDouble, RightDouble, EnDash, EmDash, Ellipsis, Fffd };
 
@@ -199,6 +203,40 @@ struct InlineParser::State {
   std::vector<LinkRecord> links;
   Chunked<Delim> delims;
   Chunked<Bracket> brackets;
+  // Matching emphasis while scanning (flush_emphasis): delims below
+  // outer_done are matched already, outer_bottoms is the final pass's
+  // per-kind search limit kept across flushes.
+  std::uint32_t outer_done { 0 };
+  std::array<std::uint32_t, 16> outer_bottoms {};
+  std::size_t next_flush { kFlushEvery };
+  bool tail_unlinked { false };
+  // The next "@" after what was scanned, once looked for, and the first
+  // byte of the address it ends (npos: none).
+  bool at_sign_known { false };
+  std::size_t at_sign { npos };
+  std::size_t reach { npos };
+  // Brackets that may become links, whose delimiters were partly matched:
+  // those below `done` are matched, but for the closers that wait for the
+  // bracket; the last of them (or the bracket's delimiter bottom) is `floor`,
+  // below which the closers after it do not look.
+  struct Scope {
+    std::uint32_t bracket { 0 };  // its index among the open brackets, and its position
+    std::uint32_t pos { 0 };
+    std::uint32_t floor { kNil };
+    std::uint32_t done { 0 };
+    // Per kind of closer, where the search stops above the floor, and (while
+    // no closer waits) whether that holds below the bracket too.
+    std::uint16_t confirmed { 0 };
+    std::array<std::uint32_t, 16> bottoms {};
+  };
+  std::vector<Scope> scopes;
+  // Per delimiter character, the lowest record below openers_seen that can
+  // open (or once could: matched records stay until dropped), kNil for none.
+  std::array<std::uint32_t, 5> first_opener {};
+  std::uint32_t openers_seen { 0 };
+  // The last "]" that may close a link, once looked for.
+  bool link_close_known { false };
+  std::size_t link_close { npos };
   std::size_t link_floor { 0 };
   std::size_t last_bracket_pos { npos };
   std::size_t text_start { 0 };
@@ -213,9 +251,13 @@ struct InlineParser::State {
   std::vector<std::uint32_t> inline_closers;
   std::vector<std::uint32_t> display_closers;
 
+  // Whether the last mark is a quote run (or a quote that may start one).
+  bool quote_run_open { false };
+
   // Emission cursor.
   bool emitting { false };
   std::size_t mark_at { 0 };
+  std::size_t link_mark_at { 0 };
   std::size_t open_at { 0 };
   // The emphasis elements open at the emission cursor (indices into opens).
   Chunked<std::uint32_t> open_elements;
@@ -231,6 +273,14 @@ struct InlineParser::State {
     links.clear();
     delims.clear();
     brackets.clear();
+    outer_done = 0;
+    outer_bottoms.fill(kNil);
+    next_flush = kFlushEvery;
+    at_sign_known = false;
+    scopes.clear();
+    first_opener.fill(kNil);
+    openers_seen = 0;
+    link_close_known = false;
     link_floor = 0;
     last_bracket_pos = npos;
     text_start = 0;
@@ -241,7 +291,8 @@ struct InlineParser::State {
     inline_closers.clear();
     display_closers.clear();
     emitting = false;
-    mark_at = open_at = 0;
+    mark_at = open_at = link_mark_at = 0;
+    quote_run_open = false;
     text_at = 0;
     lf_known = false;
   }
@@ -312,8 +363,9 @@ struct InlineParser::State {
 
   // ---- records -----------------------------------------------------------
 
-  void add_mark(MarkKind kind, std::size_t cs, std::size_t ce, std::uint32_t aux = 0, std::uint8_t small = 0) {
-    marks.push_back(Mark { static_cast<std::uint32_t>(cs), static_cast<std::uint32_t>(ce), aux, kind, small });
+  void add_mark(MarkKind kind, std::size_t cs, std::size_t ce, std::uint8_t small = 0) {
+    marks.push_back(Mark { static_cast<std::uint32_t>(cs), static_cast<std::uint32_t>(ce), kind, small });
+    quote_run_open = false;
   }
 
   std::uint32_t add_link(const Tag* tag, std::size_t start, std::size_t end) {
@@ -334,6 +386,39 @@ struct InlineParser::State {
     d.prev = delims.size() >= 2 ? static_cast<std::uint32_t>(delims.size() - 2) : kNil;
   }
 
+  static std::size_t opener_class(char c) {
+    switch (c) {
+      case '*': return 0;
+      case '_': return 1;
+      case '~': return 2;
+      case '\'': return 3;
+      default: return 4;
+    }
+  }
+
+  // After the records from `from` on were dropped or rewritten.
+  void forget_openers_from(std::uint32_t from) {
+    if (openers_seen > from) openers_seen = from;
+    for (std::uint32_t& first : first_opener)
+      if (first != kNil && first >= from) first = kNil;
+  }
+
+  // Whether a record at or below `index` of character `c` can open (or once
+  // could). Looked up only when a closer inside a bracket finds no opener,
+  // so the records are read on demand, each once until it moves.
+  bool opener_at_or_below(char c, std::uint32_t index) {
+    std::uint32_t& first = first_opener[opener_class(c)];
+    while (first == kNil && openers_seen <= index) {
+      const Delim& d = delims[openers_seen];
+      if (d.can_open) {
+        std::uint32_t& seen = first_opener[opener_class(d.c)];
+        if (seen == kNil) seen = openers_seen;
+      }
+      ++openers_seen;
+    }
+    return first != kNil && first <= index;
+  }
+
   static int bottom_slot(const Delim& d) {
     switch (d.c) {
       case '"': return 0;
@@ -348,13 +433,21 @@ struct InlineParser::State {
   // out of the stack: the entry after it, if any, links past it.
   void unlink_delim(std::uint32_t index) {
     if (index + 1 < delims.size()) delims[index + 1].prev = delims[index].prev;
+    else tail_unlinked = true;
   }
 
-  void process_emphasis(std::uint32_t bottom) {
-    std::array<std::uint32_t, 16> openers_bottom;
-    openers_bottom.fill(bottom);
-    std::uint32_t cur = bottom == kNil ? 0 : bottom + 1;
-    while (cur < delims.size()) {
+  // Matches the closers among delims [from, to) against the openers before
+  // them down to `bottom`, left to right; `openers_bottom` holds, per kind of
+  // closer, where the search for an opener stops. With a `scope` (inside a
+  // bracket that may become a link, `bottom` its delimiter bottom) a closer
+  // that finds no opener above the bottom is taken as unmatched only when
+  // none below it could match it either (see confirmed_miss); else matching
+  // stops there, leaving the closer as the loop would take it up again.
+  // Gives where it stopped.
+  std::uint32_t match_emphasis(std::uint32_t bottom, std::array<std::uint32_t, 16>& openers_bottom,
+                               std::uint32_t from, std::uint32_t to, Scope* scope = nullptr) {
+    std::uint32_t cur = from;
+    while (cur < to) {
       Delim& closer = delims[cur];
       if (!closer.can_close) {
         ++cur;
@@ -366,20 +459,13 @@ struct InlineParser::State {
       while (op != kNil && op != bottom && op != openers_bottom[static_cast<std::size_t>(slot)]) {
         const Delim& o = delims[op];
         if (o.c == closer.c && o.can_open) {
-          if (closer.c == '*' || closer.c == '_') {
-            bool odd_match = (o.can_close || closer.can_open) && (o.orig_mod3 + closer.orig_mod3) % 3 == 0 &&
-                             !(o.orig_mod3 == 0 && closer.orig_mod3 == 0);
-            if (!odd_match) found = true;
-          } else if (closer.c == '~') {
-            found = o.len == closer.len;
-          } else {
-            found = true;
-          }
+          found = opens_for(o, closer);
           if (found) break;
         }
         op = o.prev;
       }
       if (!found) {
+        if (scope && !confirmed_miss(*scope, closer, slot, op == bottom || op == kNil)) return cur;
         openers_bottom[static_cast<std::size_t>(slot)] = closer.prev;
         if (!closer.can_open) unlink_delim(cur);
         ++cur;
@@ -390,7 +476,8 @@ struct InlineParser::State {
       closer.prev = op;
       if (closer.c == '\'' || closer.c == '"') {
         marks[opener.len].small = closer.c == '\'' ? LeftSingle : LeftDouble;
-        marks[closer.len].small = closer.c == '\'' ? RightSingle : RightDouble;
+        // A closer's text is already the closing quote (in a run, too).
+        if (marks[closer.len].kind != MarkKind::QuoteRun) marks[closer.len].small = closer.c == '\'' ? RightSingle : RightDouble;
         closer.prev = opener.prev;
         unlink_delim(cur);
         ++cur;
@@ -410,7 +497,229 @@ struct InlineParser::State {
         ++cur;
       }
     }
-    delims.truncate(bottom == kNil ? 0 : bottom + 1);
+    return cur;
+  }
+
+  // Whether opener `o` (of the closer's character, able to open) may pair
+  // with `closer`.
+  static bool opens_for(const Delim& o, const Delim& closer) {
+    if (closer.c == '*' || closer.c == '_') {
+      bool odd_match = (o.can_close || closer.can_open) && (o.orig_mod3 + closer.orig_mod3) % 3 == 0 &&
+                       !(o.orig_mod3 == 0 && closer.orig_mod3 == 0);
+      return !odd_match;
+    }
+    if (closer.c == '~') return o.len == closer.len;
+    return true;
+  }
+
+  // Whether a closer that found no opener inside the bracket of `scope` finds
+  // none whether the bracket becomes a link or not: no record below the
+  // bracket's bottom could pair with it (records there only lose the ability
+  // to open), looked at a few records down at most. `at_bottom`: the search
+  // above reached the bottom; else it stopped at a limit set by a closer of
+  // its kind that found none, already looked at below too.
+  bool confirmed_miss(Scope& scope, const Delim& closer, int slot, bool at_bottom) {
+    std::uint32_t op = brackets[scope.bracket].delim_bottom;
+    if (scope.floor != op) return false;  // a closer before it waits
+    auto bit = static_cast<std::uint16_t>(1u << slot);
+    if (!at_bottom) return (scope.confirmed & bit) != 0;
+    if (op != kNil && !opener_at_or_below(closer.c, op)) op = kNil;  // none of its character below
+    for (int steps = 0; op != kNil; ++steps) {
+      if (steps == 32) return false;
+      const Delim& o = delims[op];
+      if (o.c == closer.c && o.can_open && opens_for(o, closer)) return false;
+      op = o.prev;
+    }
+    scope.confirmed |= bit;
+    return true;
+  }
+
+  // The emphasis inside a link, when its closing bracket is found: matched
+  // within it, and its delimiters dropped.
+  void process_emphasis(std::uint32_t bottom) {
+    std::uint32_t first = bottom == kNil ? 0 : bottom + 1;
+    if (first == delims.size()) return;
+    std::array<std::uint32_t, 16> openers_bottom;
+    openers_bottom.fill(bottom);
+    match_emphasis(bottom, openers_bottom, first, static_cast<std::uint32_t>(delims.size()));
+    delims.truncate(first);
+    forget_openers_from(first);
+  }
+
+  // The rest of the content's emphasis, once it is all scanned.
+  void finish_emphasis() {
+    if (outer_done == delims.size()) return;
+    match_emphasis(kNil, outer_bottoms, outer_done, static_cast<std::uint32_t>(delims.size()));
+    delims.truncate(0);
+  }
+
+  // Emphasis is matched at the end, since a later link or bare e-mail
+  // address can still take delimiters back. A run of short emphases would
+  // then keep two records per element to the end of the paragraph, so every
+  // kFlushEvery delimiters the closers whose outcome can no longer change are
+  // matched at once and the records they leave unusable are dropped:
+  // - outside brackets that may still become links, as the final pass would,
+  //   in the same order;
+  // - inside such a bracket, the closers that find their opener within it:
+  //   that pair is the same whether the bracket becomes a link or not. A
+  //   closer that finds none waits for the bracket, and the closers after
+  //   it are matched only above it (what they find there they find in
+  //   either case, since the waiting closer only ever takes records below
+  //   it), so each waiting closer is a new floor.
+  static constexpr std::size_t kFlushEvery = 128;
+
+  void maybe_flush(std::size_t scanned_to) {
+    if (delims.size() >= next_flush) flush_emphasis(scanned_to);
+  }
+
+  // Whether the brackets open now can still become links: an open bracket
+  // that no later "](", "][" or (with definitions) "]" can close as one
+  // never takes delimiters.
+  bool brackets_may_link() {
+    if (brackets.empty()) return false;
+    if (!link_close_known) {
+      link_close_known = true;
+      link_close = npos;
+      for (std::size_t at = buf.size(); at > 0;) {
+        std::size_t found = buf.rfind(']', at - 1);
+        if (found == npos) break;
+        if (!tree.references.empty() ||
+            (found + 1 < buf.size() && (buf[found + 1] == '(' || buf[found + 1] == '['))) {
+          link_close = found;
+          break;
+        }
+        at = found;
+      }
+    }
+    return link_close != npos && brackets[0].pos < link_close;
+  }
+
+  // The delimiters from `from` on that no bare e-mail address found later
+  // can take back. Only the next "@" can reach back over delimiters scanned
+  // so far (the walk back from a later one stops at it), and only over the
+  // bytes of a local part before it.
+  std::uint32_t settled_delims(std::uint32_t from, std::size_t scanned_to) {
+    auto size = static_cast<std::uint32_t>(delims.size());
+    if (!options.autolinks) return size;
+    if (!at_sign_known || (at_sign != npos && at_sign < scanned_to)) {
+      at_sign_known = true;
+      at_sign = buf.find('@', scanned_to);
+      reach = npos;
+      if (at_sign != npos) {
+        BareLink link = match_email(buf, at_sign, 0);
+        if (link.found) reach = link.start;
+      }
+    }
+    if (reach == npos) return size;
+    std::uint32_t lo = from, hi = size;
+    while (lo < hi) {
+      std::uint32_t mid = lo + (hi - lo) / 2;
+      if (delims[mid].pos < reach) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
+  void flush_emphasis(std::size_t scanned_to) {
+    next_flush = delims.size() + kFlushEvery;
+    if (brackets_may_link()) {
+      flush_in_bracket(scanned_to);
+    } else {
+      std::uint32_t to = settled_delims(outer_done, scanned_to);
+      if (to == outer_done) return;
+      tail_unlinked = false;
+      match_emphasis(kNil, outer_bottoms, outer_done, to);
+      outer_done = compact_delims(0, outer_done, to, &outer_bottoms);
+    }
+    next_flush = delims.size() + kFlushEvery;
+  }
+
+  void flush_in_bracket(std::size_t scanned_to) {
+    auto index = static_cast<std::uint32_t>(brackets.size() - 1);
+    const Bracket& br = brackets.back();
+    // Records of brackets closed since are dropped as they come to the top.
+    while (!scopes.empty() &&
+           (scopes.back().bracket >= brackets.size() || brackets[scopes.back().bracket].pos != scopes.back().pos))
+      scopes.pop_back();
+    if (scopes.empty() || scopes.back().bracket != index) {
+      std::uint32_t lower = br.delim_bottom == kNil ? 0 : br.delim_bottom + 1;
+      Scope& fresh = scopes.emplace_back(Scope { index, br.pos, br.delim_bottom, lower });
+      fresh.bottoms.fill(br.delim_bottom);
+    }
+    Scope& scope = scopes.back();
+    std::uint32_t to = settled_delims(scope.done, scanned_to);
+    while (to > scope.done) {
+      tail_unlinked = false;
+      std::uint32_t stop = match_emphasis(scope.floor, scope.bottoms, scope.done, to, &scope);
+      // Compacted even when a closer waits at once, since it may have matched
+      // part of its run: afterwards only the record right above the floor
+      // points at it, which is what taking the floor out of the stack
+      // (unlink_delim) later relies on.
+      std::uint32_t lower = scope.floor == kNil ? 0 : scope.floor + 1;
+      std::uint32_t done = compact_delims(lower, scope.done, stop, &scope.bottoms);
+      to -= stop - done;  // the records from `stop` on moved down to `done`
+      scope.done = done;
+      if (done == to) break;
+      // The closer now at `done` waits for the bracket.
+      scope.floor = done;
+      scope.done = done + 1;
+      scope.bottoms.fill(done);
+    }
+  }
+
+  // Drops the records that matching [base, to) left out of the stack
+  // (matched, between a matched pair, closers that can never open), moving
+  // the live ones and the unmatched rest down, but none below `lower`;
+  // `bottoms` (search limits pointing into the moved part) follow their
+  // records, to the last live record at or below them. Records below `base`
+  // were compacted before: only the dead ones at their top are reclaimed.
+  // Gives where the records after `to` start now.
+  std::uint32_t compact_delims(std::uint32_t lower, std::uint32_t base, std::uint32_t to,
+                               std::array<std::uint32_t, 16>* bottoms) {
+    auto size = static_cast<std::uint32_t>(delims.size());
+    std::uint32_t head = to < size ? delims[to].prev : tail_unlinked ? delims[to - 1].prev : to - 1;
+    // Reverse the live records at or above base into a forward list
+    // (through `prev`), so they can be moved down in order.
+    std::uint32_t next = kNil;
+    std::uint32_t at = head;
+    while (at != kNil && at >= base) {
+      std::uint32_t below = delims[at].prev;
+      delims[at].prev = next;
+      next = at;
+      at = below;
+    }
+    // `at` is the highest live record below base, or kNil.
+    std::uint32_t dst = std::max(at == kNil ? 0 : at + 1, lower);
+    forget_openers_from(dst);
+    std::array<std::uint32_t, 16> old_bottoms {};
+    if (bottoms) {
+      old_bottoms = *bottoms;
+      for (std::uint32_t& b : *bottoms)
+        if (b != kNil && (at == kNil || b > at)) b = at;
+    }
+    std::uint32_t last = at;
+    for (std::uint32_t from = next; from != kNil;) {
+      Delim d = delims[from];
+      std::uint32_t following = d.prev;
+      d.prev = last;
+      delims[dst] = d;
+      if (bottoms) {
+        for (std::size_t slot = 0; slot < old_bottoms.size(); ++slot)
+          if (old_bottoms[slot] != kNil && old_bottoms[slot] >= from && old_bottoms[slot] >= base)
+            (*bottoms)[slot] = dst;
+      }
+      last = dst++;
+      from = following;
+    }
+    std::uint32_t done = dst;
+    for (std::uint32_t i = to; i < size; ++i) {
+      Delim d = delims[i];
+      d.prev = last;
+      delims[dst] = d;
+      last = dst++;
+    }
+    delims.truncate(dst);
+    return done;
   }
 
   // ---- scanning ----------------------------------------------------------
@@ -560,7 +869,7 @@ struct InlineParser::State {
     while (pos + run < buf.size() && buf[pos + run] == '`') ++run;
     std::size_t close = find_code_closer(static_cast<std::uint32_t>(pos + run), static_cast<std::uint32_t>(run));
     if (close == npos) return pos + run;
-    add_mark(MarkKind::Code, pos, close + run, static_cast<std::uint32_t>(run));
+    add_mark(MarkKind::Code, pos, close + run, static_cast<std::uint8_t>(std::min<std::size_t>(run, 255)));
     text_start = close + run;
     return text_start;
   }
@@ -568,8 +877,11 @@ struct InlineParser::State {
   // A code span's text: line feeds read as spaces, one space stripped from
   // each side when both have one, and in a table cell "\|" as "|".
   std::string_view code_text(const Mark& m) {
-    std::uint32_t cs = m.cs + m.aux;
-    std::uint32_t ce = m.ce - m.aux;
+    std::uint32_t run = m.small;
+    if (run == 255)
+      while (buf[m.cs + run] == '`') ++run;
+    std::uint32_t cs = m.cs + run;
+    std::uint32_t ce = m.ce - run;
     std::string_view content = buf.substr(cs, ce - cs);
     bool has_newline = content.find('\n') != std::string_view::npos;
     bool strip = content.size() >= 2 && (content.front() == ' ' || content.front() == '\n') &&
@@ -598,18 +910,32 @@ struct InlineParser::State {
     if (c == '~' && run > 2) return pos + run;
     bool can_open = false, can_close = false;
     scan_delims(pos, run, can_open, can_close, c);
-    if (can_open || can_close) push_delim(pos, c, static_cast<std::uint32_t>(run), can_open, can_close);
     text_start = pos + run;
+    if (can_open || can_close) {
+      push_delim(pos, c, static_cast<std::uint32_t>(run), can_open, can_close);
+      maybe_flush(text_start);
+    }
     return text_start;
   }
 
-  std::size_t handle_quote(std::size_t pos, char c) {
+  [[gnu::always_inline]] std::size_t handle_quote(std::size_t pos, char c) {
     bool can_open = false, can_close = false;
     scan_delims(pos, 1, can_open, can_close, c);
-    add_mark(MarkKind::Replacement, pos, pos + 1, 0, c == '\'' ? RightSingle : (can_close ? RightDouble : LeftDouble));
+    std::uint8_t small = c == '\'' ? RightSingle : (can_close ? RightDouble : LeftDouble);
+    // Only an opener's text can change later: any other quote joins a run
+    // of them when its text is the closing quote.
+    bool settled = !can_open && small == (c == '\'' ? RightSingle : RightDouble);
+    if (settled && quote_run_open && marks.back().ce == pos) {
+      marks.back().ce = static_cast<std::uint32_t>(pos + 1);
+      marks.back().kind = MarkKind::QuoteRun;
+    } else {
+      add_mark(MarkKind::Replacement, pos, pos + 1, small);
+      quote_run_open = settled;
+    }
     if (can_open || can_close) {
       push_delim(pos, c, 1, can_open, can_close);
       delims.back().len = static_cast<std::uint32_t>(marks.size() - 1);
+      maybe_flush(pos + 1);
     }
     text_start = pos + 1;
     return text_start;
@@ -625,8 +951,8 @@ struct InlineParser::State {
     else if (run % 3 == 2) { ems = (run - 2) / 3; ens = 1; }
     else { ems = (run - 4) / 3; ens = 2; }
     std::size_t p = pos;
-    for (std::size_t i = 0; i < ems; ++i, p += 3) add_mark(MarkKind::Replacement, p, p + 3, 0, EmDash);
-    for (std::size_t i = 0; i < ens; ++i, p += 2) add_mark(MarkKind::Replacement, p, p + 2, 0, EnDash);
+    for (std::size_t i = 0; i < ems; ++i, p += 3) add_mark(MarkKind::Replacement, p, p + 3, EmDash);
+    for (std::size_t i = 0; i < ens; ++i, p += 2) add_mark(MarkKind::Replacement, p, p + 2, EnDash);
     text_start = pos + run;
     return text_start;
   }
@@ -762,7 +1088,7 @@ struct InlineParser::State {
     tag.label = out.replace_nul(label);
     std::uint32_t link = add_link(&tag, br.pos, end);
     opens.push_back(Edge { br.pos, link, tag.kind, static_cast<std::uint8_t>(br.image ? 2 : 1) });
-    add_mark(MarkKind::LinkClose, pos, end, link);
+    add_mark(MarkKind::LinkClose, pos, end);
     process_emphasis(br.delim_bottom);
     pop_bracket();
     if (!br.image) link_floor = brackets.size();
@@ -776,7 +1102,7 @@ struct InlineParser::State {
     if (end != npos) {
       auto a = static_cast<std::uint32_t>(pos + 1);
       auto b = static_cast<std::uint32_t>(end - 1);
-      add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, stable_view(a, b), 0);
+      add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, stable_view(a, b));
       text_start = end;
       return end;
     }
@@ -787,11 +1113,12 @@ struct InlineParser::State {
     return end;
   }
 
-  void add_autolink(std::size_t start, std::size_t end, LinkType type, std::string_view dest, std::uint8_t bare) {
+  void add_autolink(std::size_t start, std::size_t end, LinkType type, std::string_view dest) {
     Tag& tag = out.new_tag(TagKind::Link);
     tag.link_type = type;
     tag.dest_url = dest;
-    add_mark(MarkKind::Autolink, start, end, add_link(&tag, start, end), bare);
+    add_link(&tag, start, end);
+    add_mark(MarkKind::Autolink, start, end);
   }
 
   // How far back the local part of an address ending before `at` may reach:
@@ -810,6 +1137,7 @@ struct InlineParser::State {
   // take their bytes.
   void take_back(std::size_t pos) {
     while (!delims.empty() && delims.back().pos >= pos) delims.pop_back();
+    forget_openers_from(static_cast<std::uint32_t>(delims.size()));
     text_start = pos;
   }
 
@@ -831,7 +1159,7 @@ struct InlineParser::State {
     std::string_view text = stable_view(a, b);
     std::string_view dest = text;
     if (link.www) dest = out.store("http://" + std::string(text));
-    add_autolink(a, b, link.email ? LinkType::Email : LinkType::Autolink, dest, 1);
+    add_autolink(a, b, link.email ? LinkType::Email : LinkType::Autolink, dest);
     text_start = link.end;
     return link.end;
   }
@@ -856,7 +1184,7 @@ struct InlineParser::State {
           while (pos - spaces > text_start && buf[pos - spaces - 1] == ' ') ++spaces;
           std::size_t next = pos + 1;
           while (next < n && (buf[next] == ' ' || buf[next] == '\t')) ++next;
-          if (spaces >= 2) add_mark(MarkKind::HardBreak, pos - spaces, next, static_cast<std::uint32_t>(pos));
+          if (spaces >= 2) add_mark(MarkKind::HardBreak, pos - spaces, next);
           text_start = pos = next;
           break;
         }
@@ -864,7 +1192,7 @@ struct InlineParser::State {
           if (pos + 1 < n && buf[pos + 1] == '\n') {
             std::size_t next = pos + 2;
             while (next < n && (buf[next] == ' ' || buf[next] == '\t')) ++next;
-            add_mark(MarkKind::HardBreak, pos, next, static_cast<std::uint32_t>(pos + 1));
+            add_mark(MarkKind::HardBreak, pos, next);
             text_start = pos = next;
           } else if (pos + 1 < n && is_ascii_punctuation(static_cast<unsigned char>(buf[pos + 1]))) {
             add_mark(MarkKind::Skip, pos, pos + 1);
@@ -894,7 +1222,7 @@ struct InlineParser::State {
         case '"': pos = handle_quote(pos, static_cast<char>(c)); break;
         case '.':
           if (pos + 2 < n && buf[pos + 1] == '.' && buf[pos + 2] == '.') {
-            add_mark(MarkKind::Replacement, pos, pos + 3, 0, Ellipsis);
+            add_mark(MarkKind::Replacement, pos, pos + 3, Ellipsis);
             text_start = pos = pos + 3;
           } else {
             ++pos;
@@ -916,7 +1244,7 @@ struct InlineParser::State {
         case 0: {
           std::size_t end = pos + 1;
           while (end < n && buf[end] == '\0') ++end;
-          add_mark(MarkKind::Replacement, pos, end, 0, Fffd);
+          add_mark(MarkKind::Replacement, pos, end, Fffd);
           text_start = pos = end;
           break;
         }
@@ -969,8 +1297,11 @@ struct InlineParser::State {
     }
   }
 
-  void emit_mark(std::vector<Event>& events, const Mark& m) {
+  // Writes the events of mark `m` (just taken from the marks); gives where
+  // the text goes on.
+  std::uint32_t emit_mark(std::vector<Event>& events, Mark& m) {
     switch (m.kind) {
+      case MarkKind::QuoteRun: return emit_run_quote(events, m);
       case MarkKind::Skip: break;
       case MarkKind::Replacement:
         if (m.small == Fffd && m.ce - m.cs > 1) {
@@ -995,22 +1326,28 @@ struct InlineParser::State {
         push(events, kind, nullptr, to_src_range(m.cs, m.ce), out.replace_nul(mark_text(m)));
         break;
       }
-      case MarkKind::HardBreak: push(events, EventKind::HardBreak, nullptr, to_src_range(m.cs, m.aux + 1)); break;
+      case MarkKind::HardBreak: {
+        auto lf = static_cast<std::uint32_t>(
+            static_cast<const char*>(std::memchr(buf.data() + m.cs, '\n', m.ce - m.cs)) - buf.data());
+        push(events, EventKind::HardBreak, nullptr, to_src_range(m.cs, lf + 1));
+        break;
+      }
       case MarkKind::Autolink: {
-        const LinkRecord& link = links[m.aux];
+        const LinkRecord& link = links[link_mark_at++];
         Range range = to_src_range(m.cs, m.ce);
         push(events, EventKind::Start, link.tag, range);
-        if (m.small) emit_text(events, m.cs, m.ce);
+        if (buf[m.cs] != '<') emit_text(events, m.cs, m.ce);
         else emit_text(events, m.cs + 1, m.ce - 1);
         push(events, EventKind::End, link.tag, range);
         break;
       }
       case MarkKind::LinkClose: {
-        const LinkRecord& link = links[m.aux];
+        const LinkRecord& link = links[link_mark_at++];
         push(events, EventKind::End, link.tag, to_src_range(link.start, link.end));
         break;
       }
     }
+    return m.ce;
   }
 
   void emit_open(std::vector<Event>& events, const Edge& e) {
@@ -1044,6 +1381,15 @@ struct InlineParser::State {
     return true;
   }
 
+  // The next quote of a run, one event each as for single quote marks: the
+  // run stays the next mark until its last quote is out.
+  [[gnu::noinline]] std::uint32_t emit_run_quote(std::vector<Event>& events, Mark& run) {
+    push(events, EventKind::Text, nullptr, to_src_range(run.cs, run.cs + 1),
+         kReplacements[buf[run.cs] == '\'' ? RightSingle : RightDouble]);
+    if (++run.cs < run.ce) --mark_at;
+    return run.cs;
+  }
+
   // Appends the next events, about `budget` of them; false once all are out.
   bool emit(std::size_t budget) {
     std::vector<Event>& events = out.list();
@@ -1070,9 +1416,7 @@ struct InlineParser::State {
         return false;
       }
       if (next == next_mark) {
-        const Mark& m = marks[mark_at++];
-        emit_mark(events, m);
-        text_at = m.ce;
+        text_at = emit_mark(events, marks[mark_at++]);
         next_mark = mark_at < marks.size() ? marks[mark_at].cs : n;
       } else if (next == next_open) {
         const Edge& e = opens[open_at];
@@ -1110,7 +1454,7 @@ bool InlineParser::parse(Segment* segments, std::size_t count, bool table_cell) 
   s.build_buffer(segments, count);
   if (s.buf.empty()) return false;
   s.scan();
-  s.process_emphasis(kNil);
+  s.finish_emphasis();
   s.start_emitting();
   return true;
 }
