@@ -416,14 +416,20 @@ bool flat_memo_serves(const detail::TreeData& d, uint32_t root, Size<AvailableSp
   return true;
 }
 
+// NOTE: a kept final layout vouches for the node's layout as it stands;
+// the copied layouts may come from other questions than the kept ones (the
+// container was laid out inside another box since), so those are dropped.
 void restore_flat_memo(detail::TreeData& d, uint32_t root) {
   const detail::FlatLayoutMemo& memo = d.flat_memo;
   Node& n = d.nodes[root];
   n.unrounded = memo.root_unrounded;
+  n.forget_final_layout();
   d.rounded[root] = memo.root_rounded;
   for (size_t i = 0; i < n.children.size(); ++i) {
     uint32_t c = n.children[i].index;
-    d.nodes[c].unrounded = memo.unrounded[i];
+    Node& child = d.nodes[c];
+    child.unrounded = memo.unrounded[i];
+    child.forget_final_layout();
     d.rounded[c] = memo.rounded[i];
   }
 }

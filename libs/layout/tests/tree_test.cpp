@@ -217,6 +217,43 @@ TEST(LayoutTreeTest, AContainerOfCheckedLeavesMadeAgainLaysOutAsAFreshTree) {
   }
 }
 
+// A container of checked leaves laid out inside another box, taken out and
+// copied from its last layout as a root keeps no result of its time inside:
+// a later layout whose children meet their questions from then again lays
+// them out as a fresh tree does.
+TEST(LayoutTreeTest, AContainerCopiedFromItsLastLayoutForgetsItsLayoutInsideAnotherBox) {
+  Style grow = sized(0.0f, 10.0f);
+  grow.size.width = Dimension::auto_();
+  grow.flex_grow = 1.0f;
+  CheckedStyle item = CheckedStyle::check(grow).value();
+  Style row = flex_row();
+  row.size.height = Dimension::length(50.0f);
+  LayoutTree tree;
+  std::vector<NodeId> children;
+  for (int i = 0; i < 16; ++i) children.push_back(tree.new_leaf(item));
+  NodeId root = tree.new_with_children(row, children).value();
+  ASSERT_TRUE(tree.compute_layout(root, space(400, 300)).ok());
+  // Inside a box 200 wide, then a root again, in the space of the first
+  // layout (copied), then in a space 200 wide.
+  NodeId outer = tree.new_with_children(Style {}, std::vector<NodeId> { root }).value();
+  ASSERT_TRUE(tree.compute_layout(outer, space(200, 300)).ok());
+  ASSERT_TRUE(tree.set_children(outer, {}).ok());
+  ASSERT_TRUE(tree.compute_layout(root, space(400, 300)).ok());
+  EXPECT_EQ(tree.layout(children[0]).size.width, 25.0f);
+  ASSERT_TRUE(tree.compute_layout(root, space(200, 300)).ok());
+
+  LayoutTree fresh;
+  std::vector<NodeId> fresh_children;
+  for (int i = 0; i < 16; ++i) fresh_children.push_back(fresh.new_leaf(grow).value());
+  NodeId fresh_root = fresh.new_with_children(row, fresh_children).value();
+  ASSERT_TRUE(fresh.compute_layout(fresh_root, space(200, 300)).ok());
+  EXPECT_EQ(tree.unrounded_layout(root), fresh.unrounded_layout(fresh_root));
+  for (size_t i = 0; i < children.size(); ++i) {
+    EXPECT_EQ(tree.unrounded_layout(children[i]), fresh.unrounded_layout(fresh_children[i])) << "child " << i;
+    EXPECT_EQ(tree.layout(children[i]), fresh.layout(fresh_children[i])) << "child " << i;
+  }
+}
+
 TEST(LayoutTreeTest, RefusesCyclesDuplicatesAndSecondParents) {
   LayoutTree tree;
   NodeId a = tree.new_leaf(Style {}).value();
