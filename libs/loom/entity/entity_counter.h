@@ -9,14 +9,16 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "loom/entity/entity_id.h"
 #include "loom/util/backtrace.h"
 
 namespace loom::entity {
 
+// An entity's handles: how many live, under the type name of its creation.
 struct LeakRecord {
-  std::unordered_map<std::uint64_t, std::optional<Backtrace>> handles;
+  std::size_t handle_count { 0 };
   std::string type_name;
 };
 
@@ -28,7 +30,8 @@ class LeakDetector {
 
   bool empty() const { return m_entity_records.empty(); }
   const std::unordered_map<EntityId, LeakRecord>& records() const { return m_entity_records; }
-  // One "Leaked handle for entity " entry per registered handle.
+  // One "Leaked handle for entity " entry per registered handle, by entity
+  // and then by handle number.
   std::string report() const;
 
   // Whether registrations capture backtraces (read from the environment on
@@ -36,7 +39,32 @@ class LeakDetector {
   static bool backtraces_enabled();
 
  private:
+  struct Handle {
+    std::uint64_t number { 0 };
+    EntityId entity {};
+    std::optional<Backtrace> trace;
+  };
+  // NOTE: every clone and drop of a handle passes here (views clone theirs
+  // each frame), so live handles sit in one flat vector found through an
+  // open-addressed table of their places, which stops allocating once grown.
+  class HandleTable {
+   public:
+    void insert(Handle handle);
+    // False when the number is not registered.
+    bool erase(std::uint64_t number, EntityId entity);
+    const std::vector<Handle>& handles() const { return m_handles; }
+
+   private:
+    static constexpr std::uint32_t kEmpty = 0xffffffffu;
+    std::size_t home_of(std::uint64_t number) const;
+    std::uint32_t* find_slot(std::uint64_t number);
+    void grow();
+    std::vector<Handle> m_handles;
+    std::vector<std::uint32_t> m_slots;
+  };
+
   std::unordered_map<EntityId, LeakRecord> m_entity_records;
+  HandleTable m_handles;
   std::uint64_t m_handle_counter { 0 };
 };
 
