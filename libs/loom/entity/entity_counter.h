@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loom/entity/entity_id.h"
+#include "loom/entity/entity_id_set.h"
 #include "loom/util/backtrace.h"
 
 namespace loom::entity {
@@ -40,31 +41,21 @@ class LeakDetector {
 
  private:
   struct Handle {
-    std::uint64_t number { 0 };
     EntityId entity {};
     std::optional<Backtrace> trace;
   };
+  // A handle number as a member of an id set (both are 64 bits).
+  static EntityId number_key(std::uint64_t number) {
+    return {static_cast<std::uint32_t>(number >> 32), static_cast<std::uint32_t>(number)};
+  }
+
   // NOTE: every clone and drop of a handle passes here (views clone theirs
-  // each frame), so live handles sit in one flat vector found through an
-  // open-addressed table of their places, which stops allocating once grown.
-  class HandleTable {
-   public:
-    void insert(Handle handle);
-    // False when the number is not registered.
-    bool erase(std::uint64_t number, EntityId entity);
-    const std::vector<Handle>& handles() const { return m_handles; }
-
-   private:
-    static constexpr std::uint32_t kEmpty = 0xffffffffu;
-    std::size_t home_of(std::uint64_t number) const;
-    std::uint32_t* find_slot(std::uint64_t number);
-    void grow();
-    std::vector<Handle> m_handles;
-    std::vector<std::uint32_t> m_slots;
-  };
-
+  // each frame), so the live handle numbers sit in a flat set that stops
+  // allocating once grown, and their entities and backtraces in a vector in
+  // the set's order.
+  EntityIdSet m_numbers;
+  std::vector<Handle> m_handles;
   std::unordered_map<EntityId, LeakRecord> m_entity_records;
-  HandleTable m_handles;
   std::uint64_t m_handle_counter { 0 };
 };
 

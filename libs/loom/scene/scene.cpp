@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "fmt/format.h"
 #include "loom/geometry/units.h"
@@ -19,6 +20,22 @@ constexpr PrimitiveKind kind_of() {
   } else {
     return kind_of<T, I + 1>();
   }
+}
+
+// `f(std::type_identity<T>)` for each primitive type, in kind order.
+template <class F>
+void for_each_type(F&& f) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (f(std::type_identity<std::variant_alternative_t<I, Primitive>> {}), ...);
+  }(std::make_index_sequence<std::variant_size_v<Primitive>>());
+}
+
+// `f(std::type_identity<T>)` for the primitive type of `kind`.
+template <class F>
+void with_type_of(PrimitiveKind kind, F&& f) {
+  for_each_type([&]<class T>(std::type_identity<T> type) {
+    if (kind_of<T>() == kind) f(type);
+  });
 }
 
 bool has_nan(const ScaledBounds& b) {
@@ -67,23 +84,23 @@ std::uint32_t primitive_order(const Primitive& p) {
   return std::visit([](const auto& v) { return v.order; }, p);
 }
 
-template <class T>
-std::vector<T>& Scene::list_of() {
-  if constexpr (std::is_same_v<T, Shadow>) return m_shadows;
-  if constexpr (std::is_same_v<T, Quad>) return m_quads;
-  if constexpr (std::is_same_v<T, Glass>) return m_glasses;
-  if constexpr (std::is_same_v<T, Path>) return m_paths;
-  if constexpr (std::is_same_v<T, Underline>) return m_underlines;
-  if constexpr (std::is_same_v<T, MonochromeSprite>) return m_monochrome_sprites;
-  if constexpr (std::is_same_v<T, SubpixelSprite>) return m_subpixel_sprites;
-  if constexpr (std::is_same_v<T, PolychromeSprite>) return m_polychrome_sprites;
-  if constexpr (std::is_same_v<T, Surface>) return m_surfaces;
+template <class T, class Self>
+auto& Scene::list_in(Self& self) {
+  if constexpr (std::is_same_v<T, Shadow>) return self.m_shadows;
+  if constexpr (std::is_same_v<T, Quad>) return self.m_quads;
+  if constexpr (std::is_same_v<T, Glass>) return self.m_glasses;
+  if constexpr (std::is_same_v<T, Path>) return self.m_paths;
+  if constexpr (std::is_same_v<T, Underline>) return self.m_underlines;
+  if constexpr (std::is_same_v<T, MonochromeSprite>) return self.m_monochrome_sprites;
+  if constexpr (std::is_same_v<T, SubpixelSprite>) return self.m_subpixel_sprites;
+  if constexpr (std::is_same_v<T, PolychromeSprite>) return self.m_polychrome_sprites;
+  if constexpr (std::is_same_v<T, Surface>) return self.m_surfaces;
 }
 
 template <class P>
 void Scene::record(P&& primitive) {
   using T = std::remove_cvref_t<P>;
-  auto& list = list_of<T>();
+  auto& list = list_in<T>(*this);
   m_operations.emplace_back(PrimitiveRef {kind_of<T>(), static_cast<std::uint32_t>(list.size())});
   T& placed = list.emplace_back(std::forward<P>(primitive));
   placed.order = m_layers.empty() ? m_tree.insert(tree_bounds(placed.bounds)) : m_layers.back();
@@ -112,7 +129,8 @@ void Scene::pop_layer() {
 }
 
 template <class T>
-void Scene::sort_and_renumber(std::vector<T>& list, PrimitiveKind kind) {
+void Scene::sort_and_renumber() {
+  auto& list = list_in<T>(*this);
   std::vector<std::uint32_t> moved_to;
   bool moved = false;
   if constexpr (kByTile<T>) {
@@ -124,35 +142,19 @@ void Scene::sort_and_renumber(std::vector<T>& list, PrimitiveKind kind) {
   }
   if (!moved) return;
   for (auto& op : m_operations) {
-    if (auto* ref = std::get_if<PrimitiveRef>(&op); ref && ref->kind == kind) ref->index = moved_to[ref->index];
+    if (auto* ref = std::get_if<PrimitiveRef>(&op); ref && ref->kind == kind_of<T>()) ref->index = moved_to[ref->index];
   }
 }
 
 void Scene::finish() {
-  sort_and_renumber(m_shadows, PrimitiveKind::Shadow);
-  sort_and_renumber(m_quads, PrimitiveKind::Quad);
-  sort_and_renumber(m_glasses, PrimitiveKind::Glass);
-  sort_and_renumber(m_paths, PrimitiveKind::Path);
-  sort_and_renumber(m_underlines, PrimitiveKind::Underline);
-  sort_and_renumber(m_monochrome_sprites, PrimitiveKind::MonochromeSprite);
-  sort_and_renumber(m_subpixel_sprites, PrimitiveKind::SubpixelSprite);
-  sort_and_renumber(m_polychrome_sprites, PrimitiveKind::PolychromeSprite);
-  sort_and_renumber(m_surfaces, PrimitiveKind::Surface);
+  for_each_type([&]<class T>(std::type_identity<T>) { sort_and_renumber<T>(); });
 }
 
 void Scene::clear() {
   m_operations.clear();
   m_tree.clear();
   m_layers.clear();
-  m_shadows.clear();
-  m_quads.clear();
-  m_glasses.clear();
-  m_paths.clear();
-  m_underlines.clear();
-  m_monochrome_sprites.clear();
-  m_subpixel_sprites.clear();
-  m_polychrome_sprites.clear();
-  m_surfaces.clear();
+  for_each_type([&]<class T>(std::type_identity<T>) { list_in<T>(*this).clear(); });
 }
 
 void Scene::replay(std::size_t start, std::size_t end, const Scene& previous) {
@@ -162,17 +164,7 @@ void Scene::replay(std::size_t start, std::size_t end, const Scene& previous) {
   for (std::size_t i = start; i < end; ++i) {
     const PaintOperation& op = previous.m_operations[i];
     if (const auto* ref = std::get_if<PrimitiveRef>(&op)) {
-      switch (ref->kind) {
-        case PrimitiveKind::Shadow: record(previous.m_shadows[ref->index]); break;
-        case PrimitiveKind::Quad: record(previous.m_quads[ref->index]); break;
-        case PrimitiveKind::Glass: record(previous.m_glasses[ref->index]); break;
-        case PrimitiveKind::Path: record(previous.m_paths[ref->index]); break;
-        case PrimitiveKind::Underline: record(previous.m_underlines[ref->index]); break;
-        case PrimitiveKind::MonochromeSprite: record(previous.m_monochrome_sprites[ref->index]); break;
-        case PrimitiveKind::SubpixelSprite: record(previous.m_subpixel_sprites[ref->index]); break;
-        case PrimitiveKind::PolychromeSprite: record(previous.m_polychrome_sprites[ref->index]); break;
-        case PrimitiveKind::Surface: record(previous.m_surfaces[ref->index]); break;
-      }
+      with_type_of(ref->kind, [&]<class T>(std::type_identity<T>) { record(list_in<T>(previous)[ref->index]); });
     } else if (const auto* layer = std::get_if<StartLayer>(&op)) {
       push_layer(layer->bounds);
     } else {
@@ -182,8 +174,9 @@ void Scene::replay(std::size_t start, std::size_t end, const Scene& previous) {
 }
 
 std::size_t Scene::primitive_count() const {
-  return m_shadows.size() + m_quads.size() + m_glasses.size() + m_paths.size() + m_underlines.size() +
-         m_monochrome_sprites.size() + m_subpixel_sprites.size() + m_polychrome_sprites.size() + m_surfaces.size();
+  std::size_t count = 0;
+  for_each_type([&]<class T>(std::type_identity<T>) { count += list_in<T>(*this).size(); });
+  return count;
 }
 
 std::string Scene::text() const {
@@ -195,20 +188,12 @@ std::string Scene::text() const {
     const ContentMask* mask;
   };
   std::vector<Line> lines;
-  auto add = [&](const auto& list, PrimitiveKind kind) {
+  for_each_type([&]<class T>(std::type_identity<T>) {
+    const auto& list = list_in<T>(*this);
     for (std::size_t i = 0; i < list.size(); ++i) {
-      lines.push_back({list[i].order, static_cast<std::size_t>(kind), i, &list[i].bounds, &list[i].content_mask});
+      lines.push_back({list[i].order, static_cast<std::size_t>(kind_of<T>()), i, &list[i].bounds, &list[i].content_mask});
     }
-  };
-  add(m_shadows, PrimitiveKind::Shadow);
-  add(m_quads, PrimitiveKind::Quad);
-  add(m_glasses, PrimitiveKind::Glass);
-  add(m_paths, PrimitiveKind::Path);
-  add(m_underlines, PrimitiveKind::Underline);
-  add(m_monochrome_sprites, PrimitiveKind::MonochromeSprite);
-  add(m_subpixel_sprites, PrimitiveKind::SubpixelSprite);
-  add(m_polychrome_sprites, PrimitiveKind::PolychromeSprite);
-  add(m_surfaces, PrimitiveKind::Surface);
+  });
   std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
     return std::tie(a.order, a.kind, a.index) < std::tie(b.order, b.kind, b.index);
   });

@@ -81,10 +81,11 @@ class Scene {
   // Orders and records a primitive already known to show.
   template <class P>
   void record(P&& primitive);
+  // The list of primitives of type T, in this scene or a const one.
+  template <class T, class Self>
+  static auto& list_in(Self& self);
   template <class T>
-  std::vector<T>& list_of();
-  template <class T>
-  void sort_and_renumber(std::vector<T>& list, PrimitiveKind kind);
+  void sort_and_renumber();
 
   std::vector<PaintOperation> m_operations;
   bounds_tree::BoundsTree m_tree;
