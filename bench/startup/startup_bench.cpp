@@ -5,12 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "app/init_app.h"
+#include "headless/components/code_block/highlight.h"
 #include "loom/platform/test/test_app_context.h"
+#include "syntax/syntax_manager.h"
+#include "syntax/xinit.h"
 #include "testing/temp_dir.h"
 #include "xkeychain/memory_store.h"
 
@@ -55,5 +59,55 @@ void BM_InitAppExistingDatabase(benchmark::State& state) {
   for (auto _ : state) one_start(&state, home.path());
 }
 BENCHMARK(BM_InitAppExistingDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The code-highlighting set-up alone (init step 10): the fonts registered
+// and the manager installed; no query is compiled yet.
+void BM_SyntaxSetUp(benchmark::State& state) {
+  for (auto _ : state) {
+    loom::platform::TestAppContext cx;
+    auto begin = std::chrono::steady_clock::now();
+    auto done = cx.update([&](loom::app::App& app) { return syntax::init(app, syntax::default_light_syntax_theme()); });
+    auto elapsed = std::chrono::steady_clock::now() - begin;
+    state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    if (!done) state.SkipWithError("syntax set-up failed");
+    cx.release();
+  }
+}
+BENCHMARK(BM_SyntaxSetUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first highlight of one kind on a fresh manager: its configuration is
+// built on this call (injection queries included), then a short snippet is
+// parsed and its spans collected.
+struct Snippet {
+  syntax::SyntaxKind kind;
+  std::string_view text;
+};
+constexpr std::array<Snippet, 4> kSnippets {{
+    {syntax::SyntaxKind::Rust, "fn main() {\n    let x = vec![1, 2, 3];\n    println!(\"{:?}\", x);\n}\n"},
+    {syntax::SyntaxKind::Python, "def f(x):\n    return [i * 2 for i in range(x)]\n"},
+    {syntax::SyntaxKind::Javascript, "/** @param {number} a */\nconst f = (a) => `v=${a}`;\n"},
+    {syntax::SyntaxKind::Markdown, "# Title\n\nSome *text* and `code`.\n"},
+}};
+
+void BM_FirstHighlight(benchmark::State& state) {
+  const Snippet& snippet = kSnippets[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(syntax::variant_name(snippet.kind)));
+  std::size_t spans = 0;
+  for (auto _ : state) {
+    const auto manager = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
+    auto begin = std::chrono::steady_clock::now();
+    const syntax::HighlightConfiguration* config = manager.configuration(snippet.kind);
+    if (!config) {
+      state.SkipWithError("kind did not build");
+      break;
+    }
+    auto tree = headless::components::code_block::parse_host(config->grammar, snippet.text);
+    spans += headless::components::code_block::collect_highlight_spans(manager, *config, snippet.text, *tree).size();
+    auto elapsed = std::chrono::steady_clock::now() - begin;
+    state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+  }
+  benchmark::DoNotOptimize(spans);
+}
+BENCHMARK(BM_FirstHighlight)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

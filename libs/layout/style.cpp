@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "layout/detail/style_facts.h"
+
 namespace layout {
 
 TrackList repeat_tracks(uint16_t count, GridTrackMinSize min_size) {
@@ -78,6 +80,11 @@ class Checker {
 }  // namespace
 
 xstd::Result<Style> validate_style(Style style) {
+  TRY(detail::validate_in_place(style));
+  return style;
+}
+
+xstd::Result<void> detail::validate_in_place(Style& style) {
   Checker c;
   style.scrollbar_width = c.number(style.scrollbar_width, "scrollbar_width", false);
   c.rect(style.inset, "inset", [&](Dimension& d, const char* n, const char* e) { c.dimension(d, n, true, e); });
@@ -110,11 +117,21 @@ xstd::Result<Style> validate_style(Style style) {
   Checker::placement(style.grid_column.start);
   Checker::placement(style.grid_column.end);
   if (c.failure) return xstd::error(fmt::format("invalid style: {} is NaN", *c.failure));
-  return style;
+  return xstd::ok();
+}
+
+CheckedStyle::CheckedStyle(Style style) : m_style(std::move(style)) {
+  detail::PreparedStyle prepared;
+  prepared.facts = detail::facts_of(m_style);
+  if (!prepared.facts.uses_parent_width && !prepared.facts.uses_parent_height) {
+    prepared.box = detail::resolve_box(m_style, {}, detail::SizingMode::InherentSize);
+  }
+  m_prepared = std::make_shared<const detail::PreparedStyle>(std::move(prepared));
 }
 
 xstd::Result<CheckedStyle> CheckedStyle::check(Style style) {
-  return CheckedStyle(TRY(validate_style(std::move(style))));
+  TRY(detail::validate_in_place(style));
+  return CheckedStyle(std::move(style));
 }
 
 }  // namespace layout

@@ -14,6 +14,7 @@
 // every style it is given.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "xstd/result.h"
 
 namespace layout {
+namespace detail {
+struct PreparedStyle;
+}
 
 enum class Display : uint8_t { Block, Flex, Grid, None };
 enum class Position : uint8_t { Relative, Absolute };
@@ -178,6 +182,7 @@ struct Style {
   TrackList grid_template_columns {};
   GridLine grid_row {};
   GridLine grid_column {};
+  friend bool operator==(const Style&, const Style&) = default;
 };
 
 // Checks a style: any NaN is refused with an error naming the property;
@@ -194,10 +199,15 @@ class CheckedStyle {
  public:
   static xstd::Result<CheckedStyle> check(Style style);
   const Style& style() const { return m_style; }
+  // What the tree works out from the style, worked out here once; empty in
+  // a moved-from value. Shared by copies, so the tree can tell a box made
+  // again from the same checked style.
+  const std::shared_ptr<const detail::PreparedStyle>& prepared() const { return m_prepared; }
 
  private:
-  explicit CheckedStyle(Style style) : m_style(std::move(style)) {}
+  explicit CheckedStyle(Style style);
   Style m_style;
+  std::shared_ptr<const detail::PreparedStyle> m_prepared;
 };
 
 }  // namespace layout

@@ -1,6 +1,7 @@
 #include "layout/tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "layout/detail/compute.h"
 #include "layout/detail/node.h"
+#include "layout/detail/style_facts.h"
 #include "xstd/stack_guard.h"
 #include "xstd/panic.h"
 
@@ -23,32 +25,16 @@ struct LayoutTree::Storage {
 
 namespace {
 
-bool sizes_auto(const Style& s) {
-  auto none = [](const Size<Dimension>& d) { return d.width.is_auto() && d.height.is_auto(); };
-  return none(s.size) && none(s.min_size) && none(s.max_size) && !s.aspect_ratio;
-}
-
-bool refers_to_parent_width(const Style& s) {
-  auto dim = [](const Dimension& d) { return d.is_percent(); };
-  auto lp = [](const LengthPercentage& l) { return l.is_percent(); };
-  return dim(s.size.width) || dim(s.min_size.width) || dim(s.max_size.width) || dim(s.margin.left) ||
-         dim(s.margin.right) || dim(s.margin.top) || dim(s.margin.bottom) || lp(s.padding.left) ||
-         lp(s.padding.right) || lp(s.padding.top) || lp(s.padding.bottom) || lp(s.border.left) ||
-         lp(s.border.right) || lp(s.border.top) || lp(s.border.bottom);
-}
-
-bool refers_to_parent_height(const Style& s) {
-  return s.size.height.is_percent() || s.min_size.height.is_percent() || s.max_size.height.is_percent();
-}
-
 template <class S>
-void set_node_style(detail::TreeData& d, uint32_t index, S&& style) {
+void set_node_style(detail::TreeData& d, uint32_t index, S&& style, const detail::StyleFacts& facts) {
   Node& n = d.nodes[index];
-  n.uses_parent_width = refers_to_parent_width(style);
-  n.uses_parent_height = refers_to_parent_height(style);
-  n.sizes_auto = sizes_auto(style);
-  n.is_grid = style.display == Display::Grid;
+  n.uses_parent_width = facts.uses_parent_width;
+  n.uses_parent_height = facts.uses_parent_height;
+  n.sizes_auto = facts.sizes_auto;
+  n.is_grid = facts.is_grid;
   n.box_cached = false;
+  n.from_checked = false;
+  n.slot_holds_prepared = false;
   d.styles[index] = std::forward<S>(style);
 }
 
@@ -168,6 +154,14 @@ const Layout& LayoutTree::layout(NodeId node) const {
 
 const Layout& LayoutTree::unrounded_layout(NodeId node) const { return checked(m_storage->data, node).unrounded; }
 
+const Layout& LayoutTree::layout(NodeId node, std::optional<NodeId>& parent) const {
+  const detail::TreeData& d = m_storage->data;
+  const Node& n = checked(d, node);
+  parent.reset();
+  if (n.parent != kNoNode) parent = NodeId { n.parent, d.nodes[n.parent].version };
+  return m_rounding ? d.rounded[node.index] : n.unrounded;
+}
+
 xstd::Result<NodeId> LayoutTree::new_leaf(Style style) { return new_with_children(std::move(style), {}); }
 
 xstd::Result<NodeId> LayoutTree::new_measured_leaf(Style style) {
@@ -177,47 +171,86 @@ xstd::Result<NodeId> LayoutTree::new_measured_leaf(Style style) {
 }
 
 xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const NodeId> children) {
-  Style valid = TRY(validate_style(std::move(style)));
+  TRY(detail::validate_in_place(style));
   // The children are checked before a slot is taken, so a refusal leaves
   // the tree as it was.
   TRY(check_children(m_storage->data, children, kNoNode));
-  return insert(std::move(valid), children);
+  detail::StyleFacts facts = detail::facts_of(style);
+  return insert(std::move(style), children, facts);
 }
 
-NodeId LayoutTree::new_leaf(const CheckedStyle& style) { return insert(style.style(), {}); }
+namespace {
 
-// Takes a slot for a node of a checked style and checked children.
-template <class S>
-NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children) {
-  detail::TreeData& d = m_storage->data;
+// Takes a slot for a new node and makes it a fresh live node, without a
+// style or children yet.
+uint32_t take_slot(detail::TreeData& d) {
   uint32_t index;
   if (!d.free_slots.empty()) {
     index = d.free_slots.back();
     d.free_slots.pop_back();
   } else {
-    index = static_cast<uint32_t>(d.nodes.size());
-    d.nodes.emplace_back();
-    d.styles.emplace_back();
-    d.rounded.emplace_back();
-    d.boxes.emplace_back();
+    // Every slot from `touched` on is free: left by the last clear, or new.
+    index = d.touched;
+    if (index == d.nodes.size()) {
+      d.nodes.emplace_back();
+      d.styles.emplace_back();
+      d.rounded.emplace_back();
+      d.boxes.emplace_back();
+      d.prepared.emplace_back();
+    }
   }
   d.touched = std::max(d.touched, index + 1);
   Node& n = d.nodes[index];
   n.reset();
   n.alive = true;
-  set_node_style(d, index, std::forward<S>(valid));
   d.rounded[index] = {};
+  ++d.live;
+  return index;
+}
+
+}  // namespace
+
+NodeId LayoutTree::new_leaf(const CheckedStyle& style) {
+  const std::shared_ptr<const detail::PreparedStyle>& prepared = style.prepared();
+  if (!prepared) return insert(style.style(), {}, detail::facts_of(style.style()));
+  detail::TreeData& d = m_storage->data;
+  uint32_t index = take_slot(d);
+  Node& n = d.nodes[index];
+  n.uses_parent_width = prepared->facts.uses_parent_width;
+  n.uses_parent_height = prepared->facts.uses_parent_height;
+  n.sizes_auto = prepared->facts.sizes_auto;
+  n.is_grid = prepared->facts.is_grid;
+  n.from_checked = true;
+  // A slot made from the same checked style last time still holds its
+  // style and box (a list of cached boxes takes the same slots each frame).
+  if (!n.slot_holds_prepared || d.prepared[index] != prepared) {
+    d.styles[index] = style.style();
+    if (prepared->box) d.boxes[index] = *prepared->box;
+    if (d.prepared[index] != prepared) d.prepared[index] = prepared;
+    n.slot_holds_prepared = true;
+  }
+  n.box_cached = prepared->box.has_value();
+  return NodeId { index, n.version };
+}
+
+// Takes a slot for a node of a checked style and checked children.
+template <class S>
+NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts) {
+  detail::TreeData& d = m_storage->data;
+  uint32_t index = take_slot(d);
+  Node& n = d.nodes[index];
+  set_node_style(d, index, std::forward<S>(valid), facts);
   n.children.assign(children.begin(), children.end());
   for (NodeId c : children) d.nodes[c.index].parent = index;
-  ++d.live;
   return NodeId { index, n.version };
 }
 
 xstd::Result<void> LayoutTree::set_style(NodeId node, Style style) {
   detail::TreeData& d = m_storage->data;
   if (!live(d, node)) return invalid(node);
-  Style valid = TRY(validate_style(std::move(style)));
-  set_node_style(d, node.index, std::move(valid));
+  TRY(detail::validate_in_place(style));
+  detail::StyleFacts facts = detail::facts_of(style);
+  set_node_style(d, node.index, std::move(style), facts);
   mark_dirty_from(d, node.index);
   return xstd::ok();
 }
@@ -270,17 +303,17 @@ xstd::Result<void> LayoutTree::remove(NodeId node) {
 void LayoutTree::clear() {
   detail::TreeData& d = m_storage->data;
   d.free_slots.clear();
-  // NOTE: slots are kept and reused lowest first; their versions move on,
+  // NOTE: slots are kept and reused lowest first (`insert` takes them from
+  // `touched` on, and resets each as it takes it); their versions move on,
   // so every earlier id is stale. Only the slots used since the last clear
   // need the walk: a frame that used few of a large tree's slots (cached
   // views) pays for those few.
   for (size_t i = d.touched; i-- > 0;) {
     Node& n = d.nodes[i];
-    if (!n.alive) continue;  // freed nodes were reset then
+    if (!n.alive) continue;  // a removed node's version moved on then
     ++n.version;
-    n.reset();
+    n.alive = false;
   }
-  for (size_t i = d.nodes.size(); i-- > 0;) d.free_slots.push_back(static_cast<uint32_t>(i));
   d.touched = 0;
   d.live = 0;
 }
@@ -294,14 +327,23 @@ xstd::Result<void> LayoutTree::mark_dirty(NodeId node) {
 
 namespace {
 
+// A box without border, padding, margin or scrollbar gutter: its rounded
+// edges all coincide with its border box's, so those rects round to 0.
+// Tested on the bits without their signs (-0 counts as 0), without branches.
+bool plain_box(const Layout& u) {
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  auto rect = [&](const Rect<float>& r) { return bits(r.left) | bits(r.right) | bits(r.top) | bits(r.bottom); };
+  uint32_t any = rect(u.border) | rect(u.padding) | rect(u.margin) | bits(u.scrollbar_size.width) |
+                 bits(u.scrollbar_size.height);
+  return (any & 0x7fffffffu) == 0;
+}
+
 void round_subtree(detail::TreeData& d, uint32_t root, Point<float> parent_abs) {
-  struct Entry {
-    uint32_t node;
-    Point<float> parent;
-  };
-  std::vector<Entry> stack { { root, parent_abs } };
+  std::vector<detail::RoundingEntry>& stack = d.rounding_stack;
+  stack.clear();
+  stack.push_back({ root, parent_abs, { round_edge(parent_abs.x), round_edge(parent_abs.y) } });
   while (!stack.empty()) {
-    Entry e = stack.back();
+    detail::RoundingEntry e = stack.back();
     stack.pop_back();
     Node& n = d.nodes[e.node];
     const Layout& u = n.unrounded;
@@ -313,26 +355,98 @@ void round_subtree(detail::TreeData& d, uint32_t root, Point<float> parent_abs) 
     float right = x + u.size.width;
     float bottom = y + u.size.height;
     r.order = u.order;
-    r.location = { rx - round_edge(e.parent.x), ry - round_edge(e.parent.y) };
+    r.location = { rx - e.parent_rounded.x, ry - e.parent_rounded.y };
     r.size = { round_edge(right) - rx, round_edge(bottom) - ry };
     r.content_size = { round_edge(x + u.content_size.width) - rx, round_edge(y + u.content_size.height) - ry };
-    r.border = { round_edge(x + u.border.left) - rx, round_edge(right) - round_edge(right - u.border.right),
-                 round_edge(y + u.border.top) - ry, round_edge(bottom) - round_edge(bottom - u.border.bottom) };
-    float inner_right = right - u.border.right - u.scrollbar_size.width;
-    float inner_bottom = bottom - u.border.bottom - u.scrollbar_size.height;
-    r.scrollbar_size = { round_edge(right - u.border.right) - round_edge(inner_right),
-                         round_edge(bottom - u.border.bottom) - round_edge(inner_bottom) };
-    r.padding = { round_edge(x + u.border.left + u.padding.left) - round_edge(x + u.border.left),
-                  round_edge(inner_right) - round_edge(inner_right - u.padding.right),
-                  round_edge(y + u.border.top + u.padding.top) - round_edge(y + u.border.top),
-                  round_edge(inner_bottom) - round_edge(inner_bottom - u.padding.bottom) };
-    r.margin = { rx - round_edge(x - u.margin.left), round_edge(right + u.margin.right) - round_edge(right),
-                 ry - round_edge(y - u.margin.top), round_edge(bottom + u.margin.bottom) - round_edge(bottom) };
-    for (NodeId c : n.children) stack.push_back({ c.index, { x, y } });
+    // NOTE: the general form gives the same zeros for such a box whenever
+    // its edges are finite (x - x is +0 then); infinite edges take it.
+    if (plain_box(u) && std::isfinite(right) && std::isfinite(bottom) && std::isfinite(x) && std::isfinite(y)) {
+      r.border = {};
+      r.scrollbar_size = {};
+      r.padding = {};
+      r.margin = {};
+    } else {
+      r.border = { round_edge(x + u.border.left) - rx, round_edge(right) - round_edge(right - u.border.right),
+                   round_edge(y + u.border.top) - ry, round_edge(bottom) - round_edge(bottom - u.border.bottom) };
+      float inner_right = right - u.border.right - u.scrollbar_size.width;
+      float inner_bottom = bottom - u.border.bottom - u.scrollbar_size.height;
+      r.scrollbar_size = { round_edge(right - u.border.right) - round_edge(inner_right),
+                           round_edge(bottom - u.border.bottom) - round_edge(inner_bottom) };
+      r.padding = { round_edge(x + u.border.left + u.padding.left) - round_edge(x + u.border.left),
+                    round_edge(inner_right) - round_edge(inner_right - u.padding.right),
+                    round_edge(y + u.border.top + u.padding.top) - round_edge(y + u.border.top),
+                    round_edge(inner_bottom) - round_edge(inner_bottom - u.padding.bottom) };
+      r.margin = { rx - round_edge(x - u.margin.left), round_edge(right + u.margin.right) - round_edge(right),
+                   ry - round_edge(y - u.margin.top), round_edge(bottom + u.margin.bottom) - round_edge(bottom) };
+    }
+    for (NodeId c : n.children) stack.push_back({ c.index, { x, y }, { rx, ry } });
   }
 }
 
 bool bad_space(AvailableSpace s) { return s.is_definite() && !std::isfinite(s.value()); }
+
+// Below this many children a container is laid out faster than compared.
+constexpr size_t kFlatMemoMinChildren = 16;
+
+// Whether `root` can be laid out from the flat memo, or recorded into it:
+// a parentless flex or block container, not measured, whose children are
+// leaves made from checked styles.
+bool flat_memo_candidate(const detail::TreeData& d, uint32_t root) {
+  const Node& n = d.nodes[root];
+  if (n.parent != kNoNode || n.measured || n.children.size() < kFlatMemoMinChildren) return false;
+  Display display = d.styles[root].display;
+  if (display != Display::Flex && display != Display::Block) return false;
+  for (NodeId c : n.children) {
+    const Node& child = d.nodes[c.index];
+    if (!child.from_checked || child.measured || !child.children.empty()) return false;
+  }
+  return true;
+}
+
+bool flat_memo_serves(const detail::TreeData& d, uint32_t root, Size<AvailableSpace> space) {
+  const detail::FlatLayoutMemo& memo = d.flat_memo;
+  const Node& n = d.nodes[root];
+  if (!memo.valid || memo.children.size() != n.children.size() || !(memo.space == space) ||
+      memo.root_unrounded.order != n.unrounded.order || !(memo.style == d.styles[root])) {
+    return false;
+  }
+  for (size_t i = 0; i < n.children.size(); ++i) {
+    if (memo.children[i] != d.prepared[n.children[i].index]) return false;
+  }
+  return true;
+}
+
+void restore_flat_memo(detail::TreeData& d, uint32_t root) {
+  const detail::FlatLayoutMemo& memo = d.flat_memo;
+  Node& n = d.nodes[root];
+  n.unrounded = memo.root_unrounded;
+  d.rounded[root] = memo.root_rounded;
+  for (size_t i = 0; i < n.children.size(); ++i) {
+    uint32_t c = n.children[i].index;
+    d.nodes[c].unrounded = memo.unrounded[i];
+    d.rounded[c] = memo.rounded[i];
+  }
+}
+
+void record_flat_memo(detail::TreeData& d, uint32_t root, Size<AvailableSpace> space) {
+  detail::FlatLayoutMemo& memo = d.flat_memo;
+  const Node& n = d.nodes[root];
+  memo.valid = true;
+  memo.style = d.styles[root];
+  memo.space = space;
+  memo.root_unrounded = n.unrounded;
+  memo.root_rounded = d.rounded[root];
+  const size_t count = n.children.size();
+  memo.children.resize(count);
+  memo.unrounded.resize(count);
+  memo.rounded.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t c = n.children[i].index;
+    if (memo.children[i] != d.prepared[c]) memo.children[i] = d.prepared[c];
+    memo.unrounded[i] = d.nodes[c].unrounded;
+    memo.rounded[i] = d.rounded[c];
+  }
+}
 
 }  // namespace
 
@@ -344,6 +458,11 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   }
   for (AvailableSpace* s : { &space.width, &space.height }) {
     if (s->is_definite() && s->value() < 0.0f) *s = AvailableSpace::definite(0.0f);
+  }
+  const bool flat = flat_memo_candidate(d, root.index);
+  if (flat && flat_memo_serves(d, root.index, space)) {
+    restore_flat_memo(d, root.index);
+    return xstd::ok();
   }
   // Ancestors' final layouts included this subtree's old layout.
   Point<float> parent_abs {};
@@ -387,6 +506,7 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   if (s.display == Display::None) m = {};
   detail::place_child(ctx, root.index, d.nodes[root.index].unrounded.order, { m.left, m.top }, m);
   round_subtree(d, root.index, parent_abs);
+  if (flat) record_flat_memo(d, root.index, space);
   return xstd::ok();
 }
 

@@ -38,6 +38,9 @@
 #include "xstd/result.h"
 
 namespace layout {
+namespace detail {
+struct StyleFacts;
+}
 
 struct NodeId {
   uint32_t index { 0 };
@@ -131,6 +134,9 @@ class LayoutTree {
   // The last computed layout: rounded when rounding is on.
   const Layout& layout(NodeId node) const;
   const Layout& unrounded_layout(NodeId node) const;
+  // `layout(node)` and the node's parent, in one look-up: for walks up
+  // the tree.
+  const Layout& layout(NodeId node, std::optional<NodeId>& parent) const;
 
   // Number of measure-callback calls and of node computations (cache misses)
   // since the tree was made; for tests and benchmarks.
@@ -140,7 +146,7 @@ class LayoutTree {
  private:
   struct Storage;
   template <class S>
-  NodeId insert(S&& valid, std::span<const NodeId> children);
+  NodeId insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts);
   std::unique_ptr<Storage> m_storage;
   bool m_rounding { true };
 };

@@ -27,4 +27,18 @@ xstd::Result<void> init(loom::app::App& app, SyntaxTheme theme) {
   return {};
 }
 
+void warm_in_background(loom::app::App& app) {
+  const auto& manager = app.global<SyntaxManager>();
+  if (!manager.configurations) return;
+  const std::weak_ptr<const ConfigurationTable> table = manager.configurations;
+  for (std::uint8_t i = 0; i < kSyntaxKindCount; ++i)
+    app.background_executor()
+        .spawn_with_priority(scheduler::Priority::Low,
+                             [table, kind = static_cast<SyntaxKind>(i)]() -> scheduler::Task<void> {
+                               if (auto held = table.lock()) (void)held->get(kind);
+                               co_return;
+                             })
+        .detach();
+}
+
 }  // namespace syntax

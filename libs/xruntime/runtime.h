@@ -67,8 +67,9 @@ class Runtime {
     return scheduler::spawn(*m_executor, std::forward<F>(f), location);
   }
 
-  // Runs `f` on the blocking pool; the task yields its result. Awaiting it
-  // after the runtime dropped the call unrun stops the program.
+  // Runs `f` on the blocking pool; the task yields its result. A call that
+  // the shutdown drops unrun (also one asked for by work still running when
+  // the shutdown came) cuts off the task awaiting it, as a bridge is.
   template <class F>
   auto spawn_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&>>;
 
@@ -120,9 +121,14 @@ class Runtime {
 
 namespace detail {
 template <class R>
-scheduler::Task<R> await_blocking(scheduler::Receiver<std::conditional_t<std::is_void_v<R>, scheduler::Unit, R>> rx) {
+scheduler::Task<R> await_blocking(scheduler::Receiver<std::conditional_t<std::is_void_v<R>, scheduler::Unit, R>> rx,
+                                  std::shared_ptr<const std::atomic<bool>> stopped) {
   auto value = co_await rx;
-  if (!value) xstd::panic("a blocking call was dropped unrun: its runtime shut down");
+  if (!value) {
+    // Nobody waits for work the shutdown cut off.
+    if (stopped->load(std::memory_order_acquire)) co_await scheduler::cancel_current();
+    xstd::panic("a blocking call was dropped unrun: its runtime shut down");
+  }
   if constexpr (!std::is_void_v<R>) co_return std::move(*value);
 }
 }  // namespace detail
@@ -140,7 +146,7 @@ auto Runtime::spawn_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&>> {
       tx.send(f());
     }
   }));
-  return detail::await_blocking<R>(std::move(channel.second));
+  return detail::await_blocking<R>(std::move(channel.second), stopped_flag());
 }
 
 }  // namespace xruntime

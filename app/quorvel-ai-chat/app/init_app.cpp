@@ -99,8 +99,8 @@ Started init_app(App& app, InitOptions options) {
   // 9. The async I/O runtime (5 workers).
   xruntime::init(app);
 
-  // 10. Code highlighting: fonts, grammars and queries, and the syntax
-  //     manager with the theme in use (so a dark start shows dark code).
+  // 10. Code highlighting: fonts and the syntax manager with the theme in
+  //     use (so a dark start shows dark code); queries compile on first use.
   if (!syntax::init(app, state.syntax_theme_state.read(app).theme_in_use()))
     xstd::panic("Syntax should be initialized");
 
@@ -133,6 +133,11 @@ Started init_app(App& app, InitOptions options) {
   auto builder = windows::ai_chat_window::chat_window_builder(config_entity.read(app), app_state, app);
   auto opened = app.open_window(std::move(builder));
   if (opened.is_error()) xstd::panic("called `Result::unwrap()` on an `Err` value: " + opened.error().display_chain());
+
+  // 19. The highlight configurations, built on pool threads once the window
+  //     is open: step 10 compiles none, so the start stays short and a
+  //     code block rarely waits for its kind's query.
+  syntax::warm_in_background(app);
   return {app_state, opened.value()};
 }
 

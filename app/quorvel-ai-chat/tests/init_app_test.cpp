@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/rt/main_routine.h"
@@ -10,6 +17,7 @@
 #include "db_fixture.h"
 #include "loom/platform/test/test_platform.h"
 #include "loom/platform/test/test_window.h"
+#include "syntax/syntax_manager.h"
 #include "xkeychain/memory_store.h"
 #include "xlog/xlog.h"
 #include "windows/ai_chat_window/actions.h"
@@ -140,6 +148,11 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   ASSERT_TRUE(config.ai_chat_window_bounds);
   EXPECT_EQ(config.ai_chat_window_bounds->kind, WindowBoundsKind::Maximized);
   EXPECT_EQ(config.ai_chat_window_display_id, 7u);
+  // The highlight configurations were built after the start, off its path.
+  EXPECT_TRUE(capture.contains("syntax::syntax_manager", "no grammar, syntax_name=Proto"));
+  launch.cx.update([&](App& app) {
+    EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Rust), nullptr);
+  });
 }
 
 TEST(InitApp, ASecondStartReopensAtTheSavedPlacementWithoutASecondOnboardingSet) {
@@ -231,6 +244,9 @@ TEST(InitApp, BindsTheGlobalKeysAndSetsThreeMenus) {
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<NewConversation>()).size(), 1u);
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<conversation_input::Send>()).size(), 1u);
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<new_conversation_input::Send>()).size(), 1u);
+    // The three are known to the application's action registry by name.
+    for (const char* name : { "ai_chat_window::NewConversation", "conversation_input::Send", "new_conversation_input::Send" })
+      EXPECT_TRUE(app.action_registry().find(name)) << name;
   });
 }
 
@@ -291,7 +307,7 @@ TEST(InitAppDeathTest, ADatabaseThatCannotOpenStopsBeforeAnyWindow) {
         loom::platform::TestAppContext cx;
         cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
       },
-      "db should be connected before the app can start|main db should be initialized");
+      "db should be connected before the app can start");
 }
 
 TEST(InitAppDeathTest, AWindowThatCannotOpenStopsTheProgram) {
@@ -389,6 +405,72 @@ TEST(MainRoutine, AQuitRightAfterTheStartDrainsTheRuntimeBeforeTheApplicationGoe
   EXPECT_TRUE(capture.contains("xruntime", "async runtime is drained, cut_off="));
   // The database is whole: the next start opens it.
   EXPECT_GE(home.conversations(), 0);
+}
+
+// The entry leaves an alternate signal stack of at least the reserve in
+// place, used by the handlers of the fatal signals. Signal state is the
+// process's, so the entry runs in a child.
+TEST(MainEntryDeathTest, KeepsAnAlternateSignalStackOfAtLeastTheReserve) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testing_support::TempDir home;
+        ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+        int status = quorvel_ai_chat::app::rt::main_entry(
+            []() -> xstd::Result<std::shared_ptr<loom::platform::Platform>> { return xstd::error("no platform here"); },
+            [](std::string_view, std::string_view) {});
+        stack_t stack {};
+        struct sigaction segv {};
+        ::sigaltstack(nullptr, &stack);
+        ::sigaction(SIGSEGV, nullptr, &segv);
+        std::fprintf(stderr, "status=%d size=%zu disabled=%d onstack=%d\n", status, static_cast<std::size_t>(stack.ss_size),
+                     (stack.ss_flags & SS_DISABLE) != 0, (segv.sa_flags & SA_ONSTACK) != 0);
+        const bool kept = status == quorvel_ai_chat::app::rt::kLaunchFailureStatus && !(stack.ss_flags & SS_DISABLE) &&
+                          stack.ss_size >= quorvel_ai_chat::app::rt::kStackReserve && (segv.sa_flags & SA_ONSTACK) != 0;
+        std::filesystem::remove_all(home.path());
+        std::_Exit(kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  static_assert(quorvel_ai_chat::app::rt::kStackReserve >= 20480);
+}
+
+// Drops the capabilities that let root write where the permission bits say
+// no, so that a read-only folder refuses root too.
+void obey_permission_bits() {
+  __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+  __user_cap_data_struct data[2] {};
+  if (::syscall(SYS_capget, &header, data) != 0) return;
+  for (int cap : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER }) data[0].effective &= ~(1u << cap);
+  (void)::syscall(SYS_capset, &header, data);
+}
+
+// A refused rename: one ERROR line whose message begins "error=", the old
+// folder left as it was, and no new folder (the start goes on with an empty
+// data folder made later).
+TEST(MoveOldDataFolderDeathTest, ARefusedRenameLogsOneErrorAndLeavesTheOldFolder) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing_support::TempDir base;
+  EXPECT_EXIT(
+      {
+        std::filesystem::create_directories(base / "Quorvel-AI-Chat" / "db");
+        write_text(base / "Quorvel-AI-Chat" / "db" / "main.sqlite", "x");
+        ::chmod(base.path().c_str(), 0555);
+        obey_permission_bits();
+        xlog::ScopedCapture capture;
+        quorvel_ai_chat::app::rt::move_old_data_folder(base.path());
+        auto records = capture.records();
+        for (const auto& r : records) std::fprintf(stderr, "%d %s\n", r.level, r.message.c_str());
+        const bool refused = records.size() == 1 && records[0].level == xlog::scale_level(xlog::Level::Error) &&
+                             records[0].message.starts_with("error=") &&
+                             read_text(base / "Quorvel-AI-Chat" / "db" / "main.sqlite") == "x" &&
+                             !std::filesystem::exists(base / "Quorvel AI Chat");
+        // The child's own folder: its destructor does not run.
+        ::chmod(base.path().c_str(), 0755);
+        std::filesystem::remove_all(base.path());
+        std::_Exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::chmod(base.path().c_str(), 0755);
 }
 
 TEST(MoveOldDataFolder, MovesOnlyWhenTheOldFolderAloneExists) {

@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "video_sleepers.h"
 #include "testing/chat_completions_server.h"
+#include "testing/http_server.h"
 #include "testing/media_server.h"
 #include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
 #include "xlog/xlog.h"
@@ -29,6 +30,7 @@ using testing_support::ChatCompletionsServer;
 using testing_support::MediaServer;
 using testing_support::Reply;
 using testing_support::chat_chunk_line;
+using testing_support::chat_usage_line;
 using testing_support::mp4_bytes;
 using testing_support::png_bytes;
 namespace conversation = quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation;
@@ -142,18 +144,102 @@ TEST(RegenerateMessage, ALanguageAnswerInTheMiddleIsStreamedAgainFromTheMessages
   EXPECT_EQ(rows[1].provider_message_id, before[1].provider_message_id);
 }
 
+// The thread's context limit counts back from the regenerated answer: with
+// 0, only the user message just before it is sent.
+TEST(RegenerateMessage, AContextLimitOfZeroSendsOnlyTheUserMessageBeforeTheAnswer) {
+  ChatCompletionsServer server;
+  Regenerating r;
+  r.h->configure(ProviderKind::XAI, server.base_url());
+  quorvel_ai_chat::db::thread::ThreadSettings settings;
+  settings.message_context_limit = 0;
+  r.thread = r.h->add_thread(ProviderKind::XAI, settings);
+  r.id = r.h->thread_id(r.thread);
+  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("one"), "data: [DONE]\n\n" }));
+  r.send("first question");
+  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("two"), "data: [DONE]\n\n" }));
+  r.send("second question");
+  const auto before = r.h->rows(r.id);
+  ASSERT_EQ(before.size(), 4u);
+  for (std::size_t answer : { 1u, 3u }) {
+    server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("again"), "data: [DONE]\n\n" }));
+    const std::size_t sent = server.requests().size();
+    r.regenerate_and_wait(before[answer].id);
+    ASSERT_EQ(server.requests().size(), sent + 1);
+    const std::string body = server.requests().back().body;
+    EXPECT_NE(body.find(answer == 1 ? "first question" : "second question"), std::string::npos) << body;
+    EXPECT_EQ(body.find(answer == 1 ? "second question" : "first question"), std::string::npos) << body;
+    EXPECT_EQ(body.find("\"one\""), std::string::npos) << body;
+    EXPECT_EQ(body.find("\"two\""), std::string::npos) << body;
+  }
+  EXPECT_EQ(r.h->toasts(), std::vector<std::string> {});
+}
+
+// A second regeneration while the first still streams starts its own
+// chain: the message is bound to the new one, and the first runs to its end.
+TEST(RegenerateMessage, ASecondRegenerationWhileTheFirstRunsStartsASecondChain) {
+  std::atomic<bool> release { false };
+  std::atomic<int> regenerations { 0 };
+  testing_support::HttpServer server;
+  server.route("POST", "/v1/chat/completions", [&](const testing_support::ServedRequest&) {
+    const int n = regenerations++;
+    if (n == 1) {
+      return Reply::streamed([&](testing_support::ReplyStream& out) {
+        out.write(chat_chunk_line("held"));
+        while (!release.load())
+          if (!out.pause(std::chrono::milliseconds(5))) return;
+        out.write("data: [DONE]\n\n");
+      });
+    }
+    return Reply::text(chat_chunk_line(n == 0 ? "answer" : "second") + "data: [DONE]\n\n");
+  });
+  Regenerating r;
+  r.add(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
+  r.send("question");
+  const std::int64_t answer = r.h->rows(r.id)[1].id;
+  auto key = [&] { return r.h->cx().update([&](App& app) { return r.h->manager.read(app).key_of(answer); }); };
+
+  r.regenerate(answer);
+  ASSERT_TRUE(run_until(r.h->cx(), [&] { return regenerations.load() == 2 && r.h->running() == 1; }));
+  const auto first_key = key();
+  ASSERT_TRUE(first_key);
+  r.regenerate(answer);
+  const auto second_key = key();
+  ASSERT_TRUE(second_key);
+  EXPECT_NE(*second_key, *first_key);
+  ASSERT_TRUE(run_until(r.h->cx(), [&] { return regenerations.load() == 3; }));
+  // The first chain is still running, under its own key.
+  EXPECT_TRUE(r.h->cx().update([&](App& app) { return r.h->manager.read(app).has_task(*first_key); }));
+  release = true;
+  ASSERT_TRUE(r.h->wait_done());
+  EXPECT_EQ(key(), second_key);
+  EXPECT_EQ(r.h->toasts(), std::vector<std::string> {});
+  EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
+}
+
 TEST(RegenerateMessage, AFailedLanguageRequestShowsOneToastAndLeavesTheAnswerCleared) {
   ChatCompletionsServer server;
   Regenerating r;
   r.add(ProviderKind::XAI, server.base_url());
-  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("kept?"), "data: [DONE]\n\n" }));
+  server.set_script(ChatCompletionsScript::stream({ chat_chunk_line("kept?"), chat_usage_line(3, 4), "data: [DONE]\n\n" }));
   r.send("question");
+  ASSERT_TRUE(run_until(r.h->cx(), [&] { return r.h->rows(r.id)[1].token_count.value_or(0) > 0; }));
   server.set_script(ChatCompletionsScript::failure(500, R"({"error":"model overloaded"})"));
   auto rows = r.regenerate_and_wait(r.h->rows(r.id)[1].id, false);
   EXPECT_EQ(r.h->toasts(), std::vector<std::string> { "API error: model overloaded" });
   EXPECT_FALSE(rows[1].content);
-  // The reader gives 0 for a NULL count.
+  // Both columns are NULL in the row itself (the reader gives 0 for a NULL count).
   EXPECT_EQ(rows[1].token_count.value_or(0), 0);
+  const std::int64_t answer_id = rows[1].id;
+  auto cleared = r.h->db.pool
+                     .run_blocking([&](xdb::sqlite::Connection& c) -> xstd::Result<std::optional<std::int64_t>> {
+                       xdb::sqlite::Statement select(
+                           xdb::sqlite::Sql(R"(SELECT "content" IS NULL AND "token_count" IS NULL AS "cleared" FROM "messages" WHERE "id" = ?)"),
+                           { answer_id });
+                       auto row = TRY(c.fetch_one(select));
+                       return row.try_get_i64("cleared");
+                     })
+                     .value();
+  EXPECT_EQ(cleared, std::optional<std::int64_t>(1));
   EXPECT_FALSE(r.h->messages(r.thread)[1].content);
   EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
 }
@@ -221,6 +307,35 @@ TEST(RegenerateMessage, AnImageIsMadeAgainWithOneImageOfTheFixedSize) {
   auto requests = server.requests_to("POST", "/v1/images/generations");
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].body, R"({"model":"gpt-image-1","n":1,"prompt":"a lighthouse","size":"1024x1024"})");
+}
+
+// The final write refused after a good job: the new image stays on screen,
+// the row keeps the NULL it was cleared to, one error line says why.
+TEST(RegenerateMessage, ARefusedFinalWriteKeepsTheNewImageOnScreenAndIsLogged) {
+  MediaServer server;
+  const std::string second = png_bytes("second image");
+  server.answer_in_turn("POST", "/v1/images/generations",
+                        { Reply::json(png_answer(png_bytes("first image"))), Reply::json(png_answer(second)) });
+  Regenerating r;
+  r.add(ProviderKind::OpenAI, server.base_url(), "gpt-image-1");
+  r.send("a lighthouse");
+  exec(r.h->db.pool, Statement(Sql("CREATE TRIGGER refuse_answer BEFORE UPDATE OF content ON messages "
+                                   "WHEN NEW.role = 'Assistant' AND NEW.content IS NOT NULL "
+                                   "BEGIN SELECT RAISE(ABORT, 'disk refused'); END")));
+  xlog::ScopedCapture log;
+  auto refusals = [&] {
+    std::size_t n = 0;
+    for (const auto& record : log.records())
+      if (record.level == xlog::scale_level(xlog::Level::Error) && record.message.find("disk refused") != std::string::npos) ++n;
+    return n;
+  };
+  auto rows = r.regenerate_and_wait(r.h->rows(r.id)[1].id, false);
+  ASSERT_TRUE(run_until(r.h->cx(), [&] { return refusals() > 0; }));
+  EXPECT_EQ(refusals(), 1u);
+  EXPECT_EQ(r.h->toasts(), std::vector<std::string> {});
+  EXPECT_FALSE(r.h->rows(r.id)[1].content);
+  EXPECT_EQ(file_bytes(r.h->messages(r.thread)[1]), second);
+  EXPECT_EQ(r.h->messages(r.thread)[1].async_status, AsyncStatus::succeeded());
 }
 
 TEST(RegenerateMessage, AnImageAnswerWithoutImagesLeavesTheMessageEmptyWithoutAToast) {

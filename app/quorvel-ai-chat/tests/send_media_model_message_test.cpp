@@ -128,6 +128,15 @@ void expect_failed(MediaThread& t, const std::vector<Message>& rows, const std::
   EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {}) << what;
 }
 
+// The reply of a stopped road: no content anywhere, Initial, no toast, no file.
+void expect_stopped(MediaThread& t) {
+  EXPECT_FALSE(t.h->rows(t.id)[1].content);
+  EXPECT_FALSE(t.reply().content);
+  EXPECT_EQ(t.reply().async_status, AsyncStatus::initial());
+  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
+  EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {});
+}
+
 TEST(SendImageModelMessage, AnOpenAIImageIsStoredByteForByteAndReferencedByTheReply) {
   MediaThread t(ProviderKind::OpenAI, "gpt-image-1");
   const std::string png = png_bytes(std::string(5000, 'i'));
@@ -257,6 +266,21 @@ TEST(SendImageModelMessage, TwoImageThreadsMakeTwoRequestsAndTwoFiles) {
   EXPECT_NE(read_text(std::filesystem::path(b.path.view())).find("gpt-image-1-mini"), std::string::npos);
   first = {};
   second = {};
+}
+
+TEST(SendImageModelMessage, StopGenerationDuringTheRequestLeavesNoImageAndNoToast) {
+  MediaThread t(ProviderKind::OpenAI, "gpt-image-1");
+  std::atomic<bool> client_gone { false };
+  t.server.answer("POST", "/v1/images/generations", [&](const testing_support::ServedRequest&) {
+    return Reply::streamed([&](ReplyStream& out) { client_gone = out.wait_for_client_gone(std::chrono::seconds(15)); },
+                           "application/json");
+  });
+  t.h->send("a slow fox");
+  ASSERT_TRUE(run_until(t.h->cx(), [&] { return !t.server.requests_to("POST", "/v1/images/generations").empty(); }));
+  t.stop();
+  ASSERT_TRUE(t.h->wait_done());
+  ASSERT_TRUE(run_until(t.h->cx(), [&] { return client_gone.load(); }));
+  expect_stopped(t);
 }
 
 TEST(SendVideoModelMessage, AReplicateVideoIsFollowedStoredByteForByteAndKeepsItsTaskId) {
@@ -417,13 +441,8 @@ TEST(SendVideoModelMessage, StopGenerationDuringAPollLeavesNoFileAndNoContent) {
   ASSERT_TRUE(run_until(t.h->cx(), [&] { return sleeper->waiting.load(); }));
   t.stop();
   ASSERT_TRUE(t.h->wait_done());
-  auto rows = t.h->rows(t.id);
-  EXPECT_FALSE(rows[1].content);
-  EXPECT_FALSE(t.reply().content);
-  EXPECT_EQ(t.reply().async_status, AsyncStatus::initial());
-  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
+  expect_stopped(t);
   EXPECT_TRUE(t.server.requests_to("GET", "/predictions/p1").empty());
-  EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {});
 }
 
 TEST(SendVideoModelMessage, StopGenerationDuringTheDownloadLeavesNoFileAndNoContent) {
@@ -445,11 +464,7 @@ TEST(SendVideoModelMessage, StopGenerationDuringTheDownloadLeavesNoFileAndNoCont
   t.stop();
   ASSERT_TRUE(t.h->wait_done());
   ASSERT_TRUE(run_until(t.h->cx(), [&] { return client_gone.load(); }));
-  EXPECT_FALSE(t.h->rows(t.id)[1].content);
-  EXPECT_FALSE(t.reply().content);
-  EXPECT_EQ(t.reply().async_status, AsyncStatus::initial());
-  EXPECT_EQ(t.h->toasts(), std::vector<std::string> {});
-  EXPECT_EQ(entries(t.h->files_dir), std::vector<std::string> {});
+  expect_stopped(t);
 }
 
 }  // namespace

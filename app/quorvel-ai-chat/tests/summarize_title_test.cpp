@@ -165,6 +165,45 @@ TEST(SummarizeTitle, TheFirstThreadNamesANewConversationEvenWhenTheSecondAnswers
   EXPECT_EQ(titles[0].body.find("Where shall we go?"), std::string::npos) << titles[0].body;
 }
 
+// A title request that fails changes nothing and shows nothing: no toast,
+// no name (not even an empty one) in the row, the conversation or its
+// preview.
+TEST(SummarizeTitle, AFailedTitleRequestLeavesTheNameAsItWasAndSaysNothing) {
+  struct Case {
+    const char* name;
+    Reply title_reply;
+  };
+  const std::vector<Case> cases = {
+    { "error status", Reply::json(R"({"error":"Title service down"})", 500) },
+    // A stream cut before its first word ends with an error item only.
+    { "reply cut before any text", Reply::streamed([](ReplyStream& out) { out.abort(); }, "text/event-stream") },
+  };
+  for (const Case& c : cases) {
+    HttpServer server;
+    server.route("POST", "/v1/chat/completions", [&](const ServedRequest& r) {
+      if (is_title_request(r)) return c.title_reply;
+      return Reply::text(sse({ "A reply" }));
+    });
+    TitleHarness t;
+    t.h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
+    t.h.add_thread(ProviderKind::XAI);
+    t.send(true);
+    ASSERT_TRUE(t.h.wait_done()) << c.name;
+    ASSERT_TRUE(run_until(t.h.cx(), [&] {
+      for (const auto& r : server.requests())
+        if (is_title_request(r)) return true;
+      return false;
+    })) << c.name;
+    // Whatever the title work would write, it has had the time to write it.
+    EXPECT_FALSE(run_until(t.h.cx(), [&] { return t.stored().name.has_value() || t.shown_name().has_value(); },
+                           std::chrono::seconds(2)))
+        << c.name;
+    EXPECT_EQ(t.stored().name, std::nullopt) << c.name;
+    EXPECT_EQ(t.preview_names(), (std::vector<std::optional<std::string>> { std::nullopt, std::nullopt })) << c.name;
+    EXPECT_EQ(t.h.toasts(), std::vector<std::string> {}) << c.name;
+  }
+}
+
 struct NoTitleCase {
   const char* name;
   bool new_conversation;

@@ -213,4 +213,15 @@ std::string Provider::debug() const {
   return fmt::format("{}({})", kind_name(), provider_record_debug(provider_record_name(kind()), record()));
 }
 
+namespace {
+scheduler::Task<xstd::Result<SpeechResponse>> speech_unsupported(xstd::SharedString name) {
+  co_return xstd::error(name.into_string() + " does not support speech request");
+}
+}  // namespace
+
+scheduler::Task<xstd::Result<SpeechResponse>> request_speech(Provider provider, SpeechRequest request) {
+  if (auto* record = provider.get<ProviderKind::OpenAI>()) return open_ai::request_speech(std::move(*record), std::move(request));
+  return speech_unsupported(provider.name());
+}
+
 }  // namespace ai::provider

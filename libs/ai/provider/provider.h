@@ -40,9 +40,11 @@
 #include "ai/provider/provider_icon.h"
 #include "ai/provider/provider_record.h"
 #include "ai/provider/replicate/provider.h"
+#include "ai/provider/speech_request.h"
 #include "ai/provider/stability/provider.h"
 #include "ai/provider/vercel/provider.h"
 #include "ai/provider/x_ai/provider.h"
+#include "scheduler/task.h"
 #include "xstd/result.h"
 #include "xstd/shared_string.h"
 
@@ -169,5 +171,9 @@ class Provider {
 
   Variant m_variant;
 };
+
+// The provider's speech of `request`: OpenAI's request, or "<name> does
+// not support speech request" for every other provider.
+scheduler::Task<xstd::Result<SpeechResponse>> request_speech(Provider provider, SpeechRequest request);
 
 }  // namespace ai::provider

@@ -5,6 +5,7 @@
 #include "ai/provider/kling_ai/video_model/response.h"
 #include "ai/provider/stored_content.h"
 #include "ai/provider/xmedia.h"
+#include "ai/provider/xresponse/response_error.h"
 #include "scheduler/timer.h"
 #include "xjson/parse.h"
 #include "xlog/xlog.h"
@@ -24,8 +25,25 @@ std::optional<xstd::SharedString> error_object_message(const xjson::Value& answe
   return std::nullopt;
 }
 
-scheduler::Task<xstd::Result<xjson::Value>> get_json(const Provider& provider, std::string url,
+// How one provider's status check logs its steps (all at debug level).
+struct CheckLog {
+  const char* target;
+  const char* id_key;      // "video_task_id" or "task_id"
+  const char* url_key;     // "api_url" or "status_api_url"
+  const char* status_key;  // "http_response.status" or "status_response_status"
+};
+
+constexpr CheckLog kOpenAILog { "ai::provider::open_ai::provider", "video_task_id", "api_url", "http_response.status" };
+constexpr CheckLog kXAILog { "ai::provider::x_ai::provider", "task_id", "status_api_url", "http_response.status" };
+constexpr CheckLog kReplicateLog { "ai::provider::replicate::provider", "video_task_id", "status_api_url",
+                                   "status_response_status" };
+constexpr CheckLog kKlingAILog { "ai::provider::kling_ai::provider", "task_id", "status_api_url", "http_response.status" };
+
+scheduler::Task<xstd::Result<xjson::Value>> get_json(const Provider& provider, const CheckLog& log,
+                                                     const xstd::SharedString& id, std::string url,
                                                      http_client::HeaderValue authorization, bool replicate_shape) {
+  XLOG_DEBUG(log.target, "{}={}", log.id_key, id);
+  XLOG_DEBUG(log.target, "{}={}", log.url_key, url);
   auto built = http_client::RequestBuilder()
                    .method("GET")
                    .uri(url)
@@ -34,41 +52,55 @@ scheduler::Task<xstd::Result<xjson::Value>> get_json(const Provider& provider, s
   http_client::Request request = CO_TRY(std::move(built));
   auto sent = co_await xmedia::send(provider, std::move(request));
   http_client::Response response = CO_TRY(std::move(sent));
+  XLOG_DEBUG(log.target, "{}={}", log.status_key, xresponse::status_text(response.status));
   if (!response.is_success()) co_return co_await xmedia::failure_error(std::move(response), replicate_shape);
   auto read = co_await xmedia::read_text(response);
   std::string text = CO_TRY(std::move(read));
-  XLOG_DEBUG(kTarget, "status_body={}", text);
+  XLOG_DEBUG(log.target, "response_body={}", text);
   co_return xjson::parse(text);
+}
+
+// The read status word and error text, and the status they give.
+void log_reading(const CheckLog& log, std::string_view status, const std::optional<xstd::SharedString>& error,
+                 const AsyncStatus& async_status, const std::optional<xstd::SharedString>& video_url) {
+  XLOG_DEBUG(log.target, "status={}", status);
+  XLOG_DEBUG(log.target, "error_message={}", error ? xstd::debug_quote(error->view()) : std::string("None"));
+  XLOG_DEBUG(log.target, "async_status={}", async_status.debug());
+  XLOG_DEBUG(log.target, "video_url={}", video_url ? video_url->view() : std::string_view("None"));
 }
 
 scheduler::Task<xstd::Result<VideoTask>> poll_open_ai(Provider provider, xstd::SharedString id) {
   auto key = provider.require_api_key();
   xstd::SharedString api_key = CO_TRY(std::move(key));
   std::string base = provider.api_url().into_string() + "/v1/videos/" + id.into_string();
-  auto answer = co_await get_json(provider, base, xmedia::bearer(api_key.view()), false);
+  auto answer = co_await get_json(provider, kOpenAILog, id, base, xmedia::bearer(api_key.view()), false);
   xjson::Value value = CO_TRY(std::move(answer));
   std::string status = xmedia::string_member(value, "status").value_or("queued");
+  std::optional<xstd::SharedString> error = error_object_message(value);
   AsyncStatus async_status = AsyncStatus::awaiting();
   if (status == "completed") async_status = AsyncStatus::succeeded();
-  if (status == "failed")
-    async_status = AsyncStatus::errored(error_object_message(value).value_or(xstd::SharedString("Video request error")));
-  co_return VideoTask { id, xstd::SharedString(base + "/content"), std::move(async_status) };
+  if (status == "failed") async_status = AsyncStatus::errored(error.value_or(xstd::SharedString("Video request error")));
+  std::optional<xstd::SharedString> video_url = xstd::SharedString(base + "/content");
+  log_reading(kOpenAILog, status, error, async_status, video_url);
+  co_return VideoTask { id, std::move(video_url), std::move(async_status) };
 }
 
 scheduler::Task<xstd::Result<VideoTask>> poll_x_ai(Provider provider, xstd::SharedString id) {
   if (!provider.api_key()) co_return xstd::error("provide your xAI API key in the settings to continue");
   xstd::SharedString api_key = *provider.api_key();
   std::string url = provider.api_url().into_string() + "/v1/videos/" + id.into_string();
-  auto answer = co_await get_json(provider, url, xmedia::bearer(api_key.view()), false);
+  auto answer = co_await get_json(provider, kXAILog, id, url, xmedia::bearer(api_key.view()), false);
   xjson::Value value = CO_TRY(std::move(answer));
   std::string status = xmedia::string_member(value, "status").value_or("pending");
+  std::optional<xstd::SharedString> error = error_object_message(value);
   AsyncStatus async_status = AsyncStatus::awaiting();
   if (status == "done") async_status = AsyncStatus::succeeded();
   if (status == "expired" || status == "failed")
-    async_status = AsyncStatus::errored(error_object_message(value).value_or(xstd::SharedString("Unexpected error")));
+    async_status = AsyncStatus::errored(error.value_or(xstd::SharedString("Unexpected error")));
   std::optional<xstd::SharedString> video_url;
   if (const xjson::Value* video = value.is_object() ? value.find("video") : nullptr)
     if (auto text = xmedia::string_member(*video, "url")) video_url = xstd::SharedString(std::move(*text));
+  log_reading(kXAILog, status, error, async_status, video_url);
   co_return VideoTask { id, std::move(video_url), std::move(async_status) };
 }
 
@@ -76,14 +108,15 @@ scheduler::Task<xstd::Result<VideoTask>> poll_replicate(Provider provider, xstd:
   if (!provider.api_key()) co_return xstd::error("provide your Replicate API token in the settings to continue");
   xstd::SharedString token = *provider.api_key();
   std::string url = provider.api_url().into_string() + "/predictions/" + id.into_string();
-  auto answer = co_await get_json(provider, url, xmedia::bearer(token.view()), true);
+  auto answer = co_await get_json(provider, kReplicateLog, id, url, xmedia::bearer(token.view()), true);
   xjson::Value value = CO_TRY(std::move(answer));
   std::string status = xmedia::string_member(value, "status").value_or("starting");
   std::optional<xstd::SharedString> error;
   if (auto text = xmedia::string_member(value, "error")) error = xstd::SharedString(std::move(*text));
-  AsyncStatus async_status = video_job_status(status, std::move(error));
-  std::string output = xmedia::string_member(value, "output").value_or("");
-  co_return VideoTask { id, xstd::SharedString(std::move(output)), std::move(async_status) };
+  AsyncStatus async_status = video_job_status(status, error);
+  std::optional<xstd::SharedString> video_url = xstd::SharedString(xmedia::string_member(value, "output").value_or(""));
+  log_reading(kReplicateLog, status, error, async_status, video_url);
+  co_return VideoTask { id, std::move(video_url), std::move(async_status) };
 }
 
 // Kling AI tasks are queried under the path that created them.
@@ -96,7 +129,7 @@ scheduler::Task<xstd::Result<VideoTask>> poll_kling_ai(Provider provider, xstd::
   std::string token = CO_TRY(std::move(made));
   kling::KlingEndpoint endpoint = kling::kling_endpoint(model_id.view());
   std::string url = provider.api_url().into_string() + std::string(endpoint.path) + "/" + id.into_string();
-  auto answer = co_await get_json(provider, url, xmedia::bearer(token), false);
+  auto answer = co_await get_json(provider, kKlingAILog, id, url, xmedia::bearer(token), false);
   xjson::Value value = CO_TRY(std::move(answer));
   auto read = xjson::from_value<kling::QueryTaskResponse>(value);
   kling::QueryTaskResponse query = CO_TRY(std::move(read));

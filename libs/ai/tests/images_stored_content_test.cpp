@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ai/provider/stored_content.h"
 #include "ai/provider/video_job.h"
 #include "media_test_support.h"
@@ -65,6 +67,28 @@ TEST(StoredContent, AFailedDownloadFailsTheContentAndLeavesNoFile) {
   // The image stored before the failure goes too; nothing is half-kept.
   EXPECT_FALSE(response.content);
   EXPECT_EQ(entries(dir.path()), std::vector<std::string> {});
+}
+
+// A provider's URL is fetched over http or https only, also after a
+// redirect: a local file or another scheme is refused and nothing is stored.
+TEST(StoredContent, OnlyHttpAndHttpsUrlsAreFetched) {
+  TempDir dir;
+  MediaServer server;
+  const std::filesystem::path local = dir / "local.png";
+  {
+    std::ofstream out(local, std::ios::binary);
+    out << png_bytes("a file of this machine");
+  }
+  Reply redirect = Reply::text("", 302);
+  redirect.headers.emplace_back("Location", "file://" + local.string());
+  server.answer("GET", "/to-file.png", redirect);
+  for (const std::string& url : { "file://" + local.string(), std::string("ftp://127.0.0.1/x.png"),
+                                  std::string("gopher://127.0.0.1/x"), server.url("/to-file.png") }) {
+    auto stored = run(write_response_part_file(remote_part(url), real_client(), dir / "files"));
+    ASSERT_FALSE(stored) << url;
+    EXPECT_EQ(entries(dir / "files"), std::vector<std::string> {}) << url;
+  }
+  EXPECT_EQ(server.requests_to("GET", "/to-file.png").size(), 1u);
 }
 
 TEST(StoredContent, WriteErrorsAreClear) {

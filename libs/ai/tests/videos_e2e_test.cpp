@@ -10,6 +10,7 @@
 #include "media_test_support.h"
 #include "testing/media_server.h"
 #include "testing/temp_dir.h"
+#include "xlog/xlog.h"
 
 namespace ai::provider {
 namespace {
@@ -174,12 +175,38 @@ TEST(VideosEndToEnd, AJobThatNeverFinishesTimesOutAfterTheLastCheck) {
   server.answer("GET", "/v1/videos/slow_1", Reply::json(R"({"id":"slow_1","status":"in_progress","progress":3})"));
   RecordingSleeper sleeper;
   TempDir dir;
+  xlog::ScopedCapture capture;
   auto file = run(generate(provider_at<ProviderKind::OpenAI>(server, "OpenAI"), video("sora-2", "p"), sleeper, dir.path()),
                   std::chrono::seconds(60));
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().display(), "Request video timed out, video_task_id=slow_1");
   EXPECT_EQ(sleeper.waits, std::vector<std::chrono::milliseconds>(120, std::chrono::seconds(5)));
   EXPECT_EQ(server.requests_to("GET", "/v1/videos/slow_1").size(), 120u);
+  // Each attempt is logged by its index, from 0 to 119.
+  std::vector<std::string> attempts;
+  for (const auto& record : capture.records())
+    if (record.message.starts_with("attempt_ix=")) attempts.push_back(record.message);
+  ASSERT_EQ(attempts.size(), 120u);
+  EXPECT_EQ(attempts.front(), "attempt_ix=0");
+  EXPECT_EQ(attempts.back(), "attempt_ix=119");
+}
+
+TEST(VideosEndToEnd, AJobThatFinishesAtTheLastCheckIsDownloaded) {
+  MediaServer server;
+  std::string mp4 = mp4_bytes("last");
+  server.answer("POST", "/v1/videos", Reply::json(R"({"id":"late_1","status":"queued"})"));
+  std::vector<Reply> checks(119, Reply::json(R"({"id":"late_1","status":"in_progress"})"));
+  checks.push_back(Reply::json(R"({"id":"late_1","status":"completed"})"));
+  server.answer_in_turn("GET", "/v1/videos/late_1", std::move(checks));
+  server.serve_bytes("/v1/videos/late_1/content", mp4, "video/mp4");
+  RecordingSleeper sleeper;
+  TempDir dir;
+  auto file = run(generate(provider_at<ProviderKind::OpenAI>(server, "OpenAI"), video("sora-2", "p"), sleeper, dir.path()),
+                  std::chrono::seconds(60));
+  ASSERT_TRUE(file) << file.error().display();
+  EXPECT_EQ(read_file(std::string(file->path.view())), mp4);
+  EXPECT_EQ(sleeper.waits.size(), 120u);
+  EXPECT_EQ(server.requests_to("GET", "/v1/videos/late_1").size(), 120u);
 }
 
 TEST(VideosEndToEnd, ChecksOfOtherProvidersAreRefused) {

@@ -175,7 +175,7 @@ TEST(CodeBlockDeathTest, AHostGrammarTheParserRefusesStopsTheProgram) {
       auto config = std::make_shared<syntax::HighlightConfiguration>();
       config->kind = SyntaxKind::Json;
       config->grammar = reinterpret_cast<const TSLanguage*>(refused.data());
-      manager.configurations.emplace(SyntaxKind::Json, std::move(config));
+      manager.configurations = syntax::ConfigurationTable::of({{SyntaxKind::Json, std::move(config)}});
       app.set_global(std::move(manager));
       (void)block("{}", byte(SyntaxKind::Json), loom::text::new_span_layout()).render(win, app);
     });

@@ -27,17 +27,23 @@ struct Context {
       storage = resolve_box(tree.styles[index], parent, mode);
       return storage;
     }
-    if (!n.box_cached) {
-      tree.boxes[index] = resolve_box(tree.styles[index], {}, SizingMode::InherentSize);
-      n.box_cached = true;
-    }
-    if (mode == SizingMode::InherentSize) return tree.boxes[index];
-    storage = tree.boxes[index];
+    if (mode == SizingMode::InherentSize) return own_box(index);
+    storage = own_box(index);
     storage.size = {};
     storage.min = {};
     storage.max = {};
     storage.ratio.reset();
     return storage;
+  }
+  // The kept box of a node whose style has no percentage that refers to
+  // its containing block, in InherentSize mode.
+  const Box& own_box(uint32_t index) {
+    Node& n = tree.nodes[index];
+    if (!n.box_cached) {
+      tree.boxes[index] = resolve_box(tree.styles[index], {}, SizingMode::InherentSize);
+      n.box_cached = true;
+    }
+    return tree.boxes[index];
   }
   Box box(uint32_t index, Size<std::optional<float>> parent, SizingMode mode) {
     Box storage;

@@ -17,7 +17,8 @@ struct FlexItem {
   uint32_t order { 0 };
   // Position among the in-flow children.
   uint32_t flow_index { 0 };
-  // In the container's memo of the item, which outlives the computation.
+  // The tree's or the container's memo of the item, either outliving the
+  // computation.
   const Box* box { nullptr };
   AlignItems align { AlignItems::Stretch };
   float grow { 0.0f };
@@ -54,9 +55,9 @@ struct FlexLine {
 constexpr float kLineFitSlack = 0.001f;
 
 // What the sizing passes of one container work out again for an item: its
-// resolved box (the same in every pass unless its percentages see a new
-// basis) and its content main size under a min-content or max-content
-// constraint, as last asked.
+// resolved box when its percentages make it depend on the basis (else the
+// tree keeps it) and its content main size under a min-content or
+// max-content constraint, as last asked.
 struct ItemMemo {
   // Entries are valid for the computation whose number they carry, so that
   // a new computation starts without clearing them.
@@ -161,6 +162,11 @@ class FlexLayout {
   bool m_height_definite { false };
   float m_main_gap { 0.0f };
   float m_cross_gap { 0.0f };
+  // What the items were last prepared for.
+  bool m_prepared { false };
+  bool m_prepared_min_content { false };
+  Size<std::optional<float>> m_prepared_basis {};
+  std::optional<float> m_prepared_cross {};
   std::vector<std::pair<uint32_t, uint32_t>>& m_flow;
   std::vector<ItemMemo>& m_memos;
   uint64_t m_computation;
@@ -241,11 +247,25 @@ std::optional<float> FlexLayout::lower_bound(FlexItem& it, float value) {
 }
 
 void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace main_space) {
-  m_items.clear();
-  m_items.reserve(m_flow.size());
   Size<std::optional<float>> saved_inner = m_inner;
   m_inner.get(m_main) = inner_main;
   const Size<std::optional<float>> parent = percent_basis();
+  // The items depend on the main size given only through the percentage
+  // basis (a column's is its width alone until its height is definite) and
+  // on the cross size: when neither changed since the last preparation of
+  // this computation, the items prepared then are these items.
+  const bool min_content = main_space.is_min_content();
+  if (m_prepared && m_prepared_basis == parent && m_prepared_cross == m_inner.get(m_cross) &&
+      m_prepared_min_content == min_content) {
+    m_inner = saved_inner;
+    return;
+  }
+  m_prepared = true;
+  m_prepared_basis = parent;
+  m_prepared_cross = m_inner.get(m_cross);
+  m_prepared_min_content = min_content;
+  m_items.clear();
+  m_items.reserve(m_flow.size());
   for (uint32_t i = 0; i < m_flow.size(); ++i) {
     auto [node, order] = m_flow[i];
     const Style& cs = m_ctx.style(node);
@@ -254,15 +274,19 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
     it.node = node;
     it.order = order;
     it.flow_index = i;
-    ItemMemo& memo = m_memos[i];
     const Node& n = m_ctx.node(node);
-    if (memo.box_computation != m_computation ||
-        (memo.box_basis != parent && (n.uses_parent_width || n.uses_parent_height))) {
-      memo.box = m_ctx.box(node, parent, SizingMode::InherentSize);
-      memo.box_basis = parent;
-      memo.box_computation = m_computation;
+    if (n.uses_parent_width || n.uses_parent_height) {
+      ItemMemo& memo = m_memos[i];
+      if (memo.box_computation != m_computation || memo.box_basis != parent) {
+        memo.box = m_ctx.box(node, parent, SizingMode::InherentSize);
+        memo.box_basis = parent;
+        memo.box_computation = m_computation;
+      }
+      it.box = &memo.box;
+    } else {
+      // The same against any basis: the tree keeps it.
+      it.box = &m_ctx.own_box(node);
     }
-    it.box = &memo.box;
     it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
     it.grow = cs.flex_grow;
     it.shrink = cs.flex_shrink;
@@ -291,7 +315,7 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
       float cross = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
       it.base = through_ratio(*b.ratio, m_cross, cross);
     } else {
-      AvailableSpace c = main_space.is_min_content() ? AvailableSpace::min_content() : AvailableSpace::max_content();
+      AvailableSpace c = min_content ? AvailableSpace::min_content() : AvailableSpace::max_content();
       it.base = content_main_size(it, c);
       it.base_from_content = true;
     }

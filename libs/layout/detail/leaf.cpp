@@ -3,6 +3,7 @@
 // its style around it.
 
 #include <cmath>
+#include <optional>
 
 #include "layout/detail/compute.h"
 
@@ -21,8 +22,11 @@ float sane(float v) {
 LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   const Node& n = ctx.node(index);
   const Style& s = ctx.style(index);
-  Box storage;
-  const Box& b = ctx.box_ref(index, in.parent_size, in.sizing_mode, storage);
+  // NOTE: a box is built here only when the kept one does not serve.
+  std::optional<Box> storage;
+  const Box& b = !n.uses_parent_width && !n.uses_parent_height && in.sizing_mode == SizingMode::InherentSize
+                     ? ctx.own_box(index)
+                     : storage.emplace(ctx.box(index, in.parent_size, in.sizing_mode));
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
 
   auto measure = [&](Size<std::optional<float>> outer) -> Size<float> {

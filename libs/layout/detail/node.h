@@ -10,6 +10,7 @@
 
 #include "layout/detail/box.h"
 #include "layout/detail/scratch.h"
+#include "layout/detail/style_facts.h"
 #include "layout/style.h"
 #include "layout/tree.h"
 
@@ -137,6 +138,11 @@ struct Node {
   // `TreeData::boxes` holds the node's resolved box (a style without
   // percentages resolves the same against any containing block).
   bool box_cached { false };
+  // `TreeData::prepared` holds the checked style the node was made from.
+  bool from_checked { false };
+  // Of the slot, kept when the node is reset: `TreeData::styles` and
+  // `boxes` still hold the style and box of `TreeData::prepared`.
+  bool slot_holds_prepared { false };
   Layout unrounded {};
   std::unique_ptr<NodeCache> cache {};
 
@@ -162,6 +168,7 @@ struct Node {
     sizes_auto = false;
     is_grid = false;
     box_cached = false;
+    from_checked = false;
     unrounded = {};
     clear_cache();
   }
@@ -171,17 +178,49 @@ struct Node {
 // few cache lines and a freshly built tree in few pages.
 static_assert(sizeof(Node) <= 256, "a layout node stays small");
 
+// A node waiting in the rounding walk, with its parent's absolute position,
+// unrounded and rounded.
+struct RoundingEntry {
+  uint32_t node;
+  Point<float> parent;
+  Point<float> parent_rounded;
+};
+
+// The last layout of a parentless flex or block container whose children
+// are all leaves made from checked styles: the same container style, the
+// same checked styles in the same order and the same space give the same
+// layouts, so a frame that makes the same boxes again copies them instead
+// of laying them out. The shared styles kept here cannot be freed and
+// their addresses reused while they are compared.
+struct FlatLayoutMemo {
+  bool valid { false };
+  Style style {};
+  Size<AvailableSpace> space {};
+  std::vector<std::shared_ptr<const PreparedStyle>> children {};
+  Layout root_unrounded {};
+  Layout root_rounded {};
+  std::vector<Layout> unrounded {};
+  std::vector<Layout> rounded {};
+};
+
 struct TreeData {
   std::vector<Node> nodes {};
   // By slot, beside `nodes`.
   std::vector<Style> styles {};
   std::vector<Layout> rounded {};
   std::vector<Box> boxes {};
+  // Meaningful where `Node::from_checked` is set; kept otherwise, so that a
+  // slot made from the same checked style frame after frame does not touch
+  // the count.
+  std::vector<std::shared_ptr<const PreparedStyle>> prepared {};
+  // Slots of removed nodes, taken first.
   std::vector<uint32_t> free_slots {};
   // Slots below this were handed out since the last clear; the rest are
-  // still as that clear left them.
+  // free (dead, and reset only when handed out again).
   uint32_t touched { 0 };
   ScratchPool scratch {};
+  std::vector<RoundingEntry> rounding_stack {};
+  FlatLayoutMemo flat_memo {};
   size_t live { 0 };
   uint64_t measure_calls { 0 };
   uint64_t computations { 0 };

@@ -113,6 +113,110 @@ TEST(LayoutTreeTest, ACheckedStyleIsCheckedOnceAndLaysOutAsTheSame) {
   EXPECT_EQ(tree.node_count(), 4u);
 }
 
+// A container of leaves made from checked styles, made again every frame in
+// a cleared tree (a list of cached boxes), keeps the layouts of a fresh tree
+// of plain styles through every change of its inputs; an unchanged frame is
+// not laid out again.
+TEST(LayoutTreeTest, AContainerOfCheckedLeavesMadeAgainLaysOutAsAFreshTree) {
+  std::vector<Style> plain;
+  for (int i = 0; i < 20; ++i) {
+    Style s = sized(30.0f + float(i % 4) * 7.5f, 10.0f + float(i % 3) * 0.3f);
+    if (i % 5 == 1) s.margin.top = Dimension::percent(0.013f);
+    if (i % 5 == 2) s.padding = Rect<LengthPercentage>::all(LengthPercentage::length(1.7f));
+    if (i % 5 == 3) s.size.width = Dimension::percent(0.5f);
+    if (i % 7 == 4) s.flex_grow = 1.0f;
+    if (i == 9) s.display = Display::None;
+    if (i == 11) s.position = Position::Absolute;
+    plain.push_back(s);
+  }
+  std::vector<CheckedStyle> checked;
+  for (const Style& s : plain) checked.push_back(CheckedStyle::check(s).value());
+  Style other = sized(12.5f, 3.25f);
+  CheckedStyle other_checked = CheckedStyle::check(other).value();
+
+  struct Frame {
+    const char* what;
+    Style root;
+    Size<AvailableSpace> space;
+    // Child 3 as another checked style, as a plain style, restyled or
+    // measured after it was made, or given a child.
+    enum class Child3 { Same, OtherChecked, Plain, Restyled, Measured, WithChild } child3 { Child3::Same };
+    bool repeats { false };
+  };
+  Style column = flex_row();
+  column.flex_direction = FlexDirection::Column;
+  column.padding.top = LengthPercentage::length(0.4f);
+  Style gapped = column;
+  gapped.gap.height = LengthPercentage::length(2.2f);
+  Style block;
+  block.padding.left = LengthPercentage::length(3.3f);
+  const std::vector<Frame> frames {
+    { "first", column, space(403.3f, 900) },
+    { "the same again", column, space(403.3f, 900), Frame::Child3::Same, true },
+    { "another space", column, space(250.6f, 300) },
+    { "a content constraint", column, { AvailableSpace::max_content(), AvailableSpace::definite(300) } },
+    { "another root style", gapped, space(250.6f, 300) },
+    { "another checked child", gapped, space(250.6f, 300), Frame::Child3::OtherChecked },
+    { "a plain child", gapped, space(250.6f, 300), Frame::Child3::Plain },
+    { "a restyled child", gapped, space(250.6f, 300), Frame::Child3::Restyled },
+    { "a measured child", gapped, space(250.6f, 300), Frame::Child3::Measured },
+    { "a child with a child", gapped, space(250.6f, 300), Frame::Child3::WithChild },
+    { "back to the first", column, space(403.3f, 900) },
+    { "the first again", column, space(403.3f, 900), Frame::Child3::Same, true },
+    { "a block", block, space(403.3f, 900) },
+    { "a row", flex_row(), space(903.3f, 900) },
+  };
+  auto measure = [](NodeId, const MeasureInput&) { return Size<float> { 6.5f, 4.25f }; };
+  LayoutTree kept;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.what);
+    kept.clear();
+    LayoutTree fresh;
+    std::vector<NodeId> kept_children, fresh_children;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      const bool third = i == 3;
+      const bool other_style = third && f.child3 == Frame::Child3::OtherChecked;
+      if (third && f.child3 == Frame::Child3::Plain) {
+        kept_children.push_back(kept.new_leaf(plain[i]).value());
+      } else {
+        kept_children.push_back(kept.new_leaf(other_style ? other_checked : checked[i]));
+      }
+      fresh_children.push_back(fresh.new_leaf(other_style ? other : plain[i]).value());
+    }
+    NodeId kept3 = kept_children[3];
+    NodeId fresh3 = fresh_children[3];
+    if (f.child3 == Frame::Child3::Restyled) {
+      ASSERT_TRUE(kept.set_style(kept3, other).ok());
+      ASSERT_TRUE(fresh.set_style(fresh3, other).ok());
+    } else if (f.child3 == Frame::Child3::Measured) {
+      ASSERT_TRUE(kept.set_measured(kept3, true).ok());
+      ASSERT_TRUE(fresh.set_measured(fresh3, true).ok());
+    } else if (f.child3 == Frame::Child3::WithChild) {
+      ASSERT_TRUE(kept.add_child(kept3, kept.new_leaf(sized(2.5f, 30.5f)).value()).ok());
+      ASSERT_TRUE(fresh.add_child(fresh3, fresh.new_leaf(sized(2.5f, 30.5f)).value()).ok());
+    }
+    NodeId kept_root = kept.new_with_children(f.root, kept_children).value();
+    NodeId fresh_root = fresh.new_with_children(f.root, fresh_children).value();
+    const uint64_t before = kept.node_computations();
+    ASSERT_TRUE(kept.compute_layout(kept_root, f.space, measure).ok());
+    ASSERT_TRUE(fresh.compute_layout(fresh_root, f.space, measure).ok());
+    if (f.repeats) {
+      EXPECT_EQ(kept.node_computations(), before) << "the unchanged frame is copied";
+    } else {
+      EXPECT_GT(kept.node_computations(), before);
+    }
+    EXPECT_EQ(kept.layout(kept_root), fresh.layout(fresh_root));
+    EXPECT_EQ(kept.unrounded_layout(kept_root), fresh.unrounded_layout(fresh_root));
+    for (size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(kept.layout(kept_children[i]), fresh.layout(fresh_children[i])) << "child " << i;
+      EXPECT_EQ(kept.unrounded_layout(kept_children[i]), fresh.unrounded_layout(fresh_children[i])) << "child " << i;
+    }
+    if (f.child3 == Frame::Child3::WithChild) {
+      EXPECT_EQ(kept.layout(kept.children(kept3)[0]), fresh.layout(fresh.children(fresh3)[0]));
+    }
+  }
+}
+
 TEST(LayoutTreeTest, RefusesCyclesDuplicatesAndSecondParents) {
   LayoutTree tree;
   NodeId a = tree.new_leaf(Style {}).value();

@@ -130,7 +130,7 @@ layout::NodeId LayoutEngine::live(LayoutId id) const {
 
 layout::NodeId LayoutEngine::add_node(layout::Style engine_style, std::span<const layout::NodeId> children,
                                       bool measured) {
-  auto make = [&](layout::Style st) {
+  auto make = [&](layout::Style&& st) {
     if (measured) return m_tree.new_measured_leaf(std::move(st));
     if (children.empty()) return m_tree.new_leaf(std::move(st));
     return m_tree.new_with_children(std::move(st), children);
@@ -215,18 +215,24 @@ void LayoutEngine::compute_layout(LayoutId id, Size<AvailableSpace> available, f
 }
 
 Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
-  layout::NodeId node = live(id);
+  // Nodes live until `clear`, which drops the cache: a cached id is live.
+  if (id.index < m_bounds.size()) {
+    const CachedBounds& found = m_bounds[id.index];
+    if (found.cached && found.version == id.version) return found.bounds;
+  }
+  return bounds_of(live(id), scale_factor);
+}
+
+Bounds<Pixels> LayoutEngine::bounds_of(layout::NodeId node, float scale_factor) {
   if (node.index < m_bounds.size()) {
     const CachedBounds& found = m_bounds[node.index];
     if (found.cached && found.version == node.version) return found.bounds;
   }
-  const layout::Layout& box = m_tree.rounding() ? m_tree.layout(node) : m_tree.unrounded_layout(node);
+  std::optional<layout::NodeId> parent;
+  const layout::Layout& box = m_tree.layout(node, parent);
   Bounds<Pixels> bounds {{Pixels(box.location.x / scale_factor), Pixels(box.location.y / scale_factor)},
                          {Pixels(box.size.width / scale_factor), Pixels(box.size.height / scale_factor)}};
-  if (auto parent = m_tree.parent(node)) {
-    Bounds<Pixels> parent_bounds = layout_bounds({parent->index, parent->version}, scale_factor);
-    bounds.origin = bounds.origin + parent_bounds.origin;
-  }
+  if (parent) bounds.origin = bounds.origin + bounds_of(*parent, scale_factor).origin;
   if (node.index >= m_bounds.size()) m_bounds.resize(node.index + 1);
   m_bounds[node.index] = CachedBounds {true, node.version, bounds};
   return bounds;

@@ -95,6 +95,8 @@ class LayoutEngine {
 
  private:
   layout::NodeId live(LayoutId id) const;
+  // `layout_bounds` of a live node.
+  Bounds<Pixels> bounds_of(layout::NodeId node, float scale_factor);
   layout::NodeId add_node(layout::Style engine_style, std::span<const layout::NodeId> children, bool measured);
 
   struct Measure {

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "video/ffmpeg/media_clock.h"
+#include "xaudio/sdl_audio.h"
 #include "xlog/xlog.h"
 
 namespace video::ffmpeg {
@@ -47,7 +48,10 @@ std::unique_ptr<AudioOutput> AudioOutput::open(const AVCodecContext& codec, Medi
   want.callback = &AudioOutput::callback;
   want.userdata = out.get();
   SDL_AudioSpec have {};
-  out->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  {
+    auto lock = xaudio::lock_sdl_audio();
+    out->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
   if (out->m_device == 0) {
     XLOG_ERROR(kTarget, "audio_device_error={}", SDL_GetError());
     return nullptr;
@@ -58,7 +62,10 @@ std::unique_ptr<AudioOutput> AudioOutput::open(const AVCodecContext& codec, Medi
 
 AudioOutput::~AudioOutput() {
   // Closing waits for a running callback, so nothing touches the ring after.
-  if (m_device) SDL_CloseAudioDevice(m_device);
+  if (m_device) {
+    auto lock = xaudio::lock_sdl_audio();
+    SDL_CloseAudioDevice(m_device);
+  }
   swr_free(&m_swr);
 }
 

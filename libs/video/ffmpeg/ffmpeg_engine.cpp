@@ -23,6 +23,7 @@ extern "C" {
 #include "video/ffmpeg/audio_output.h"
 #include "video/ffmpeg/media_clock.h"
 #include "video/ffmpeg/nv12_converter.h"
+#include "xaudio/sdl_audio.h"
 #include "xlog/xlog.h"
 #include "xstd/percent_encoding.h"
 
@@ -73,10 +74,14 @@ class FfmpegEngine final : public MediaEngine {
  public:
   FfmpegEngine(FfmpegInput input, EngineNotify notify, FfmpegOptions options)
       : m_input(std::move(input)), m_notify(std::move(notify)), m_options(options) {
-    // NOTE: SDL's subsystem counts are not thread-safe: taken here, on the
-    // caller's thread, and given back in the destructor on the same one.
-    m_sdl_audio = options.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (options.audio && !m_sdl_audio) XLOG_ERROR(kTarget, "audio_init_error={}", SDL_GetError());
+    if (options.audio) {
+      // Shared with every other sound of the program, under one lock.
+      auto audio = xaudio::SdlAudio::acquire();
+      if (audio)
+        m_sdl_audio.emplace(std::move(audio).value());
+      else
+        XLOG_ERROR(kTarget, "audio_init_error={}", audio.error().display());
+    }
     m_thread = std::thread([this] { run(); });
   }
 
@@ -88,7 +93,7 @@ class FfmpegEngine final : public MediaEngine {
     }
     m_wake.notify_all();
     m_thread.join();
-    if (m_sdl_audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_sdl_audio.reset();
   }
 
   xstd::Result<void> play() override {
@@ -494,7 +499,7 @@ class FfmpegEngine final : public MediaEngine {
   const FfmpegInput m_input;
   const EngineNotify m_notify;
   const FfmpegOptions m_options;
-  bool m_sdl_audio { false };
+  std::optional<xaudio::SdlAudio> m_sdl_audio;
 
   // Shared with the main thread, under m_mutex.
   std::mutex m_mutex;

@@ -94,6 +94,36 @@ TEST(Runtime, DestroyingDropsQueuedWorkUnrun) {
   EXPECT_EQ(dropped->load(), 3);
 }
 
+// Work still running on a worker when the shutdown comes may ask for a
+// blocking call: the closed runtime drops it unrun, and the work is cut off
+// with it (it never goes on) instead of stopping the program.
+TEST(Runtime, ABlockingCallAskedForDuringTheShutdownCutsOffItsTask) {
+  auto runtime = Runtime::create({.workers = 1, .blocking_threads = 1}).value();
+  std::atomic<bool> started { false };
+  std::atomic<bool> went_on { false };
+  std::atomic<bool> blocking_ran { false };
+  auto stopped = runtime->stopped_flag();
+  Runtime* rt = runtime.get();
+  auto task = runtime->spawn([&, stopped, rt]() -> scheduler::Task<void> {
+    started = true;
+    while (!stopped->load()) std::this_thread::yield();
+    // The runtime closes right after it is marked stopped; the call below
+    // is dropped either way, at once or with the queue.
+    std::this_thread::sleep_for(20ms);
+    auto blocking = rt->spawn_blocking([&] {
+      blocking_ran = true;
+      return 1;
+    });
+    (void)co_await blocking;
+    went_on = true;
+  });
+  while (!started) std::this_thread::yield();
+  runtime->shutdown();
+  EXPECT_FALSE(blocking_ran.load());
+  EXPECT_FALSE(went_on.load());
+  task = {};
+}
+
 TEST(Runtime, RefusesZeroThreads) {
   EXPECT_FALSE(Runtime::create({.workers = 0}).ok());
   EXPECT_FALSE(Runtime::create({.workers = 1, .blocking_threads = 0}).ok());

@@ -49,3 +49,17 @@ std::vector<loom::menu::Menu> app_menus() {
 }
 
 }  // namespace quorvel_ai_chat::app::xinit
+
+// The chat window's actions join the registry here, in the object that
+// binds them: every start links it, while a file holding nothing but the
+// registrations would be left out of the program by the linker (no symbol
+// of it is referenced), and the actions would be missing from the registry.
+namespace quorvel_ai_chat::windows::ai_chat_window {
+LOOM_REGISTER_ACTION(NewConversation);
+}
+namespace quorvel_ai_chat::windows::ai_chat_window::new_conversation_input {
+LOOM_REGISTER_ACTION(Send);
+}
+namespace quorvel_ai_chat::windows::ai_chat_window::conversation_input {
+LOOM_REGISTER_ACTION(Send);
+}

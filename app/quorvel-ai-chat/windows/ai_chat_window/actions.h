@@ -1,5 +1,6 @@
 #pragma once
-// The chat window's actions that the global key bindings name.
+// The chat window's actions that the global key bindings name (registered
+// in app/xinit/key_bindings.cpp, which binds them).
 
 #include "loom/action/action.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "ai/provider/util.h"
@@ -64,13 +65,20 @@ Task<xstd::Result<std::string>> summarize_conversation_name(lm::LanguageModelReq
   if (started.is_error()) co_return std::move(started).error();
   auto stream = std::move(started).value();
   std::string title;
+  std::optional<xstd::Error> failure;
   for (;;) {
     auto next = co_await stream->next();
     if (!next) break;
-    if (next->is_error()) continue;
+    if (next->is_error()) {
+      failure = std::move(*next).error();
+      continue;
+    }
     const auto& event = next->value();
     if (event.content && event.content->is_text()) title += event.content->text()->view();
   }
+  // Errors between pieces of text are skipped, but a stream that failed
+  // before giving any text has no title: storing "" would blank the name.
+  if (title.empty() && failure) co_return std::move(*failure);
   std::erase(title, '\n');
   auto save = pool.run([conversation_id, title](xdb::sqlite::Connection& conn) {
     return db::conversation::update_conversation_name(conn, conversation_id, title);

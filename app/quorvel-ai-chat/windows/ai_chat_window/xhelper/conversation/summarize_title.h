@@ -37,7 +37,8 @@ app::xhelper::xai::language_model::LanguageModelRequest title_request(xstd::Shar
                                                                       std::string_view reply_text);
 
 // On the runtime: the model's answer with its line feeds removed, stored as
-// the conversation's name. Error items of the stream are skipped.
+// the conversation's name. Error items of the stream are skipped; a stream
+// that gave nothing but errors fails with its last one and stores nothing.
 scheduler::Task<xstd::Result<std::string>> summarize_conversation_name(
     app::xhelper::xai::language_model::LanguageModelRequest request, ai::provider::Provider provider,
     xdb::sqlite::Pool pool, std::int64_t conversation_id);

@@ -1,0 +1,61 @@
+#include "syntax/configuration_table.h"
+
+#include "xlog/xlog.h"
+
+namespace syntax {
+
+namespace {
+
+constexpr std::string_view kTarget = "syntax::syntax_manager";
+
+std::shared_ptr<const HighlightConfiguration> build(SyntaxKind kind, const SyntaxRecords& records) {
+  // Kinds this build carries no grammar for are left out quietly: they
+  // are a packaging choice, not a fault worth three error lines.
+  if (auto record = records.find(kind); record != records.end() && !record->second.grammar) {
+    XLOG_DEBUG(kTarget, "no grammar, syntax_name={}", variant_name(kind));
+    return nullptr;
+  }
+  auto config = build_highlight_configuration(kind, records);
+  if (!config) {
+    XLOG_ERROR(kTarget, "syntax should be initialized");
+    XLOG_ERROR(kTarget, "syntax_name={}", variant_name(kind));
+    XLOG_ERROR(kTarget, "error={}", config.error().message());
+    return nullptr;
+  }
+  return std::make_shared<const HighlightConfiguration>(std::move(*config));
+}
+
+}  // namespace
+
+ConfigurationTable::ConfigurationTable(SyntaxRecords records) : m_records(std::move(records)) {}
+
+std::shared_ptr<ConfigurationTable> ConfigurationTable::of(Configurations configurations) {
+  auto table = std::make_shared<ConfigurationTable>(SyntaxRecords {});
+  for (std::uint8_t i = 0; i < kSyntaxKindCount; ++i) {
+    Slot& slot = table->m_slots[i];
+    std::call_once(slot.built, [&] {
+      if (auto found = configurations.find(static_cast<SyntaxKind>(i)); found != configurations.end())
+        slot.config = std::move(found->second);
+    });
+  }
+  return table;
+}
+
+const HighlightConfiguration* ConfigurationTable::get(SyntaxKind kind) const {
+  const auto index = static_cast<std::uint8_t>(kind);
+  if (index >= kSyntaxKindCount) return nullptr;
+  Slot& slot = m_slots[index];
+  std::call_once(slot.built, [&] { slot.config = build(kind, m_records); });
+  return slot.config.get();
+}
+
+Configurations ConfigurationTable::build_all() const {
+  Configurations configurations;
+  for (std::uint8_t i = 0; i < kSyntaxKindCount; ++i) {
+    const auto kind = static_cast<SyntaxKind>(i);
+    if (get(kind)) configurations.emplace(kind, m_slots[i].config);
+  }
+  return configurations;
+}
+
+}  // namespace syntax

@@ -1,0 +1,85 @@
+#include "syntax/xinit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "loom/platform/test/test_app_context.h"
+#include "syntax/syntax_manager.h"
+#include "xlog/xlog.h"
+
+namespace {
+
+using syntax::SyntaxKind;
+
+// Only a build logs these, so they show which grammar-less kinds were built.
+bool built_kinds_without_grammar(const xlog::ScopedCapture& capture) {
+  for (SyntaxKind kind : {SyntaxKind::Cmake, SyntaxKind::Diff, SyntaxKind::Graphql, SyntaxKind::Proto})
+    if (!capture.contains("syntax::syntax_manager", "no grammar, syntax_name=" + std::string(syntax::variant_name(kind))))
+      return false;
+  return true;
+}
+
+TEST(SyntaxInit, BuildsNoConfigurationItself) {
+  loom::platform::TestAppContext cx;
+  xlog::ScopedCapture capture;
+  cx.update([](loom::app::App& app) { ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme())); });
+  cx.run_until_parked();
+  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "no grammar"));
+  EXPECT_TRUE(capture.contains("syntax::xinit", "syntax is initialized"));
+}
+
+TEST(SyntaxWarm, BuildsEveryKindOffTheCall) {
+  loom::platform::TestAppContext cx;
+  xlog::ScopedCapture capture;
+  cx.update([](loom::app::App& app) {
+    ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme()));
+    syntax::warm_in_background(app);
+  });
+  // Nothing is built inside the call: one queued task per kind.
+  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "no grammar"));
+  EXPECT_EQ(cx.platform().pending_background(), std::size_t {syntax::kSyntaxKindCount});
+  cx.run_until_parked();
+  EXPECT_TRUE(built_kinds_without_grammar(capture));
+  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "syntax should be initialized"));
+  cx.update([](loom::app::App& app) {
+    EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(SyntaxKind::Javascript), nullptr);
+  });
+}
+
+TEST(SyntaxWarm, AReplacedManagerIsNotBuilt) {
+  loom::platform::TestAppContext cx;
+  xlog::ScopedCapture capture;
+  cx.update([](loom::app::App& app) {
+    ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme()));
+    syntax::warm_in_background(app);
+    app.set_global(syntax::SyntaxManager {});
+  });
+  cx.run_until_parked();
+  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "no grammar"));
+}
+
+TEST(SyntaxWarm, AQuitWhileWarmingDropsTheQueuedBuilds) {
+  // Run under the leak checker: the queued tasks and the table go with the app.
+  xlog::ScopedCapture capture;
+  {
+    loom::platform::TestAppContext cx;
+    cx.update([](loom::app::App& app) {
+      ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme()));
+      syntax::warm_in_background(app);
+    });
+    cx.release();
+  }
+  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "no grammar"));
+}
+
+TEST(SyntaxWarm, AManagerWithoutConfigurationsSpawnsNothing) {
+  loom::platform::TestAppContext cx;
+  cx.update([](loom::app::App& app) {
+    app.set_global(syntax::SyntaxManager {});
+    syntax::warm_in_background(app);
+  });
+  EXPECT_EQ(cx.platform().pending_background(), 0u);
+}
+
+}  // namespace
