@@ -152,6 +152,7 @@ void BM_BoundsTreeInsert100k(benchmark::State& state) {
   for (auto _ : state) {
     tree.clear();
     for (const auto& b : boxes) benchmark::DoNotOptimize(tree.insert(b));
+    benchmark::DoNotOptimize(tree.root());  // the tree is placed when first read
   }
 }
 BENCHMARK(BM_BoundsTreeInsert100k)->Unit(benchmark::kMillisecond);

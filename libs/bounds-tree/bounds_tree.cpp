@@ -28,6 +28,7 @@ Bounds Bounds::union_with(const Bounds& o) const {
 }
 
 void BoundsTree::clear() {
+  m_queued.clear();
   m_nodes.clear();
   m_root.reset();
   m_max_leaf.reset();
@@ -37,6 +38,7 @@ void BoundsTree::clear() {
 }
 
 std::uint32_t BoundsTree::highest_intersecting(const Bounds& bounds) {
+  place_queued();
   if (!m_root) return 0;
   if (m_max_leaf && m_nodes[*m_max_leaf].bounds.intersects(bounds)) return m_nodes[*m_max_leaf].max_order;
   std::uint32_t highest = 0;
@@ -58,7 +60,7 @@ std::uint32_t BoundsTree::highest_intersecting(const Bounds& bounds) {
   return highest;
 }
 
-BoundsTree::NodeIndex BoundsTree::push_internal(NodeIndex a, NodeIndex b) {
+BoundsTree::NodeIndex BoundsTree::push_internal(NodeIndex a, NodeIndex b) const {
   if (m_nodes[a].max_order > m_nodes[b].max_order) std::swap(a, b);
   Node node;
   node.leaf = false;
@@ -71,13 +73,16 @@ BoundsTree::NodeIndex BoundsTree::push_internal(NodeIndex a, NodeIndex b) {
   return static_cast<NodeIndex>(m_nodes.size() - 1);
 }
 
-std::uint32_t BoundsTree::insert(const Bounds& bounds) {
-  // NOTE: every order handed out is at most the counter, so the highest
-  // intersecting order can never exceed it: the overlap search could not
-  // change the result, and is only run when asked for (tests).
-  std::uint32_t order = m_counter + 1;
-  m_counter = order;
+void BoundsTree::place_all() const {
+  // NOTE: every order handed out is the counter plus one: the highest
+  // intersecting order is at most the counter, so the overlap search could
+  // not change it, and only `highest_intersecting` runs it.
+  std::uint32_t order = m_counter - static_cast<std::uint32_t>(m_queued.size());
+  for (const Bounds& bounds : m_queued) place(bounds, ++order);
+  m_queued.clear();
+}
 
+void BoundsTree::place(const Bounds& bounds, std::uint32_t order) const {
   Node leaf;
   leaf.bounds = bounds;
   leaf.max_order = order;
@@ -137,7 +142,6 @@ std::uint32_t BoundsTree::insert(const Bounds& bounds) {
     }
   }
   if (!m_max_leaf || m_nodes[*m_max_leaf].max_order < order) m_max_leaf = leaf_index;
-  return order;
 }
 
 }  // namespace bounds_tree

@@ -13,7 +13,10 @@
 //   tree.clear();                                      // next frame, storage kept
 //
 // Floats compare by a total order, so NaN or infinite bounds never break
-// the tree. Main thread only.
+// the tree. An order never depends on the tree (it is always one above the
+// last), so inserts only queue their bounds and the tree places them when
+// first read: a frame whose orders nobody searches never builds it. Main
+// thread only.
 
 #include <array>
 #include <cstdint>
@@ -50,7 +53,10 @@ class BoundsTree {
     std::array<NodeIndex, kMaxChildren> children {};
   };
 
-  std::uint32_t insert(const Bounds& bounds);
+  std::uint32_t insert(const Bounds& bounds) {
+    m_queued.push_back(bounds);
+    return ++m_counter;
+  }
   // Empties the tree for the next frame, keeping its storage.
   void clear();
 
@@ -58,20 +64,39 @@ class BoundsTree {
   // (0 for none), found with the max-leaf fast path and a pruned search.
   std::uint32_t highest_intersecting(const Bounds& bounds);
 
-  std::optional<NodeIndex> root() const { return m_root; }
-  std::optional<NodeIndex> max_leaf() const { return m_max_leaf; }
-  const std::vector<Node>& nodes() const { return m_nodes; }
+  std::optional<NodeIndex> root() const {
+    place_queued();
+    return m_root;
+  }
+  std::optional<NodeIndex> max_leaf() const {
+    place_queued();
+    return m_max_leaf;
+  }
+  const std::vector<Node>& nodes() const {
+    place_queued();
+    return m_nodes;
+  }
   std::uint32_t max_order() const { return m_counter; }
 
  private:
-  NodeIndex push_internal(NodeIndex a, NodeIndex b);
+  // Places the queued bounds, in insertion order, as eager inserts would have.
+  void place_queued() const {
+    if (!m_queued.empty()) place_all();
+  }
+  void place_all() const;
+  void place(const Bounds& bounds, std::uint32_t order) const;
+  NodeIndex push_internal(NodeIndex a, NodeIndex b) const;
 
-  std::vector<Node> m_nodes;
-  std::optional<NodeIndex> m_root;
-  std::optional<NodeIndex> m_max_leaf;
+  // NOTE: mutable, since reading the tree places what was queued; the
+  // placed tree is the same whenever that happens.
+  mutable std::vector<Node> m_nodes;
+  mutable std::optional<NodeIndex> m_root;
+  mutable std::optional<NodeIndex> m_max_leaf;
   // (node, slot taken) from the root down, reused between inserts.
-  std::vector<std::pair<NodeIndex, std::uint8_t>> m_path;
+  mutable std::vector<std::pair<NodeIndex, std::uint8_t>> m_path;
   std::vector<NodeIndex> m_search;
+  // Inserted but not placed yet; the last one carries the counter's order.
+  mutable std::vector<Bounds> m_queued;
   std::uint32_t m_counter { 0 };
 };
 

@@ -126,6 +126,32 @@ TEST(BoundsTree, NanAndInfiniteBoundsNeverBreakIt) {
   check_invariants(tree, expected, false);
 }
 
+TEST(BoundsTree, ReadingBetweenInsertsBuildsTheSameTreeAsReadingAtTheEnd) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(0, 500);
+  std::uniform_real_distribution<float> size(1, 40);
+  std::vector<Bounds> boxes(300);
+  for (auto& b : boxes) b = {pos(rng), pos(rng), size(rng), size(rng)};
+  Tree read_often;
+  Tree read_once;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ(read_often.insert(boxes[i]), read_once.insert(boxes[i]));
+    if (i % 7 == 0) (void)read_often.highest_intersecting(boxes[i]);
+    if (i % 11 == 0) (void)read_often.root();
+  }
+  ASSERT_EQ(read_often.nodes().size(), read_once.nodes().size());
+  for (std::size_t i = 0; i < read_once.nodes().size(); ++i) {
+    const auto& a = read_often.nodes()[i];
+    const auto& b = read_once.nodes()[i];
+    EXPECT_EQ(a.bounds, b.bounds);
+    EXPECT_EQ(a.max_order, b.max_order);
+    EXPECT_EQ(a.children, b.children);
+  }
+  EXPECT_EQ(read_often.root(), read_once.root());
+  EXPECT_EQ(read_often.max_leaf(), read_once.max_leaf());
+  check_invariants(read_once, boxes.size());
+}
+
 TEST(BoundsTree, ClearStartsTheNextFrameAtOrderOne) {
   Tree tree;
   for (int i = 0; i < 50; ++i) tree.insert({float(i), 0, 2, 2});

@@ -7,6 +7,7 @@
 namespace loom::dispatch {
 
 void DispatchTree::clear() {
+  m_extras.clear();
   m_node_stack.clear();
   m_context_stack.clear();
   m_view_stack.clear();
@@ -21,6 +22,10 @@ void DispatchTree::truncate(std::size_t len) {
   for (auto open : m_node_stack)
     if (open >= len) xstd::panic("dispatch tree: truncating an open node");
   m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(len), m_nodes.end());
+  // Side-table entries come in the order nodes asked for them, not node
+  // order: drop those of the cut nodes and renumber the rest.
+  std::erase_if(m_extras, [&](const Extras& extras) { return extras.node >= len; });
+  for (std::size_t i = 0; i < m_extras.size(); ++i) m_nodes[m_extras[i].node].extras = static_cast<std::uint32_t>(i);
   std::erase_if(m_focusable_nodes, [&](const auto& entry) { return entry.second >= len; });
   std::vector<std::pair<entity::EntityId, DispatchNodeId>> kept;
   for (std::size_t i = 0; i < m_view_id_nodes.size(); ++i) {
@@ -29,6 +34,22 @@ void DispatchTree::truncate(std::size_t len) {
   m_view_ids.clear();
   m_view_id_nodes.clear();
   for (const auto& [id, node] : kept) record_view_node(id, node);
+}
+
+const DispatchTree::Extras& DispatchTree::extras_of(DispatchNodeId id) const {
+  static const Extras kNone;
+  const DispatchNode& n = node(id);
+  return n.extras == DispatchNode::kNoExtras ? kNone : m_extras[n.extras];
+}
+
+DispatchTree::Extras& DispatchTree::active_extras() {
+  const DispatchNodeId id = active_node_id();
+  DispatchNode& n = m_nodes[id];
+  if (n.extras == DispatchNode::kNoExtras) {
+    n.extras = static_cast<std::uint32_t>(m_extras.size());
+    m_extras.emplace_back().node = id;
+  }
+  return m_extras[n.extras];
 }
 
 void DispatchTree::record_view_node(entity::EntityId id, DispatchNodeId node) {
@@ -50,7 +71,7 @@ DispatchNodeId DispatchTree::push_node() {
 void DispatchTree::pop_node() {
   if (m_node_stack.empty()) xstd::panic("dispatch tree: pop of an empty node stack");
   const DispatchNode& popped = m_nodes[m_node_stack.back()];
-  if (popped.context && !m_context_stack.empty()) m_context_stack.pop_back();
+  if (has_context(popped) && !m_context_stack.empty()) m_context_stack.pop_back();
   if (popped.view_id && !m_view_stack.empty()) m_view_stack.pop_back();
   m_node_stack.pop_back();
 }
@@ -63,7 +84,7 @@ DispatchNodeId DispatchTree::active_node_id() const {
 DispatchNode& DispatchTree::active_node() { return m_nodes[active_node_id()]; }
 
 void DispatchTree::set_key_context(keymap::KeyContext context) {
-  active_node().context = context;
+  active_extras().context = context;
   m_context_stack.push_back(std::move(context));
 }
 
@@ -86,7 +107,7 @@ void DispatchTree::make_node_current(DispatchNodeId id) {
   auto enter = [&] {
     m_node_stack.push_back(id);
     if (target.view_id) m_view_stack.push_back(*target.view_id);
-    if (target.context) m_context_stack.push_back(*target.context);
+    if (has_context(target)) m_context_stack.push_back(*m_extras[target.extras].context);
   };
   auto fits = [&] {
     return target.parent ? (!m_node_stack.empty() && m_node_stack.back() == *target.parent) : m_node_stack.empty();
@@ -102,7 +123,7 @@ void DispatchTree::make_node_current(DispatchNodeId id) {
     const DispatchNode& n = m_nodes[*current];
     m_node_stack.push_back(*current);
     if (n.view_id) m_view_stack.push_back(*n.view_id);
-    if (n.context) m_context_stack.push_back(*n.context);
+    if (has_context(n)) m_context_stack.push_back(*m_extras[n.extras].context);
   }
   std::reverse(m_node_stack.begin(), m_node_stack.end());
   std::reverse(m_view_stack.begin(), m_view_stack.end());
@@ -120,40 +141,58 @@ bool DispatchTree::reuse_nodes(DispatchTree& source, std::size_t start, std::siz
       m_view_stack.empty() ? std::nullopt : std::optional<entity::EntityId>(m_view_stack.back());
   const std::size_t needed = base + (end - start);
   if (needed > m_nodes.capacity()) m_nodes.reserve(std::max(needed, 2 * m_nodes.capacity()));
+  // The run comes over as one block; then each node is mended in place.
+  m_nodes.insert(m_nodes.end(), source.m_nodes.begin() + static_cast<std::ptrdiff_t>(start),
+                 source.m_nodes.begin() + static_cast<std::ptrdiff_t>(end));
   bool focused = false;
-  for (std::size_t i = start; i < end; ++i) {
-    DispatchNode& from = source.m_nodes[i];
-    const DispatchNodeId id = m_nodes.size();
-    DispatchNode& node = m_nodes.emplace_back();
+  for (DispatchNodeId id = base; id < needed; ++id) {
+    DispatchNode& node = m_nodes[id];
     // Nodes come in push order, so a parent inside the run precedes its
     // children; a parent before the run is the node the run was drawn under.
-    node.parent = from.parent && *from.parent >= start ? std::optional(*from.parent - start + base) : outer;
-    // Most nodes carry nothing but their place in the tree.
-    if (!from.key_listeners.empty()) node.key_listeners.swap(from.key_listeners);
-    if (!from.action_listeners.empty()) node.action_listeners.swap(from.action_listeners);
-    if (!from.modifiers_changed_listeners.empty()) node.modifiers_changed_listeners.swap(from.modifiers_changed_listeners);
-    if (from.context) node.context = from.context;
-    if (from.focus_id) {
-      node.focus_id = from.focus_id;
-      m_focusable_nodes.insert_or_assign(*from.focus_id, id);
-      if (focus == from.focus_id) focused = true;
+    if (node.parent && *node.parent >= start) {
+      *node.parent += base - start;
+    } else {
+      node.parent = outer;
     }
-    if (from.view_id) {
-      // As set_view_id: a node repeating its nearest enclosing view names none.
-      std::optional<entity::EntityId> enclosing = outer_view;
-      for (auto p = node.parent; p && *p >= base; p = m_nodes[*p].parent) {
-        if (m_nodes[*p].view_id) {
-          enclosing = m_nodes[*p].view_id;
-          break;
-        }
-      }
-      if (enclosing != from.view_id) {
-        node.view_id = from.view_id;
-        record_view_node(*from.view_id, id);
-      }
+    // Most nodes carry nothing but their place in the tree.
+    if (node.extras != DispatchNode::kNoExtras || node.focus_id || node.view_id) [[unlikely]] {
+      if (mend_reused(source, id, base, outer_view, focus)) focused = true;
     }
   }
   return focused;
+}
+
+bool DispatchTree::mend_reused(DispatchTree& source, DispatchNodeId id, std::size_t base,
+                               std::optional<entity::EntityId> outer_view, std::optional<focus::FocusId> focus) {
+  DispatchNode& node = m_nodes[id];
+  if (node.extras != DispatchNode::kNoExtras) {
+    Extras& old = source.m_extras[node.extras];
+    node.extras = static_cast<std::uint32_t>(m_extras.size());
+    Extras& moved = m_extras.emplace_back();
+    moved.node = id;
+    moved.key_listeners.swap(old.key_listeners);
+    moved.action_listeners.swap(old.action_listeners);
+    moved.modifiers_changed_listeners.swap(old.modifiers_changed_listeners);
+    moved.context = old.context;
+  }
+  if (node.view_id) {
+    // As set_view_id: a node repeating its nearest enclosing view names none.
+    std::optional<entity::EntityId> enclosing = outer_view;
+    for (auto p = node.parent; p && *p >= base; p = m_nodes[*p].parent) {
+      if (m_nodes[*p].view_id) {
+        enclosing = m_nodes[*p].view_id;
+        break;
+      }
+    }
+    if (enclosing != node.view_id) {
+      record_view_node(*node.view_id, id);
+    } else {
+      node.view_id.reset();
+    }
+  }
+  if (!node.focus_id) return false;
+  m_focusable_nodes.insert_or_assign(*node.focus_id, id);
+  return focus == node.focus_id;
 }
 
 const DispatchNode& DispatchTree::node(DispatchNodeId id) const {
@@ -196,7 +235,7 @@ bool DispatchTree::is_focus_ancestor(focus::FocusId a, focus::FocusId b) const {
 std::vector<keymap::KeyContext> DispatchTree::context_stack(const std::vector<DispatchNodeId>& path) const {
   std::vector<keymap::KeyContext> stack;
   for (auto id : path)
-    if (m_nodes[id].context) stack.push_back(*m_nodes[id].context);
+    if (has_context(m_nodes[id])) stack.push_back(*m_extras[m_nodes[id].extras].context);
   return stack;
 }
 

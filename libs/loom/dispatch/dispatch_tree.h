@@ -41,14 +41,15 @@ struct ActionListener {
   ActionListenerFn listener;
 };
 
+// A node's place in the tree. Listeners and the key context sit in the
+// tree's side table, since most nodes carry neither: a frame copies,
+// reuses and clears nodes by the thousand.
 struct DispatchNode {
+  static constexpr std::uint32_t kNoExtras = 0xffffffffu;
   std::optional<DispatchNodeId> parent;
-  std::vector<KeyListener> key_listeners;
-  std::vector<ActionListener> action_listeners;
-  std::vector<ModifiersListener> modifiers_changed_listeners;
-  std::optional<keymap::KeyContext> context;
   std::optional<focus::FocusId> focus_id;
   std::optional<entity::EntityId> view_id;
+  std::uint32_t extras { kNoExtras };
 };
 
 // A typed keystroke to run again with the bindings found for it.
@@ -77,12 +78,12 @@ class DispatchTree {
   // and view id, and popped again; their listeners move over and the source
   // nodes keep empty lists. True when one of them carries `focus`.
   bool reuse_nodes(DispatchTree& source, std::size_t start, std::size_t end, std::optional<focus::FocusId> focus);
-  void on_key_event(KeyListener listener) { active_node().key_listeners.push_back(std::move(listener)); }
+  void on_key_event(KeyListener listener) { active_extras().key_listeners.push_back(std::move(listener)); }
   void on_modifiers_changed(ModifiersListener listener) {
-    active_node().modifiers_changed_listeners.push_back(std::move(listener));
+    active_extras().modifiers_changed_listeners.push_back(std::move(listener));
   }
   void on_action(TypeId type, ActionListenerFn listener) {
-    active_node().action_listeners.push_back({type, std::move(listener)});
+    active_extras().action_listeners.push_back({type, std::move(listener)});
   }
 
   DispatchNodeId focusable_node_id(std::optional<focus::FocusId> id) const;
@@ -91,7 +92,15 @@ class DispatchTree {
   bool is_focus_ancestor(focus::FocusId a, focus::FocusId b) const;
   std::vector<keymap::KeyContext> context_stack(const std::vector<DispatchNodeId>& path) const;
   const DispatchNode& node(DispatchNodeId id) const;
-  DispatchNode& node_mut(DispatchNodeId id) { return m_nodes.at(id); }
+  // A node's listeners and key context (empty lists and none without).
+  const std::vector<KeyListener>& key_listeners(DispatchNodeId id) const { return extras_of(id).key_listeners; }
+  const std::vector<ActionListener>& action_listeners(DispatchNodeId id) const {
+    return extras_of(id).action_listeners;
+  }
+  const std::vector<ModifiersListener>& modifiers_changed_listeners(DispatchNodeId id) const {
+    return extras_of(id).modifiers_changed_listeners;
+  }
+  const std::optional<keymap::KeyContext>& key_context(DispatchNodeId id) const { return extras_of(id).context; }
   // The node of the view with this id, if the frame drew it.
   std::optional<DispatchNodeId> view_node(entity::EntityId id) const {
     auto found = m_view_ids.position(id);
@@ -110,6 +119,23 @@ class DispatchTree {
   const std::shared_ptr<keymap::Keymap>& keymap() const { return m_keymap; }
 
  private:
+  struct Extras {
+    DispatchNodeId node { 0 };
+    std::vector<KeyListener> key_listeners;
+    std::vector<ActionListener> action_listeners;
+    std::vector<ModifiersListener> modifiers_changed_listeners;
+    std::optional<keymap::KeyContext> context;
+  };
+  const Extras& extras_of(DispatchNodeId id) const;
+  // A reused node's listeners, view id and focus id; true when it holds `focus`.
+  bool mend_reused(DispatchTree& source, DispatchNodeId id, std::size_t base, std::optional<entity::EntityId> outer_view,
+                   std::optional<focus::FocusId> focus);
+  Extras& active_extras();
+  bool has_context(const DispatchNode& n) const {
+    return n.extras != DispatchNode::kNoExtras && m_extras[n.extras].context.has_value();
+  }
+
+  std::vector<Extras> m_extras;
   std::vector<DispatchNodeId> m_node_stack;
   std::vector<keymap::KeyContext> m_context_stack;
   std::vector<entity::EntityId> m_view_stack;

@@ -25,10 +25,10 @@ AnyEntity AnyEntity::adopt(EntityId id, TypeId type, const std::weak_ptr<EntityC
 
 AnyEntity::AnyEntity(const AnyEntity& other) : m_entity_id(other.m_entity_id), m_type_id(other.m_type_id) {
   if (other.empty()) return;
-  if (auto table = other.m_count_table.lock()) table->increment(m_entity_id);
-  m_count_table = other.m_count_table;
-  auto table = m_count_table.lock();
+  auto table = other.m_count_table.lock();
   if (!table) xstd::panic("cannot clone an entity handle after its entity map is gone");
+  table->increment(m_entity_id);
+  m_count_table = other.m_count_table;
   m_leak_handle = table->register_handle(m_entity_id, std::nullopt);
 }
 

@@ -9,14 +9,17 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "loom/entity/entity_id.h"
+#include "loom/entity/entity_id_set.h"
 #include "loom/util/backtrace.h"
 
 namespace loom::entity {
 
+// An entity's handles: how many live, under the type name of its creation.
 struct LeakRecord {
-  std::unordered_map<std::uint64_t, std::optional<Backtrace>> handles;
+  std::size_t handle_count { 0 };
   std::string type_name;
 };
 
@@ -28,7 +31,8 @@ class LeakDetector {
 
   bool empty() const { return m_entity_records.empty(); }
   const std::unordered_map<EntityId, LeakRecord>& records() const { return m_entity_records; }
-  // One "Leaked handle for entity " entry per registered handle.
+  // One "Leaked handle for entity " entry per registered handle, by entity
+  // and then by handle number.
   std::string report() const;
 
   // Whether registrations capture backtraces (read from the environment on
@@ -36,6 +40,21 @@ class LeakDetector {
   static bool backtraces_enabled();
 
  private:
+  struct Handle {
+    EntityId entity {};
+    std::optional<Backtrace> trace;
+  };
+  // A handle number as a member of an id set (both are 64 bits).
+  static EntityId number_key(std::uint64_t number) {
+    return {static_cast<std::uint32_t>(number >> 32), static_cast<std::uint32_t>(number)};
+  }
+
+  // NOTE: every clone and drop of a handle passes here (views clone theirs
+  // each frame), so the live handle numbers sit in a flat set that stops
+  // allocating once grown, and their entities and backtraces in a vector in
+  // the set's order.
+  EntityIdSet m_numbers;
+  std::vector<Handle> m_handles;
   std::unordered_map<EntityId, LeakRecord> m_entity_records;
   std::uint64_t m_handle_counter { 0 };
 };

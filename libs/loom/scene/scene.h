@@ -2,8 +2,9 @@
 // Scene: one frame's painted output. Primitives go into one list per kind
 // with a draw order from the bounds tree (or from the open layer); the
 // renderer draws the sorted lists and merges them by order, so the order
-// decides what covers what. A copy of each primitive is kept in paint order
-// so that an unchanged range can be replayed into the next frame.
+// decides what covers what. The paint operations name each primitive in
+// paint order (its kind and place in its list) so that an unchanged range
+// can be replayed into the next frame.
 
 #include <cstdint>
 #include <string>
@@ -34,11 +35,17 @@ const ScaledBounds& primitive_bounds(const Primitive& p);
 const ContentMask& primitive_content_mask(const Primitive& p);
 std::uint32_t primitive_order(const Primitive& p);
 
+// A recorded primitive: its kind and its place in that kind's list (kept
+// up to date when `finish` sorts the list).
+struct PrimitiveRef {
+  PrimitiveKind kind { PrimitiveKind::Quad };
+  std::uint32_t index { 0 };
+};
 struct StartLayer {
   ScaledBounds bounds;
 };
 struct EndLayer {};
-using PaintOperation = std::variant<Primitive, StartLayer, EndLayer>;
+using PaintOperation = std::variant<PrimitiveRef, StartLayer, EndLayer>;
 
 class Scene {
  public:
@@ -71,6 +78,15 @@ class Scene {
   std::string text() const;
 
  private:
+  // Orders and records a primitive already known to show.
+  template <class P>
+  void record(P&& primitive);
+  // The list of primitives of type T, in this scene or a const one.
+  template <class T, class Self>
+  static auto& list_in(Self& self);
+  template <class T>
+  void sort_and_renumber();
+
   std::vector<PaintOperation> m_operations;
   bounds_tree::BoundsTree m_tree;
   std::vector<std::uint32_t> m_layers;

@@ -284,6 +284,80 @@ TEST(DispatchTree, MakeNodeCurrentRebuildsTheStacksFromTheAncestry) {
   EXPECT_TRUE(stack[1].contains("Middle"));
 }
 
+namespace {
+dispatch::ActionListenerFn action_listener() {
+  return std::make_shared<xstd::UniqueFunction<void(const action::Action&, DispatchPhase, Window&, App&)>>(
+      [](const action::Action&, DispatchPhase, Window&, App&) {});
+}
+}  // namespace
+
+TEST(DispatchTree, ListenersAndContextsStayWithTheirNodesWhenTheTreeIsCut) {
+  dispatch::DispatchTree tree(std::make_shared<keymap::Keymap>());
+  auto root = tree.push_node();
+  auto child = tree.push_node();
+  auto child_listener = action_listener();
+  tree.on_action(type_id<Go>(), child_listener);
+  tree.pop_node();
+  // The root asks for its listeners after its child did.
+  auto root_listener = action_listener();
+  tree.on_action(type_id<Send>(), root_listener);
+  tree.set_key_context(KeyContext::parse("Root").value());
+  auto dropped = tree.push_node();
+  tree.set_key_context(KeyContext::parse("Dropped").value());
+  tree.on_action(type_id<Go>(), action_listener());
+  tree.pop_node();
+  tree.truncate(dropped);
+  ASSERT_EQ(tree.len(), 2u);
+  ASSERT_EQ(tree.action_listeners(root).size(), 1u);
+  EXPECT_EQ(tree.action_listeners(root)[0].listener, root_listener);
+  ASSERT_EQ(tree.action_listeners(child).size(), 1u);
+  EXPECT_EQ(tree.action_listeners(child)[0].listener, child_listener);
+  auto stack = tree.context_stack(tree.dispatch_path(child));
+  ASSERT_EQ(stack.size(), 1u);
+  EXPECT_TRUE(stack[0].contains("Root"));
+  EXPECT_TRUE(tree.key_listeners(child).empty());
+  // A node pushed after the cut starts bare.
+  auto again = tree.push_node();
+  EXPECT_TRUE(tree.action_listeners(again).empty());
+  EXPECT_FALSE(tree.key_context(again).has_value());
+}
+
+TEST(DispatchTree, ReusedNodesBringTheirListenersContextsFocusAndViewsUnderTheActiveNode) {
+  const focus::FocusId focus {1, 7};
+  const entity::EntityId view {1, 3};
+  dispatch::DispatchTree old(std::make_shared<keymap::Keymap>());
+  old.push_node();  // before the run
+  auto start = old.push_node();
+  old.set_view_id(view);
+  old.set_key_context(KeyContext::parse("Row").value());
+  old.push_node();
+  old.set_focus_id(focus);
+  auto listener = action_listener();
+  old.on_action(type_id<Go>(), listener);
+  old.pop_node();
+  old.pop_node();
+  old.pop_node();
+
+  dispatch::DispatchTree next(std::make_shared<keymap::Keymap>());
+  auto outer = next.push_node();
+  next.push_node();
+  next.pop_node();
+  const std::size_t base = next.len();
+  EXPECT_TRUE(next.reuse_nodes(old, start, old.len(), focus));
+  next.pop_node();
+  ASSERT_EQ(next.len(), base + 2);
+  EXPECT_EQ(next.node(base).parent, outer);
+  EXPECT_EQ(next.node(base + 1).parent, base);
+  EXPECT_EQ(next.view_node(view), base);
+  EXPECT_EQ(next.focusable_node_id(focus), base + 1);
+  ASSERT_EQ(next.action_listeners(base + 1).size(), 1u);
+  EXPECT_EQ(next.action_listeners(base + 1)[0].listener, listener);
+  EXPECT_TRUE(old.action_listeners(start + 1).empty()) << "listeners move over";
+  auto stack = next.context_stack(next.dispatch_path(base + 1));
+  ASSERT_EQ(stack.size(), 1u);
+  EXPECT_TRUE(stack[0].contains("Row"));
+}
+
 TEST(DispatchTreeDeathTest, PoppingAnEmptyStackStops) {
   dispatch::DispatchTree tree(std::make_shared<keymap::Keymap>());
   EXPECT_DEATH(tree.pop_node(), "dispatch tree: pop of an empty node stack");

@@ -98,6 +98,30 @@ TEST(Scene, EqualOrdersKeepInsertionOrderExceptSpritesWhichFollowTheirTile) {
   EXPECT_EQ(s.quads()[1].bounds.origin.x, px(2));
 }
 
+TEST(Scene, AReplayAfterSortingSpritesByTileRepeatsThePaintOrder) {
+  Scene first;
+  first.insert_primitive(sprite(r(0, 0, 5, 5), 4));
+  first.push_layer(r(0, 0, 100, 100));
+  first.insert_primitive(sprite(r(10, 0, 5, 5), 9));
+  first.insert_primitive(sprite(r(20, 0, 5, 5), 3));
+  first.insert_primitive(sprite(r(30, 0, 5, 5), 6));
+  first.pop_layer();
+  first.insert_primitive(sprite(r(40, 0, 5, 5), 1));
+  first.finish();
+  ASSERT_EQ(first.monochrome_sprites().size(), 5u);
+  EXPECT_EQ(first.monochrome_sprites()[1].tile.tile_id, 3u) << "sorted by tile within the layer";
+  // Replayed in two pieces, as two cached ranges would be.
+  Scene second;
+  second.replay(0, 3, first);
+  second.replay(3, first.paint_operations().size(), first);
+  ASSERT_EQ(second.monochrome_sprites().size(), 5u);
+  std::vector<float> painted;
+  for (const auto& s : second.monochrome_sprites()) painted.push_back(s.bounds.origin.x.value);
+  EXPECT_EQ(painted, (std::vector<float> {0, 10, 20, 30, 40})) << "paint order before the sort";
+  second.finish();
+  EXPECT_EQ(second.text(), first.text());
+}
+
 TEST(Scene, PoppingWithoutALayerOnlyRecordsTheEnd) {
   Scene s;
   s.pop_layer();

@@ -616,7 +616,7 @@ void Window::dispatch_key_event(const KeyEvent& event, const std::vector<dispatc
                                 const std::vector<keymap::KeyContext>& contexts, app::App& app, bool listeners_only) {
   // 1. Capture, root inward.
   for (auto id : path) {
-    auto listeners = m_rendered_frame.dispatch_tree.node(id).key_listeners;
+    auto listeners = m_rendered_frame.dispatch_tree.key_listeners(id);
     for (auto& listener : listeners) {
       (*listener)(event, DispatchPhase::Capture, *this, app);
       if (!m_propagate_event) return;
@@ -624,7 +624,7 @@ void Window::dispatch_key_event(const KeyEvent& event, const std::vector<dispatc
   }
   // 2. Bubble, focused node outward.
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    auto listeners = m_rendered_frame.dispatch_tree.node(*it).key_listeners;
+    auto listeners = m_rendered_frame.dispatch_tree.key_listeners(*it);
     for (auto& listener : listeners) {
       (*listener)(event, DispatchPhase::Bubble, *this, app);
       if (!m_propagate_event) return;
@@ -634,7 +634,7 @@ void Window::dispatch_key_event(const KeyEvent& event, const std::vector<dispatc
   // 3. Modifiers-changed listeners.
   if (const auto* changed = std::get_if<ModifiersChangedEvent>(&event)) {
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-      auto listeners = m_rendered_frame.dispatch_tree.node(*it).modifiers_changed_listeners;
+      auto listeners = m_rendered_frame.dispatch_tree.modifiers_changed_listeners(*it);
       for (auto& listener : listeners) {
         (*listener)(*changed, *this, app);
         if (!m_propagate_event) return;
@@ -651,7 +651,7 @@ bool Window::dispatch_action_on_node(dispatch::DispatchNodeId node, const action
   const TypeId type = action.type_id();
   m_propagate_event = true;
   for (auto id : path) {
-    auto listeners = m_rendered_frame.dispatch_tree.node(id).action_listeners;
+    auto listeners = m_rendered_frame.dispatch_tree.action_listeners(id);
     for (auto& entry : listeners) {
       if (entry.action_type != type) continue;
       (*entry.listener)(action, DispatchPhase::Capture, *this, app);
@@ -659,7 +659,7 @@ bool Window::dispatch_action_on_node(dispatch::DispatchNodeId node, const action
     }
   }
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    auto listeners = m_rendered_frame.dispatch_tree.node(*it).action_listeners;
+    auto listeners = m_rendered_frame.dispatch_tree.action_listeners(*it);
     for (auto& entry : listeners) {
       if (entry.action_type != type) continue;
       m_propagate_event = false;
@@ -676,7 +676,7 @@ bool Window::dispatch_action(const action::Action& action, app::App& app) {
 
 bool Window::is_action_available(const action::Action& action) const {
   for (auto id : focused_path()) {
-    for (const auto& entry : m_rendered_frame.dispatch_tree.node(id).action_listeners)
+    for (const auto& entry : m_rendered_frame.dispatch_tree.action_listeners(id))
       if (entry.action_type == action.type_id()) return true;
   }
   return false;

@@ -573,10 +573,22 @@ auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
   element::ElementStateKey key {id, type_id<S>()};
   m_next_frame.accessed_element_states.push_back(key);
   auto& next = m_next_frame.element_states;
+  // Touched before in this frame: used where it is. Map nodes stay put while
+  // the callback inserts others, and only a reentrant access (a stop) would
+  // take this one.
+  if (auto found = next.find(key); found != next.end()) {
+    auto* slot = found->second.template get<std::optional<S>>();
+    if (!slot) panic_element_state_type(type_name<S>());
+    if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
+    std::optional<S> taken = std::move(*slot);
+    slot->reset();
+    auto [result, state] = f(std::move(taken), *this);
+    *slot = std::move(state);
+    return result;
+  }
   // NOTE: the map node itself moves between the frames' maps, so a state
   // that lives on costs no allocation.
-  auto node = next.extract(key);
-  if (node.empty()) node = m_rendered_frame.element_states.extract(key);
+  auto node = m_rendered_frame.element_states.extract(key);
   if (!node.empty()) {
     auto* slot = node.mapped().template get<std::optional<S>>();
     if (!slot) panic_element_state_type(type_name<S>());
