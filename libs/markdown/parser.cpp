@@ -144,7 +144,7 @@ class Emitter {
     std::size_t start = m_start + r.start_delta;
     const Tag& tag = container_tag(r);
     push(EventKind::Start, &tag, { start, start + r.length });
-    if (m_stack.depth() < kSaved) m_saved[m_stack.depth()] = Saved { &tag, r.length, r.start_delta, r.kind };
+    if (m_stack.depth() < kSaved) m_saved[m_stack.depth()] = Saved { &tag, r.length, r.start_delta };
     m_stack.push(m_pos);
     m_start = start;
     m_pos = r.next;
@@ -158,7 +158,7 @@ class Emitter {
       saved = m_saved[level];
     } else {
       xblock::ContainerRecord r = xblock::read_container(m_rec, m_stack.top(), m_w);
-      saved = Saved { &container_tag(r), r.length, r.start_delta, r.kind };  // the shared tag its start had
+      saved = Saved { &container_tag(r), r.length, r.start_delta };  // the shared tag its start had
     }
     m_stack.pop();
     push(EventKind::End, saved.tag, { m_start, m_start + saved.length });
@@ -486,7 +486,6 @@ class Emitter {
     const Tag* tag { nullptr };
     std::size_t length { 0 };
     std::size_t start_delta { 0 };
-    BlockKind kind { BlockKind::Document };
   };
   static constexpr std::size_t kSaved = 32;
 
@@ -537,7 +536,7 @@ class Emitter {
   const Tag* m_tail_tag { nullptr };
   Range m_tail_range;
   // Empty cells made up to fill short rows, for the whole document.
-  std::size_t m_padding_allowance { 2 * m_src.size() + 1024 };
+  std::size_t m_padding_allowance { Parser::padding_allowance(m_src.size()) };
   std::size_t m_padding_budget { m_padding_allowance };
 };
 

@@ -82,8 +82,9 @@ class Parser {
   bool has_link_references() const;
 
   // Empty cells made up so far to fill short table rows. A document may
-  // have 2 × its length + 1024 of them; past that, short rows stay short.
+  // have `padding_allowance` of them; past that, short rows stay short.
   std::size_t padded_cells() const;
+  static constexpr std::size_t padding_allowance(std::size_t source_size) { return 2 * source_size + 1024; }
 
  private:
   friend Events parse(std::string_view, const Options&);

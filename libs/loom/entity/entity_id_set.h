@@ -66,13 +66,13 @@ class EntityIdSet {
   }
   bool contains(EntityId id) const {
     if (m_slots.empty()) return false;
-    return *const_cast<EntityIdSet*>(this)->find_slot(id) != kEmpty;
+    return m_slots[slot_index(id)] != kEmpty;
   }
   std::size_t count(EntityId id) const { return contains(id) ? 1 : 0; }
   // The member's place in iteration order; erasing moves the last member.
   std::optional<std::size_t> position(EntityId id) const {
     if (m_slots.empty()) return std::nullopt;
-    const std::uint32_t slot = *const_cast<EntityIdSet*>(this)->find_slot(id);
+    const std::uint32_t slot = m_slots[slot_index(id)];
     if (slot == kEmpty) return std::nullopt;
     return slot;
   }
@@ -97,12 +97,14 @@ class EntityIdSet {
   static constexpr std::uint32_t kEmpty = 0xffffffffu;
 
   std::size_t home_of(EntityId id) const { return (EntityIdHash {}(id) >> 32) & (m_slots.size() - 1); }
-  std::uint32_t* find_slot(EntityId id) {
+  // The id's slot, or the empty slot where it would go.
+  std::size_t slot_index(EntityId id) const {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = home_of(id);
     while (m_slots[i] != kEmpty && !(m_items[m_slots[i]] == id)) i = (i + 1) & mask;
-    return &m_slots[i];
+    return i;
   }
+  std::uint32_t* find_slot(EntityId id) { return &m_slots[slot_index(id)]; }
   void grow() {
     m_slots.assign(m_slots.empty() ? 16 : m_slots.size() * 2, kEmpty);
     for (std::size_t n = 0; n < m_items.size(); ++n) *find_slot(m_items[n]) = static_cast<std::uint32_t>(n);

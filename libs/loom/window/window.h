@@ -573,37 +573,28 @@ auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
   element::ElementStateKey key {id, type_id<S>()};
   m_next_frame.accessed_element_states.push_back(key);
   auto& next = m_next_frame.element_states;
-  // Touched before in this frame: used where it is. Map nodes stay put while
-  // the callback inserts others, and only a reentrant access (a stop) would
-  // take this one.
+  // Touched before in this frame, the box is used where it is; else the map
+  // node moves over from the last frame, so a state that lives on costs no
+  // allocation. The stored key takes this frame's id, so later lookups match
+  // by pointer instead of comparing paths.
+  AnyBox* box = nullptr;
   if (auto found = next.find(key); found != next.end()) {
-    auto* slot = found->second.template get<std::optional<S>>();
-    if (!slot) panic_element_state_type(type_name<S>());
-    if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
-    std::optional<S> taken = std::move(*slot);
-    slot->reset();
-    auto [result, state] = f(std::move(taken), *this);
-    *slot = std::move(state);
-    return result;
-  }
-  // NOTE: the map node itself moves between the frames' maps, so a state
-  // that lives on costs no allocation.
-  auto node = m_rendered_frame.element_states.extract(key);
-  if (!node.empty()) {
-    auto* slot = node.mapped().template get<std::optional<S>>();
-    if (!slot) panic_element_state_type(type_name<S>());
-    if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
-    std::optional<S> taken = std::move(*slot);
-    slot->reset();
-    // The stored key takes this frame's id, so that later lookups of it
-    // match by pointer instead of comparing the paths.
+    box = &found->second;
+  } else if (auto node = m_rendered_frame.element_states.extract(key); !node.empty()) {
     node.key() = key;
-    // The box is back in the store while the callback runs, empty, so that
-    // a reentrant access is caught. Map nodes stay put while the callback
+    box = &next.insert(std::move(node)).position->second;
+  }
+  if (box) {
+    auto* slot = box->template get<std::optional<S>>();
+    if (!slot) panic_element_state_type(type_name<S>());
+    if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
+    std::optional<S> taken = std::move(*slot);
+    // The box stays in the store while the callback runs, empty, so that a
+    // reentrant access is caught. Map nodes stay put while the callback
     // inserts others, and only a reentrant access (a stop) would take it.
-    AnyBox& box = next.insert(std::move(node)).position->second;
+    slot->reset();
     auto [result, state] = f(std::move(taken), *this);
-    *box.template get<std::optional<S>>() = std::move(state);
+    *box->template get<std::optional<S>>() = std::move(state);
     return result;
   }
   auto [result, state] = f(std::optional<S>(), *this);

@@ -7,6 +7,7 @@
 #include "headless/components/rich_text/rich_text/xelement/same_markup.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
 #include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/window/paint_request.h"
 #include "xstd/total_order.h"
@@ -47,9 +48,7 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
   if (table.markups == markups) return;
   const std::span<const RichTextMarkup> fresh(*markups);
   const std::string_view old_source = table.source.view(), new_source = source.view();
-  const std::size_t common_prefix = static_cast<std::size_t>(
-      std::mismatch(old_source.begin(), old_source.end(), new_source.begin(), new_source.end()).first -
-      old_source.begin());
+  const std::size_t common_prefix = xmarkdown::common_prefix(old_source, new_source);
   std::vector<xelement::BlockEntry> next;
   std::size_t kept = 0, at = 0;
   xelement::WalkState state;

@@ -422,9 +422,6 @@ std::vector<RichTextMarkup> markdown_to_markup(std::string_view source) {
 
 namespace {
 
-// A whole document's allowance of made-up table cells (the parser's).
-std::size_t padding_allowance(std::size_t size) { return 2 * size + 1024; }
-
 // Copies from `previous_items` and `previous`, or takes `owned_items` and
 // `owned_points` over where given.
 UpdatedMarkup resume_or_convert(std::string_view previous_source, const std::vector<RichTextMarkup>* previous_items,
@@ -453,8 +450,8 @@ UpdatedMarkup resume_or_convert(std::string_view previous_source, const std::vec
     // A reference definition in the new part may turn text before it into
     // links; made-up cells past the allowance of either parse (the new
     // part's own, the whole text's) would differ.
-    if (!tail.references && tail.padded_cells < padding_allowance(source.size() - point->from) &&
-        at.padded_cells + tail.padded_cells < padding_allowance(source.size())) {
+    if (!tail.references && tail.padded_cells < ::markdown::Parser::padding_allowance(source.size() - point->from) &&
+        at.padded_cells + tail.padded_cells < ::markdown::Parser::padding_allowance(source.size())) {
       out.items = std::move(tail.items);
       out.resume.usable = true;
       out.reused_items = at.item_ix;
@@ -466,7 +463,7 @@ UpdatedMarkup resume_or_convert(std::string_view previous_source, const std::vec
   out.items = std::move(whole.items);
   // Reference definitions tie blocks far apart together: such a document
   // is converted whole every time.
-  out.resume.usable = !whole.references && whole.padded_cells < padding_allowance(source.size());
+  out.resume.usable = !whole.references && whole.padded_cells < ::markdown::Parser::padding_allowance(source.size());
   return out;
 }
 

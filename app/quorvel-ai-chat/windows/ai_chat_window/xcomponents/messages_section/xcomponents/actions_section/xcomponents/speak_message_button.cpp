@@ -113,10 +113,10 @@ Task<xstd::Result<void>> speak_markdown(xstd::SharedString markdown, ai::provide
   auto requested = co_await requesting;
   if (requested.is_error()) co_return std::move(requested).error();
   ai::provider::SpeechResponse bodies = std::move(requested).value();
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec) co_return xstd::error("temporary folder cannot be found: " + ec.message());
   for (http_client::AsyncBody& body : bodies) {
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) co_return xstd::error("temporary folder cannot be found: " + ec.message());
     const std::filesystem::path path = folder / ai::provider::xmedia::random_uuid_v4();
     auto storing = stream_into_file(std::move(body), path);
     auto stored = co_await storing;
