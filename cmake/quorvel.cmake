@@ -28,6 +28,14 @@ endforeach()
 add_link_options(-no-pie)
 
 add_compile_options(-Wall -Wextra -Wpedantic)
+
+# Line tables are all a sanitizer report needs: full debug information made
+# the Debug tree 20 GB, more than a CI machine may have free.
+# QUORVEL_FULL_DEBUG_INFO=ON brings it back for a debugger.
+option(QUORVEL_FULL_DEBUG_INFO "Full debug information in the Debug build" OFF)
+if(NOT QUORVEL_FULL_DEBUG_INFO)
+  add_compile_options($<$<CONFIG:Debug>:-g1>)
+endif()
 if(QUORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
