@@ -122,14 +122,18 @@ DispatchNodeId DispatchTree::push_node() {
 void DispatchTree::pop_node() {
   if (m_node_stack.empty()) xstd::panic("dispatch tree: pop of an empty node stack");
   const DispatchNodeId id = m_node_stack.back();
+  m_node_stack.pop_back();
   Slot& popped = m_nodes[id];
   if (popped.extent == 0) popped.extent = static_cast<std::uint32_t>(m_nodes.size() - id);
-  if (popped.marks & (kContext | kView)) [[unlikely]] {
-    if ((popped.marks & kContext) && !m_context_stack.empty()) m_context_stack.pop_back();
-    if ((popped.marks & kView) && !m_view_stack.empty()) m_view_stack.pop_back();
-  }
-  m_node_stack.pop_back();
+  if ((popped.marks & kView) && !m_view_stack.empty()) m_view_stack.pop_back();
+  if (popped.marks & kContext) [[unlikely]] drop_context();
 }
+
+void DispatchTree::drop_context() {
+  if (!m_context_stack.empty()) m_context_stack.pop_back();
+}
+
+void DispatchTree::push_context(DispatchNodeId id) { m_context_stack.push_back(*m_extras[m_nodes[id].extras].context); }
 
 DispatchNodeId DispatchTree::active_node_id() const {
   if (m_node_stack.empty()) xstd::panic("dispatch tree: no active node");
@@ -162,19 +166,21 @@ void DispatchTree::set_view_id(entity::EntityId id) {
 
 void DispatchTree::make_node_current(DispatchNodeId id) {
   const Slot& target = slot(id);
-  const std::optional<DispatchNodeId> parent = parent_of(id);
-  auto enter = [&] {
-    m_node_stack.push_back(id);
-    if (target.marks & (kView | kContext)) [[unlikely]] {
-      if (target.marks & kView) m_view_stack.push_back(target.view);
-      if (target.marks & kContext) m_context_stack.push_back(*m_extras[target.extras].context);
-    }
-  };
-  auto fits = [&] { return parent ? (!m_node_stack.empty() && m_node_stack.back() == *parent) : m_node_stack.empty(); };
-  if (fits()) return enter();
-  while (!m_node_stack.empty() && !(parent && m_node_stack.back() == *parent)) pop_node();
-  if (fits()) return enter();
-  // The parent is not open: rebuild the stacks from the node's ancestry.
+  // The nodes opened since the parent close (mostly a sibling painted
+  // before); the node opens on top of its parent.
+  if (target.up != 0) {
+    const DispatchNodeId parent = id - target.up;
+    while (!m_node_stack.empty() && m_node_stack.back() != parent) pop_node();
+    if (m_node_stack.empty()) [[unlikely]] return rebuild_stacks(id);
+  } else {
+    while (!m_node_stack.empty()) pop_node();
+  }
+  m_node_stack.push_back(id);
+  if (target.marks & kView) m_view_stack.push_back(target.view);
+  if (target.marks & kContext) [[unlikely]] push_context(id);
+}
+
+void DispatchTree::rebuild_stacks(DispatchNodeId id) {
   // The nodes left open close here, as far as their extent goes.
   for (auto open : m_node_stack) {
     if (m_nodes[open].extent == 0) m_nodes[open].extent = static_cast<std::uint32_t>(m_nodes.size() - open);
@@ -202,10 +208,6 @@ bool DispatchTree::reuse_nodes(DispatchTree& source, std::size_t start, std::siz
   if (base + count >= kNoExtras) xstd::panic("dispatch tree: too many nodes");
   const std::optional<DispatchNodeId> outer =
       m_node_stack.empty() ? std::nullopt : std::optional<DispatchNodeId>(m_node_stack.back());
-  const std::optional<entity::EntityId> outer_view =
-      m_view_stack.empty() ? std::nullopt : std::optional<entity::EntityId>(m_view_stack.back());
-  const std::size_t needed = base + count;
-  if (needed > m_nodes.capacity()) m_nodes.reserve(std::max(needed, 2 * m_nodes.capacity()));
   // The run comes over as one block; a parent inside it keeps its distance.
   m_nodes.insert(m_nodes.end(), source.m_nodes.begin() + static_cast<std::ptrdiff_t>(start),
                  source.m_nodes.begin() + static_cast<std::ptrdiff_t>(end));
@@ -218,12 +220,12 @@ bool DispatchTree::reuse_nodes(DispatchTree& source, std::size_t start, std::siz
     const std::uint32_t extent = root.extent;
     if (extent == 0 || extent > count - pos) [[unlikely]] {
       carried = true;
-      focused |= mend_run(source, base, pos, static_cast<std::uint32_t>(count), outer, outer_view, focus);
+      focused |= mend_run(source, base, pos, static_cast<std::uint32_t>(count), outer, focus);
       break;
     }
     if (root.marks & (kCarried | kBelow)) [[unlikely]] {
       carried = true;
-      focused |= mend_run(source, base, pos, pos + extent, outer, outer_view, focus);
+      focused |= mend_run(source, base, pos, pos + extent, outer, focus);
     } else if (root.up - 1u >= pos) {
       m_nodes[base + pos].up = outer ? static_cast<std::uint32_t>(base + pos - *outer) : 0;
     }
@@ -237,8 +239,9 @@ bool DispatchTree::reuse_nodes(DispatchTree& source, std::size_t start, std::siz
 }
 
 bool DispatchTree::mend_run(DispatchTree& source, std::size_t base, std::uint32_t from, std::uint32_t to,
-                            std::optional<DispatchNodeId> outer, std::optional<entity::EntityId> outer_view,
-                            std::optional<focus::FocusId> focus) {
+                            std::optional<DispatchNodeId> outer, std::optional<focus::FocusId> focus) {
+  const std::optional<entity::EntityId> outer_view =
+      m_view_stack.empty() ? std::nullopt : std::optional<entity::EntityId>(m_view_stack.back());
   bool focused = false;
   for (std::uint32_t pos = from; pos < to; ++pos) {
     Slot& node = m_nodes[base + pos];

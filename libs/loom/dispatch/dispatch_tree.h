@@ -150,8 +150,12 @@ class DispatchTree {
   void mark_ancestors(DispatchNodeId id);
   // Reuse of the nodes [from, to) of the run at `base` one by one.
   bool mend_run(DispatchTree& source, std::size_t base, std::uint32_t from, std::uint32_t to,
-                std::optional<DispatchNodeId> outer, std::optional<entity::EntityId> outer_view,
-                std::optional<focus::FocusId> focus);
+                std::optional<DispatchNodeId> outer, std::optional<focus::FocusId> focus);
+  // The stacks of a node whose parent is not open: its ancestry, itself on top.
+  void rebuild_stacks(DispatchNodeId id);
+  // The key context stack's rare steps, out of the hot paths.
+  [[gnu::noinline]] void drop_context();
+  [[gnu::noinline]] void push_context(DispatchNodeId id);
   void record_view_node(entity::EntityId id, DispatchNodeId node) {
     m_view_records.emplace_back(id, node);
     m_view_index_built = false;
