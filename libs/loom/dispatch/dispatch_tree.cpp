@@ -181,11 +181,7 @@ void DispatchTree::make_node_current(DispatchNodeId id) {
 }
 
 void DispatchTree::rebuild_stacks(DispatchNodeId id) {
-  // The nodes left open close here, as far as their extent goes.
-  for (auto open : m_node_stack) {
-    if (m_nodes[open].extent == 0) m_nodes[open].extent = static_cast<std::uint32_t>(m_nodes.size() - open);
-  }
-  m_node_stack.clear();
+  // The node stack emptied on the way here; the others start over as well.
   m_view_stack.clear();
   m_context_stack.clear();
   for (std::optional<DispatchNodeId> current = id; current; current = parent_of(*current)) {
