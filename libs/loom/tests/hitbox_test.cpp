@@ -24,7 +24,9 @@ bool plainly_hit(const window::Hitbox& h, Point<Pixels> point) {
   const float dy = point.y.value - t.ty;
   const float det = t.m00 * t.m11 - t.m01 * t.m10;
   Point<Pixels> local {Pixels(dx), Pixels(dy)};
-  if (std::fabs(det) >= 0.0001f) local = {Pixels((t.m11 * dx - t.m01 * dy) / det), Pixels((t.m00 * dy - t.m10 * dx) / det)};
+  if (std::fabs(det) >= 0.0001f) {
+    local = {Pixels((t.m11 * dx - t.m01 * dy) / det), Pixels((t.m00 * dy - t.m10 * dx) / det)};
+  }
   return clipped.contains_point(local);
 }
 
