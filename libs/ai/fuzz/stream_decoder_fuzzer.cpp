@@ -91,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const Make make = kDecoders[data[0] % kDecoderCount];
   const std::uint8_t cut = data[1];
-  // 0 reads the body whole; else pieces of 1..127 bytes.
-  const std::size_t piece = (cut & 0x7f) ? (cut & 0x7f) : SIZE_MAX;
+  // 0 reads the body whole; else pieces of n * n bytes for n in 1..127: a
+  // few inputs are cut byte by byte, most in pieces that cost fewer reads.
+  const std::size_t n = cut & 0x7f;
+  const std::size_t piece = n ? n * n : SIZE_MAX;
   const bool fails = cut & 0x80;
   // Every log line is formatted (the debug forms of what was read included)
   // and kept for this input only.
