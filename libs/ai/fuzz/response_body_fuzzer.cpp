@@ -1,11 +1,13 @@
 // libFuzzer target: the whole-body answers of the providers' servers. The
 // first byte picks a reader (model lists, error bodies, image and video
-// answers); the rest is the body. What reads is turned into what the app
+// answers, the suggested name of a download); the rest is the body. What reads is turned into what the app
 // keeps (model entries, messages) and shown in its diagnostic form, as the
 // request code does; every log line is formed too.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "ai/provider/open_ai/language_model/chat_completions_api/response/response_string_error.h"
 #include "ai/provider/open_router/models_response.h"
 #include "ai/provider/replicate/prediction.h"
+#include "ai/provider/stored_content.h"
 #include "ai/provider/x_ai/image_model/response.h"
 #include "ai/provider/xmedia.h"
 #include "ai/provider/xresponse/response.h"
@@ -31,6 +34,25 @@
 namespace {
 
 namespace ap = ai::provider;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+// A downloaded file's display name from the server's Content-Disposition:
+// one plain name, whatever the header held.
+void suggested_name(std::string_view header) {
+  auto suggested = ap::content_disposition_file_name(header);
+  if (!suggested) return;
+  auto name = ap::safe_file_name(*suggested);
+  if (!name) return;
+  if (name->empty() || name->size() > 255) fail("display name empty or longer than 255 bytes");
+  for (char c : *name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) fail("display name holds a separator or control");
+  }
+}
 
 void show(const std::vector<ap::ModelEntry>& entries) {
   for (const ap::ModelEntry& e : entries) (void)e.debug().size();
@@ -74,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   xlog::ScopedCapture logs;
   const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 18) {
+  switch (data[0] % 19) {
     case 0:
       if (auto r = xjson::from_str<ap::open_router::ModelsResponse>(body))
         show(ap::open_router::open_router_models_from_response(std::move(r).value()));
@@ -104,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 15: failure(false, body); break;
     case 16: failure(true, body); break;
     case 17: record<ap::xresponse::RawReplicateDetailError>(body); break;
+    case 18: suggested_name(body); break;
   }
   return 0;
 }
