@@ -4,21 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "app/app_config_state/app_config_state.h"
+#include "testing/fuzz_invariant.h"
 
-namespace {
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
-
-}  // namespace
+using testing_support::fuzz_fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using quorvel_ai_chat::app::app_config_state::AppConfigState;
@@ -31,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)read.value().debug().size();
   const std::string written = read.value().to_json();
   auto again = AppConfigState::parse(written);
-  if (!again) fail("written settings do not read back");
-  if (again.value().to_json() != written) fail("written settings read back differently");
+  if (!again) fuzz_fail("written settings do not read back");
+  if (again.value().to_json() != written) fuzz_fail("written settings read back differently");
   return 0;
 }

@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,18 +25,16 @@
 #include "ai/provider/xresponse/response_error.h"
 #include "http-client/response.h"
 #include "scheduler/block_on.h"
+#include "testing/fuzz_invariant.h"
 #include "xjson/codec.h"
 #include "xjson/parse.h"
 #include "xlog/xlog.h"
 
 namespace {
 
-namespace ap = ai::provider;
+using testing_support::fuzz_fail;
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+namespace ap = ai::provider;
 
 // A downloaded file's display name from the server's Content-Disposition:
 // one plain name, whatever the header held.
@@ -47,10 +43,10 @@ void suggested_name(std::string_view header) {
   if (!suggested) return;
   auto name = ap::safe_file_name(*suggested);
   if (!name) return;
-  if (name->empty() || name->size() > 255) fail("display name empty or longer than 255 bytes");
+  if (name->empty() || name->size() > 255) fuzz_fail("display name empty or longer than 255 bytes");
   for (char c : *name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) fail("display name holds a separator or control");
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) fuzz_fail("display name holds a separator or control");
   }
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,17 +23,15 @@
 #include "ai/provider/open_router/language_model/response/response_stream.h"
 #include "http-client/async_body.h"
 #include "scheduler/block_on.h"
+#include "testing/fuzz_invariant.h"
 #include "xlog/xlog.h"
 
 namespace {
 
+using testing_support::fuzz_fail;
+
 namespace ap = ai::provider;
 using ap::xresponse::ProviderEventStream;
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
 
 // Hands out the body `piece` bytes at a time, then the end or a failure.
 class PiecewiseBody final : public http_client::AsyncRead {
@@ -110,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (;;) {
     std::optional<ap::xresponse::StreamItem> item = scheduler::block_on(stream->next());
     if (!item) break;
-    if (++count > limit) fail("more items than the body could hold");
+    if (++count > limit) fuzz_fail("more items than the body could hold");
     if (item->ok())
       (void)ap::xresponse::response_debug(item->value()).size();
     else

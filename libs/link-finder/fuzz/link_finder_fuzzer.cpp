@@ -4,20 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "link-finder/link_finder.h"
+#include "testing/fuzz_invariant.h"
 
-namespace {
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
-
-}  // namespace
+using testing_support::fuzz_fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -27,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.emails = data[0] & 2;
   std::size_t last_end = 0;
   for (const link_finder::LinkSpan& link : link_finder::find_links(text, options)) {
-    if (link.start >= link.end || link.end > text.size()) fail("link outside the text or empty");
-    if (link.start < last_end) fail("links overlap or out of order");
-    if (!options.emails && link.kind == link_finder::LinkKind::Email) fail("e-mail found without the option");
+    if (link.start >= link.end || link.end > text.size()) fuzz_fail("link outside the text or empty");
+    if (link.start < last_end) fuzz_fail("links overlap or out of order");
+    if (!options.emails && link.kind == link_finder::LinkKind::Email) fuzz_fail("e-mail found without the option");
     last_end = link.end;
   }
   return 0;

@@ -5,32 +5,28 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "testing/fuzz_invariant.h"
 #include "xjson/codec.h"
 #include "xjson/debug.h"
 #include "xjson/parse.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using testing_support::fuzz_fail;
 
 void check_offsets(const xjson::Value& v, std::size_t size) {
-  if (v.begin_offset() > v.end_offset() || v.end_offset() > size) fail("value offsets outside the text");
+  if (v.begin_offset() > v.end_offset() || v.end_offset() > size) fuzz_fail("value offsets outside the text");
   if (v.is_array())
     for (const xjson::Value& e : v.as_array()) check_offsets(e, size);
   if (v.is_object())
     for (const xjson::Member& m : v.as_object()) {
-      if (m.key_end > size) fail("key end outside the text");
+      if (m.key_end > size) fuzz_fail("key end outside the text");
       check_offsets(m.value, size);
     }
 }
@@ -44,7 +40,7 @@ void scan_agrees_with_tree(std::string_view text) {
     if (xjson::scan(s, out) && s.finish()) scanned = xjson::to_json(out);
   }
   auto read = xjson::from_str<T>(text);
-  if (scanned && (!read || xjson::to_json(read.value()) != *scanned)) fail("scan and tree read differently");
+  if (scanned && (!read || xjson::to_json(read.value()) != *scanned)) fuzz_fail("scan and tree read differently");
   if (read) {
     (void)xjson::to_debug(read.value()).size();
     (void)xjson::to_debug_multiline(read.value()).size();
@@ -64,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parsed) {
     (void)parsed.error().display().size();
   } else {
-    if (options.consumed && consumed > text.size()) fail("consumed more than the text");
+    if (options.consumed && consumed > text.size()) fuzz_fail("consumed more than the text");
     check_offsets(parsed.value(), text.size());
     const std::string written = xjson::to_json(parsed.value());
     auto again = xjson::parse(written, options);
-    if (!again) fail("written text does not read back");
-    if (xjson::to_json(again.value()) != written) fail("written text reads back differently");
+    if (!again) fuzz_fail("written text does not read back");
+    if (xjson::to_json(again.value()) != written) fuzz_fail("written text reads back differently");
     (void)xjson::to_debug(parsed.value()).size();
   }
   switch ((data[0] >> 2) % 4) {
