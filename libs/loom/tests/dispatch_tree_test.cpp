@@ -201,3 +201,70 @@ TEST(DispatchTree, AViewFindsItsLastRecordedNodeHoweverOftenItIsLookedUp) {
 }
 
 }  // namespace loom::tests
+
+namespace loom::tests {
+
+// A node re-entered after it closed (as under a deferred draw) gains children
+// past its closed extent; a cut under one of them must not stretch that
+// extent over the siblings pushed in between.
+TEST(DispatchTree, ACutUnderAReenteredNodeKeepsItsSiblingsInAReusedRun) {
+  DispatchTree old = make_tree();
+  const auto reentered = old.push_node();
+  old.pop_node();
+  const auto sibling = old.push_node();
+  old.set_focus_id({5, 6});
+  old.pop_node();
+  old.make_node_current(reentered);
+  const auto cut = old.push_node();
+  old.pop_node();
+  old.pop_node();
+  old.truncate(cut);
+  ASSERT_EQ(old.len(), 2u);
+
+  DispatchTree next = make_tree();
+  const auto outer = next.push_node();
+  const auto base = next.len();
+  EXPECT_TRUE(next.reuse_nodes(old, reentered, old.len(), focus::FocusId {5, 6}));
+  EXPECT_EQ(next.node(base + sibling).parent, outer);
+  EXPECT_EQ(next.focusable_node_id(focus::FocusId {5, 6}), base + sibling);
+}
+
+// Same, with the stretched extent copied by a reuse and tripping a reuse of the
+// copy one frame later, once a sibling pushed after the copy lies under it.
+TEST(DispatchTree, AReenteredNodesCutKeepsTheNodesAfterItOverTwoReuses) {
+  DispatchTree old = make_tree();
+  old.push_node();  // the root, open over everything
+  const auto start = old.push_node();
+  old.pop_node();
+  old.push_node();
+  old.pop_node();
+  old.pop_node();
+  old.make_node_current(start);  // re-enters the root and `start`
+  const auto cut = old.push_node();
+  old.pop_node();
+  old.truncate(cut);
+  old.pop_node();
+  old.pop_node();
+
+  // Frame 2: the run [start, start + 2) under an outer node, a focused sibling after it.
+  DispatchTree next = make_tree();
+  next.push_node();
+  const auto base = next.len();
+  next.reuse_nodes(old, start, start + 2, std::nullopt);
+  const auto after = next.push_node();
+  next.set_focus_id({7, 8});
+  next.pop_node();
+  next.pop_node();
+
+  // Frame 3: the whole tree of frame 2 reused under another node.
+  DispatchTree third = make_tree();
+  const auto outer = third.push_node();
+  third.push_node();
+  third.pop_node();
+  const auto base3 = third.len();
+  EXPECT_TRUE(third.reuse_nodes(next, base, next.len(), focus::FocusId {7, 8}));
+  EXPECT_EQ(third.focusable_node_id(focus::FocusId {7, 8}), base3 + (after - base));
+  expect_reused_shape(next, base, next.len(), third, base3, outer);
+}
+
+}  // namespace loom::tests
