@@ -268,3 +268,33 @@ TEST(DispatchTree, AReenteredNodesCutKeepsTheNodesAfterItOverTwoReuses) {
 }
 
 }  // namespace loom::tests
+
+namespace loom::tests {
+
+// The sibling's listener must come over with it; a skipped node keeps the
+// source's side-table index, which lies past the new table.
+TEST(DispatchTree, ACutUnderAReenteredNodeKeepsTheSiblingsListener) {
+  DispatchTree old = make_tree();
+  const auto reentered = old.push_node();
+  old.pop_node();
+  old.push_node();
+  old.on_key_event(nullptr);  // extras entry 0
+  old.pop_node();
+  const auto sibling = old.push_node();
+  old.on_key_event(nullptr);
+  old.on_key_event(nullptr);  // extras entry 1, two listeners
+  old.pop_node();
+  old.make_node_current(reentered);
+  const auto cut = old.push_node();
+  old.pop_node();
+  old.pop_node();
+  old.truncate(cut);
+
+  DispatchTree next = make_tree();
+  next.push_node();
+  const auto base = next.len();
+  next.reuse_nodes(old, reentered, old.len(), std::nullopt);
+  EXPECT_EQ(next.key_listeners(base + sibling).size(), 2u);
+}
+
+}  // namespace loom::tests
