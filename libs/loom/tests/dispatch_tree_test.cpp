@@ -298,3 +298,38 @@ TEST(DispatchTree, ACutUnderAReenteredNodeKeepsTheSiblingsListener) {
 }
 
 }  // namespace loom::tests
+
+namespace loom::tests {
+
+// A run that ends inside a closed subtree is mended node by node, but its
+// copy keeps the subtree's full extent, which then covers the nodes pushed
+// after the copy; a reuse of the copy skips them.
+TEST(DispatchTree, ACopyOfARunCutInsideASubtreeDoesNotCoverTheNodesAfterIt) {
+  DispatchTree old = make_tree();
+  const auto cut_open = old.push_node();
+  old.push_node();
+  old.pop_node();
+  old.push_node();
+  old.pop_node();
+  old.pop_node();  // extent 3
+
+  DispatchTree next = make_tree();
+  next.push_node();
+  const auto base = next.len();
+  next.reuse_nodes(old, cut_open, cut_open + 2, std::nullopt);
+  const auto after = next.push_node();
+  next.set_focus_id({9, 9});
+  next.pop_node();
+  next.pop_node();
+
+  DispatchTree third = make_tree();
+  const auto outer = third.push_node();
+  third.push_node();
+  third.pop_node();
+  const auto base3 = third.len();
+  EXPECT_TRUE(third.reuse_nodes(next, base, next.len(), focus::FocusId {9, 9}));
+  EXPECT_EQ(third.focusable_node_id(focus::FocusId {9, 9}), base3 + (after - base));
+  expect_reused_shape(next, base, next.len(), third, base3, outer);
+}
+
+}  // namespace loom::tests
