@@ -31,7 +31,7 @@ void DispatchTree::truncate(std::size_t len) {
   // The closed subtrees that reach past the cut hold the first cut node.
   for (std::size_t p = len; m_nodes[p].up != 0;) {
     p -= m_nodes[p].up;
-    if (m_nodes[p].extent != 0) m_nodes[p].extent = static_cast<std::uint32_t>(len - p);
+    if (m_nodes[p].extent > len - p) m_nodes[p].extent = static_cast<std::uint32_t>(len - p);
   }
   m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(len), m_nodes.end());
   // Side-table entries come in the order nodes asked for them, not node
@@ -245,6 +245,7 @@ bool DispatchTree::mend_run(DispatchTree& source, std::size_t base, std::uint32_
     // `pos` back; `up - 1` wraps for a root. A parent before the run is the
     // node the run was drawn under.
     if (node.up - 1u >= pos) node.up = outer ? static_cast<std::uint32_t>(base + pos - *outer) : 0;
+    if (node.extent > to - pos) node.extent = to - pos;
     if ((node.marks & kCarried) && mend_reused(source, base + pos, base, outer_view, focus)) focused = true;
   }
   return focused;
