@@ -14,8 +14,9 @@
 //
 //   AnyElement e = element::make_element(Empty {});
 
+#include <cstdint>
+#include <optional>
 #include <utility>
-#include <variant>
 
 #include "loom/element/any_element.h"
 #include "loom/element/element_id.h"
@@ -68,77 +69,66 @@ class Drawable {
   explicit Drawable(E element) : m_element(std::move(element)) {}
   E& element() { return m_element; }
 
+  // NOTE: each step marks the drawable as not started while the element
+  // runs, so a step called from inside another is refused as it would be
+  // before the first; the step's own values stay in place (no moves).
   LayoutId request_layout(window::Window& window, app::App& app) {
-    auto phase = std::exchange(m_phase, Start {});
-    if (!std::holds_alternative<Start>(phase)) xstd::panic("must call request_layout only once");
-    std::optional<GlobalElementId> gid;
-    auto own = m_element.id();
-    if (own) gid = window.push_element_id(std::move(*own));
-    auto [layout_id, state] = detail::guarded(kGuard, [&] { return m_element.request_layout(gid, window, app); });
-    if (gid) window.pop_element_id();
-    m_phase = LayoutRequested {layout_id, std::move(gid), std::move(state)};
+    if (std::exchange(m_phase, Phase::Start) != Phase::Start) xstd::panic("must call request_layout only once");
+    if (auto own = m_element.id()) m_global_id = window.push_element_id(std::move(*own));
+    auto [layout_id, state] =
+        detail::guarded(kGuard, [&] { return m_element.request_layout(m_global_id, window, app); });
+    if (m_global_id) window.pop_element_id();
+    m_layout_id = layout_id;
+    m_state.emplace(std::move(state));
+    m_phase = Phase::LayoutRequested;
     return layout_id;
   }
 
   Size<Pixels> measure(Size<AvailableSpace> space, window::Window& window, app::App& app) {
-    if (std::holds_alternative<Start>(m_phase)) request_layout(window, app);
-    auto phase = std::exchange(m_phase, Start {});
-    LayoutId layout_id;
-    if (auto* requested = std::get_if<LayoutRequested>(&phase)) {
-      layout_id = requested->layout_id;
-      window.compute_layout(layout_id, space, app);
-      m_phase = Measured {layout_id, std::move(requested->global_id), space, std::move(requested->state)};
-    } else if (auto* measured = std::get_if<Measured>(&phase)) {
-      layout_id = measured->layout_id;
-      if (!measured->space.width.same_as(space.width) || !measured->space.height.same_as(space.height)) {
-        window.compute_layout(layout_id, space, app);
+    if (m_phase == Phase::Start) request_layout(window, app);
+    const Phase phase = std::exchange(m_phase, Phase::Start);
+    if (phase == Phase::LayoutRequested) {
+      window.compute_layout(m_layout_id, space, app);
+    } else if (phase == Phase::Measured) {
+      if (!m_space.width.same_as(space.width) || !m_space.height.same_as(space.height)) {
+        window.compute_layout(m_layout_id, space, app);
       }
-      measured->space = space;
-      m_phase = std::move(*measured);
     } else {
       xstd::panic("cannot measure after painting");
     }
-    return window.layout_bounds(layout_id).size;
+    m_space = space;
+    m_phase = Phase::Measured;
+    return window.layout_bounds(m_layout_id).size;
   }
 
   void prepaint(window::Window& window, app::App& app) {
-    auto phase = std::exchange(m_phase, Start {});
-    LayoutId layout_id;
-    std::optional<GlobalElementId> gid;
-    RL* state_ptr = nullptr;
-    if (auto* requested = std::get_if<LayoutRequested>(&phase)) {
-      layout_id = requested->layout_id;
-      gid = std::move(requested->global_id);
-      state_ptr = &requested->state;
-    } else if (auto* measured = std::get_if<Measured>(&phase)) {
-      layout_id = measured->layout_id;
-      gid = std::move(measured->global_id);
-      state_ptr = &measured->state;
-    } else {
+    const Phase phase = std::exchange(m_phase, Phase::Start);
+    if (phase != Phase::LayoutRequested && phase != Phase::Measured) {
       xstd::panic("must call request_layout before prepaint");
     }
-    RL state = std::move(*state_ptr);
-    if (gid) window.enter_element_id(gid->last());
-    Bounds<Pixels> bounds = window.layout_bounds(layout_id);
-    auto node = window.next_dispatch_tree().push_node();
-    PP prepaint_state = detail::guarded(kGuard, [&] { return m_element.prepaint(gid, bounds, state, window, app); });
+    if (m_global_id) window.enter_element_id(m_global_id->last());
+    m_bounds = window.layout_bounds(m_layout_id);
+    m_node = window.next_dispatch_tree().push_node();
+    m_prepaint_state.emplace(
+        detail::guarded(kGuard, [&] { return m_element.prepaint(m_global_id, m_bounds, *m_state, window, app); }));
     window.next_dispatch_tree().pop_node();
-    if (gid) window.pop_element_id();
-    m_phase = Prepainted {node, std::move(gid), bounds, std::move(state), std::move(prepaint_state)};
+    if (m_global_id) window.pop_element_id();
+    m_phase = Phase::Prepainted;
   }
 
   void paint(window::Window& window, app::App& app) {
-    auto phase = std::exchange(m_phase, Start {});
-    auto* prepainted = std::get_if<Prepainted>(&phase);
-    if (!prepainted) xstd::panic("must call prepaint before paint");
-    if (prepainted->global_id) window.enter_element_id(prepainted->global_id->last());
-    window.next_dispatch_tree().make_node_current(prepainted->node);
+    if (std::exchange(m_phase, Phase::Start) != Phase::Prepainted) xstd::panic("must call prepaint before paint");
+    if (m_global_id) window.enter_element_id(m_global_id->last());
+    window.next_dispatch_tree().make_node_current(m_node);
     detail::guarded(kGuard, [&] {
-      m_element.paint(prepainted->global_id, prepainted->bounds, prepainted->state, prepainted->prepaint_state, window,
-                      app);
+      m_element.paint(m_global_id, m_bounds, *m_state, *m_prepaint_state, window, app);
     });
-    if (prepainted->global_id) window.pop_element_id();
-    m_phase = Painted {};
+    if (m_global_id) window.pop_element_id();
+    m_phase = Phase::Painted;
+    // A painted element's states go now, not with the arena.
+    m_prepaint_state.reset();
+    m_state.reset();
+    m_global_id.reset();
   }
 
   static constexpr DrawableOps kOps {
@@ -154,29 +144,20 @@ class Drawable {
 
  private:
   static constexpr bool kGuard = detail::stack_guarded<E>();
-  struct Start {};
-  struct LayoutRequested {
-    LayoutId layout_id;
-    std::optional<GlobalElementId> global_id;
-    RL state;
-  };
-  struct Measured {
-    LayoutId layout_id;
-    std::optional<GlobalElementId> global_id;
-    Size<AvailableSpace> space;
-    RL state;
-  };
-  struct Prepainted {
-    dispatch::DispatchNodeId node;
-    std::optional<GlobalElementId> global_id;
-    Bounds<Pixels> bounds;
-    RL state;
-    PP prepaint_state;
-  };
-  struct Painted {};
+  // Start -> LayoutRequested -> (Measured) -> Prepainted -> Painted. The
+  // layout id and state are set from LayoutRequested on, the space in
+  // Measured, the node, bounds and prepaint state from Prepainted on.
+  enum class Phase : std::uint8_t { Start, LayoutRequested, Measured, Prepainted, Painted };
 
   E m_element;
-  std::variant<Start, LayoutRequested, Measured, Prepainted, Painted> m_phase;
+  Phase m_phase { Phase::Start };
+  LayoutId m_layout_id {};
+  dispatch::DispatchNodeId m_node {};
+  Size<AvailableSpace> m_space {};
+  Bounds<Pixels> m_bounds {};
+  std::optional<GlobalElementId> m_global_id;
+  std::optional<RL> m_state;
+  std::optional<PP> m_prepaint_state;
 };
 
 // Moves the element into the current element arena (the application's
