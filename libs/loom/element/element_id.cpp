@@ -189,9 +189,7 @@ std::uint64_t GlobalElementId::hash_of(std::span<const ElementId> ids) {
   return h.finish();
 }
 
-bool operator==(const GlobalElementId& a, const GlobalElementId& b) {
-  return a.m_ids == b.m_ids || (a.m_hash == b.m_hash && *a.m_ids == *b.m_ids);
-}
+bool GlobalElementId::same_ids(const GlobalElementId& a, const GlobalElementId& b) { return *a.m_ids == *b.m_ids; }
 
 void GlobalElementId::hash_into(FxHasher& h) const {
   h.write(m_ids->size());
@@ -202,13 +200,6 @@ std::string GlobalElementId::debug() const {
   std::string out = "UniqueElementId([";
   for (std::size_t i = 0; i < m_ids->size(); ++i) out += (i ? ", " : "") + (*m_ids)[i].debug();
   return out + "])";
-}
-
-std::size_t ElementStateKeyHash::operator()(const ElementStateKey& key) const noexcept {
-  FxHasher h;
-  h.write(key.id.hash());
-  h.write(key.type.low);
-  return static_cast<std::size_t>(h.finish());
 }
 
 }  // namespace loom::element

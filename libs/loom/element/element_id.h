@@ -98,7 +98,10 @@ class GlobalElementId {
   std::span<const ElementId> ids() const { return *m_ids; }
   std::size_t size() const { return m_ids->size(); }
   const ElementId& last() const { return m_ids->back(); }
-  friend bool operator==(const GlobalElementId& a, const GlobalElementId& b);
+  // The same shared path (the common case: interned ids) is decided inline.
+  friend bool operator==(const GlobalElementId& a, const GlobalElementId& b) {
+    return a.m_ids == b.m_ids || (a.m_hash == b.m_hash && same_ids(a, b));
+  }
   void hash_into(FxHasher& hasher) const;
   // The Fx hash of the path, computed once: state lookups hash every
   // element's path several times a frame.
@@ -108,6 +111,7 @@ class GlobalElementId {
 
  private:
   friend class GlobalElementIdInterner;
+  static bool same_ids(const GlobalElementId& a, const GlobalElementId& b);
   GlobalElementId(std::vector<ElementId> ids, std::uint64_t hash)
       : m_ids(std::make_shared<const std::vector<ElementId>>(std::move(ids))), m_hash(hash) {}
   std::shared_ptr<const std::vector<ElementId>> m_ids;
@@ -121,8 +125,16 @@ struct ElementStateKey {
   friend bool operator==(const ElementStateKey&, const ElementStateKey&) = default;
 };
 
+// NOTE: deliberately not noexcept: the standard hash maps then keep each
+// node's hash, so a look-up walking a bucket neither hashes the other keys
+// again nor compares keys whose hashes differ.
 struct ElementStateKeyHash {
-  std::size_t operator()(const ElementStateKey& key) const noexcept;
+  std::size_t operator()(const ElementStateKey& key) const {
+    FxHasher h;
+    h.write(key.id.hash());
+    h.write(key.type.low);
+    return static_cast<std::size_t>(h.finish());
+  }
 };
 
 }  // namespace loom::element

@@ -69,6 +69,12 @@ struct KeystrokeEvent {
   std::vector<keymap::KeyContext> context_stack;
 };
 
+// Where an element state sits in a frame's store during one draw.
+struct ElementStatePlace {
+  AnyBox* box { nullptr };
+  std::uint64_t draw { 0 };
+};
+
 class Window {
  public:
   using KeystrokeObserverSet =
@@ -249,6 +255,11 @@ class Window {
   // `f(std::optional<S>, Window&) -> std::pair<R, S>`.
   template <class S, class F>
   auto with_element_state(const element::GlobalElementId& id, F&& f);
+  // The same, keeping in `place` where the state sits in this frame's store:
+  // a later access in the same draw (a paint after its prepaint) that
+  // passes the place back skips the look-up.
+  template <class S, class F>
+  auto with_element_state(const element::GlobalElementId& id, ElementStatePlace& place, F&& f);
   // `f(std::optional<std::optional<S>>, Window&) -> std::pair<R, std::optional<S>>`: without an id the
   // callback is told so (none) and its state is dropped.
   template <class S, class F>
@@ -570,21 +581,31 @@ class Window {
 
 template <class S, class F>
 auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
+  ElementStatePlace place;
+  return with_element_state<S>(id, place, std::forward<F>(f));
+}
+
+template <class S, class F>
+auto Window::with_element_state(const element::GlobalElementId& id, ElementStatePlace& place, F&& f) {
   element::ElementStateKey key {id, type_id<S>()};
   m_next_frame.accessed_element_states.push_back(key);
   auto& next = m_next_frame.element_states;
   // Touched before in this frame, the box is used where it is; else the map
   // node moves over from the last frame, so a state that lives on costs no
   // allocation. The stored key takes this frame's id, so later lookups match
-  // by pointer instead of comparing paths.
-  AnyBox* box = nullptr;
-  if (auto found = next.find(key); found != next.end()) {
-    box = &found->second;
-  } else if (auto node = m_rendered_frame.element_states.extract(key); !node.empty()) {
-    node.key() = key;
-    box = &next.insert(std::move(node)).position->second;
+  // by pointer instead of comparing paths. Map nodes stay put for the whole
+  // draw, so a place from earlier in it still holds.
+  AnyBox* box = place.draw == m_draw_count ? place.box : nullptr;
+  if (!box) {
+    if (auto found = next.find(key); found != next.end()) {
+      box = &found->second;
+    } else if (auto node = m_rendered_frame.element_states.extract(key); !node.empty()) {
+      node.key() = key;
+      box = &next.insert(std::move(node)).position->second;
+    }
   }
   if (box) {
+    place = {box, m_draw_count};
     auto* slot = box->template get<std::optional<S>>();
     if (!slot) panic_element_state_type(type_name<S>());
     if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
@@ -598,7 +619,8 @@ auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
     return result;
   }
   auto [result, state] = f(std::optional<S>(), *this);
-  next.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
+  auto placed = next.insert_or_assign(std::move(key), AnyBox::make<std::optional<S>>(std::move(state)));
+  place = {&placed.first->second, m_draw_count};
   return result;
 }
 
