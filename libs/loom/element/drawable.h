@@ -15,7 +15,9 @@
 //   AnyElement e = element::make_element(Empty {});
 
 #include <cstdint>
+#include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "loom/element/any_element.h"
@@ -58,6 +60,24 @@ auto guarded(bool guard, F&& f) {
     return std::move(*out);
   }
 }
+// Room for one T, built and destroyed by its owner, which knows when one
+// is there.
+template <class T>
+class Room {
+ public:
+  Room() = default;
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+  T& get() { return *std::launder(reinterpret_cast<T*>(m_bytes)); }
+  template <class... A>
+  void emplace(A&&... args) {
+    ::new (static_cast<void*>(m_bytes)) T(std::forward<A>(args)...);
+  }
+  void destroy() { get().~T(); }
+
+ private:
+  alignas(T) unsigned char m_bytes[sizeof(T)];
+};
 }  // namespace detail
 
 template <Element E>
@@ -67,19 +87,40 @@ class Drawable {
   using PP = typename E::PrepaintState;
 
   explicit Drawable(E element) : m_element(std::move(element)) {}
+  Drawable(Drawable&& other) noexcept(std::is_nothrow_move_constructible_v<E> &&
+                                      std::is_nothrow_move_constructible_v<RL> &&
+                                      std::is_nothrow_move_constructible_v<PP>)
+      : m_element(std::move(other.m_element)),
+        m_phase(other.m_phase),
+        m_has_state(other.m_has_state),
+        m_has_prepaint_state(other.m_has_prepaint_state),
+        m_place(other.m_place),
+        m_global_id(std::move(other.m_global_id)) {
+    if (m_has_state) m_state.emplace(std::move(other.m_state.get()));
+    if (m_has_prepaint_state) m_prepaint_state.emplace(std::move(other.m_prepaint_state.get()));
+  }
+  Drawable(const Drawable&) = delete;
+  Drawable& operator=(const Drawable&) = delete;
+  Drawable& operator=(Drawable&&) = delete;
+  ~Drawable() { drop_states(); }
+
   E& element() { return m_element; }
 
   // NOTE: each step marks the drawable as not started while the element
-  // runs, so a step called from inside another is refused as it would be
-  // before the first; the step's own values stay in place (no moves).
+  // runs, so a later step called from inside another is refused as it
+  // would be before the first; the step's own values stay in place (no
+  // moves), so a second request_layout is refused even from inside a step.
   LayoutId request_layout(window::Window& window, app::App& app) {
-    if (std::exchange(m_phase, Phase::Start) != Phase::Start) xstd::panic("must call request_layout only once");
+    if (std::exchange(m_phase, Phase::Start) != Phase::Start || m_has_state) {
+      xstd::panic("must call request_layout only once");
+    }
     if (auto own = m_element.id()) m_global_id = window.push_element_id(std::move(*own));
     auto [layout_id, state] =
         detail::guarded(kGuard, [&] { return m_element.request_layout(m_global_id, window, app); });
     if (m_global_id) window.pop_element_id();
-    m_layout_id = layout_id;
+    m_place.layout = {layout_id, {}};
     m_state.emplace(std::move(state));
+    m_has_state = true;
     m_phase = Phase::LayoutRequested;
     return layout_id;
   }
@@ -87,18 +128,20 @@ class Drawable {
   Size<Pixels> measure(Size<AvailableSpace> space, window::Window& window, app::App& app) {
     if (m_phase == Phase::Start) request_layout(window, app);
     const Phase phase = std::exchange(m_phase, Phase::Start);
+    const LayoutId layout_id = m_place.layout.layout_id;
     if (phase == Phase::LayoutRequested) {
-      window.compute_layout(m_layout_id, space, app);
+      window.compute_layout(layout_id, space, app);
     } else if (phase == Phase::Measured) {
-      if (!m_space.width.same_as(space.width) || !m_space.height.same_as(space.height)) {
-        window.compute_layout(m_layout_id, space, app);
+      const Size<AvailableSpace>& last = m_place.layout.space;
+      if (!last.width.same_as(space.width) || !last.height.same_as(space.height)) {
+        window.compute_layout(layout_id, space, app);
       }
     } else {
       xstd::panic("cannot measure after painting");
     }
-    m_space = space;
+    m_place.layout = {layout_id, space};
     m_phase = Phase::Measured;
-    return window.layout_bounds(m_layout_id).size;
+    return window.layout_bounds(layout_id).size;
   }
 
   void prepaint(window::Window& window, app::App& app) {
@@ -107,10 +150,12 @@ class Drawable {
       xstd::panic("must call request_layout before prepaint");
     }
     if (m_global_id) window.enter_element_id(m_global_id->last());
-    m_bounds = window.layout_bounds(m_layout_id);
-    m_node = window.next_dispatch_tree().push_node();
+    const Bounds<Pixels> bounds = window.layout_bounds(m_place.layout.layout_id);
+    const dispatch::DispatchNodeId node = window.next_dispatch_tree().push_node();
+    m_place.drawn = {bounds, node};
     m_prepaint_state.emplace(
-        detail::guarded(kGuard, [&] { return m_element.prepaint(m_global_id, m_bounds, *m_state, window, app); }));
+        detail::guarded(kGuard, [&] { return m_element.prepaint(m_global_id, bounds, m_state.get(), window, app); }));
+    m_has_prepaint_state = true;
     window.next_dispatch_tree().pop_node();
     if (m_global_id) window.pop_element_id();
     m_phase = Phase::Prepainted;
@@ -119,15 +164,14 @@ class Drawable {
   void paint(window::Window& window, app::App& app) {
     if (std::exchange(m_phase, Phase::Start) != Phase::Prepainted) xstd::panic("must call prepaint before paint");
     if (m_global_id) window.enter_element_id(m_global_id->last());
-    window.next_dispatch_tree().make_node_current(m_node);
+    window.next_dispatch_tree().make_node_current(m_place.drawn.node);
     detail::guarded(kGuard, [&] {
-      m_element.paint(m_global_id, m_bounds, *m_state, *m_prepaint_state, window, app);
+      m_element.paint(m_global_id, m_place.drawn.bounds, m_state.get(), m_prepaint_state.get(), window, app);
     });
     if (m_global_id) window.pop_element_id();
     m_phase = Phase::Painted;
     // A painted element's states go now, not with the arena.
-    m_prepaint_state.reset();
-    m_state.reset();
+    drop_states();
     m_global_id.reset();
   }
 
@@ -144,20 +188,40 @@ class Drawable {
 
  private:
   static constexpr bool kGuard = detail::stack_guarded<E>();
-  // Start -> LayoutRequested -> (Measured) -> Prepainted -> Painted. The
-  // layout id and state are set from LayoutRequested on, the space in
-  // Measured, the node, bounds and prepaint state from Prepainted on.
+  // Start -> LayoutRequested -> (Measured) -> Prepainted -> Painted.
   enum class Phase : std::uint8_t { Start, LayoutRequested, Measured, Prepainted, Painted };
+  // Until prepaint: the layout id, and the space of the last measure.
+  struct LayoutPlace {
+    LayoutId layout_id;
+    Size<AvailableSpace> space;
+  };
+  // From prepaint on: the bounds and the dispatch node.
+  struct DrawnPlace {
+    Bounds<Pixels> bounds;
+    dispatch::DispatchNodeId node;
+  };
+  union Place {
+    LayoutPlace layout;
+    DrawnPlace drawn;
+  };
 
+  void drop_states() {
+    if (m_has_prepaint_state) m_prepaint_state.destroy();
+    if (m_has_state) m_state.destroy();
+    m_has_prepaint_state = false;
+    m_has_state = false;
+  }
+
+  // NOTE: laid out as small as the phases allow: every element of a frame
+  // lives in the frame's arena.
   E m_element;
   Phase m_phase { Phase::Start };
-  LayoutId m_layout_id {};
-  dispatch::DispatchNodeId m_node {};
-  Size<AvailableSpace> m_space {};
-  Bounds<Pixels> m_bounds {};
+  bool m_has_state { false };
+  bool m_has_prepaint_state { false };
+  Place m_place { LayoutPlace {} };
   std::optional<GlobalElementId> m_global_id;
-  std::optional<RL> m_state;
-  std::optional<PP> m_prepaint_state;
+  detail::Room<RL> m_state;
+  detail::Room<PP> m_prepaint_state;
 };
 
 // Moves the element into the current element arena (the application's

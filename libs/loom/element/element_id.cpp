@@ -57,8 +57,7 @@ bool same_path(const std::shared_ptr<const std::filesystem::path>& a,
 }
 }  // namespace
 
-bool operator==(const ElementId& a, const ElementId& b) {
-  if (a.m_value.index() != b.m_value.index()) return false;
+bool ElementId::same_other(const ElementId& a, const ElementId& b) {
   switch (a.kind()) {
     case ElementId::Kind::View:
       return std::get<0>(a.m_value) == std::get<0>(b.m_value);
@@ -93,8 +92,7 @@ bool operator==(const ElementId& a, const ElementId& b) {
   return false;
 }
 
-void ElementId::hash_into(FxHasher& h) const {
-  h.write(m_value.index());
+void ElementId::hash_other_into(FxHasher& h) const {
   switch (kind()) {
     case Kind::View:
       h.write(std::get<0>(m_value).as_u64());

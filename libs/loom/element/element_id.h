@@ -62,8 +62,23 @@ class ElementId {
   static ElementId opaque(const std::array<std::uint8_t, 20>& bytes);
 
   Kind kind() const { return static_cast<Kind>(m_value.index()); }
-  friend bool operator==(const ElementId& a, const ElementId& b);
-  void hash_into(FxHasher& hasher) const;
+  // Views and integers, the ids of most elements, compare and hash inline.
+  friend bool operator==(const ElementId& a, const ElementId& b) {
+    if (a.m_value.index() != b.m_value.index()) return false;
+    if (const auto* x = std::get_if<0>(&a.m_value)) return *x == *std::get_if<0>(&b.m_value);
+    if (const auto* x = std::get_if<1>(&a.m_value)) return *x == *std::get_if<1>(&b.m_value);
+    return same_other(a, b);
+  }
+  void hash_into(FxHasher& hasher) const {
+    hasher.write(m_value.index());
+    if (const auto* x = std::get_if<0>(&m_value)) {
+      hasher.write(x->as_u64());
+    } else if (const auto* y = std::get_if<1>(&m_value)) {
+      hasher.write(*y);
+    } else {
+      hash_other_into(hasher);
+    }
+  }
   // "Name(\"send-button\")", "Integer(3)", ...
   std::string debug() const;
 
@@ -85,6 +100,9 @@ class ElementId {
                              focus::FocusId, NamedInt, std::shared_ptr<const std::filesystem::path>, Location, Child,
                              std::array<std::uint8_t, 20>>;
   explicit ElementId(Value value) : m_value(std::move(value)) {}
+  // The kinds past Integer, of equal kind.
+  static bool same_other(const ElementId& a, const ElementId& b);
+  void hash_other_into(FxHasher& hasher) const;
   Value m_value;
 };
 

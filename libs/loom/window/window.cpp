@@ -129,11 +129,6 @@ element::GlobalElementId Window::push_element_id(element::ElementId id) {
   return m_element_ids.intern(m_element_id_stack);
 }
 
-void Window::pop_element_id() {
-  if (m_element_id_stack.empty()) xstd::panic("element id stack underflow");
-  m_element_id_stack.pop_back();
-}
-
 xtaffy::LayoutEngine& Window::layout_engine() {
   // NOTE: taken out while a computation runs, so a measure function cannot
   // reenter it.

@@ -210,7 +210,10 @@ class Window {
   // Pushes the id of an element whose global id is already known (its later
   // phases): no snapshot of the stack is taken.
   void enter_element_id(element::ElementId id) { m_element_id_stack.push_back(std::move(id)); }
-  void pop_element_id();
+  void pop_element_id() {
+    if (m_element_id_stack.empty()) xstd::panic("element id stack underflow");
+    m_element_id_stack.pop_back();
+  }
   std::size_t element_id_depth() const { return m_element_id_stack.size(); }
   // A layout node with the children in order (logical pixels, the current
   // rem size and the scale factor).
