@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <new>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 #include "loom/element/any_element.h"
@@ -86,22 +85,10 @@ class Drawable {
   using RL = typename E::RequestLayoutState;
   using PP = typename E::PrepaintState;
 
-  explicit Drawable(E element) : m_element(std::move(element)) {}
-  Drawable(Drawable&& other) noexcept(std::is_nothrow_move_constructible_v<E> &&
-                                      std::is_nothrow_move_constructible_v<RL> &&
-                                      std::is_nothrow_move_constructible_v<PP>)
-      : m_element(std::move(other.m_element)),
-        m_phase(other.m_phase),
-        m_has_state(other.m_has_state),
-        m_has_prepaint_state(other.m_has_prepaint_state),
-        m_place(other.m_place),
-        m_global_id(std::move(other.m_global_id)) {
-    if (m_has_state) m_state.emplace(std::move(other.m_state.get()));
-    if (m_has_prepaint_state) m_prepaint_state.emplace(std::move(other.m_prepaint_state.get()));
-  }
+  explicit Drawable(E&& element) : m_element(std::move(element)) {}
+  // Made in place in the arena, and never moved.
   Drawable(const Drawable&) = delete;
   Drawable& operator=(const Drawable&) = delete;
-  Drawable& operator=(Drawable&&) = delete;
   ~Drawable() { drop_states(); }
 
   E& element() { return m_element; }
@@ -228,7 +215,7 @@ class Drawable {
 // during a draw, else the thread's fallback arena).
 template <Element E>
 AnyElement make_element(E element) {
-  auto box = arena::current_element_arena().alloc(Drawable<E>(std::move(element)));
+  auto box = arena::current_element_arena().emplace<Drawable<E>>(std::move(element));
   return AnyElement(box.erase(), &Drawable<E>::kOps);
 }
 
