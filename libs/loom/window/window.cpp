@@ -129,6 +129,12 @@ element::GlobalElementId Window::push_element_id(element::ElementId id) {
   return m_element_ids.intern(m_element_id_stack);
 }
 
+bool Window::text_style_is(const style::TextStyle& style) const {
+  if (!m_text_style_stack.empty()) return text_style() == style;
+  static const style::TextStyle kDefault;
+  return style == kDefault;
+}
+
 xtaffy::LayoutEngine& Window::layout_engine() {
   // NOTE: taken out while a computation runs, so a measure function cannot
   // reenter it.

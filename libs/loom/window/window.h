@@ -322,6 +322,9 @@ class Window {
   }
   // The text style in effect: the default refined by the whole stack.
   style::TextStyle text_style() const;
+  // Whether the text style in effect is `style`, building it only while a
+  // refinement is in effect (every cached view checks this each frame).
+  bool text_style_is(const style::TextStyle& style) const;
   geometry::Pixels line_height() const;
   template <class F>
   void with_text_style(const style::TextStyleRefinement* refinement, F&& f) {
