@@ -45,14 +45,16 @@ if(QUORVEL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# quorvel_fuzzer(NAME source DEPS targets...): a libFuzzer target, built
-# only in a fuzz build (scripts/build fuzz).
+# quorvel_fuzzer(NAME source [SOURCES more.cpp...] DEPS targets...): a
+# libFuzzer target, built only in a fuzz build (scripts/build fuzz). SOURCES
+# compiles a few files of a larger library in, where linking all of it is
+# more than the target needs.
 function(quorvel_fuzzer name source)
   if(NOT QUORVEL_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  add_executable(${name} ${source})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${source} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()

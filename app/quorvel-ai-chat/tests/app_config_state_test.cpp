@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -164,6 +165,25 @@ TEST(AppConfigState, NullValuesAndAMissingKeyReadAsAbsent) {
   EXPECT_FALSE(config.keep_bad_file_on_save);
   write_text(path, "{}");
   EXPECT_FALSE(AppConfigState::load_from(path).keep_bad_file_on_save);
+}
+
+// A number past the f32 range reads as an infinite coordinate; saved as it
+// stands (null) it would make the next start read the whole file as bad.
+TEST(AppConfigState, APlacementPastTheFloatRangeIsSavedAsAbsentAndTheRestKept) {
+  testing_support::TempDir dir;
+  auto path = dir / "app_config.json";
+  write_text(path, R"({"ai_chat_window_bounds":{"type":"windowed","origin":{"x":1e39,"y":2},"size":{"width":3,"height":4}},)"
+                   R"("ai_chat_sidebar_width":-1e39,"app_theme_mode":"DARK"})");
+  auto config = AppConfigState::load_from(path);
+  EXPECT_FALSE(config.keep_bad_file_on_save);
+  ASSERT_TRUE(config.ai_chat_window_bounds);
+  EXPECT_TRUE(std::isinf(config.ai_chat_window_bounds->bounds.origin.x.value));
+  ASSERT_TRUE(config.save().ok());
+  auto again = AppConfigState::load_from(path);
+  EXPECT_FALSE(again.keep_bad_file_on_save);
+  EXPECT_FALSE(again.ai_chat_window_bounds);
+  EXPECT_FALSE(again.ai_chat_sidebar_width);
+  EXPECT_EQ(again.app_theme_mode, xstd::AppThemeMode::Dark);
 }
 
 TEST(AppConfigState, AStaleTemporaryFileFromACrashedSaveChangesNothing) {

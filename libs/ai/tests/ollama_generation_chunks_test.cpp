@@ -65,6 +65,22 @@ TEST(OllamaGenerationLines, ALineOfAnotherShapeIsAnInvalidFormatAfterTheRecordsB
   }
 }
 
+TEST(OllamaGenerationLines, ALineThatNeverEndsIsRefusedPast64MiB) {
+  GenerationLineReader reader;
+  auto first = reader.feed(line("a"));
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(texts(*first), "a");
+  const std::string mib(std::size_t { 1024 * 1024 }, 'x');
+  for (int i = 0; i < 64; ++i) ASSERT_TRUE(reader.feed(mib).ok()) << i;  // 64 MiB exactly is kept
+  auto over = reader.feed("x");
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error().display(), "Unexpected error: stream line longer than 64 MiB");
+  // The cut line is dropped, not read at the end.
+  auto end = reader.finish();
+  ASSERT_TRUE(end.ok());
+  EXPECT_TRUE(end->empty());
+}
+
 TEST(OllamaGenerationLines, AFinalLineWithoutLineFeedIsReadAtTheEnd) {
   GenerationLineReader reader;
   std::string last = line("", true);

@@ -4,6 +4,8 @@
 // maybe-uninitialized when effects are moved through the queue; they are not read.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
+#include <algorithm>
+
 #include "loom/app/app_manager.h"
 #include "loom/util/backtrace.h"
 #include "xlog/xlog.h"
@@ -323,6 +325,8 @@ std::unique_ptr<Window> App::remove_window_from_table(WindowId id) {
 void App::update_rendered_entities(Window& window, const entity::EntityIdSet& read) {
   const WindowId id = window.window_id();
   auto& recorded = m_rendered_entities[id];
+  // Most frames read the same entities in the same order as the last one.
+  if (std::equal(recorded.begin(), recorded.end(), read.begin(), read.end())) return;
   // NOTE: most frames read what the last one did; only the difference is
   // written (an entry already present holds this window's one invalidator).
   for (const auto& entity : recorded) {

@@ -6,124 +6,189 @@
 
 namespace loom::dispatch {
 
+namespace {
+// Past this many lookups in one frame, the views get an index.
+constexpr std::uint32_t kScannedViewLookups = 8;
+}  // namespace
+
 void DispatchTree::clear() {
   m_extras.clear();
   m_node_stack.clear();
   m_context_stack.clear();
   m_view_stack.clear();
   m_nodes.clear();
-  m_focusable_nodes.clear();
-  m_view_ids.clear();
-  m_view_id_nodes.clear();
+  // An unordered map's clear wipes its whole bucket array, even when empty.
+  if (!m_focusable_nodes.empty()) m_focusable_nodes.clear();
+  m_view_records.clear();
+  m_view_index_built = false;
+  m_view_lookups = 0;
 }
 
 void DispatchTree::truncate(std::size_t len) {
   if (len >= m_nodes.size()) return;
   for (auto open : m_node_stack)
     if (open >= len) xstd::panic("dispatch tree: truncating an open node");
+  // The closed subtrees that reach past the cut hold the first cut node.
+  for (std::size_t p = len; m_nodes[p].up != 0;) {
+    p -= m_nodes[p].up;
+    if (m_nodes[p].extent != 0) m_nodes[p].extent = static_cast<std::uint32_t>(len - p);
+  }
   m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(len), m_nodes.end());
   // Side-table entries come in the order nodes asked for them, not node
   // order: drop those of the cut nodes and renumber the rest.
   std::erase_if(m_extras, [&](const Extras& extras) { return extras.node >= len; });
   for (std::size_t i = 0; i < m_extras.size(); ++i) m_nodes[m_extras[i].node].extras = static_cast<std::uint32_t>(i);
   std::erase_if(m_focusable_nodes, [&](const auto& entry) { return entry.second >= len; });
-  std::vector<std::pair<entity::EntityId, DispatchNodeId>> kept;
-  for (std::size_t i = 0; i < m_view_id_nodes.size(); ++i) {
-    if (m_view_id_nodes[i] < len) kept.emplace_back(*(m_view_ids.begin() + static_cast<std::ptrdiff_t>(i)), m_view_id_nodes[i]);
-  }
-  m_view_ids.clear();
-  m_view_id_nodes.clear();
-  for (const auto& [id, node] : kept) record_view_node(id, node);
+  std::erase_if(m_view_records, [&](const auto& record) { return record.second >= len; });
+  m_view_index_built = false;
+}
+
+const DispatchTree::Slot& DispatchTree::slot(DispatchNodeId id) const {
+  if (id >= m_nodes.size()) xstd::panic("dispatch node id out of range");
+  return m_nodes[id];
+}
+
+DispatchNode DispatchTree::node(DispatchNodeId id) const {
+  const Slot& s = slot(id);
+  DispatchNode n;
+  if (s.up != 0) n.parent = id - s.up;
+  if (s.marks & kFocus) n.focus_id = s.focus;
+  if (s.marks & kView) n.view_id = s.view;
+  return n;
 }
 
 const DispatchTree::Extras& DispatchTree::extras_of(DispatchNodeId id) const {
   static const Extras kNone;
-  const DispatchNode& n = node(id);
-  return n.extras == DispatchNode::kNoExtras ? kNone : m_extras[n.extras];
+  const Slot& s = slot(id);
+  return s.extras == kNoExtras ? kNone : m_extras[s.extras];
 }
 
 DispatchTree::Extras& DispatchTree::active_extras() {
   const DispatchNodeId id = active_node_id();
-  DispatchNode& n = m_nodes[id];
-  if (n.extras == DispatchNode::kNoExtras) {
-    n.extras = static_cast<std::uint32_t>(m_extras.size());
+  Slot& s = m_nodes[id];
+  if (s.extras == kNoExtras) {
+    s.extras = static_cast<std::uint32_t>(m_extras.size());
+    s.marks |= kExtras;
     m_extras.emplace_back().node = id;
+    mark_ancestors(id);
   }
-  return m_extras[n.extras];
+  return m_extras[s.extras];
 }
 
-void DispatchTree::record_view_node(entity::EntityId id, DispatchNodeId node) {
-  if (m_view_ids.insert(id)) {
-    m_view_id_nodes.push_back(node);
-  } else {
-    m_view_id_nodes[*m_view_ids.position(id)] = node;
+void DispatchTree::mark_ancestors(DispatchNodeId id) {
+  // Marks reach the root as they are set, so a marked ancestor ends the walk.
+  for (std::size_t p = id; m_nodes[p].up != 0;) {
+    p -= m_nodes[p].up;
+    if (m_nodes[p].marks & kBelow) return;
+    m_nodes[p].marks |= kBelow;
   }
+}
+
+std::optional<DispatchNodeId> DispatchTree::view_node(entity::EntityId id) const {
+  if (!m_view_index_built && ++m_view_lookups > kScannedViewLookups) build_view_index();
+  if (m_view_index_built) {
+    auto found = m_view_index.position(id);
+    if (!found) return std::nullopt;
+    return m_view_index_nodes[*found];
+  }
+  for (auto it = m_view_records.rbegin(); it != m_view_records.rend(); ++it) {
+    if (it->first == id) return it->second;
+  }
+  return std::nullopt;
+}
+
+void DispatchTree::build_view_index() const {
+  m_view_index.clear();
+  m_view_index_nodes.clear();
+  for (const auto& [id, node] : m_view_records) {
+    if (m_view_index.insert(id)) {
+      m_view_index_nodes.push_back(node);
+    } else {
+      m_view_index_nodes[*m_view_index.position(id)] = node;
+    }
+  }
+  m_view_index_built = true;
 }
 
 DispatchNodeId DispatchTree::push_node() {
-  DispatchNode node;
-  if (!m_node_stack.empty()) node.parent = m_node_stack.back();
-  m_nodes.push_back(std::move(node));
-  m_node_stack.push_back(m_nodes.size() - 1);
-  return m_nodes.size() - 1;
+  const DispatchNodeId id = m_nodes.size();
+  if (id >= kNoExtras) xstd::panic("dispatch tree: too many nodes");
+  Slot& s = m_nodes.emplace_back();
+  if (!m_node_stack.empty()) s.up = static_cast<std::uint32_t>(id - m_node_stack.back());
+  m_node_stack.push_back(id);
+  return id;
 }
 
 void DispatchTree::pop_node() {
   if (m_node_stack.empty()) xstd::panic("dispatch tree: pop of an empty node stack");
-  const DispatchNode& popped = m_nodes[m_node_stack.back()];
-  if (has_context(popped) && !m_context_stack.empty()) m_context_stack.pop_back();
-  if (popped.view_id && !m_view_stack.empty()) m_view_stack.pop_back();
+  const DispatchNodeId id = m_node_stack.back();
   m_node_stack.pop_back();
+  Slot& popped = m_nodes[id];
+  if (popped.extent == 0) popped.extent = static_cast<std::uint32_t>(m_nodes.size() - id);
+  if ((popped.marks & kView) && !m_view_stack.empty()) m_view_stack.pop_back();
+  if (popped.marks & kContext) [[unlikely]] drop_context();
 }
+
+void DispatchTree::drop_context() {
+  if (!m_context_stack.empty()) m_context_stack.pop_back();
+}
+
+void DispatchTree::push_context(DispatchNodeId id) { m_context_stack.push_back(*m_extras[m_nodes[id].extras].context); }
 
 DispatchNodeId DispatchTree::active_node_id() const {
   if (m_node_stack.empty()) xstd::panic("dispatch tree: no active node");
   return m_node_stack.back();
 }
 
-DispatchNode& DispatchTree::active_node() { return m_nodes[active_node_id()]; }
-
 void DispatchTree::set_key_context(keymap::KeyContext context) {
   active_extras().context = context;
+  m_nodes[active_node_id()].marks |= kContext;
   m_context_stack.push_back(std::move(context));
 }
 
 void DispatchTree::set_focus_id(focus::FocusId id) {
   const DispatchNodeId node = active_node_id();
-  m_nodes[node].focus_id = id;
+  m_nodes[node].focus = id;
+  m_nodes[node].marks |= kFocus;
+  mark_ancestors(node);
   m_focusable_nodes.insert_or_assign(id, node);
 }
 
 void DispatchTree::set_view_id(entity::EntityId id) {
   if (!m_view_stack.empty() && m_view_stack.back() == id) return;
   const DispatchNodeId node = active_node_id();
-  m_nodes[node].view_id = id;
+  m_nodes[node].view = id;
+  m_nodes[node].marks |= kView;
+  mark_ancestors(node);
   record_view_node(id, node);
   m_view_stack.push_back(id);
 }
 
 void DispatchTree::make_node_current(DispatchNodeId id) {
-  const DispatchNode& target = node(id);
-  auto enter = [&] {
-    m_node_stack.push_back(id);
-    if (target.view_id) m_view_stack.push_back(*target.view_id);
-    if (has_context(target)) m_context_stack.push_back(*m_extras[target.extras].context);
-  };
-  auto fits = [&] {
-    return target.parent ? (!m_node_stack.empty() && m_node_stack.back() == *target.parent) : m_node_stack.empty();
-  };
-  if (fits()) return enter();
-  while (!m_node_stack.empty() && !(target.parent && m_node_stack.back() == *target.parent)) pop_node();
-  if (fits()) return enter();
-  // The parent is not open: rebuild the stacks from the node's ancestry.
-  m_node_stack.clear();
+  const Slot& target = slot(id);
+  // The nodes opened since the parent close (mostly a sibling painted
+  // before); the node opens on top of its parent.
+  if (target.up != 0) {
+    const DispatchNodeId parent = id - target.up;
+    while (!m_node_stack.empty() && m_node_stack.back() != parent) pop_node();
+    if (m_node_stack.empty()) [[unlikely]] return rebuild_stacks(id);
+  } else {
+    while (!m_node_stack.empty()) pop_node();
+  }
+  m_node_stack.push_back(id);
+  if (target.marks & kView) m_view_stack.push_back(target.view);
+  if (target.marks & kContext) [[unlikely]] push_context(id);
+}
+
+void DispatchTree::rebuild_stacks(DispatchNodeId id) {
+  // The node stack emptied on the way here; the others start over as well.
   m_view_stack.clear();
   m_context_stack.clear();
-  for (std::optional<DispatchNodeId> current = id; current; current = m_nodes[*current].parent) {
-    const DispatchNode& n = m_nodes[*current];
+  for (std::optional<DispatchNodeId> current = id; current; current = parent_of(*current)) {
+    const Slot& n = m_nodes[*current];
     m_node_stack.push_back(*current);
-    if (n.view_id) m_view_stack.push_back(*n.view_id);
-    if (has_context(n)) m_context_stack.push_back(*m_extras[n.extras].context);
+    if (n.marks & kView) m_view_stack.push_back(n.view);
+    if (n.marks & kContext) m_context_stack.push_back(*m_extras[n.extras].context);
   }
   std::reverse(m_node_stack.begin(), m_node_stack.end());
   std::reverse(m_view_stack.begin(), m_view_stack.end());
@@ -135,37 +200,60 @@ bool DispatchTree::reuse_nodes(DispatchTree& source, std::size_t start, std::siz
   if (start >= end) return false;
   if (end > source.m_nodes.size()) xstd::panic("dispatch tree: reused nodes lie outside the source");
   const std::size_t base = m_nodes.size();
+  const std::size_t count = end - start;
+  if (base + count >= kNoExtras) xstd::panic("dispatch tree: too many nodes");
   const std::optional<DispatchNodeId> outer =
       m_node_stack.empty() ? std::nullopt : std::optional<DispatchNodeId>(m_node_stack.back());
-  const std::optional<entity::EntityId> outer_view =
-      m_view_stack.empty() ? std::nullopt : std::optional<entity::EntityId>(m_view_stack.back());
-  const std::size_t needed = base + (end - start);
-  if (needed > m_nodes.capacity()) m_nodes.reserve(std::max(needed, 2 * m_nodes.capacity()));
-  // The run comes over as one block; then each node is mended in place.
+  // The run comes over as one block; a parent inside it keeps its distance.
   m_nodes.insert(m_nodes.end(), source.m_nodes.begin() + static_cast<std::ptrdiff_t>(start),
                  source.m_nodes.begin() + static_cast<std::ptrdiff_t>(end));
+  // Whole subtrees that carry nothing need only their root linked in.
   bool focused = false;
-  for (DispatchNodeId id = base; id < needed; ++id) {
-    DispatchNode& node = m_nodes[id];
-    // Nodes come in push order, so a parent inside the run precedes its
-    // children; a parent before the run is the node the run was drawn under.
-    if (node.parent && *node.parent >= start) {
-      *node.parent += base - start;
-    } else {
-      node.parent = outer;
+  bool carried = false;
+  const Slot* run = m_nodes.data() + base;
+  for (std::uint32_t pos = 0; pos < count;) {
+    const Slot& root = run[pos];
+    const std::uint32_t extent = root.extent;
+    if (extent == 0 || extent > count - pos) [[unlikely]] {
+      carried = true;
+      focused |= mend_run(source, base, pos, static_cast<std::uint32_t>(count), outer, focus);
+      break;
     }
-    // Most nodes carry nothing but their place in the tree.
-    if (node.extras != DispatchNode::kNoExtras || node.focus_id || node.view_id) [[unlikely]] {
-      if (mend_reused(source, id, base, outer_view, focus)) focused = true;
+    if (root.marks & (kCarried | kBelow)) [[unlikely]] {
+      carried = true;
+      focused |= mend_run(source, base, pos, pos + extent, outer, focus);
+    } else if (root.up - 1u >= pos) {
+      m_nodes[base + pos].up = outer ? static_cast<std::uint32_t>(base + pos - *outer) : 0;
     }
+    pos += extent;
+  }
+  if (carried && outer && !(m_nodes[*outer].marks & kBelow)) {
+    m_nodes[*outer].marks |= kBelow;
+    mark_ancestors(*outer);
+  }
+  return focused;
+}
+
+bool DispatchTree::mend_run(DispatchTree& source, std::size_t base, std::uint32_t from, std::uint32_t to,
+                            std::optional<DispatchNodeId> outer, std::optional<focus::FocusId> focus) {
+  const std::optional<entity::EntityId> outer_view =
+      m_view_stack.empty() ? std::nullopt : std::optional<entity::EntityId>(m_view_stack.back());
+  bool focused = false;
+  for (std::uint32_t pos = from; pos < to; ++pos) {
+    Slot& node = m_nodes[base + pos];
+    // Nodes come in push order, so a parent inside the run lies at most
+    // `pos` back; `up - 1` wraps for a root. A parent before the run is the
+    // node the run was drawn under.
+    if (node.up - 1u >= pos) node.up = outer ? static_cast<std::uint32_t>(base + pos - *outer) : 0;
+    if ((node.marks & kCarried) && mend_reused(source, base + pos, base, outer_view, focus)) focused = true;
   }
   return focused;
 }
 
 bool DispatchTree::mend_reused(DispatchTree& source, DispatchNodeId id, std::size_t base,
                                std::optional<entity::EntityId> outer_view, std::optional<focus::FocusId> focus) {
-  DispatchNode& node = m_nodes[id];
-  if (node.extras != DispatchNode::kNoExtras) {
+  Slot& node = m_nodes[id];
+  if (node.marks & kExtras) {
     Extras& old = source.m_extras[node.extras];
     node.extras = static_cast<std::uint32_t>(m_extras.size());
     Extras& moved = m_extras.emplace_back();
@@ -175,29 +263,26 @@ bool DispatchTree::mend_reused(DispatchTree& source, DispatchNodeId id, std::siz
     moved.modifiers_changed_listeners.swap(old.modifiers_changed_listeners);
     moved.context = old.context;
   }
-  if (node.view_id) {
+  if (node.marks & kView) {
     // As set_view_id: a node repeating its nearest enclosing view names none.
     std::optional<entity::EntityId> enclosing = outer_view;
-    for (auto p = node.parent; p && *p >= base; p = m_nodes[*p].parent) {
-      if (m_nodes[*p].view_id) {
-        enclosing = m_nodes[*p].view_id;
+    for (std::size_t p = id; m_nodes[p].up != 0 && p - m_nodes[p].up >= base;) {
+      p -= m_nodes[p].up;
+      if (m_nodes[p].marks & kView) {
+        enclosing = m_nodes[p].view;
         break;
       }
     }
-    if (enclosing != node.view_id) {
-      record_view_node(*node.view_id, id);
+    if (enclosing != node.view) {
+      record_view_node(node.view, id);
     } else {
-      node.view_id.reset();
+      node.marks &= static_cast<std::uint8_t>(~kView);
+      node.view = {};
     }
   }
-  if (!node.focus_id) return false;
-  m_focusable_nodes.insert_or_assign(*node.focus_id, id);
-  return focus == node.focus_id;
-}
-
-const DispatchNode& DispatchTree::node(DispatchNodeId id) const {
-  if (id >= m_nodes.size()) xstd::panic("dispatch node id out of range");
-  return m_nodes[id];
+  if (!(node.marks & kFocus)) return false;
+  m_focusable_nodes.insert_or_assign(node.focus, id);
+  return focus == node.focus;
 }
 
 DispatchNodeId DispatchTree::focusable_node_id(std::optional<focus::FocusId> id) const {
@@ -209,7 +294,7 @@ DispatchNodeId DispatchTree::focusable_node_id(std::optional<focus::FocusId> id)
 std::vector<DispatchNodeId> DispatchTree::dispatch_path(DispatchNodeId id) const {
   std::vector<DispatchNodeId> path;
   if (m_nodes.empty()) return path;
-  for (std::optional<DispatchNodeId> current = id; current; current = node(*current).parent) path.push_back(*current);
+  for (std::optional<DispatchNodeId> current = id; current; current = parent_of(*current)) path.push_back(*current);
   std::reverse(path.begin(), path.end());
   return path;
 }
@@ -218,7 +303,7 @@ std::vector<focus::FocusId> DispatchTree::focus_path(std::optional<focus::FocusI
   std::vector<focus::FocusId> out;
   if (!focused || !m_focusable_nodes.contains(*focused)) return out;
   for (auto id : dispatch_path(focusable_node_id(focused)))
-    if (m_nodes[id].focus_id) out.push_back(*m_nodes[id].focus_id);
+    if (m_nodes[id].marks & kFocus) out.push_back(m_nodes[id].focus);
   return out;
 }
 
@@ -227,7 +312,7 @@ bool DispatchTree::is_focus_ancestor(focus::FocusId a, focus::FocusId b) const {
   auto na = m_focusable_nodes.find(a);
   auto nb = m_focusable_nodes.find(b);
   if (na == m_focusable_nodes.end() || nb == m_focusable_nodes.end()) return false;
-  for (std::optional<DispatchNodeId> current = nb->second; current; current = m_nodes[*current].parent)
+  for (std::optional<DispatchNodeId> current = nb->second; current; current = parent_of(*current))
     if (*current == na->second) return true;
   return false;
 }
@@ -235,7 +320,7 @@ bool DispatchTree::is_focus_ancestor(focus::FocusId a, focus::FocusId b) const {
 std::vector<keymap::KeyContext> DispatchTree::context_stack(const std::vector<DispatchNodeId>& path) const {
   std::vector<keymap::KeyContext> stack;
   for (auto id : path)
-    if (has_context(m_nodes[id])) stack.push_back(*m_extras[m_nodes[id].extras].context);
+    if (m_nodes[id].marks & kContext) stack.push_back(*m_extras[m_nodes[id].extras].context);
   return stack;
 }
 

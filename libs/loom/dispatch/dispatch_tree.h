@@ -41,15 +41,11 @@ struct ActionListener {
   ActionListenerFn listener;
 };
 
-// A node's place in the tree. Listeners and the key context sit in the
-// tree's side table, since most nodes carry neither: a frame copies,
-// reuses and clears nodes by the thousand.
+// A node's place in the tree, as `DispatchTree::node` reports it.
 struct DispatchNode {
-  static constexpr std::uint32_t kNoExtras = 0xffffffffu;
   std::optional<DispatchNodeId> parent;
   std::optional<focus::FocusId> focus_id;
   std::optional<entity::EntityId> view_id;
-  std::uint32_t extras { kNoExtras };
 };
 
 // A typed keystroke to run again with the bindings found for it.
@@ -71,7 +67,6 @@ class DispatchTree {
   void set_focus_id(focus::FocusId id);
   void set_view_id(entity::EntityId id);
   DispatchNodeId active_node_id() const;
-  DispatchNode& active_node();
   void make_node_current(DispatchNodeId id);
   // Appends the source's nodes [start, end), a run of whole subtrees, under
   // the active node, as if each had been pushed, given its context, focus id
@@ -91,7 +86,7 @@ class DispatchTree {
   std::vector<focus::FocusId> focus_path(std::optional<focus::FocusId> focused) const;
   bool is_focus_ancestor(focus::FocusId a, focus::FocusId b) const;
   std::vector<keymap::KeyContext> context_stack(const std::vector<DispatchNodeId>& path) const;
-  const DispatchNode& node(DispatchNodeId id) const;
+  DispatchNode node(DispatchNodeId id) const;
   // A node's listeners and key context (empty lists and none without).
   const std::vector<KeyListener>& key_listeners(DispatchNodeId id) const { return extras_of(id).key_listeners; }
   const std::vector<ActionListener>& action_listeners(DispatchNodeId id) const {
@@ -102,11 +97,7 @@ class DispatchTree {
   }
   const std::optional<keymap::KeyContext>& key_context(DispatchNodeId id) const { return extras_of(id).context; }
   // The node of the view with this id, if the frame drew it.
-  std::optional<DispatchNodeId> view_node(entity::EntityId id) const {
-    auto found = m_view_ids.position(id);
-    if (!found) return std::nullopt;
-    return m_view_id_nodes[*found];
-  }
+  std::optional<DispatchNodeId> view_node(entity::EntityId id) const;
   std::size_t len() const { return m_nodes.size(); }
 
   keymap::BindingsForInput bindings_for_input(std::span<const keyboard::Keystroke> input,
@@ -119,6 +110,25 @@ class DispatchTree {
   const std::shared_ptr<keymap::Keymap>& keymap() const { return m_keymap; }
 
  private:
+  // A node as stored. Listeners and the key context sit in the side table
+  // `m_extras`, since most nodes carry neither: a frame copies, reuses and
+  // clears nodes by the thousand.
+  static constexpr std::uint32_t kNoExtras = 0xffffffffu;
+  // What a node carries besides its place; `kBelow`: a node under it does.
+  enum Mark : std::uint8_t { kFocus = 1, kView = 2, kContext = 4, kExtras = 8, kBelow = 16 };
+  static constexpr std::uint8_t kCarried = kFocus | kView | kContext | kExtras;
+  struct Slot {
+    // The distance back to the parent, 0 for a root: a run of nodes copied
+    // elsewhere keeps the links inside it as they are.
+    std::uint32_t up { 0 };
+    // The nodes pushed while it was open, itself included (all of them
+    // below it), once closed; 0 before. Reuse steps over whole subtrees.
+    std::uint32_t extent { 0 };
+    std::uint32_t extras { kNoExtras };
+    std::uint8_t marks { 0 };
+    focus::FocusId focus {};
+    entity::EntityId view {};
+  };
   struct Extras {
     DispatchNodeId node { 0 };
     std::vector<KeyListener> key_listeners;
@@ -126,26 +136,45 @@ class DispatchTree {
     std::vector<ModifiersListener> modifiers_changed_listeners;
     std::optional<keymap::KeyContext> context;
   };
+  const Slot& slot(DispatchNodeId id) const;
+  std::optional<DispatchNodeId> parent_of(DispatchNodeId id) const {
+    const Slot& s = slot(id);
+    return s.up == 0 ? std::nullopt : std::optional<DispatchNodeId>(id - s.up);
+  }
   const Extras& extras_of(DispatchNodeId id) const;
   // A reused node's listeners, view id and focus id; true when it holds `focus`.
   bool mend_reused(DispatchTree& source, DispatchNodeId id, std::size_t base, std::optional<entity::EntityId> outer_view,
                    std::optional<focus::FocusId> focus);
   Extras& active_extras();
-  bool has_context(const DispatchNode& n) const {
-    return n.extras != DispatchNode::kNoExtras && m_extras[n.extras].context.has_value();
+  // Marks the ancestors of a node that carries something `kBelow`.
+  void mark_ancestors(DispatchNodeId id);
+  // Reuse of the nodes [from, to) of the run at `base` one by one.
+  bool mend_run(DispatchTree& source, std::size_t base, std::uint32_t from, std::uint32_t to,
+                std::optional<DispatchNodeId> outer, std::optional<focus::FocusId> focus);
+  // The stacks of a node whose parent is not open: its ancestry, itself on top.
+  void rebuild_stacks(DispatchNodeId id);
+  // The key context stack's rare steps, out of the hot paths.
+  [[gnu::noinline]] void drop_context();
+  [[gnu::noinline]] void push_context(DispatchNodeId id);
+  void record_view_node(entity::EntityId id, DispatchNodeId node) {
+    m_view_records.emplace_back(id, node);
+    m_view_index_built = false;
   }
+  void build_view_index() const;
 
   std::vector<Extras> m_extras;
   std::vector<DispatchNodeId> m_node_stack;
   std::vector<keymap::KeyContext> m_context_stack;
   std::vector<entity::EntityId> m_view_stack;
-  std::vector<DispatchNode> m_nodes;
+  std::vector<Slot> m_nodes;
   std::unordered_map<focus::FocusId, DispatchNodeId> m_focusable_nodes;
-  void record_view_node(entity::EntityId id, DispatchNodeId node);
-  // The node of each view, by the view's place in `m_view_ids` (a flat
-  // table: a frame records a node for every view it draws).
-  entity::EntityIdSet m_view_ids;
-  std::vector<DispatchNodeId> m_view_id_nodes;
+  // Each view's node, in the order recorded (a later one wins). Most frames
+  // look up a few views at most, so the index is built only for many.
+  std::vector<std::pair<entity::EntityId, DispatchNodeId>> m_view_records;
+  mutable bool m_view_index_built { false };
+  mutable std::uint32_t m_view_lookups { 0 };
+  mutable entity::EntityIdSet m_view_index;
+  mutable std::vector<DispatchNodeId> m_view_index_nodes;
   std::shared_ptr<keymap::Keymap> m_keymap;
 };
 

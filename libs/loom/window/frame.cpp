@@ -3,7 +3,8 @@
 namespace loom::window {
 
 void Frame::clear() {
-  element_states.clear();
+  // An unordered map's clear wipes its whole bucket array, even when empty.
+  if (!element_states.empty()) element_states.clear();
   accessed_element_states.clear();
   mouse_listeners.clear();
   dispatch_tree.clear();
@@ -16,8 +17,8 @@ void Frame::clear() {
   cursor_requests.clear();
   tab_stops = focus::TabStops();
   focus.reset();
-  named_bounds.clear();
-  bounds_lists.clear();
+  if (!named_bounds.empty()) named_bounds.clear();
+  if (!bounds_lists.empty()) bounds_lists.clear();
 }
 
 }  // namespace loom::window

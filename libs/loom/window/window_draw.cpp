@@ -321,6 +321,19 @@ namespace {
 void check_range(std::size_t start, std::size_t end, std::size_t len) {
   if (start > end || end > len) xstd::panic("a reused range lies outside the rendered frame");
 }
+
+// The accessed keys [start, end) of the rendered frame, accessed again in the
+// next one. A key repeated back to back (an element touching its state in
+// two steps) is kept once: what counts is that it was touched.
+[[gnu::always_inline]] inline void reuse_accessed_keys(const std::vector<element::ElementStateKey>& old,
+                                                       std::size_t start, std::size_t end,
+                                                       std::vector<element::ElementStateKey>& next) {
+  for (std::size_t i = start; i < end; ++i) {
+    const auto& key = old[i];
+    if (i > start && key.type == old[i - 1].type && key.id.ids().data() == old[i - 1].id.ids().data()) continue;
+    next.push_back(key);
+  }
+}
 }  // namespace
 
 void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
@@ -337,9 +350,8 @@ void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
     m_next_frame.tooltip_requests.push_back(std::move(old.tooltip_requests[i]));
     old.tooltip_requests[i].reset();
   }
-  for (std::size_t i = start.accessed_element_states; i < end.accessed_element_states; ++i) {
-    m_next_frame.accessed_element_states.push_back(old.accessed_element_states[i]);
-  }
+  reuse_accessed_keys(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
+                      m_next_frame.accessed_element_states);
   // The dispatch subtree as one block, with its listeners moved over.
   auto& tree = m_next_frame.dispatch_tree;
   const std::size_t base = tree.len();
@@ -373,9 +385,8 @@ void Window::reuse_paint_range(const IndexRange<PaintIndex>& range) {
     m_next_frame.mouse_listeners.push_back(std::move(old.mouse_listeners[i]));
     old.mouse_listeners[i].reset();
   }
-  for (std::size_t i = start.accessed_element_states; i < end.accessed_element_states; ++i) {
-    m_next_frame.accessed_element_states.push_back(old.accessed_element_states[i]);
-  }
+  reuse_accessed_keys(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
+                      m_next_frame.accessed_element_states);
   m_next_frame.tab_stops.replay(old.tab_stops, start.tab_stops, end.tab_stops);
   m_next_frame.scene.replay(start.scene, end.scene, old.scene);
 }

@@ -5,18 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "markdown/parser.h"
+#include "testing/fuzz_invariant.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using testing_support::fuzz_fail;
 
 markdown::Options options_from(std::uint8_t bits) {
   markdown::Options o;
@@ -35,18 +32,18 @@ void check(std::string_view source, const markdown::Events& events) {
   std::vector<markdown::TagKind> open;
   std::size_t checksum = 0;
   for (const markdown::Event& e : events) {
-    if (e.range.start > e.range.end || e.range.end > source.size()) fail("range outside the source");
+    if (e.range.start > e.range.end || e.range.end > source.size()) fuzz_fail("range outside the source");
     for (char c : e.text) checksum += static_cast<unsigned char>(c);  // touches every byte of every text
     if (e.kind == markdown::EventKind::Start) {
-      if (!e.tag) fail("start without tag");
+      if (!e.tag) fuzz_fail("start without tag");
       open.push_back(e.tag->kind);
     } else if (e.kind == markdown::EventKind::End) {
-      if (!e.tag || open.empty() || open.back() != e.tag->kind) fail("unbalanced end");
+      if (!e.tag || open.empty() || open.back() != e.tag->kind) fuzz_fail("unbalanced end");
       open.pop_back();
     }
     (void)markdown::debug_form(e).size();
   }
-  if (!open.empty()) fail("unclosed start");
+  if (!open.empty()) fuzz_fail("unclosed start");
   if (checksum == 1) std::fputc(' ', stderr);  // keeps the loop from being optimised away
 }
 
@@ -64,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t i = 0;
   while (parser.next(event)) {
     if (i >= events.size() || event.range != events[i].range || markdown::debug_form(event) != markdown::debug_form(events[i]))
-      fail("pulled events differ from collected ones");
+      fuzz_fail("pulled events differ from collected ones");
     ++i;
   }
-  if (i != events.size()) fail("pulling ended early");
+  if (i != events.size()) fuzz_fail("pulling ended early");
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/app_config_state/settings_values.h"
 
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "xjson/record.h"
@@ -89,8 +90,23 @@ void write_optional_theme_variant(xjson::Writer& writer, const std::optional<The
 void write_optional_theme_mode(xjson::Writer& writer, const std::optional<xstd::AppThemeMode>& value) {
   write_optional(writer, value);
 }
+// A coordinate read from a number past the f32 range is infinite, and a
+// float that is not finite is written as null, which no coordinate reader
+// takes: the whole file would read as bad at the next start. Such a
+// placement is written as absent instead, so that only it is lost.
+namespace {
+bool has_finite_coordinates(const WindowBounds& value) {
+  const auto& b = value.bounds;
+  return std::isfinite(b.origin.x.value) && std::isfinite(b.origin.y.value) && std::isfinite(b.size.width.value) &&
+         std::isfinite(b.size.height.value);
+}
+}  // namespace
+
 void write_optional_window_bounds(xjson::Writer& writer, const std::optional<WindowBounds>& value) {
-  write_optional(writer, value);
+  if (value && has_finite_coordinates(*value))
+    write_optional(writer, value);
+  else
+    writer.null();
 }
 void write_optional_width(xjson::Writer& writer, const std::optional<float>& value) {
   if (value)

@@ -59,6 +59,8 @@ void write_window_bounds(xjson::Writer& writer, const WindowBounds& bounds);
 // Writers of the optional values: the spelling, or null when none.
 void write_optional_theme_variant(xjson::Writer& writer, const std::optional<ThemeVariant>& value);
 void write_optional_theme_mode(xjson::Writer& writer, const std::optional<xstd::AppThemeMode>& value);
+// A placement with a coordinate that is not finite is written as null too:
+// written as it stands it would make the whole file unreadable.
 void write_optional_window_bounds(xjson::Writer& writer, const std::optional<WindowBounds>& value);
 void write_optional_width(xjson::Writer& writer, const std::optional<float>& value);
 

@@ -1,5 +1,6 @@
 #include "ai/provider/ollama/generation_chunks.h"
 
+#include "ai/provider/xresponse/response_stream.h"
 #include "xjson/record.h"
 
 namespace ai::provider::ollama {
@@ -20,6 +21,7 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 constexpr const char* kInvalidFormat = "API error: Invalid response format";
+constexpr const char* kTarget = "ai::provider::ollama::generation_chunks";
 
 }  // namespace
 
@@ -62,6 +64,11 @@ std::optional<xstd::Error> GenerationLineReader::take_failure() {
 xstd::Result<std::vector<GenerationResponse>> GenerationLineReader::feed(std::string_view piece) {
   std::size_t last_feed = piece.rfind('\n');
   if (last_feed == std::string_view::npos) {
+    // A server that never ends its line would otherwise fill the memory.
+    if (m_partial.size() + piece.size() > xresponse::LineBuffer::kMaxLineBytes) {
+      std::string().swap(m_partial);
+      return xresponse::line_too_long_item(kTarget);
+    }
     m_partial.append(piece);
     return std::vector<GenerationResponse> {};
   }

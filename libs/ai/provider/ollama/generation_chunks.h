@@ -16,7 +16,9 @@
 // (the server failing in the middle of a generation) ends the stream with
 // that text as its error; any other line that is not a record ends it with
 // "API error: Invalid response format". The records before such a line are
-// still handed out; the error comes with the next call.
+// still handed out; the error comes with the next call. A line that grows
+// past 64 MiB without its end ends the stream with "Unexpected error: stream
+// line longer than 64 MiB", as in the other decoders.
 
 #include <optional>
 #include <string>

@@ -5,7 +5,8 @@
 // record (prompt and answer) when it has one. A failed body read ends the
 // reply with "Failed to read response: " and the failure; the server's error
 // record ends it with the server's text, a line of any other shape with
-// "API error: Invalid response format".
+// "API error: Invalid response format", a line past 64 MiB with
+// "Unexpected error: stream line longer than 64 MiB".
 //
 //   auto stream = ollama_response_stream(std::move(response.body));
 //   while (auto item = co_await stream->next()) { ... }

@@ -130,6 +130,11 @@ xstd::Error read_error_item(const LineReadError& error, std::string_view log_tar
   return xstd::error("Unexpected error: " + layers[reached]);
 }
 
+xstd::Error line_too_long_item(std::string_view log_target) {
+  XLOG_ERROR(log_target, "Error from server, error={}", kLineTooLong);
+  return xstd::error(std::string("Unexpected error: ") + kLineTooLong);
+}
+
 // ---- LineEventStream ----
 
 LineEventStream::LineEventStream(http_client::AsyncBody body, std::unique_ptr<LineHandler> handler)
@@ -145,8 +150,7 @@ scheduler::Task<std::optional<StreamItem>> LineEventStream::next() {
         // Nothing after an unbounded line can be trusted to be in step: end here.
         m_done = true;
         m_body = http_client::AsyncBody();
-        XLOG_ERROR(kResponseStreamTarget, "Error from server, error={}", kLineTooLong);
-        co_return StreamItem(xstd::error(std::string("Unexpected error: ") + kLineTooLong));
+        co_return StreamItem(line_too_long_item());
       }
       std::optional<StreamItem> item = take == LineBuffer::Take::Line
                                            ? m_handler->on_line(line)

@@ -100,6 +100,10 @@ struct LineReadError {
 // from the source at most 10 times. Logs "Error from server, error=".
 xstd::Error read_error_item(const LineReadError& error, std::string_view log_target = kResponseStreamTarget);
 
+// The item of a line past LineBuffer::kMaxLineBytes: "Unexpected error:
+// stream line longer than 64 MiB". Logs "Error from server, error=".
+xstd::Error line_too_long_item(std::string_view log_target = kResponseStreamTarget);
+
 class LineHandler {
  public:
   virtual ~LineHandler() = default;

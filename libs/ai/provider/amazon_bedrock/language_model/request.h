@@ -85,7 +85,7 @@ struct ContentBlock;
 struct ToolResultBlock {
   xstd::SharedString tool_use_id {};
   // Nested blocks, written by the same rules.
-  std::vector<ContentBlock> content {};
+  std::vector<ContentBlock> content;  // no "{}" (nor below): clang would need ContentBlock complete here
 };
 XJSON_DECLARE_RECORD(ToolResultBlock);
 
@@ -118,7 +118,7 @@ struct ToolUseContent {
 };
 XJSON_DECLARE_RECORD(ToolUseContent);
 struct ToolResultContent {
-  ToolResultBlock tool_result {};
+  ToolResultBlock tool_result;
 };
 XJSON_DECLARE_RECORD(ToolResultContent);
 struct CachePointContent {
