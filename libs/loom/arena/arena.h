@@ -110,9 +110,13 @@ class Arena {
 
   template <class T>
   ArenaBox<std::remove_cvref_t<T>> alloc(T&& value) {
-    using V = std::remove_cvref_t<T>;
+    return emplace<std::remove_cvref_t<T>>(std::forward<T>(value));
+  }
+  // A V made in place from `args` (no move of a finished value).
+  template <class V, class... A>
+  ArenaBox<V> emplace(A&&... args) {
     void* place = allocate(sizeof(V), alignof(V));
-    V* typed = ::new (place) V(std::forward<T>(value));
+    V* typed = ::new (place) V(std::forward<A>(args)...);
     m_elements.push_back({[](void* p) { static_cast<V*>(p)->~V(); }, typed});
     return ArenaBox<V>(m_valid, typed);
   }

@@ -44,11 +44,11 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
       return;
     }
     if (!id) xstd::panic("a cached view has no global element id");
-    window.with_element_state<ViewCacheState>(*id, [&](std::optional<ViewCacheState> entry, window::Window& w) {
+    window.with_element_state<ViewCacheState>(*id, out.cache_place, [&](std::optional<ViewCacheState> entry,
+                                                                         window::Window& w) {
       const auto mask = w.content_mask();
-      const auto text_style = w.text_style();
       const bool hit = entry && entry->entry && (*entry)->bounds == bounds && (*entry)->content_mask == mask &&
-                       (*entry)->text_style == text_style && !w.dirty_views().contains(view.entity_id()) &&
+                       w.text_style_is((*entry)->text_style) && !w.dirty_views().contains(view.entity_id()) &&
                        !w.refreshing();
       if (hit) {
         auto start = w.prepaint_index();
@@ -58,6 +58,7 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
         return std::pair(std::monostate {}, std::move(*entry));
       }
       entry.reset();
+      const auto text_style = w.text_style();
       const bool refreshing = w.refreshing();
       w.set_refreshing(true);
       auto start = w.prepaint_index();
@@ -86,7 +87,8 @@ void ViewElement::paint(const std::optional<element::GlobalElementId>& id, Bound
       return;
     }
     if (!id) xstd::panic("a cached view has no global element id");
-    window.with_element_state<ViewCacheState>(*id, [&](std::optional<ViewCacheState> entry, window::Window& w) {
+    window.with_element_state<ViewCacheState>(*id, prepaint.cache_place, [&](std::optional<ViewCacheState> entry,
+                                                                              window::Window& w) {
       if (!entry || !entry->entry) xstd::panic("a cached view paints without its cache entry");
       auto start = w.paint_index();
       if (prepaint.child) {

@@ -91,6 +91,8 @@ struct ViewElement {
   };
   struct PrepaintState {
     std::optional<element::AnyElement> child;
+    // Where prepaint found the cache entry, for paint.
+    window::ElementStatePlace cache_place;
   };
   AnyView view;
 

@@ -14,8 +14,10 @@
 //
 //   AnyElement e = element::make_element(Empty {});
 
+#include <cstdint>
+#include <new>
+#include <optional>
 #include <utility>
-#include <variant>
 
 #include "loom/element/any_element.h"
 #include "loom/element/element_id.h"
@@ -57,6 +59,24 @@ auto guarded(bool guard, F&& f) {
     return std::move(*out);
   }
 }
+// Room for one T, built and destroyed by its owner, which knows when one
+// is there.
+template <class T>
+class Room {
+ public:
+  Room() = default;
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+  T& get() { return *std::launder(reinterpret_cast<T*>(m_bytes)); }
+  template <class... A>
+  void emplace(A&&... args) {
+    ::new (static_cast<void*>(m_bytes)) T(std::forward<A>(args)...);
+  }
+  void destroy() { get().~T(); }
+
+ private:
+  alignas(T) unsigned char m_bytes[sizeof(T)];
+};
 }  // namespace detail
 
 template <Element E>
@@ -65,80 +85,81 @@ class Drawable {
   using RL = typename E::RequestLayoutState;
   using PP = typename E::PrepaintState;
 
-  explicit Drawable(E element) : m_element(std::move(element)) {}
+  explicit Drawable(E&& element) : m_element(std::move(element)) {}
+  // Made in place in the arena, and never moved.
+  Drawable(const Drawable&) = delete;
+  Drawable& operator=(const Drawable&) = delete;
+  ~Drawable() { drop_states(); }
+
   E& element() { return m_element; }
 
+  // NOTE: each step marks the drawable as not started while the element
+  // runs, so a later step called from inside another is refused as it
+  // would be before the first; the step's own values stay in place (no
+  // moves), so a second request_layout is refused even from inside a step.
   LayoutId request_layout(window::Window& window, app::App& app) {
-    auto phase = std::exchange(m_phase, Start {});
-    if (!std::holds_alternative<Start>(phase)) xstd::panic("must call request_layout only once");
-    std::optional<GlobalElementId> gid;
-    auto own = m_element.id();
-    if (own) gid = window.push_element_id(std::move(*own));
-    auto [layout_id, state] = detail::guarded(kGuard, [&] { return m_element.request_layout(gid, window, app); });
-    if (gid) window.pop_element_id();
-    m_phase = LayoutRequested {layout_id, std::move(gid), std::move(state)};
+    if (std::exchange(m_phase, Phase::Start) != Phase::Start || m_has_state) {
+      xstd::panic("must call request_layout only once");
+    }
+    if (auto own = m_element.id()) m_global_id = window.push_element_id(std::move(*own));
+    auto [layout_id, state] =
+        detail::guarded(kGuard, [&] { return m_element.request_layout(m_global_id, window, app); });
+    if (m_global_id) window.pop_element_id();
+    m_place.layout = {layout_id, {}};
+    m_state.emplace(std::move(state));
+    m_has_state = true;
+    m_phase = Phase::LayoutRequested;
     return layout_id;
   }
 
   Size<Pixels> measure(Size<AvailableSpace> space, window::Window& window, app::App& app) {
-    if (std::holds_alternative<Start>(m_phase)) request_layout(window, app);
-    auto phase = std::exchange(m_phase, Start {});
-    LayoutId layout_id;
-    if (auto* requested = std::get_if<LayoutRequested>(&phase)) {
-      layout_id = requested->layout_id;
+    if (m_phase == Phase::Start) request_layout(window, app);
+    const Phase phase = std::exchange(m_phase, Phase::Start);
+    const LayoutId layout_id = m_place.layout.layout_id;
+    if (phase == Phase::LayoutRequested) {
       window.compute_layout(layout_id, space, app);
-      m_phase = Measured {layout_id, std::move(requested->global_id), space, std::move(requested->state)};
-    } else if (auto* measured = std::get_if<Measured>(&phase)) {
-      layout_id = measured->layout_id;
-      if (!measured->space.width.same_as(space.width) || !measured->space.height.same_as(space.height)) {
+    } else if (phase == Phase::Measured) {
+      const Size<AvailableSpace>& last = m_place.layout.space;
+      if (!last.width.same_as(space.width) || !last.height.same_as(space.height)) {
         window.compute_layout(layout_id, space, app);
       }
-      measured->space = space;
-      m_phase = std::move(*measured);
     } else {
       xstd::panic("cannot measure after painting");
     }
+    m_place.layout = {layout_id, space};
+    m_phase = Phase::Measured;
     return window.layout_bounds(layout_id).size;
   }
 
   void prepaint(window::Window& window, app::App& app) {
-    auto phase = std::exchange(m_phase, Start {});
-    LayoutId layout_id;
-    std::optional<GlobalElementId> gid;
-    RL* state_ptr = nullptr;
-    if (auto* requested = std::get_if<LayoutRequested>(&phase)) {
-      layout_id = requested->layout_id;
-      gid = std::move(requested->global_id);
-      state_ptr = &requested->state;
-    } else if (auto* measured = std::get_if<Measured>(&phase)) {
-      layout_id = measured->layout_id;
-      gid = std::move(measured->global_id);
-      state_ptr = &measured->state;
-    } else {
+    const Phase phase = std::exchange(m_phase, Phase::Start);
+    if (phase != Phase::LayoutRequested && phase != Phase::Measured) {
       xstd::panic("must call request_layout before prepaint");
     }
-    RL state = std::move(*state_ptr);
-    if (gid) window.enter_element_id(gid->last());
-    Bounds<Pixels> bounds = window.layout_bounds(layout_id);
-    auto node = window.next_dispatch_tree().push_node();
-    PP prepaint_state = detail::guarded(kGuard, [&] { return m_element.prepaint(gid, bounds, state, window, app); });
+    if (m_global_id) window.enter_element_id(m_global_id->last());
+    const Bounds<Pixels> bounds = window.layout_bounds(m_place.layout.layout_id);
+    const dispatch::DispatchNodeId node = window.next_dispatch_tree().push_node();
+    m_place.drawn = {bounds, node};
+    m_prepaint_state.emplace(
+        detail::guarded(kGuard, [&] { return m_element.prepaint(m_global_id, bounds, m_state.get(), window, app); }));
+    m_has_prepaint_state = true;
     window.next_dispatch_tree().pop_node();
-    if (gid) window.pop_element_id();
-    m_phase = Prepainted {node, std::move(gid), bounds, std::move(state), std::move(prepaint_state)};
+    if (m_global_id) window.pop_element_id();
+    m_phase = Phase::Prepainted;
   }
 
   void paint(window::Window& window, app::App& app) {
-    auto phase = std::exchange(m_phase, Start {});
-    auto* prepainted = std::get_if<Prepainted>(&phase);
-    if (!prepainted) xstd::panic("must call prepaint before paint");
-    if (prepainted->global_id) window.enter_element_id(prepainted->global_id->last());
-    window.next_dispatch_tree().make_node_current(prepainted->node);
+    if (std::exchange(m_phase, Phase::Start) != Phase::Prepainted) xstd::panic("must call prepaint before paint");
+    if (m_global_id) window.enter_element_id(m_global_id->last());
+    window.next_dispatch_tree().make_node_current(m_place.drawn.node);
     detail::guarded(kGuard, [&] {
-      m_element.paint(prepainted->global_id, prepainted->bounds, prepainted->state, prepainted->prepaint_state, window,
-                      app);
+      m_element.paint(m_global_id, m_place.drawn.bounds, m_state.get(), m_prepaint_state.get(), window, app);
     });
-    if (prepainted->global_id) window.pop_element_id();
-    m_phase = Painted {};
+    if (m_global_id) window.pop_element_id();
+    m_phase = Phase::Painted;
+    // A painted element's states go now, not with the arena.
+    drop_states();
+    m_global_id.reset();
   }
 
   static constexpr DrawableOps kOps {
@@ -154,36 +175,47 @@ class Drawable {
 
  private:
   static constexpr bool kGuard = detail::stack_guarded<E>();
-  struct Start {};
-  struct LayoutRequested {
+  // Start -> LayoutRequested -> (Measured) -> Prepainted -> Painted.
+  enum class Phase : std::uint8_t { Start, LayoutRequested, Measured, Prepainted, Painted };
+  // Until prepaint: the layout id, and the space of the last measure.
+  struct LayoutPlace {
     LayoutId layout_id;
-    std::optional<GlobalElementId> global_id;
-    RL state;
-  };
-  struct Measured {
-    LayoutId layout_id;
-    std::optional<GlobalElementId> global_id;
     Size<AvailableSpace> space;
-    RL state;
   };
-  struct Prepainted {
-    dispatch::DispatchNodeId node;
-    std::optional<GlobalElementId> global_id;
+  // From prepaint on: the bounds and the dispatch node.
+  struct DrawnPlace {
     Bounds<Pixels> bounds;
-    RL state;
-    PP prepaint_state;
+    dispatch::DispatchNodeId node;
   };
-  struct Painted {};
+  union Place {
+    LayoutPlace layout;
+    DrawnPlace drawn;
+  };
 
+  void drop_states() {
+    if (m_has_prepaint_state) m_prepaint_state.destroy();
+    if (m_has_state) m_state.destroy();
+    m_has_prepaint_state = false;
+    m_has_state = false;
+  }
+
+  // NOTE: laid out as small as the phases allow: every element of a frame
+  // lives in the frame's arena.
   E m_element;
-  std::variant<Start, LayoutRequested, Measured, Prepainted, Painted> m_phase;
+  Phase m_phase { Phase::Start };
+  bool m_has_state { false };
+  bool m_has_prepaint_state { false };
+  Place m_place { LayoutPlace {} };
+  std::optional<GlobalElementId> m_global_id;
+  detail::Room<RL> m_state;
+  detail::Room<PP> m_prepaint_state;
 };
 
 // Moves the element into the current element arena (the application's
 // during a draw, else the thread's fallback arena).
 template <Element E>
 AnyElement make_element(E element) {
-  auto box = arena::current_element_arena().alloc(Drawable<E>(std::move(element)));
+  auto box = arena::current_element_arena().emplace<Drawable<E>>(std::move(element));
   return AnyElement(box.erase(), &Drawable<E>::kOps);
 }
 

@@ -57,8 +57,7 @@ bool same_path(const std::shared_ptr<const std::filesystem::path>& a,
 }
 }  // namespace
 
-bool operator==(const ElementId& a, const ElementId& b) {
-  if (a.m_value.index() != b.m_value.index()) return false;
+bool ElementId::same_other(const ElementId& a, const ElementId& b) {
   switch (a.kind()) {
     case ElementId::Kind::View:
       return std::get<0>(a.m_value) == std::get<0>(b.m_value);
@@ -93,8 +92,7 @@ bool operator==(const ElementId& a, const ElementId& b) {
   return false;
 }
 
-void ElementId::hash_into(FxHasher& h) const {
-  h.write(m_value.index());
+void ElementId::hash_other_into(FxHasher& h) const {
   switch (kind()) {
     case Kind::View:
       h.write(std::get<0>(m_value).as_u64());
@@ -189,9 +187,7 @@ std::uint64_t GlobalElementId::hash_of(std::span<const ElementId> ids) {
   return h.finish();
 }
 
-bool operator==(const GlobalElementId& a, const GlobalElementId& b) {
-  return a.m_ids == b.m_ids || (a.m_hash == b.m_hash && *a.m_ids == *b.m_ids);
-}
+bool GlobalElementId::same_ids(const GlobalElementId& a, const GlobalElementId& b) { return *a.m_ids == *b.m_ids; }
 
 void GlobalElementId::hash_into(FxHasher& h) const {
   h.write(m_ids->size());
@@ -202,13 +198,6 @@ std::string GlobalElementId::debug() const {
   std::string out = "UniqueElementId([";
   for (std::size_t i = 0; i < m_ids->size(); ++i) out += (i ? ", " : "") + (*m_ids)[i].debug();
   return out + "])";
-}
-
-std::size_t ElementStateKeyHash::operator()(const ElementStateKey& key) const noexcept {
-  FxHasher h;
-  h.write(key.id.hash());
-  h.write(key.type.low);
-  return static_cast<std::size_t>(h.finish());
 }
 
 }  // namespace loom::element

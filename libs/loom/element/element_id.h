@@ -62,8 +62,23 @@ class ElementId {
   static ElementId opaque(const std::array<std::uint8_t, 20>& bytes);
 
   Kind kind() const { return static_cast<Kind>(m_value.index()); }
-  friend bool operator==(const ElementId& a, const ElementId& b);
-  void hash_into(FxHasher& hasher) const;
+  // Views and integers, the ids of most elements, compare and hash inline.
+  friend bool operator==(const ElementId& a, const ElementId& b) {
+    if (a.m_value.index() != b.m_value.index()) return false;
+    if (const auto* x = std::get_if<0>(&a.m_value)) return *x == *std::get_if<0>(&b.m_value);
+    if (const auto* x = std::get_if<1>(&a.m_value)) return *x == *std::get_if<1>(&b.m_value);
+    return same_other(a, b);
+  }
+  void hash_into(FxHasher& hasher) const {
+    hasher.write(m_value.index());
+    if (const auto* x = std::get_if<0>(&m_value)) {
+      hasher.write(x->as_u64());
+    } else if (const auto* y = std::get_if<1>(&m_value)) {
+      hasher.write(*y);
+    } else {
+      hash_other_into(hasher);
+    }
+  }
   // "Name(\"send-button\")", "Integer(3)", ...
   std::string debug() const;
 
@@ -85,6 +100,9 @@ class ElementId {
                              focus::FocusId, NamedInt, std::shared_ptr<const std::filesystem::path>, Location, Child,
                              std::array<std::uint8_t, 20>>;
   explicit ElementId(Value value) : m_value(std::move(value)) {}
+  // The kinds past Integer, of equal kind.
+  static bool same_other(const ElementId& a, const ElementId& b);
+  void hash_other_into(FxHasher& hasher) const;
   Value m_value;
 };
 
@@ -98,7 +116,10 @@ class GlobalElementId {
   std::span<const ElementId> ids() const { return *m_ids; }
   std::size_t size() const { return m_ids->size(); }
   const ElementId& last() const { return m_ids->back(); }
-  friend bool operator==(const GlobalElementId& a, const GlobalElementId& b);
+  // The same shared path (the common case: interned ids) is decided inline.
+  friend bool operator==(const GlobalElementId& a, const GlobalElementId& b) {
+    return a.m_ids == b.m_ids || (a.m_hash == b.m_hash && same_ids(a, b));
+  }
   void hash_into(FxHasher& hasher) const;
   // The Fx hash of the path, computed once: state lookups hash every
   // element's path several times a frame.
@@ -108,6 +129,7 @@ class GlobalElementId {
 
  private:
   friend class GlobalElementIdInterner;
+  static bool same_ids(const GlobalElementId& a, const GlobalElementId& b);
   GlobalElementId(std::vector<ElementId> ids, std::uint64_t hash)
       : m_ids(std::make_shared<const std::vector<ElementId>>(std::move(ids))), m_hash(hash) {}
   std::shared_ptr<const std::vector<ElementId>> m_ids;
@@ -121,8 +143,16 @@ struct ElementStateKey {
   friend bool operator==(const ElementStateKey&, const ElementStateKey&) = default;
 };
 
+// NOTE: deliberately not noexcept: the standard hash maps then keep each
+// node's hash, so a look-up walking a bucket neither hashes the other keys
+// again nor compares keys whose hashes differ.
 struct ElementStateKeyHash {
-  std::size_t operator()(const ElementStateKey& key) const noexcept;
+  std::size_t operator()(const ElementStateKey& key) const {
+    FxHasher h;
+    h.write(key.id.hash());
+    h.write(key.type.low);
+    return static_cast<std::size_t>(h.finish());
+  }
 };
 
 }  // namespace loom::element

@@ -4,55 +4,56 @@
 
 namespace loom::element {
 
-const GlobalElementId* GlobalElementIdInterner::Table::find(std::uint64_t hash, std::span<const ElementId> path) const {
-  if (m_slots.empty()) return nullptr;
+void GlobalElementIdInterner::insert(Slot slot) {
   const std::size_t mask = m_slots.size() - 1;
-  for (std::size_t i = hash & mask; m_slots[i]; i = (i + 1) & mask) {
-    const GlobalElementId& id = *m_slots[i];
-    if (id.hash() == hash && std::equal(path.begin(), path.end(), id.ids().begin(), id.ids().end())) return &id;
-  }
-  return nullptr;
-}
-
-void GlobalElementIdInterner::Table::insert(const GlobalElementId& id) {
-  if ((m_size + 1) * 2 > m_slots.size()) grow();
-  const std::size_t mask = m_slots.size() - 1;
-  std::size_t i = id.hash() & mask;
-  while (m_slots[i]) i = (i + 1) & mask;
-  m_slots[i] = id;
+  std::size_t i = slot.id->hash() & mask;
+  while (m_slots[i].id) i = (i + 1) & mask;
+  m_slots[i] = std::move(slot);
   ++m_size;
 }
 
-void GlobalElementIdInterner::Table::grow() {
-  std::vector<std::optional<GlobalElementId>> old = std::move(m_slots);
+void GlobalElementIdInterner::rebuild(std::size_t slot_count) {
+  m_scratch.clear();
+  for (auto& slot : m_slots)
+    if (slot.id) m_scratch.push_back(std::move(slot));
   m_slots.clear();
-  m_slots.resize(old.empty() ? 64 : old.size() * 2);
+  m_slots.resize(slot_count);
   m_size = 0;
-  for (auto& slot : old)
-    if (slot) insert(*slot);
-}
-
-void GlobalElementIdInterner::Table::clear() {
-  if (m_size == 0) return;
-  for (auto& slot : m_slots) slot.reset();
-  m_size = 0;
+  for (auto& slot : m_scratch) insert(std::move(slot));
+  m_scratch.clear();
 }
 
 GlobalElementId GlobalElementIdInterner::intern(std::span<const ElementId> path) {
   const std::uint64_t hash = GlobalElementId::hash_of(path);
-  if (const auto* found = m_now.find(hash, path)) return *found;
-  if (const auto* found = m_before.find(hash, path)) {
-    m_now.insert(*found);
-    return *found;
+  if (!m_slots.empty()) {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask; m_slots[i].id; i = (i + 1) & mask) {
+      Slot& slot = m_slots[i];
+      const GlobalElementId& id = *slot.id;
+      if (id.hash() != hash || !std::equal(path.begin(), path.end(), id.ids().begin(), id.ids().end())) continue;
+      if (slot.asked != m_generation) {
+        slot.asked = m_generation;
+        ++m_asked_now;
+      }
+      return id;
+    }
   }
+  if ((m_size + 1) * 2 > m_slots.size()) rebuild(m_slots.empty() ? 64 : m_slots.size() * 2);
   GlobalElementId made(std::vector<ElementId>(path.begin(), path.end()), hash);
-  m_now.insert(made);
+  insert({made, m_generation});
+  ++m_asked_now;
   return made;
 }
 
 void GlobalElementIdInterner::next_generation() {
-  std::swap(m_now, m_before);
-  m_now.clear();
+  // Kept: what the ending generation asked for. Anything older goes.
+  if (m_asked_now != m_size) {
+    for (auto& slot : m_slots)
+      if (slot.id && slot.asked != m_generation) slot.id.reset();
+    rebuild(m_slots.size());
+  }
+  ++m_generation;
+  m_asked_now = 0;
 }
 
 }  // namespace loom::element

@@ -2,8 +2,8 @@
 // GlobalElementIdInterner: hands out one shared global id per path, so
 // that an element drawn frame after frame under the same path gets the id
 // it had before (no allocation), and state lookups under it match by
-// pointer. Two generations: what this frame asked for, and what the last
-// one did; older paths are forgotten.
+// pointer. A path is kept while this frame or the last one asked for it;
+// older paths are forgotten.
 //
 //   auto gid = interner.intern(element_id_stack);
 //   ...
@@ -24,21 +24,25 @@ class GlobalElementIdInterner {
   void next_generation();
 
  private:
-  // Open addressing by the path's hash; at most half full.
-  class Table {
-   public:
-    const GlobalElementId* find(std::uint64_t hash, std::span<const ElementId> path) const;
-    void insert(const GlobalElementId& id);
-    void clear();
-    std::size_t size() const { return m_size; }
-
-   private:
-    void grow();
-    std::vector<std::optional<GlobalElementId>> m_slots;
-    std::size_t m_size { 0 };
+  // NOTE: one table whose entries carry the generation that last asked for
+  // them, instead of one table per generation: a path asked frame after
+  // frame is found once and not copied from table to table, and a frame
+  // that asked for every kept path (the usual case) forgets nothing, so
+  // the table is not swept.
+  struct Slot {
+    std::optional<GlobalElementId> id;
+    std::uint64_t asked { 0 };
   };
-  Table m_now;
-  Table m_before;
+  // Open addressing by the path's hash; at most half full.
+  void insert(Slot slot);
+  void rebuild(std::size_t slot_count);
+
+  std::vector<Slot> m_slots;
+  std::vector<Slot> m_scratch;
+  std::size_t m_size { 0 };
+  std::uint64_t m_generation { 1 };
+  // Kept paths asked for in this generation.
+  std::size_t m_asked_now { 0 };
 };
 
 }  // namespace loom::element

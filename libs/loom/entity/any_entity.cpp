@@ -27,9 +27,8 @@ AnyEntity::AnyEntity(const AnyEntity& other) : m_entity_id(other.m_entity_id), m
   if (other.empty()) return;
   auto table = other.m_count_table.lock();
   if (!table) xstd::panic("cannot clone an entity handle after its entity map is gone");
-  table->increment(m_entity_id);
+  m_leak_handle = table->clone_handle(m_entity_id);
   m_count_table = other.m_count_table;
-  m_leak_handle = table->register_handle(m_entity_id, std::nullopt);
 }
 
 AnyEntity::AnyEntity(AnyEntity&& other) noexcept
@@ -63,8 +62,7 @@ void AnyEntity::release() {
   if (m_entity_id.is_null()) return;
   const EntityId id = std::exchange(m_entity_id, EntityId::null());
   if (auto table = m_count_table.lock()) {
-    table->decrement(id);
-    table->unregister_handle(id, m_leak_handle);
+    table->drop_handle(id, m_leak_handle);
   }
   m_count_table.reset();
 }

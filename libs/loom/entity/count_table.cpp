@@ -81,6 +81,24 @@ void EntityCountTable::unregister_handle(EntityId id, std::uint64_t handle) {
   m_leak_detector.handle_dropped(id, handle);
 }
 
+std::uint64_t EntityCountTable::clone_handle(EntityId id) {
+  ExclusiveGuard guard(m_lock);
+  Slot* slot = find(id);
+  if (!slot) xstd::panic("detected over-release of a entity");
+  if (slot->count.fetch_add(1, std::memory_order_relaxed) == 0) xstd::panic("Detected over-release of a entity.");
+  return m_leak_detector.handle_created(id, std::nullopt);
+}
+
+void EntityCountTable::drop_handle(EntityId id, std::uint64_t handle) {
+  ExclusiveGuard guard(m_lock);
+  Slot* slot = find(id);
+  if (!slot) xstd::panic("detected over-release of a handle.");
+  auto before = slot->count.fetch_sub(1, std::memory_order_acq_rel);
+  if (before == 0) xstd::panic("Detected over-release of a entity.");
+  if (before == 1) m_release_queue.push_back(id);
+  m_leak_detector.handle_dropped(id, handle);
+}
+
 std::vector<EntityId> EntityCountTable::take_released() {
   ExclusiveGuard guard(m_lock);
   std::vector<EntityId> released;

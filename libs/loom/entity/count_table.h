@@ -1,10 +1,11 @@
 #pragma once
 // EntityCountTable: the handle counts of all entities, shared by the entity
 // map (strongly) and every handle (weakly), so handles may be cloned and
-// dropped on any thread. One reader-writer lock guards it: clones and weak
-// upgrades change a count under the shared lock, drops under the upgradable
-// lock (exclusive only when a count reaches zero); reservation, leak
-// bookkeeping and taking the release queue are exclusive.
+// dropped on any thread. One reader-writer lock guards it: weak upgrades
+// change a count under the shared lock; a handle's clone and drop change
+// its count and its leak record under one exclusive hold (views clone and
+// drop theirs every frame); reservation and taking the release queue are
+// exclusive.
 
 #include <atomic>
 #include <cstdint>
@@ -37,6 +38,10 @@ class EntityCountTable {
 
   std::uint64_t register_handle(EntityId id, std::optional<std::string_view> type_name);
   void unregister_handle(EntityId id, std::uint64_t handle);
+  // `increment` and `register_handle` in one hold of the lock: a clone.
+  std::uint64_t clone_handle(EntityId id);
+  // `decrement` and `unregister_handle` in one hold of the lock: a drop.
+  void drop_handle(EntityId id, std::uint64_t handle);
 
   // Takes the release queue and frees the slots of its ids, in queue order.
   std::vector<EntityId> take_released();

@@ -21,53 +21,74 @@ bool LeakDetector::backtraces_enabled() {
 }
 
 std::uint64_t LeakDetector::handle_created(EntityId id, std::optional<std::string_view> type_name) {
-  const std::uint64_t number = m_handle_counter++;
-  auto [record, inserted] = m_entity_records.try_emplace(id);
-  if (inserted) record->second.type_name = type_name ? std::string(*type_name) : std::string("<unknown>");
-  std::optional<Backtrace> trace;
-  if (backtraces_enabled()) trace = Backtrace::capture();
-  // Numbers only grow, so the set never holds this one yet.
-  m_numbers.insert(number_key(number));
-  m_handles.push_back({id, std::move(trace)});
-  ++record->second.handle_count;
-  return number;
+  if (id.index >= m_records.size()) m_records.resize(std::size_t(id.index) + 1);
+  Record& record = m_records[id.index];
+  if (record.handle_count == 0 || record.version != id.version) {
+    record.version = id.version;
+    record.handle_count = 0;
+    if (type_name) {
+      record.type_name.assign(type_name->data(), type_name->size());
+    } else {
+      record.type_name.assign("<unknown>");
+    }
+  }
+  ++record.handle_count;
+  std::uint32_t slot = m_free_head;
+  if (slot != kNoSlot) {
+    m_free_head = m_handles[slot].next_free;
+  } else {
+    slot = static_cast<std::uint32_t>(m_handles.size());
+    m_handles.emplace_back();
+  }
+  Handle& handle = m_handles[slot];
+  handle.entity = id;
+  handle.live = true;
+  handle.number = m_handle_counter++;
+  if (backtraces_enabled()) handle.trace = Backtrace::capture();
+  ++m_live;
+  return (std::uint64_t(handle.generation) << 32) | slot;
 }
 
-void LeakDetector::handle_dropped(EntityId id, std::uint64_t handle) {
-  auto record = m_entity_records.find(id);
-  if (record == m_entity_records.end()) return;
-  const auto place = m_numbers.position(number_key(handle));
-  if (!place || !(m_handles[*place].entity == id)) return;
-  // The set moves its last member into the erased one's place; the
-  // handles follow.
-  m_numbers.erase(number_key(handle));
-  if (*place + 1 != m_handles.size()) m_handles[*place] = std::move(m_handles.back());
-  m_handles.pop_back();
-  if (--record->second.handle_count == 0) m_entity_records.erase(record);
+void LeakDetector::handle_dropped(EntityId id, std::uint64_t token) {
+  const auto slot = static_cast<std::uint32_t>(token);
+  if (slot >= m_handles.size()) return;
+  Handle& handle = m_handles[slot];
+  if (!handle.live || handle.generation != static_cast<std::uint32_t>(token >> 32) || !(handle.entity == id)) return;
+  handle.live = false;
+  ++handle.generation;
+  handle.trace.reset();
+  handle.next_free = m_free_head;
+  m_free_head = slot;
+  --m_live;
+  if (id.index < m_records.size()) {
+    Record& record = m_records[id.index];
+    if (record.version == id.version && record.handle_count > 0) --record.handle_count;
+  }
+}
+
+std::optional<std::string_view> LeakDetector::type_name(EntityId id) const {
+  if (id.index >= m_records.size()) return std::nullopt;
+  const Record& record = m_records[id.index];
+  if (record.handle_count == 0 || record.version != id.version) return std::nullopt;
+  return record.type_name;
 }
 
 std::string LeakDetector::report() const {
-  struct Live {
-    std::uint64_t number;
-    const Handle* handle;
-  };
-  std::vector<Live> live;
-  live.reserve(m_handles.size());
-  std::size_t i = 0;
-  for (EntityId key : m_numbers) live.push_back({key.as_u64(), &m_handles[i++]});
-  std::sort(live.begin(), live.end(), [](const Live& a, const Live& b) {
-    const auto ea = a.handle->entity.as_u64();
-    const auto eb = b.handle->entity.as_u64();
-    return ea != eb ? ea < eb : a.number < b.number;
+  std::vector<const Handle*> live;
+  live.reserve(m_live);
+  for (const Handle& handle : m_handles)
+    if (handle.live) live.push_back(&handle);
+  std::sort(live.begin(), live.end(), [](const Handle* a, const Handle* b) {
+    const auto ea = a->entity.as_u64();
+    const auto eb = b->entity.as_u64();
+    return ea != eb ? ea < eb : a->number < b->number;
   });
   std::string text;
-  for (const Live& entry : live) {
-    const Handle& handle = *entry.handle;
-    auto record = m_entity_records.find(handle.entity);
-    const std::string type_name = record == m_entity_records.end() ? std::string("<unknown>") : record->second.type_name;
-    text += fmt::format("Leaked handle for entity {} ({}):", type_name, handle.entity.debug());
-    if (handle.trace) {
-      text += fmt::format("\n{}\n", handle.trace->resolve("loom::entity::LeakDetector::handle_created"));
+  for (const Handle* handle : live) {
+    const std::string name(type_name(handle->entity).value_or("<unknown>"));
+    text += fmt::format("Leaked handle for entity {} ({}):", name, handle->entity.debug());
+    if (handle->trace) {
+      text += fmt::format("\n{}\n", handle->trace->resolve("loom::entity::LeakDetector::handle_created"));
     } else {
       text += " (export LEAK_BACKTRACE to find allocation site)\n";
     }

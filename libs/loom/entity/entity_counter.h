@@ -8,20 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "loom/entity/entity_id.h"
-#include "loom/entity/entity_id_set.h"
 #include "loom/util/backtrace.h"
 
 namespace loom::entity {
-
-// An entity's handles: how many live, under the type name of its creation.
-struct LeakRecord {
-  std::size_t handle_count { 0 };
-  std::string type_name;
-};
 
 class LeakDetector {
  public:
@@ -29,8 +21,9 @@ class LeakDetector {
   std::uint64_t handle_created(EntityId id, std::optional<std::string_view> type_name);
   void handle_dropped(EntityId id, std::uint64_t handle);
 
-  bool empty() const { return m_entity_records.empty(); }
-  const std::unordered_map<EntityId, LeakRecord>& records() const { return m_entity_records; }
+  bool empty() const { return m_live == 0; }
+  // The type name an entity with live handles was created under.
+  std::optional<std::string_view> type_name(EntityId id) const;
   // One "Leaked handle for entity " entry per registered handle, by entity
   // and then by handle number.
   std::string report() const;
@@ -40,22 +33,33 @@ class LeakDetector {
   static bool backtraces_enabled();
 
  private:
+  static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+  // A handle's slot; the token handed out is the slot's index and the
+  // generation it was taken in, so a stale token matches nothing.
   struct Handle {
     EntityId entity {};
+    std::uint32_t generation { 0 };
+    bool live { false };
+    std::uint32_t next_free { kNoSlot };
+    // Creation order, for the report.
+    std::uint64_t number { 0 };
     std::optional<Backtrace> trace;
   };
-  // A handle number as a member of an id set (both are 64 bits).
-  static EntityId number_key(std::uint64_t number) {
-    return {static_cast<std::uint32_t>(number >> 32), static_cast<std::uint32_t>(number)};
-  }
+  // By entity index: the version that has live handles, how many, and the
+  // type name of the first.
+  struct Record {
+    std::uint32_t version { 0 };
+    std::size_t handle_count { 0 };
+    std::string type_name;
+  };
 
   // NOTE: every clone and drop of a handle passes here (views clone theirs
-  // each frame), so the live handle numbers sit in a flat set that stops
-  // allocating once grown, and their entities and backtraces in a vector in
-  // the set's order.
-  EntityIdSet m_numbers;
+  // each frame), so both tables are vectors indexed directly (no hashing)
+  // whose slots are reused once grown.
   std::vector<Handle> m_handles;
-  std::unordered_map<EntityId, LeakRecord> m_entity_records;
+  std::uint32_t m_free_head { kNoSlot };
+  std::vector<Record> m_records;
+  std::size_t m_live { 0 };
   std::uint64_t m_handle_counter { 0 };
 };
 

@@ -129,9 +129,10 @@ element::GlobalElementId Window::push_element_id(element::ElementId id) {
   return m_element_ids.intern(m_element_id_stack);
 }
 
-void Window::pop_element_id() {
-  if (m_element_id_stack.empty()) xstd::panic("element id stack underflow");
-  m_element_id_stack.pop_back();
+bool Window::text_style_is(const style::TextStyle& style) const {
+  if (!m_text_style_stack.empty()) return text_style() == style;
+  static const style::TextStyle kDefault;
+  return style == kDefault;
 }
 
 xtaffy::LayoutEngine& Window::layout_engine() {

@@ -69,6 +69,12 @@ struct KeystrokeEvent {
   std::vector<keymap::KeyContext> context_stack;
 };
 
+// Where an element state sits in a frame's store during one draw.
+struct ElementStatePlace {
+  AnyBox* box { nullptr };
+  std::uint64_t draw { 0 };
+};
+
 class Window {
  public:
   using KeystrokeObserverSet =
@@ -204,7 +210,10 @@ class Window {
   // Pushes the id of an element whose global id is already known (its later
   // phases): no snapshot of the stack is taken.
   void enter_element_id(element::ElementId id) { m_element_id_stack.push_back(std::move(id)); }
-  void pop_element_id();
+  void pop_element_id() {
+    if (m_element_id_stack.empty()) xstd::panic("element id stack underflow");
+    m_element_id_stack.pop_back();
+  }
   std::size_t element_id_depth() const { return m_element_id_stack.size(); }
   // A layout node with the children in order (logical pixels, the current
   // rem size and the scale factor).
@@ -249,6 +258,11 @@ class Window {
   // `f(std::optional<S>, Window&) -> std::pair<R, S>`.
   template <class S, class F>
   auto with_element_state(const element::GlobalElementId& id, F&& f);
+  // The same, keeping in `place` where the state sits in this frame's store:
+  // a later access in the same draw (a paint after its prepaint) that
+  // passes the place back skips the look-up.
+  template <class S, class F>
+  auto with_element_state(const element::GlobalElementId& id, ElementStatePlace& place, F&& f);
   // `f(std::optional<std::optional<S>>, Window&) -> std::pair<R, std::optional<S>>`: without an id the
   // callback is told so (none) and its state is dropped.
   template <class S, class F>
@@ -308,6 +322,9 @@ class Window {
   }
   // The text style in effect: the default refined by the whole stack.
   style::TextStyle text_style() const;
+  // Whether the text style in effect is `style`, building it only while a
+  // refinement is in effect (every cached view checks this each frame).
+  bool text_style_is(const style::TextStyle& style) const;
   geometry::Pixels line_height() const;
   template <class F>
   void with_text_style(const style::TextStyleRefinement* refinement, F&& f) {
@@ -570,21 +587,31 @@ class Window {
 
 template <class S, class F>
 auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
+  ElementStatePlace place;
+  return with_element_state<S>(id, place, std::forward<F>(f));
+}
+
+template <class S, class F>
+auto Window::with_element_state(const element::GlobalElementId& id, ElementStatePlace& place, F&& f) {
   element::ElementStateKey key {id, type_id<S>()};
   m_next_frame.accessed_element_states.push_back(key);
   auto& next = m_next_frame.element_states;
   // Touched before in this frame, the box is used where it is; else the map
   // node moves over from the last frame, so a state that lives on costs no
   // allocation. The stored key takes this frame's id, so later lookups match
-  // by pointer instead of comparing paths.
-  AnyBox* box = nullptr;
-  if (auto found = next.find(key); found != next.end()) {
-    box = &found->second;
-  } else if (auto node = m_rendered_frame.element_states.extract(key); !node.empty()) {
-    node.key() = key;
-    box = &next.insert(std::move(node)).position->second;
+  // by pointer instead of comparing paths. Map nodes stay put for the whole
+  // draw, so a place from earlier in it still holds.
+  AnyBox* box = place.draw == m_draw_count ? place.box : nullptr;
+  if (!box) {
+    if (auto found = next.find(key); found != next.end()) {
+      box = &found->second;
+    } else if (auto node = m_rendered_frame.element_states.extract(key); !node.empty()) {
+      node.key() = key;
+      box = &next.insert(std::move(node)).position->second;
+    }
   }
   if (box) {
+    place = {box, m_draw_count};
     auto* slot = box->template get<std::optional<S>>();
     if (!slot) panic_element_state_type(type_name<S>());
     if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
@@ -598,7 +625,8 @@ auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
     return result;
   }
   auto [result, state] = f(std::optional<S>(), *this);
-  next.insert_or_assign(key, AnyBox::make<std::optional<S>>(std::move(state)));
+  auto placed = next.insert_or_assign(std::move(key), AnyBox::make<std::optional<S>>(std::move(state)));
+  place = {&placed.first->second, m_draw_count};
   return result;
 }
 

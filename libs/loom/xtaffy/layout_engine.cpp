@@ -190,7 +190,7 @@ void LayoutEngine::compute_layout(LayoutId id, Size<AvailableSpace> available, f
     while (!m_scratch.empty()) {
       layout::NodeId node = m_scratch.back();
       m_scratch.pop_back();
-      if (node.index < m_bounds.size()) m_bounds[node.index].cached = false;
+      if (node.index < m_bounds.size()) m_bounds[node.index].epoch = 0;
       for (layout::NodeId child : m_tree.children(node)) m_scratch.push_back(child);
     }
   }
@@ -218,7 +218,7 @@ Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
   // Nodes live until `clear`, which drops the cache: a cached id is live.
   if (id.index < m_bounds.size()) {
     const CachedBounds& found = m_bounds[id.index];
-    if (found.cached && found.version == id.version) return found.bounds;
+    if (found.epoch == m_bounds_epoch && found.version == id.version) return found.bounds;
   }
   return bounds_of(live(id), scale_factor);
 }
@@ -226,7 +226,7 @@ Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
 Bounds<Pixels> LayoutEngine::bounds_of(layout::NodeId node, float scale_factor) {
   if (node.index < m_bounds.size()) {
     const CachedBounds& found = m_bounds[node.index];
-    if (found.cached && found.version == node.version) return found.bounds;
+    if (found.epoch == m_bounds_epoch && found.version == node.version) return found.bounds;
   }
   std::optional<layout::NodeId> parent;
   const layout::Layout& box = m_tree.layout(node, parent);
@@ -234,14 +234,19 @@ Bounds<Pixels> LayoutEngine::bounds_of(layout::NodeId node, float scale_factor) 
                          {Pixels(box.size.width / scale_factor), Pixels(box.size.height / scale_factor)}};
   if (parent) bounds.origin = bounds.origin + bounds_of(*parent, scale_factor).origin;
   if (node.index >= m_bounds.size()) m_bounds.resize(node.index + 1);
-  m_bounds[node.index] = CachedBounds {true, node.version, bounds};
+  m_bounds[node.index] = CachedBounds {m_bounds_epoch, node.version, bounds};
   return bounds;
 }
 
 void LayoutEngine::clear() {
   m_tree.clear();
   m_measures.clear();
-  m_bounds.clear();
+  // NOTE: the cached bounds are dropped by moving the epoch on, so their
+  // slots are not grown again node by node next frame.
+  if (++m_bounds_epoch == 0) {
+    m_bounds.clear();
+    m_bounds_epoch = 1;
+  }
   m_computed.clear();
 }
 

@@ -103,16 +103,19 @@ class LayoutEngine {
     std::uint32_t version;
     MeasureFn fn;
   };
+  // Cached while `epoch` is the engine's (which starts at 1 and moves on
+  // with every clear).
   struct CachedBounds {
-    bool cached { false };
+    std::uint32_t epoch { 0 };
     std::uint32_t version { 0 };
     Bounds<Pixels> bounds {};
   };
   layout::LayoutTree m_tree;
   std::unordered_map<std::uint32_t, Measure> m_measures;
-  // By node index: slots are dense, and the vector keeps its storage
+  // By node index: slots are dense, and the vector keeps its entries
   // across frames.
   std::vector<CachedBounds> m_bounds;
+  std::uint32_t m_bounds_epoch { 1 };
   std::unordered_set<std::uint64_t> m_computed;
   std::vector<layout::NodeId> m_scratch;
   std::vector<layout::NodeId> m_children;
