@@ -37,13 +37,6 @@ EntityId EntityCountTable::reserve() {
   return {m_slots[index].version, index};
 }
 
-void EntityCountTable::increment(EntityId id) {
-  SharedGuard guard(m_lock);
-  Slot* slot = find(id);
-  if (!slot) xstd::panic("detected over-release of a entity");
-  if (slot->count.fetch_add(1, std::memory_order_relaxed) == 0) xstd::panic("Detected over-release of a entity.");
-}
-
 bool EntityCountTable::try_increment(EntityId id) {
   SharedGuard guard(m_lock);
   Slot* slot = find(id);
@@ -56,29 +49,9 @@ bool EntityCountTable::try_increment(EntityId id) {
   return false;
 }
 
-void EntityCountTable::decrement(EntityId id) {
-  m_lock.lock_upgradable();
-  Slot* slot = find(id);
-  if (!slot) xstd::panic("detected over-release of a handle.");
-  auto before = slot->count.fetch_sub(1, std::memory_order_acq_rel);
-  if (before == 1) {
-    m_lock.upgrade();
-    m_release_queue.push_back(id);
-    m_lock.unlock();
-    return;
-  }
-  if (before == 0) xstd::panic("Detected over-release of a entity.");
-  m_lock.unlock_upgradable();
-}
-
 std::uint64_t EntityCountTable::register_handle(EntityId id, std::optional<std::string_view> type_name) {
   ExclusiveGuard guard(m_lock);
   return m_leak_detector.handle_created(id, type_name);
-}
-
-void EntityCountTable::unregister_handle(EntityId id, std::uint64_t handle) {
-  ExclusiveGuard guard(m_lock);
-  m_leak_detector.handle_dropped(id, handle);
 }
 
 std::uint64_t EntityCountTable::clone_handle(EntityId id) {

@@ -29,18 +29,14 @@ class EntityCountTable {
 
   // A slot for a new entity with count 1.
   EntityId reserve();
-  // Counts one more handle of a live entity (a clone).
-  void increment(EntityId id);
   // Counts one more handle only while the count is above zero (a weak upgrade).
   bool try_increment(EntityId id);
-  // Counts one handle less; the last one queues the id for release.
-  void decrement(EntityId id);
 
   std::uint64_t register_handle(EntityId id, std::optional<std::string_view> type_name);
-  void unregister_handle(EntityId id, std::uint64_t handle);
-  // `increment` and `register_handle` in one hold of the lock: a clone.
+  // Counts one more handle of a live entity and registers it: a clone.
   std::uint64_t clone_handle(EntityId id);
-  // `decrement` and `unregister_handle` in one hold of the lock: a drop.
+  // Counts one handle less and unregisters it; the last one queues the id
+  // for release: a drop.
   void drop_handle(EntityId id, std::uint64_t handle);
 
   // Takes the release queue and frees the slots of its ids, in queue order.
