@@ -7,6 +7,7 @@
 //   xstd::UniqueFunction<void(App&)> f = [task = std::move(task)](App&) mutable { ... };
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -60,6 +61,8 @@ class UniqueFunction<R(Args...)> {
   };
   struct Ops {
     R (*call)(Storage*, Args&&...);
+    // Absent when the storage moves as plain bytes: a heap pointer, or an
+    // inline callable that is trivially copyable.
     void (*move)(Storage* from, Storage* to);
     void (*destroy)(Storage*);
   };
@@ -75,23 +78,28 @@ class UniqueFunction<R(Args...)> {
       [](Storage* s, Args&&... args) -> R {
         return (*std::launder(reinterpret_cast<Fn*>(s)))(std::forward<Args>(args)...);
       },
-      [](Storage* from, Storage* to) {
-        Fn* f = std::launder(reinterpret_cast<Fn*>(from));
-        ::new (static_cast<void*>(to)) Fn(std::move(*f));
-        f->~Fn();
-      },
+      std::is_trivially_copyable_v<Fn> ? nullptr
+                                       : +[](Storage* from, Storage* to) {
+                                           Fn* f = std::launder(reinterpret_cast<Fn*>(from));
+                                           ::new (static_cast<void*>(to)) Fn(std::move(*f));
+                                           f->~Fn();
+                                         },
       [](Storage* s) { std::launder(reinterpret_cast<Fn*>(s))->~Fn(); },
   };
   template <class Fn>
   static constexpr Ops heap_ops = {
       [](Storage* s, Args&&... args) -> R { return (**reinterpret_cast<Fn**>(s))(std::forward<Args>(args)...); },
-      [](Storage* from, Storage* to) { *reinterpret_cast<Fn**>(to) = *reinterpret_cast<Fn**>(from); },
+      nullptr,
       [](Storage* s) { delete *reinterpret_cast<Fn**>(s); },
   };
 
   void take(UniqueFunction& other) {
     if (other.m_ops) {
-      other.m_ops->move(&other.m_storage, &m_storage);
+      if (other.m_ops->move) {
+        other.m_ops->move(&other.m_storage, &m_storage);
+      } else {
+        std::memcpy(&m_storage, &other.m_storage, sizeof m_storage);
+      }
       m_ops = std::exchange(other.m_ops, nullptr);
     }
   }

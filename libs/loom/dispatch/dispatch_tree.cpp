@@ -43,17 +43,12 @@ void DispatchTree::truncate(std::size_t len) {
   m_view_index_built = false;
 }
 
-const DispatchTree::Slot& DispatchTree::slot(DispatchNodeId id) const {
-  if (id >= m_nodes.size()) xstd::panic("dispatch node id out of range");
-  return m_nodes[id];
-}
-
 DispatchNode DispatchTree::node(DispatchNodeId id) const {
   const Slot& s = slot(id);
   DispatchNode n;
   if (s.up != 0) n.parent = id - s.up;
-  if (s.marks & kFocus) n.focus_id = s.focus;
-  if (s.marks & kView) n.view_id = s.view;
+  if (s.marks & kFocus) n.focus_id = s.focus();
+  if (s.marks & kView) n.view_id = s.view();
   return n;
 }
 
@@ -110,35 +105,13 @@ void DispatchTree::build_view_index() const {
   m_view_index_built = true;
 }
 
-DispatchNodeId DispatchTree::push_node() {
-  const DispatchNodeId id = m_nodes.size();
-  if (id >= kNoExtras) xstd::panic("dispatch tree: too many nodes");
-  Slot& s = m_nodes.emplace_back();
-  if (!m_node_stack.empty()) s.up = static_cast<std::uint32_t>(id - m_node_stack.back());
-  m_node_stack.push_back(id);
-  return id;
-}
-
-void DispatchTree::pop_node() {
-  if (m_node_stack.empty()) xstd::panic("dispatch tree: pop of an empty node stack");
-  const DispatchNodeId id = m_node_stack.back();
-  m_node_stack.pop_back();
-  Slot& popped = m_nodes[id];
-  if (popped.extent == 0) popped.extent = static_cast<std::uint32_t>(m_nodes.size() - id);
-  if ((popped.marks & kView) && !m_view_stack.empty()) m_view_stack.pop_back();
-  if (popped.marks & kContext) [[unlikely]] drop_context();
-}
+void DispatchTree::too_many_nodes() { xstd::panic("dispatch tree: too many nodes"); }
 
 void DispatchTree::drop_context() {
   if (!m_context_stack.empty()) m_context_stack.pop_back();
 }
 
-void DispatchTree::push_context(DispatchNodeId id) { m_context_stack.push_back(*m_extras[m_nodes[id].extras].context); }
-
-DispatchNodeId DispatchTree::active_node_id() const {
-  if (m_node_stack.empty()) xstd::panic("dispatch tree: no active node");
-  return m_node_stack.back();
-}
+void DispatchTree::push_context(std::uint32_t extras) { m_context_stack.push_back(*m_extras[extras].context); }
 
 void DispatchTree::set_key_context(keymap::KeyContext context) {
   active_extras().context = context;
@@ -148,36 +121,19 @@ void DispatchTree::set_key_context(keymap::KeyContext context) {
 
 void DispatchTree::set_focus_id(focus::FocusId id) {
   const DispatchNodeId node = active_node_id();
-  m_nodes[node].focus = id;
+  m_nodes[node].set_focus(id);
   m_nodes[node].marks |= kFocus;
   mark_ancestors(node);
   m_focusable_nodes.insert_or_assign(id, node);
 }
 
-void DispatchTree::set_view_id(entity::EntityId id) {
-  if (!m_view_stack.empty() && m_view_stack.back() == id) return;
+void DispatchTree::mark_view(entity::EntityId id) {
   const DispatchNodeId node = active_node_id();
-  m_nodes[node].view = id;
+  m_nodes[node].view_bits = id.as_u64();
   m_nodes[node].marks |= kView;
   mark_ancestors(node);
   record_view_node(id, node);
   m_view_stack.push_back(id);
-}
-
-void DispatchTree::make_node_current(DispatchNodeId id) {
-  const Slot& target = slot(id);
-  // The nodes opened since the parent close (mostly a sibling painted
-  // before); the node opens on top of its parent.
-  if (target.up != 0) {
-    const DispatchNodeId parent = id - target.up;
-    while (!m_node_stack.empty() && m_node_stack.back() != parent) pop_node();
-    if (m_node_stack.empty()) [[unlikely]] return rebuild_stacks(id);
-  } else {
-    while (!m_node_stack.empty()) pop_node();
-  }
-  m_node_stack.push_back(id);
-  if (target.marks & kView) m_view_stack.push_back(target.view);
-  if (target.marks & kContext) [[unlikely]] push_context(id);
 }
 
 void DispatchTree::rebuild_stacks(DispatchNodeId id) {
@@ -187,7 +143,7 @@ void DispatchTree::rebuild_stacks(DispatchNodeId id) {
   for (std::optional<DispatchNodeId> current = id; current; current = parent_of(*current)) {
     const Slot& n = m_nodes[*current];
     m_node_stack.push_back(*current);
-    if (n.marks & kView) m_view_stack.push_back(n.view);
+    if (n.marks & kView) m_view_stack.push_back(n.view());
     if (n.marks & kContext) m_context_stack.push_back(*m_extras[n.extras].context);
   }
   std::reverse(m_node_stack.begin(), m_node_stack.end());
@@ -270,20 +226,20 @@ bool DispatchTree::mend_reused(DispatchTree& source, DispatchNodeId id, std::siz
     for (std::size_t p = id; m_nodes[p].up != 0 && p - m_nodes[p].up >= base;) {
       p -= m_nodes[p].up;
       if (m_nodes[p].marks & kView) {
-        enclosing = m_nodes[p].view;
+        enclosing = m_nodes[p].view();
         break;
       }
     }
-    if (enclosing != node.view) {
-      record_view_node(node.view, id);
+    if (enclosing != node.view()) {
+      record_view_node(node.view(), id);
     } else {
       node.marks &= static_cast<std::uint8_t>(~kView);
-      node.view = {};
+      node.view_bits = entity::EntityId::null().as_u64();
     }
   }
   if (!(node.marks & kFocus)) return false;
-  m_focusable_nodes.insert_or_assign(node.focus, id);
-  return focus == node.focus;
+  m_focusable_nodes.insert_or_assign(node.focus(), id);
+  return focus == node.focus();
 }
 
 DispatchNodeId DispatchTree::focusable_node_id(std::optional<focus::FocusId> id) const {
@@ -304,7 +260,7 @@ std::vector<focus::FocusId> DispatchTree::focus_path(std::optional<focus::FocusI
   std::vector<focus::FocusId> out;
   if (!focused || !m_focusable_nodes.contains(*focused)) return out;
   for (auto id : dispatch_path(focusable_node_id(focused)))
-    if (m_nodes[id].marks & kFocus) out.push_back(m_nodes[id].focus);
+    if (m_nodes[id].marks & kFocus) out.push_back(m_nodes[id].focus());
   return out;
 }
 

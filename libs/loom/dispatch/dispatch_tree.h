@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "loom/entity/entity_id_set.h"
 #include "loom/focus/focus_handle.h"
 #include "loom/keymap/keymap.h"
+#include "xstd/panic.h"
 #include "xstd/unique_function.h"
 #include "loom/window/input_event.h"
 
@@ -61,13 +63,45 @@ class DispatchTree {
   void clear();
   // Drops the nodes from `len` on, which must all be closed.
   void truncate(std::size_t len);
-  DispatchNodeId push_node();
-  void pop_node();
+  // NOTE: the steps every element takes (push, pop, make current, view id)
+  // are inline: a frame runs them for thousands of elements.
+  DispatchNodeId push_node() {
+    const DispatchNodeId id = m_nodes.size();
+    if (id >= kNoExtras) [[unlikely]] too_many_nodes();
+    const std::uint32_t up = m_node_stack.empty() ? 0 : static_cast<std::uint32_t>(id - m_node_stack.back());
+    m_nodes.push_back(Slot {up, 0, kNoExtras, 0, 0, 0, entity::EntityId::null().as_u64()});
+    m_node_stack.push_back(id);
+    return id;
+  }
+  void pop_node() {
+    if (m_node_stack.empty()) [[unlikely]] xstd::panic("dispatch tree: pop of an empty node stack");
+    close_top();
+  }
   void set_key_context(keymap::KeyContext context);
   void set_focus_id(focus::FocusId id);
-  void set_view_id(entity::EntityId id);
-  DispatchNodeId active_node_id() const;
-  void make_node_current(DispatchNodeId id);
+  void set_view_id(entity::EntityId id) {
+    if (!m_view_stack.empty() && m_view_stack.back() == id) return;
+    mark_view(id);
+  }
+  DispatchNodeId active_node_id() const {
+    if (m_node_stack.empty()) [[unlikely]] xstd::panic("dispatch tree: no active node");
+    return m_node_stack.back();
+  }
+  void make_node_current(DispatchNodeId id) {
+    const Slot& target = slot(id);
+    // The nodes opened since the parent close (mostly a sibling painted
+    // before); the node opens on top of its parent.
+    if (target.up != 0) {
+      const DispatchNodeId parent = id - target.up;
+      while (!m_node_stack.empty() && m_node_stack.back() != parent) close_top();
+      if (m_node_stack.empty()) [[unlikely]] return rebuild_stacks(id);
+    } else {
+      while (!m_node_stack.empty()) close_top();
+    }
+    m_node_stack.push_back(id);
+    if (target.marks & kView) m_view_stack.push_back(target.view());
+    if (target.marks & kContext) [[unlikely]] push_context(target.extras);
+  }
   // Appends the source's nodes [start, end), a run of whole subtrees, under
   // the active node, as if each had been pushed, given its context, focus id
   // and view id, and popped again; their listeners move over and the source
@@ -117,18 +151,30 @@ class DispatchTree {
   // What a node carries besides its place; `kBelow`: a node under it does.
   enum Mark : std::uint8_t { kFocus = 1, kView = 2, kContext = 4, kExtras = 8, kBelow = 16 };
   static constexpr std::uint8_t kCarried = kFocus | kView | kContext | kExtras;
+  // NOTE: a trivial type (no member initializers, ids as plain words), so
+  // that a reused run is copied as one block of bytes.
   struct Slot {
     // The distance back to the parent, 0 for a root: a run of nodes copied
     // elsewhere keeps the links inside it as they are.
-    std::uint32_t up { 0 };
+    std::uint32_t up;
     // The nodes pushed while it was open, itself included (all of them
     // below it), once closed; 0 before. Reuse steps over whole subtrees.
-    std::uint32_t extent { 0 };
-    std::uint32_t extras { kNoExtras };
-    std::uint8_t marks { 0 };
-    focus::FocusId focus {};
-    entity::EntityId view {};
+    std::uint32_t extent;
+    std::uint32_t extras;
+    std::uint8_t marks;
+    // Meaningful under `kFocus` and `kView`.
+    std::uint32_t focus_version;
+    std::uint32_t focus_index;
+    std::uint64_t view_bits;
+
+    focus::FocusId focus() const { return {focus_version, focus_index}; }
+    void set_focus(focus::FocusId id) {
+      focus_version = id.version;
+      focus_index = id.index;
+    }
+    entity::EntityId view() const { return entity::EntityId::from_u64(view_bits); }
   };
+  static_assert(std::is_trivial_v<Slot>);
   struct Extras {
     DispatchNodeId node { 0 };
     std::vector<KeyListener> key_listeners;
@@ -136,7 +182,24 @@ class DispatchTree {
     std::vector<ModifiersListener> modifiers_changed_listeners;
     std::optional<keymap::KeyContext> context;
   };
-  const Slot& slot(DispatchNodeId id) const;
+  const Slot& slot(DispatchNodeId id) const {
+    if (id >= m_nodes.size()) [[unlikely]] xstd::panic("dispatch node id out of range");
+    return m_nodes[id];
+  }
+  // Closes the top of the (non-empty) node stack.
+  void close_top() {
+    const DispatchNodeId id = m_node_stack.back();
+    m_node_stack.pop_back();
+    Slot& popped = m_nodes[id];
+    if (popped.extent == 0) popped.extent = static_cast<std::uint32_t>(m_nodes.size() - id);
+    if ((popped.marks & kView) && !m_view_stack.empty()) m_view_stack.pop_back();
+    if (popped.marks & kContext) [[unlikely]] drop_context();
+  }
+  // The key context stack's rare steps, out of the hot paths.
+  [[gnu::noinline]] void drop_context();
+  [[gnu::noinline]] void push_context(std::uint32_t extras);
+  void mark_view(entity::EntityId id);
+  [[noreturn, gnu::noinline]] static void too_many_nodes();
   std::optional<DispatchNodeId> parent_of(DispatchNodeId id) const {
     const Slot& s = slot(id);
     return s.up == 0 ? std::nullopt : std::optional<DispatchNodeId>(id - s.up);
@@ -153,9 +216,6 @@ class DispatchTree {
                 std::optional<DispatchNodeId> outer, std::optional<focus::FocusId> focus);
   // The stacks of a node whose parent is not open: its ancestry, itself on top.
   void rebuild_stacks(DispatchNodeId id);
-  // The key context stack's rare steps, out of the hot paths.
-  [[gnu::noinline]] void drop_context();
-  [[gnu::noinline]] void push_context(DispatchNodeId id);
   void record_view_node(entity::EntityId id, DispatchNodeId node) {
     m_view_records.emplace_back(id, node);
     m_view_index_built = false;

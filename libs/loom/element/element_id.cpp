@@ -178,7 +178,7 @@ std::string ElementId::debug() const {
 }
 
 GlobalElementId::GlobalElementId(std::vector<ElementId> ids)
-    : m_ids(std::make_shared<const std::vector<ElementId>>(std::move(ids))), m_hash(hash_of(*m_ids)) {}
+    : m_path(std::make_shared<const Path>(Path {std::move(ids)})), m_hash(hash_of(m_path->ids)) {}
 
 std::uint64_t GlobalElementId::hash_of(std::span<const ElementId> ids) {
   FxHasher h;
@@ -187,16 +187,17 @@ std::uint64_t GlobalElementId::hash_of(std::span<const ElementId> ids) {
   return h.finish();
 }
 
-bool GlobalElementId::same_ids(const GlobalElementId& a, const GlobalElementId& b) { return *a.m_ids == *b.m_ids; }
+bool GlobalElementId::same_ids(const GlobalElementId& a, const GlobalElementId& b) { return a.m_path->ids == b.m_path->ids; }
 
 void GlobalElementId::hash_into(FxHasher& h) const {
-  h.write(m_ids->size());
-  for (const auto& id : *m_ids) id.hash_into(h);
+  h.write(m_path->ids.size());
+  for (const auto& id : m_path->ids) id.hash_into(h);
 }
 
 std::string GlobalElementId::debug() const {
   std::string out = "UniqueElementId([";
-  for (std::size_t i = 0; i < m_ids->size(); ++i) out += (i ? ", " : "") + (*m_ids)[i].debug();
+  const auto& ids = m_path->ids;
+  for (std::size_t i = 0; i < ids.size(); ++i) out += (i ? ", " : "") + ids[i].debug();
   return out + "])";
 }
 

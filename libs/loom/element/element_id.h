@@ -113,12 +113,12 @@ class GlobalElementId {
   explicit GlobalElementId(std::vector<ElementId> ids);
   // The hash a global id of this path has.
   static std::uint64_t hash_of(std::span<const ElementId> ids);
-  std::span<const ElementId> ids() const { return *m_ids; }
-  std::size_t size() const { return m_ids->size(); }
-  const ElementId& last() const { return m_ids->back(); }
+  std::span<const ElementId> ids() const { return m_path->ids; }
+  std::size_t size() const { return m_path->ids.size(); }
+  const ElementId& last() const { return m_path->ids.back(); }
   // The same shared path (the common case: interned ids) is decided inline.
   friend bool operator==(const GlobalElementId& a, const GlobalElementId& b) {
-    return a.m_ids == b.m_ids || (a.m_hash == b.m_hash && same_ids(a, b));
+    return a.m_path == b.m_path || (a.m_hash == b.m_hash && same_ids(a, b));
   }
   void hash_into(FxHasher& hasher) const;
   // The Fx hash of the path, computed once: state lookups hash every
@@ -130,9 +130,15 @@ class GlobalElementId {
  private:
   friend class GlobalElementIdInterner;
   static bool same_ids(const GlobalElementId& a, const GlobalElementId& b);
+  // The shared ids, with the interner generation that last asked for them
+  // (kept with them, as an interner checks it with the ids at hand).
+  struct Path {
+    std::vector<ElementId> ids;
+    mutable std::uint64_t asked { 0 };
+  };
   GlobalElementId(std::vector<ElementId> ids, std::uint64_t hash)
-      : m_ids(std::make_shared<const std::vector<ElementId>>(std::move(ids))), m_hash(hash) {}
-  std::shared_ptr<const std::vector<ElementId>> m_ids;
+      : m_path(std::make_shared<const Path>(Path {std::move(ids)})), m_hash(hash) {}
+  std::shared_ptr<const Path> m_path;
   std::uint64_t m_hash { 0 };
 };
 

@@ -24,18 +24,20 @@ class GlobalElementIdInterner {
   void next_generation();
 
  private:
-  // NOTE: one table whose entries carry the generation that last asked for
-  // them, instead of one table per generation: a path asked frame after
-  // frame is found once and not copied from table to table, and a frame
-  // that asked for every kept path (the usual case) forgets nothing, so
-  // the table is not swept.
+  // NOTE: one table whose entries carry (in the shared path) the generation
+  // that last asked for them, instead of one table per generation: a path
+  // asked frame after frame is found once and not copied from table to
+  // table, and a frame that asked for every kept path (the usual case)
+  // forgets nothing, so the table is not swept.
   struct Slot {
     std::optional<GlobalElementId> id;
-    std::uint64_t asked { 0 };
   };
   // Open addressing by the path's hash; at most half full.
   void insert(Slot slot);
   void rebuild(std::size_t slot_count);
+  // Stamps the id asked for in this generation, notes it in the order of
+  // asking, and hands it out.
+  GlobalElementId answer(const GlobalElementId& id);
 
   std::vector<Slot> m_slots;
   std::vector<Slot> m_scratch;
@@ -43,6 +45,13 @@ class GlobalElementIdInterner {
   std::uint64_t m_generation { 1 };
   // Kept paths asked for in this generation.
   std::size_t m_asked_now { 0 };
+  // The ids handed out in this generation and in the last, in the order
+  // asked: a frame mostly asks for the paths of the last one in the same
+  // order, so the next one expected is tried before the table (no hash, no
+  // probe). `m_next` is the place in `m_previous` of the one expected.
+  std::vector<GlobalElementId> m_asked;
+  std::vector<GlobalElementId> m_previous;
+  std::size_t m_next { 0 };
 };
 
 }  // namespace loom::element

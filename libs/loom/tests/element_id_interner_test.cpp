@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,44 @@ TEST(GlobalElementIdInterner, ManyPathsStayDistinctThroughGrowth) {
   for (std::uint64_t i = 0; i < 500; ++i) {
     auto again = interner.intern(std::vector<ElementId> {ElementId::integer(i)});
     ASSERT_TRUE(same_object(again, ids[i])) << i;
+  }
+}
+
+TEST(GlobalElementIdInterner, PathsAskedInAnotherOrderKeepTheirIds) {
+  // The second frame asks for the first frame's paths in each order below
+  // (indices into `paths`; 9 is a path the first frame did not ask for).
+  struct Case {
+    const char* name;
+    std::vector<int> second;
+  };
+  const std::vector<Case> cases {
+      {"the same order", {0, 1, 2, 3, 4}},
+      {"one left out", {0, 2, 3, 4}},
+      {"one new", {0, 1, 9, 2, 3, 4}},
+      {"reversed", {4, 3, 2, 1, 0}},
+      {"asked twice", {0, 0, 1, 1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    GlobalElementIdInterner interner;
+    auto path = [](int i) {
+      return std::vector<ElementId> {ElementId::name("list"), ElementId::integer(static_cast<std::uint64_t>(i))};
+    };
+    std::vector<GlobalElementId> first;
+    for (int i = 0; i < 5; ++i) first.push_back(interner.intern(path(i)));
+    interner.next_generation();
+    for (int i : c.second) {
+      auto again = interner.intern(path(i));
+      EXPECT_EQ(again, GlobalElementId(path(i))) << c.name << " " << i;
+      if (i < 5) {
+        EXPECT_TRUE(same_object(again, first[static_cast<std::size_t>(i)])) << c.name << " " << i;
+      }
+    }
+    // What the second frame asked for is kept; what it left out is not.
+    interner.next_generation();
+    for (int i = 0; i < 5; ++i) {
+      const bool asked = std::find(c.second.begin(), c.second.end(), i) != c.second.end();
+      EXPECT_EQ(same_object(interner.intern(path(i)), first[static_cast<std::size_t>(i)]), asked) << c.name << " " << i;
+    }
   }
 }
 

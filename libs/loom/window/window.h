@@ -391,12 +391,28 @@ class Window {
 
   // ---- Deferred drawing and reuse of the rendered frame
   void defer_draw(element::AnyElement element, geometry::Point<geometry::Pixels> absolute_offset, std::size_t priority);
-  PrepaintIndex prepaint_index() const;
+  // NOTE: inline, as they are read around every cached view.
+  PrepaintIndex prepaint_index() const {
+    return {m_next_frame.hitboxes.size(),
+            m_next_frame.tooltip_requests.size(),
+            m_next_frame.deferred_draws.size(),
+            m_next_frame.dispatch_tree.len(),
+            m_next_frame.accessed_element_states.size(),
+            m_text_system ? line_layout_index() : 0};
+  }
   // Drops what the next frame registered since `index` (hitboxes, tooltip
   // requests, deferred draws, dispatch nodes, accessed states): the undo of
   // a prepaint attempt.
   void truncate_prepaint(const PrepaintIndex& index);
-  PaintIndex paint_index() const;
+  PaintIndex paint_index() const {
+    return {m_next_frame.scene.paint_operations().size(),
+            m_next_frame.mouse_listeners.size(),
+            m_next_frame.input_handlers.size(),
+            m_next_frame.cursor_requests.size(),
+            m_next_frame.accessed_element_states.size(),
+            m_next_frame.tab_stops.log_len(),
+            m_text_system ? line_layout_index() : 0};
+  }
   void reuse_prepaint_range(const IndexRange<PrepaintIndex>& range);
   void reuse_paint_range(const IndexRange<PaintIndex>& range);
 
@@ -478,6 +494,8 @@ class Window {
   void set_hovered(bool hovered) { m_hovered = hovered; }
 
  private:
+  // The text system's paragraph layout count (there is one).
+  std::size_t line_layout_index() const;
   void push_image_cache(const image::ImageCacheHandle& cache);
   void pop_image_cache();
   struct PendingInput {

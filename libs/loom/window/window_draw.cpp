@@ -278,24 +278,7 @@ std::optional<element::AnyElement> Window::prepaint_overlay(app::App& app) {
 
 // ---- Reuse
 
-PrepaintIndex Window::prepaint_index() const {
-  return {m_next_frame.hitboxes.size(),
-          m_next_frame.tooltip_requests.size(),
-          m_next_frame.deferred_draws.size(),
-          m_next_frame.dispatch_tree.len(),
-          m_next_frame.accessed_element_states.size(),
-          m_text_system ? m_text_system->line_cache().layout_index() : 0};
-}
-
-PaintIndex Window::paint_index() const {
-  return {m_next_frame.scene.paint_operations().size(),
-          m_next_frame.mouse_listeners.size(),
-          m_next_frame.input_handlers.size(),
-          m_next_frame.cursor_requests.size(),
-          m_next_frame.accessed_element_states.size(),
-          m_next_frame.tab_stops.log_len(),
-          m_text_system ? m_text_system->line_cache().layout_index() : 0};
-}
+std::size_t Window::line_layout_index() const { return m_text_system->line_cache().layout_index(); }
 
 void Window::truncate_prepaint(const PrepaintIndex& index) {
   Frame& next = m_next_frame;
@@ -322,6 +305,26 @@ void check_range(std::size_t start, std::size_t end, std::size_t len) {
   if (start > end || end > len) xstd::panic("a reused range lies outside the rendered frame");
 }
 
+// Moves the slots [start, end) of the rendered frame's list to the end of
+// the next frame's, leaving them empty: the list grows once, and each slot
+// moves in place.
+template <class T>
+void move_slots(std::vector<std::optional<T>>& from, std::size_t start, std::size_t end,
+                std::vector<std::optional<T>>& to) {
+  if (start == end) return;
+  const std::size_t len = to.size() + (end - start);
+  if (len > to.capacity()) to.reserve(std::max(len, 2 * to.capacity()));
+  for (std::size_t i = start; i < end; ++i) {
+    std::optional<T>& slot = from[i];
+    if (!slot) {
+      to.emplace_back();
+      continue;
+    }
+    to.emplace_back(std::in_place, std::move(*slot));
+    slot.reset();
+  }
+}
+
 // The accessed keys [start, end) of the rendered frame, accessed again in the
 // next one. A key repeated back to back (an element touching its state in
 // two steps) is kept once: what counts is that it was touched.
@@ -346,10 +349,7 @@ void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
   check_range(start.deferred_draws, end.deferred_draws, old.deferred_draws.size());
   m_next_frame.hitboxes.insert(m_next_frame.hitboxes.end(), old.hitboxes.begin() + static_cast<std::ptrdiff_t>(start.hitboxes),
                                old.hitboxes.begin() + static_cast<std::ptrdiff_t>(end.hitboxes));
-  for (std::size_t i = start.tooltip_requests; i < end.tooltip_requests; ++i) {
-    m_next_frame.tooltip_requests.push_back(std::move(old.tooltip_requests[i]));
-    old.tooltip_requests[i].reset();
-  }
+  move_slots(old.tooltip_requests, start.tooltip_requests, end.tooltip_requests, m_next_frame.tooltip_requests);
   reuse_accessed_keys(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
                       m_next_frame.accessed_element_states);
   // The dispatch subtree as one block, with its listeners moved over.
@@ -362,7 +362,9 @@ void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
     copy.parent_node = copy.parent_node - start.dispatch_tree + base;
     m_next_frame.deferred_draws.push_back(std::move(copy));
   }
-  if (m_text_system) m_text_system->line_cache().reuse_layouts(start.line_layout_index, end.line_layout_index);
+  if (m_text_system && start.line_layout_index != end.line_layout_index) {
+    m_text_system->line_cache().reuse_layouts(start.line_layout_index, end.line_layout_index);
+  }
 }
 
 void Window::reuse_paint_range(const IndexRange<PaintIndex>& range) {
@@ -374,21 +376,24 @@ void Window::reuse_paint_range(const IndexRange<PaintIndex>& range) {
   check_range(start.accessed_element_states, end.accessed_element_states, old.accessed_element_states.size());
   check_range(start.tab_stops, end.tab_stops, old.tab_stops.log_len());
   check_range(start.scene, end.scene, old.scene.paint_operations().size());
-  if (m_text_system) m_text_system->line_cache().reuse_layouts(start.line_layout_index, end.line_layout_index);
-  m_next_frame.cursor_requests.insert(m_next_frame.cursor_requests.end(),
-                                      old.cursor_requests.begin() + static_cast<std::ptrdiff_t>(start.cursor_requests),
-                                      old.cursor_requests.begin() + static_cast<std::ptrdiff_t>(end.cursor_requests));
+  // NOTE: most ranges of a cached view are empty but for its listeners and
+  // primitives: the calls behind the empty ones are skipped.
+  if (m_text_system && start.line_layout_index != end.line_layout_index) {
+    m_text_system->line_cache().reuse_layouts(start.line_layout_index, end.line_layout_index);
+  }
+  if (start.cursor_requests != end.cursor_requests) {
+    m_next_frame.cursor_requests.insert(m_next_frame.cursor_requests.end(),
+                                        old.cursor_requests.begin() + static_cast<std::ptrdiff_t>(start.cursor_requests),
+                                        old.cursor_requests.begin() + static_cast<std::ptrdiff_t>(end.cursor_requests));
+  }
   for (std::size_t i = start.input_handlers; i < end.input_handlers; ++i) {
     m_next_frame.input_handlers.push_back(std::move(old.input_handlers[i]));
   }
-  for (std::size_t i = start.mouse_listeners; i < end.mouse_listeners; ++i) {
-    m_next_frame.mouse_listeners.push_back(std::move(old.mouse_listeners[i]));
-    old.mouse_listeners[i].reset();
-  }
+  move_slots(old.mouse_listeners, start.mouse_listeners, end.mouse_listeners, m_next_frame.mouse_listeners);
   reuse_accessed_keys(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
                       m_next_frame.accessed_element_states);
-  m_next_frame.tab_stops.replay(old.tab_stops, start.tab_stops, end.tab_stops);
-  m_next_frame.scene.replay(start.scene, end.scene, old.scene);
+  if (start.tab_stops != end.tab_stops) m_next_frame.tab_stops.replay(old.tab_stops, start.tab_stops, end.tab_stops);
+  if (start.scene != end.scene) m_next_frame.scene.replay(start.scene, end.scene, old.scene);
 }
 
 void Window::defer_draw(element::AnyElement element, geometry::Point<geometry::Pixels> absolute_offset,

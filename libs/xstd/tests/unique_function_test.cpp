@@ -52,4 +52,21 @@ TEST(UniqueFunctionTest, AssigningOverAHeldClosureDestroysIt) {
   EXPECT_TRUE(f);
 }
 
+TEST(UniqueFunctionTest, MovesPlainClosuresAndHeapClosuresAlike) {
+  int hits = 0;
+  std::array<char, 256> padding {};
+  padding[255] = 7;
+  // A closure of plain values moves as bytes; a heap-held one as its pointer.
+  xstd::UniqueFunction<int(int)> plain = [&hits, base = 40](int n) { return ++hits, base + n; };
+  xstd::UniqueFunction<int(int)> large = [&hits, padding](int n) { return ++hits, padding[255] + n; };
+  xstd::UniqueFunction<int(int)> moved_plain = std::move(plain);
+  xstd::UniqueFunction<int(int)> moved_large;
+  moved_large = std::move(large);
+  EXPECT_FALSE(plain);  // NOLINT: a moved-from function is empty
+  EXPECT_FALSE(large);  // NOLINT: a moved-from function is empty
+  EXPECT_EQ(moved_plain(2), 42);
+  EXPECT_EQ(moved_large(3), 10);
+  EXPECT_EQ(hits, 2);
+}
+
 }  // namespace
