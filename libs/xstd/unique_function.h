@@ -24,7 +24,7 @@ class UniqueFunction<R(Args...)> {
   UniqueFunction(std::nullptr_t) {}  // NOLINT: implicit by design
   template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, UniqueFunction> && std::is_invocable_r_v<R, F&, Args...>)
-  UniqueFunction(F&& f) {  // NOLINT: implicit by design
+  UniqueFunction(F&& f) : m_storage {} {  // NOLINT: implicit by design
     using Fn = std::remove_cvref_t<F>;
     if constexpr (fits_inline<Fn>()) {
       ::new (static_cast<void*>(&m_storage)) Fn(std::forward<F>(f));
@@ -57,7 +57,10 @@ class UniqueFunction<R(Args...)> {
 
  private:
   struct Storage {
-    alignas(std::max_align_t) unsigned char bytes[4 * sizeof(void*)];
+    // NOTE: pointer alignment, not max_align_t: a holder is then 40 bytes
+    // (48 in an optional, not 64), and lists of them are walked every frame.
+    // A callable that needs more goes to the heap.
+    alignas(void*) unsigned char bytes[4 * sizeof(void*)];
   };
   struct Ops {
     R (*call)(Storage*, Args&&...);
@@ -104,7 +107,9 @@ class UniqueFunction<R(Args...)> {
     }
   }
 
-  Storage m_storage {};
+  // Cleared when a callable is stored (so that moving it as bytes reads no
+  // unset byte), and read only while `m_ops` is set: a move does not clear.
+  Storage m_storage;
   const Ops* m_ops { nullptr };
 };
 
