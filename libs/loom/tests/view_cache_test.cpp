@@ -368,6 +368,28 @@ TEST(ElementState, StateLivesOnOnlyWhileAFrameTouchesIt) {
   EXPECT_EQ(*seen, (std::vector<std::string> {"none", "1", "2", "none"}));
 }
 
+TEST(ElementState, AStateStoredDuringItsOwnFirstAccessGivesWayToTheOuterOne) {
+  auto seen = std::make_shared<std::vector<int>>();
+  struct Value {
+    int value = 0;
+  };
+  ViewWindow t([seen](window::Window& w, App&) {
+    element::GlobalElementId id({ElementId::name("value")});
+    w.with_element_state<Value>(id, [&](std::optional<Value> state, window::Window& inner) {
+      seen->push_back(state ? state->value : -1);
+      // The first time, the callback stores a state under its own key.
+      if (!state) inner.with_element_state<Value>(id, [](std::optional<Value>, window::Window&) { return std::pair(0, Value {1}); });
+      return std::pair(0, Value {state ? state->value + 10 : 2});
+    });
+    return components::empty();
+  });
+  for (int i = 0; i < 2; ++i) {
+    t.update([](window::Window& w, App&) { w.request_redraw(); });
+    t.frame();
+  }
+  EXPECT_EQ(*seen, (std::vector<int> {-1, 2, 12}));
+}
+
 TEST(ElementStateDeathTest, AReentrantAccessStops) {
   struct A {};
   EXPECT_DEATH(
