@@ -10,6 +10,22 @@ constexpr std::uint64_t kNeverTouched = ~std::uint64_t {0};
 std::uint32_t tag_of(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 }  // namespace
 
+ElementStateStore::~ElementStateStore() {
+  for (std::uint32_t i = 0; i < m_entry_count; ++i) {
+    if (entry(i).key) destroy_state(entry(i));
+  }
+}
+
+void ElementStateStore::panic_type(std::string_view requested) {
+  xstd::panic("invalid element state type for id, requested " + std::string(requested));
+}
+
+void ElementStateStore::destroy_state(Entry& e) {
+  if (e.ops) e.ops->destroy(e.state, e.state == static_cast<void*>(e.inline_state));
+  e.state = nullptr;
+  e.ops = nullptr;
+}
+
 std::uint64_t ElementStateStore::hash_of(const element::GlobalElementId& id, TypeId type) {
   element::FxHasher h;
   h.write(id.hash());
@@ -25,69 +41,65 @@ std::size_t ElementStateStore::probe(const element::GlobalElementId& id, TypeId 
     const Slot& slot = m_slots[i];
     if (slot.entry == kNone) return i;
     if (slot.tag != tag) continue;
-    const Entry& entry = m_entries[slot.entry];
-    if (entry.hash == hash && entry.key->type == type && entry.key->id == id) return i;
+    const Entry& e = entry(slot.entry);
+    if (e.hash == hash && e.key->type == type && e.key->id == id) return i;
   }
 }
 
-void ElementStateStore::mark(Entry& entry, std::uint64_t draw) {
+void ElementStateStore::mark(Entry& e, std::uint64_t draw) {
   if (m_marked_draw != draw) {
     m_marked_draw = draw;
     m_marked = 0;
   }
-  if (entry.stamp != draw) {
-    entry.stamp = draw;
+  if (e.stamp != draw) {
+    e.stamp = draw;
     ++m_marked;
   }
 }
 
-std::optional<ElementStateStore::Touched> ElementStateStore::touch(const element::GlobalElementId& id, TypeId type,
-                                                                   std::uint64_t draw) {
+std::optional<std::uint32_t> ElementStateStore::find(const element::GlobalElementId& id, TypeId type,
+                                                     std::uint64_t draw) {
   if (m_live == 0) return std::nullopt;
-  const std::uint64_t hash = hash_of(id, type);
-  const Slot& slot = m_slots[probe(id, type, hash)];
+  const Slot& slot = m_slots[probe(id, type, hash_of(id, type))];
   if (slot.entry == kNone) return std::nullopt;
-  Entry& entry = m_entries[slot.entry];
-  mark(entry, draw);
-  return Touched {&entry.box, {slot.entry, entry.generation}};
+  mark(entry(slot.entry), draw);
+  return slot.entry;
 }
 
 bool ElementStateStore::touch(ElementStateRef ref, std::uint64_t draw) {
-  if (ref.index >= m_entries.size()) return false;
-  Entry& entry = m_entries[ref.index];
-  if (!entry.key || entry.generation != ref.generation) return false;
-  mark(entry, draw);
+  if (ref.index >= m_entry_count) return false;
+  Entry& e = entry(ref.index);
+  if (e.generation != ref.generation) return false;
+  mark(e, draw);
   return true;
 }
 
-ElementStateRef ElementStateStore::insert(const element::GlobalElementId& id, TypeId type, AnyBox box,
-                                          std::uint64_t draw) {
+std::uint32_t ElementStateStore::add(const element::GlobalElementId& id, TypeId type, std::uint64_t draw) {
   if ((m_live + 1) * 2 > m_slots.size()) rebuild_index(std::max(kMinSlots, m_slots.size() * 2));
   std::uint32_t index = m_free_head;
   if (index != kNone) {
-    m_free_head = m_entries[index].next_free;
+    m_free_head = entry(index).next_free;
   } else {
-    if (m_entries.size() >= kNone) xstd::panic("the element state store is full");
-    index = static_cast<std::uint32_t>(m_entries.size());
-    m_entries.emplace_back();
+    if (m_entry_count == kNone) xstd::panic("the element state store is full");
+    index = m_entry_count++;
+    if ((index >> kBlockShift) == m_blocks.size()) m_blocks.push_back(std::make_unique<Block>());
   }
-  Entry& entry = m_entries[index];
-  entry.key.emplace(element::ElementStateKey {id, type});
-  entry.hash = hash_of(id, type);
-  entry.box = std::move(box);
-  entry.next_free = kNone;
-  entry.stamp = kNeverTouched;
-  mark(entry, draw);
+  Entry& e = entry(index);
+  e.key.emplace(element::ElementStateKey {id, type});
+  e.hash = hash_of(id, type);
+  e.next_free = kNone;
+  e.stamp = kNeverTouched;
+  mark(e, draw);
   ++m_live;
-  Slot& slot = m_slots[probe(id, type, entry.hash)];
+  Slot& slot = m_slots[probe(id, type, e.hash)];
   if (slot.entry != kNone) xstd::panic("an element state was stored twice under one key");
-  slot = {index, tag_of(entry.hash)};
-  return {index, entry.generation};
+  slot = {index, tag_of(e.hash)};
+  return index;
 }
 
 void ElementStateStore::place_in_index(std::uint32_t index) {
   const std::size_t mask = m_slots.size() - 1;
-  const std::uint64_t hash = m_entries[index].hash;
+  const std::uint64_t hash = entry(index).hash;
   std::size_t i = (hash >> 7) & mask;
   while (m_slots[i].entry != kNone) i = (i + 1) & mask;
   m_slots[i] = {index, tag_of(hash)};
@@ -95,29 +107,35 @@ void ElementStateStore::place_in_index(std::uint32_t index) {
 
 void ElementStateStore::rebuild_index(std::size_t slot_count) {
   m_slots.assign(slot_count, Slot {});
-  for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
-    if (m_entries[i].key) place_in_index(i);
+  for (std::uint32_t i = 0; i < m_entry_count; ++i) {
+    if (entry(i).key) place_in_index(i);
   }
 }
 
 void ElementStateStore::finish_draw(std::uint64_t draw) {
   const std::size_t kept = m_marked_draw == draw ? m_marked : 0;
   if (kept == m_live) return;
-  // NOTE: boxes are dropped after the table is consistent again: a state's
+  // NOTE: the table is made whole before any state is destroyed: a state's
   // destructor may be anything.
-  std::vector<AnyBox> dropped;
+  std::vector<std::uint32_t> dropped;
   dropped.reserve(m_live - kept);
-  for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
-    Entry& entry = m_entries[i];
-    if (!entry.key || entry.stamp == draw) continue;
-    dropped.push_back(std::move(entry.box));
-    entry.key.reset();
-    ++entry.generation;
-    entry.next_free = m_free_head;
-    m_free_head = i;
+  for (std::uint32_t i = 0; i < m_entry_count; ++i) {
+    Entry& e = entry(i);
+    if (e.key && e.stamp != draw) dropped.push_back(i);
+  }
+  for (std::uint32_t i : dropped) {
+    Entry& e = entry(i);
+    e.key.reset();
+    ++e.generation;
     --m_live;
   }
   rebuild_index(m_slots.size());
+  for (std::uint32_t i : dropped) {
+    Entry& e = entry(i);
+    destroy_state(e);
+    e.next_free = m_free_head;
+    m_free_head = i;
+  }
 }
 
 }  // namespace loom::window

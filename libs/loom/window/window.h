@@ -506,7 +506,6 @@ class Window {
   bool text_input_accepts();
   void insert_text(std::string_view text);
   friend struct PendingTimeout;
-  [[noreturn]] static void panic_element_state_type(std::string_view type_name);
   void give_back_prompt_focus();
   // Layout, prepaint and paint of the root, the deferred draws and the overlay.
   void draw_roots(app::App& app);
@@ -599,14 +598,13 @@ auto Window::with_element_state(const element::GlobalElementId& id, ElementState
   auto& accessed = m_next_frame.accessed_element_states;
   // Touched before in this draw with its place kept, the state is used
   // where it is; else it is looked up once (a state of the last frame that
-  // lives on stays where it is). A state sits in its own allocation, so the
-  // pointer holds while the callback adds others.
+  // lives on stays where it is, and holds its address while the callback
+  // adds others).
   std::optional<S>* slot = nullptr;
   if (place.draw == m_draw_count && place.state) {
     slot = static_cast<std::optional<S>*>(place.state);
-  } else if (auto found = m_element_states.touch(id, type_id<S>(), m_draw_count)) {
-    slot = found->box->template get<std::optional<S>>();
-    if (!slot) panic_element_state_type(type_name<S>());
+  } else if (auto found = m_element_states.touch<std::optional<S>, S>(id, m_draw_count)) {
+    slot = found->state;
     place = {slot, found->ref, m_draw_count};
   }
   if (slot) {
@@ -625,16 +623,13 @@ auto Window::with_element_state(const element::GlobalElementId& id, ElementState
   const std::size_t at = accessed.size();
   accessed.emplace_back();
   auto [result, state] = f(std::optional<S>(), *this);
-  if (auto found = m_element_states.touch(id, type_id<S>(), m_draw_count)) {
+  if (auto found = m_element_states.touch<std::optional<S>, S>(id, m_draw_count)) {
     // The callback stored one under the same key meanwhile: this one wins.
-    slot = found->box->template get<std::optional<S>>();
-    if (!slot) panic_element_state_type(type_name<S>());
-    *slot = std::move(state);
-    place = {slot, found->ref, m_draw_count};
+    *found->state = std::move(state);
+    place = {found->state, found->ref, m_draw_count};
   } else {
-    auto box = AnyBox::make<std::optional<S>>(std::move(state));
-    slot = box.template get<std::optional<S>>();
-    place = {slot, m_element_states.insert(id, type_id<S>(), std::move(box), m_draw_count), m_draw_count};
+    auto added = m_element_states.insert<std::optional<S>>(id, std::move(state), m_draw_count);
+    place = {added.state, added.ref, m_draw_count};
   }
   if (at < accessed.size()) {
     accessed[at] = place.ref;
