@@ -34,10 +34,17 @@ GlobalElementId GlobalElementIdInterner::answer(const GlobalElementId& id) {
 
 GlobalElementId GlobalElementIdInterner::intern(std::span<const ElementId> path) {
   if (m_next < m_previous.size()) {
-    const GlobalElementId& expected = m_previous[m_next];
+    GlobalElementId& expected = m_previous[m_next];
     if (std::equal(path.begin(), path.end(), expected.ids().begin(), expected.ids().end())) {
       ++m_next;
-      return answer(expected);
+      if (expected.m_path->asked != m_generation) {
+        expected.m_path->asked = m_generation;
+        ++m_asked_now;
+      }
+      // Passed by now: it moves over (no count traffic), and the copy
+      // handed out is the one count this costs.
+      m_asked.push_back(std::move(expected));
+      return m_asked.back();
     }
   }
   const std::uint64_t hash = GlobalElementId::hash_of(path);
