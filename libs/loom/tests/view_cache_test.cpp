@@ -558,6 +558,35 @@ TEST(ElementState, AReusedRangeTakenBackDoesNotKeepTheStatesItTouched) {
   tally = {};
 }
 
+TEST(ElementState, AFirstAccessWhoseCallbackTakesItsPrepaintBackIsNotListed) {
+  struct A {};
+  struct B {};
+  auto places = std::make_shared<std::pair<window::ElementStatePlace, window::ElementStatePlace>>();
+  auto start = std::make_shared<std::size_t>(0);
+  ViewWindow t([places, start](window::Window& w, App&) {
+    const window::PrepaintIndex index = w.prepaint_index();
+    *start = index.accessed_element_states;
+    w.with_element_state<A>(element::GlobalElementId({ElementId::name("a")}), places->first,
+                            [&](std::optional<A>, window::Window& inner) {
+                              // Takes back everything since before this access, then
+                              // touches another state.
+                              inner.truncate_prepaint(index);
+                              inner.with_element_state<B>(element::GlobalElementId({ElementId::name("b")}),
+                                                          places->second, [](std::optional<B>, window::Window&) {
+                                                            return std::pair(0, B {});
+                                                          });
+                              return std::pair(0, A {});
+                            });
+    return components::empty();
+  });
+  t.frame();  // the first draw, where both states are new
+  t.update([&](window::Window& w, App&) {
+    const auto& accessed = w.rendered_frame().accessed_element_states;
+    EXPECT_EQ(std::vector<window::ElementStateRef>(accessed.begin() + std::ptrdiff_t(*start), accessed.end()),
+              std::vector<window::ElementStateRef> {places->second.ref});
+  });
+}
+
 TEST(ElementStateDeathTest, AReentrantAccessStops) {
   struct A {};
   EXPECT_DEATH(

@@ -309,6 +309,7 @@ void Window::truncate_prepaint(const PrepaintIndex& index) {
   cut(next.tooltip_requests, index.tooltip_requests);
   cut(next.deferred_draws, index.deferred_draws);
   cut(next.accessed_element_states, index.accessed_element_states);
+  if (index.accessed_element_states < m_accessed_cut) m_accessed_cut = index.accessed_element_states;
   next.dispatch_tree.truncate(index.dispatch_tree);
   // The focus recorded by a dropped node goes with it.
   if (next.focus) {
