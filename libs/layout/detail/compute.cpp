@@ -156,11 +156,13 @@ LayoutOutput compute_on_new_stack(Context& ctx, uint32_t index, const LayoutInpu
 LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input) {
   Node& n = ctx.node(index);
   const CacheKey key = key_of(n, input);
-  if (const LayoutOutput* hit = lookup(n.cache.get(), key, question_of(input))) return *hit;
+  if (const LayoutOutput* hit = lookup(n.cache_filled ? n.cache.get() : nullptr, key, question_of(input))) return *hit;
   const LayoutInput in = normalise(n, input);
   ++ctx.tree.computations;
   LayoutOutput out = xstd::stack_is_low() ? compute_on_new_stack(ctx, index, in) : compute_uncached(ctx, index, in);
-  CacheEntry& entry = slot_for(ctx.node(index).cache, key, in.run_mode);
+  Node& filled = ctx.node(index);
+  filled.cache_filled = true;
+  CacheEntry& entry = slot_for(filled.cache, key, in.run_mode);
   entry.key = key;
   entry.axis = in.axis;
   entry.output = out;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -116,6 +117,13 @@ struct NodeCache {
   }
 };
 
+// `l = {}`, as plain vector stores (the compiler makes a string
+// instruction of the assignment, slow to start for so few bytes).
+inline void zero_layout(Layout& l) {
+  static constexpr Layout kZero {};
+  std::memcpy(static_cast<void*>(&l), &kZero, sizeof l);
+}
+
 // A node as layout walks it. The style, the rounded layout and the cache
 // live apart (the style and rounded layout in arrays beside the nodes, the
 // cache allocated when first filled and kept for reuse), so that the walk
@@ -141,20 +149,45 @@ struct Node {
   // `TreeData::prepared` holds the checked style the node was made from.
   bool from_checked { false };
   // Of the slot, kept when the node is reset: `TreeData::styles` and
-  // `boxes` still hold the style and box of `TreeData::prepared`.
+  // `boxes` still hold the style and box of `TreeData::prepared`, and
+  // `held_facts` its facts, so a node made again from it reads nothing of
+  // the shared style.
   bool slot_holds_prepared { false };
+  // `cache` may hold results; clear caches are left untouched (a list of
+  // fresh leaves would otherwise visit each one's cache every frame).
+  bool cache_filled { false };
+  uint8_t held_facts { 0 };
   Layout unrounded {};
   std::unique_ptr<NodeCache> cache {};
+
+  static constexpr uint8_t kUsesParentWidth = 1;
+  static constexpr uint8_t kUsesParentHeight = 2;
+  static constexpr uint8_t kSizesAuto = 4;
+  static constexpr uint8_t kIsGrid = 8;
+  static constexpr uint8_t kBoxCached = 16;
+  static uint8_t pack_facts(const StyleFacts& f, bool box) {
+    return static_cast<uint8_t>((f.uses_parent_width ? kUsesParentWidth : 0) |
+                                (f.uses_parent_height ? kUsesParentHeight : 0) | (f.sizes_auto ? kSizesAuto : 0) |
+                                (f.is_grid ? kIsGrid : 0) | (box ? kBoxCached : 0));
+  }
+  void apply_held_facts() {
+    uses_parent_width = (held_facts & kUsesParentWidth) != 0;
+    uses_parent_height = (held_facts & kUsesParentHeight) != 0;
+    sizes_auto = (held_facts & kSizesAuto) != 0;
+    is_grid = (held_facts & kIsGrid) != 0;
+    box_cached = (held_facts & kBoxCached) != 0;
+  }
 
   // A leaf's height does not depend on the height constraint it is sized
   // under: its min-content height is its max-content height. (A grid's
   // tracks can make the two differ.)
   bool height_ignores_constraint() const { return (measured || children.empty()) && !is_grid; }
   void clear_cache() {
-    if (cache) cache->clear();
+    if (cache_filled) cache->clear();
+    cache_filled = false;
   }
   void forget_final_layout() {
-    if (cache) cache->final_layout.reset();
+    if (cache_filled) cache->final_layout.reset();
   }
   // Makes a free slot a fresh node with the same version, keeping the
   // storage of its children and cache.
@@ -169,7 +202,7 @@ struct Node {
     is_grid = false;
     box_cached = false;
     from_checked = false;
-    unrounded = {};
+    zero_layout(unrounded);
     clear_cache();
   }
 };

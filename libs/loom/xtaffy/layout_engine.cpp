@@ -138,6 +138,9 @@ layout::NodeId LayoutEngine::add_node(layout::Style engine_style, std::span<cons
   layout::Display display = engine_style.display;
   auto made = make(std::move(engine_style));
   if (!made) {
+    for (layout::NodeId child : children) {
+      if (!m_tree.contains(child)) xstd::panic("invalid SlotMap key used");
+    }
     // A style with NaN lengths: logged, and laid out with the default box
     // of the same display so the frame goes on.
     XLOG_WARN(kTarget, "request_layout, refused style: {}", made.error().message());
@@ -151,8 +154,10 @@ layout::NodeId LayoutEngine::add_node(layout::Style engine_style, std::span<cons
 
 LayoutId LayoutEngine::request_layout(const style::Style& style, Pixels rem_size, float scale_factor,
                                       std::span<const LayoutId> children) {
-  m_children.clear();
-  for (LayoutId child : children) m_children.push_back(live(child));
+  // NOTE: the tree checks the children; a stale one is looked for only when
+  // it refused them, and stops the frame as it would have before.
+  m_children.resize(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) m_children[i] = {children[i].index, children[i].version};
   auto node = add_node(to_engine_style(style, rem_size, scale_factor), m_children, false);
   return {node.index, node.version};
 }
@@ -220,19 +225,26 @@ Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
     const CachedBounds& found = m_bounds[id.index];
     if (found.epoch == m_bounds_epoch && found.version == id.version) return found.bounds;
   }
-  return bounds_of(live(id), scale_factor);
+  return bounds_of({id.index, id.version}, scale_factor);
+}
+
+void LayoutEngine::layout_bounds(std::span<const LayoutId> ids, float scale_factor, geometry::Point<Pixels> offset,
+                                 std::vector<Bounds<Pixels>>& out) {
+  out.reserve(out.size() + ids.size());
+  for (LayoutId id : ids) {
+    Bounds<Pixels> bounds = layout_bounds(id, scale_factor);
+    bounds.origin = bounds.origin + offset;
+    out.push_back(bounds);
+  }
 }
 
 Bounds<Pixels> LayoutEngine::bounds_of(layout::NodeId node, float scale_factor) {
-  if (node.index < m_bounds.size()) {
-    const CachedBounds& found = m_bounds[node.index];
-    if (found.epoch == m_bounds_epoch && found.version == node.version) return found.bounds;
-  }
   std::optional<layout::NodeId> parent;
-  const layout::Layout& box = m_tree.layout(node, parent);
-  Bounds<Pixels> bounds {{Pixels(box.location.x / scale_factor), Pixels(box.location.y / scale_factor)},
-                         {Pixels(box.size.width / scale_factor), Pixels(box.size.height / scale_factor)}};
-  if (parent) bounds.origin = bounds.origin + bounds_of(*parent, scale_factor).origin;
+  const layout::Layout* box = m_tree.find_layout(node, parent);
+  if (!box) xstd::panic("invalid SlotMap key used");
+  Bounds<Pixels> bounds {{Pixels(box->location.x / scale_factor), Pixels(box->location.y / scale_factor)},
+                         {Pixels(box->size.width / scale_factor), Pixels(box->size.height / scale_factor)}};
+  if (parent) bounds.origin = bounds.origin + layout_bounds({parent->index, parent->version}, scale_factor).origin;
   if (node.index >= m_bounds.size()) m_bounds.resize(node.index + 1);
   m_bounds[node.index] = CachedBounds {m_bounds_epoch, node.version, bounds};
   return bounds;

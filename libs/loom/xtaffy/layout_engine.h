@@ -85,6 +85,9 @@ class LayoutEngine {
                       app::App& app);
   // Absolute bounds in logical pixels.
   Bounds<Pixels> layout_bounds(LayoutId id, float scale_factor);
+  // The bounds of each id, moved by `offset`, appended to `out`.
+  void layout_bounds(std::span<const LayoutId> ids, float scale_factor, geometry::Point<Pixels> offset,
+                     std::vector<Bounds<Pixels>>& out);
   void clear();
 
   static layout::Style to_engine_style(const style::Style& style, Pixels rem_size, float scale_factor);
@@ -95,7 +98,7 @@ class LayoutEngine {
 
  private:
   layout::NodeId live(LayoutId id) const;
-  // `layout_bounds` of a live node.
+  // `layout_bounds` of a node without cached bounds.
   Bounds<Pixels> bounds_of(layout::NodeId node, float scale_factor);
   layout::NodeId add_node(layout::Style engine_style, std::span<const layout::NodeId> children, bool measured);
 
