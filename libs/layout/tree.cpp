@@ -263,6 +263,31 @@ inline uint32_t take_slot(detail::TreeData& d) {
 
 NodeId LayoutTree::new_leaf(const CheckedStyle& style) {
   const std::shared_ptr<const detail::PreparedStyle>& prepared = style.prepared();
+  detail::TreeData& d = m_storage->data;
+  const uint32_t index = d.touched;
+  // The common case first: the next slot is the one this checked style
+  // took last frame, and it still holds the style, box and facts, so making
+  // the leaf is what `take_slot` and the rest below do to such a slot.
+  if (prepared && d.free_slots.empty() && index < d.nodes.size()) {
+    Node& n = d.nodes[index];
+    if (n.slot_holds_prepared && !n.cache_filled && n.children.empty() && d.prepared[index] == prepared) {
+      d.touched = index + 1;
+      ++d.live;
+      n.parent = kNoNode;
+      n.alive = true;
+      n.measured = false;
+      n.from_checked = true;
+      n.apply_held_facts();
+      detail::zero_layout(n.unrounded);
+      detail::zero_layout(d.rounded[index]);
+      return NodeId { index, n.version };
+    }
+  }
+  return new_checked_leaf(style);
+}
+
+NodeId LayoutTree::new_checked_leaf(const CheckedStyle& style) {
+  const std::shared_ptr<const detail::PreparedStyle>& prepared = style.prepared();
   if (!prepared) return insert(style.style(), {}, detail::facts_of(style.style()), false);
   detail::TreeData& d = m_storage->data;
   uint32_t index = take_slot(d);

@@ -147,6 +147,8 @@ class LayoutTree {
 
  private:
   struct Storage;
+  // `new_leaf` of a checked style the long way.
+  [[gnu::noinline]] NodeId new_checked_leaf(const CheckedStyle& style);
   template <class S>
   // `adopted`: the children already have the new node's slot as parent.
   NodeId insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts, bool adopted);
