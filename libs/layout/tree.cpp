@@ -74,9 +74,8 @@ const Node& checked(const detail::TreeData& d, NodeId id) {
 
 void mark_dirty_from(detail::TreeData& d, uint32_t index) {
   while (index != kNoNode) {
-    Node& n = d.nodes[index];
-    n.clear_cache();
-    index = n.parent;
+    detail::clear_cache(d, index);
+    index = d.nodes[index].parent;
   }
 }
 
@@ -231,6 +230,7 @@ namespace {
 // Grows the slot arrays by one free slot.
 [[gnu::noinline]] void grow_slots(detail::TreeData& d) {
   d.nodes.emplace_back();
+  d.caches.emplace_back();
   d.styles.emplace_back();
   d.rounded.emplace_back();
   d.boxes.emplace_back();
@@ -253,6 +253,7 @@ inline uint32_t take_slot(detail::TreeData& d) {
   }
   Node& n = d.nodes[index];
   n.reset();
+  detail::clear_cache(d, index);
   n.alive = true;
   detail::zero_layout(d.rounded[index]);
   ++d.live;
@@ -371,6 +372,7 @@ xstd::Result<void> LayoutTree::remove(NodeId node) {
   }
   for (NodeId c : n.children) d.nodes[c.index].parent = kNoNode;
   n.reset();
+  detail::clear_cache(d, node.index);
   ++n.version;
   d.free_slots.push_back(node.index);
   --d.live;
@@ -501,13 +503,13 @@ void restore_flat_memo(detail::TreeData& d, uint32_t root) {
   const detail::FlatLayoutMemo& memo = d.flat_memo;
   Node& n = d.nodes[root];
   n.unrounded = memo.root_unrounded;
-  n.forget_final_layout();
+  detail::forget_final_layout(d, root);
   d.rounded[root] = memo.root_rounded;
   for (size_t i = 0; i < n.children.size(); ++i) {
     uint32_t c = n.children[i].index;
     Node& child = d.nodes[c];
     child.unrounded = memo.unrounded[i];
-    child.forget_final_layout();
+    detail::forget_final_layout(d, c);
     d.rounded[c] = memo.rounded[i];
   }
 }
@@ -552,7 +554,7 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   // Ancestors' final layouts included this subtree's old layout.
   Point<float> parent_abs {};
   for (uint32_t a = d.nodes[root.index].parent; a != kNoNode; a = d.nodes[a].parent) {
-    d.nodes[a].forget_final_layout();
+    detail::forget_final_layout(d, a);
     parent_abs.x += d.nodes[a].unrounded.location.x;
     parent_abs.y += d.nodes[a].unrounded.location.y;
   }

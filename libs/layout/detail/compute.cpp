@@ -156,13 +156,14 @@ LayoutOutput compute_on_new_stack(Context& ctx, uint32_t index, const LayoutInpu
 LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input) {
   Node& n = ctx.node(index);
   const CacheKey key = key_of(n, input);
-  if (const LayoutOutput* hit = lookup(n.cache_filled ? n.cache.get() : nullptr, key, question_of(input))) return *hit;
+  if (const LayoutOutput* hit = lookup(n.cache_filled ? ctx.tree.caches[index].get() : nullptr, key, question_of(input))) {
+    return *hit;
+  }
   const LayoutInput in = normalise(n, input);
   ++ctx.tree.computations;
   LayoutOutput out = xstd::stack_is_low() ? compute_on_new_stack(ctx, index, in) : compute_uncached(ctx, index, in);
-  Node& filled = ctx.node(index);
-  filled.cache_filled = true;
-  CacheEntry& entry = slot_for(filled.cache, key, in.run_mode);
+  ctx.node(index).cache_filled = true;
+  CacheEntry& entry = slot_for(ctx.tree.caches[index], key, in.run_mode);
   entry.key = key;
   entry.axis = in.axis;
   entry.output = out;
@@ -184,7 +185,7 @@ void hide_subtree(Context& ctx, uint32_t node) {
     uint32_t order = n.unrounded.order;
     n.unrounded = Layout {};
     n.unrounded.order = order;
-    n.forget_final_layout();
+    forget_final_layout(ctx.tree, i);
     uint32_t child_order = 0;
     for (NodeId c : n.children) {
       ctx.node(c.index).unrounded.order = child_order++;

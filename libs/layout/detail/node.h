@@ -3,6 +3,7 @@
 // computation, and the per-node cache of computed results.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -125,10 +126,10 @@ inline void zero_layout(Layout& l) {
 }
 
 // A node as layout walks it. The style, the rounded layout and the cache
-// live apart (the style and rounded layout in arrays beside the nodes, the
-// cache allocated when first filled and kept for reuse), so that the walk
-// touches little memory.
-struct Node {
+// live apart (in arrays beside the nodes, the cache allocated when first
+// filled and kept for reuse), so that the walk touches little memory: two
+// cache lines a node, the links and flags in the first.
+struct alignas(64) Node {
   std::vector<NodeId> children {};
   uint32_t parent { kNoNode };
   uint32_t version { 0 };
@@ -153,12 +154,12 @@ struct Node {
   // `held_facts` its facts, so a node made again from it reads nothing of
   // the shared style.
   bool slot_holds_prepared { false };
-  // `cache` may hold results; clear caches are left untouched (a list of
-  // fresh leaves would otherwise visit each one's cache every frame).
+  // `TreeData::caches` may hold results; clear caches are left untouched
+  // (a list of fresh leaves would otherwise visit each one's cache every
+  // frame).
   bool cache_filled { false };
   uint8_t held_facts { 0 };
   Layout unrounded {};
-  std::unique_ptr<NodeCache> cache {};
 
   static constexpr uint8_t kUsesParentWidth = 1;
   static constexpr uint8_t kUsesParentHeight = 2;
@@ -182,15 +183,8 @@ struct Node {
   // under: its min-content height is its max-content height. (A grid's
   // tracks can make the two differ.)
   bool height_ignores_constraint() const { return (measured || children.empty()) && !is_grid; }
-  void clear_cache() {
-    if (cache_filled) cache->clear();
-    cache_filled = false;
-  }
-  void forget_final_layout() {
-    if (cache_filled) cache->final_layout.reset();
-  }
   // Makes a free slot a fresh node with the same version, keeping the
-  // storage of its children and cache.
+  // storage of its children; its cache is cleared apart (`clear_cache`).
   void reset() {
     children.clear();
     parent = kNoNode;
@@ -203,13 +197,13 @@ struct Node {
     box_cached = false;
     from_checked = false;
     zero_layout(unrounded);
-    clear_cache();
   }
 };
 
 // Layout walks thousands of nodes a frame; a small node keeps that walk in
 // few cache lines and a freshly built tree in few pages.
-static_assert(sizeof(Node) <= 256, "a layout node stays small");
+static_assert(sizeof(Node) == 128, "a layout node stays two cache lines");
+static_assert(offsetof(Node, unrounded) < 64, "a node's links and flags share its first cache line");
 
 // A node waiting in the rounding walk, with its parent's absolute position,
 // unrounded and rounded.
@@ -239,6 +233,7 @@ struct FlatLayoutMemo {
 struct TreeData {
   std::vector<Node> nodes {};
   // By slot, beside `nodes`.
+  std::vector<std::unique_ptr<NodeCache>> caches {};
   std::vector<Style> styles {};
   std::vector<Layout> rounded {};
   std::vector<Box> boxes {};
@@ -258,5 +253,16 @@ struct TreeData {
   uint64_t measure_calls { 0 };
   uint64_t computations { 0 };
 };
+
+// Drops the node's cached results.
+inline void clear_cache(TreeData& d, uint32_t index) {
+  Node& n = d.nodes[index];
+  if (n.cache_filled) d.caches[index]->clear();
+  n.cache_filled = false;
+}
+
+inline void forget_final_layout(TreeData& d, uint32_t index) {
+  if (d.nodes[index].cache_filled) d.caches[index]->final_layout.reset();
+}
 
 }  // namespace layout::detail
