@@ -34,7 +34,7 @@ void set_node_style(detail::TreeData& d, uint32_t index, S&& style, const detail
   n.is_grid = facts.is_grid;
   n.box_cached = false;
   n.from_checked = false;
-  n.slot_holds_prepared = false;
+  n.held_facts = 0;
   d.styles[index] = std::forward<S>(style);
 }
 
@@ -64,7 +64,9 @@ LayoutTree& LayoutTree::operator=(LayoutTree&&) noexcept = default;
 namespace {
 
 bool live(const detail::TreeData& d, NodeId id) {
-  return id.index < d.nodes.size() && d.nodes[id.index].alive && d.nodes[id.index].version == id.version;
+  if (id.index >= d.nodes.size()) return false;
+  const Node& n = d.nodes[id.index];
+  return n.alive && n.born == d.epoch && n.version == id.version;
 }
 
 const Node& checked(const detail::TreeData& d, NodeId id) {
@@ -252,9 +254,12 @@ inline uint32_t take_slot(detail::TreeData& d) {
     d.touched = index + 1;
   }
   Node& n = d.nodes[index];
+  // A free slot still marked alive held a node of an earlier epoch.
+  if (n.alive) ++n.version;
   n.reset();
   detail::clear_cache(d, index);
   n.alive = true;
+  n.born = d.epoch;
   detail::zero_layout(d.rounded[index]);
   ++d.live;
   return index;
@@ -271,11 +276,13 @@ NodeId LayoutTree::new_leaf(const CheckedStyle& style) {
   // the leaf is what `take_slot` and the rest below do to such a slot.
   if (prepared && d.free_slots.empty() && index < d.nodes.size()) {
     Node& n = d.nodes[index];
-    if (n.slot_holds_prepared && !n.cache_filled && n.children.empty() && d.prepared[index] == prepared) {
+    if (n.slot_holds_prepared() && !n.cache_filled && n.children.empty() && d.prepared[index] == prepared) {
       d.touched = index + 1;
       ++d.live;
+      if (n.alive) ++n.version;
       n.parent = kNoNode;
       n.alive = true;
+      n.born = d.epoch;
       n.measured = false;
       n.from_checked = true;
       n.apply_held_facts();
@@ -297,12 +304,11 @@ NodeId LayoutTree::new_checked_leaf(const CheckedStyle& style) {
   // A slot made from the same checked style last time still holds its
   // style, box and facts (a list of cached boxes takes the same slots each
   // frame), so the shared style is not read.
-  if (!n.slot_holds_prepared || d.prepared[index] != prepared) {
+  if (!n.slot_holds_prepared() || d.prepared[index] != prepared) {
     d.styles[index] = style.style();
     if (prepared->box) d.boxes[index] = *prepared->box;
     if (d.prepared[index] != prepared) d.prepared[index] = prepared;
     n.held_facts = Node::pack_facts(prepared->facts, prepared->box.has_value());
-    n.slot_holds_prepared = true;
   }
   n.apply_held_facts();
   return NodeId { index, n.version };
@@ -383,15 +389,17 @@ void LayoutTree::clear() {
   detail::TreeData& d = m_storage->data;
   d.free_slots.clear();
   // NOTE: slots are kept and reused lowest first (`insert` takes them from
-  // `touched` on, and resets each as it takes it); their versions move on,
-  // so every earlier id is stale. Only the slots used since the last clear
-  // need the walk: a frame that used few of a large tree's slots (cached
-  // views) pays for those few.
-  for (size_t i = d.touched; i-- > 0;) {
-    Node& n = d.nodes[i];
-    if (!n.alive) continue;  // a removed node's version moved on then
-    ++n.version;
-    n.alive = false;
+  // `touched` on, and resets each as it takes it). Moving the epoch on makes
+  // every node dead without visiting it; a slot's version moves on when it
+  // is taken again, so every earlier id is stale. Once in 65,535 clears the
+  // epoch starts over, and the slots still marked alive are settled then.
+  if (++d.epoch == 0) {
+    for (Node& n : d.nodes) {
+      if (!n.alive) continue;  // a removed node's version moved on then
+      ++n.version;
+      n.alive = false;
+    }
+    d.epoch = 1;
   }
   d.touched = 0;
   d.live = 0;

@@ -149,16 +149,19 @@ struct alignas(64) Node {
   bool box_cached { false };
   // `TreeData::prepared` holds the checked style the node was made from.
   bool from_checked { false };
-  // Of the slot, kept when the node is reset: `TreeData::styles` and
-  // `boxes` still hold the style and box of `TreeData::prepared`, and
-  // `held_facts` its facts, so a node made again from it reads nothing of
-  // the shared style.
-  bool slot_holds_prepared { false };
   // `TreeData::caches` may hold results; clear caches are left untouched
   // (a list of fresh leaves would otherwise visit each one's cache every
   // frame).
   bool cache_filled { false };
+  // Of the slot, kept when the node is reset: with `kHoldsPrepared`,
+  // `TreeData::styles` and `boxes` still hold the style and box of
+  // `TreeData::prepared`, and the other bits its facts, so a node made
+  // again from it reads nothing of the shared style.
   uint8_t held_facts { 0 };
+  // The `TreeData::epoch` the node was made in: a node alive in an earlier
+  // one was removed by a `clear` and gets its new version when its slot is
+  // taken again.
+  uint16_t born { 0 };
   Layout unrounded {};
 
   static constexpr uint8_t kUsesParentWidth = 1;
@@ -166,8 +169,10 @@ struct alignas(64) Node {
   static constexpr uint8_t kSizesAuto = 4;
   static constexpr uint8_t kIsGrid = 8;
   static constexpr uint8_t kBoxCached = 16;
+  static constexpr uint8_t kHoldsPrepared = 128;
+  bool slot_holds_prepared() const { return (held_facts & kHoldsPrepared) != 0; }
   static uint8_t pack_facts(const StyleFacts& f, bool box) {
-    return static_cast<uint8_t>((f.uses_parent_width ? kUsesParentWidth : 0) |
+    return static_cast<uint8_t>(kHoldsPrepared | (f.uses_parent_width ? kUsesParentWidth : 0) |
                                 (f.uses_parent_height ? kUsesParentHeight : 0) | (f.sizes_auto ? kSizesAuto : 0) |
                                 (f.is_grid ? kIsGrid : 0) | (box ? kBoxCached : 0));
   }
@@ -246,6 +251,8 @@ struct TreeData {
   // Slots below this were handed out since the last clear; the rest are
   // free (dead, and reset only when handed out again).
   uint32_t touched { 0 };
+  // Moves on with every clear: only nodes born in this one are alive.
+  uint16_t epoch { 1 };
   ScratchPool scratch {};
   std::vector<RoundingEntry> rounding_stack {};
   FlatLayoutMemo flat_memo {};

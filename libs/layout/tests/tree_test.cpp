@@ -297,6 +297,27 @@ TEST(LayoutTreeTest, StaleIdsAreRefusedByEditsAndStopReads) {
   EXPECT_EQ(tree.node_count(), 0u);
 }
 
+TEST(LayoutTreeTest, AnIdStaysStaleAcrossAnyNumberOfClears) {
+  LayoutTree tree;
+  (void)tree.new_leaf(Style {}).value();
+  const NodeId kept = tree.new_leaf(Style {}).value();
+  tree.clear();
+  // Its slot is not taken again for longer than clears are counted apart.
+  for (int round = 0; round < 70'000; ++round) {
+    NodeId only = tree.new_leaf(Style {}).value();
+    ASSERT_NE(only.index, kept.index);
+    ASSERT_FALSE(tree.contains(kept)) << "after " << round + 1 << " clears";
+    tree.clear();
+  }
+  (void)tree.new_leaf(Style {}).value();
+  NodeId again = tree.new_leaf(Style {}).value();
+  EXPECT_EQ(again.index, kept.index);
+  EXPECT_NE(again.version, kept.version);
+  EXPECT_FALSE(tree.contains(kept));
+  EXPECT_TRUE(tree.contains(again));
+  EXPECT_EQ(tree.node_count(), 2u);
+}
+
 TEST(LayoutTreeTest, RefusesANonFiniteSpace) {
   LayoutTree tree;
   NodeId a = tree.new_leaf(Style {}).value();
