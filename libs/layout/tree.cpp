@@ -496,7 +496,7 @@ FlatMemo flat_memo_of(const detail::TreeData& d, uint32_t root, Size<AvailableSp
     const uint32_t c = children[i].index;
     const Node& child = d.nodes[c];
     if (!child.from_checked || child.measured || !child.children.empty()) return FlatMemo::None;
-    serves = serves && memo.children[i] == d.prepared[c];
+    serves = serves && memo.children[i].prepared == d.prepared[c];
   }
   if (serves && memo.space == space && memo.root_unrounded.order == n.unrounded.order && memo.style == d.styles[root]) {
     return FlatMemo::Serve;
@@ -516,9 +516,9 @@ void restore_flat_memo(detail::TreeData& d, uint32_t root) {
   for (size_t i = 0; i < n.children.size(); ++i) {
     uint32_t c = n.children[i].index;
     Node& child = d.nodes[c];
-    child.unrounded = memo.unrounded[i];
+    child.unrounded = memo.children[i].unrounded;
     detail::forget_final_layout(d, c);
-    d.rounded[c] = memo.rounded[i];
+    d.rounded[c] = memo.children[i].rounded;
   }
 }
 
@@ -532,13 +532,12 @@ void record_flat_memo(detail::TreeData& d, uint32_t root, Size<AvailableSpace> s
   memo.root_rounded = d.rounded[root];
   const size_t count = n.children.size();
   memo.children.resize(count);
-  memo.unrounded.resize(count);
-  memo.rounded.resize(count);
   for (size_t i = 0; i < count; ++i) {
     uint32_t c = n.children[i].index;
-    if (memo.children[i] != d.prepared[c]) memo.children[i] = d.prepared[c];
-    memo.unrounded[i] = d.nodes[c].unrounded;
-    memo.rounded[i] = d.rounded[c];
+    detail::FlatLayoutMemo::Child& kept = memo.children[i];
+    if (kept.prepared != d.prepared[c]) kept.prepared = d.prepared[c];
+    kept.unrounded = d.nodes[c].unrounded;
+    kept.rounded = d.rounded[c];
   }
 }
 

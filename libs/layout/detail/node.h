@@ -225,14 +225,18 @@ struct RoundingEntry {
 // of laying them out. The shared styles kept here cannot be freed and
 // their addresses reused while they are compared.
 struct FlatLayoutMemo {
+  // One child's checked style and layouts, side by side for the walk.
+  struct Child {
+    std::shared_ptr<const PreparedStyle> prepared {};
+    Layout unrounded {};
+    Layout rounded {};
+  };
   bool valid { false };
   Style style {};
   Size<AvailableSpace> space {};
-  std::vector<std::shared_ptr<const PreparedStyle>> children {};
   Layout root_unrounded {};
   Layout root_rounded {};
-  std::vector<Layout> unrounded {};
-  std::vector<Layout> rounded {};
+  std::vector<Child> children {};
 };
 
 struct TreeData {

@@ -273,6 +273,17 @@ TEST(LayoutTreeTest, RefusesCyclesDuplicatesAndSecondParents) {
   ASSERT_FALSE(twice.ok());
   EXPECT_NE(twice.error().display().find("appears twice"), std::string::npos);
   EXPECT_FALSE(tree.parent(d).has_value()) << "a refused list changes nothing";
+  auto second_parent = tree.new_with_children(Style {}, std::vector<NodeId> { d, b });
+  ASSERT_FALSE(second_parent.ok());
+  EXPECT_NE(second_parent.error().display().find("already has a parent"), std::string::npos);
+  EXPECT_FALSE(tree.parent(d).has_value());
+  EXPECT_EQ(tree.parent(b), a);
+  NodeId removed = tree.new_leaf(Style {}).value();
+  ASSERT_TRUE(tree.remove(removed).ok());
+  EXPECT_FALSE(tree.new_with_children(Style {}, std::vector<NodeId> { d, removed }).ok());
+  EXPECT_FALSE(tree.parent(d).has_value());
+  NodeId adopted = tree.new_with_children(Style {}, std::vector<NodeId> { d }).value();
+  EXPECT_EQ(tree.parent(d), adopted);
 
   // The tree is unchanged and still lays out.
   EXPECT_EQ(tree.children(c).size(), 0u);
