@@ -28,11 +28,7 @@ namespace {
 template <class S>
 void set_node_style(detail::TreeData& d, uint32_t index, S&& style, const detail::StyleFacts& facts) {
   Node& n = d.nodes[index];
-  n.uses_parent_width = facts.uses_parent_width;
-  n.uses_parent_height = facts.uses_parent_height;
-  n.sizes_auto = facts.sizes_auto;
-  n.is_grid = facts.is_grid;
-  n.box_cached = false;
+  n.facts = Node::pack_facts(facts, false);
   n.from_checked = false;
   n.held_facts = 0;
   d.styles[index] = std::forward<S>(style);
@@ -308,7 +304,7 @@ NodeId LayoutTree::new_checked_leaf(const CheckedStyle& style) {
     d.styles[index] = style.style();
     if (prepared->box) d.boxes[index] = *prepared->box;
     if (d.prepared[index] != prepared) d.prepared[index] = prepared;
-    n.held_facts = Node::pack_facts(prepared->facts, prepared->box.has_value());
+    n.hold_prepared(prepared->facts, prepared->box.has_value());
   }
   n.apply_held_facts();
   return NodeId { index, n.version };

@@ -12,11 +12,11 @@ namespace {
 // percentage that refers to it, the available space on an axis whose size is
 // fixed, a min-content height constraint where it makes no difference, and
 // content sizing for a style without sizes of its own.
-SizingMode effective_mode(const Node& n, SizingMode mode) { return n.sizes_auto ? SizingMode::InherentSize : mode; }
+SizingMode effective_mode(const Node& n, SizingMode mode) { return n.sizes_auto() ? SizingMode::InherentSize : mode; }
 
 LayoutInput normalise(const Node& n, LayoutInput in) {
-  if (!n.uses_parent_width) in.parent_size.width.reset();
-  if (!n.uses_parent_height) in.parent_size.height.reset();
+  if (!n.uses_parent_width()) in.parent_size.width.reset();
+  if (!n.uses_parent_height()) in.parent_size.height.reset();
   in.sizing_mode = effective_mode(n, in.sizing_mode);
   if (in.known.width) in.available.width = AvailableSpace::definite(*in.known.width);
   if (in.known.height) {
@@ -53,11 +53,11 @@ CacheKey key_of(const Node& n, const LayoutInput& in) {
     k.available_height = in.available.height.value();
     f |= static_cast<uint32_t>(in.available.height.kind()) << 5;
   }
-  if (n.uses_parent_width && in.parent_size.width) {
+  if (n.uses_parent_width() && in.parent_size.width) {
     k.parent_width = *in.parent_size.width;
     f |= 1u << 9;
   }
-  if (n.uses_parent_height && in.parent_size.height) {
+  if (n.uses_parent_height() && in.parent_size.height) {
     k.parent_height = *in.parent_size.height;
     f |= 1u << 10;
   }

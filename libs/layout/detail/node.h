@@ -135,18 +135,14 @@ struct alignas(64) Node {
   uint32_t version { 0 };
   bool alive { false };
   bool measured { false };
-  // The style has percentages that resolve against the containing block's
-  // width (sizes, margins, padding, border) or height (sizes), so results
-  // depend on the parent's size on that axis.
-  bool uses_parent_width { false };
-  bool uses_parent_height { false };
-  // The style sets no size, min or max size and no aspect ratio, so sizing
-  // it from its content alone is sizing it as it is.
-  bool sizes_auto { false };
-  bool is_grid { false };
-  // `TreeData::boxes` holds the node's resolved box (a style without
-  // percentages resolves the same against any containing block).
-  bool box_cached { false };
+  // What the tree reads of the style (the `k...` bits): it has percentages
+  // that resolve against the containing block's width (sizes, margins,
+  // padding, border) or height (sizes), so results depend on the parent's
+  // size on that axis; it sets no size, min or max size and no aspect
+  // ratio, so sizing it from its content alone is sizing it as it is; it is
+  // a grid; and `TreeData::boxes` holds the node's resolved box (a style
+  // without percentages resolves the same against any containing block).
+  uint8_t facts { 0 };
   // `TreeData::prepared` holds the checked style the node was made from.
   bool from_checked { false };
   // `TreeData::caches` may hold results; clear caches are left untouched
@@ -170,24 +166,25 @@ struct alignas(64) Node {
   static constexpr uint8_t kIsGrid = 8;
   static constexpr uint8_t kBoxCached = 16;
   static constexpr uint8_t kHoldsPrepared = 128;
-  bool slot_holds_prepared() const { return (held_facts & kHoldsPrepared) != 0; }
+  bool uses_parent_width() const { return (facts & kUsesParentWidth) != 0; }
+  bool uses_parent_height() const { return (facts & kUsesParentHeight) != 0; }
+  bool sizes_auto() const { return (facts & kSizesAuto) != 0; }
+  bool is_grid() const { return (facts & kIsGrid) != 0; }
+  bool box_cached() const { return (facts & kBoxCached) != 0; }
+  void set_box_cached() { facts |= kBoxCached; }
   static uint8_t pack_facts(const StyleFacts& f, bool box) {
-    return static_cast<uint8_t>(kHoldsPrepared | (f.uses_parent_width ? kUsesParentWidth : 0) |
+    return static_cast<uint8_t>((f.uses_parent_width ? kUsesParentWidth : 0) |
                                 (f.uses_parent_height ? kUsesParentHeight : 0) | (f.sizes_auto ? kSizesAuto : 0) |
                                 (f.is_grid ? kIsGrid : 0) | (box ? kBoxCached : 0));
   }
-  void apply_held_facts() {
-    uses_parent_width = (held_facts & kUsesParentWidth) != 0;
-    uses_parent_height = (held_facts & kUsesParentHeight) != 0;
-    sizes_auto = (held_facts & kSizesAuto) != 0;
-    is_grid = (held_facts & kIsGrid) != 0;
-    box_cached = (held_facts & kBoxCached) != 0;
-  }
+  bool slot_holds_prepared() const { return (held_facts & kHoldsPrepared) != 0; }
+  void hold_prepared(const StyleFacts& f, bool box) { held_facts = kHoldsPrepared | pack_facts(f, box); }
+  void apply_held_facts() { facts = static_cast<uint8_t>(held_facts & ~kHoldsPrepared); }
 
   // A leaf's height does not depend on the height constraint it is sized
   // under: its min-content height is its max-content height. (A grid's
   // tracks can make the two differ.)
-  bool height_ignores_constraint() const { return (measured || children.empty()) && !is_grid; }
+  bool height_ignores_constraint() const { return (measured || children.empty()) && !is_grid(); }
   // Makes a free slot a fresh node with the same version, keeping the
   // storage of its children; its cache is cleared apart (`clear_cache`).
   void reset() {
@@ -195,11 +192,7 @@ struct alignas(64) Node {
     parent = kNoNode;
     alive = false;
     measured = false;
-    uses_parent_width = false;
-    uses_parent_height = false;
-    sizes_auto = false;
-    is_grid = false;
-    box_cached = false;
+    facts = 0;
     from_checked = false;
     zero_layout(unrounded);
   }
