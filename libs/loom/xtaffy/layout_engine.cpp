@@ -165,6 +165,15 @@ LayoutId LayoutEngine::request_layout(const style::Style& style, Pixels rem_size
 LayoutId LayoutEngine::request_leaf_layout(const style::Style& style, Pixels rem_size, float scale_factor,
                                            EngineStyleMemo& memo) {
   // NOTE: exact comparisons; a NaN size never matches and converts anew.
+  if (memo.has_checked && memo.rem_size == rem_size.value && memo.scale_factor == scale_factor) {
+    auto node = m_tree.new_leaf(*memo.checked);
+    return {node.index, node.version};
+  }
+  return convert_leaf_layout(style, rem_size, scale_factor, memo);
+}
+
+LayoutId LayoutEngine::convert_leaf_layout(const style::Style& style, Pixels rem_size, float scale_factor,
+                                           EngineStyleMemo& memo) {
   if (!memo.has_style || memo.rem_size != rem_size.value || memo.scale_factor != scale_factor) {
     memo.style = to_engine_style(style, rem_size, scale_factor);
     memo.has_style = true;
@@ -259,10 +268,7 @@ Bounds<Pixels> LayoutEngine::own_bounds(layout::NodeId node, float scale_factor,
           {Pixels(box->size.width / scale_factor), Pixels(box->size.height / scale_factor)}};
 }
 
-void LayoutEngine::keep(layout::NodeId node, const Bounds<Pixels>& bounds) {
-  if (node.index >= m_bounds.size()) m_bounds.resize(node.index + 1);
-  m_bounds[node.index] = CachedBounds {m_bounds_epoch, node.version, bounds};
-}
+void LayoutEngine::grow_bounds(std::uint32_t index) { m_bounds.resize(index + 1); }
 
 Bounds<Pixels> LayoutEngine::bounds_of(layout::NodeId node, float scale_factor) {
   std::optional<layout::NodeId> parent;

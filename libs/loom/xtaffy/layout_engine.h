@@ -113,7 +113,15 @@ class LayoutEngine {
   Bounds<Pixels> bounds_of(layout::NodeId node, float scale_factor);
   // The node's bounds relative to its parent's, and the parent.
   Bounds<Pixels> own_bounds(layout::NodeId node, float scale_factor, std::optional<layout::NodeId>& parent) const;
-  void keep(layout::NodeId node, const Bounds<Pixels>& bounds);
+  void keep(layout::NodeId node, const Bounds<Pixels>& bounds) {
+    if (node.index >= m_bounds.size()) grow_bounds(node.index);
+    m_bounds[node.index] = CachedBounds {m_bounds_epoch, node.version, bounds};
+  }
+  [[gnu::noinline]] void grow_bounds(std::uint32_t index);
+  // `request_leaf_layout` when `memo` holds no checked style for these
+  // sizes: converts and checks the style again.
+  [[gnu::noinline]] LayoutId convert_leaf_layout(const style::Style& style, Pixels rem_size, float scale_factor,
+                                                 EngineStyleMemo& memo);
   layout::NodeId add_node(layout::Style engine_style, std::span<const layout::NodeId> children, bool measured);
 
   struct Measure {
