@@ -85,6 +85,28 @@ TYPED_TEST(ElementStateStoreTest, KeepsExactlyTheStatesAFinishedDrawTouched) {
   EXPECT_EQ(*live, 0) << "the store's end drops what it holds";
 }
 
+TEST(ElementStateStore, DroppingAFewLeavesEveryOtherStateFindable) {
+  ElementStateStore store;
+  for (std::uint64_t row = 0; row < 5000; ++row) store.insert<int>(path(row), int(row), 0);
+  store.finish_draw(0);
+  // Each draw drops a different few.
+  for (std::uint64_t draw = 1; draw <= 3; ++draw) {
+    for (std::uint64_t row = 0; row < 5000; ++row) {
+      if (row % 97 == draw) continue;
+      (void)store.touch<int>(path(row), draw);
+    }
+    store.finish_draw(draw);
+  }
+  for (std::uint64_t row = 0; row < 5000; ++row) {
+    auto hit = store.touch<int>(path(row), 4);
+    const bool dropped = row % 97 >= 1 && row % 97 <= 3;
+    ASSERT_EQ(bool(hit), !dropped) << row;
+    if (hit) {
+      ASSERT_EQ(*hit->state, int(row));
+    }
+  }
+}
+
 TEST(ElementStateStore, OnePathKeepsOneStatePerType) {
   ElementStateStore store;
   store.insert<int>(path(7), 1, 0);

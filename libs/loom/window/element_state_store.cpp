@@ -112,6 +112,22 @@ void ElementStateStore::rebuild_index(std::size_t slot_count) {
   }
 }
 
+void ElementStateStore::erase_from_index(std::uint32_t index) {
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t hole = (entry(index).hash >> 7) & mask;
+  while (m_slots[hole].entry != index) hole = (hole + 1) & mask;
+  // Backward-shift deletion: a later slot of the probe run moves into the
+  // hole unless its home lies after the hole.
+  for (std::size_t j = (hole + 1) & mask; m_slots[j].entry != kNone; j = (j + 1) & mask) {
+    const std::size_t home = (entry(m_slots[j].entry).hash >> 7) & mask;
+    const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+    if (stays) continue;
+    m_slots[hole] = m_slots[j];
+    hole = j;
+  }
+  m_slots[hole] = Slot {};
+}
+
 void ElementStateStore::finish_draw(std::uint64_t draw) {
   const std::size_t kept = m_marked_draw == draw ? m_marked : 0;
   if (kept == m_live) return;
@@ -123,13 +139,16 @@ void ElementStateStore::finish_draw(std::uint64_t draw) {
     Entry& e = entry(i);
     if (e.key && e.stamp != draw) dropped.push_back(i);
   }
+  // A few leave the index one by one; many, by building it again.
+  const bool rebuild = dropped.size() * 4 > m_live;
   for (std::uint32_t i : dropped) {
+    if (!rebuild) erase_from_index(i);
     Entry& e = entry(i);
     e.key.reset();
     ++e.generation;
     --m_live;
   }
-  rebuild_index(m_slots.size());
+  if (rebuild) rebuild_index(m_slots.size());
   for (std::uint32_t i : dropped) {
     Entry& e = entry(i);
     destroy_state(e);

@@ -115,6 +115,7 @@ class ElementStateStore {
   std::uint32_t add(const element::GlobalElementId& id, TypeId type, std::uint64_t draw);
   std::size_t probe(const element::GlobalElementId& id, TypeId type, std::uint64_t hash) const;
   void place_in_index(std::uint32_t index);
+  void erase_from_index(std::uint32_t index);
   void rebuild_index(std::size_t slot_count);
   void mark(Entry& entry, std::uint64_t draw);
   static void destroy_state(Entry& entry);
