@@ -206,8 +206,9 @@ class CheckedStyle {
 
  private:
   explicit CheckedStyle(Style style);
-  Style m_style;
+  // First: a leaf made again from a kept checked style reads only this.
   std::shared_ptr<const detail::PreparedStyle> m_prepared;
+  Style m_style;
 };
 
 }  // namespace layout

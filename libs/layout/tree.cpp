@@ -28,13 +28,9 @@ namespace {
 template <class S>
 void set_node_style(detail::TreeData& d, uint32_t index, S&& style, const detail::StyleFacts& facts) {
   Node& n = d.nodes[index];
-  n.uses_parent_width = facts.uses_parent_width;
-  n.uses_parent_height = facts.uses_parent_height;
-  n.sizes_auto = facts.sizes_auto;
-  n.is_grid = facts.is_grid;
-  n.box_cached = false;
+  n.facts = Node::pack_facts(facts, false);
   n.from_checked = false;
-  n.slot_holds_prepared = false;
+  n.held_facts = 0;
   d.styles[index] = std::forward<S>(style);
 }
 
@@ -64,7 +60,9 @@ LayoutTree& LayoutTree::operator=(LayoutTree&&) noexcept = default;
 namespace {
 
 bool live(const detail::TreeData& d, NodeId id) {
-  return id.index < d.nodes.size() && d.nodes[id.index].alive && d.nodes[id.index].version == id.version;
+  if (id.index >= d.nodes.size()) return false;
+  const Node& n = d.nodes[id.index];
+  return n.alive && n.born == d.epoch && n.version == id.version;
 }
 
 const Node& checked(const detail::TreeData& d, NodeId id) {
@@ -74,9 +72,8 @@ const Node& checked(const detail::TreeData& d, NodeId id) {
 
 void mark_dirty_from(detail::TreeData& d, uint32_t index) {
   while (index != kNoNode) {
-    Node& n = d.nodes[index];
-    n.clear_cache();
-    index = n.parent;
+    detail::clear_cache(d, index);
+    index = d.nodes[index].parent;
   }
 }
 
@@ -162,6 +159,15 @@ const Layout& LayoutTree::layout(NodeId node, std::optional<NodeId>& parent) con
   return m_rounding ? d.rounded[node.index] : n.unrounded;
 }
 
+const Layout* LayoutTree::find_layout(NodeId node, std::optional<NodeId>& parent) const {
+  const detail::TreeData& d = m_storage->data;
+  if (!live(d, node)) return nullptr;
+  const Node& n = d.nodes[node.index];
+  parent.reset();
+  if (n.parent != kNoNode) parent = NodeId { n.parent, d.nodes[n.parent].version };
+  return m_rounding ? &d.rounded[node.index] : &n.unrounded;
+}
+
 xstd::Result<NodeId> LayoutTree::new_leaf(Style style) { return new_with_children(std::move(style), {}); }
 
 xstd::Result<NodeId> LayoutTree::new_measured_leaf(Style style) {
@@ -170,40 +176,87 @@ xstd::Result<NodeId> LayoutTree::new_measured_leaf(Style style) {
   return id;
 }
 
+namespace {
+
+// The slot `take_slot` hands out next.
+uint32_t next_slot(const detail::TreeData& d) { return d.free_slots.empty() ? d.touched : d.free_slots.back(); }
+
+// `check_children` for a node about to take slot `index`, in one pass that
+// also makes it the children's parent. A free slot is nobody's parent and
+// cannot be a live child, so a child whose parent is already `index` was
+// seen earlier in the list, and no cycle can form. On a refusal the list is
+// left as it was.
+xstd::Result<void> adopt_children(detail::TreeData& d, std::span<const NodeId> children, uint32_t index) {
+  auto undo = [&](size_t count) {
+    for (size_t j = 0; j < count; ++j) d.nodes[children[j].index].parent = kNoNode;
+  };
+  for (size_t i = 0; i < children.size(); ++i) {
+    NodeId c = children[i];
+    if (!live(d, c)) {
+      undo(i);
+      return invalid(c);
+    }
+    uint32_t& p = d.nodes[c.index].parent;
+    if (p != kNoNode) {
+      const bool twice = p == index;
+      undo(i);
+      if (twice) return xstd::error(fmt::format("layout: node {} appears twice in a child list", describe(c)));
+      return xstd::error(fmt::format("layout: node {} already has a parent", describe(c)));
+    }
+    p = index;
+  }
+  return xstd::ok();
+}
+
+}  // namespace
+
 xstd::Result<NodeId> LayoutTree::new_with_children(Style style, std::span<const NodeId> children) {
   TRY(detail::validate_in_place(style));
   // The children are checked before a slot is taken, so a refusal leaves
   // the tree as it was.
-  TRY(check_children(m_storage->data, children, kNoNode));
+  detail::TreeData& d = m_storage->data;
+  const uint32_t index = next_slot(d);
+  TRY(adopt_children(d, children, index));
   detail::StyleFacts facts = detail::facts_of(style);
-  return insert(std::move(style), children, facts);
+  NodeId id = insert(std::move(style), children, facts, true);
+  if (id.index != index) xstd::panic("layout: a new node took another slot than its children were given");
+  return id;
 }
 
 namespace {
 
+// Grows the slot arrays by one free slot.
+[[gnu::noinline]] void grow_slots(detail::TreeData& d) {
+  d.nodes.emplace_back();
+  d.caches.emplace_back();
+  d.styles.emplace_back();
+  d.rounded.emplace_back();
+  d.boxes.emplace_back();
+  d.prepared.emplace_back();
+}
+
 // Takes a slot for a new node and makes it a fresh live node, without a
 // style or children yet.
-uint32_t take_slot(detail::TreeData& d) {
+inline uint32_t take_slot(detail::TreeData& d) {
   uint32_t index;
   if (!d.free_slots.empty()) {
     index = d.free_slots.back();
     d.free_slots.pop_back();
+    d.touched = std::max(d.touched, index + 1);
   } else {
     // Every slot from `touched` on is free: left by the last clear, or new.
     index = d.touched;
-    if (index == d.nodes.size()) {
-      d.nodes.emplace_back();
-      d.styles.emplace_back();
-      d.rounded.emplace_back();
-      d.boxes.emplace_back();
-      d.prepared.emplace_back();
-    }
+    if (index == d.nodes.size()) grow_slots(d);
+    d.touched = index + 1;
   }
-  d.touched = std::max(d.touched, index + 1);
   Node& n = d.nodes[index];
+  // A free slot still marked alive held a node of an earlier epoch.
+  if (n.alive) ++n.version;
   n.reset();
+  detail::clear_cache(d, index);
   n.alive = true;
-  d.rounded[index] = {};
+  n.born = d.epoch;
+  detail::zero_layout(d.rounded[index]);
   ++d.live;
   return index;
 }
@@ -212,36 +265,63 @@ uint32_t take_slot(detail::TreeData& d) {
 
 NodeId LayoutTree::new_leaf(const CheckedStyle& style) {
   const std::shared_ptr<const detail::PreparedStyle>& prepared = style.prepared();
-  if (!prepared) return insert(style.style(), {}, detail::facts_of(style.style()));
+  detail::TreeData& d = m_storage->data;
+  const uint32_t index = d.touched;
+  // The common case first: the next slot is the one this checked style
+  // took last frame, and it still holds the style, box and facts, so making
+  // the leaf is what `take_slot` and the rest below do to such a slot.
+  if (prepared && d.free_slots.empty() && index < d.nodes.size()) {
+    Node& n = d.nodes[index];
+    if (n.slot_holds_prepared() && !n.cache_filled && n.children.empty() && d.prepared[index] == prepared) {
+      d.touched = index + 1;
+      ++d.live;
+      if (n.alive) ++n.version;
+      n.parent = kNoNode;
+      n.alive = true;
+      n.born = d.epoch;
+      n.measured = false;
+      n.from_checked = true;
+      n.apply_held_facts();
+      detail::zero_layout(n.unrounded);
+      detail::zero_layout(d.rounded[index]);
+      return NodeId { index, n.version };
+    }
+  }
+  return new_checked_leaf(style);
+}
+
+NodeId LayoutTree::new_checked_leaf(const CheckedStyle& style) {
+  const std::shared_ptr<const detail::PreparedStyle>& prepared = style.prepared();
+  if (!prepared) return insert(style.style(), {}, detail::facts_of(style.style()), false);
   detail::TreeData& d = m_storage->data;
   uint32_t index = take_slot(d);
   Node& n = d.nodes[index];
-  n.uses_parent_width = prepared->facts.uses_parent_width;
-  n.uses_parent_height = prepared->facts.uses_parent_height;
-  n.sizes_auto = prepared->facts.sizes_auto;
-  n.is_grid = prepared->facts.is_grid;
   n.from_checked = true;
   // A slot made from the same checked style last time still holds its
-  // style and box (a list of cached boxes takes the same slots each frame).
-  if (!n.slot_holds_prepared || d.prepared[index] != prepared) {
+  // style, box and facts (a list of cached boxes takes the same slots each
+  // frame), so the shared style is not read.
+  if (!n.slot_holds_prepared() || d.prepared[index] != prepared) {
     d.styles[index] = style.style();
     if (prepared->box) d.boxes[index] = *prepared->box;
     if (d.prepared[index] != prepared) d.prepared[index] = prepared;
-    n.slot_holds_prepared = true;
+    n.hold_prepared(prepared->facts, prepared->box.has_value());
   }
-  n.box_cached = prepared->box.has_value();
+  n.apply_held_facts();
   return NodeId { index, n.version };
 }
 
 // Takes a slot for a node of a checked style and checked children.
 template <class S>
-NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts) {
+NodeId LayoutTree::insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts,
+                          bool adopted) {
   detail::TreeData& d = m_storage->data;
   uint32_t index = take_slot(d);
   Node& n = d.nodes[index];
   set_node_style(d, index, std::forward<S>(valid), facts);
   n.children.assign(children.begin(), children.end());
-  for (NodeId c : children) d.nodes[c.index].parent = index;
+  if (!adopted) {
+    for (NodeId c : children) d.nodes[c.index].parent = index;
+  }
   return NodeId { index, n.version };
 }
 
@@ -294,6 +374,7 @@ xstd::Result<void> LayoutTree::remove(NodeId node) {
   }
   for (NodeId c : n.children) d.nodes[c.index].parent = kNoNode;
   n.reset();
+  detail::clear_cache(d, node.index);
   ++n.version;
   d.free_slots.push_back(node.index);
   --d.live;
@@ -304,15 +385,17 @@ void LayoutTree::clear() {
   detail::TreeData& d = m_storage->data;
   d.free_slots.clear();
   // NOTE: slots are kept and reused lowest first (`insert` takes them from
-  // `touched` on, and resets each as it takes it); their versions move on,
-  // so every earlier id is stale. Only the slots used since the last clear
-  // need the walk: a frame that used few of a large tree's slots (cached
-  // views) pays for those few.
-  for (size_t i = d.touched; i-- > 0;) {
-    Node& n = d.nodes[i];
-    if (!n.alive) continue;  // a removed node's version moved on then
-    ++n.version;
-    n.alive = false;
+  // `touched` on, and resets each as it takes it). Moving the epoch on makes
+  // every node dead without visiting it; a slot's version moves on when it
+  // is taken again, so every earlier id is stale. Once in 65,535 clears the
+  // epoch starts over, and the slots still marked alive are settled then.
+  if (++d.epoch == 0) {
+    for (Node& n : d.nodes) {
+      if (!n.alive) continue;  // a removed node's version moved on then
+      ++n.version;
+      n.alive = false;
+    }
+    d.epoch = 1;
   }
   d.touched = 0;
   d.live = 0;
@@ -391,29 +474,30 @@ constexpr size_t kFlatMemoMinChildren = 16;
 // Whether `root` can be laid out from the flat memo, or recorded into it:
 // a parentless flex or block container, not measured, whose children are
 // leaves made from checked styles.
-bool flat_memo_candidate(const detail::TreeData& d, uint32_t root) {
-  const Node& n = d.nodes[root];
-  if (n.parent != kNoNode || n.measured || n.children.size() < kFlatMemoMinChildren) return false;
-  Display display = d.styles[root].display;
-  if (display != Display::Flex && display != Display::Block) return false;
-  for (NodeId c : n.children) {
-    const Node& child = d.nodes[c.index];
-    if (!child.from_checked || child.measured || !child.children.empty()) return false;
-  }
-  return true;
-}
+enum class FlatMemo { None, Record, Serve };
 
-bool flat_memo_serves(const detail::TreeData& d, uint32_t root, Size<AvailableSpace> space) {
-  const detail::FlatLayoutMemo& memo = d.flat_memo;
+// Whether `root` is such a container, and whether the memo holds its layout
+// for `space` (the same container style, the same checked styles in the
+// same order): one pass over the children.
+FlatMemo flat_memo_of(const detail::TreeData& d, uint32_t root, Size<AvailableSpace> space) {
   const Node& n = d.nodes[root];
-  if (!memo.valid || memo.children.size() != n.children.size() || !(memo.space == space) ||
-      memo.root_unrounded.order != n.unrounded.order || !(memo.style == d.styles[root])) {
-    return false;
+  const size_t count = n.children.size();
+  if (n.parent != kNoNode || n.measured || count < kFlatMemoMinChildren) return FlatMemo::None;
+  Display display = d.styles[root].display;
+  if (display != Display::Flex && display != Display::Block) return FlatMemo::None;
+  const detail::FlatLayoutMemo& memo = d.flat_memo;
+  bool serves = memo.valid && memo.children.size() == count;
+  const NodeId* children = n.children.data();
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t c = children[i].index;
+    const Node& child = d.nodes[c];
+    if (!child.from_checked || child.measured || !child.children.empty()) return FlatMemo::None;
+    serves = serves && memo.children[i].prepared == d.prepared[c];
   }
-  for (size_t i = 0; i < n.children.size(); ++i) {
-    if (memo.children[i] != d.prepared[n.children[i].index]) return false;
+  if (serves && memo.space == space && memo.root_unrounded.order == n.unrounded.order && memo.style == d.styles[root]) {
+    return FlatMemo::Serve;
   }
-  return true;
+  return FlatMemo::Record;
 }
 
 // NOTE: a kept final layout vouches for the node's layout as it stands;
@@ -423,14 +507,14 @@ void restore_flat_memo(detail::TreeData& d, uint32_t root) {
   const detail::FlatLayoutMemo& memo = d.flat_memo;
   Node& n = d.nodes[root];
   n.unrounded = memo.root_unrounded;
-  n.forget_final_layout();
+  detail::forget_final_layout(d, root);
   d.rounded[root] = memo.root_rounded;
   for (size_t i = 0; i < n.children.size(); ++i) {
     uint32_t c = n.children[i].index;
     Node& child = d.nodes[c];
-    child.unrounded = memo.unrounded[i];
-    child.forget_final_layout();
-    d.rounded[c] = memo.rounded[i];
+    child.unrounded = memo.children[i].unrounded;
+    detail::forget_final_layout(d, c);
+    d.rounded[c] = memo.children[i].rounded;
   }
 }
 
@@ -444,13 +528,12 @@ void record_flat_memo(detail::TreeData& d, uint32_t root, Size<AvailableSpace> s
   memo.root_rounded = d.rounded[root];
   const size_t count = n.children.size();
   memo.children.resize(count);
-  memo.unrounded.resize(count);
-  memo.rounded.resize(count);
   for (size_t i = 0; i < count; ++i) {
     uint32_t c = n.children[i].index;
-    if (memo.children[i] != d.prepared[c]) memo.children[i] = d.prepared[c];
-    memo.unrounded[i] = d.nodes[c].unrounded;
-    memo.rounded[i] = d.rounded[c];
+    detail::FlatLayoutMemo::Child& kept = memo.children[i];
+    if (kept.prepared != d.prepared[c]) kept.prepared = d.prepared[c];
+    kept.unrounded = d.nodes[c].unrounded;
+    kept.rounded = d.rounded[c];
   }
 }
 
@@ -465,15 +548,16 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   for (AvailableSpace* s : { &space.width, &space.height }) {
     if (s->is_definite() && s->value() < 0.0f) *s = AvailableSpace::definite(0.0f);
   }
-  const bool flat = flat_memo_candidate(d, root.index);
-  if (flat && flat_memo_serves(d, root.index, space)) {
+  const FlatMemo memo = flat_memo_of(d, root.index, space);
+  if (memo == FlatMemo::Serve) {
     restore_flat_memo(d, root.index);
     return xstd::ok();
   }
+  const bool flat = memo == FlatMemo::Record;
   // Ancestors' final layouts included this subtree's old layout.
   Point<float> parent_abs {};
   for (uint32_t a = d.nodes[root.index].parent; a != kNoNode; a = d.nodes[a].parent) {
-    d.nodes[a].forget_final_layout();
+    detail::forget_final_layout(d, a);
     parent_abs.x += d.nodes[a].unrounded.location.x;
     parent_abs.y += d.nodes[a].unrounded.location.y;
   }

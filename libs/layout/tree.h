@@ -137,6 +137,8 @@ class LayoutTree {
   // `layout(node)` and the node's parent, in one look-up: for walks up
   // the tree.
   const Layout& layout(NodeId node, std::optional<NodeId>& parent) const;
+  // The same for an id that may be stale: null then.
+  const Layout* find_layout(NodeId node, std::optional<NodeId>& parent) const;
 
   // Number of measure-callback calls and of node computations (cache misses)
   // since the tree was made; for tests and benchmarks.
@@ -145,8 +147,11 @@ class LayoutTree {
 
  private:
   struct Storage;
+  // `new_leaf` of a checked style the long way.
+  [[gnu::noinline]] NodeId new_checked_leaf(const CheckedStyle& style);
   template <class S>
-  NodeId insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts);
+  // `adopted`: the children already have the new node's slot as parent.
+  NodeId insert(S&& valid, std::span<const NodeId> children, const detail::StyleFacts& facts, bool adopted);
   std::unique_ptr<Storage> m_storage;
   bool m_rounding { true };
 };

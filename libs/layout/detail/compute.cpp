@@ -12,11 +12,11 @@ namespace {
 // percentage that refers to it, the available space on an axis whose size is
 // fixed, a min-content height constraint where it makes no difference, and
 // content sizing for a style without sizes of its own.
-SizingMode effective_mode(const Node& n, SizingMode mode) { return n.sizes_auto ? SizingMode::InherentSize : mode; }
+SizingMode effective_mode(const Node& n, SizingMode mode) { return n.sizes_auto() ? SizingMode::InherentSize : mode; }
 
 LayoutInput normalise(const Node& n, LayoutInput in) {
-  if (!n.uses_parent_width) in.parent_size.width.reset();
-  if (!n.uses_parent_height) in.parent_size.height.reset();
+  if (!n.uses_parent_width()) in.parent_size.width.reset();
+  if (!n.uses_parent_height()) in.parent_size.height.reset();
   in.sizing_mode = effective_mode(n, in.sizing_mode);
   if (in.known.width) in.available.width = AvailableSpace::definite(*in.known.width);
   if (in.known.height) {
@@ -53,11 +53,11 @@ CacheKey key_of(const Node& n, const LayoutInput& in) {
     k.available_height = in.available.height.value();
     f |= static_cast<uint32_t>(in.available.height.kind()) << 5;
   }
-  if (n.uses_parent_width && in.parent_size.width) {
+  if (n.uses_parent_width() && in.parent_size.width) {
     k.parent_width = *in.parent_size.width;
     f |= 1u << 9;
   }
-  if (n.uses_parent_height && in.parent_size.height) {
+  if (n.uses_parent_height() && in.parent_size.height) {
     k.parent_height = *in.parent_size.height;
     f |= 1u << 10;
   }
@@ -156,11 +156,14 @@ LayoutOutput compute_on_new_stack(Context& ctx, uint32_t index, const LayoutInpu
 LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input) {
   Node& n = ctx.node(index);
   const CacheKey key = key_of(n, input);
-  if (const LayoutOutput* hit = lookup(n.cache.get(), key, question_of(input))) return *hit;
+  if (const LayoutOutput* hit = lookup(n.cache_filled ? ctx.tree.caches[index].get() : nullptr, key, question_of(input))) {
+    return *hit;
+  }
   const LayoutInput in = normalise(n, input);
   ++ctx.tree.computations;
   LayoutOutput out = xstd::stack_is_low() ? compute_on_new_stack(ctx, index, in) : compute_uncached(ctx, index, in);
-  CacheEntry& entry = slot_for(ctx.node(index).cache, key, in.run_mode);
+  ctx.node(index).cache_filled = true;
+  CacheEntry& entry = slot_for(ctx.tree.caches[index], key, in.run_mode);
   entry.key = key;
   entry.axis = in.axis;
   entry.output = out;
@@ -182,7 +185,7 @@ void hide_subtree(Context& ctx, uint32_t node) {
     uint32_t order = n.unrounded.order;
     n.unrounded = Layout {};
     n.unrounded.order = order;
-    n.forget_final_layout();
+    forget_final_layout(ctx.tree, i);
     uint32_t child_order = 0;
     for (NodeId c : n.children) {
       ctx.node(c.index).unrounded.order = child_order++;

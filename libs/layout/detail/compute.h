@@ -23,7 +23,7 @@ struct Context {
   // it depend on `parent`. The result is the kept box or `storage`.
   const Box& box_ref(uint32_t index, Size<std::optional<float>> parent, SizingMode mode, Box& storage) {
     Node& n = tree.nodes[index];
-    if (n.uses_parent_width || n.uses_parent_height) {
+    if (n.uses_parent_width() || n.uses_parent_height()) {
       storage = resolve_box(tree.styles[index], parent, mode);
       return storage;
     }
@@ -39,9 +39,9 @@ struct Context {
   // its containing block, in InherentSize mode.
   const Box& own_box(uint32_t index) {
     Node& n = tree.nodes[index];
-    if (!n.box_cached) {
+    if (!n.box_cached()) {
       tree.boxes[index] = resolve_box(tree.styles[index], {}, SizingMode::InherentSize);
-      n.box_cached = true;
+      n.set_box_cached();
     }
     return tree.boxes[index];
   }

@@ -275,7 +275,7 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
     it.order = order;
     it.flow_index = i;
     const Node& n = m_ctx.node(node);
-    if (n.uses_parent_width || n.uses_parent_height) {
+    if (n.uses_parent_width() || n.uses_parent_height()) {
       ItemMemo& memo = m_memos[i];
       if (memo.box_computation != m_computation || memo.box_basis != parent) {
         memo.box = m_ctx.box(node, parent, SizingMode::InherentSize);

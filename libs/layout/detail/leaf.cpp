@@ -24,7 +24,7 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   const Style& s = ctx.style(index);
   // NOTE: a box is built here only when the kept one does not serve.
   std::optional<Box> storage;
-  const Box& b = !n.uses_parent_width && !n.uses_parent_height && in.sizing_mode == SizingMode::InherentSize
+  const Box& b = !n.uses_parent_width() && !n.uses_parent_height() && in.sizing_mode == SizingMode::InherentSize
                      ? ctx.own_box(index)
                      : storage.emplace(ctx.box(index, in.parent_size, in.sizing_mode));
   Size<std::optional<float>> fixed = fixed_size(b, in.known);

@@ -3,7 +3,9 @@
 // computation, and the per-node cache of computed results.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -116,67 +118,90 @@ struct NodeCache {
   }
 };
 
+// `l = {}`, as plain vector stores (the compiler makes a string
+// instruction of the assignment, slow to start for so few bytes).
+inline void zero_layout(Layout& l) {
+  static constexpr Layout kZero {};
+  std::memcpy(static_cast<void*>(&l), &kZero, sizeof l);
+}
+
 // A node as layout walks it. The style, the rounded layout and the cache
-// live apart (the style and rounded layout in arrays beside the nodes, the
-// cache allocated when first filled and kept for reuse), so that the walk
-// touches little memory.
-struct Node {
+// live apart (in arrays beside the nodes, the cache allocated when first
+// filled and kept for reuse), so that the walk touches little memory: two
+// cache lines a node, the links and flags in the first.
+struct alignas(64) Node {
   std::vector<NodeId> children {};
   uint32_t parent { kNoNode };
   uint32_t version { 0 };
   bool alive { false };
   bool measured { false };
-  // The style has percentages that resolve against the containing block's
-  // width (sizes, margins, padding, border) or height (sizes), so results
-  // depend on the parent's size on that axis.
-  bool uses_parent_width { false };
-  bool uses_parent_height { false };
-  // The style sets no size, min or max size and no aspect ratio, so sizing
-  // it from its content alone is sizing it as it is.
-  bool sizes_auto { false };
-  bool is_grid { false };
-  // `TreeData::boxes` holds the node's resolved box (a style without
-  // percentages resolves the same against any containing block).
-  bool box_cached { false };
+  // What the tree reads of the style (the `k...` bits): it has percentages
+  // that resolve against the containing block's width (sizes, margins,
+  // padding, border) or height (sizes), so results depend on the parent's
+  // size on that axis; it sets no size, min or max size and no aspect
+  // ratio, so sizing it from its content alone is sizing it as it is; it is
+  // a grid; and `TreeData::boxes` holds the node's resolved box (a style
+  // without percentages resolves the same against any containing block).
+  uint8_t facts { 0 };
   // `TreeData::prepared` holds the checked style the node was made from.
   bool from_checked { false };
-  // Of the slot, kept when the node is reset: `TreeData::styles` and
-  // `boxes` still hold the style and box of `TreeData::prepared`.
-  bool slot_holds_prepared { false };
+  // `TreeData::caches` may hold results; clear caches are left untouched
+  // (a list of fresh leaves would otherwise visit each one's cache every
+  // frame).
+  bool cache_filled { false };
+  // Of the slot, kept when the node is reset: with `kHoldsPrepared`,
+  // `TreeData::styles` and `boxes` still hold the style and box of
+  // `TreeData::prepared`, and the other bits its facts, so a node made
+  // again from it reads nothing of the shared style.
+  uint8_t held_facts { 0 };
+  // The `TreeData::epoch` the node was made in: a node alive in an earlier
+  // one was removed by a `clear` and gets its new version when its slot is
+  // taken again.
+  uint16_t born { 0 };
   Layout unrounded {};
-  std::unique_ptr<NodeCache> cache {};
+
+  static constexpr uint8_t kUsesParentWidth = 1;
+  static constexpr uint8_t kUsesParentHeight = 2;
+  static constexpr uint8_t kSizesAuto = 4;
+  static constexpr uint8_t kIsGrid = 8;
+  static constexpr uint8_t kBoxCached = 16;
+  static constexpr uint8_t kHoldsPrepared = 128;
+  bool uses_parent_width() const { return (facts & kUsesParentWidth) != 0; }
+  bool uses_parent_height() const { return (facts & kUsesParentHeight) != 0; }
+  bool sizes_auto() const { return (facts & kSizesAuto) != 0; }
+  bool is_grid() const { return (facts & kIsGrid) != 0; }
+  bool box_cached() const { return (facts & kBoxCached) != 0; }
+  void set_box_cached() { facts |= kBoxCached; }
+  static uint8_t pack_facts(const StyleFacts& f, bool box) {
+    return static_cast<uint8_t>((f.uses_parent_width ? kUsesParentWidth : 0) |
+                                (f.uses_parent_height ? kUsesParentHeight : 0) | (f.sizes_auto ? kSizesAuto : 0) |
+                                (f.is_grid ? kIsGrid : 0) | (box ? kBoxCached : 0));
+  }
+  bool slot_holds_prepared() const { return (held_facts & kHoldsPrepared) != 0; }
+  void hold_prepared(const StyleFacts& f, bool box) { held_facts = kHoldsPrepared | pack_facts(f, box); }
+  void apply_held_facts() { facts = static_cast<uint8_t>(held_facts & ~kHoldsPrepared); }
 
   // A leaf's height does not depend on the height constraint it is sized
   // under: its min-content height is its max-content height. (A grid's
   // tracks can make the two differ.)
-  bool height_ignores_constraint() const { return (measured || children.empty()) && !is_grid; }
-  void clear_cache() {
-    if (cache) cache->clear();
-  }
-  void forget_final_layout() {
-    if (cache) cache->final_layout.reset();
-  }
+  bool height_ignores_constraint() const { return (measured || children.empty()) && !is_grid(); }
   // Makes a free slot a fresh node with the same version, keeping the
-  // storage of its children and cache.
+  // storage of its children; its cache is cleared apart (`clear_cache`).
   void reset() {
     children.clear();
     parent = kNoNode;
     alive = false;
     measured = false;
-    uses_parent_width = false;
-    uses_parent_height = false;
-    sizes_auto = false;
-    is_grid = false;
-    box_cached = false;
+    facts = 0;
     from_checked = false;
-    unrounded = {};
-    clear_cache();
+    zero_layout(unrounded);
   }
 };
 
 // Layout walks thousands of nodes a frame; a small node keeps that walk in
 // few cache lines and a freshly built tree in few pages.
-static_assert(sizeof(Node) <= 256, "a layout node stays small");
+static_assert(sizeof(Node) == 128, "a layout node stays two cache lines");
+static_assert(offsetof(Node, unrounded) < 64, "a node's links and flags share its first cache line");
 
 // A node waiting in the rounding walk, with its parent's absolute position,
 // unrounded and rounded.
@@ -193,19 +218,24 @@ struct RoundingEntry {
 // of laying them out. The shared styles kept here cannot be freed and
 // their addresses reused while they are compared.
 struct FlatLayoutMemo {
+  // One child's checked style and layouts, side by side for the walk.
+  struct Child {
+    std::shared_ptr<const PreparedStyle> prepared {};
+    Layout unrounded {};
+    Layout rounded {};
+  };
   bool valid { false };
   Style style {};
   Size<AvailableSpace> space {};
-  std::vector<std::shared_ptr<const PreparedStyle>> children {};
   Layout root_unrounded {};
   Layout root_rounded {};
-  std::vector<Layout> unrounded {};
-  std::vector<Layout> rounded {};
+  std::vector<Child> children {};
 };
 
 struct TreeData {
   std::vector<Node> nodes {};
   // By slot, beside `nodes`.
+  std::vector<std::unique_ptr<NodeCache>> caches {};
   std::vector<Style> styles {};
   std::vector<Layout> rounded {};
   std::vector<Box> boxes {};
@@ -218,6 +248,8 @@ struct TreeData {
   // Slots below this were handed out since the last clear; the rest are
   // free (dead, and reset only when handed out again).
   uint32_t touched { 0 };
+  // Moves on with every clear: only nodes born in this one are alive.
+  uint16_t epoch { 1 };
   ScratchPool scratch {};
   std::vector<RoundingEntry> rounding_stack {};
   FlatLayoutMemo flat_memo {};
@@ -225,5 +257,16 @@ struct TreeData {
   uint64_t measure_calls { 0 };
   uint64_t computations { 0 };
 };
+
+// Drops the node's cached results.
+inline void clear_cache(TreeData& d, uint32_t index) {
+  Node& n = d.nodes[index];
+  if (n.cache_filled) d.caches[index]->clear();
+  n.cache_filled = false;
+}
+
+inline void forget_final_layout(TreeData& d, uint32_t index) {
+  if (d.nodes[index].cache_filled) d.caches[index]->final_layout.reset();
+}
 
 }  // namespace layout::detail

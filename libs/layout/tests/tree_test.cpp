@@ -273,6 +273,17 @@ TEST(LayoutTreeTest, RefusesCyclesDuplicatesAndSecondParents) {
   ASSERT_FALSE(twice.ok());
   EXPECT_NE(twice.error().display().find("appears twice"), std::string::npos);
   EXPECT_FALSE(tree.parent(d).has_value()) << "a refused list changes nothing";
+  auto second_parent = tree.new_with_children(Style {}, std::vector<NodeId> { d, b });
+  ASSERT_FALSE(second_parent.ok());
+  EXPECT_NE(second_parent.error().display().find("already has a parent"), std::string::npos);
+  EXPECT_FALSE(tree.parent(d).has_value());
+  EXPECT_EQ(tree.parent(b), a);
+  NodeId removed = tree.new_leaf(Style {}).value();
+  ASSERT_TRUE(tree.remove(removed).ok());
+  EXPECT_FALSE(tree.new_with_children(Style {}, std::vector<NodeId> { d, removed }).ok());
+  EXPECT_FALSE(tree.parent(d).has_value());
+  NodeId adopted = tree.new_with_children(Style {}, std::vector<NodeId> { d }).value();
+  EXPECT_EQ(tree.parent(d), adopted);
 
   // The tree is unchanged and still lays out.
   EXPECT_EQ(tree.children(c).size(), 0u);
@@ -295,6 +306,27 @@ TEST(LayoutTreeTest, StaleIdsAreRefusedByEditsAndStopReads) {
   tree.clear();
   EXPECT_FALSE(tree.contains(reused));
   EXPECT_EQ(tree.node_count(), 0u);
+}
+
+TEST(LayoutTreeTest, AnIdStaysStaleAcrossAnyNumberOfClears) {
+  LayoutTree tree;
+  (void)tree.new_leaf(Style {}).value();
+  const NodeId kept = tree.new_leaf(Style {}).value();
+  tree.clear();
+  // Its slot is not taken again for longer than clears are counted apart.
+  for (int round = 0; round < 70'000; ++round) {
+    NodeId only = tree.new_leaf(Style {}).value();
+    ASSERT_NE(only.index, kept.index);
+    ASSERT_FALSE(tree.contains(kept)) << "after " << round + 1 << " clears";
+    tree.clear();
+  }
+  (void)tree.new_leaf(Style {}).value();
+  NodeId again = tree.new_leaf(Style {}).value();
+  EXPECT_EQ(again.index, kept.index);
+  EXPECT_NE(again.version, kept.version);
+  EXPECT_FALSE(tree.contains(kept));
+  EXPECT_TRUE(tree.contains(again));
+  EXPECT_EQ(tree.node_count(), 2u);
 }
 
 TEST(LayoutTreeTest, RefusesANonFiniteSpace) {

@@ -53,14 +53,12 @@ Div::PrepaintState Div::prepaint(const std::optional<GlobalElementId>& id, Bound
     float min_y = big;
     float max_x = 0;
     float max_y = 0;
-    child_bounds.reserve(state.child_layout_ids.size());
-    for (auto child : state.child_layout_ids) {
-      auto b = window.layout_bounds(child);
+    window.layout_bounds(state.child_layout_ids, child_bounds);
+    for (const auto& b : child_bounds) {
       min_x = xstd::total_min(min_x, b.origin.x.value);
       min_y = xstd::total_min(min_y, b.origin.y.value);
       max_x = xstd::total_max(max_x, (b.origin.x + b.size.width).value);
       max_y = xstd::total_max(max_y, (b.origin.y + b.size.height).value);
-      child_bounds.push_back(b);
     }
     content = {Pixels(max_x - min_x), Pixels(max_y - min_y)};
   }

@@ -1,3 +1,7 @@
+#include <functional>
+#include <span>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "element_fixture.h"
@@ -194,6 +198,31 @@ TEST(ElementLifecycleDeathTest, AStaleLayoutIdStops) {
         t.frame([&](window::Window& w, app::App&) { (void)w.layout_bounds(stale); });
       },
       "invalid SlotMap key used");
+}
+
+TEST(ElementLifecycleDeathTest, AStaleLayoutIdStopsEveryUse) {
+  using Use = std::function<void(window::Window&, app::App&, element::LayoutId)>;
+  const std::vector<Use> uses {
+      [](window::Window& w, app::App&, element::LayoutId id) {
+        std::vector<geometry::Bounds<geometry::Pixels>> out;
+        w.layout_bounds(std::span(&id, 1), out);
+      },
+      [](window::Window& w, app::App& app, element::LayoutId id) {
+        element::LayoutId fresh = w.request_layout(style::Style {}, {}, app);
+        const element::LayoutId children[] {fresh, id};
+        (void)w.request_layout(style::Style {}, children, app);
+      },
+  };
+  for (const Use& use : uses) {
+    EXPECT_DEATH(
+        {
+          ElementWindow t;
+          element::LayoutId stale;
+          t.frame([&](window::Window& w, app::App& app) { stale = w.request_layout(style::Style {}, {}, app); });
+          t.frame([&](window::Window& w, app::App& app) { use(w, app, stale); });
+        },
+        "invalid SlotMap key used");
+  }
 }
 
 }  // namespace loom::tests

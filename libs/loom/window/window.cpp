@@ -168,6 +168,10 @@ geometry::Bounds<geometry::Pixels> Window::layout_bounds(xtaffy::LayoutId id) {
   return bounds;
 }
 
+void Window::layout_bounds(std::span<const xtaffy::LayoutId> ids, std::vector<geometry::Bounds<geometry::Pixels>>& out) {
+  layout_engine().layout_bounds(ids, m_scale_factor, element_offset(), out);
+}
+
 void Window::register_focus_id(focus::FocusId id) {
   if (m_focus == id) m_next_frame.focus = id;
   m_next_frame.dispatch_tree.set_focus_id(id);

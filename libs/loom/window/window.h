@@ -227,6 +227,8 @@ class Window {
   void compute_layout(xtaffy::LayoutId id, geometry::Size<xtaffy::AvailableSpace> space, app::App& app);
   // The node's absolute bounds plus the current element offset.
   geometry::Bounds<geometry::Pixels> layout_bounds(xtaffy::LayoutId id);
+  // `layout_bounds` of each id, appended to `out`.
+  void layout_bounds(std::span<const xtaffy::LayoutId> ids, std::vector<geometry::Bounds<geometry::Pixels>>& out);
   xtaffy::LayoutEngine& layout_engine();
   geometry::Point<geometry::Pixels> element_offset() const {
     return m_element_offset_stack.empty() ? geometry::Point<geometry::Pixels> {} : m_element_offset_stack.back();

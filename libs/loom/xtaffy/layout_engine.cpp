@@ -138,6 +138,9 @@ layout::NodeId LayoutEngine::add_node(layout::Style engine_style, std::span<cons
   layout::Display display = engine_style.display;
   auto made = make(std::move(engine_style));
   if (!made) {
+    for (layout::NodeId child : children) {
+      if (!m_tree.contains(child)) xstd::panic("invalid SlotMap key used");
+    }
     // A style with NaN lengths: logged, and laid out with the default box
     // of the same display so the frame goes on.
     XLOG_WARN(kTarget, "request_layout, refused style: {}", made.error().message());
@@ -151,8 +154,10 @@ layout::NodeId LayoutEngine::add_node(layout::Style engine_style, std::span<cons
 
 LayoutId LayoutEngine::request_layout(const style::Style& style, Pixels rem_size, float scale_factor,
                                       std::span<const LayoutId> children) {
-  m_children.clear();
-  for (LayoutId child : children) m_children.push_back(live(child));
+  // NOTE: the tree checks the children; a stale one is looked for only when
+  // it refused them, and stops the frame as it would have before.
+  m_children.resize(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) m_children[i] = {children[i].index, children[i].version};
   auto node = add_node(to_engine_style(style, rem_size, scale_factor), m_children, false);
   return {node.index, node.version};
 }
@@ -160,16 +165,27 @@ LayoutId LayoutEngine::request_layout(const style::Style& style, Pixels rem_size
 LayoutId LayoutEngine::request_leaf_layout(const style::Style& style, Pixels rem_size, float scale_factor,
                                            EngineStyleMemo& memo) {
   // NOTE: exact comparisons; a NaN size never matches and converts anew.
-  if (!memo.style || memo.rem_size != rem_size.value || memo.scale_factor != scale_factor) {
+  if (memo.has_checked && memo.rem_size == rem_size.value && memo.scale_factor == scale_factor) {
+    auto node = m_tree.new_leaf(*memo.checked);
+    return {node.index, node.version};
+  }
+  return convert_leaf_layout(style, rem_size, scale_factor, memo);
+}
+
+LayoutId LayoutEngine::convert_leaf_layout(const style::Style& style, Pixels rem_size, float scale_factor,
+                                           EngineStyleMemo& memo) {
+  if (!memo.has_style || memo.rem_size != rem_size.value || memo.scale_factor != scale_factor) {
     memo.style = to_engine_style(style, rem_size, scale_factor);
+    memo.has_style = true;
     memo.rem_size = rem_size.value;
     memo.scale_factor = scale_factor;
     memo.checked.reset();
     if (auto checked = layout::CheckedStyle::check(*memo.style)) memo.checked = std::move(*checked);
+    memo.has_checked = memo.checked.has_value();
   }
   // A refused style goes the long way, which logs it and lays out the
   // fallback box every frame.
-  auto node = memo.checked ? m_tree.new_leaf(*memo.checked) : add_node(*memo.style, {}, false);
+  auto node = memo.has_checked ? m_tree.new_leaf(*memo.checked) : add_node(*memo.style, {}, false);
   return {node.index, node.version};
 }
 
@@ -214,27 +230,51 @@ void LayoutEngine::compute_layout(LayoutId id, Size<AvailableSpace> available, f
   if (!done) xstd::panic("the layout engine must not fail");
 }
 
-Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id, float scale_factor) {
-  // Nodes live until `clear`, which drops the cache: a cached id is live.
-  if (id.index < m_bounds.size()) {
-    const CachedBounds& found = m_bounds[id.index];
-    if (found.epoch == m_bounds_epoch && found.version == id.version) return found.bounds;
+void LayoutEngine::layout_bounds(std::span<const LayoutId> ids, float scale_factor, geometry::Point<Pixels> offset,
+                                 std::vector<Bounds<Pixels>>& out) {
+  out.reserve(out.size() + ids.size());
+  // Siblings share their parent: its origin is looked up once per run of
+  // them.
+  std::optional<layout::NodeId> last_parent;
+  geometry::Point<Pixels> parent_origin {};
+  for (LayoutId id : ids) {
+    Bounds<Pixels> bounds;
+    const CachedBounds* found = id.index < m_bounds.size() ? &m_bounds[id.index] : nullptr;
+    if (found && found->epoch == m_bounds_epoch && found->version == id.version) {
+      bounds = found->bounds;
+    } else {
+      std::optional<layout::NodeId> parent;
+      const layout::NodeId node {id.index, id.version};
+      bounds = own_bounds(node, scale_factor, parent);
+      if (parent) {
+        if (parent != last_parent) {
+          parent_origin = layout_bounds({parent->index, parent->version}, scale_factor).origin;
+          last_parent = parent;
+        }
+        bounds.origin = bounds.origin + parent_origin;
+      }
+      keep(node, bounds);
+    }
+    bounds.origin = bounds.origin + offset;
+    out.push_back(bounds);
   }
-  return bounds_of(live(id), scale_factor);
 }
 
+Bounds<Pixels> LayoutEngine::own_bounds(layout::NodeId node, float scale_factor,
+                                        std::optional<layout::NodeId>& parent) const {
+  const layout::Layout* box = m_tree.find_layout(node, parent);
+  if (!box) xstd::panic("invalid SlotMap key used");
+  return {{Pixels(box->location.x / scale_factor), Pixels(box->location.y / scale_factor)},
+          {Pixels(box->size.width / scale_factor), Pixels(box->size.height / scale_factor)}};
+}
+
+void LayoutEngine::grow_bounds(std::uint32_t index) { m_bounds.resize(index + 1); }
+
 Bounds<Pixels> LayoutEngine::bounds_of(layout::NodeId node, float scale_factor) {
-  if (node.index < m_bounds.size()) {
-    const CachedBounds& found = m_bounds[node.index];
-    if (found.epoch == m_bounds_epoch && found.version == node.version) return found.bounds;
-  }
   std::optional<layout::NodeId> parent;
-  const layout::Layout& box = m_tree.layout(node, parent);
-  Bounds<Pixels> bounds {{Pixels(box.location.x / scale_factor), Pixels(box.location.y / scale_factor)},
-                         {Pixels(box.size.width / scale_factor), Pixels(box.size.height / scale_factor)}};
-  if (parent) bounds.origin = bounds.origin + bounds_of(*parent, scale_factor).origin;
-  if (node.index >= m_bounds.size()) m_bounds.resize(node.index + 1);
-  m_bounds[node.index] = CachedBounds {m_bounds_epoch, node.version, bounds};
+  Bounds<Pixels> bounds = own_bounds(node, scale_factor, parent);
+  if (parent) bounds.origin = bounds.origin + layout_bounds({parent->index, parent->version}, scale_factor).origin;
+  keep(node, bounds);
   return bounds;
 }
 

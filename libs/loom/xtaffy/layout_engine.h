@@ -61,8 +61,12 @@ using MeasureFn = xstd::UniqueFunction<Size<Pixels>(Size<std::optional<Pixels>> 
 struct EngineStyleMemo {
   float rem_size { 0 };
   float scale_factor { 0 };
-  std::optional<layout::Style> style;
+  // Whether `style` and `checked` are set: read with the sizes and the
+  // checked style's shared part, in the memo's first bytes, on every frame.
+  bool has_style { false };
+  bool has_checked { false };
   std::optional<layout::CheckedStyle> checked;
+  std::optional<layout::Style> style;
 };
 
 class LayoutEngine {
@@ -84,7 +88,17 @@ class LayoutEngine {
   void compute_layout(LayoutId id, Size<AvailableSpace> available, float scale_factor, window::Window& window,
                       app::App& app);
   // Absolute bounds in logical pixels.
-  Bounds<Pixels> layout_bounds(LayoutId id, float scale_factor);
+  Bounds<Pixels> layout_bounds(LayoutId id, float scale_factor) {
+    // Nodes live until `clear`, which drops the cache: a cached id is live.
+    if (id.index < m_bounds.size()) {
+      const CachedBounds& found = m_bounds[id.index];
+      if (found.epoch == m_bounds_epoch && found.version == id.version) return found.bounds;
+    }
+    return bounds_of({id.index, id.version}, scale_factor);
+  }
+  // The bounds of each id, moved by `offset`, appended to `out`.
+  void layout_bounds(std::span<const LayoutId> ids, float scale_factor, geometry::Point<Pixels> offset,
+                     std::vector<Bounds<Pixels>>& out);
   void clear();
 
   static layout::Style to_engine_style(const style::Style& style, Pixels rem_size, float scale_factor);
@@ -95,8 +109,19 @@ class LayoutEngine {
 
  private:
   layout::NodeId live(LayoutId id) const;
-  // `layout_bounds` of a live node.
+  // `layout_bounds` of a node without cached bounds.
   Bounds<Pixels> bounds_of(layout::NodeId node, float scale_factor);
+  // The node's bounds relative to its parent's, and the parent.
+  Bounds<Pixels> own_bounds(layout::NodeId node, float scale_factor, std::optional<layout::NodeId>& parent) const;
+  void keep(layout::NodeId node, const Bounds<Pixels>& bounds) {
+    if (node.index >= m_bounds.size()) grow_bounds(node.index);
+    m_bounds[node.index] = CachedBounds {m_bounds_epoch, node.version, bounds};
+  }
+  [[gnu::noinline]] void grow_bounds(std::uint32_t index);
+  // `request_leaf_layout` when `memo` holds no checked style for these
+  // sizes: converts and checks the style again.
+  [[gnu::noinline]] LayoutId convert_leaf_layout(const style::Style& style, Pixels rem_size, float scale_factor,
+                                                 EngineStyleMemo& memo);
   layout::NodeId add_node(layout::Style engine_style, std::span<const layout::NodeId> children, bool measured);
 
   struct Measure {
