@@ -142,6 +142,8 @@ class Arena {
 
   std::vector<Chunk> m_chunks;
   std::vector<Element> m_elements;
+  // The list dropped by the last clear(), kept for its storage.
+  std::vector<Element> m_spare;
   detail::ValidFlag* m_valid { nullptr };
   std::size_t m_chunk_size;
   std::size_t m_current_chunk_index { 0 };

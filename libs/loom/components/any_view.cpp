@@ -48,7 +48,7 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
                                                                          window::Window& w) {
       const auto mask = w.content_mask();
       const bool hit = entry && entry->entry && (*entry)->bounds == bounds && (*entry)->content_mask == mask &&
-                       w.text_style_is((*entry)->text_style) && !w.dirty_views().contains(view.entity_id()) &&
+                       w.text_style_is((*entry)->text_style.get()) && !w.dirty_views().contains(view.entity_id()) &&
                        !w.refreshing();
       if (hit) {
         auto start = w.prepaint_index();
@@ -58,15 +58,16 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
         return std::pair(std::monostate {}, std::move(*entry));
       }
       entry.reset();
-      const auto text_style = w.text_style();
+      auto text_style = w.text_style_unless_default();
       const bool refreshing = w.refreshing();
       w.set_refreshing(true);
       auto start = w.prepaint_index();
       auto before = app.entities().accessed();
       auto element = view.render(w, app);
       element.prepaint_as_root(bounds.origin, definite(bounds.size), w, app);
-      ViewCacheState fresh {std::make_unique<ViewCacheEntry>(
-          ViewCacheEntry {text_style, bounds, mask, {}, {start, w.prepaint_index()}, {}})};
+      ViewCacheState fresh {std::make_unique<ViewCacheEntry>(ViewCacheEntry {
+          bounds, mask, text_style ? std::make_unique<const style::TextStyle>(std::move(*text_style)) : nullptr,
+          {start, w.prepaint_index()}, {}, {}})};
       for (const auto& accessed : app.entities().accessed()) {
         if (!before.contains(accessed)) fresh->accessed_entities.push_back(accessed);
       }

@@ -68,14 +68,16 @@ class AnyView {
   std::shared_ptr<const CachedViewStyle> m_cached_style;
 };
 
-// The view cache entry, kept under the view's global id.
+// The view cache entry, kept under the view's global id. What a hit reads
+// and writes comes first; the text style, read only when a refinement is in
+// effect, is boxed (none: the default style).
 struct ViewCacheEntry {
-  style::TextStyle text_style;
   Bounds<Pixels> bounds;
   scene::ContentMask content_mask;
-  std::vector<entity::EntityId> accessed_entities;
+  std::unique_ptr<const style::TextStyle> text_style;
   window::IndexRange<window::PrepaintIndex> prepaint_range;
   window::IndexRange<window::PaintIndex> paint_range;
+  std::vector<entity::EntityId> accessed_entities;
 };
 // NOTE: boxed, since the element-state store moves a state in and out
 // several times per access and every cached view is accessed twice a frame.

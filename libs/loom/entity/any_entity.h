@@ -51,12 +51,15 @@ class AnyEntity {
 
  protected:
   friend class AnyWeakEntity;
-  // A handle whose count was already taken (a weak upgrade).
-  static AnyEntity adopt(EntityId id, TypeId type, const std::weak_ptr<EntityCountTable>& table);
+  // A handle whose count was already taken and registered (a weak upgrade).
+  AnyEntity(EntityId id, TypeId type, EntityCountTable* table, std::uint64_t leak_handle)
+      : m_entity_id(id), m_count_table(table), m_type_id(type), m_leak_handle(leak_handle) {}
   void release();
 
   EntityId m_entity_id {};
-  std::weak_ptr<EntityCountTable> m_count_table;
+  // NOTE: a plain pointer: the table stays alive while a registered handle
+  // exists (see EntityCountTable), so a clone or drop is one lock hold.
+  EntityCountTable* m_count_table { nullptr };
   TypeId m_type_id {};
   std::uint64_t m_leak_handle { 0 };
 };

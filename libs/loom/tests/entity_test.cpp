@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -194,6 +196,37 @@ TEST(EntityDeathTest, LeakedHandleIsReportedWithItsCreationBacktrace) {
         }
       },
       "Leaked handle for entity loom::tests::Counter \\(EntityId\\(1v1\\)\\):\n.*make_counter");
+}
+
+// A handle kept past its application while an exception unwinds (no leak
+// stop then) stays safe to downgrade and drop; it upgrades to nothing.
+TEST(Entity, AHandleOutlivingItsMapWhileUnwindingDropsSafely) {
+  std::optional<Entity<Counter>> kept;
+  try {
+    platform::TestAppContext cx;
+    kept = cx.update([](App& app) { return make_counter(app); });
+    throw std::runtime_error("unwind");
+  } catch (const std::runtime_error&) {
+  }
+  auto weak = kept->downgrade();
+  EXPECT_FALSE(weak.upgrade().has_value());
+  kept.reset();
+  EXPECT_FALSE(weak.upgrade().has_value());
+}
+
+TEST(EntityDeathTest, CloningAHandleAfterItsMapIsGoneStops) {
+  EXPECT_DEATH(
+      {
+        std::optional<Entity<Counter>> kept;
+        try {
+          platform::TestAppContext cx;
+          kept = cx.update([](App& app) { return make_counter(app); });
+          throw std::runtime_error("unwind");
+        } catch (const std::runtime_error&) {
+        }
+        Entity<Counter> copy = *kept;
+      },
+      "cannot clone an entity handle after its entity map is gone");
 }
 
 TEST(Entity, LeakRecordKeepsTheCreationTypeName) {
