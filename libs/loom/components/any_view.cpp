@@ -15,15 +15,19 @@ void panic_view_type(std::string_view expected) {
   xstd::panic("the view's entity is not a " + std::string(expected));
 }
 
-element::AnyElement AnyView::into_element() const { return element::make_element(ViewElement {*this}); }
+element::AnyElement AnyView::into_element() const {
+  return element::emplace_element<ViewElement>(*this, m_cached_style != nullptr);
+}
 
 std::pair<element::LayoutId, ViewElement::RequestLayoutState> ViewElement::request_layout(
     const std::optional<element::GlobalElementId>&, window::Window& window, app::App& app) {
   RequestLayoutState state;
   element::LayoutId layout_id;
   window.with_rendered_view(view.entity_id(), [&] {
-    if (const auto* root = view.cached_view_style()) {
+    if (cached) {
+      const auto* root = view.cached_view_style();
       layout_id = window.request_leaf_layout(root->style, root->engine_style);
+      view.drop_cached_style();
     } else {
       state.child = view.render(window, app);
       layout_id = state.child->request_layout(window, app);
@@ -82,7 +86,7 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
 void ViewElement::paint(const std::optional<element::GlobalElementId>& id, Bounds<Pixels>, RequestLayoutState&,
                         PrepaintState& prepaint, window::Window& window, app::App& app) {
   window.with_rendered_view(view.entity_id(), [&] {
-    if (!view.cached_style()) {
+    if (!cached) {
       if (!prepaint.child) xstd::panic("an uncached view has no rendered element");
       prepaint.child->paint(window, app);
       return;

@@ -28,12 +28,15 @@ using geometry::Pixels;
 
 // A cached view's root style, resolved once: the default style refined by
 // it, and the layout engine's form of that.
+// NOTE: the memo comes first, next to the shared count: a drawn view takes
+// a share and reads the memo in the same breath, and both then sit in one
+// cache line.
 struct CachedViewStyle {
   explicit CachedViewStyle(style::StyleRefinement root) : refinement(std::move(root)) { style.refine(refinement); }
-  style::StyleRefinement refinement;
-  style::Style style;
   // Filled by the first layout; single-threaded like the view.
   mutable xtaffy::EngineStyleMemo engine_style;
+  style::StyleRefinement refinement;
+  style::Style style;
 };
 
 class AnyView {
@@ -57,6 +60,8 @@ class AnyView {
   const CachedViewStyle* cached_view_style() const { return m_cached_style.get(); }
   element::AnyElement render(window::Window& window, app::App& app) const { return m_render(*this, window, app); }
   element::AnyElement into_element() const;
+  // Lets the cached style go (a drawn view, once laid out, needs it no more).
+  void drop_cached_style() { m_cached_style.reset(); }
   // As a builder of elements for tooltips, drags and prompts.
   window::ViewBuilder builder() const {
     return [view = *this](window::Window&, app::App&) { return view.into_element(); };
@@ -97,6 +102,10 @@ struct ViewElement {
     window::ElementStatePlace cache_place;
   };
   AnyView view;
+  // Whether the view is cached; its style goes once laid out, so that the
+  // style's count is not touched again (by then out of cache) when the
+  // frame's elements are dropped.
+  bool cached { false };
 
   std::optional<element::ElementId> id() const { return element::ElementId::view(view.entity_id()); }
   std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<element::GlobalElementId>& id,

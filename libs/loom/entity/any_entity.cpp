@@ -19,12 +19,6 @@ AnyEntity::AnyEntity(const AnyEntity& other)
   m_leak_handle = m_count_table->clone_handle(m_entity_id);
 }
 
-AnyEntity::AnyEntity(AnyEntity&& other) noexcept
-    : m_entity_id(std::exchange(other.m_entity_id, EntityId::null())),
-      m_count_table(std::exchange(other.m_count_table, nullptr)),
-      m_type_id(other.m_type_id),
-      m_leak_handle(other.m_leak_handle) {}
-
 AnyEntity& AnyEntity::operator=(const AnyEntity& other) {
   if (this != &other) {
     AnyEntity copy(other);
@@ -43,8 +37,6 @@ AnyEntity& AnyEntity::operator=(AnyEntity&& other) noexcept {
   }
   return *this;
 }
-
-AnyEntity::~AnyEntity() { release(); }
 
 void AnyEntity::release() {
   if (m_entity_id.is_null()) return;
