@@ -57,7 +57,8 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
       if (hit) {
         auto start = w.prepaint_index();
         w.reuse_prepaint_range((*entry)->prepaint_range);
-        app.entities().mark_accessed((*entry)->accessed_entities);
+        app.entities().mark_accessed((*entry)->accessed_entities.first());
+        if (!(*entry)->accessed_entities.more().empty()) app.entities().mark_accessed((*entry)->accessed_entities.more());
         (*entry)->prepaint_range = {start, w.prepaint_index()};
         return std::pair(std::monostate {}, std::move(*entry));
       }
@@ -70,8 +71,8 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
       auto element = view.render(w, app);
       element.prepaint_as_root(bounds.origin, definite(bounds.size), w, app);
       ViewCacheState fresh {std::make_unique<ViewCacheEntry>(ViewCacheEntry {
-          bounds, mask, text_style ? std::make_unique<const style::TextStyle>(std::move(*text_style)) : nullptr,
-          {start, w.prepaint_index()}, {}, {}})};
+          bounds, mask, text_style ? std::make_unique<const style::TextStyle>(std::move(*text_style)) : nullptr, {},
+          {start, w.prepaint_index()}, {}})};
       for (const auto& accessed : app.entities().accessed()) {
         if (!before.contains(accessed)) fresh->accessed_entities.push_back(accessed);
       }

@@ -9,8 +9,10 @@
 //   auto view = components::AnyView::from(row_entity).cached(root_style);
 //   parent.child(view.into_element());
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,27 @@ class AnyView {
   std::shared_ptr<const CachedViewStyle> m_cached_style;
 };
 
+// The entities a cached view read while rendering, the first few inline: a
+// view mostly reads only itself, and a hit then touches no other block.
+class ViewAccessedEntities {
+ public:
+  void push_back(entity::EntityId id) {
+    if (m_inline_count < kInline) {
+      m_inline[m_inline_count++] = id;
+    } else {
+      m_more.push_back(id);
+    }
+  }
+  std::span<const entity::EntityId> first() const { return {m_inline.data(), m_inline_count}; }
+  const std::vector<entity::EntityId>& more() const { return m_more; }
+
+ private:
+  static constexpr std::size_t kInline = 2;
+  std::array<entity::EntityId, kInline> m_inline {};
+  std::size_t m_inline_count { 0 };
+  std::vector<entity::EntityId> m_more;
+};
+
 // The view cache entry, kept under the view's global id. What a hit reads
 // and writes comes first; the text style, read only when a refinement is in
 // effect, is boxed (none: the default style).
@@ -80,9 +103,9 @@ struct ViewCacheEntry {
   Bounds<Pixels> bounds;
   scene::ContentMask content_mask;
   std::unique_ptr<const style::TextStyle> text_style;
+  ViewAccessedEntities accessed_entities;
   window::IndexRange<window::PrepaintIndex> prepaint_range;
   window::IndexRange<window::PaintIndex> paint_range;
-  std::vector<entity::EntityId> accessed_entities;
 };
 // NOTE: boxed, since the element-state store moves a state in and out
 // several times per access and every cached view is accessed twice a frame.
