@@ -326,6 +326,72 @@ TEST(ViewCache, ANestedViewOfAReusedRowStillMarksTheRowDirty) {
   EXPECT_EQ(f.row_renders(1), 2);
 }
 
+namespace {
+// A column of `count` swatches.
+struct Header {
+  int count = 1;
+  element::AnyElement render(window::Window&, App&) {
+    auto d = div();
+    for (int i = 0; i < count; ++i) d.children.push_back(swatch(100, 10, gray(0.2f)).into_element());
+    return std::move(d).into_element();
+  }
+};
+// Its own swatch, then a cached nested view.
+struct Outer {
+  AnyView inner;
+  int renders = 0;
+  element::AnyElement render(window::Window&, App&) {
+    ++renders;
+    return div().child(swatch(100, 5, gray(0.4f)).into_element()).child(inner.into_element()).into_element();
+  }
+};
+struct Inner {
+  element::AnyElement render(window::Window&, App&) { return swatch(30, 7, gray(0.6f)).into_element(); }
+};
+StyleRefinement box(float w, float h) {
+  StyleRefinement s;
+  s.size.width = geometry::Length(px(w));
+  s.size.height = geometry::Length(px(h));
+  return s;
+}
+}  // namespace
+
+TEST(ViewCache, ANestedCachedViewCopiedWithItsParentIsNotReplayedFromAStaleRange) {
+  ViewWindow t;
+  entity::Entity<Header> header;
+  entity::Entity<Inner> inner;
+  entity::Entity<Outer> outer;
+  t.cx.update([&](App& app) {
+    header = app.new_entity<Header>([](Context<Header>&) { return Header {}; });
+    inner = app.new_entity<Inner>([](Context<Inner>&) { return Inner {}; });
+    AnyView inner_view = AnyView::from(inner).cached(box(30, 7));
+    outer = app.new_entity<Outer>([&](Context<Outer>&) { return Outer {inner_view}; });
+  });
+  AnyView header_view = AnyView::from(header).cached(box(100, 30));
+  AnyView outer_view = AnyView::from(outer).cached(box(100, 20));
+  *t.root = [=](window::Window&, App&) {
+    return div().child(header_view.into_element()).child(outer_view.into_element()).into_element();
+  };
+  t.update([](window::Window& w, App&) { w.request_redraw(); });
+  t.frame();
+  // The header grows: the root renders again and the outer view, reused
+  // whole, lands one primitive later in the new frame.
+  t.cx.update([&](App& app) { header.update(app, [](Header& h, Context<Header>& cx) { h.count = 2; cx.notify(); }); });
+  const std::string grown = t.frame();
+  EXPECT_EQ(grown,
+            "1 quad 0,0 100x10\n"
+            "2 quad 0,10 100x10\n"
+            "3 quad 0,30 100x5\n"
+            "4 quad 0,35 30x7\n");
+  // The outer view renders again; its nested view, unchanged, must draw what
+  // it drew, not what now sits where it last drew.
+  t.cx.update([&](App& app) { app.notify(outer.entity_id()); });
+  EXPECT_EQ(t.frame(), grown);
+  t.cx.update([&](App& app) { app.notify(outer.entity_id()); });
+  EXPECT_EQ(t.frame(), grown);
+  *t.root = nullptr;
+}
+
 TEST(ViewCache, AnElementStateOfAReusedRowSurvivesUntilTheRowRendersAgain) {
   CachedFocusList f;
   EXPECT_EQ(*f.tallies, (std::vector<std::string> {"none", "none"}));
@@ -366,6 +432,28 @@ TEST(ElementState, StateLivesOnOnlyWhileAFrameTouchesIt) {
   redraw();
   // Opening the window drew the first frame.
   EXPECT_EQ(*seen, (std::vector<std::string> {"none", "1", "2", "none"}));
+}
+
+TEST(ElementState, AStateStoredDuringItsOwnFirstAccessGivesWayToTheOuterOne) {
+  auto seen = std::make_shared<std::vector<int>>();
+  struct Value {
+    int value = 0;
+  };
+  ViewWindow t([seen](window::Window& w, App&) {
+    element::GlobalElementId id({ElementId::name("value")});
+    w.with_element_state<Value>(id, [&](std::optional<Value> state, window::Window& inner) {
+      seen->push_back(state ? state->value : -1);
+      // The first time, the callback stores a state under its own key.
+      if (!state) inner.with_element_state<Value>(id, [](std::optional<Value>, window::Window&) { return std::pair(0, Value {1}); });
+      return std::pair(0, Value {state ? state->value + 10 : 2});
+    });
+    return components::empty();
+  });
+  for (int i = 0; i < 2; ++i) {
+    t.update([](window::Window& w, App&) { w.request_redraw(); });
+    t.frame();
+  }
+  EXPECT_EQ(*seen, (std::vector<int> {-1, 2, 12}));
 }
 
 TEST(ElementStateDeathTest, AReentrantAccessStops) {

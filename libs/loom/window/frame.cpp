@@ -3,8 +3,6 @@
 namespace loom::window {
 
 void Frame::clear() {
-  // An unordered map's clear wipes its whole bucket array, even when empty.
-  if (!element_states.empty()) element_states.clear();
   accessed_element_states.clear();
   mouse_listeners.clear();
   dispatch_tree.clear();

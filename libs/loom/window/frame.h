@@ -22,6 +22,7 @@
 #include "loom/style/style.h"
 #include "loom/style/text_style.h"
 #include "loom/util/any_box.h"
+#include "loom/window/element_state_store.h"
 #include "loom/window/hitbox.h"
 #include "loom/window/mouse_event.h"
 #include "xstd/unique_function.h"
@@ -117,8 +118,9 @@ struct HitboxGroups {
 struct Frame {
   explicit Frame(std::shared_ptr<keymap::Keymap> keymap) : dispatch_tree(std::move(keymap)) {}
 
-  std::unordered_map<element::ElementStateKey, AnyBox, element::ElementStateKeyHash> element_states;
-  std::vector<element::ElementStateKey> accessed_element_states;
+  // The element states touched in this frame, in order (the store keeps
+  // the states themselves, for both frames).
+  std::vector<ElementStateRef> accessed_element_states;
   // Slots are emptied only while a draw moves them into the next frame.
   std::vector<std::optional<MouseListener>> mouse_listeners;
   dispatch::DispatchTree dispatch_tree;

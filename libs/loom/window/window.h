@@ -30,6 +30,7 @@
 #include "loom/platform/platform_window.h"
 #include "loom/subscription/subscriber_set.h"
 #include "xstd/unique_function.h"
+#include "loom/window/element_state_store.h"
 #include "loom/window/frame.h"
 #include "loom/window/input_event.h"
 #include "loom/window/input_rate.h"
@@ -69,9 +70,10 @@ struct KeystrokeEvent {
   std::vector<keymap::KeyContext> context_stack;
 };
 
-// Where an element state sits in a frame's store during one draw.
+// Where an element state sits in the store during one draw.
 struct ElementStatePlace {
-  AnyBox* box { nullptr };
+  void* state { nullptr };
+  ElementStateRef ref;
   std::uint64_t draw { 0 };
 };
 
@@ -507,7 +509,6 @@ class Window {
   bool text_input_accepts();
   void insert_text(std::string_view text);
   friend struct PendingTimeout;
-  [[noreturn]] static void panic_element_state_type(std::string_view type_name);
   void give_back_prompt_focus();
   // Layout, prepaint and paint of the root, the deferred draws and the overlay.
   void draw_roots(app::App& app);
@@ -526,6 +527,7 @@ class Window {
   std::shared_ptr<keymap::Keymap> m_keymap;
   Frame m_rendered_frame;
   Frame m_next_frame;
+  ElementStateStore m_element_states;
   WindowObserverSet m_bounds_observers;
   WindowObserverSet m_appearance_observers;
   WindowObserverSet m_activation_observers;
@@ -596,40 +598,47 @@ auto Window::with_element_state(const element::GlobalElementId& id, F&& f) {
 
 template <class S, class F>
 auto Window::with_element_state(const element::GlobalElementId& id, ElementStatePlace& place, F&& f) {
-  element::ElementStateKey key {id, type_id<S>()};
-  m_next_frame.accessed_element_states.push_back(key);
-  auto& next = m_next_frame.element_states;
-  // Touched before in this frame, the box is used where it is; else the map
-  // node moves over from the last frame, so a state that lives on costs no
-  // allocation. The stored key takes this frame's id, so later lookups match
-  // by pointer instead of comparing paths. Map nodes stay put for the whole
-  // draw, so a place from earlier in it still holds.
-  AnyBox* box = place.draw == m_draw_count ? place.box : nullptr;
-  if (!box) {
-    if (auto found = next.find(key); found != next.end()) {
-      box = &found->second;
-    } else if (auto node = m_rendered_frame.element_states.extract(key); !node.empty()) {
-      node.key() = key;
-      box = &next.insert(std::move(node)).position->second;
-    }
+  auto& accessed = m_next_frame.accessed_element_states;
+  // Touched before in this draw with its place kept, the state is used
+  // where it is; else it is looked up once (a state of the last frame that
+  // lives on stays where it is, and holds its address while the callback
+  // adds others).
+  std::optional<S>* slot = nullptr;
+  if (place.draw == m_draw_count && place.state) {
+    slot = static_cast<std::optional<S>*>(place.state);
+  } else if (auto found = m_element_states.touch<std::optional<S>, S>(id, m_draw_count)) {
+    slot = found->state;
+    place = {slot, found->ref, m_draw_count};
   }
-  if (box) {
-    place = {box, m_draw_count};
-    auto* slot = box->template get<std::optional<S>>();
-    if (!slot) panic_element_state_type(type_name<S>());
+  if (slot) {
+    accessed.push_back(place.ref);
     if (!slot->has_value()) xstd::panic("reentrant call to with_element_state for the same state type and element id");
     std::optional<S> taken = std::move(*slot);
-    // The box stays in the store while the callback runs, empty, so that a
-    // reentrant access is caught. Map nodes stay put while the callback
-    // inserts others, and only a reentrant access (a stop) would take it.
+    // The state stays in the store while the callback runs, empty, so that
+    // a reentrant access is caught.
     slot->reset();
     auto [result, state] = f(std::move(taken), *this);
-    *box->template get<std::optional<S>>() = std::move(state);
+    *slot = std::move(state);
     return result;
   }
+  // A new state: its place in the list of touched states is taken first, so
+  // the list keeps the order of the accesses.
+  const std::size_t at = accessed.size();
+  accessed.emplace_back();
   auto [result, state] = f(std::optional<S>(), *this);
-  auto placed = next.insert_or_assign(std::move(key), AnyBox::make<std::optional<S>>(std::move(state)));
-  place = {&placed.first->second, m_draw_count};
+  if (auto found = m_element_states.touch<std::optional<S>, S>(id, m_draw_count)) {
+    // The callback stored one under the same key meanwhile: this one wins.
+    *found->state = std::move(state);
+    place = {found->state, found->ref, m_draw_count};
+  } else {
+    auto added = m_element_states.insert<std::optional<S>>(id, std::move(state), m_draw_count);
+    place = {added.state, added.ref, m_draw_count};
+  }
+  if (at < accessed.size()) {
+    accessed[at] = place.ref;
+  } else {
+    accessed.push_back(place.ref);
+  }
   return result;
 }
 

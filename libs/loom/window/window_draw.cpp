@@ -73,12 +73,7 @@ void Window::draw(app::App& app) {
   layout_engine().clear();
 
   // Element states live on only when this frame touched them.
-  for (const auto& key : m_next_frame.accessed_element_states) {
-    auto node = m_rendered_frame.element_states.extract(key);
-    if (node.empty()) continue;
-    auto placed = m_next_frame.element_states.insert(std::move(node));
-    if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
-  }
+  m_element_states.finish_draw(m_draw_count);
   m_next_frame.scene.finish();
 
   m_invalidator.set_frame_phase(FramePhase::Focus);
@@ -322,16 +317,16 @@ void check_range(std::size_t start, std::size_t end, std::size_t len) {
   if (start > end || end > len) xstd::panic("a reused range lies outside the rendered frame");
 }
 
-// The accessed keys [start, end) of the rendered frame, accessed again in the
-// next one. A key repeated back to back (an element touching its state in
-// two steps) is kept once: what counts is that it was touched.
-[[gnu::always_inline]] inline void reuse_accessed_keys(const std::vector<element::ElementStateKey>& old,
-                                                       std::size_t start, std::size_t end,
-                                                       std::vector<element::ElementStateKey>& next) {
+// The element states [start, end) the rendered frame touched, touched
+// again by this draw. One touched back to back (an element using its state
+// in two steps) is listed once: what counts is that it was touched.
+[[gnu::always_inline]] inline void reuse_accessed_states(const std::vector<ElementStateRef>& old, std::size_t start,
+                                                         std::size_t end, std::vector<ElementStateRef>& next,
+                                                         ElementStateStore& store, std::uint64_t draw) {
   for (std::size_t i = start; i < end; ++i) {
-    const auto& key = old[i];
-    if (i > start && key.type == old[i - 1].type && key.id.ids().data() == old[i - 1].id.ids().data()) continue;
-    next.push_back(key);
+    const ElementStateRef ref = old[i];
+    if (i > start && ref == old[i - 1]) continue;
+    if (store.touch(ref, draw)) next.push_back(ref);
   }
 }
 }  // namespace
@@ -350,8 +345,8 @@ void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
     m_next_frame.tooltip_requests.push_back(std::move(old.tooltip_requests[i]));
     old.tooltip_requests[i].reset();
   }
-  reuse_accessed_keys(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
-                      m_next_frame.accessed_element_states);
+  reuse_accessed_states(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
+                        m_next_frame.accessed_element_states, m_element_states, m_draw_count);
   // The dispatch subtree as one block, with its listeners moved over.
   auto& tree = m_next_frame.dispatch_tree;
   const std::size_t base = tree.len();
@@ -385,8 +380,8 @@ void Window::reuse_paint_range(const IndexRange<PaintIndex>& range) {
     m_next_frame.mouse_listeners.push_back(std::move(old.mouse_listeners[i]));
     old.mouse_listeners[i].reset();
   }
-  reuse_accessed_keys(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
-                      m_next_frame.accessed_element_states);
+  reuse_accessed_states(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
+                        m_next_frame.accessed_element_states, m_element_states, m_draw_count);
   m_next_frame.tab_stops.replay(old.tab_stops, start.tab_stops, end.tab_stops);
   m_next_frame.scene.replay(start.scene, end.scene, old.scene);
 }

@@ -20,10 +20,6 @@ float clamp_opacity(float opacity) {
 }
 }  // namespace
 
-void Window::panic_element_state_type(std::string_view type_name) {
-  xstd::panic("invalid element state type for id, requested " + std::string(type_name));
-}
-
 scene::ContentMask Window::content_mask() const {
   if (!m_content_mask_stack.empty()) return m_content_mask_stack.back();
   return scene::ContentMask::from_bounds({{}, m_viewport_size});
