@@ -58,21 +58,26 @@ std::optional<std::uint64_t> EntityCountTable::upgrade_handle(EntityId id) {
 }
 
 void EntityCountTable::drop_handle(EntityId id, std::uint64_t handle) {
-  // Released after the lock: the table may go with it.
-  std::shared_ptr<EntityCountTable> last;
-  ExclusiveGuard guard(m_lock);
-  --m_handles;
-  m_leak_detector.handle_dropped(id, handle);
-  if (m_closed) {
-    if (m_handles == 0) last = std::move(m_keep_alive);
-    return;
+  {
+    ExclusiveGuard guard(m_lock);
+    --m_handles;
+    m_leak_detector.handle_dropped(id, handle);
+    if (!m_closed) {
+      Slot* slot = find(id);
+      if (!slot) xstd::panic("detected over-release of a handle.");
+      const auto before = slot->count--;
+      if (before == 0) xstd::panic("Detected over-release of a entity.");
+      if (before == 1) m_release_queue.push_back(id);
+      return;
+    }
+    if (m_handles != 0) return;
   }
-  Slot* slot = find(id);
-  if (!slot) xstd::panic("detected over-release of a handle.");
-  const auto before = slot->count--;
-  if (before == 0) xstd::panic("Detected over-release of a entity.");
-  if (before == 1) m_release_queue.push_back(id);
+  // The last handle of a closed table is gone: no one can take one again,
+  // so the table lets itself go (after the lock, which goes with it).
+  free_closed();
 }
+
+void EntityCountTable::free_closed() { std::shared_ptr<EntityCountTable> last = std::move(m_keep_alive); }
 
 void EntityCountTable::close() {
   ExclusiveGuard guard(m_lock);

@@ -70,6 +70,8 @@ class EntityCountTable : public std::enable_shared_from_this<EntityCountTable> {
     return slot.version == id.version ? &slot : nullptr;
   }
 
+  [[gnu::noinline]] void free_closed();
+
   RwLock m_lock;
   std::vector<Slot> m_slots;
   std::uint32_t m_free_head { 1 };
