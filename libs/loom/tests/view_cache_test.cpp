@@ -494,6 +494,137 @@ TEST(ElementState, AStateStoredDuringItsOwnFirstAccessGivesWayToTheOuterOne) {
   EXPECT_EQ(*seen, (std::vector<int> {-1, 2, 12}));
 }
 
+TEST(ElementState, AStateTouchedByAFocusListenerLivesThroughTheNextDraw) {
+  // Focus listeners run after the frame is finished: what they touch belongs
+  // to the frame that the next draw builds.
+  struct Counter {
+    int value = 0;
+  };
+  const element::GlobalElementId id({ElementId::name("counter")});
+  std::optional<focus::FocusHandle> focus;
+  ViewWindow t;
+  t.cx.update([&](App& app) { focus = app.focus_handle(); });
+  *t.root = [&focus](window::Window&, App&) { return swatch(30, 10).track_focus(*focus).into_element(); };
+  subscription::Subscription changed;
+  t.update([&](window::Window& w, App& app) {
+    w.focus(*focus, app);
+    changed = w.on_focus_change(
+        [id](const window::FocusChangeEvent&, window::Window& win, App&) {
+          win.with_element_state<Counter>(id, [](std::optional<Counter>, window::Window&) { return std::pair(0, Counter {7}); });
+          return false;
+        },
+        app);
+  });
+  t.frame();  // the focus moves, and the listener stores the state
+  t.update([](window::Window& w, App&) { w.request_redraw(); });
+  t.frame();  // no element touches it
+  int seen = -1;
+  t.update([&](window::Window& w, App&) {
+    w.with_element_state<Counter>(id, [&](std::optional<Counter> state, window::Window&) {
+      seen = state ? state->value : 0;
+      return std::pair(0, state.value_or(Counter {}));
+    });
+  });
+  EXPECT_EQ(seen, 7);
+}
+
+namespace {
+// Prepaints its child and, when `undo` is set, takes that prepaint back, as a
+// list does with a first attempt at its layout.
+struct Attempt {
+  struct RequestLayoutState {};
+  struct PrepaintState {};
+  element::AnyElement child;
+  bool undo;
+  std::optional<element::ElementId> id() const { return std::nullopt; }
+  std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<element::GlobalElementId>&,
+                                                                  window::Window& w, App& app) {
+    const element::LayoutId child_id = child.request_layout(w, app);
+    const element::LayoutId children[] = {child_id};
+    return {w.request_layout(style::Style {}, children, app), {}};
+  }
+  PrepaintState prepaint(const std::optional<element::GlobalElementId>&, element::Bounds<element::Pixels>,
+                         RequestLayoutState&, window::Window& w, App& app) {
+    const window::PrepaintIndex start = w.prepaint_index();
+    (void)child.prepaint(w, app);
+    if (undo) w.truncate_prepaint(start);
+    return {};
+  }
+  void paint(const std::optional<element::GlobalElementId>&, element::Bounds<element::Pixels>, RequestLayoutState&,
+             PrepaintState&, window::Window& w, App& app) {
+    if (!undo) child.paint(w, app);
+  }
+};
+
+struct TallyView {
+  std::shared_ptr<std::vector<std::string>> seen;
+  element::AnyElement render(window::Window&, App&) { return element::make_element(Tally {seen}); }
+};
+
+struct AttemptHolder {
+  AnyView child;
+  std::shared_ptr<bool> undo;
+  element::AnyElement render(window::Window&, App&) { return element::make_element(Attempt {child.into_element(), *undo}); }
+};
+}  // namespace
+
+TEST(ElementState, AReusedRangeTakenBackDoesNotKeepTheStatesItTouched) {
+  ViewWindow t;
+  auto seen = std::make_shared<std::vector<std::string>>();
+  auto undo = std::make_shared<bool>(false);
+  entity::Entity<TallyView> tally;
+  entity::Entity<AttemptHolder> holder;
+  t.cx.update([&](App& app) {
+    tally = app.new_entity<TallyView>([&](Context<TallyView>&) { return TallyView {seen}; });
+    AnyView child = AnyView::from(tally).cached(row_style());
+    holder = app.new_entity<AttemptHolder>([&](Context<AttemptHolder>&) { return AttemptHolder {child, undo}; });
+  });
+  *t.root = [view = AnyView::from(holder)](window::Window&, App&) { return view.into_element(); };
+  t.update([](window::Window& w, App&) { w.request_redraw(); });
+  t.frame();
+  // The cached view is reused, and that prepaint is taken back.
+  *undo = true;
+  t.cx.update([&](App& app) { app.notify(holder.entity_id()); });
+  t.frame();
+  // Every view renders again.
+  *undo = false;
+  t.update([](window::Window& w, App&) { w.request_redraw(); });
+  t.frame();
+  EXPECT_EQ(*seen, (std::vector<std::string> {"none", "none"}));
+  *t.root = nullptr;
+  holder = {};
+  tally = {};
+}
+
+TEST(ElementState, AFirstAccessWhoseCallbackTakesItsPrepaintBackIsNotListed) {
+  struct A {};
+  struct B {};
+  auto places = std::make_shared<std::pair<window::ElementStatePlace, window::ElementStatePlace>>();
+  auto start = std::make_shared<std::size_t>(0);
+  ViewWindow t([places, start](window::Window& w, App&) {
+    const window::PrepaintIndex index = w.prepaint_index();
+    *start = index.accessed_element_states;
+    w.with_element_state<A>(element::GlobalElementId({ElementId::name("a")}), places->first,
+                            [&](std::optional<A>, window::Window& inner) {
+                              // Takes back everything since before this access, then
+                              // touches another state.
+                              inner.truncate_prepaint(index);
+                              inner.with_element_state<B>(element::GlobalElementId({ElementId::name("b")}),
+                                                          places->second, [](std::optional<B>, window::Window&) {
+                                                            return std::pair(0, B {});
+                                                          });
+                              return std::pair(0, A {});
+                            });
+    return components::empty();
+  });
+  t.frame();  // the first draw, where both states are new
+  t.update([&](window::Window& w, App&) {
+    const auto& accessed = w.rendered_frame().accessed_element_states;
+    EXPECT_EQ(std::vector<window::ElementStateRef>(accessed.begin() + std::ptrdiff_t(*start), accessed.end()),
+              std::vector<window::ElementStateRef> {places->second.ref});
+  });
+}
+
 TEST(ElementStateDeathTest, AReentrantAccessStops) {
   struct A {};
   EXPECT_DEATH(

@@ -13,6 +13,7 @@
 //     window.on_action<Send>([](const Send&, DispatchPhase phase, Window&, App&) { ... });
 //   });
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -585,6 +586,10 @@ class Window {
   std::optional<platform::Instant> m_last_frame_time;
   bool m_needs_present { false };
   std::uint64_t m_draw_count { 0 };
+  // The shortest length truncate_prepaint cut the touched-state list to
+  // while the callback of a state's first access ran (none: kNoCut).
+  static constexpr std::size_t kNoCut = ~std::size_t {0};
+  std::size_t m_accessed_cut { kNoCut };
   bool m_refreshing { false };
   bool m_removed { false };
   bool m_has_root { false };
@@ -625,7 +630,13 @@ auto Window::with_element_state(const element::GlobalElementId& id, ElementState
   // the list keeps the order of the accesses.
   const std::size_t at = accessed.size();
   accessed.emplace_back();
+  const std::size_t outer_cut = m_accessed_cut;
+  m_accessed_cut = kNoCut;
   auto [result, state] = f(std::optional<S>(), *this);
+  // A prepaint the callback took back from before this access takes the
+  // access with it, as it does a state found.
+  const bool listed = m_accessed_cut > at;
+  if (outer_cut < m_accessed_cut) m_accessed_cut = outer_cut;
   if (auto found = m_element_states.touch<std::optional<S>, S>(id, m_draw_count)) {
     // The callback stored one under the same key meanwhile: this one wins.
     *found->state = std::move(state);
@@ -634,11 +645,7 @@ auto Window::with_element_state(const element::GlobalElementId& id, ElementState
     auto added = m_element_states.insert<std::optional<S>>(id, std::move(state), m_draw_count);
     place = {added.state, added.ref, m_draw_count};
   }
-  if (at < accessed.size()) {
-    accessed[at] = place.ref;
-  } else {
-    accessed.push_back(place.ref);
-  }
+  if (listed) accessed[at] = place.ref;
   return result;
 }
 

@@ -72,8 +72,16 @@ void Window::draw(app::App& app) {
   }
   layout_engine().clear();
 
-  // Element states live on only when this frame touched them.
+  // Element states live on only when this frame touched them: directly, or
+  // through a reused range it kept (one taken back by truncate_prepaint
+  // keeps nothing, so reused states are stamped only now).
+  for (const ElementStateRef ref : m_next_frame.accessed_element_states) {
+    (void)m_element_states.touch(ref, m_draw_count);
+  }
   m_element_states.finish_draw(m_draw_count);
+  // What runs from here on (focus listeners) touches states for the frame
+  // the next draw builds.
+  ++m_draw_count;
   m_next_frame.scene.finish();
 
   m_invalidator.set_frame_phase(FramePhase::Focus);
@@ -106,7 +114,6 @@ void Window::draw(app::App& app) {
   m_refreshing = false;
   m_invalidator.set_frame_phase(FramePhase::Idle);
   m_needs_present = true;
-  ++m_draw_count;
 }
 
 void Window::draw_roots(app::App& app) {
@@ -302,6 +309,7 @@ void Window::truncate_prepaint(const PrepaintIndex& index) {
   cut(next.tooltip_requests, index.tooltip_requests);
   cut(next.deferred_draws, index.deferred_draws);
   cut(next.accessed_element_states, index.accessed_element_states);
+  if (index.accessed_element_states < m_accessed_cut) m_accessed_cut = index.accessed_element_states;
   next.dispatch_tree.truncate(index.dispatch_tree);
   // The focus recorded by a dropped node goes with it.
   if (next.focus) {
@@ -317,16 +325,16 @@ void check_range(std::size_t start, std::size_t end, std::size_t len) {
   if (start > end || end > len) xstd::panic("a reused range lies outside the rendered frame");
 }
 
-// The element states [start, end) the rendered frame touched, touched
-// again by this draw. One touched back to back (an element using its state
-// in two steps) is listed once: what counts is that it was touched.
+// The element states [start, end) the rendered frame touched, listed as
+// touched again by this draw (the end of the draw stamps what the list
+// still holds). One touched back to back (an element using its state in
+// two steps) is listed once: what counts is that it was touched.
 [[gnu::always_inline]] inline void reuse_accessed_states(const std::vector<ElementStateRef>& old, std::size_t start,
-                                                         std::size_t end, std::vector<ElementStateRef>& next,
-                                                         ElementStateStore& store, std::uint64_t draw) {
+                                                         std::size_t end, std::vector<ElementStateRef>& next) {
   for (std::size_t i = start; i < end; ++i) {
     const ElementStateRef ref = old[i];
     if (i > start && ref == old[i - 1]) continue;
-    if (store.touch(ref, draw)) next.push_back(ref);
+    next.push_back(ref);
   }
 }
 }  // namespace
@@ -346,7 +354,7 @@ void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
     old.tooltip_requests[i].reset();
   }
   reuse_accessed_states(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
-                        m_next_frame.accessed_element_states, m_element_states, m_draw_count);
+                        m_next_frame.accessed_element_states);
   // The dispatch subtree as one block, with its listeners moved over.
   auto& tree = m_next_frame.dispatch_tree;
   const std::size_t base = tree.len();
@@ -381,7 +389,7 @@ void Window::reuse_paint_range(const IndexRange<PaintIndex>& range) {
     old.mouse_listeners[i].reset();
   }
   reuse_accessed_states(old.accessed_element_states, start.accessed_element_states, end.accessed_element_states,
-                        m_next_frame.accessed_element_states, m_element_states, m_draw_count);
+                        m_next_frame.accessed_element_states);
   m_next_frame.tab_stops.replay(old.tab_stops, start.tab_stops, end.tab_stops);
   m_next_frame.scene.replay(start.scene, end.scene, old.scene);
 }
