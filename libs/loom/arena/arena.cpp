@@ -60,9 +60,15 @@ void Arena::clear() {
   m_valid->valid = false;
   detail::release(m_valid);
   m_valid = new detail::ValidFlag();
+  // Destructors may allocate anew: they run over the list taken out, while
+  // new values go to the list dropped by the last clear, so both keep their
+  // storage from frame to frame.
   std::vector<Element> elements = std::move(m_elements);
+  m_elements = std::move(m_spare);
   m_elements.clear();
   for (auto& element : elements) element.drop(element.value);
+  elements.clear();
+  m_spare = std::move(elements);
   for (std::size_t i = 0; i <= m_current_chunk_index && i < m_chunks.size(); ++i) m_chunks[i].offset = m_chunks[i].start;
   m_current_chunk_index = 0;
 }

@@ -46,6 +46,10 @@ class ArenaBox {
  public:
   ArenaBox() = default;
   ArenaBox(detail::ValidFlag* flag, T* value) : m_flag(flag), m_value(value) { detail::retain(flag); }
+  // A handle taking over a share of the flag already counted.
+  struct Adopt {};
+  static constexpr Adopt adopt {};
+  ArenaBox(Adopt, detail::ValidFlag* flag, T* value) : m_flag(flag), m_value(value) {}
   ArenaBox(const ArenaBox& other) : m_flag(other.m_flag), m_value(other.m_value) {
     if (m_flag) detail::retain(m_flag);
   }
@@ -70,7 +74,11 @@ class ArenaBox {
   // True while the generation of the allocation lasts.
   bool is_valid() const { return m_flag && m_flag->valid; }
   // The same handle without its type.
-  ArenaBox<void> erase() const { return m_flag ? ArenaBox<void>(m_flag, m_value) : ArenaBox<void>(); }
+  ArenaBox<void> erase() const& { return m_flag ? ArenaBox<void>(m_flag, m_value) : ArenaBox<void>(); }
+  // The same, taking this handle's share of the flag over.
+  ArenaBox<void> erase() && {
+    return ArenaBox<void>(ArenaBox<void>::adopt, std::exchange(m_flag, nullptr), std::exchange(m_value, nullptr));
+  }
 
  private:
   detail::ValidFlag* m_flag { nullptr };
@@ -142,6 +150,8 @@ class Arena {
 
   std::vector<Chunk> m_chunks;
   std::vector<Element> m_elements;
+  // The list dropped by the last clear(), kept for its storage.
+  std::vector<Element> m_spare;
   detail::ValidFlag* m_valid { nullptr };
   std::size_t m_chunk_size;
   std::size_t m_current_chunk_index { 0 };

@@ -15,15 +15,19 @@ void panic_view_type(std::string_view expected) {
   xstd::panic("the view's entity is not a " + std::string(expected));
 }
 
-element::AnyElement AnyView::into_element() const { return element::make_element(ViewElement {*this}); }
+element::AnyElement AnyView::into_element() const {
+  return element::emplace_element<ViewElement>(*this, m_cached_style != nullptr);
+}
 
 std::pair<element::LayoutId, ViewElement::RequestLayoutState> ViewElement::request_layout(
     const std::optional<element::GlobalElementId>&, window::Window& window, app::App& app) {
   RequestLayoutState state;
   element::LayoutId layout_id;
   window.with_rendered_view(view.entity_id(), [&] {
-    if (const auto* root = view.cached_view_style()) {
+    if (cached) {
+      const auto* root = view.cached_view_style();
       layout_id = window.request_leaf_layout(root->style, root->engine_style);
+      view.drop_cached_style();
     } else {
       state.child = view.render(window, app);
       layout_id = state.child->request_layout(window, app);
@@ -48,25 +52,27 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
                                                                          window::Window& w) {
       const auto mask = w.content_mask();
       const bool hit = entry && entry->entry && (*entry)->bounds == bounds && (*entry)->content_mask == mask &&
-                       w.text_style_is((*entry)->text_style) && !w.dirty_views().contains(view.entity_id()) &&
+                       w.text_style_is((*entry)->text_style.get()) && !w.dirty_views().contains(view.entity_id()) &&
                        !w.refreshing();
       if (hit) {
         auto start = w.prepaint_index();
         w.reuse_prepaint_range((*entry)->prepaint_range);
-        app.entities().mark_accessed((*entry)->accessed_entities);
+        app.entities().mark_accessed((*entry)->accessed_entities.first());
+        if (!(*entry)->accessed_entities.more().empty()) app.entities().mark_accessed((*entry)->accessed_entities.more());
         (*entry)->prepaint_range = {start, w.prepaint_index()};
         return std::pair(std::monostate {}, std::move(*entry));
       }
       entry.reset();
-      const auto text_style = w.text_style();
+      auto text_style = w.text_style_unless_default();
       const bool refreshing = w.refreshing();
       w.set_refreshing(true);
       auto start = w.prepaint_index();
       auto before = app.entities().accessed();
       auto element = view.render(w, app);
       element.prepaint_as_root(bounds.origin, definite(bounds.size), w, app);
-      ViewCacheState fresh {std::make_unique<ViewCacheEntry>(
-          ViewCacheEntry {text_style, bounds, mask, {}, {start, w.prepaint_index()}, {}})};
+      ViewCacheState fresh {std::make_unique<ViewCacheEntry>(ViewCacheEntry {
+          bounds, mask, text_style ? std::make_unique<const style::TextStyle>(std::move(*text_style)) : nullptr, {},
+          {start, w.prepaint_index()}, {}})};
       for (const auto& accessed : app.entities().accessed()) {
         if (!before.contains(accessed)) fresh->accessed_entities.push_back(accessed);
       }
@@ -81,7 +87,7 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
 void ViewElement::paint(const std::optional<element::GlobalElementId>& id, Bounds<Pixels>, RequestLayoutState&,
                         PrepaintState& prepaint, window::Window& window, app::App& app) {
   window.with_rendered_view(view.entity_id(), [&] {
-    if (!view.cached_style()) {
+    if (!cached) {
       if (!prepaint.child) xstd::panic("an uncached view has no rendered element");
       prepaint.child->paint(window, app);
       return;

@@ -9,8 +9,10 @@
 //   auto view = components::AnyView::from(row_entity).cached(root_style);
 //   parent.child(view.into_element());
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,12 +30,15 @@ using geometry::Pixels;
 
 // A cached view's root style, resolved once: the default style refined by
 // it, and the layout engine's form of that.
+// NOTE: the memo comes first, next to the shared count: a drawn view takes
+// a share and reads the memo in the same breath, and both then sit in one
+// cache line.
 struct CachedViewStyle {
   explicit CachedViewStyle(style::StyleRefinement root) : refinement(std::move(root)) { style.refine(refinement); }
-  style::StyleRefinement refinement;
-  style::Style style;
   // Filled by the first layout; single-threaded like the view.
   mutable xtaffy::EngineStyleMemo engine_style;
+  style::StyleRefinement refinement;
+  style::Style style;
 };
 
 class AnyView {
@@ -57,6 +62,8 @@ class AnyView {
   const CachedViewStyle* cached_view_style() const { return m_cached_style.get(); }
   element::AnyElement render(window::Window& window, app::App& app) const { return m_render(*this, window, app); }
   element::AnyElement into_element() const;
+  // Lets the cached style go (a drawn view, once laid out, needs it no more).
+  void drop_cached_style() { m_cached_style.reset(); }
   // As a builder of elements for tooltips, drags and prompts.
   window::ViewBuilder builder() const {
     return [view = *this](window::Window&, app::App&) { return view.into_element(); };
@@ -68,12 +75,35 @@ class AnyView {
   std::shared_ptr<const CachedViewStyle> m_cached_style;
 };
 
-// The view cache entry, kept under the view's global id.
+// The entities a cached view read while rendering, the first few inline: a
+// view mostly reads only itself, and a hit then touches no other block.
+class ViewAccessedEntities {
+ public:
+  void push_back(entity::EntityId id) {
+    if (m_inline_count < kInline) {
+      m_inline[m_inline_count++] = id;
+    } else {
+      m_more.push_back(id);
+    }
+  }
+  std::span<const entity::EntityId> first() const { return {m_inline.data(), m_inline_count}; }
+  const std::vector<entity::EntityId>& more() const { return m_more; }
+
+ private:
+  static constexpr std::size_t kInline = 2;
+  std::array<entity::EntityId, kInline> m_inline {};
+  std::size_t m_inline_count { 0 };
+  std::vector<entity::EntityId> m_more;
+};
+
+// The view cache entry, kept under the view's global id. What a hit reads
+// and writes comes first; the text style, read only when a refinement is in
+// effect, is boxed (none: the default style).
 struct ViewCacheEntry {
-  style::TextStyle text_style;
   Bounds<Pixels> bounds;
   scene::ContentMask content_mask;
-  std::vector<entity::EntityId> accessed_entities;
+  std::unique_ptr<const style::TextStyle> text_style;
+  ViewAccessedEntities accessed_entities;
   window::IndexRange<window::PrepaintIndex> prepaint_range;
   window::IndexRange<window::PaintIndex> paint_range;
 };
@@ -95,6 +125,10 @@ struct ViewElement {
     window::ElementStatePlace cache_place;
   };
   AnyView view;
+  // Whether the view is cached; its style goes once laid out, so that the
+  // style's count is not touched again (by then out of cache) when the
+  // frame's elements are dropped.
+  bool cached { false };
 
   std::optional<element::ElementId> id() const { return element::ElementId::view(view.entity_id()); }
   std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<element::GlobalElementId>& id,

@@ -86,6 +86,9 @@ class Drawable {
   using PP = typename E::PrepaintState;
 
   explicit Drawable(E&& element) : m_element(std::move(element)) {}
+  // The element made in place from `args` (no move of a finished value).
+  template <class... A>
+  explicit Drawable(std::in_place_t, A&&... args) : m_element {std::forward<A>(args)...} {}
   // Made in place in the arena, and never moved.
   Drawable(const Drawable&) = delete;
   Drawable& operator=(const Drawable&) = delete;
@@ -216,7 +219,14 @@ class Drawable {
 template <Element E>
 AnyElement make_element(E element) {
   auto box = arena::current_element_arena().emplace<Drawable<E>>(std::move(element));
-  return AnyElement(box.erase(), &Drawable<E>::kOps);
+  return AnyElement(std::move(box).erase(), &Drawable<E>::kOps);
+}
+
+// An E made from `args` in place in the current element arena.
+template <Element E, class... A>
+AnyElement emplace_element(A&&... args) {
+  auto box = arena::current_element_arena().emplace<Drawable<E>>(std::in_place, std::forward<A>(args)...);
+  return AnyElement(std::move(box).erase(), &Drawable<E>::kOps);
 }
 
 // A pass-through element around another handle: each phase runs the

@@ -35,10 +35,17 @@ class AnyEntity {
   // The first handle of a freshly reserved id.
   AnyEntity(EntityId id, TypeId type, std::weak_ptr<EntityCountTable> table, std::string_view type_name);
   AnyEntity(const AnyEntity& other);
-  AnyEntity(AnyEntity&& other) noexcept;
+  AnyEntity(AnyEntity&& other) noexcept
+      : m_entity_id(std::exchange(other.m_entity_id, EntityId::null())),
+        m_count_table(std::exchange(other.m_count_table, nullptr)),
+        m_type_id(other.m_type_id),
+        m_leak_handle(other.m_leak_handle) {}
   AnyEntity& operator=(const AnyEntity& other);
   AnyEntity& operator=(AnyEntity&& other) noexcept;
-  ~AnyEntity();
+  // A moved-from or empty handle has nothing to give back.
+  ~AnyEntity() {
+    if (!m_entity_id.is_null()) release();
+  }
 
   EntityId entity_id() const { return m_entity_id; }
   TypeId entity_type() const { return m_type_id; }
@@ -51,12 +58,15 @@ class AnyEntity {
 
  protected:
   friend class AnyWeakEntity;
-  // A handle whose count was already taken (a weak upgrade).
-  static AnyEntity adopt(EntityId id, TypeId type, const std::weak_ptr<EntityCountTable>& table);
+  // A handle whose count was already taken and registered (a weak upgrade).
+  AnyEntity(EntityId id, TypeId type, EntityCountTable* table, std::uint64_t leak_handle)
+      : m_entity_id(id), m_count_table(table), m_type_id(type), m_leak_handle(leak_handle) {}
   void release();
 
   EntityId m_entity_id {};
-  std::weak_ptr<EntityCountTable> m_count_table;
+  // NOTE: a plain pointer: the table stays alive while a registered handle
+  // exists (see EntityCountTable), so a clone or drop is one lock hold.
+  EntityCountTable* m_count_table { nullptr };
   TypeId m_type_id {};
   std::uint64_t m_leak_handle { 0 };
 };

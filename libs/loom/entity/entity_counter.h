@@ -17,9 +17,10 @@ namespace loom::entity {
 
 class LeakDetector {
  public:
-  // The caller holds the count table's exclusive lock.
+  // The caller holds the count table's exclusive lock. `type_name` has
+  // static storage (type_name<T>()).
   std::uint64_t handle_created(EntityId id, std::optional<std::string_view> type_name);
-  void handle_dropped(EntityId id, std::uint64_t handle);
+  void handle_dropped(EntityId id, std::uint64_t token);
 
   bool empty() const { return m_live == 0; }
   // The type name an entity with live handles was created under.
@@ -34,31 +35,38 @@ class LeakDetector {
 
  private:
   static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+  // The next_free of a live handle.
+  static constexpr std::uint32_t kLive = 0xfffffffeu;
   // A handle's slot; the token handed out is the slot's index and the
   // generation it was taken in, so a stale token matches nothing.
   struct Handle {
     EntityId entity {};
     std::uint32_t generation { 0 };
-    bool live { false };
     std::uint32_t next_free { kNoSlot };
     // Creation order, for the report.
     std::uint64_t number { 0 };
-    std::optional<Backtrace> trace;
   };
-  // By entity index: the version that has live handles, how many, and the
-  // type name of the first.
+  // By entity index: the version that has live handles and how many; the
+  // type name of the first sits apart, by the same index.
   struct Record {
     std::uint32_t version { 0 };
-    std::size_t handle_count { 0 };
-    std::string type_name;
+    std::uint32_t handle_count { 0 };
   };
 
+  // The rare steps, kept out of the registration's path.
+  [[gnu::noinline]] void start_record(EntityId id, std::optional<std::string_view> type_name);
+  [[gnu::noinline]] void add_handle_slot();
+  [[gnu::noinline]] void capture_trace(std::uint32_t slot);
+
   // NOTE: every clone and drop of a handle passes here (views clone theirs
-  // each frame), so both tables are vectors indexed directly (no hashing)
-  // whose slots are reused once grown.
+  // each frame), so both tables are small-entry vectors indexed directly
+  // (no hashing) whose slots are reused once grown; backtraces, only taken
+  // when asked for, sit apart.
   std::vector<Handle> m_handles;
+  std::vector<std::optional<Backtrace>> m_traces;
   std::uint32_t m_free_head { kNoSlot };
   std::vector<Record> m_records;
+  std::vector<std::string_view> m_type_names;
   std::size_t m_live { 0 };
   std::uint64_t m_handle_counter { 0 };
 };

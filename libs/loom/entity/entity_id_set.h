@@ -105,7 +105,8 @@ class EntityIdSet {
     return i;
   }
   std::uint32_t* find_slot(EntityId id) { return &m_slots[slot_index(id)]; }
-  void grow() {
+  // Out of line: inserts, on the path of every cached view, stay small.
+  [[gnu::noinline]] void grow() {
     m_slots.assign(m_slots.empty() ? 16 : m_slots.size() * 2, kEmpty);
     for (std::size_t n = 0; n < m_items.size(); ++n) *find_slot(m_items[n]) = static_cast<std::uint32_t>(n);
   }

@@ -20,6 +20,7 @@ EntityMap::~EntityMap() {
   std::vector<Entry> states = std::move(m_states);
   states.clear();
   m_accessed_ids.clear();
+  m_count_table->close();
   m_count_table.reset();
 }
 

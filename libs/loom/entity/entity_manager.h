@@ -50,7 +50,7 @@ class EntityMap {
  public:
   EntityMap();
   // Drops every state first (their handles count down on a live table),
-  // then the table, which reports leaked handles.
+  // then closes the table, which reports leaked handles.
   ~EntityMap();
   EntityMap(const EntityMap&) = delete;
   EntityMap& operator=(const EntityMap&) = delete;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -194,6 +196,37 @@ TEST(EntityDeathTest, LeakedHandleIsReportedWithItsCreationBacktrace) {
         }
       },
       "Leaked handle for entity loom::tests::Counter \\(EntityId\\(1v1\\)\\):\n.*make_counter");
+}
+
+// A handle kept past its application, gone while an exception unwound (no
+// leak stop then).
+std::optional<Entity<Counter>> counter_outliving_its_app() {
+  std::optional<Entity<Counter>> kept;
+  try {
+    platform::TestAppContext cx;
+    kept = cx.update([](App& app) { return make_counter(app); });
+    throw std::runtime_error("unwind");
+  } catch (const std::runtime_error&) {
+  }
+  return kept;
+}
+
+// Such a handle stays safe to downgrade and drop; it upgrades to nothing.
+TEST(Entity, AHandleOutlivingItsMapWhileUnwindingDropsSafely) {
+  auto kept = counter_outliving_its_app();
+  auto weak = kept->downgrade();
+  EXPECT_FALSE(weak.upgrade().has_value());
+  kept.reset();
+  EXPECT_FALSE(weak.upgrade().has_value());
+}
+
+TEST(EntityDeathTest, CloningAHandleAfterItsMapIsGoneStops) {
+  EXPECT_DEATH(
+      {
+        auto kept = counter_outliving_its_app();
+        Entity<Counter> copy = *kept;
+      },
+      "cannot clone an entity handle after its entity map is gone");
 }
 
 TEST(Entity, LeakRecordKeepsTheCreationTypeName) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,15 @@ struct List {
   std::vector<AnyView> rows;
   float padding = 0;
   std::shared_ptr<Counts> counts;
+  // The text color the list sets for its rows, if any.
+  std::optional<style::Hsla> text_color {};
   element::AnyElement render(window::Window&, App&) {
     ++counts->list;
-    auto d = div().style([p = padding](StyleRefinement& s) {
+    auto d = div().style([p = padding, color = text_color](StyleRefinement& s) {
       s.display = style::Display::Flex;
       s.flex_direction = style::FlexDirection::Column;
       s.padding.top = geometry::DefiniteLength(px(p));
+      s.text.color = color;
     });
     for (const auto& row : rows) d.children.push_back(row.into_element());
     return std::move(d).into_element();
@@ -135,6 +139,40 @@ TEST(ViewCache, MovedBoundsRenderTheRowsAgain) {
             "2 quad 0,21 100x20\n"
             "3 quad 0,41 100x20\n");
   EXPECT_EQ(f.counts->rows, (std::vector<int> {2, 2, 2}));
+}
+
+// A row is reused while the text style in effect equals the one it was
+// drawn under, whether that style comes from refinements or is the default
+// one with none in effect.
+TEST(ViewCache, AChangedTextStyleRendersTheRowsAgainAndAnEqualOneReusesThem) {
+  const style::Hsla red {0, 1, 0.5f, 1};
+  const style::Hsla blue {0.66f, 1, 0.5f, 1};
+  struct Step {
+    std::optional<style::Hsla> color;
+    int renders;  // of each row, so far
+  };
+  const Step steps[] = {
+      {red, 2},                    // a refinement: drawn anew
+      {red, 2},                    // the same style: reused
+      {blue, 3},                   // another color: drawn anew
+      {style::Hsla::black(), 4},   // a refinement giving the default style
+      {std::nullopt, 4},           // no refinement, the same default style
+      {style::Hsla::black(), 4},   // and back
+      {red, 5},
+      {std::nullopt, 6},
+  };
+  CachedList f;
+  f.t.frame();
+  for (const Step& step : steps) {
+    f.t.cx.update([&](App& app) {
+      f.list.update(app, [&](List& l, Context<List>& cx) {
+        l.text_color = step.color;
+        cx.notify();
+      });
+    });
+    f.t.frame();
+    EXPECT_EQ(f.counts->rows, std::vector<int>(3, step.renders)) << "after the step to " << step.renders;
+  }
 }
 
 TEST(ViewCache, ACachedRootStyleWithANaNLengthIsLaidOutAsTheDefaultBoxEveryFrame) {

@@ -44,7 +44,7 @@ void RwLock::upgrade() {
   }
 }
 
-void RwLock::lock() {
+void RwLock::lock_contended() {
   unsigned spins = 0;
   std::uint32_t expected = 0;
   while (!m_state.compare_exchange_weak(expected, kWriter, std::memory_order_acquire, std::memory_order_relaxed)) {

@@ -16,10 +16,19 @@ class RwLock {
   void unlock_upgradable() { m_state.fetch_and(~kUpgradable, std::memory_order_release); }
   // From upgradable to exclusive.
   void upgrade();
-  void lock();
-  void unlock() { m_state.fetch_and(~kWriter, std::memory_order_release); }
+  void lock() {
+    std::uint32_t expected = 0;
+    if (!m_state.compare_exchange_weak(expected, kWriter, std::memory_order_acquire, std::memory_order_relaxed)) {
+      lock_contended();
+    }
+  }
+  // A plain store: while the writer holds the lock no one else changes the
+  // state (every other change expects the writer bit clear).
+  void unlock() { m_state.store(0, std::memory_order_release); }
 
  private:
+  void lock_contended();
+
   static constexpr std::uint32_t kWriter = 1;
   static constexpr std::uint32_t kUpgradable = 2;
   static constexpr std::uint32_t kReader = 4;

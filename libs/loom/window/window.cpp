@@ -129,10 +129,18 @@ element::GlobalElementId Window::push_element_id(element::ElementId id) {
   return m_element_ids.intern(m_element_id_stack);
 }
 
-bool Window::text_style_is(const style::TextStyle& style) const {
-  if (!m_text_style_stack.empty()) return text_style() == style;
+std::optional<style::TextStyle> Window::text_style_unless_default() const {
+  if (m_text_style_stack.empty()) return std::nullopt;
+  style::TextStyle style = text_style();
   static const style::TextStyle kDefault;
-  return style == kDefault;
+  if (style == kDefault) return std::nullopt;
+  return style;
+}
+
+bool Window::text_style_is(const style::TextStyle* style) const {
+  if (m_text_style_stack.empty()) return !style;
+  static const style::TextStyle kDefault;
+  return text_style() == (style ? *style : kDefault);
 }
 
 xtaffy::LayoutEngine& Window::layout_engine() {

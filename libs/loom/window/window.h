@@ -212,7 +212,7 @@ class Window {
   element::GlobalElementId push_element_id(element::ElementId id);
   // Pushes the id of an element whose global id is already known (its later
   // phases): no snapshot of the stack is taken.
-  void enter_element_id(element::ElementId id) { m_element_id_stack.push_back(std::move(id)); }
+  void enter_element_id(const element::ElementId& id) { m_element_id_stack.push_back(id); }
   void pop_element_id() {
     if (m_element_id_stack.empty()) xstd::panic("element id stack underflow");
     m_element_id_stack.pop_back();
@@ -327,9 +327,12 @@ class Window {
   }
   // The text style in effect: the default refined by the whole stack.
   style::TextStyle text_style() const;
-  // Whether the text style in effect is `style`, building it only while a
-  // refinement is in effect (every cached view checks this each frame).
-  bool text_style_is(const style::TextStyle& style) const;
+  // The text style in effect, or none when it is the default one.
+  std::optional<style::TextStyle> text_style_unless_default() const;
+  // Whether the text style in effect is `style` (null: the default one),
+  // building it only while a refinement is in effect: every cached view
+  // checks this each frame, and with no refinement no field is compared.
+  bool text_style_is(const style::TextStyle* style) const;
   geometry::Pixels line_height() const;
   template <class F>
   void with_text_style(const style::TextStyleRefinement* refinement, F&& f) {
