@@ -51,15 +51,18 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
     window.with_element_state<ViewCacheState>(*id, out.cache_place, [&](std::optional<ViewCacheState> entry,
                                                                          window::Window& w) {
       const auto mask = w.content_mask();
-      const bool hit = entry && entry->entry && (*entry)->bounds == bounds && (*entry)->content_mask == mask &&
-                       w.text_style_is((*entry)->text_style.get()) && !w.dirty_views().contains(view.entity_id()) &&
-                       !w.refreshing();
+      const std::uint64_t last_draw = w.draw_count() - 1;
+      const bool hit = entry && entry->entry && (*entry)->prepainted_in == last_draw &&
+                       (*entry)->painted_in == last_draw && (*entry)->bounds == bounds &&
+                       (*entry)->content_mask == mask && w.text_style_is((*entry)->text_style.get()) &&
+                       !w.dirty_views().contains(view.entity_id()) && !w.refreshing();
       if (hit) {
         auto start = w.prepaint_index();
         w.reuse_prepaint_range((*entry)->prepaint_range);
         app.entities().mark_accessed((*entry)->accessed_entities.first());
         if (!(*entry)->accessed_entities.more().empty()) app.entities().mark_accessed((*entry)->accessed_entities.more());
         (*entry)->prepaint_range = {start, w.prepaint_index()};
+        (*entry)->prepainted_in = w.draw_count();
         return std::pair(std::monostate {}, std::move(*entry));
       }
       entry.reset();
@@ -72,7 +75,7 @@ ViewElement::PrepaintState ViewElement::prepaint(const std::optional<element::Gl
       element.prepaint_as_root(bounds.origin, definite(bounds.size), w, app);
       ViewCacheState fresh {std::make_unique<ViewCacheEntry>(ViewCacheEntry {
           bounds, mask, text_style ? std::make_unique<const style::TextStyle>(std::move(*text_style)) : nullptr, {},
-          {start, w.prepaint_index()}, {}})};
+          {start, w.prepaint_index()}, {}, w.draw_count()})};
       for (const auto& accessed : app.entities().accessed()) {
         if (!before.contains(accessed)) fresh->accessed_entities.push_back(accessed);
       }
@@ -106,6 +109,7 @@ void ViewElement::paint(const std::optional<element::GlobalElementId>& id, Bound
         w.reuse_paint_range((*entry)->paint_range);
       }
       (*entry)->paint_range = {start, w.paint_index()};
+      (*entry)->painted_in = w.draw_count();
       return std::pair(std::monostate {}, std::move(*entry));
     });
   });

@@ -106,6 +106,10 @@ struct ViewCacheEntry {
   ViewAccessedEntities accessed_entities;
   window::IndexRange<window::PrepaintIndex> prepaint_range;
   window::IndexRange<window::PaintIndex> paint_range;
+  // The draws that recorded the ranges: they can be copied only from the
+  // frame of the last draw (a prepaint taken back leaves neither there).
+  std::uint64_t prepainted_in { 0 };
+  std::uint64_t painted_in { ~std::uint64_t {0} };
 };
 // NOTE: boxed, since the element-state store moves a state in and out
 // several times per access and every cached view is accessed twice a frame.

@@ -596,6 +596,39 @@ TEST(ElementState, AReusedRangeTakenBackDoesNotKeepTheStatesItTouched) {
   tally = {};
 }
 
+TEST(ViewCache, ACachedViewWhosePrepaintWasTakenBackRendersAgainInsteadOfReplayingIt) {
+  ViewWindow t;
+  auto seen = std::make_shared<std::vector<std::string>>();
+  auto undo = std::make_shared<bool>(false);
+  entity::Entity<TallyView> tally;
+  entity::Entity<AttemptHolder> holder;
+  t.cx.update([&](App& app) {
+    tally = app.new_entity<TallyView>([&](Context<TallyView>&) { return TallyView {seen}; });
+    AnyView child = AnyView::from(tally).cached(row_style());
+    holder = app.new_entity<AttemptHolder>([&](Context<AttemptHolder>&) { return AttemptHolder {child, undo}; });
+  });
+  *t.root = [view = AnyView::from(holder)](window::Window&, App&) { return view.into_element(); };
+  t.update([](window::Window& w, App&) { w.request_redraw(); });
+  t.frame();
+  // The cached view is reused, and that prepaint is taken back: the frame
+  // keeps nothing of it, and it is not painted.
+  *undo = true;
+  t.cx.update([&](App& app) { app.notify(holder.entity_id()); });
+  t.frame();
+  // Shown again, it has no output of the last frame to copy.
+  *undo = false;
+  t.cx.update([&](App& app) { app.notify(holder.entity_id()); });
+  t.frame();
+  EXPECT_EQ(*seen, (std::vector<std::string> {"none", "none"}));
+  *undo = false;
+  t.cx.update([&](App& app) { app.notify(holder.entity_id()); });
+  t.frame();
+  EXPECT_EQ(*seen, (std::vector<std::string> {"none", "none"})) << "reused again once drawn";
+  *t.root = nullptr;
+  holder = {};
+  tally = {};
+}
+
 TEST(ElementState, AFirstAccessWhoseCallbackTakesItsPrepaintBackIsNotListed) {
   struct A {};
   struct B {};
