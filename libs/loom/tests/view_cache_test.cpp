@@ -568,65 +568,59 @@ struct AttemptHolder {
 };
 }  // namespace
 
-TEST(ElementState, AReusedRangeTakenBackDoesNotKeepTheStatesItTouched) {
+namespace {
+// A cached tally view drawn through an Attempt, whose prepaint the test can
+// have taken back.
+struct TakenBack {
   ViewWindow t;
-  auto seen = std::make_shared<std::vector<std::string>>();
-  auto undo = std::make_shared<bool>(false);
+  std::shared_ptr<std::vector<std::string>> seen = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<bool> undo = std::make_shared<bool>(false);
   entity::Entity<TallyView> tally;
   entity::Entity<AttemptHolder> holder;
-  t.cx.update([&](App& app) {
-    tally = app.new_entity<TallyView>([&](Context<TallyView>&) { return TallyView {seen}; });
-    AnyView child = AnyView::from(tally).cached(row_style());
-    holder = app.new_entity<AttemptHolder>([&](Context<AttemptHolder>&) { return AttemptHolder {child, undo}; });
-  });
-  *t.root = [view = AnyView::from(holder)](window::Window&, App&) { return view.into_element(); };
-  t.update([](window::Window& w, App&) { w.request_redraw(); });
-  t.frame();
-  // The cached view is reused, and that prepaint is taken back.
-  *undo = true;
-  t.cx.update([&](App& app) { app.notify(holder.entity_id()); });
-  t.frame();
+
+  TakenBack() {
+    t.cx.update([&](App& app) {
+      tally = app.new_entity<TallyView>([&](Context<TallyView>&) { return TallyView {seen}; });
+      AnyView child = AnyView::from(tally).cached(row_style());
+      holder = app.new_entity<AttemptHolder>([&](Context<AttemptHolder>&) { return AttemptHolder {child, undo}; });
+    });
+    *t.root = [view = AnyView::from(holder)](window::Window&, App&) { return view.into_element(); };
+    t.update([](window::Window& w, App&) { w.request_redraw(); });
+    t.frame();
+    // The cached view is reused, and that prepaint is taken back: the frame
+    // keeps nothing of it, and it is not painted.
+    *undo = true;
+    redraw_holder();
+  }
+  ~TakenBack() {
+    *t.root = nullptr;
+    holder = {};
+    tally = {};
+  }
+  void redraw_holder() {
+    t.cx.update([&](App& app) { app.notify(holder.entity_id()); });
+    t.frame();
+  }
+};
+}  // namespace
+
+TEST(ElementState, AReusedRangeTakenBackDoesNotKeepTheStatesItTouched) {
+  TakenBack f;
   // Every view renders again.
-  *undo = false;
-  t.update([](window::Window& w, App&) { w.request_redraw(); });
-  t.frame();
-  EXPECT_EQ(*seen, (std::vector<std::string> {"none", "none"}));
-  *t.root = nullptr;
-  holder = {};
-  tally = {};
+  *f.undo = false;
+  f.t.update([](window::Window& w, App&) { w.request_redraw(); });
+  f.t.frame();
+  EXPECT_EQ(*f.seen, (std::vector<std::string> {"none", "none"}));
 }
 
 TEST(ViewCache, ACachedViewWhosePrepaintWasTakenBackRendersAgainInsteadOfReplayingIt) {
-  ViewWindow t;
-  auto seen = std::make_shared<std::vector<std::string>>();
-  auto undo = std::make_shared<bool>(false);
-  entity::Entity<TallyView> tally;
-  entity::Entity<AttemptHolder> holder;
-  t.cx.update([&](App& app) {
-    tally = app.new_entity<TallyView>([&](Context<TallyView>&) { return TallyView {seen}; });
-    AnyView child = AnyView::from(tally).cached(row_style());
-    holder = app.new_entity<AttemptHolder>([&](Context<AttemptHolder>&) { return AttemptHolder {child, undo}; });
-  });
-  *t.root = [view = AnyView::from(holder)](window::Window&, App&) { return view.into_element(); };
-  t.update([](window::Window& w, App&) { w.request_redraw(); });
-  t.frame();
-  // The cached view is reused, and that prepaint is taken back: the frame
-  // keeps nothing of it, and it is not painted.
-  *undo = true;
-  t.cx.update([&](App& app) { app.notify(holder.entity_id()); });
-  t.frame();
+  TakenBack f;
   // Shown again, it has no output of the last frame to copy.
-  *undo = false;
-  t.cx.update([&](App& app) { app.notify(holder.entity_id()); });
-  t.frame();
-  EXPECT_EQ(*seen, (std::vector<std::string> {"none", "none"}));
-  *undo = false;
-  t.cx.update([&](App& app) { app.notify(holder.entity_id()); });
-  t.frame();
-  EXPECT_EQ(*seen, (std::vector<std::string> {"none", "none"})) << "reused again once drawn";
-  *t.root = nullptr;
-  holder = {};
-  tally = {};
+  *f.undo = false;
+  f.redraw_holder();
+  EXPECT_EQ(*f.seen, (std::vector<std::string> {"none", "none"}));
+  f.redraw_holder();
+  EXPECT_EQ(*f.seen, (std::vector<std::string> {"none", "none"})) << "reused again once drawn";
 }
 
 TEST(ElementState, AFirstAccessWhoseCallbackTakesItsPrepaintBackIsNotListed) {
