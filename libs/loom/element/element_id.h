@@ -149,16 +149,4 @@ struct ElementStateKey {
   friend bool operator==(const ElementStateKey&, const ElementStateKey&) = default;
 };
 
-// NOTE: deliberately not noexcept: the standard hash maps then keep each
-// node's hash, so a look-up walking a bucket neither hashes the other keys
-// again nor compares keys whose hashes differ.
-struct ElementStateKeyHash {
-  std::size_t operator()(const ElementStateKey& key) const {
-    FxHasher h;
-    h.write(key.id.hash());
-    h.write(key.type.low);
-    return static_cast<std::size_t>(h.finish());
-  }
-};
-
 }  // namespace loom::element

@@ -35,6 +35,29 @@ struct ShapeCase {
   std::function<std::size_t(DispatchTree&)> build;
 };
 
+// Frame 2 copies the run [start, end) of `old` under an outer node, with a
+// focused sibling after it; frame 3 reuses the whole of frame 2 under another
+// node: the sibling stays findable and the shape comes over.
+void expect_copy_reused_again(DispatchTree& old, std::size_t start, std::size_t end, focus::FocusId focus) {
+  DispatchTree next = make_tree();
+  next.push_node();
+  const auto base = next.len();
+  next.reuse_nodes(old, start, end, std::nullopt);
+  const auto after = next.push_node();
+  next.set_focus_id(focus);
+  next.pop_node();
+  next.pop_node();
+
+  DispatchTree third = make_tree();
+  const auto outer = third.push_node();
+  third.push_node();
+  third.pop_node();
+  const auto base3 = third.len();
+  EXPECT_TRUE(third.reuse_nodes(next, base, next.len(), focus));
+  EXPECT_EQ(third.focusable_node_id(focus), base3 + (after - base));
+  expect_reused_shape(next, base, next.len(), third, base3, outer);
+}
+
 }  // namespace
 
 TEST(DispatchTree, ReusedRunsKeepTheirShapeUnderTheActiveNode) {
@@ -200,9 +223,6 @@ TEST(DispatchTree, AViewFindsItsLastRecordedNodeHoweverOftenItIsLookedUp) {
   EXPECT_EQ(tree.view_node({1, 119}), singles[19]);
 }
 
-}  // namespace loom::tests
-
-namespace loom::tests {
 
 // A node re-entered after it closed (as under a deferred draw) gains children
 // past its closed extent; a cut under one of them must not stretch that
@@ -246,30 +266,9 @@ TEST(DispatchTree, AReenteredNodesCutKeepsTheNodesAfterItOverTwoReuses) {
   old.pop_node();
   old.pop_node();
 
-  // Frame 2: the run [start, start + 2) under an outer node, a focused sibling after it.
-  DispatchTree next = make_tree();
-  next.push_node();
-  const auto base = next.len();
-  next.reuse_nodes(old, start, start + 2, std::nullopt);
-  const auto after = next.push_node();
-  next.set_focus_id({7, 8});
-  next.pop_node();
-  next.pop_node();
-
-  // Frame 3: the whole tree of frame 2 reused under another node.
-  DispatchTree third = make_tree();
-  const auto outer = third.push_node();
-  third.push_node();
-  third.pop_node();
-  const auto base3 = third.len();
-  EXPECT_TRUE(third.reuse_nodes(next, base, next.len(), focus::FocusId {7, 8}));
-  EXPECT_EQ(third.focusable_node_id(focus::FocusId {7, 8}), base3 + (after - base));
-  expect_reused_shape(next, base, next.len(), third, base3, outer);
+  expect_copy_reused_again(old, start, start + 2, {7, 8});
 }
 
-}  // namespace loom::tests
-
-namespace loom::tests {
 
 // The sibling's listener must come over with it; a skipped node keeps the
 // source's side-table index, which lies past the new table.
@@ -297,9 +296,6 @@ TEST(DispatchTree, ACutUnderAReenteredNodeKeepsTheSiblingsListener) {
   EXPECT_EQ(next.key_listeners(base + sibling).size(), 2u);
 }
 
-}  // namespace loom::tests
-
-namespace loom::tests {
 
 // A run that ends inside a closed subtree is mended node by node, but its
 // copy keeps the subtree's full extent, which then covers the nodes pushed
@@ -313,23 +309,7 @@ TEST(DispatchTree, ACopyOfARunCutInsideASubtreeDoesNotCoverTheNodesAfterIt) {
   old.pop_node();
   old.pop_node();  // extent 3
 
-  DispatchTree next = make_tree();
-  next.push_node();
-  const auto base = next.len();
-  next.reuse_nodes(old, cut_open, cut_open + 2, std::nullopt);
-  const auto after = next.push_node();
-  next.set_focus_id({9, 9});
-  next.pop_node();
-  next.pop_node();
-
-  DispatchTree third = make_tree();
-  const auto outer = third.push_node();
-  third.push_node();
-  third.pop_node();
-  const auto base3 = third.len();
-  EXPECT_TRUE(third.reuse_nodes(next, base, next.len(), focus::FocusId {9, 9}));
-  EXPECT_EQ(third.focusable_node_id(focus::FocusId {9, 9}), base3 + (after - base));
-  expect_reused_shape(next, base, next.len(), third, base3, outer);
+  expect_copy_reused_again(old, cut_open, cut_open + 2, {9, 9});
 }
 
 }  // namespace loom::tests
