@@ -74,8 +74,10 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
   Box b = ctx.box(index, in.parent_size, in.sizing_mode);
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
   const bool size_only = !perform && !in.need_baseline && !in.margins_collapsible;
+  // A height through the aspect ratio is at least the content's.
+  const bool ratio_height = ratio_sets_height(b, s, in.known);
 
-  if (size_only && fixed.width && (fixed.height || in.axis == RequestedAxis::Horizontal)) {
+  if (size_only && fixed.width && ((fixed.height && !ratio_height) || in.axis == RequestedAxis::Horizontal)) {
     LayoutOutput out;
     out.size = { *fixed.width, fixed.height.value_or(0.0f) };
     return out;
@@ -221,6 +223,7 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
     content_h = cursor + pending.resolve();
   }
   float final_h = height ? *height : finish_size(b, Axis::Vertical, content_h);
+  if (height && ratio_height) final_h = std::max(final_h, ratio_content_floor(b, s, in.parent_size, content_h));
   if (s.align_content) {
     // The content moves as one piece within the content box.
     AlignContent mode = logical_alignment(*s.align_content, false);

@@ -117,6 +117,21 @@ class FlexLayout {
   bool is_stretched(const FlexItem& it) const {
     return it.align == AlignItems::Stretch && !it.box->size.get(m_cross) && !auto_cross_margin(it);
   }
+  // The border-box cross size of a stretched item on a line of the given
+  // cross size: bounded by its own min and max cross sizes, not by those
+  // its aspect ratio carries across from the main axis.
+  float stretched_cross(const FlexItem& it, float line_cross) const {
+    const Box& b = *it.box;
+    std::optional<float> min = b.min.get(m_cross);
+    std::optional<float> max = b.max.get(m_cross);
+    if (b.ratio) {
+      const Style& cs = item_style(it);
+      const std::optional<float> basis = percent_basis().get(m_cross);
+      min = cs.min_size.get(m_cross).resolve(basis);
+      max = cs.max_size.get(m_cross).resolve(basis);
+    }
+    return std::max(clamp_size(line_cross - margins(it, m_cross), min, max), b.floor.get(m_cross));
+  }
   Size<float> make_size(float main, float cross) const {
     Size<float> s;
     s.get(m_main) = main;
@@ -227,6 +242,9 @@ float FlexLayout::min_main(FlexItem& it) {
   if (is_scroll_container(cs)) return 0.0f;
   if (!it.auto_min) {
     float v = content_main_size(it, AvailableSpace::min_content());
+    // With an aspect ratio, the cross axis' min and max sizes carried
+    // across it bound the content's size.
+    if (it.box->ratio) v = clamp_size(v, it.box->min.get(m_main), it.box->max.get(m_main));
     if (it.box->size.get(m_main)) v = std::min(v, *it.box->size.get(m_main));
     if (it.box->max.get(m_main)) v = std::min(v, *it.box->max.get(m_main));
     it.auto_min = v;
@@ -296,8 +314,7 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
       it.definite_cross =
           std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
     } else if (is_stretched(it) && !m_wrap && m_inner.get(m_cross)) {
-      float c = *m_inner.get(m_cross) - margins(it, m_cross);
-      it.definite_cross = std::max(clamp_size(c, b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
+      it.definite_cross = stretched_cross(it, *m_inner.get(m_cross));
     }
 
     std::optional<float> basis = cs.flex_basis.resolve(parent.get(m_main));
@@ -306,7 +323,9 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
       it.base = *basis;
     } else if (b.ratio && it.definite_cross) {
       it.base = through_ratio(*b.ratio, m_cross, *it.definite_cross);
-    } else if (b.ratio) {
+    } else if (b.ratio && !m_row) {
+      // A column item's height follows its width through the ratio; a row
+      // item's width comes from its content, as without one.
       LayoutInput ci;
       ci.sizing_mode = SizingMode::ContentSize;
       ci.parent_size = parent;
@@ -317,7 +336,8 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
     } else {
       AvailableSpace c = min_content ? AvailableSpace::min_content() : AvailableSpace::max_content();
       it.base = content_main_size(it, c);
-      it.base_from_content = true;
+      // A minimum carried across the ratio can still raise it.
+      it.base_from_content = !b.ratio;
     }
     it.inner_base = it.base - b.inset.get(m_main);
   }
@@ -761,9 +781,7 @@ LayoutOutput FlexLayout::run() {
     for (size_t i = line.begin; i < line.end; ++i) {
       FlexItem& it = m_items[i];
       if (is_stretched(it)) {
-        const Box& b = *it.box;
-        float c = clamp_size(line.cross - margins(it, m_cross), b.min.get(m_cross), b.max.get(m_cross));
-        it.cross = std::max(c, b.floor.get(m_cross));
+        it.cross = stretched_cross(it, line.cross);
       } else {
         it.cross = it.hyp_cross;
       }

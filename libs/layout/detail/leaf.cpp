@@ -52,12 +52,22 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   // Whether the content is known to be empty (no line of text). A measured
   // leaf of fixed size counts as holding text: it is not measured to find out.
   bool empty = !measurable;
+  // A height that comes through the aspect ratio grows to the content at
+  // the used width, capped by the style's own maximum height: the automatic
+  // minimum height of a box with a ratio.
+  bool measured_at_width = false;
+  if (measurable && fixed.width && fixed.height && in.axis != RequestedAxis::Horizontal &&
+      ratio_sets_height(b, s, in.known)) {
+    measured = measure({ fixed.width, std::nullopt });
+    measured_at_width = true;
+    fixed.height = std::max(*fixed.height, ratio_content_floor(b, s, in.parent_size, measured.height));
+  }
   if (fixed.width && fixed.height) {
     size = { *fixed.width, *fixed.height };
     if (measurable && in.run_mode == RunMode::PerformLayout) {
       // The size needs no measuring, but the content may overflow it, and
       // scrolling needs its extent: it is measured at the box's width.
-      measured = measure({ fixed.width, std::nullopt });
+      if (!measured_at_width) measured = measure({ fixed.width, std::nullopt });
     } else {
       has_content = false;
     }
@@ -68,6 +78,10 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
     if (!h && b.ratio) {
       h = std::max(clamp_size(through_ratio(*b.ratio, Axis::Horizontal, w), b.min.height, b.max.height),
                    b.floor.height);
+      if (has_content && ratio_sets_height(b, s, in.known)) {
+        if (!fixed.width && w != measured.width + b.inset.width) measured = measure({ w, std::nullopt });
+        h = std::max(*h, ratio_content_floor(b, s, in.parent_size, measured.height));
+      }
     }
     if (!h) {
       // The width was clamped away from what the content wanted: the
