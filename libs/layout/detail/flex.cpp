@@ -132,6 +132,17 @@ class FlexLayout {
     }
     return std::max(clamp_size(line_cross - margins(it, m_cross), min, max), b.floor.get(m_cross));
   }
+  // Whether an item's final height is no basis for its children's
+  // percentages. In a row: when it is neither stretched nor set by its
+  // style (directly or through its ratio). In a column: when neither the
+  // column's height nor the item's flex basis is definite.
+  bool height_indefinite(const FlexItem& it) const {
+    if (m_row) return !is_stretched(it) && !it.box->size.height && !it.box->ratio;
+    if (m_height_definite) return false;
+    const Dimension basis = item_style(it).flex_basis;
+    if (basis.is_auto()) return !it.box->size.height;
+    return !basis.resolve(percent_basis().height);
+  }
   Size<float> make_size(float main, float cross) const {
     Size<float> s;
     s.get(m_main) = main;
@@ -814,8 +825,7 @@ LayoutOutput FlexLayout::run() {
       LayoutInput ci;
       ci.run_mode = RunMode::PerformLayout;
       ci.known = { item_size.width, item_size.height };
-      // A flexed height is definite only when the column's own height is.
-      ci.height_indefinite = !m_row && !m_height_definite;
+      ci.height_indefinite = height_indefinite(it);
       ci.parent_size = percent_basis();
       ci.available = { AvailableSpace::definite(item_size.width), AvailableSpace::definite(item_size.height) };
       LayoutOutput io = compute_node(m_ctx, it.node, ci);
