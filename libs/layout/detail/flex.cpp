@@ -47,7 +47,10 @@ struct FlexLine {
   size_t begin { 0 };
   size_t end { 0 };
   float cross { 0.0f };
+  // The baseline items' shared baseline, from the line's cross start, and
+  // the cross size of their margin boxes aligned on it.
   float max_ascent { 0.0f };
+  float baseline_extent { 0.0f };
   bool has_baseline_items { false };
   float position { 0.0f };
 };
@@ -142,6 +145,12 @@ class FlexLayout {
     const Dimension basis = item_style(it).flex_basis;
     if (basis.is_auto()) return !it.box->size.height;
     return !basis.resolve(percent_basis().height);
+  }
+  // Where a line's baseline items share their baseline, from the line's
+  // cross start: the group sits at the line's flex-start, its far edge
+  // under wrap-reverse.
+  float shared_baseline(const FlexLine& line) const {
+    return line.max_ascent + (m_wrap_reverse ? line.cross - line.baseline_extent : 0.0f);
   }
   Size<float> make_size(float main, float cross) const {
     Size<float> s;
@@ -535,6 +544,7 @@ void FlexLayout::line_cross_sizes() {
       }
     }
     line.max_ascent = max_ascent;
+    line.baseline_extent = max_ascent + max_descent;
     if (!m_wrap && m_inner.get(m_cross)) {
       line.cross = *m_inner.get(m_cross);
       continue;
@@ -624,7 +634,7 @@ void FlexLayout::align_cross(float inner_cross) {
         }
         within = it.margin.start(m_cross);
       } else if (it.baseline_item) {
-        within = line.max_ascent - it.baseline;
+        within = shared_baseline(line) - it.baseline;
       } else {
         AlignItems align = it.align == AlignItems::Baseline ? AlignItems::FlexStart : it.align;
         float off = 0.0f;
@@ -670,6 +680,8 @@ Point<float> FlexLayout::static_position(uint32_t child, Size<float> margin_box)
       break;
   }
   AlignItems align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
+  // A box out of flow has no baseline to share: it sits at the start.
+  if (align == AlignItems::Baseline) align = AlignItems::Start;
   float cross_free = inner_cross - margin_box.get(m_cross);
   float cross_off = 0.0f;
   switch (logical_self_alignment(align, m_wrap_reverse)) {
@@ -843,7 +855,7 @@ LayoutOutput FlexLayout::run() {
   if (!m_lines.empty()) {
     const FlexLine& first = m_wrap_reverse ? m_lines.back() : m_lines.front();
     if (first.has_baseline_items) {
-      out.baseline = content_origin.y + first.position + first.max_ascent;
+      out.baseline = content_origin.y + first.position + shared_baseline(first);
     } else {
       FlexItem& it = m_items[!m_row && m_reverse ? first.end - 1 : first.begin];
       if (!perform()) {

@@ -64,9 +64,10 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   }
   if (fixed.width && fixed.height) {
     size = { *fixed.width, *fixed.height };
-    if (measurable && in.run_mode == RunMode::PerformLayout) {
-      // The size needs no measuring, but the content may overflow it, and
-      // scrolling needs its extent: it is measured at the box's width.
+    if (measurable && (in.run_mode == RunMode::PerformLayout || in.need_baseline)) {
+      // The size needs no measuring, but the content may overflow it,
+      // scrolling needs its extent and alignment its baseline: it is
+      // measured at the box's width.
       if (!measured_at_width) measured = measure({ fixed.width, std::nullopt });
     } else {
       has_content = false;
@@ -98,6 +99,10 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   LayoutOutput out;
   out.size = size;
   out.baseline_valid = true;
+  // Measured content is text or an inline object: its baseline is the
+  // bottom of its content (its line, for one line), so that a block holding
+  // it aligns by it. An empty box has none.
+  if (has_content && !empty) out.baseline = b.border.top + b.padding.top + measured.height;
   out.top_margin = CollapsibleMargins::of(b.margin.top);
   out.bottom_margin = CollapsibleMargins::of(b.margin.bottom);
   // Margins collapse through an empty box only: not through a line of
