@@ -129,8 +129,8 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
   // alone (auto, no minimum).
   const bool own_context = !in.margins_collapsible || is_scroll_container(s) || s.align_content.has_value();
   const bool collapse_top = !own_context && b.padding.top == 0.0f && b.border.top == 0.0f;
-  const bool collapse_bottom = !own_context && !height && b.min.height.value_or(0.0f) <= 0.0f &&
-                               b.padding.bottom == 0.0f && b.border.bottom == 0.0f && b.gutter.height == 0.0f;
+  const bool collapse_bottom = !own_context && !height && b.padding.bottom == 0.0f && b.border.bottom == 0.0f &&
+                               b.gutter.height == 0.0f;
 
   const float content_left = b.border.left + b.padding.left;
   const float content_top = b.border.top + b.padding.top;
@@ -217,8 +217,13 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
     // Every child collapsed through: their margins joined the top margin.
     content_h = 0.0f;
   } else if (collapse_bottom) {
-    bottom_set = bottom_set.collapse(pending);
     content_h = cursor;
+    // The last child's bottom margin collapses through only while the
+    // content alone sets the height; a min or max height that changes it
+    // ends the margin at the box's bottom edge.
+    if (finish_size(b, Axis::Vertical, content_h) == std::max(content_h + b.inset.height, b.floor.height)) {
+      bottom_set = bottom_set.collapse(pending);
+    }
   } else {
     content_h = cursor + pending.resolve();
   }

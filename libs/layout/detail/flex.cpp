@@ -359,7 +359,11 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
       // A minimum carried across the ratio can still raise it.
       it.base_from_content = !b.ratio;
     }
-    it.inner_base = it.base - b.inset.get(m_main);
+    // The content box cannot be negative: a basis below the padding and
+    // border counts as that much. The scrollbar gutter is left out, so a
+    // scroll container can still shrink below it.
+    it.base = std::max(it.base, b.floor.get(m_main));
+    it.inner_base = it.base - b.floor.get(m_main);
   }
   for (FlexItem& it : m_items) {
     std::optional<float> min = lower_bound(it, it.base);
