@@ -70,6 +70,14 @@ const Case kCases[] = {
       "<p>http:// and a@b and xwww.a.com</p>\n" },
     { "NoBareLinkInsideLink", only(&Options::autolinks), "[www.a.com](/x)",
       "<p><a href=\"/x\">www.a.com</a></p>\n" },
+    { "NoBareLinkInsideLinkText", only(&Options::autolinks), "[a@b.cd](u) [a http://b.c](u) [a www.b.c](u)",
+      "<p><a href=\"u\">a@b.cd</a> <a href=\"u\">a http://b.c</a> <a href=\"u\">a www.b.c</a></p>\n" },
+    { "NoBareLinkInsideImageDescription", only(&Options::autolinks), "[![a x@y.z](u) b](v)",
+      "<p><a href=\"v\"><img src=\"u\" alt=\"a x@y.z\" /> b</a></p>\n" },
+    { "BareAddressInBracketsThatLinkNothing", only(&Options::autolinks), "[a@b.cd] and [x",
+      "<p>[<a href=\"mailto:a@b.cd\">a@b.cd</a>] and [x</p>\n" },
+    { "AutolinkInsideBracketsLeavesThemText", Options::commonmark(), "[<http://a.b>](u) ![<http://a.b>](u)",
+      "<p>[<a href=\"http://a.b\">http://a.b</a>](u) <img src=\"u\" alt=\"http://a.b\" /></p>\n" },
     // Footnotes.
     { "Footnotes", only(&Options::footnotes), "Text[^1] and [^missing].\n\n[^1]: The note\n    more\n\n    second\n",
       "<p>Text<sup class=\"footnote-reference\"><a href=\"#1\">1</a></sup> and <sup class=\"footnote-reference\">"

@@ -42,13 +42,17 @@ enum class MarkKind : std::uint8_t {
   FootnoteRef,
   HardBreak,
   Autolink,     // bare when it does not start with "<" (its text is all of it)
+  // A bare link inside the text of a link or image formed later: plain
+  // text, its link record unused.
+  Unlinked,
   LinkClose,    // covers "](dest)" or the reference part
   // Adjacent quotes whose text can no longer change, each the closing quote
   // of its kind (a run of quotes would otherwise take a mark per byte).
   QuoteRun,
 };
 
-// The links of Autolink and LinkClose marks are the link records in order.
+// The links of Autolink, Unlinked and LinkClose marks are the link records
+// in order.
 struct Mark {
   std::uint32_t cs { 0 };  // covered bytes [cs, ce)
   std::uint32_t ce { 0 };
@@ -238,6 +242,9 @@ struct InlineParser::State {
   bool link_close_known { false };
   std::size_t link_close { npos };
   std::size_t link_floor { 0 };
+  // Marks of bare links made inside open brackets, which a link or image
+  // formed around them turns back to text.
+  std::vector<std::uint32_t> bare_in_brackets;
   std::size_t last_bracket_pos { npos };
   std::size_t text_start { 0 };
   std::string scratch;
@@ -282,6 +289,7 @@ struct InlineParser::State {
     openers_seen = 0;
     link_close_known = false;
     link_floor = 0;
+    bare_in_brackets.clear();
     last_bracket_pos = npos;
     text_start = 0;
     html_memo = {};
@@ -1081,6 +1089,11 @@ struct InlineParser::State {
       pop_bracket();
       return pos + 1;
     }
+    // Bare links do not form in a link's text or an image's description.
+    while (!bare_in_brackets.empty() && marks[bare_in_brackets.back()].cs > br.pos) {
+      marks[bare_in_brackets.back()].kind = MarkKind::Unlinked;
+      bare_in_brackets.pop_back();
+    }
     Tag& tag = out.new_tag(br.image ? TagKind::Image : TagKind::Link);
     tag.link_type = type;
     tag.dest_url = out.replace_nul(dest);
@@ -1103,6 +1116,9 @@ struct InlineParser::State {
       auto a = static_cast<std::uint32_t>(pos + 1);
       auto b = static_cast<std::uint32_t>(end - 1);
       add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, stable_view(a, b));
+      // Links do not contain links: the brackets open around it can no
+      // longer become links (images still can).
+      link_floor = brackets.size();
       text_start = end;
       return end;
     }
@@ -1144,6 +1160,11 @@ struct InlineParser::State {
   // Bare links (www., scheme://, user@host) when extended autolinks are on.
   std::size_t handle_bare_link(std::size_t pos, char c) {
     BareLink link;
+    // Inside an open bracket a www. or scheme link, whose path runs to the
+    // next blank, would swallow the bracket's closer: none starts there.
+    // An address ends at its domain; one in a link's text is turned back to
+    // text when the link forms.
+    if (c != '@' && !brackets.empty()) return pos + 1;
     if (c == 'w') {
       if (!(pos == 0 || is_autolink_boundary(buf[pos - 1]))) return pos + 1;
       link = match_www(buf, pos);
@@ -1160,6 +1181,7 @@ struct InlineParser::State {
     std::string_view dest = text;
     if (link.www) dest = out.store("http://" + std::string(text));
     add_autolink(a, b, link.email ? LinkType::Email : LinkType::Autolink, dest);
+    if (!brackets.empty()) bare_in_brackets.push_back(static_cast<std::uint32_t>(marks.size() - 1));
     text_start = link.end;
     return link.end;
   }
@@ -1341,6 +1363,10 @@ struct InlineParser::State {
         push(events, EventKind::End, link.tag, range);
         break;
       }
+      case MarkKind::Unlinked:
+        ++link_mark_at;
+        emit_text(events, m.cs, m.ce);
+        break;
       case MarkKind::LinkClose: {
         const LinkRecord& link = links[link_mark_at++];
         push(events, EventKind::End, link.tag, to_src_range(link.start, link.end));
