@@ -41,6 +41,13 @@ const Case kCases[] = {
     { "TableAfterParagraphLines", only(&Options::tables), "x\ny\n| a |\n| - |\n",
       "<p>x\ny</p>\n<table><thead><tr><th>a</th></tr></thead></table>\n" },
     { "TablesOffByDefault", Options::commonmark(), "| a |\n| - |\n", "<p>| a |\n| - |</p>\n" },
+    { "HardBreakBeforeARowOfTheWrongWidth", only(&Options::tables), "a  \n-|-\n", "<p>a<br />\n-|-</p>\n" },
+    { "TableOfOneColumnWithoutPipes", only(&Options::tables), "a\n-:\nb\n",
+      "<table><thead><tr><th align=\"right\">a</th></tr></thead><tbody><tr><td align=\"right\">b</td></tr>"
+      "</tbody></table>\n" },
+    { "DelimiterRowEndsInVerticalTabOrFormFeed", only(&Options::tables), "|a|\n|-|\f\n|b|\n\n|c|\n|:-|\v\n",
+      "<table><thead><tr><th>a</th></tr></thead><tbody><tr><td>b</td></tr></tbody></table>\n"
+      "<table><thead><tr><th align=\"left\">c</th></tr></thead></table>\n" },
     // Strikethrough.
     { "Strikethrough", only(&Options::strikethrough), "~~a~~ ~b~ ~~~c~~~ ~~d~",
       "<p><del>a</del> <del>b</del> ~~~c~~~ ~~d~</p>\n" },
