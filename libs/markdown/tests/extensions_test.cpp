@@ -10,6 +10,7 @@
 namespace {
 
 using markdown::Options;
+using namespace std::literals;
 
 Options only(bool Options::*flag) {
   Options o;
@@ -75,6 +76,17 @@ const Case kCases[] = {
       "<p><em>a</em><a href=\"mailto:b_c@example.com\">b_c@example.com</a></p>\n" },
     { "NoBareLinkWithoutHost", only(&Options::autolinks), "http:// and a@b and xwww.a.com",
       "<p>http:// and a@b and xwww.a.com</p>\n" },
+    { "BareUrlAfterQuote", only(&Options::autolinks), "\"http://a.b\" 'http://a.b' xhttp://a.b",
+      "<p>&quot;<a href=\"http://a.b\">http://a.b</a>&quot; '<a href=\"http://a.b\">http://a.b</a>' xhttp://a.b</p>\n" },
+    { "BareLinksInsideUnderscoreEmphasis", only(&Options::autolinks), "_a@b.cd_ _www.a.b_ _http://a.b_ www.a.b_",
+      "<p><em><a href=\"mailto:a@b.cd\">a@b.cd</a></em> <em><a href=\"http://www.a.b\">www.a.b</a></em> "
+      "<em><a href=\"http://a.b\">http://a.b</a></em> <a href=\"http://www.a.b\">www.a.b</a>_</p>\n" },
+    { "BareLinksThroughNul", only(&Options::autolinks), "www.a\0b.com http://a\0b.c/"sv,
+      "<p><a href=\"http://www.a%EF%BF%BDb.com\">www.a\xEF\xBF\xBD" "b.com</a> "
+      "<a href=\"http://a%EF%BF%BDb.c/\">http://a\xEF\xBF\xBD" "b.c/</a></p>\n" },
+    { "AddressesThatLinkNothing", only(&Options::autolinks), "a@b.c@ a@b.c\\_ a@b.cd_ www.a.b_/x",
+      "<p>a@b.c@ a@b.c_ a@b.cd_ www.a.b_/x</p>\n" },
+    { "EmphasisAroundNoAddress", only(&Options::autolinks), "_@.c~_", "<p><em>@.c~</em></p>\n" },
     { "NoBareLinkInsideLink", only(&Options::autolinks), "[www.a.com](/x)",
       "<p><a href=\"/x\">www.a.com</a></p>\n" },
     { "NoBareLinkInsideLinkText", only(&Options::autolinks), "[a@b.cd](u) [a http://b.c](u) [a www.b.c](u)",

@@ -245,6 +245,9 @@ struct InlineParser::State {
   // Marks of bare links made inside open brackets, which a link or image
   // formed around them turns back to text.
   std::vector<std::uint32_t> bare_in_brackets;
+  // Addresses followed by underscores, which stand only if those close
+  // emphasis: the address's mark and where the underscores start.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> needs_closer;
   std::size_t last_bracket_pos { npos };
   std::size_t text_start { 0 };
   std::string scratch;
@@ -290,6 +293,7 @@ struct InlineParser::State {
     link_close_known = false;
     link_floor = 0;
     bare_in_brackets.clear();
+    needs_closer.clear();
     last_bracket_pos = npos;
     text_start = 0;
     html_memo = {};
@@ -556,9 +560,25 @@ struct InlineParser::State {
 
   // The rest of the content's emphasis, once it is all scanned.
   void finish_emphasis() {
-    if (outer_done == delims.size()) return;
-    match_emphasis(kNil, outer_bottoms, outer_done, static_cast<std::uint32_t>(delims.size()));
-    delims.truncate(0);
+    if (outer_done != delims.size()) {
+      match_emphasis(kNil, outer_bottoms, outer_done, static_cast<std::uint32_t>(delims.size()));
+      delims.truncate(0);
+    }
+    if (!needs_closer.empty()) settle_addresses();
+  }
+
+  // An address whose underscores closed no emphasis ends in an underscore,
+  // which no address may: it is text.
+  void settle_addresses() {
+    std::vector<std::uint32_t> closers;
+    for (std::size_t i = 0; i < opens.size(); ++i) {
+      const Edge& e = opens[i];
+      if (e.kind != TagKind::Link && e.kind != TagKind::Image) closers.push_back(e.aux - e.use);
+    }
+    std::sort(closers.begin(), closers.end());
+    for (auto [mark, closer] : needs_closer) {
+      if (!std::binary_search(closers.begin(), closers.end(), closer)) marks[mark].kind = MarkKind::Unlinked;
+    }
   }
 
   // Emphasis is matched at the end, since a later link or bare e-mail
@@ -1132,7 +1152,7 @@ struct InlineParser::State {
   void add_autolink(std::size_t start, std::size_t end, LinkType type, std::string_view dest) {
     Tag& tag = out.new_tag(TagKind::Link);
     tag.link_type = type;
-    tag.dest_url = dest;
+    tag.dest_url = out.replace_nul(dest);
     add_link(&tag, start, end);
     add_mark(MarkKind::Autolink, start, end);
   }
@@ -1174,6 +1194,11 @@ struct InlineParser::State {
       link = match_email(buf, pos, email_floor(pos));
     }
     if (!link.found) return pos + 1;
+    if (link.closer != npos) {
+      // Underscores before the address then open that emphasis instead.
+      while (link.start < pos && buf[link.start] == '_') ++link.start;
+      if (link.start == pos) return pos + 1;
+    }
     if (link.start < text_start) take_back(link.start);
     auto a = static_cast<std::uint32_t>(link.start);
     auto b = static_cast<std::uint32_t>(link.end);
@@ -1181,7 +1206,9 @@ struct InlineParser::State {
     std::string_view dest = text;
     if (link.www) dest = out.store("http://" + std::string(text));
     add_autolink(a, b, link.email ? LinkType::Email : LinkType::Autolink, dest);
-    if (!brackets.empty()) bare_in_brackets.push_back(static_cast<std::uint32_t>(marks.size() - 1));
+    const auto mark = static_cast<std::uint32_t>(marks.size() - 1);
+    if (!brackets.empty()) bare_in_brackets.push_back(mark);
+    if (link.closer != npos) needs_closer.emplace_back(mark, static_cast<std::uint32_t>(link.closer));
     text_start = link.end;
     return link.end;
   }
@@ -1304,6 +1331,12 @@ struct InlineParser::State {
     push(events, EventKind::Text, nullptr, range, std::string_view(src.data() + range.start, range.size()));
   }
 
+  // A bare link's text, which may hold a NUL (read as U+FFFD).
+  void emit_link_text(std::vector<Event>& events, std::uint32_t a, std::uint32_t b) {
+    Range range = to_src_range(a, b);
+    push(events, EventKind::Text, nullptr, range, out.replace_nul(std::string_view(src.data() + range.start, range.size())));
+  }
+
   std::string_view mark_text(const Mark& m) {
     switch (m.kind) {
       case MarkKind::Entity:
@@ -1358,14 +1391,14 @@ struct InlineParser::State {
         const LinkRecord& link = links[link_mark_at++];
         Range range = to_src_range(m.cs, m.ce);
         push(events, EventKind::Start, link.tag, range);
-        if (buf[m.cs] != '<') emit_text(events, m.cs, m.ce);
+        if (buf[m.cs] != '<') emit_link_text(events, m.cs, m.ce);
         else emit_text(events, m.cs + 1, m.ce - 1);
         push(events, EventKind::End, link.tag, range);
         break;
       }
       case MarkKind::Unlinked:
         ++link_mark_at;
-        emit_text(events, m.cs, m.ce);
+        emit_link_text(events, m.cs, m.ce);
         break;
       case MarkKind::LinkClose: {
         const LinkRecord& link = links[link_mark_at++];
