@@ -62,7 +62,10 @@ class Events {
 // Pulls events one by one. The block structure is read when the parser is
 // made (link reference definitions may follow their uses); inline content is
 // parsed as the events are pulled. Texts and tags of the events stay valid as
-// long as the parser (and the source) live.
+// long as the parser (and the source) live, but for the tag of a link, an
+// image or a footnote definition and the texts it holds: those stay valid
+// until the event after its End event is pulled (a paragraph of many links
+// holds few at once).
 class Parser {
  public:
   explicit Parser(std::string_view source, const Options& options = Options::commonmark());

@@ -78,11 +78,40 @@ struct Edge {
   std::uint8_t use { 0 };
 };
 
+// A link or image while its content is read: what its tag will hold, as
+// offsets into the content (or into the decoded link texts), so that a
+// paragraph of many links keeps few bytes for each. The tag itself is made
+// when its Start event is written.
 struct LinkRecord {
-  const Tag* tag { nullptr };
+  static constexpr std::uint8_t kImage = 1;
+  static constexpr std::uint8_t kDestDecoded = 2;   // the destination lies in the decoded texts
+  static constexpr std::uint8_t kTitleDecoded = 4;  // the title does
+  static constexpr std::uint8_t kWww = 8;           // the destination is "http://" and the text
   std::uint32_t start { 0 };
   std::uint32_t end { 0 };
+  // Inline links and autolinks: the destination and title. References: the
+  // definition (a pointer in the two destination words) and the label.
+  std::uint32_t dest_at { 0 };
+  std::uint32_t dest_len { 0 };
+  std::uint32_t title_at { 0 };
+  std::uint32_t title_len { 0 };
+  LinkType type { LinkType::Inline };
+  std::uint8_t flags { 0 };
+
+  bool reference() const {
+    return type == LinkType::Reference || type == LinkType::Collapsed || type == LinkType::Shortcut;
+  }
+  void set_definition(const xblock::LinkReference* def) {
+    static_assert(sizeof def <= 2 * sizeof(std::uint32_t));
+    std::memcpy(&dest_at, &def, sizeof def);
+  }
+  const xblock::LinkReference* definition() const {
+    const xblock::LinkReference* def = nullptr;
+    std::memcpy(&def, &dest_at, sizeof def);
+    return def;
+  }
 };
+static_assert(sizeof(LinkRecord) == 28);
 
 // One run of delimiter characters. The stack is the vector itself: entries
 // above a processed bottom are dropped, `prev` skips the removed ones.
@@ -204,7 +233,11 @@ struct InlineParser::State {
 
   Chunked<Mark> marks;
   Chunked<Edge> opens;
-  std::vector<LinkRecord> links;
+  Chunked<LinkRecord> links;
+  // Destinations and titles of this content's links that had to be decoded.
+  std::string link_texts;
+  // The tags of the links open at the emission cursor.
+  std::vector<detail::EventsBuilder::ReusableTag> open_link_tags;
   Chunked<Delim> delims;
   Chunked<Bracket> brackets;
   // Matching emphasis while scanning (flush_emphasis): delims below
@@ -281,6 +314,8 @@ struct InlineParser::State {
     opens.clear();
     open_elements.clear();
     links.clear();
+    link_texts.clear();
+    open_link_tags.clear();
     delims.clear();
     brackets.clear();
     outer_done = 0;
@@ -380,9 +415,45 @@ struct InlineParser::State {
     quote_run_open = false;
   }
 
-  std::uint32_t add_link(const Tag* tag, std::size_t start, std::size_t end) {
-    links.push_back(LinkRecord { tag, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end) });
-    return static_cast<std::uint32_t>(links.size() - 1);
+  LinkRecord& add_link(LinkType type, std::size_t start, std::size_t end) {
+    LinkRecord& link = links.emplace_back();
+    link.type = type;
+    link.start = static_cast<std::uint32_t>(start);
+    link.end = static_cast<std::uint32_t>(end);
+    return link;
+  }
+
+  // `text`, decoded, kept with the content's links: its offset there.
+  std::uint32_t keep_decoded(std::string_view text) {
+    auto at = static_cast<std::uint32_t>(link_texts.size());
+    link_texts.append(text);
+    return at;
+  }
+
+  // The tag of a link record, made as its Start event is written.
+  detail::EventsBuilder::ReusableTag link_tag(const LinkRecord& link) {
+    detail::EventsBuilder::ReusableTag made =
+        out.reusable_tag((link.flags & LinkRecord::kImage) ? TagKind::Image : TagKind::Link);
+    Tag& tag = *made.tag;
+    tag.link_type = link.type;
+    auto text = [&](std::uint32_t at, std::uint32_t len, bool decoded) -> std::string_view {
+      if (!decoded) return stable_view(at, at + len);
+      std::string_view kept(link_texts.data() + at, len);
+      // Collected events outlive the content: their texts are copied.
+      return out.keeps_all_tags() ? out.store(kept) : kept;
+    };
+    if (link.flags & LinkRecord::kWww) {
+      tag.dest_url = out.replace_nul(out.joined_link_text(made, "http://", buf.substr(link.dest_at, link.dest_len)));
+    } else if (link.reference()) {
+      const xblock::LinkReference* def = link.definition();
+      tag.dest_url = out.replace_nul(def->dest);
+      tag.title = out.replace_nul(def->title);
+      tag.label = out.replace_nul(text(link.title_at, link.title_len, false));
+    } else {
+      tag.dest_url = out.replace_nul(text(link.dest_at, link.dest_len, (link.flags & LinkRecord::kDestDecoded) != 0));
+      tag.title = out.replace_nul(text(link.title_at, link.title_len, (link.flags & LinkRecord::kTitleDecoded) != 0));
+    }
+    return made;
   }
 
   // ---- delimiter stack ---------------------------------------------------
@@ -1032,7 +1103,7 @@ struct InlineParser::State {
     std::size_t after = pos + 1;
     std::size_t end = npos;
     LinkType type = LinkType::Inline;
-    std::string_view dest, title, label;
+    LinkRecord found;
     std::size_t n = buf.size();
     if (after < n && buf[after] == '(') {
       std::size_t i = skip_spaces_one_newline(buf, after + 1);
@@ -1057,13 +1128,26 @@ struct InlineParser::State {
         if (j < n && buf[j] == ')') {
           end = j + 1;
           std::string_view raw_dest = buf.substr(ds, de - ds);
-          dest = escapes && needs_unescape(raw_dest) ? out.store(unescape(raw_dest))
-                                                     : stable_view(static_cast<std::uint32_t>(ds), static_cast<std::uint32_t>(de));
+          if (escapes && needs_unescape(raw_dest)) {
+            std::string decoded = unescape(raw_dest);
+            found.dest_at = keep_decoded(decoded);
+            found.dest_len = static_cast<std::uint32_t>(decoded.size());
+            found.flags |= LinkRecord::kDestDecoded;
+          } else {
+            found.dest_at = static_cast<std::uint32_t>(ds);
+            found.dest_len = static_cast<std::uint32_t>(de - ds);
+          }
           if (has_title) {
             std::string_view raw_title = buf.substr(ts, te - ts);
-            title = needs_unescape(raw_title) || raw_title.find('\n') != std::string_view::npos
-                        ? out.store(unescape(raw_title))
-                        : stable_view(static_cast<std::uint32_t>(ts), static_cast<std::uint32_t>(te));
+            if (needs_unescape(raw_title)) {
+              std::string decoded = unescape(raw_title);
+              found.title_at = keep_decoded(decoded);
+              found.title_len = static_cast<std::uint32_t>(decoded.size());
+              found.flags |= LinkRecord::kTitleDecoded;
+            } else {
+              found.title_at = static_cast<std::uint32_t>(ts);
+              found.title_len = static_cast<std::uint32_t>(te - ts);
+            }
           }
         }
       }
@@ -1099,9 +1183,9 @@ struct InlineParser::State {
         auto it = tree.references.find(normalize_label(ref_label));
         if (it != tree.references.end()) {
           end = ref_end;
-          dest = it->second.dest;
-          title = it->second.title;
-          label = out.store(ref_label);
+          found.set_definition(&it->second);
+          found.title_at = static_cast<std::uint32_t>(ref_label.data() - buf.data());
+          found.title_len = static_cast<std::uint32_t>(ref_label.size());
         }
       }
     }
@@ -1114,13 +1198,14 @@ struct InlineParser::State {
       marks[bare_in_brackets.back()].kind = MarkKind::Unlinked;
       bare_in_brackets.pop_back();
     }
-    Tag& tag = out.new_tag(br.image ? TagKind::Image : TagKind::Link);
-    tag.link_type = type;
-    tag.dest_url = out.replace_nul(dest);
-    tag.title = out.replace_nul(title);
-    tag.label = out.replace_nul(label);
-    std::uint32_t link = add_link(&tag, br.pos, end);
-    opens.push_back(Edge { br.pos, link, tag.kind, static_cast<std::uint8_t>(br.image ? 2 : 1) });
+    LinkRecord& link = add_link(type, br.pos, end);
+    link.dest_at = found.dest_at;
+    link.dest_len = found.dest_len;
+    link.title_at = found.title_at;
+    link.title_len = found.title_len;
+    link.flags = found.flags | (br.image ? LinkRecord::kImage : 0);
+    opens.push_back(Edge { br.pos, static_cast<std::uint32_t>(links.size() - 1),
+                           br.image ? TagKind::Image : TagKind::Link, static_cast<std::uint8_t>(br.image ? 2 : 1) });
     add_mark(MarkKind::LinkClose, pos, end);
     process_emphasis(br.delim_bottom);
     pop_bracket();
@@ -1133,9 +1218,7 @@ struct InlineParser::State {
     bool email = false;
     std::size_t end = scan_autolink(buf, pos, email);
     if (end != npos) {
-      auto a = static_cast<std::uint32_t>(pos + 1);
-      auto b = static_cast<std::uint32_t>(end - 1);
-      add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, stable_view(a, b));
+      add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, pos + 1, end - 1);
       // Links do not contain links: the brackets open around it can no
       // longer become links (images still can).
       link_floor = brackets.size();
@@ -1149,11 +1232,14 @@ struct InlineParser::State {
     return end;
   }
 
-  void add_autolink(std::size_t start, std::size_t end, LinkType type, std::string_view dest) {
-    Tag& tag = out.new_tag(TagKind::Link);
-    tag.link_type = type;
-    tag.dest_url = out.replace_nul(dest);
-    add_link(&tag, start, end);
+  // An autolink over [start, end) whose destination is the content's
+  // [dest_start, dest_end), or with `www`, that with "http://" before it.
+  void add_autolink(std::size_t start, std::size_t end, LinkType type, std::size_t dest_start, std::size_t dest_end,
+                    bool www = false) {
+    LinkRecord& link = add_link(type, start, end);
+    link.dest_at = static_cast<std::uint32_t>(dest_start);
+    link.dest_len = static_cast<std::uint32_t>(dest_end - dest_start);
+    if (www) link.flags = LinkRecord::kWww;
     add_mark(MarkKind::Autolink, start, end);
   }
 
@@ -1200,12 +1286,7 @@ struct InlineParser::State {
       if (link.start == pos) return pos + 1;
     }
     if (link.start < text_start) take_back(link.start);
-    auto a = static_cast<std::uint32_t>(link.start);
-    auto b = static_cast<std::uint32_t>(link.end);
-    std::string_view text = stable_view(a, b);
-    std::string_view dest = text;
-    if (link.www) dest = out.store("http://" + std::string(text));
-    add_autolink(a, b, link.email ? LinkType::Email : LinkType::Autolink, dest);
+    add_autolink(link.start, link.end, link.email ? LinkType::Email : LinkType::Autolink, link.start, link.end, link.www);
     const auto mark = static_cast<std::uint32_t>(marks.size() - 1);
     if (!brackets.empty()) bare_in_brackets.push_back(mark);
     if (link.closer != npos) needs_closer.emplace_back(mark, static_cast<std::uint32_t>(link.closer));
@@ -1388,12 +1469,13 @@ struct InlineParser::State {
         break;
       }
       case MarkKind::Autolink: {
-        const LinkRecord& link = links[link_mark_at++];
+        detail::EventsBuilder::ReusableTag tag = link_tag(links[link_mark_at++]);
         Range range = to_src_range(m.cs, m.ce);
-        push(events, EventKind::Start, link.tag, range);
+        push(events, EventKind::Start, tag.tag, range);
         if (buf[m.cs] != '<') emit_link_text(events, m.cs, m.ce);
         else emit_text(events, m.cs + 1, m.ce - 1);
-        push(events, EventKind::End, link.tag, range);
+        push(events, EventKind::End, tag.tag, range);
+        out.reusable_tag_done(tag.id);
         break;
       }
       case MarkKind::Unlinked:
@@ -1402,7 +1484,10 @@ struct InlineParser::State {
         break;
       case MarkKind::LinkClose: {
         const LinkRecord& link = links[link_mark_at++];
-        push(events, EventKind::End, link.tag, to_src_range(link.start, link.end));
+        detail::EventsBuilder::ReusableTag tag = open_link_tags.back();
+        open_link_tags.pop_back();
+        push(events, EventKind::End, tag.tag, to_src_range(link.start, link.end));
+        out.reusable_tag_done(tag.id);
         break;
       }
     }
@@ -1412,7 +1497,9 @@ struct InlineParser::State {
   void emit_open(std::vector<Event>& events, const Edge& e) {
     if (e.kind == TagKind::Link || e.kind == TagKind::Image) {
       const LinkRecord& link = links[e.aux];
-      push(events, EventKind::Start, link.tag, to_src_range(link.start, link.end));
+      detail::EventsBuilder::ReusableTag tag = link_tag(link);
+      open_link_tags.push_back(tag);
+      push(events, EventKind::Start, tag.tag, to_src_range(link.start, link.end));
     } else {
       push(events, EventKind::Start, &plain_tags[static_cast<std::size_t>(e.kind)], to_src_range(e.pos, e.aux));
     }
