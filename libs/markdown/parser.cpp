@@ -1,5 +1,6 @@
 #include "markdown/parser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,19 @@ Events::Events() : m_storage(std::make_unique<Storage>()) {}
 Events::Events(Events&&) noexcept = default;
 Events& Events::operator=(Events&&) noexcept = default;
 Events::~Events() = default;
+
+void Events::collect_written() {
+  std::size_t from = 0;
+  while (from < m_events.size()) {
+    std::size_t at = m_size & (kChunk - 1);
+    if (at == 0) m_chunks.push_back(std::make_unique_for_overwrite<Event[]>(kChunk));
+    std::size_t n = std::min(kChunk - at, m_events.size() - from);
+    std::copy_n(m_events.data() + from, n, m_chunks.back().get() + at);
+    from += n;
+    m_size += n;
+  }
+  m_events.clear();
+}
 
 namespace {
 
@@ -608,12 +622,18 @@ bool Parser::refill() {
 }
 
 Events parse(std::string_view source, const Options& options) {
+  // Events per step while collecting: few enough that the step's list stays
+  // in cache on its way into the chunks.
+  constexpr std::size_t kCollectBudget = 4096;
   Parser parser(source, options);
   Parser::Impl& impl = *parser.m_impl;
-  // The events gather in the parser's own list, which grows as they come.
-  impl.emitter->set_budget(std::size_t { 1 } << 40);
+  // The events of each step join the chunks of the parser's own store.
+  impl.emitter->set_budget(kCollectBudget);
   impl.builder.keep_all_tags = true;
-  while (impl.emitter->step()) {}
+  while (impl.emitter->step()) {
+    if (impl.store.m_events.size() >= kCollectBudget) impl.store.collect_written();
+  }
+  impl.store.collect_written();
   return std::move(impl.store);
 }
 
