@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/components/any_view_render.h"
 #include "loom/components/div.h"
 #include "loom/components/empty.h"
@@ -46,7 +46,7 @@ struct BenchWindow {
 
   BenchWindow() {
     cx.platform().set_text_system(
-        loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
+        loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
     loom::window::WindowBuilder builder;
     builder.build_root_view = [](loom::window::Window&, loom::app::App&) -> loom::window::Window::Renderer {
       return {};

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
 #include "loom/components/div.h"
@@ -54,7 +54,7 @@ struct RichTextWindow {
 
   explicit RichTextWindow(Build root = {}) {
     *build = std::move(root);
-    auto text_system = loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
+    auto text_system = loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
     if (!text_system) ADD_FAILURE() << text_system.error().display_chain();
     cx.platform().set_text_system(std::move(text_system).value());
     loom::window::WindowBuilder builder;

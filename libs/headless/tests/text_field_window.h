@@ -12,7 +12,7 @@
 
 #include "headless/components/text_field/text_field.h"
 #include "headless/xinit.h"
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/components/div.h"
 #include "loom/platform/test/test_app_context.h"
 #include "loom/platform/test/test_platform.h"
@@ -40,7 +40,7 @@ struct InputWindow {
 
   // The input inside a box of `w` × `h` at (kLeft, kTop).
   InputWindow(Build b, float w = 300, float h = 200) : width(w), height(h) {
-    auto text_system = loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
+    auto text_system = loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
     if (!text_system) ADD_FAILURE() << text_system.error().display_chain();
     cx.platform().set_text_system(std::move(text_system).value());
     cx.update([](loom::app::App& app) { headless::init(app); });
