@@ -144,14 +144,14 @@ BENCHMARK(BM_SelectAllCutUndoSteps)->Unit(benchmark::kMillisecond);
 #include "headless/components/text_area/text_area.h"
 #include "headless/xinit.h"
 #include "loom/components/div.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 
 namespace {
 
 struct AreaWindow {
   testing_support::PinnedFonts fonts { QUORVEL_SOURCE_DIR };
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   loom::app::Entity<TextInputRenderer> input;
 
@@ -208,7 +208,7 @@ struct AreaWindow {
       app.update_window(handle, [&](loom::window::Window& w, loom::app::App& a) { f(w, a); }).value();
     });
   }
-  loom::platform::TestPlatformWindow& window() { return *cx.platform().window(handle); }
+  loom_testing::TestPlatformWindow& window() { return *cx.platform().window(handle); }
   void frame() { window().simulate_frame(); }
   void type(const char* ch) {
     window().simulate_input(loom::window::KeyDownEvent {{ch, ch, {}}, false, false});

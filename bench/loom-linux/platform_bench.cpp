@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_platform.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "scheduler/task.h"
 
@@ -107,7 +107,7 @@ BENCHMARK(BM_SdlLoop100kRunnablesFromABackgroundThread)->Unit(benchmark::kMillis
 void BM_TestPlatform100kRunnablesFromABackgroundThread(benchmark::State& state) {
   std::vector<double> all;
   for (auto _ : state) {
-    auto platform = std::make_shared<loom::platform::TestPlatform>();
+    auto platform = std::make_shared<loom_testing::TestPlatform>();
     auto sender = std::make_shared<MainThreadSender>(platform->dispatcher());
     Latencies latencies;
     std::thread thread = send_all(sender, latencies);

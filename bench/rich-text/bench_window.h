@@ -10,8 +10,8 @@
 #include "loom/components/any_view_render.h"
 #include "loom/components/div.h"
 #include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 #include "testing/pinned_fonts.h"
 
 namespace rich_text_bench {
@@ -37,7 +37,7 @@ inline loom::element::AnyElement column(loom::element::AnyElement child) {
 // A test window on the bundled fonts whose root the benchmark sets.
 struct BenchWindow {
   testing_support::PinnedFonts fonts { QUORVEL_SOURCE_DIR };
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   std::shared_ptr<Build> build = std::make_shared<Build>([](loom::window::Window&, loom::app::App&) {
     return loom::components::empty();

@@ -14,8 +14,8 @@
 #include "headless/xinit.h"
 #include "loom-linux/text/ft_text_system.h"
 #include "loom/components/div.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 #include "testing/pinned_fonts.h"
 #include "testing/source_dir.h"
 
@@ -31,7 +31,7 @@ struct InputWindow {
   static constexpr float kTop = 10;
 
   testing_support::PinnedFonts fonts { testing_support::source_dir() };
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   InputEntity input;
   std::shared_ptr<Build> build = std::make_shared<Build>();
@@ -83,7 +83,7 @@ struct InputWindow {
     return std::move(outer).into_element();
   }
 
-  loom::platform::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
+  loom_testing::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
   void update(const std::function<void(loom::window::Window&, loom::app::App&)>& f) {
     cx.update([&](loom::app::App& app) {
       app.update_window(handle, [&](loom::window::Window& w, loom::app::App& a) { f(w, a); }).value();

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "loom/platform/test/test_window.h"
+#include "loom-testing/test_window.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "testing/private_display.h"
@@ -65,7 +65,7 @@ TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
     return DispatchEventResult {};
   });
   auto typed = std::make_shared<std::string>();
-  window->set_input_handler(std::make_unique<loom::platform::TestInputHandler>(typed));
+  window->set_input_handler(std::make_unique<loom_testing::TestInputHandler>(typed));
   int layout_changes = 0;
   platform->set_keyboard_layout_callback([&] { ++layout_changes; });
 

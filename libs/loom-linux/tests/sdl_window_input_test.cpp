@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "loom/platform/test/test_window.h"
+#include "loom-testing/test_window.h"
 #include "loom-linux/platform/sdl_keys.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
@@ -85,7 +85,7 @@ struct InputFixture {
     platform->handle_event(e);
   }
   void handler(bool accepts = true) {
-    window->set_input_handler(std::make_unique<loom::platform::TestInputHandler>(typed, accepts, composition));
+    window->set_input_handler(std::make_unique<loom_testing::TestInputHandler>(typed, accepts, composition));
   }
 
   std::shared_ptr<SdlPlatform> platform;
@@ -94,7 +94,7 @@ struct InputFixture {
   std::vector<PlatformInput> events;
   bool propagate { true };
   std::shared_ptr<std::string> typed { std::make_shared<std::string>() };
-  std::shared_ptr<loom::platform::TestComposition> composition { std::make_shared<loom::platform::TestComposition>() };
+  std::shared_ptr<loom_testing::TestComposition> composition { std::make_shared<loom_testing::TestComposition>() };
 };
 
 TEST(SdlWindowInput, ClicksCountWithinTheDoubleClickAreaAndRestartOnAnotherButton) {

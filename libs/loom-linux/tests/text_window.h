@@ -9,8 +9,8 @@
 #include "counting_text_system.h"
 #include "loom/app/app.h"
 #include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 #include "pinned_text_system.h"
 
 namespace loom_linux::text::test_fonts {
@@ -20,7 +20,7 @@ struct TextWindow {
 
   PinnedFonts fonts;
   std::shared_ptr<CountingTextSystem> platform_text = std::make_shared<CountingTextSystem>(fonts.make_text_system());
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   std::shared_ptr<Build> root = std::make_shared<Build>();
 
@@ -39,7 +39,7 @@ struct TextWindow {
       w.request_redraw();
     });
   }
-  loom::platform::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
+  loom_testing::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
   void update(const std::function<void(loom::window::Window&, loom::app::App&)>& f) {
     cx.update([&](loom::app::App& app) {
       app.update_window(handle, [&](loom::window::Window& w, loom::app::App& a) { f(w, a); }).value();

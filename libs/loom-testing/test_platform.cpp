@@ -1,4 +1,4 @@
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_platform.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
 
-namespace loom::platform {
+namespace loom_testing {
 
 class TestPlatform::Ports final : public DispatcherPorts, public PumpPorts {
  public:
@@ -365,4 +365,4 @@ void TestPlatform::reveal_path(const std::filesystem::path& path) {
   m_shell_requests.push_back({ShellRequest::Kind::RevealPath, path.string()});
 }
 
-}  // namespace loom::platform
+}  // namespace loom_testing

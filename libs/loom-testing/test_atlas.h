@@ -10,7 +10,30 @@
 
 #include "loom/platform/atlas.h"
 
-namespace loom::platform {
+// NOTE: the doubles implement the platform interfaces and speak their types.
+namespace loom::action {}
+namespace loom::app {}
+namespace loom::executor {}
+namespace loom::keyboard {}
+namespace loom::keymap {}
+namespace loom::menu {}
+namespace loom::scene {}
+namespace loom::text {}
+namespace loom::window {}
+
+namespace loom_testing {
+
+using namespace loom::platform;
+namespace action = loom::action;
+namespace app = loom::app;
+namespace executor = loom::executor;
+namespace geometry = loom::geometry;
+namespace keyboard = loom::keyboard;
+namespace keymap = loom::keymap;
+namespace menu = loom::menu;
+namespace scene = loom::scene;
+namespace text = loom::text;
+namespace window = loom::window;
 
 class TestAtlas final : public PlatformAtlas {
  public:
@@ -53,4 +76,4 @@ class TestAtlas final : public PlatformAtlas {
   std::vector<AtlasKey> m_removals;
 };
 
-}  // namespace loom::platform
+}  // namespace loom_testing

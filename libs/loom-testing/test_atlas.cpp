@@ -1,6 +1,6 @@
-#include "loom/platform/test/test_atlas.h"
+#include "loom-testing/test_atlas.h"
 
-namespace loom::platform {
+namespace loom_testing {
 
 namespace {
 constexpr std::int32_t kTextureSize = 1024;
@@ -72,4 +72,4 @@ std::size_t TestAtlas::live_tiles() const {
   return m_tiles.size();
 }
 
-}  // namespace loom::platform
+}  // namespace loom_testing

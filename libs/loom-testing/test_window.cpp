@@ -1,9 +1,9 @@
-#include "loom/platform/test/test_window.h"
+#include "loom-testing/test_window.h"
 
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_platform.h"
 #include "xstd/panic.h"
 
-namespace loom::platform {
+namespace loom_testing {
 
 TestPlatformWindow::TestPlatformWindow(TestPlatform& platform, window::AnyWindowHandle handle, WindowParams params)
     : m_platform(platform), m_handle(handle), m_params(std::move(params)) {
@@ -84,4 +84,4 @@ bool TestPlatformWindow::prompt(const window::PromptRequest& request, scheduler:
   return true;
 }
 
-}  // namespace loom::platform
+}  // namespace loom_testing

@@ -11,10 +11,10 @@
 
 #include "loom/platform/platform_window.h"
 #include "loom/platform/window_control_hit_test.h"
-#include "loom/platform/test/test_atlas.h"
+#include "loom-testing/test_atlas.h"
 #include "loom/scene/scene.h"
 
-namespace loom::platform {
+namespace loom_testing {
 
 class TestPlatform;
 
@@ -207,4 +207,4 @@ class TestPlatformWindow final : public PlatformWindow, public WindowControlHitT
   Callback m_on_hit_test;
 };
 
-}  // namespace loom::platform
+}  // namespace loom_testing

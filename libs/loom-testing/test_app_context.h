@@ -1,7 +1,7 @@
 #pragma once
 // TestAppContext: an application over the headless TestPlatform, for tests.
 //
-//   loom::platform::TestAppContext cx;
+//   loom_testing::TestAppContext cx;
 //   auto counter = cx.update([](App& app) { return app.new_entity<Counter>(...); });
 //   cx.run_until_parked();
 
@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "loom/app/app.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_platform.h"
 
-namespace loom::platform {
+namespace loom_testing {
 
 class TestAppContext {
  public:
@@ -51,4 +51,4 @@ class TestAppContext {
   std::shared_ptr<app::AppCell> m_cell;
 };
 
-}  // namespace loom::platform
+}  // namespace loom_testing

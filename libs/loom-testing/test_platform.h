@@ -4,7 +4,7 @@
 // its drain, background work and timers from in-memory queues, time from a
 // virtual clock that only moves when a test advances it.
 //
-//   auto platform = std::make_shared<loom::platform::TestPlatform>();
+//   auto platform = std::make_shared<loom_testing::TestPlatform>();
 //   ... spawn work ...
 //   platform->run_until_parked();          // runs everything that is ready
 //   platform->advance_clock(std::chrono::milliseconds(50));  // fires due timers
@@ -22,9 +22,9 @@
 #include "loom/platform/main_queue.h"
 #include "loom/platform/platform.h"
 #include "loom/platform/queue_dispatcher.h"
-#include "loom/platform/test/test_window.h"
+#include "loom-testing/test_window.h"
 
-namespace loom::platform {
+namespace loom_testing {
 
 class TestPlatform : public Platform, public std::enable_shared_from_this<TestPlatform> {
  public:
@@ -215,4 +215,4 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   xstd::UniqueFunction<void()> m_quit;
 };
 
-}  // namespace loom::platform
+}  // namespace loom_testing
