@@ -30,6 +30,8 @@ struct FlexItem {
   // The base size came from the content's own size, so it is never below
   // the automatic minimum.
   bool base_from_content { false };
+  // A percentage of its box or flex basis refers to the container.
+  bool reads_basis { false };
   float hyp_main { 0.0f };
   std::optional<float> auto_min {};
   float target { 0.0f };
@@ -162,6 +164,8 @@ class FlexLayout {
   void collect_children();
   AvailableSpace item_space(Axis a) const;
   void prepare_items(std::optional<float> inner_main, AvailableSpace main_space);
+  void prepare_item(FlexItem& it, uint32_t i, const Size<std::optional<float>>& parent, bool min_content);
+  void finish_item(FlexItem& it);
   float content_main_size(const FlexItem& it, AvailableSpace constraint);
   float min_main(FlexItem& it);
   std::optional<float> lower_bound(FlexItem& it, float value);
@@ -289,12 +293,23 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   m_inner.get(m_main) = inner_main;
   const Size<std::optional<float>> parent = percent_basis();
   // The items depend on the main size given only through the percentage
-  // basis (a column's is its width alone until its height is definite) and
-  // on the cross size: when neither changed since the last preparation of
-  // this computation, the items prepared then are these items.
+  // basis (a column's is its width alone until its height is definite),
+  // and only where a percentage of theirs refers to it, and on the cross
+  // size: when neither changed since the last preparation of this
+  // computation, the items prepared then are these items, but for those
+  // that read a basis that changed.
   const bool min_content = main_space.is_min_content();
-  if (m_prepared && m_prepared_basis == parent && m_prepared_cross == m_inner.get(m_cross) &&
-      m_prepared_min_content == min_content) {
+  if (m_prepared && m_prepared_cross == m_inner.get(m_cross) && m_prepared_min_content == min_content) {
+    if (m_prepared_basis != parent) {
+      for (FlexItem& it : m_items) {
+        if (!it.reads_basis) continue;
+        uint32_t i = it.flow_index;
+        it = FlexItem {};
+        prepare_item(it, i, parent, min_content);
+        finish_item(it);
+      }
+      m_prepared_basis = parent;
+    }
     m_inner = saved_inner;
     return;
   }
@@ -305,71 +320,82 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   m_items.clear();
   m_items.reserve(m_flow.size());
   for (uint32_t i = 0; i < m_flow.size(); ++i) {
-    auto [node, order] = m_flow[i];
-    const Style& cs = m_ctx.style(node);
     // Built where it stays (the vector has room for every item).
-    FlexItem& it = m_items.emplace_back();
-    it.node = node;
-    it.order = order;
-    it.flow_index = i;
-    const Node& n = m_ctx.node(node);
-    if (n.uses_parent_width() || n.uses_parent_height()) {
-      ItemMemo& memo = m_memos[i];
-      if (memo.box_computation != m_computation || memo.box_basis != parent) {
-        memo.box = m_ctx.box(node, parent, SizingMode::InherentSize);
-        memo.box_basis = parent;
-        memo.box_computation = m_computation;
-      }
-      it.box = &memo.box;
-    } else {
-      // The same against any basis: the tree keeps it.
-      it.box = &m_ctx.own_box(node);
-    }
-    it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
-    it.grow = cs.flex_grow;
-    it.shrink = cs.flex_shrink;
-    it.baseline_item = m_row && it.align == AlignItems::Baseline && !auto_cross_margin(it);
-    const Box& b = *it.box;
-    if (b.size.get(m_cross)) {
-      it.definite_cross =
-          std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
-    } else if (is_stretched(it) && !m_wrap && m_inner.get(m_cross)) {
-      it.definite_cross = stretched_cross(it, *m_inner.get(m_cross));
-    }
-
-    std::optional<float> basis = cs.flex_basis.resolve(parent.get(m_main));
-    if (!basis && cs.flex_basis.is_auto()) basis = b.size.get(m_main);
-    if (basis) {
-      it.base = *basis;
-    } else if (b.ratio && it.definite_cross) {
-      it.base = through_ratio(*b.ratio, m_cross, *it.definite_cross);
-    } else if (b.ratio && !m_row) {
-      // A column item's height follows its width through the ratio; a row
-      // item's width comes from its content, as without one.
-      LayoutInput ci;
-      ci.sizing_mode = SizingMode::ContentSize;
-      ci.parent_size = parent;
-      ci.available.get(m_main) = AvailableSpace::max_content();
-      ci.available.get(m_cross) = item_space(m_cross);
-      float cross = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
-      it.base = through_ratio(*b.ratio, m_cross, cross);
-    } else {
-      AvailableSpace c = min_content ? AvailableSpace::min_content() : AvailableSpace::max_content();
-      it.base = content_main_size(it, c);
-      // A minimum carried across the ratio can still raise it.
-      it.base_from_content = !b.ratio;
-    }
-    // The content box cannot be negative: a basis below the padding and
-    // border counts as that much. The scrollbar gutter is left out, so a
-    // scroll container can still shrink below it.
-    it.base = std::max(it.base, b.floor.get(m_main));
-    it.inner_base = it.base - b.floor.get(m_main);
+    prepare_item(m_items.emplace_back(), i, parent, min_content);
   }
-  for (FlexItem& it : m_items) {
-    std::optional<float> min = lower_bound(it, it.base);
-    it.hyp_main = std::max(clamp_size(it.base, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
-  }
+  for (FlexItem& it : m_items) finish_item(it);
   m_inner = saved_inner;
+}
+
+// The hypothetical main size, once every item has its base size.
+void FlexLayout::finish_item(FlexItem& it) {
+  std::optional<float> min = lower_bound(it, it.base);
+  it.hyp_main = std::max(clamp_size(it.base, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
+}
+
+// Item `i` of the flow against the percentage basis `parent`, up to its
+// base size. Inlined into both callers: a call per item would slow the
+// common full pass.
+[[gnu::always_inline]] inline void FlexLayout::prepare_item(FlexItem& it, uint32_t i, const Size<std::optional<float>>& parent,
+                                                          bool min_content) {
+  auto [node, order] = m_flow[i];
+  const Style& cs = m_ctx.style(node);
+  it.node = node;
+  it.order = order;
+  it.flow_index = i;
+  const Node& n = m_ctx.node(node);
+  it.reads_basis = n.uses_parent_width() || n.uses_parent_height() || cs.flex_basis.is_percent();
+  if (n.uses_parent_width() || n.uses_parent_height()) {
+    ItemMemo& memo = m_memos[i];
+    if (memo.box_computation != m_computation || memo.box_basis != parent) {
+      memo.box = m_ctx.box(node, parent, SizingMode::InherentSize);
+      memo.box_basis = parent;
+      memo.box_computation = m_computation;
+    }
+    it.box = &memo.box;
+  } else {
+    // The same against any basis: the tree keeps it.
+    it.box = &m_ctx.own_box(node);
+  }
+  it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
+  it.grow = cs.flex_grow;
+  it.shrink = cs.flex_shrink;
+  it.baseline_item = m_row && it.align == AlignItems::Baseline && !auto_cross_margin(it);
+  const Box& b = *it.box;
+  if (b.size.get(m_cross)) {
+    it.definite_cross =
+        std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
+  } else if (is_stretched(it) && !m_wrap && m_inner.get(m_cross)) {
+    it.definite_cross = stretched_cross(it, *m_inner.get(m_cross));
+  }
+
+  std::optional<float> basis = cs.flex_basis.resolve(parent.get(m_main));
+  if (!basis && cs.flex_basis.is_auto()) basis = b.size.get(m_main);
+  if (basis) {
+    it.base = *basis;
+  } else if (b.ratio && it.definite_cross) {
+    it.base = through_ratio(*b.ratio, m_cross, *it.definite_cross);
+  } else if (b.ratio && !m_row) {
+    // A column item's height follows its width through the ratio; a row
+    // item's width comes from its content, as without one.
+    LayoutInput ci;
+    ci.sizing_mode = SizingMode::ContentSize;
+    ci.parent_size = parent;
+    ci.available.get(m_main) = AvailableSpace::max_content();
+    ci.available.get(m_cross) = item_space(m_cross);
+    float cross = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
+    it.base = through_ratio(*b.ratio, m_cross, cross);
+  } else {
+    AvailableSpace c = min_content ? AvailableSpace::min_content() : AvailableSpace::max_content();
+    it.base = content_main_size(it, c);
+    // A minimum carried across the ratio can still raise it.
+    it.base_from_content = !b.ratio;
+  }
+  // The content box cannot be negative: a basis below the padding and
+  // border counts as that much. The scrollbar gutter is left out, so a
+  // scroll container can still shrink below it.
+  it.base = std::max(it.base, b.floor.get(m_main));
+  it.inner_base = it.base - b.floor.get(m_main);
 }
 
 // An item's outer min-content or max-content contribution to a row: its
