@@ -430,6 +430,22 @@ struct InlineParser::State {
     return at;
   }
 
+  // The content's [a, b) for a link record, as offsets: in place, or (with
+  // `decode`, when it holds escapes or references) decoded into the link
+  // texts, which it tells.
+  bool keep_link_text(std::size_t a, std::size_t b, bool decode, std::uint32_t& at, std::uint32_t& len) {
+    std::string_view raw = buf.substr(a, b - a);
+    if (decode && needs_unescape(raw)) {
+      std::string decoded = unescape(raw);
+      at = keep_decoded(decoded);
+      len = static_cast<std::uint32_t>(decoded.size());
+      return true;
+    }
+    at = static_cast<std::uint32_t>(a);
+    len = static_cast<std::uint32_t>(b - a);
+    return false;
+  }
+
   // The tag of a link record, made as its Start event is written.
   detail::EventsBuilder::ReusableTag link_tag(const LinkRecord& link) {
     detail::EventsBuilder::ReusableTag made =
@@ -1127,27 +1143,9 @@ struct InlineParser::State {
         }
         if (j < n && buf[j] == ')') {
           end = j + 1;
-          std::string_view raw_dest = buf.substr(ds, de - ds);
-          if (escapes && needs_unescape(raw_dest)) {
-            std::string decoded = unescape(raw_dest);
-            found.dest_at = keep_decoded(decoded);
-            found.dest_len = static_cast<std::uint32_t>(decoded.size());
-            found.flags |= LinkRecord::kDestDecoded;
-          } else {
-            found.dest_at = static_cast<std::uint32_t>(ds);
-            found.dest_len = static_cast<std::uint32_t>(de - ds);
-          }
-          if (has_title) {
-            std::string_view raw_title = buf.substr(ts, te - ts);
-            if (needs_unescape(raw_title)) {
-              std::string decoded = unescape(raw_title);
-              found.title_at = keep_decoded(decoded);
-              found.title_len = static_cast<std::uint32_t>(decoded.size());
-              found.flags |= LinkRecord::kTitleDecoded;
-            } else {
-              found.title_at = static_cast<std::uint32_t>(ts);
-              found.title_len = static_cast<std::uint32_t>(te - ts);
-            }
+          if (keep_link_text(ds, de, escapes, found.dest_at, found.dest_len)) found.flags |= LinkRecord::kDestDecoded;
+          if (has_title && keep_link_text(ts, te, true, found.title_at, found.title_len)) {
+            found.flags |= LinkRecord::kTitleDecoded;
           }
         }
       }
