@@ -11,10 +11,11 @@
 #include <mutex>
 
 #include "app/xhelper/xai/language_model/request_stream_task.h"
-#include "ai/provider/ollama/generate_stream.h"
+#include "ai/provider/ollama/chat_stream.h"
 #include "testing/anthropic_server.h"
 #include "testing/chat_completions_server.h"
 #include "testing/http_server.h"
+#include "testing/ollama_server.h"
 #include "testing/raw_http_server.h"
 #include "testing/responses_server.h"
 #include "loopback_provider.h"
@@ -129,10 +130,9 @@ std::vector<Family> families() {
         R"(data: {"candidates":[{"content":{"parts":[{"text":"Hi"}],"role":"model"},"index":0}]})" "\r\n\r\n",
         R"({"error":{"code":401,"message":"Bad key","status":"UNAUTHENTICATED"}})", "Bad key",
         "response error, status=500 Internal Server Error" },
-      { ProviderKind::Ollama, "llama3.2", "/api/generate", { { "Content-Type", "application/json" } },
-        R"({"stream":true,"model":"llama3.2","prompt":"Hi","images":[],"options":{"temperature":0.5},"think":null})",
-        R"({"model":"llama3.2","created_at":"2025-01-01T00:00:00Z","response":"Hi","done":false})" "\n"
-        R"({"model":"llama3.2","created_at":"2025-01-01T00:00:01Z","response":"","done":true})" "\n",
+      { ProviderKind::Ollama, "llama3.2", "/api/chat", { { "Content-Type", "application/json" } },
+        R"({"model":"llama3.2","messages":[{"role":"user","content":"Hi"}],"stream":true,"options":{"temperature":0.5},"think":null})",
+        testing_support::ollama_chat_line("Hi") + testing_support::ollama_done_line(1, 1),
         "model 'llama3.2' not found", "model 'llama3.2' not found", "<html>oops</html>" },
   };
 }
