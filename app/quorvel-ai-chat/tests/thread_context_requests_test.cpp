@@ -122,6 +122,8 @@ TEST(ThreadContextRequests, OpenAiGetsWhatItDoesNotStore) {
         body(kU3, R"("previous_response_id":"resp_2",)") },
       { "one reply without an id (it failed): everything after the stored one", { "resp_1", std::nullopt },
         body(kU2 + "," + kA2 + "," + kU3, R"("previous_response_id":"resp_1",)") },
+      // A reply stored without an id reads back from the database with an empty one.
+      { "one reply with an empty id, as read back", { "resp_1", "" }, body(kU2 + "," + kA2 + "," + kU3, R"("previous_response_id":"resp_1",)") },
       { "a model switch mid-thread: no reply from OpenAI yet, the whole thread", { std::nullopt, std::nullopt },
         body(kU1 + "," + kA1 + "," + kU2 + "," + kA2 + "," + kU3, "") },
       { "a model switch mid-thread: the stored reply holds the earlier turns", { std::nullopt, "resp_2" },

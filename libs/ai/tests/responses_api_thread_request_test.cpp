@@ -59,6 +59,8 @@ TEST(OpenAiResponsesThreadRequest, TheTurnsAfterTheNewestStoredReplyGoOut) {
         head + kHi + "," + kHello + "," + kSum + R"(],"stream":true,"tools":[]})" },
       { "an empty stored id counts as none", { user("Hi"), reply("Hello!", ""), user("What is 2+2?") },
         head + kHi + "," + kHello + "," + kSum + R"(],"stream":true,"tools":[]})" },
+      { "an empty stored id is passed over", { user("a"), reply("b", "resp_1"), user("Hi"), reply("Hello!", ""), user("What is 2+2?") },
+        head + kHi + "," + kHello + "," + kSum + R"(],"previous_response_id":"resp_1","stream":true,"tools":[]})" },
       { "a failed newest reply: everything after the stored one",
         { user("a"), reply("b", "resp_1"), user("Hi"), reply("Hello!", std::nullopt), user("What is 2+2?") },
         head + kHi + "," + kHello + "," + kSum + R"(],"previous_response_id":"resp_1","stream":true,"tools":[]})" },
@@ -236,7 +238,9 @@ TEST(OpenAiPreviousResponseId, NewestAssistantReplyWithAStoredId) {
   const std::vector<Case> cases = {
     { "newest wins", { u("a"), a("b", "resp_1"), u("c"), a("d", "resp_2"), u("e") }, "resp_2" },
     { "reply without id passed over", { u("a"), a("b", "resp_1"), u("c"), a("d", std::nullopt), u("e") }, "resp_1" },
-    { "empty id counts as none", { u("a"), a("b", "resp_1"), u("c"), a("d", ""), u("e") }, std::nullopt },
+    // A reply stored without an id reads back with an empty one.
+    { "empty id passed over", { u("a"), a("b", "resp_1"), u("c"), a("d", ""), u("e") }, "resp_1" },
+    { "only empty ids", { u("a"), a("b", ""), u("c") }, std::nullopt },
     { "no replies", { u("a") }, std::nullopt },
     { "nothing", {}, std::nullopt },
   };

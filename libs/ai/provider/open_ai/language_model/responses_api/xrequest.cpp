@@ -7,10 +7,11 @@ namespace ai::provider::open_ai::language_model::responses_api {
 
 namespace {
 
-// The newest reply that has a stored id, set or empty.
+// The newest reply that has a stored id. An empty id is none: a reply
+// stored without one reads back with an empty id.
 const ContextMessage* newest_stored_reply(std::span<const ContextMessage> context) {
   for (auto it = context.rbegin(); it != context.rend(); ++it)
-    if (it->role == ContextRole::Assistant && it->provider_message_id) return &*it;
+    if (it->role == ContextRole::Assistant && it->provider_message_id && !it->provider_message_id->empty()) return &*it;
   return nullptr;
 }
 
@@ -30,13 +31,13 @@ std::vector<InputListItem> context_input(std::span<const ContextMessage> context
 
 std::optional<xstd::SharedString> previous_response_id_of(std::span<const ContextMessage> context) {
   const ContextMessage* reply = newest_stored_reply(context);
-  if (!reply || reply->provider_message_id->empty()) return std::nullopt;
+  if (!reply) return std::nullopt;
   return reply->provider_message_id;
 }
 
 std::span<const ContextMessage> unstored_messages(std::span<const ContextMessage> context) {
   const ContextMessage* reply = newest_stored_reply(context);
-  if (!reply || reply->provider_message_id->empty()) return context;
+  if (!reply) return context;
   return context.subspan(static_cast<std::size_t>(reply - context.data()) + 1);
 }
 

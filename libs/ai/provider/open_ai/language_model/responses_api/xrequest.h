@@ -33,7 +33,8 @@ struct ResponsesOptions {
 std::vector<InputListItem> context_input(std::span<const ContextMessage> context);
 
 // The id of the newest assistant reply that has a stored one (newest
-// first, users' messages passed over); an empty taken id counts as none.
+// first, users' messages passed over); an empty id counts as none and is
+// passed over too.
 std::optional<xstd::SharedString> previous_response_id_of(std::span<const ContextMessage> context);
 
 // The messages the provider does not keep: those after the reply whose id
