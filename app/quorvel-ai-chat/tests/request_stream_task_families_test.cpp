@@ -33,6 +33,7 @@ using testing_support::ServedRequest;
 constexpr const char* kKey = "sk-loopback-secret-key";
 
 using test_support::run;
+using test_support::streamed_text;
 
 template <ProviderKind K>
 Provider make(const std::string& url) {
@@ -156,16 +157,6 @@ Headers own_headers(const ServedRequest& request) {
       out.emplace_back(name, value);
   }
   return out;
-}
-
-std::string streamed_text(lm::StreamResult started) {
-  if (!started) return "failed: " + started.error().display_chain();
-  std::string text;
-  while (auto next = run(started.value()->next())) {
-    if (!next->ok()) return text + "|E:" + next->error().display();
-    if (next->value().content && next->value().content->text()) text += next->value().content->text()->view();
-  }
-  return text;
 }
 
 void expect_no_key(const xlog::ScopedCapture& capture, const char* name) {

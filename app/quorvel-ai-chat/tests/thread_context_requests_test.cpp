@@ -57,23 +57,12 @@ lm::LanguageModelRequest request_for(const char* model, const Ids& ids) {
   return lm::request_from_message(refs, ai::provider::ModelEntry(entry), thread, false);
 }
 
-// The reply's text, or the failure.
-std::string streamed(lm::StreamResult started) {
-  if (!started) return "failed: " + started.error().display_chain();
-  std::string text;
-  while (auto next = run(started.value()->next())) {
-    if (!next->ok()) return text + "|E:" + next->error().display();
-    if (next->value().content && next->value().content->text()) text += next->value().content->text()->view();
-  }
-  return text;
-}
-
 // The body a road sends for the thread, as its server received it.
 template <ProviderKind K>
 std::string body_sent(const char* model, const Ids& ids) {
   auto send = [&](const std::string& url, auto& server) {
-    EXPECT_EQ(streamed(run(lm::request_stream_task(request_for(model, ids), test_support::loopback_provider<K>(url, kKey)))),
-              "Hi");
+    auto started = run(lm::request_stream_task(request_for(model, ids), test_support::loopback_provider<K>(url, kKey)));
+    EXPECT_EQ(test_support::streamed_text(std::move(started)), "Hi");
     auto requests = server.requests();
     return requests.size() == 1 ? requests[0].body : "requests: " + std::to_string(requests.size());
   };

@@ -42,7 +42,8 @@ ChatRequest chat_request(const ThreadSettings& settings, std::span<const Context
   ChatRequest request;
   request.model = settings.model_id;
   request.messages.reserve(context.size() + 1);
-  if (settings.system_prompt) request.messages.push_back(ChatMessage { xstd::SharedString::from_static("system"), *settings.system_prompt });
+  if (settings.system_prompt)
+    request.messages.push_back(ChatMessage { xstd::SharedString::from_static("system"), *settings.system_prompt });
   for (const ContextMessage& message : context) request.messages.push_back(chat_message(message));
   request.stream = true;
   request.options.repeat_penalty = single(settings.frequency_penalty);
