@@ -1,9 +1,9 @@
-#include "ai/provider/ollama/generate_stream.h"
+#include "ai/provider/ollama/chat_stream.h"
 
 #include <utility>
 
-#include "ai/provider/ollama/generation_request.h"
-#include "ai/provider/ollama/generation_stream.h"
+#include "ai/provider/ollama/chat_request.h"
+#include "ai/provider/ollama/chat_response_stream.h"
 #include "ai/provider/request_models.h"
 #include "ai/provider/xresponse/reply_request.h"
 
@@ -25,27 +25,27 @@ scheduler::Task<std::string> failure_text(http_client::AsyncBody& body) {
 
 }  // namespace
 
-std::string generate_url(std::string_view server_url) { return ollama_normalized_base(server_url) + "api/generate"; }
+std::string chat_url(std::string_view server_url) { return ollama_normalized_base(server_url) + "api/chat"; }
 
-xstd::Result<http_client::Request> generation_http_request(const Provider& provider, const ThreadSettings& settings,
-                                                           std::span<const ContextMessage> context) {
+xstd::Result<http_client::Request> chat_http_request(const Provider& provider, const ThreadSettings& settings,
+                                                     std::span<const ContextMessage> context) {
   if (provider.kind() != ProviderKind::Ollama)
     return xstd::error(provider.name().into_string() + " does not support stream language request");
-  GenerationRequest request = generation_request(settings, context);
+  ChatRequest request = chat_request(settings, context);
   // NOTE: an address the HTTP layer refuses never reaches the server: the
   // same fixed text as a refused connection.
   auto built = http_client::RequestBuilder()
                    .method("POST")
-                   .uri(generate_url(provider.api_url().view()))
+                   .uri(chat_url(provider.api_url().view()))
                    .header("Content-Type", "application/json")
                    .body(http_client::AsyncBody(to_json_body(request)));
   if (!built) return xstd::error(std::string(kTransportError));
   return built;
 }
 
-scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> request_generation_stream(
+scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> request_chat_stream(
     Provider provider, ThreadSettings settings, std::vector<ContextMessage> context) {
-  auto request = generation_http_request(provider, settings, context);
+  auto request = chat_http_request(provider, settings, context);
   http_client::Request built = CO_TRY(std::move(request));
   auto sent = co_await xresponse::send_reply_request(provider.http_client(), std::move(built));
   if (!sent) co_return xstd::error(std::string(kTransportError));
