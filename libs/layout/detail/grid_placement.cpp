@@ -24,10 +24,9 @@ int32_t zero_based(int16_t line, int32_t explicit_tracks) {
 class Occupancy {
  public:
   bool is_free(GridSpan row, GridSpan column) const {
-    for (int32_t r = row.start; r < row.end; ++r) {
-      auto found = m_rows.find(r);
-      if (found == m_rows.end()) continue;
-      const std::vector<GridSpan>& used = found->second;
+    for (int32_t r = std::max(row.start, m_first); r < row.end && r < m_first + static_cast<int32_t>(m_rows.size());
+         ++r) {
+      const std::vector<GridSpan>& used = m_rows[static_cast<size_t>(r - m_first)];
       // The first interval that ends after the column starts.
       auto it = std::upper_bound(used.begin(), used.end(), column.start,
                                  [](int32_t start, const GridSpan& u) { return start < u.end; });
@@ -36,10 +35,22 @@ class Occupancy {
     return true;
   }
   void occupy(GridSpan row, GridSpan column) {
-    for (int32_t r = row.start; r < row.end; ++r) add(m_rows[r], column);
+    for (int32_t r = row.start; r < row.end; ++r) add(row_at(r), column);
   }
 
  private:
+  // The intervals of row `r`, the rows from the first one used to `r`
+  // made first.
+  std::vector<GridSpan>& row_at(int32_t r) {
+    if (m_rows.empty()) m_first = r;
+    if (r < m_first) {
+      m_rows.insert(m_rows.begin(), static_cast<size_t>(m_first - r), {});
+      m_first = r;
+    }
+    if (r - m_first >= static_cast<int32_t>(m_rows.size())) m_rows.resize(static_cast<size_t>(r - m_first) + 1);
+    return m_rows[static_cast<size_t>(r - m_first)];
+  }
+
   static void add(std::vector<GridSpan>& used, GridSpan column) {
     // The intervals that overlap or touch it join it.
     auto first = std::lower_bound(used.begin(), used.end(), column.start,
@@ -53,7 +64,9 @@ class Occupancy {
     used.insert(used.erase(first, last), column);
   }
 
-  std::map<int32_t, std::vector<GridSpan>> m_rows {};
+  // Rows from `m_first` on.
+  std::vector<std::vector<GridSpan>> m_rows {};
+  int32_t m_first { 0 };
 };
 
 }  // namespace
