@@ -98,10 +98,11 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
 
   LayoutOutput out;
   out.size = size;
-  out.baseline_valid = true;
   // Measured content is text or an inline object: its baseline is the
   // bottom of its content (its line, for one line), so that a block holding
-  // it aligns by it. An empty box has none.
+  // it aligns by it. An empty box has none. Content of a fixed size left
+  // unmeasured leaves the baseline unknown to this answer.
+  out.baseline_valid = has_content || !measurable;
   if (has_content && !empty) out.baseline = b.border.top + b.padding.top + measured.height;
   out.top_margin = CollapsibleMargins::of(b.margin.top);
   out.bottom_margin = CollapsibleMargins::of(b.margin.bottom);
