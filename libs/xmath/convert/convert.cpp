@@ -837,8 +837,11 @@ class Converter {
     std::size_t start = m_pos;
     Token t = take();
     std::string_view name = t.text;
+    auto space = [&] {
+      if (run.empty() || run.back() != ' ') run += ' ';
+    };
     if (t.type == Tok::Newline) {
-      run += ' ';
+      space();
       return {};
     }
     if (name.size() == 1 && std::string_view("$%&#_{}").find(name[0]) != std::string_view::npos) {
@@ -846,7 +849,7 @@ class Converter {
       return {};
     }
     if (name == " " || name == "," || name == ";" || name == ":" || name == "!" || name == ">") {
-      if (name != "!") run += ' ';
+      if (name != "!") space();
       return {};
     }
     const Command* command = find_command(name);

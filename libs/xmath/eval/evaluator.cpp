@@ -292,6 +292,7 @@ xstd::Result<Content> display_value(const Value& value, bool math) {
   if (value.is_none()) return Content();
   if (const auto* c = value.get<Content>()) return *c;
   if (const auto* s = value.get<std::string>()) return Content::text(*s);
+  if (const auto* b = value.get<bool>()) return Content::text(*b ? "true" : "false");
   if (value.is<std::int64_t>() || value.is<double>()) {
     if (math) return Content::atom(repr(value), MathClass::Ordinary);
     return Content::text(repr(value));

@@ -934,6 +934,11 @@ class Parser {
         continue;
       }
       if (eat(')')) break;
+      if (at_end()) {
+        m_pos = open;
+        fail("unclosed delimiter");
+        break;
+      }
       fail("expected comma");
     }
     m_newlines_end = saved;
