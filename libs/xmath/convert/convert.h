@@ -20,9 +20,9 @@ namespace xmath::convert {
 
 // Longer formulas are refused: they are no formula a reply shows.
 inline constexpr std::size_t kMaxFormulaBytes = 64 * 1024;
-// Groups, arguments, environments and left-right pairs nested deeper than
-// this are refused before the stack runs low.
-inline constexpr int kMaxDepth = 128;
+// Nesting deeper than this many levels is refused before the stack runs
+// low; a braced group takes two levels, a command's argument three.
+inline constexpr int kMaxDepth = 256;
 
 xstd::Result<std::string> convert_math(std::string_view latex);
 

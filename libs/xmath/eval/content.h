@@ -94,7 +94,8 @@ struct Atom {
 struct TextRun {
   std::string text;
 };
-// White space in the markup: kept only where the spacing rules keep it.
+// White space between words of markup text. Math has none: its spacing
+// comes from the atoms' classes and the explicit spaces, as in TeX.
 struct Space {};
 // An explicit horizontal space.
 struct HSpace {

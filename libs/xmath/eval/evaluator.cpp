@@ -395,12 +395,11 @@ xstd::Result<Content> Evaluator::eval_math(const SNode& node, const ScopeRef& sc
       report(content.error());
       continue;
     }
-    if (content->empty()) continue;
-    // Spaces fold into one and never open or close a sequence.
-    if (content->is<Space>() && (children.empty() || children.back().is<Space>())) continue;
+    // NOTE: white space in math is only the markup's: TeX's spacing comes
+    // from the atoms' classes and the explicit spaces.
+    if (content->empty() || content->is<Space>()) continue;
     children.push_back(std::move(*content));
   }
-  if (!children.empty() && children.back().is<Space>()) children.pop_back();
   if (children.size() == 1) return children.front();
   return Content::sequence(std::move(children));
 }

@@ -35,14 +35,14 @@ std::string document(std::string source) {
 
 TEST(EvalMath, AtomsTakeTheirClasses) {
   expect_trees({
-      {"x + 1", "(seq (ord \"x\") _ (bin \"+\") _ (ord \"1\"))"},
-      {"a - b * c", "(seq (ord \"a\") _ (bin \"−\") _ (ord \"b\") _ (bin \"∗\") _ (ord \"c\"))"},
-      {"\\( a \\)", "(seq (open \"(\") _ (ord \"a\") _ (close \")\"))"},
-      {"a \\, b \\; c \\: d", "(seq (ord \"a\") _ (punct \",\") _ (ord \"b\") _ (punct \";\") _ (ord \"c\") _ (rel \":\") _ (ord \"d\"))"},
-      {"3.14 x", "(seq (ord \"3.14\") _ (ord \"x\"))"},
-      {"α ≤ β → γ", "(seq (ord \"α\") _ (rel \"≤\") _ (ord \"β\") _ (rel \"→\") _ (ord \"γ\"))"},
-      {"∑ ∫ ⋃", "(seq (op \"∑\") _ (op \"∫\") _ (op \"⋃\"))"},
-      {"n !", "(seq (ord \"n\") _ (close \"!\"))"},
+      {"x + 1", "(seq (ord \"x\") (bin \"+\") (ord \"1\"))"},
+      {"a - b * c", "(seq (ord \"a\") (bin \"−\") (ord \"b\") (bin \"∗\") (ord \"c\"))"},
+      {"\\( a \\)", "(seq (open \"(\") (ord \"a\") (close \")\"))"},
+      {"a \\, b \\; c \\: d", "(seq (ord \"a\") (punct \",\") (ord \"b\") (punct \";\") (ord \"c\") (rel \":\") (ord \"d\"))"},
+      {"3.14 x", "(seq (ord \"3.14\") (ord \"x\"))"},
+      {"α ≤ β → γ", "(seq (ord \"α\") (rel \"≤\") (ord \"β\") (rel \"→\") (ord \"γ\"))"},
+      {"∑ ∫ ⋃", "(seq (op \"∑\") (op \"∫\") (op \"⋃\"))"},
+      {"n !", "(seq (ord \"n\") (close \"!\"))"},
       {"\\u{2211}", "(op \"∑\")"},
       {"\\-", "(bin \"-\")"},
       {"", "(seq)"},
@@ -52,7 +52,7 @@ TEST(EvalMath, AtomsTakeTheirClasses) {
 TEST(EvalMath, AttachmentsKnowWhereTheirLimitsGo) {
   expect_trees({
       {"x_1^2", "(attach (ord \"x\") t=(ord \"2\") b=(ord \"1\"))"},
-      {"x_(i j)", "(attach (ord \"x\") b=(seq (ord \"i\") _ (ord \"j\")))"},
+      {"x_(i j)", "(attach (ord \"x\") b=(seq (ord \"i\") (ord \"j\")))"},
       {"f''", "(attach (ord \"f\") primes=2)"},
       {"f'^2", "(attach (ord \"f\") t=(ord \"2\") primes=1)"},
       {"∑_a^b", "(attach (op \"∑\") t=(ord \"b\") b=(ord \"a\") limits=display)"},
@@ -73,31 +73,31 @@ TEST(EvalMath, AttachmentsKnowWhereTheirLimitsGo) {
 TEST(EvalMath, FractionsRootsAndDelimitedGroups) {
   expect_trees({
       {"a/b", "(frac (ord \"a\") (ord \"b\"))"},
-      {"(a + b) / c", "(frac (seq (ord \"a\") _ (bin \"+\") _ (ord \"b\")) (ord \"c\"))"},
-      {"a b/c", "(seq (ord \"a\") _ (frac (ord \"b\") (ord \"c\")))"},
+      {"(a + b) / c", "(frac (seq (ord \"a\") (bin \"+\") (ord \"b\")) (ord \"c\"))"},
+      {"a b/c", "(seq (ord \"a\") (frac (ord \"b\") (ord \"c\")))"},
       {"frac(a, b)", "(frac (ord \"a\") (ord \"b\"))"},
       {"binom(n, k)", "(binom (ord \"n\") (ord \"k\"))"},
       {"sqrt(x)", "(sqrt (ord \"x\"))"},
       {"root(3, x)", "(root (ord \"3\") (ord \"x\"))"},
       {"(a)", "(lr \"(\" (ord \"a\") \")\")"},
-      {"[a) b", "(seq (open \"[\") (ord \"a\") (close \")\") _ (ord \"b\"))"},
+      {"[a) b", "(seq (open \"[\") (ord \"a\") (close \")\") (ord \"b\"))"},
       {"lr(\\( a \\))", "(lr \"(\" (ord \"a\") \")\")"},
       {"lr(zws a |)", "(lr \"\" (ord \"a\") \"|\")"},
-      {"lr(⟨ a mid(|) b ⟩)", "(lr \"⟨\" (seq (ord \"a\") _ (mid \"|\") _ (ord \"b\")) \"⟩\")"},
+      {"lr(⟨ a mid(|) b ⟩)", "(lr \"⟨\" (seq (ord \"a\") (mid \"|\") (ord \"b\")) \"⟩\")"},
       {"lr(\\(, size: #1.2em)", "(lr \"(\" (seq) \"\" size=1.2em)"},
-      {"lr(a + b)", "(lr \"\" (seq (ord \"a\") _ (bin \"+\") _ (ord \"b\")) \"\")"},
+      {"lr(a + b)", "(lr \"\" (seq (ord \"a\") (bin \"+\") (ord \"b\")) \"\")"},
       {"abs(x) norm(v) floor(y) ceil(z)",
-       "(seq (lr \"|\" (ord \"x\") \"|\") _ (lr \"‖\" (ord \"v\") \"‖\") _ (lr \"⌊\" (ord \"y\") \"⌋\") _ (lr \"⌈\" (ord \"z\") \"⌉\"))"},
+       "(seq (lr \"|\" (ord \"x\") \"|\") (lr \"‖\" (ord \"v\") \"‖\") (lr \"⌊\" (ord \"y\") \"⌋\") (lr \"⌈\" (ord \"z\") \"⌉\"))"},
   });
 }
 
 TEST(EvalMath, AccentsLinesAndBraces) {
   expect_trees({
       {"hat(x)", "(accent \"\\u{302}\" (ord \"x\"))"},
-      {"arrow(v) dddot(x)", "(seq (accent \"\\u{20d7}\" (ord \"v\")) _ (accent \"\\u{20db}\" (ord \"x\")))"},
+      {"arrow(v) dddot(x)", "(seq (accent \"\\u{20d7}\" (ord \"v\")) (accent \"\\u{20db}\" (ord \"x\")))"},
       {"accent(x, ←)", "(accent \"\\u{20d6}\" (ord \"x\"))"},
       {"accent(x, \"^\")", "(accent \"\\u{302}\" (ord \"x\"))"},
-      {"overline(a) underline(b)", "(seq (overline (ord \"a\")) _ (underline (ord \"b\")))"},
+      {"overline(a) underline(b)", "(seq (overline (ord \"a\")) (underline (ord \"b\")))"},
       {"underbrace(x, n)", "(underbrace (ord \"x\") (ord \"n\"))"},
       {"overbracket(x)", "(overbracket (ord \"x\"))"},
   });
@@ -113,7 +113,7 @@ TEST(EvalMath, MatricesCasesAndGrids) {
       {"mat(delim: \"||\", x)", "(mat \"‖\" \"‖\" (row (ord \"x\")))"},
       {"mat(gap: #1em, x; y)", "(mat \"(\" \")\" row-gap=1em column-gap=1em (row (ord \"x\")) (row (ord \"y\")))"},
       {"vec(a, b)", "(mat \"(\" \")\" (row (ord \"a\")) (row (ord \"b\")))"},
-      {"cases(a & b, c)", "(cases \"{\" (seq (ord \"a\") _ & _ (ord \"b\")) (ord \"c\"))"},
+      {"cases(a & b, c)", "(cases \"{\" (seq (ord \"a\") & (ord \"b\")) (ord \"c\"))"},
       {"cases(reverse: #true, a)", "(cases \"{\" reverse (ord \"a\"))"},
       {"#grid(columns: 2, [a], [b])",
        "(grid columns=2 column-gutter=0pt row-gutter=0pt align=left (text \"a\") (text \"b\"))"},
@@ -124,21 +124,21 @@ TEST(EvalMath, MatricesCasesAndGrids) {
 TEST(EvalMath, StylesClassesAndSpaces) {
   expect_trees({
       {"bold(x) upright(y) italic(z)",
-       "(seq (style bold=true (ord \"x\")) _ (style italic=false (ord \"y\")) _ (style italic=true (ord \"z\")))"},
+       "(seq (style bold=true (ord \"x\")) (style italic=false (ord \"y\")) (style italic=true (ord \"z\")))"},
       {"bb(R) cal(A) frak(g) sans(s) mono(m) serif(t)",
-       "(seq (style variant=bb (ord \"R\")) _ (style variant=cal (ord \"A\")) _ (style variant=frak (ord \"g\")) _ "
-       "(style variant=sans (ord \"s\")) _ (style variant=mono (ord \"m\")) _ (style variant=serif (ord \"t\")))"},
+       "(seq (style variant=bb (ord \"R\")) (style variant=cal (ord \"A\")) (style variant=frak (ord \"g\")) "
+       "(style variant=sans (ord \"s\")) (style variant=mono (ord \"m\")) (style variant=serif (ord \"t\")))"},
       {"display(x) inline(x) script(x) sscript(x)",
-       "(seq (style size=display (ord \"x\")) _ (style size=text (ord \"x\")) _ (style size=script (ord \"x\")) _ "
+       "(seq (style size=display (ord \"x\")) (style size=text (ord \"x\")) (style size=script (ord \"x\")) "
        "(style size=scriptscript (ord \"x\")))"},
-      {"class(\"relation\", x) class(\"binary\", y)", "(seq (class rel (ord \"x\")) _ (class bin (ord \"y\")))"},
-      {"cancel(x) cancel(y, angle: #20deg, cross: #true)", "(seq (cancel (ord \"x\")) _ (cancel (ord \"y\") angle=20deg cross))"},
-      {"\"if \" x", "(seq (text \"if \") _ (ord \"x\"))"},
+      {"class(\"relation\", x) class(\"binary\", y)", "(seq (class rel (ord \"x\")) (class bin (ord \"y\")))"},
+      {"cancel(x) cancel(y, angle: #20deg, cross: #true)", "(seq (cancel (ord \"x\")) (cancel (ord \"y\") angle=20deg cross))"},
+      {"\"if \" x", "(seq (text \"if \") (ord \"x\"))"},
       {"thin med thick quad wide",
-       "(seq (h 0.16666666666666666em) _ (h 0.2222222222222222em) _ (h 0.2777777777777778em) _ (h 1em) _ (h 2em))"},
-      {"#h(-0.1667em) #h(1cm)", "(seq (h -0.1667em) _ (h 28.346456692913385pt))"},
-      {"box(x, stroke: #1pt, inset: #2pt) hide(y)", "(seq (box stroke=1pt inset=2pt (ord \"x\")) _ (hide (ord \"y\")))"},
-      {"a & b \\ c", "(seq (ord \"a\") _ & _ (ord \"b\") _ (br) _ (ord \"c\"))"},
+       "(seq (h 0.16666666666666666em) (h 0.2222222222222222em) (h 0.2777777777777778em) (h 1em) (h 2em))"},
+      {"#h(-0.1667em) #h(1cm)", "(seq (h -0.1667em) (h 28.346456692913385pt))"},
+      {"box(x, stroke: #1pt, inset: #2pt) hide(y)", "(seq (box stroke=1pt inset=2pt (ord \"x\")) (hide (ord \"y\")))"},
+      {"a & b \\ c", "(seq (ord \"a\") & (ord \"b\") (br) (ord \"c\"))"},
       {"equation(x, block: #true)", "(equation block (ord \"x\"))"},
   });
 }
@@ -148,7 +148,7 @@ TEST(EvalPrelude, EachDefinitionWithItsArgumentShapes) {
   expect_trees({
       {"mxsqrt(x)", "(sqrt (ord \"x\"))"},
       {"mxsqrt(\\[3\\], x)", "(root (ord \"3\") (ord \"x\"))"},
-      {"mxsqrt(\\[n + 1\\], x)", "(root (seq (ord \"n\") _ (bin \"+\") _ (ord \"1\")) (ord \"x\"))"},
+      {"mxsqrt(\\[n + 1\\], x)", "(root (seq (ord \"n\") (bin \"+\") (ord \"1\")) (ord \"x\"))"},
       {"mxsqrt(a, b, c)", "(seq)"},
       {"mxdisplay(a, b)", "(style size=display (seq (ord \"a\") (ord \"b\")))"},
       {"mxinline(a)", "(style size=text (ord \"a\"))"},
@@ -168,12 +168,12 @@ TEST(EvalPrelude, EachDefinitionWithItsArgumentShapes) {
       {"mxoverbracket(x)", "(limits (overbracket (ord \"x\")))"},
       {"mxunderbracket(x)", "(limits (underbracket (ord \"x\")))"},
       {"mxcolor(\"red\", x, y)", "(seq (ord \"x\") (ord \"y\"))"},
-      {"a mxlabel(\"eq\") b", "(seq (ord \"a\") _ (ord \"b\"))"},
+      {"a mxlabel(\"eq\") b", "(seq (ord \"a\") (ord \"b\"))"},
       {"mxarray(\"c\")", "(seq)"},
       {"mxarray(\"cc\"; a, b; c, d)",
        "(pad top=0.2em bottom=0.2em (grid columns=2 column-gutter=0.5em row-gutter=0.5em align=left "
        "(equation inline (ord \"a\")) (equation inline (ord \"b\")) (equation inline (ord \"c\")) (equation inline (ord \"d\"))))"},
-      {"textmath(a + b)", "(seq (ord \"a\") _ (bin \"+\") _ (ord \"b\"))"},
+      {"textmath(a + b)", "(seq (ord \"a\") (bin \"+\") (ord \"b\"))"},
       {"zws", "(ord \"\\u{200b}\")"},
       {"pmatrix(a)", "(mat \"(\" \")\" (row (ord \"a\")))"},
       {"bmatrix(a)", "(mat \"[\" \"]\" (row (ord \"a\")))"},
@@ -182,7 +182,7 @@ TEST(EvalPrelude, EachDefinitionWithItsArgumentShapes) {
       {"Vmatrix(a)", "(mat \"‖\" \"‖\" (row (ord \"a\")))"},
       {"matrix(a, b)", "(mat \"\" \"\" (row (ord \"a\") (ord \"b\")))"},
       {"smallmatrix(a)", "(mat \"\" \"\" (row (ord \"a\")))"},
-      {"aligned(a & = b \\ c)", "(seq (ord \"a\") _ & _ (rel \"=\") _ (ord \"b\") _ (br) _ (ord \"c\"))"},
+      {"aligned(a & = b \\ c)", "(seq (ord \"a\") & (rel \"=\") (ord \"b\") (br) (ord \"c\"))"},
   });
 }
 
