@@ -40,6 +40,10 @@ struct EvalOutput {
 inline constexpr std::size_t kMaxErrors = 64;
 // Closure calls deeper than this fail instead of exhausting the stack.
 inline constexpr int kMaxCallDepth = 64;
+// Calls and loop rounds of one evaluation; a formula takes a few dozen.
+inline constexpr std::size_t kMaxSteps = 200'000;
+// Items of an array or a sequence, bytes of a string.
+inline constexpr std::size_t kMaxValueSize = 1 << 20;
 
 EvalOutput evaluate(const World& world);
 

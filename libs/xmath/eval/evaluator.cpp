@@ -256,9 +256,14 @@ Content make_attach(Content base, std::optional<Content> bottom, std::optional<C
 xstd::Result<Value> join_values(const Value& a, const Value& b) {
   if (a.is_none()) return b;
   if (b.is_none()) return a;
-  if (a.is<std::string>() && b.is<std::string>()) return Value(*a.get<std::string>() + *b.get<std::string>());
+  auto too_large = [](std::size_t x, std::size_t y) { return x + y > kMaxValueSize; };
+  if (a.is<std::string>() && b.is<std::string>()) {
+    if (too_large(a.get<std::string>()->size(), b.get<std::string>()->size())) return xstd::error("value is too large");
+    return Value(*a.get<std::string>() + *b.get<std::string>());
+  }
   if (const auto* x = a.get<std::shared_ptr<const Array>>()) {
     if (const auto* y = b.get<std::shared_ptr<const Array>>()) {
+      if (too_large((*x)->size(), (*y)->size())) return xstd::error("value is too large");
       Array out = **x;
       out.insert(out.end(), (*y)->begin(), (*y)->end());
       return Value::array(std::move(out));
@@ -283,6 +288,8 @@ xstd::Result<Value> join_values(const Value& a, const Value& b) {
   if (is_contentish(a) && is_contentish(b)) {
     Content x = TRY(to_content(a));
     Content y = TRY(to_content(b));
+    auto size = [](const Content& c) { return c.is<Sequence>() ? c.as<Sequence>()->children.size() : 1; };
+    if (too_large(size(x), size(y))) return xstd::error("value is too large");
     return Value(join_content(x, y));
   }
   return xstd::Error(fmt::format("cannot join {} with {}", a.type_name(), b.type_name()));
@@ -686,7 +693,13 @@ xstd::Result<Value> Evaluator::eval_call(const SNode& node, const ScopeRef& scop
   return call(func, std::move(args));
 }
 
+xstd::Result<void> Evaluator::step() {
+  if (++m_steps > kMaxSteps) return xstd::error("evaluation takes too many steps");
+  return {};
+}
+
 xstd::Result<Value> Evaluator::call(const Value& callee, Args args) {
+  TRY(step());
   const auto* func = callee.get<std::shared_ptr<const Func>>();
   if (!func) return xstd::Error(fmt::format("expected function, found {}", callee.type_name()));
   if ((*func)->native) return (*func)->native(*this, args);
@@ -770,6 +783,7 @@ xstd::Result<Value> Evaluator::eval_for(const SNode& node, const ScopeRef& scope
   if (!array) return xstd::Error(fmt::format("cannot loop over {}", iterable.type_name()));
   Value joined;
   for (const Value& item : **array) {
+    TRY(step());
     Scope* inner = new_scope(scope);
     inner->define(node.text, item);
     Value result = TRY(eval_expr(*node.children[1], inner));

@@ -54,6 +54,7 @@ class Evaluator {
   xstd::Result<Value> eval_for(const Node& node, const ScopeRef& scope);
   xstd::Result<Value> lookup(const Node& node, const ScopeRef& scope, bool math) const;
   xstd::Result<Value> call_closure(const Func& func, Args args);
+  xstd::Result<void> step();
 
   // Every scope of the evaluation; closures point into them.
   std::deque<Scope> m_scopes;
@@ -62,6 +63,7 @@ class Evaluator {
   PageSettings m_page;
   std::vector<std::string> m_errors;
   int m_call_depth { 0 };
+  std::size_t m_steps { 0 };
   // Content blocks, code blocks, closures and math entered; page rules need 0.
   int m_containers { 0 };
 };

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "xmath/eval/cast.h"
+#include "xmath/eval/eval.h"
 #include "xmath/eval/evaluator.h"
 #include "xmath/eval/library.h"
 #include "xmath/eval/math_class.h"
@@ -285,6 +286,7 @@ xstd::Result<Value> mat(Evaluator&, Args& args) {
     }
   }
   for (const auto& row : out.rows) columns = std::max(columns, row.size());
+  if (columns * out.rows.size() > kMaxValueSize) return xstd::error("value is too large");
   for (auto& row : out.rows) row.resize(columns);
   return Value(Content::make(std::move(out)));
 }

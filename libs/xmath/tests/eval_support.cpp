@@ -3,16 +3,14 @@
 #include "xmath/convert/convert.h"
 #include "xmath/eval/content_debug.h"
 #include "xmath/eval/library.h"
+#include "xmath/font/builtin_fonts.h"
 #include "xmath/font/font_book.h"
 #include "xmath/prelude.h"
+#include "xmath/typst_world.h"
 
 namespace xmath::testing {
 
 namespace {
-const eval::Library& shared_library() {
-  static const std::shared_ptr<const eval::Library> library = eval::Library::standard();
-  return *library;
-}
 
 std::string joined(const std::vector<std::string>& errors) {
   std::string out;
@@ -27,29 +25,17 @@ std::string equation_body(const eval::Content& body) {
   if (const auto* eq = at->as<eval::Equation>()) return eval::debug_form(eq->body);
   return eval::debug_form(*at);
 }
+
 }  // namespace
 
-MemoryWorld::MemoryWorld(std::string source) : m_source(std::move(source)) {}
-
-const eval::Library& MemoryWorld::library() const { return shared_library(); }
-
-const font::FontBook& MemoryWorld::book() const {
-  static const font::FontBook empty;
-  return empty;
-}
-
-xstd::Result<std::string_view> MemoryWorld::source(const eval::FileId& id) const {
-  if (id != main()) return eval::file_not_found(id);
-  return std::string_view(m_source);
-}
-
-xstd::Result<std::span<const std::uint8_t>> MemoryWorld::file(const eval::FileId& id) const {
-  if (id != main()) return eval::file_not_found(id);
-  return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(m_source.data()), m_source.size());
+const TypstManager& fontless_manager() {
+  static const TypstManager manager {eval::Library::standard(), std::make_shared<const font::FontBook>(),
+                                     std::make_shared<const font::FontSlots>(std::vector<font::FontSlot> {})};
+  return manager;
 }
 
 eval::EvalOutput evaluate_source(std::string source) {
-  MemoryWorld world(std::move(source));
+  TypstWorld world(fontless_manager(), std::move(source));
   return eval::evaluate(world);
 }
 
