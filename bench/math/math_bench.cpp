@@ -13,6 +13,7 @@
 #include "loom/style/color.h"
 #include "xmath/compute_paged_document.h"
 #include "xmath/convert/convert.h"
+#include "xmath/syntax/parser.h"
 #include "xmath/typst_manager.h"
 
 namespace {
@@ -56,6 +57,14 @@ void BM_EvaluateEmptyFormula(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(xmath::evaluate_formula(manager, "", 16, loom::style::Hsla::black()));
 }
 BENCHMARK(BM_EvaluateEmptyFormula)->Unit(benchmark::kMicrosecond);
+
+// The parse of that fixed part alone.
+void BM_ParseEmptyFormulaSource(benchmark::State& state) {
+  const std::string source =
+      xmath::formula_source_text(*xmath::formula_body_text("", 16, loom::style::Hsla::black()));
+  for (auto _ : state) benchmark::DoNotOptimize(xmath::syntax::parse(source));
+}
+BENCHMARK(BM_ParseEmptyFormulaSource)->Unit(benchmark::kMicrosecond);
 
 // Init step 11: the library and every built-in face parsed.
 void BM_BuildTypstManager(benchmark::State& state) {

@@ -326,7 +326,7 @@ EvalOutput Evaluator::run() {
     output.errors.push_back(source.error().display_chain());
     return output;
   }
-  syntax::SyntaxTree tree = syntax::parse(*source);
+  syntax::SyntaxTree tree = m_library.parse(*source);
   if (!tree.errors.empty()) {
     for (const auto& error : tree.errors) m_errors.push_back(error.message);
   } else {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "xmath/eval/value.h"
+#include "xmath/syntax/parse_memo.h"
 
 namespace xmath::eval {
 
@@ -27,8 +28,15 @@ class Library {
   bool is_text(const Func& func) const { return &func == m_text; }
   bool is_page(const Func& func) const { return &func == m_page; }
 
+  // The parse of a source, memoised across compiles (see ParseMemo).
+  syntax::SyntaxTree parse(std::string_view source) const { return m_parse_memo.parse(source); }
+
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
  private:
   Library();
+  mutable syntax::ParseMemo m_parse_memo;
   Module m_global;
   Module m_math;
   Module m_sym;

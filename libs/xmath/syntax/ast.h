@@ -111,11 +111,23 @@ struct SyntaxError {
   std::string message;
 };
 
+// Where the parse of one item of the root markup stopped, and the end of
+// the text it looked at: a later source that agrees up to `seen` parses
+// the item the same way.
+struct ItemExtent {
+  std::uint32_t end { 0 };
+  std::uint32_t seen { 0 };
+};
+
 struct SyntaxTree {
   std::unique_ptr<std::pmr::monotonic_buffer_resource> arena;
   const Node* root { nullptr };
   // In source order; a tree with errors is not evaluated.
   std::vector<SyntaxError> errors;
+  // One per child of the root.
+  std::vector<ItemExtent> extents;
+  // The earlier parse whose items (and text) this tree reuses.
+  std::shared_ptr<const void> base;
 };
 
 }  // namespace xmath::syntax

@@ -1,6 +1,8 @@
 #include "xmath/syntax/parser.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +18,10 @@ bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ident_start(char c) { return is_ascii_letter(c) || c == '_'; }
 bool is_ident_continue(char c) { return is_ident_start(c) || is_digit(c); }
+// An identifier against a keyword, the cheap checks first.
+bool is_word(std::string_view word, std::string_view keyword) {
+  return word.size() == keyword.size() && word[0] == keyword[0] && word == keyword;
+}
 
 int precedence(Op op) {
   switch (op) {
@@ -47,19 +53,39 @@ class Parser {
  public:
   Parser(std::string_view source, std::pmr::memory_resource* arena) : m_src(source), m_arena(arena) {}
 
-  const Node* root() {
+  // The root markup from `offset`, after the items already read before it.
+  const Node* root(std::span<const Node* const> reused, std::size_t offset) {
+    m_pos = offset;
+    m_root = true;
     const Node* markup = parse_markup(false);
     if (!m_abort && !at_end()) error(m_pos, m_pos + 1, "unexpected closing bracket");
-    return markup;
+    if (reused.empty()) return markup;
+    std::size_t base = m_stack.size();
+    for (const Node* item : reused) push(item);
+    for (const Node* item : markup->children) push(item);
+    return finish(Kind::Markup, 0, base);
   }
 
   std::vector<SyntaxError> errors;
+  std::vector<ItemExtent> extents;
 
  private:
   // --- Cursor -------------------------------------------------------------
-  bool at_end() const { return m_pos >= m_src.size(); }
-  char peek(std::size_t ahead = 0) const { return m_pos + ahead < m_src.size() ? m_src[m_pos + ahead] : '\0'; }
-  bool starts_with(std::string_view s) const { return m_src.substr(m_pos, s.size()) == s; }
+  // Every look at the text goes through these, so that `m_seen` knows how
+  // far the parse of a root item read.
+  void note(std::size_t end) const { m_seen = std::max(m_seen, end); }
+  bool at_end() const {
+    note(m_pos + 1);
+    return m_pos >= m_src.size();
+  }
+  char peek(std::size_t ahead = 0) const {
+    note(m_pos + ahead + 1);
+    return m_pos + ahead < m_src.size() ? m_src[m_pos + ahead] : '\0';
+  }
+  bool starts_with(std::string_view s) const {
+    note(m_pos + s.size());
+    return m_src.substr(m_pos, s.size()) == s;
+  }
   bool eat(char c) {
     if (peek() != c || at_end()) return false;
     ++m_pos;
@@ -69,6 +95,7 @@ class Parser {
   // The length of the UTF-8 character at the cursor (1 for a stray byte).
   std::size_t char_len() const {
     char32_t c = 0;
+    note(m_pos + 4);
     return xstd::string_utf::decode_char(m_src, m_pos, c);
   }
 
@@ -292,8 +319,14 @@ class Parser {
     Nest nest(*this);
     std::size_t start = m_pos;
     std::size_t base = m_stack.size();
+    bool root = std::exchange(m_root, false);
+    std::size_t items = base;
     int brackets = 0;
     while (!at_end() && nest.ok && !m_abort) {
+      if (root && m_stack.size() > items) {
+        items = m_stack.size();
+        extents.push_back({pos32(), static_cast<std::uint32_t>(m_seen)});
+      }
       char c = peek();
       if (c == ']' && in_brackets && brackets == 0) break;
       if (is_space(c)) {
@@ -342,6 +375,7 @@ class Parser {
       }
       push(make_text(Kind::Text, text_start, m_src.substr(text_start, m_pos - text_start)));
     }
+    if (root && m_stack.size() > items) extents.push_back({pos32(), static_cast<std::uint32_t>(m_seen)});
     return finish(Kind::Markup, start, base);
   }
 
@@ -357,14 +391,14 @@ class Parser {
     if (is_ident_start(peek())) {
       std::size_t word_start = m_pos;
       std::string_view word = identifier();
-      if (statements && (word == "let" || word == "set")) {
-        node = word == "let" ? let_binding(word_start) : set_rule(word_start);
+      if (statements && (is_word(word, "let") || is_word(word, "set"))) {
+        node = is_word(word, "let") ? let_binding(word_start) : set_rule(word_start);
         std::size_t after = m_pos;
         skip_inline_trivia();
         if (!eat(';')) m_pos = after;
-      } else if (word == "if") {
+      } else if (is_word(word, "if")) {
         node = conditional(word_start);
-      } else if (word == "for") {
+      } else if (is_word(word, "for")) {
         node = for_loop(word_start);
       } else {
         m_pos = word_start;
@@ -628,6 +662,7 @@ class Parser {
       std::size_t arg_start = m_pos;
       std::size_t name_end = m_pos;
       while (name_end < m_src.size() && is_ascii_letter(m_src[name_end])) ++name_end;
+      note(name_end + 1);
       if (name_end > m_pos && name_end < m_src.size() && m_src[name_end] == ':') {
         std::string_view name = m_src.substr(m_pos, name_end - m_pos);
         m_pos = name_end + 1;
@@ -698,8 +733,12 @@ class Parser {
     m_newlines_end = saved;
   }
 
+  // NOTE: the first character is checked first; this runs at every operand.
   bool at_keyword(std::string_view word) const {
-    return starts_with(word) && !is_ident_continue(peek(word.size())) && peek(word.size()) != '-';
+    if (peek() != word[0] || m_src.size() - m_pos < word.size()) return false;
+    note(m_pos + word.size() + 1);
+    return m_src.compare(m_pos, word.size(), word) == 0 && !is_ident_continue(peek(word.size())) &&
+           peek(word.size()) != '-';
   }
 
   Op binary_op(std::size_t& length) const {
@@ -732,6 +771,7 @@ class Parser {
     if (at_keyword("not")) {
       std::size_t after = m_pos + 3;
       while (after < m_src.size() && (m_src[after] == ' ' || m_src[after] == '\t')) ++after;
+      note(after + 3);
       if (m_src.substr(after, 2) == "in" &&
           (after + 2 >= m_src.size() || !is_ident_continue(m_src[after + 2]))) {
         length = after + 2 - m_pos;
@@ -808,21 +848,21 @@ class Parser {
     char c = peek();
     if (is_ident_start(c)) {
       std::string_view word = identifier();
-      if (word == "none") return make(Kind::None, start);
-      if (word == "auto") return make(Kind::Auto, start);
-      if (word == "true" || word == "false") {
+      if (is_word(word, "none")) return make(Kind::None, start);
+      if (is_word(word, "auto")) return make(Kind::Auto, start);
+      if (is_word(word, "true") || is_word(word, "false")) {
         Node* node = make(Kind::Bool, start);
-        node->flag = word == "true";
+        node->flag = is_word(word, "true");
         return node;
       }
-      if (word == "let") return let_binding(start);
-      if (word == "set") return set_rule(start);
-      if (word == "if") return conditional(start);
-      if (word == "for") return for_loop(start);
+      if (is_word(word, "let")) return let_binding(start);
+      if (is_word(word, "set")) return set_rule(start);
+      if (is_word(word, "if")) return conditional(start);
+      if (is_word(word, "for")) return for_loop(start);
       static constexpr std::string_view kReserved[] {"show", "import", "include", "while", "return", "break",
                                                       "continue", "context", "else", "in", "and", "or", "not"};
       for (std::string_view reserved : kReserved)
-        if (word == reserved) {
+        if (is_word(word, reserved)) {
           m_pos = start;
           return fail("unsupported keyword: " + std::string(word));
         }
@@ -1107,17 +1147,25 @@ class Parser {
   int m_depth { 0 };
   bool m_abort { false };
   bool m_newlines_end { false };
+  bool m_root { false };
+  mutable std::size_t m_seen { 0 };
   std::vector<const Node*> m_stack;
 };
 
 }  // namespace
 
-SyntaxTree parse(std::string_view source) {
+SyntaxTree parse(std::string_view source) { return parse_after(source, {}, {}, 0); }
+
+SyntaxTree parse_after(std::string_view source, std::span<const Node* const> items,
+                       std::span<const ItemExtent> extents, std::size_t offset) {
   SyntaxTree tree;
-  tree.arena = std::make_unique<std::pmr::monotonic_buffer_resource>(std::max<std::size_t>(4096, source.size() * 8));
+  std::size_t rest = source.size() - std::min(offset, source.size());
+  tree.arena = std::make_unique<std::pmr::monotonic_buffer_resource>(std::max<std::size_t>(1024, rest * 8));
   Parser parser(source, tree.arena.get());
-  tree.root = parser.root();
+  tree.root = parser.root(items, offset);
   tree.errors = std::move(parser.errors);
+  tree.extents.assign(extents.begin(), extents.end());
+  tree.extents.insert(tree.extents.end(), parser.extents.begin(), parser.extents.end());
   return tree;
 }
 

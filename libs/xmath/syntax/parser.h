@@ -16,4 +16,10 @@ inline constexpr int kMaxNesting = 256;
 
 SyntaxTree parse(std::string_view source);
 
+// The parse of `source` whose root markup starts with `items` (with their
+// extents), read up to `offset` of the same text elsewhere; the caller keeps
+// their nodes alive.
+SyntaxTree parse_after(std::string_view source, std::span<const Node* const> items,
+                       std::span<const ItemExtent> extents, std::size_t offset);
+
 }  // namespace xmath::syntax
