@@ -10,4 +10,9 @@ TypstManager build_typst_manager() {
   return TypstManager {eval::Library::standard(), std::move(fonts.book), std::move(fonts.slots)};
 }
 
+TypstManager build_fontless_typst_manager() {
+  return TypstManager {eval::Library::standard(), std::make_shared<const font::FontBook>(),
+                       std::make_shared<const font::FontSlots>(std::vector<font::FontSlot> {})};
+}
+
 }  // namespace xmath

@@ -28,4 +28,8 @@ struct TypstManager {
 // The standard library and the built-in fonts, each face parsed once.
 TypstManager build_typst_manager();
 
+// The standard library with an empty font book and no fonts: enough for a
+// compile's evaluation half (tests, fuzzing), which reads no font.
+TypstManager build_fontless_typst_manager();
+
 }  // namespace xmath

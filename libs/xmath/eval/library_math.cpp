@@ -56,6 +56,12 @@ xstd::Result<std::pair<std::string, std::string>> delimiters(Args& args, std::st
   return xstd::Error(fmt::format("invalid delimiter: \"{}\"", open));
 }
 
+xstd::Result<bool> flag_arg(Args& args, std::string_view name, bool fallback) {
+  auto value = args.take(name);
+  if (!value) return fallback;
+  return to_bool(*value);
+}
+
 xstd::Result<Length> length_arg(Args& args, std::string_view name, Length fallback) {
   auto value = args.take(name);
   if (!value) return fallback;
@@ -111,8 +117,7 @@ xstd::Result<Value> attach(Evaluator&, Args& args) {
 
 xstd::Result<Value> limits(Evaluator&, Args& args) {
   Content body = TRY(content_arg(args, "body"));
-  bool inline_too = true;
-  if (auto value = args.take("inline")) inline_too = TRY(to_bool(*value));
+  bool inline_too = TRY(flag_arg(args, "inline", true));
   TRY(args.finish());
   return Value(Content::make(Limits {std::move(body), inline_too ? AttachLimits::Always : AttachLimits::Display}));
 }
@@ -188,8 +193,7 @@ constexpr char kCeilR[] = "⌉";
 
 xstd::Result<Value> op(Evaluator&, Args& args) {
   Content text = TRY(content_arg(args, "text"));
-  bool with_limits = false;
-  if (auto value = args.take("limits")) with_limits = TRY(to_bool(*value));
+  bool with_limits = TRY(flag_arg(args, "limits", false));
   TRY(args.finish());
   return Value(Content::make(Op {std::move(text), with_limits}));
 }
@@ -244,8 +248,8 @@ xstd::Result<Value> cancel(Evaluator&, Args& args) {
   out.body = std::move(body);
   if (auto angle = args.take("angle"))
     if (!angle->is<AutoValue>()) out.angle = TRY(to_angle_deg(*angle));
-  if (auto inverted = args.take("inverted")) out.inverted = TRY(to_bool(*inverted));
-  if (auto cross = args.take("cross")) out.cross = TRY(to_bool(*cross));
+  out.inverted = TRY(flag_arg(args, "inverted", false));
+  out.cross = TRY(flag_arg(args, "cross", false));
   TRY(args.finish());
   return Value(Content::make(std::move(out)));
 }
@@ -307,7 +311,7 @@ xstd::Result<Value> cases(Evaluator&, Args& args) {
   Cases out;
   auto value = args.take("delim");
   if (value) out.delim = value->is_none() ? std::string() : TRY(delimiter_text(*value));
-  if (auto reverse = args.take("reverse")) out.reverse = TRY(to_bool(*reverse));
+  out.reverse = TRY(flag_arg(args, "reverse", false));
   out.gap = TRY(length_arg(args, "gap", out.gap));
   for (const Value& row : args.rest()) out.rows.push_back(TRY(to_content(row)));
   TRY(args.finish());
@@ -350,8 +354,7 @@ xstd::Result<Value> flag_style(Evaluator&, Args& args) {
 
 xstd::Result<Value> equation(Evaluator&, Args& args) {
   Content body = TRY(content_arg(args, "body"));
-  bool block = false;
-  if (auto value = args.take("block")) block = TRY(to_bool(*value));
+  bool block = TRY(flag_arg(args, "block", false));
   TRY(args.finish());
   return Value(Content::make(Equation {block, std::move(body)}));
 }

@@ -11,8 +11,6 @@
 #include "xmath/convert/convert.h"
 #include "xmath/eval/content_debug.h"
 #include "xmath/eval/eval.h"
-#include "xmath/eval/library.h"
-#include "xmath/font/builtin_fonts.h"
 #include "xmath/prelude.h"
 #include "xmath/syntax/parser.h"
 #include "xmath/typst_world.h"
@@ -20,9 +18,7 @@
 namespace {
 
 const xmath::TypstManager& manager() {
-  static const xmath::TypstManager fontless {xmath::eval::Library::standard(),
-                                             std::make_shared<const xmath::font::FontBook>(),
-                                             std::make_shared<const xmath::font::FontSlots>(std::vector<xmath::font::FontSlot> {})};
+  static const xmath::TypstManager fontless = xmath::build_fontless_typst_manager();
   return fontless;
 }
 

@@ -8,16 +8,12 @@
 #include "testing/fuzz_invariant.h"
 #include "xmath/eval/content_debug.h"
 #include "xmath/eval/eval.h"
-#include "xmath/eval/library.h"
-#include "xmath/font/builtin_fonts.h"
 #include "xmath/typst_world.h"
 
 namespace {
 
 const xmath::TypstManager& manager() {
-  static const xmath::TypstManager fontless {xmath::eval::Library::standard(),
-                                             std::make_shared<const xmath::font::FontBook>(),
-                                             std::make_shared<const xmath::font::FontSlots>(std::vector<xmath::font::FontSlot> {})};
+  static const xmath::TypstManager fontless = xmath::build_fontless_typst_manager();
   return fontless;
 }
 

@@ -2,9 +2,6 @@
 
 #include "xmath/convert/convert.h"
 #include "xmath/eval/content_debug.h"
-#include "xmath/eval/library.h"
-#include "xmath/font/builtin_fonts.h"
-#include "xmath/font/font_book.h"
 #include "xmath/prelude.h"
 #include "xmath/typst_world.h"
 
@@ -29,8 +26,7 @@ std::string equation_body(const eval::Content& body) {
 }  // namespace
 
 const TypstManager& fontless_manager() {
-  static const TypstManager manager {eval::Library::standard(), std::make_shared<const font::FontBook>(),
-                                     std::make_shared<const font::FontSlots>(std::vector<font::FontSlot> {})};
+  static const TypstManager manager = build_fontless_typst_manager();
   return manager;
 }
 
