@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "xlog/xlog.h"
 #include "xmath/eval/library.h"
 #include "xmath/font/builtin_fonts.h"
@@ -38,7 +38,7 @@ TEST(ResolvePath, StaysInsideTheRoot) {
 }
 
 TEST(XmathInit, StoresTheManagerAndLogs) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   cx.update([](loom::app::App& app) { xmath::init(app); });
   EXPECT_TRUE(capture.contains("xmath::xinit", "xmath is initialized"));
@@ -53,7 +53,7 @@ TEST(XmathInitDeathTest, AMissingManagerStopsWithItsTypeName) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](loom::app::App& app) { (void)app.global<xmath::TypstManager>(); });
       },
       "no global of type xmath::TypstManager exists");
