@@ -136,8 +136,7 @@ class Converter {
 
   xstd::Result<std::string> run() {
     Pieces out;
-    Stop stop = TRY(sequence(Stops {}, out));
-    (void)stop;
+    TRY(sequence(Stops {}, out));
     return join(out);
   }
 
@@ -909,7 +908,7 @@ class Converter {
     std::string base = name;
     bool starred = !base.empty() && base.back() == '*';
     if (starred) base.pop_back();
-    EnvKind kind;
+    EnvKind kind = EnvKind::Matrix;
     std::string call;
     static constexpr std::string_view kMatrices[] {"matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix", "smallmatrix"};
     static constexpr std::string_view kAligned[] {"aligned", "align", "alignat", "alignedat", "gather", "gathered",

@@ -716,7 +716,6 @@ xstd::Result<Value> Evaluator::call_closure(const Func& func, Args args) {
   std::size_t positional_params = 0;
   for (const SNode* param : params.children) positional_params += param->kind == Kind::Ident;
   std::size_t bound = 0;
-  bool sink = false;
   for (const SNode* param : params.children) {
     switch (param->kind) {
       case Kind::Ident: {
@@ -732,7 +731,6 @@ xstd::Result<Value> Evaluator::call_closure(const Func& func, Args args) {
         break;
       }
       case Kind::Spread: {
-        sink = true;
         // The sink leaves the positional parameters after it their arguments.
         std::size_t later = positional_params - bound;
         auto collected = std::make_shared<Args>();
@@ -746,7 +744,6 @@ xstd::Result<Value> Evaluator::call_closure(const Func& func, Args args) {
       default: return xstd::error("expected parameter");
     }
   }
-  (void)sink;
   TRY(args.finish());
   return eval_expr(*closure.children[1], scope);
 }

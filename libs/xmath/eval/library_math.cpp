@@ -38,10 +38,11 @@ xstd::Result<std::string> delimiter_text(const Value& value) {
   return type_error("delimiter", value);
 }
 
-// The left and right delimiters of a matrix-like function's `delim`.
-xstd::Result<std::pair<std::string, std::string>> delimiters(Args& args, std::string_view fallback) {
+// The left and right delimiters of a matrix-like function's `delim`,
+// parentheses when it is not given.
+xstd::Result<std::pair<std::string, std::string>> delimiters(Args& args) {
   auto value = args.take("delim");
-  if (!value) return std::pair<std::string, std::string>(fallback, fallback == "(" ? ")" : "}");
+  if (!value) return std::pair<std::string, std::string>("(", ")");
   if (value->is_none()) return std::pair<std::string, std::string>();
   if (const auto* pair = value->get<std::shared_ptr<const Array>>()) {
     if ((*pair)->size() != 2) return xstd::error("expected two delimiters");
@@ -262,7 +263,7 @@ xstd::Result<HAlign> align_arg(Args& args, HAlign fallback) {
 
 xstd::Result<Value> mat(Evaluator&, Args& args) {
   Matrix out;
-  auto [left, right] = TRY(delimiters(args, "("));
+  auto [left, right] = TRY(delimiters(args));
   out.left = std::move(left);
   out.right = std::move(right);
   out.align = TRY(align_arg(args, HAlign::Center));
@@ -297,7 +298,7 @@ xstd::Result<Value> mat(Evaluator&, Args& args) {
 
 xstd::Result<Value> vec(Evaluator&, Args& args) {
   Matrix out;
-  auto [left, right] = TRY(delimiters(args, "("));
+  auto [left, right] = TRY(delimiters(args));
   out.left = std::move(left);
   out.right = std::move(right);
   out.align = TRY(align_arg(args, HAlign::Center));

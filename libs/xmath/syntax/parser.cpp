@@ -402,10 +402,10 @@ class Parser {
         node = for_loop(word_start);
       } else {
         m_pos = word_start;
-        node = postfix(atom(), false);
+        node = postfix(atom());
       }
     } else if (peek() == '(' || peek() == '{' || peek() == '[' || peek() == '"' || is_digit(peek()) || peek() == '$') {
-      node = postfix(atom(), false);
+      node = postfix(atom());
     } else {
       node = fail("expected expression after #");
     }
@@ -460,7 +460,7 @@ class Parser {
         if (m_pos > space_start && !(peek() == '/' && !at_comment())) push(make(Kind::Space, space_start));
         continue;
       }
-      const Node* item = math_item(stop);
+      const Node* item = math_item();
       if (!item) continue;
       if (item->kind == Kind::MathDelimited && !item->child(2)) {
         // An opening delimiter without its closer is a plain atom.
@@ -483,7 +483,7 @@ class Parser {
           item = make_text(Kind::MathAtom, slash, "/");
           break;
         }
-        const Node* den = math_item(stop);
+        const Node* den = math_item();
         if (!den) break;
         item = with_children(Kind::MathFrac, item->span.start, {strip_parens(item), strip_parens(den)});
       }
@@ -499,13 +499,13 @@ class Parser {
     return node;
   }
 
-  const Node* math_item(const MathStop& stop) {
+  const Node* math_item() {
     std::size_t start = m_pos;
     const Node* base = nullptr;
     if (peek() == '_' || peek() == '^' || peek() == '\'') {
       base = finish(Kind::Math, start, m_stack.size());
     } else {
-      base = math_primary(stop);
+      base = math_primary();
     }
     if (!base) return nullptr;
     if (base->kind == Kind::Space || base->kind == Kind::MathAlignPoint || base->kind == Kind::Linebreak ||
@@ -562,7 +562,7 @@ class Parser {
     if (at_end() || is_space(peek()) || peek() == '$' || peek() == '_' || peek() == '^' || peek() == '&' ||
         peek() == ',' || peek() == ';' || peek() == ')')
       return nullptr;
-    const Node* primary = math_primary(MathStop {});
+    const Node* primary = math_primary();
     if (primary && primary->kind == Kind::MathDelimited && !primary->child(2)) return primary->children[1];
     return primary;
   }
@@ -583,7 +583,7 @@ class Parser {
     return with_children(Kind::MathDelimited, start, {opener, body, closer});
   }
 
-  const Node* math_primary(const MathStop& stop) {
+  const Node* math_primary() {
     std::size_t start = m_pos;
     char c = peek();
     if (c == '\\') {
@@ -625,7 +625,6 @@ class Parser {
       }
       return make_text(Kind::MathAtom, start, m_src.substr(start, m_pos - start));
     }
-    (void)stop;
     std::size_t n = char_len();
     m_pos += n;
     return make_text(Kind::MathAtom, start, m_src.substr(start, n));
@@ -802,7 +801,7 @@ class Parser {
       node->op = Op::Not;
       lhs = node;
     } else {
-      lhs = postfix(atom(), true);
+      lhs = postfix(atom());
     }
     while (!m_abort) {
       std::size_t save = m_pos;
@@ -824,8 +823,7 @@ class Parser {
   }
 
   // Calls, fields and trailing content blocks directly after an expression.
-  const Node* postfix(const Node* node, bool code) {
-    (void)code;
+  const Node* postfix(const Node* node) {
     std::size_t start = node->span.start;
     while (!m_abort) {
       if (peek() == '.' && is_ident_start(peek(1))) {
