@@ -7,8 +7,10 @@
 
 #include "loom/geometry/units.h"
 #include "xlog/xlog.h"
+#include "xmath/document_cache.h"
 #include "xmath/convert/convert.h"
 #include "xmath/eval/eval.h"
+#include "xmath/layout/layout.h"
 #include "xmath/prelude.h"
 #include "xmath/typst_world.h"
 
@@ -51,11 +53,9 @@ std::string formula_source_text(std::string_view body) {
   return source;
 }
 
-xstd::Result<eval::EvaluatedDocument> evaluate_formula(const TypstManager& manager, std::string_view formula,
-                                                       float font_size, const loom::style::Hsla& color) {
-  std::string body = TRY(formula_body_text(formula, font_size, color));
-  XLOG_DEBUG("xmath::compute_paged_document", "typst_text={}", body);
-  TypstWorld world(manager, formula_source_text(body));
+namespace {
+
+xstd::Result<eval::EvaluatedDocument> evaluate_world(const TypstWorld& world) {
   eval::EvalOutput output = eval::evaluate(world);
   if (!output.document) {
     std::string message;
@@ -66,6 +66,48 @@ xstd::Result<eval::EvaluatedDocument> evaluate_formula(const TypstManager& manag
     return xstd::Error(std::move(message));
   }
   return std::move(*output.document);
+}
+
+xstd::Result<std::shared_ptr<const frame::PagedDocument>> compile(const TypstManager& manager, std::string source) {
+  TypstWorld world(manager, std::move(source));
+  eval::EvaluatedDocument evaluated = TRY(evaluate_world(world));
+  frame::PagedDocument document = TRY(layout::lay_out(evaluated, world));
+  return std::make_shared<const frame::PagedDocument>(std::move(document));
+}
+
+}  // namespace
+
+xstd::Result<eval::EvaluatedDocument> evaluate_formula(const TypstManager& manager, std::string_view formula,
+                                                       float font_size, const loom::style::Hsla& color) {
+  std::string body = TRY(formula_body_text(formula, font_size, color));
+  XLOG_DEBUG("xmath::compute_paged_document", "typst_text={}", body);
+  TypstWorld world(manager, formula_source_text(body));
+  return evaluate_world(world);
+}
+
+xstd::Result<std::shared_ptr<const frame::PagedDocument>> compute_paged_document(const TypstManager& manager,
+                                                                                std::string_view formula,
+                                                                                float font_size,
+                                                                                const loom::style::Hsla& color) {
+  std::string body = TRY(formula_body_text(formula, font_size, color));
+  XLOG_DEBUG("xmath::compute_paged_document", "typst_text={}", body);
+  std::string source = formula_source_text(body);
+  if (manager.documents)
+    if (auto hit = manager.documents->find(source)) {
+      if (!hit->document) return xstd::Error(std::move(hit->error));
+      return std::move(hit->document);
+    }
+  auto compiled = compile(manager, source);
+  if (manager.documents) {
+    CachedDocument entry;
+    if (compiled) {
+      entry.document = *compiled;
+    } else {
+      entry.error = compiled.error().message();
+    }
+    manager.documents->insert(std::move(source), std::move(entry));
+  }
+  return compiled;
 }
 
 }  // namespace xmath

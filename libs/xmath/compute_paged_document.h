@@ -1,21 +1,24 @@
 #pragma once
-// The source text of one formula's compile, and the compile's evaluation
-// half. The formula's LaTeX is converted to markup and wrapped as
+// One formula's compile: its LaTeX converted to markup and wrapped as
 //
 //   #set page(width: auto, height: auto, margin: 0pt)\n
 //   <the math prelude>\n#set text(size: 16pt, fill: rgb("#000000ff"))\n$<markup>$
 //
 // and compiled as the only file, "main.typ", of a world that offers nothing
-// else but the built-in fonts. One typesetting point is one logical pixel.
+// else but the built-in fonts: evaluated into the content tree, then laid
+// out into one page of frames. One typesetting point is one logical pixel.
+// The manager's document cache remembers each source text's result.
 //
-//   auto document = evaluate_formula(manager, "\\frac{a}{b}", 16, color);
+//   auto document = compute_paged_document(manager, "\\frac{a}{b}", 16, color);
 //   if (!document) log(document.error().message());  // one line per error
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "loom/style/color.h"
 #include "xmath/eval/eval.h"
+#include "xmath/frame/frame.h"
 #include "xmath/typst_manager.h"
 #include "xstd/result.h"
 
@@ -40,5 +43,12 @@ std::string formula_source_text(std::string_view body);
 // message alone, or the compile's messages joined by line feeds.
 xstd::Result<eval::EvaluatedDocument> evaluate_formula(const TypstManager& manager, std::string_view formula,
                                                        float font_size, const loom::style::Hsla& color);
+
+// The typeset document, or the error text: the converter's message alone,
+// the compile's messages joined by line feeds, or the layout's.
+xstd::Result<std::shared_ptr<const frame::PagedDocument>> compute_paged_document(const TypstManager& manager,
+                                                                                std::string_view formula,
+                                                                                float font_size,
+                                                                                const loom::style::Hsla& color);
 
 }  // namespace xmath

@@ -2,7 +2,8 @@
 // TypstManager: the application global of math typesetting, made once at
 // start-up and never changed: the markup's standard library, the font book
 // and the font slots, each shared by every compile (a copy of the manager
-// is three reference counts).
+// is a few reference counts), and the engine's memos of compiled documents
+// and of glyph paths, which the handles share and which bound themselves.
 //
 //   const TypstManager& manager = app.global<TypstManager>();
 //   auto document = evaluate_formula(manager, "x^2", 16, color);
@@ -19,10 +20,15 @@ class FontSlots;
 
 namespace xmath {
 
+class DocumentCache;
+class GlyphPathCache;
+
 struct TypstManager {
   std::shared_ptr<const eval::Library> library;
   std::shared_ptr<const font::FontBook> book;
   std::shared_ptr<const font::FontSlots> fonts;
+  std::shared_ptr<DocumentCache> documents;
+  std::shared_ptr<GlyphPathCache> glyph_paths;
 };
 
 // The standard library and the built-in fonts, each face parsed once.

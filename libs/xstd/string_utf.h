@@ -55,6 +55,9 @@ std::string to_valid_utf8(std::string_view text);
 // stores the scalar value; an ill-formed byte gives length 1 and U+FFFD.
 std::size_t decode_char(std::string_view text, std::size_t offset, char32_t& out);
 
+// Appends the UTF-8 form of `c` (a scalar value; anything else as U+FFFD).
+void append_char(std::string& out, char32_t c);
+
 // `text` without the Unicode white space (the White_Space property: blanks,
 // tabs, line breaks, no-break and ideographic spaces, ...) at both ends.
 std::string_view trim_white_space(std::string_view text);

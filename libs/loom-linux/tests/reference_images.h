@@ -1,6 +1,7 @@
 #pragma once
 // Reference images of the pixel tests: RGBA PNG files in tests/data/
-// reference, compared per channel within a tolerance. Regenerated only on
+// reference (of this library, or the folder a test names), compared per
+// channel within a tolerance. Regenerated only on
 // purpose, with QUORVEL_UPDATE_REFERENCES=1 (and looked at before they are
 // committed); a mismatch leaves the frame as /tmp/NAME.actual.png.
 
@@ -52,8 +53,9 @@ inline std::optional<RgbaImage> read_png(const std::filesystem::path& path) {
   return out;
 }
 
-inline void expect_matches_reference(const std::string& name, const RgbaImage& actual, int tolerance = 3) {
-  const auto path = testing_support::source_dir() / "libs/loom-linux/tests/data/reference" / (name + ".png");
+inline void expect_matches_reference(const std::string& name, const RgbaImage& actual, int tolerance = 3,
+                                     const std::filesystem::path& folder = "libs/loom-linux/tests/data/reference") {
+  const auto path = testing_support::source_dir() / folder / (name + ".png");
   if (const char* update = std::getenv("QUORVEL_UPDATE_REFERENCES"); update && std::string(update) == "1") {
     std::filesystem::create_directories(path.parent_path());
     ASSERT_TRUE(write_png(path, actual)) << path;

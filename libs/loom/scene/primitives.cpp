@@ -65,16 +65,16 @@ ScaledPoint Transformation::apply(ScaledPoint p) const {
   return {Pixels(m00 * p.x.value + m01 * p.y.value + tx), Pixels(m10 * p.x.value + m11 * p.y.value + ty)};
 }
 
-Path Path::scale(float factor) const {
+Path Path::scale(float factor, ScaledPoint offset) const {
   Path out;
   out.vertices.reserve(vertices.size());
   for (const PathVertex& v : vertices) {
-    out.vertices.push_back({v.xy_position.scale(factor), v.st_position, v.content_mask.scale(factor)});
+    out.vertices.push_back({(v.xy_position + offset).scale(factor), v.st_position, v.content_mask.scale(factor)});
   }
   out.id = id;
-  out.bounds = bounds.scale(factor);
-  out.start = start.scale(factor);
-  out.current = current.scale(factor);
+  out.bounds = ScaledBounds {bounds.origin + offset, bounds.size}.scale(factor);
+  out.start = (start + offset).scale(factor);
+  out.current = (current + offset).scale(factor);
   out.contour_count = contour_count;
   out.fill = fill;
   out.order = order;

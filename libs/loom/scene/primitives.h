@@ -207,7 +207,8 @@ struct Path {
 
   // A copy with positions, bounds and masks times `factor` (logical to
   // device pixels); st positions, id, order, contour count and fill kept.
-  Path scale(float factor) const;
+  // Positions and bounds are first moved by `offset` (logical pixels).
+  Path scale(float factor, ScaledPoint offset = {}) const;
 };
 
 enum class YuvColorMatrix : std::uint8_t { Bt601, Bt709 };

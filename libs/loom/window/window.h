@@ -351,6 +351,9 @@ class Window {
   // A built path (logical pixels) in `background`, scaled to device
   // pixels and clipped by the current mask; dropped when clipped away.
   void paint_path(const scene::Path& path, const style::Background& background);
+  // The same path moved by `offset` (logical pixels): a path built once at
+  // the origin and painted in many places.
+  void paint_path(const scene::Path& path, const style::Background& background, geometry::Point<geometry::Pixels> offset);
   // Any other primitive, already in device pixels (text, images, paths).
   void insert_primitive(scene::Primitive primitive) { m_next_frame.scene.insert_primitive(std::move(primitive)); }
   std::shared_ptr<platform::PlatformAtlas> sprite_atlas() const;

@@ -50,7 +50,11 @@ void Window::paint_quad(const PaintQuad& q) {
 }
 
 void Window::paint_path(const scene::Path& path, const style::Background& background) {
-  scene::Path scaled = path.scale(m_scale_factor);
+  paint_path(path, background, {});
+}
+
+void Window::paint_path(const scene::Path& path, const style::Background& background, geometry::Point<Pixels> offset) {
+  scene::Path scaled = path.scale(m_scale_factor, offset);
   scaled.content_mask = content_mask().scale(m_scale_factor);
   scaled.fill = background.with_opacity(clamp_opacity(m_element_opacity));
   m_next_frame.scene.insert_primitive(std::move(scaled));

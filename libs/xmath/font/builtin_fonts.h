@@ -23,6 +23,8 @@ namespace xmath::font {
 
 // The families the layout sets formulas in.
 inline constexpr std::string_view kMathFamily = "Latin Modern Math";
+// Words inside formulas, in the face the math letters were drawn after.
+inline constexpr std::string_view kMathTextFamily = "Latin Modern Roman";
 inline constexpr std::string_view kTextFamily = "Linux Libertine O";
 inline constexpr std::string_view kMonoFamily = "DejaVu Sans Mono";
 
