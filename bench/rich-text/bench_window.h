@@ -44,10 +44,14 @@ struct BenchWindow {
   });
   loom::entity::Entity<Host> host;
 
-  BenchWindow() {
+  // The platform's default size, or `width` by `height` when given.
+  explicit BenchWindow(float width = 0, float height = 0) {
     cx.platform().set_text_system(
         loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
     loom::window::WindowBuilder builder;
+    if (width > 0 && height > 0)
+      builder.window_bounds = loom::platform::WindowBounds {
+          loom::platform::WindowBoundsKind::Windowed, {{}, {loom::geometry::px(width), loom::geometry::px(height)}}};
     builder.build_root_view = [](loom::window::Window&, loom::app::App&) -> loom::window::Window::Renderer {
       return {};
     };

@@ -9,6 +9,9 @@
 
 #include "headless/tests/kit_scene.h"
 #include "headless/tests/rich_text_window.h"
+#include "xmath/tests/formula_scene.h"
+#include "xmath/tests/shared_manager.h"
+#include "xmath/typst_element.h"
 #include "headless/tests/scene_lines.h"
 #include "headless/tests/tall_reply.h"
 #include "loom/tests/image_fixtures.h"
@@ -64,6 +67,7 @@ struct KitRichTextWindow {
       t.change_mode(dark);
       app.set_global(std::move(t));
       app.set_global(syntax_manager());
+      app.set_global(xmath::tests::shared_manager());
     });
   }
   const theme::Theme& theme() {
@@ -396,21 +400,46 @@ TEST(RadicleRichTextTest, EachCopyButtonCopiesItsOwnBlock) {
   }
 }
 
-TEST(RadicleRichTextTest, FormulasShowTheirSourceInTheInlineCodeStyle) {
+TEST(RadicleRichTextTest, FormulasAreTypesetInlineInAPlainBoxAndCentredOnTheirOwnLine) {
   const theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
   const auto b = radicle_rich_text_builders(t, 16);
   ASSERT_TRUE(b.inline_math && b.display_math);
-  for (const auto* build : { &b.inline_math, &b.display_math }) {
+  for (const auto* build : {&b.inline_math, &b.display_math}) {
     auto element = (*build)("x^2");
     auto* div = element.downcast<loom::components::Div>();
     ASSERT_NE(div, nullptr);
-    EXPECT_EQ(div->interactivity.base_style->text.color, b.inline_code_text_style->color);
-    EXPECT_EQ(div->interactivity.base_style->text.background_color, b.inline_code_text_style->background_color);
     ASSERT_EQ(div->children.size(), 1u);
-    auto* span = div->children[0].downcast<loom::text::Span>();
-    ASSERT_NE(span, nullptr);
-    EXPECT_EQ(span->text().view(), "x^2");
+    auto* formula = div->children[0].downcast<xmath::TypstElement>();
+    ASSERT_NE(formula, nullptr);
+    EXPECT_EQ(formula->latex(), "x^2");
+    const bool display = build == &b.display_math;
+    EXPECT_EQ(div->interactivity.base_style->justify_content == loom::style::AlignContent::Center, display);
+    EXPECT_FALSE(div->interactivity.base_style->text.background_color.has_value());
   }
+}
+
+TEST(RadicleRichTextTest, AReplysFormulasPaintAsPathsInTheTextColourInBothModes) {
+  for (const bool dark : {false, true}) {
+    KitRichTextWindow k(dark);
+    k.show("The roots of $ax^2 + bx + c = 0$ are\n\n$$x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}$$\n\nfor $a \\neq 0$.");
+    const auto& scene = k.scene();
+    ASSERT_GE(scene.paths().size(), 25u) << dark;
+    const auto text = xmath::tests::text_colour(scene);
+    ASSERT_TRUE(text.has_value()) << dark;
+    for (const auto& path : scene.paths()) EXPECT_EQ(path.fill.color, *text) << dark;
+    // No formula is left as its source in the inline code style.
+    const auto code = radicle_rich_text_builders(k.theme(), 16).inline_code_text_style->background_color;
+    for (const auto& quad : k.scene().quads()) EXPECT_NE(quad.fill.color, code) << dark;
+  }
+}
+
+TEST(RadicleRichTextTest, ADisplayFormulaIsCentredInTheColumn) {
+  KitRichTextWindow k(false);
+  k.show("$$\\sum_{i=1}^{n} i^2 = \\frac{n(n+1)(2n+1)}{6}$$");
+  const auto span = xmath::tests::path_span(k.scene());
+  ASSERT_TRUE(span.has_value());
+  EXPECT_GT(span->first, 100);
+  EXPECT_NEAR((span->first + span->second) / 2, 300, 3);
 }
 
 TEST(RadicleRichTextTest, InlineCodeLinksAndSelectionFollowTheTheme) {

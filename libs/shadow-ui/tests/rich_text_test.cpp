@@ -13,6 +13,8 @@
 #include "headless/tests/rich_text_window.h"
 #include "headless/tests/scene_lines.h"
 #include "headless/tests/tall_reply.h"
+#include "xmath/tests/formula_scene.h"
+#include "xmath/tests/shared_manager.h"
 #include "loom/tests/image_fixtures.h"
 #include "loom/app/app.h"
 #include "loom/tests/view_fixture.h"
@@ -53,6 +55,7 @@ struct ReplyWindow {
     w.cx.update([&](App& app) {
       app.set_global(shadow_theme(dark));
       app.set_global(built_manager());
+      app.set_global(xmath::tests::shared_manager());
     });
     w.draw([reply = xstd::SharedString(std::move(reply))](Window&, App&) {
       return headless::tests::column(600, RichText::make(ElementId::name("reply"), reply).into_element());
@@ -234,6 +237,25 @@ TEST(ShadowUIRichText, AReplyWithHeadingsATableAListACodeBlockAndAFileImagePaint
     EXPECT_TRUE(r.named("lucide-icons/copy.svg").has_value()) << name;
     EXPECT_GE(line_extents(scene).size(), 8u) << name;
   }
+}
+
+TEST(ShadowUIRichText, AReplysFormulasPaintAsPathsInTheTextColourInBothModes) {
+  for (const bool dark : {false, true}) {
+    ReplyWindow r(dark, "The roots of $ax^2 + bx + c = 0$ are\n\n$$x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}$$\n\nfor $a \\neq 0$.");
+    const auto& scene = r.scene();
+    ASSERT_GE(scene.paths().size(), 25u) << dark;
+    const auto text = xmath::tests::text_colour(scene);
+    ASSERT_TRUE(text.has_value()) << dark;
+    for (const auto& path : scene.paths()) EXPECT_EQ(path.fill.color, *text) << dark;
+  }
+}
+
+TEST(ShadowUIRichText, ADisplayFormulaIsCentredInTheColumn) {
+  ReplyWindow r(false, "$$\\sum_{i=1}^{n} i^2 = \\frac{n(n+1)(2n+1)}{6}$$");
+  const auto span = xmath::tests::path_span(r.scene());
+  ASSERT_TRUE(span.has_value());
+  EXPECT_GT(span->first, 100);
+  EXPECT_NEAR((span->first + span->second) / 2, 300, 3);
 }
 
 std::size_t highlight_runs(const xlog::ScopedCapture& capture) {

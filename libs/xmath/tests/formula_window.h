@@ -15,17 +15,12 @@
 #include "loom/components/empty.h"
 #include "testing/pinned_fonts.h"
 #include "testing/source_dir.h"
+#include "xmath/tests/shared_manager.h"
 #include "xmath/typst_manager.h"
 
 namespace xmath::tests {
 
 using Build = std::function<loom::element::AnyElement(loom::window::Window&, loom::app::App&)>;
-
-// Built once per test program: the faces are parsed once, as in the app.
-inline const TypstManager& shared_manager() {
-  static const TypstManager* manager = new TypstManager(build_typst_manager());
-  return *manager;
-}
 
 struct FormulaWindow {
   testing_support::PinnedFonts fonts { testing_support::source_dir() };

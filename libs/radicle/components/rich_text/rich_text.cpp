@@ -10,6 +10,7 @@
 #include "radicle/components/rich_text/rich_text_image.h"
 #include "radicle/typography/typography.h"
 #include "theme/theme_generation.h"
+#include "xmath/typst_element.h"
 
 namespace radicle::components::rich_text {
 
@@ -177,15 +178,21 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
   };
   b.inline_code_text_style =
       typography::radicle_code_style(typography::CodeVariant::Soft, theme::ColorRole::Muted, theme::ScaleColor::ByRole, theme);
-  // Until formulas are typeset, a formula shows its source in the inline
-  // code style.
-  auto math = [code = *b.inline_code_text_style](std::string_view source) {
-    Div d = styled_div([&](StyleRefinement& r) { r.text.refine(code); });
-    d.children.push_back(loom::text::span(xstd::SharedString(source)));
+  // Formulas are typeset in the text's size and colour: inline in a plain
+  // box where they stand, display ones centred in a block of their own.
+  b.inline_math = [](std::string_view source) {
+    Div d = loom::components::div();
+    d.children.push_back(xmath::TypstElement(std::string(source)).into_element());
     return std::move(d).into_element();
   };
-  b.inline_math = math;
-  b.display_math = math;
+  b.display_math = [](std::string_view source) {
+    Div d = styled_div([](StyleRefinement& r) {
+      r.display = loom::style::Display::Flex;
+      r.justify_content = loom::style::AlignContent::Center;
+    });
+    d.children.push_back(xmath::TypstElement(std::string(source)).into_element());
+    return std::move(d).into_element();
+  };
   b.link_text_style = typography::radicle_link_style({ theme::ScaleColor::ByRole, theme::ColorRole::Primary }, theme);
   return b;
 }

@@ -10,6 +10,7 @@
 #include "shadow-ui/components/rich_text/image.h"
 #include "shadow-ui/components/rich_text/rich_text_component.h"
 #include "shadow-ui/typography/typography.h"
+#include "xmath/typst_element.h"
 
 namespace shadow_ui::components::rich_text {
 
@@ -55,9 +56,8 @@ loom::style::TextAlign cell_align(hrt::ColumnAlignment a) {
 
 constexpr std::array<float, 6> kHeadingRems { 2.0f, 1.75f, 1.5f, 1.25f, 1.0f, 0.875f };
 
-// The formula's source, until formulas are typeset.
-loom::element::AnyElement formula_source(std::string_view source) {
-  return loom::text::span(xstd::SharedString(std::string(source)));
+loom::element::AnyElement formula(std::string_view source) {
+  return xmath::TypstElement(std::string(source)).into_element();
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t, std::shared_p
   b.plain_div = [] { return loom::components::div(); };
   b.inline_math = [](std::string_view source) {
     auto d = loom::components::div();
-    d.children.push_back(formula_source(source));
+    d.children.push_back(formula(source));
     return std::move(d).into_element();
   };
   b.display_math = [](std::string_view source) {
@@ -173,7 +173,7 @@ hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t, std::shared_p
       s.padding.top = rem_definite(1);
       s.padding.bottom = rem_definite(1);
     });
-    d.children.push_back(formula_source(source));
+    d.children.push_back(formula(source));
     return std::move(d).into_element();
   };
   return b;
