@@ -52,8 +52,21 @@ void add_host_span(std::vector<HighlightSpan>& spans, std::string_view name, std
   spans.push_back({name, start, end});
 }
 
+// One parser per injected grammar for a pass over the host's matches: a
+// block's macros or scripts are many injections of one language.
+using InjectionParsers = std::vector<std::pair<const TSLanguage*, syntax::TsParser>>;
+
+TSParser* injection_parser(InjectionParsers& parsers, const TSLanguage* grammar) {
+  for (auto& [language, parser] : parsers)
+    if (language == grammar) return parser.get();
+  auto parser = syntax::parser_for(grammar);
+  if (!parser) return nullptr;
+  return parsers.emplace_back(grammar, std::move(*parser)).second.get();
+}
+
 void add_injection(const syntax::SyntaxManager& manager, const syntax::HighlightConfiguration& host, SyntaxKind kind,
-                   TSNode content, const syntax::RopeSlice& code, std::vector<HighlightSpan>& spans) {
+                   TSNode content, const syntax::RopeSlice& code, InjectionParsers& parsers,
+                   std::vector<HighlightSpan>& spans) {
   auto query_slot = host.injection_queries.find(kind);
   const syntax::HighlightConfiguration* config = manager.configuration(kind);
   if (query_slot == host.injection_queries.end() || !config) return;
@@ -61,9 +74,9 @@ void add_injection(const syntax::SyntaxManager& manager, const syntax::Highlight
   const std::size_t end = std::clamp<std::size_t>(ts_node_end_byte(content), start, code.size());
   if (start == end) return;
   const syntax::RopeSlice slice = code.sub(start, end);
-  auto parser = syntax::parser_for(config->grammar);
+  TSParser* parser = injection_parser(parsers, config->grammar);
   if (!parser) return;
-  syntax::TsTree tree = syntax::parse_rope(parser->get(), slice, nullptr);
+  syntax::TsTree tree = syntax::parse_rope(parser, slice, nullptr);
   if (!tree) return;
 
   const TSQuery* query = query_slot->second.get();
@@ -90,10 +103,14 @@ void add_injection(const syntax::SyntaxManager& manager, const syntax::Highlight
 }
 }  // namespace
 
-syntax::TsTree parse_host(const TSLanguage* grammar, const syntax::RopeSlice& code, const TSTree* old_tree) {
+syntax::TsParser host_parser(const TSLanguage* grammar) {
   auto parser = syntax::parser_for(grammar);
   if (!parser) xstd::panic("Error loading language");
-  return syntax::parse_rope(parser->get(), code, old_tree);
+  return std::move(*parser);
+}
+
+syntax::TsTree parse_host(const TSLanguage* grammar, const syntax::RopeSlice& code, const TSTree* old_tree) {
+  return syntax::parse_rope(host_parser(grammar).get(), code, old_tree);
 }
 
 std::vector<HighlightSpan> collect_highlight_spans(const syntax::SyntaxManager& manager,
@@ -107,6 +124,7 @@ std::vector<HighlightSpan> collect_highlight_spans(const syntax::SyntaxManager& 
   const std::size_t end = std::min(range.end, code.size());
   ts_query_cursor_set_byte_range(cursor.get(), ts_length(std::min(range.start, end)), ts_length(end));
   ts_query_cursor_exec(cursor.get(), query, ts_tree_root_node(&tree));
+  InjectionParsers parsers;
   TSQueryMatch match;
   while (ts_query_cursor_next_match(cursor.get(), &match)) {
     if (!predicates.satisfied(match, text)) continue;
@@ -118,7 +136,7 @@ std::vector<HighlightSpan> collect_highlight_spans(const syntax::SyntaxManager& 
     }
     if (content) {
       if (auto kind = injection_language(predicates.properties(match.pattern_index), host.kind)) {
-        add_injection(manager, host, *kind, *content, code, spans);
+        add_injection(manager, host, *kind, *content, code, parsers, spans);
         continue;
       }
     }

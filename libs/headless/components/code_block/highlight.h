@@ -52,6 +52,10 @@ struct ByteRange {
   friend bool operator==(const ByteRange&, const ByteRange&) = default;
 };
 
+// A parser set to the host grammar; stops the program with "Error loading
+// language" when the parser refuses it.
+syntax::TsParser host_parser(const TSLanguage* grammar);
+
 // The tree of `code`, or none when the parser gives none; `old_tree`, when
 // given, is the tree of the code before its edits (ts_tree_edit), whose
 // unchanged parts the parse reuses. Stops the program with "Error loading

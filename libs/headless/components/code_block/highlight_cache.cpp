@@ -1,6 +1,7 @@
 #include "headless/components/code_block/highlight_cache.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "xlog/xlog.h"
 
@@ -45,6 +46,17 @@ std::size_t sequence_length(std::string_view text, std::size_t at) {
   return length;
 }
 
+// The length of the two texts' common beginning; compared a block at a
+// time, as a grown text shares all of the old one.
+std::size_t common_prefix(std::string_view a, std::string_view b) {
+  constexpr std::size_t kBlock = 4096;
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t at = 0;
+  while (at + kBlock <= n && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0) at += kBlock;
+  while (at < n && a[at] == b[at]) ++at;
+  return at;
+}
+
 TSPoint point_at(const rope::Rope& rope, std::size_t offset) {
   const std::size_t row = rope.line_of_offset(offset);
   return {static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(offset - rope.line_start(row))};
@@ -68,10 +80,7 @@ void reset(HighlightCache& cache, const xstd::SharedString& text, std::uint8_t l
 void edit_to(HighlightCache& cache, const xstd::SharedString& text) {
   const std::string_view old_text = cache.text.view();
   const std::string_view new_text = text.view();
-  std::size_t start = std::mismatch(old_text.begin(), old_text.begin() + std::min(old_text.size(), new_text.size()),
-                                    new_text.begin())
-                          .first -
-                      old_text.begin();
+  std::size_t start = common_prefix(old_text, new_text);
   // NOTE: a byte's validity depends on its sequence only; backed off to a
   // byte that begins one in both texts, the valid form of what stays is the
   // same in both, and the rest can be made valid on its own.
@@ -127,11 +136,11 @@ ByteRange visible_bytes(const loom::text::SpanLayoutState& cell, const rope::Rop
   const float height = std::max(window_height, 1.0f);
   const float row = cell.line_height.value > 0 ? cell.line_height.value : kDefaultRowHeight;
   if (!cell.prepainted || cell.line_boxes.empty()) {
-    const auto rows = static_cast<std::size_t>(3 * height / row) + 1;
+    const auto rows = static_cast<std::size_t>(2 * height / row) + 1;
     return {0, rows >= rope.line_count() ? rope.size() : rope.line_start(rows)};
   }
-  const float top = -height;
-  const float bottom = 2 * height;
+  const float top = -height / 2;
+  const float bottom = 3 * height / 2;
   float y = cell.bounds.origin.y.value;
   std::optional<std::size_t> first;
   std::size_t end = 0;
@@ -167,11 +176,12 @@ void update_text(HighlightCache& cache, const syntax::SyntaxManager& manager, co
     edited = true;
   }
   if (!grammar) return;
+  if (!cache.parser) cache.parser = host_parser(grammar);
   if (edited && cache.tree) {
-    cache.tree = parse_host(grammar, whole(cache), cache.tree.get());
+    cache.tree = syntax::parse_rope(cache.parser.get(), whole(cache), cache.tree.get());
     ++cache.incremental_parses;
   } else if (!cache.tree) {
-    cache.tree = parse_host(grammar, whole(cache), nullptr);
+    cache.tree = syntax::parse_rope(cache.parser.get(), whole(cache), nullptr);
     ++cache.full_parses;
   }
 }

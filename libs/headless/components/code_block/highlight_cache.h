@@ -6,8 +6,9 @@
 //
 // A text that changes after a common beginning (a streamed reply grows at
 // its end) is edited into the rope and the tree, and parsed again reusing
-// the tree's unchanged parts. Only the rows from a screen above the window
-// to a screen below it are queried, again once the block moves past them;
+// the tree's unchanged parts. Only the rows from half a screen above the
+// window to half a screen below it are queried, again once the block moves
+// past them;
 // the rest shows in the block's base style until it comes near. A theme
 // change styles the kept spans again without a parse.
 //
@@ -36,9 +37,11 @@ struct HighlightCache {
   // The text as tree-sitter reads it: invalid bytes stand as '?', so that
   // its offsets are the text's.
   rope::Rope rope;
-  // The host grammar's tree of `rope` (none without a grammar or a tree).
+  // The host grammar's tree of `rope` (none without a grammar or a tree),
+  // and the parser kept for it.
   syntax::TsTree tree;
   const TSLanguage* grammar { nullptr };
+  syntax::TsParser parser;
   // The host query's spans within `queried`; none queried yet.
   std::vector<HighlightSpan> spans;
   std::optional<ByteRange> queried;
@@ -66,9 +69,9 @@ HighlightCache& highlight_cache(loom::text::SpanLayoutState& cell);
 // The cell's cache; none before a render made it.
 const HighlightCache* find_highlight_cache(const loom::text::SpanLayoutState& cell);
 
-// The bytes of the rows within a screen (`window_height`) above and below
-// the window, from where the cell's lines stood in the last frame; before
-// the block was laid out, the rows of three screens from its top, and a
+// The bytes of the rows within half a screen (`window_height`) above and
+// below the window, from where the cell's lines stood in the last frame;
+// before the block was laid out, the rows of two screens from its top; a
 // text that grew past the last laid-out row counts as near when that row
 // was. Row heights are taken as the block's line height, or 20 pixels.
 ByteRange visible_bytes(const loom::text::SpanLayoutState& cell, const rope::Rope& rope, float window_height);
