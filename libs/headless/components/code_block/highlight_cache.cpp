@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::string_view kParserTarget = "syntax::syntax_parser";
 constexpr float kDefaultRowHeight = 20.0f;
+// More bytes than a row of code shows: a long line counts this much of
+// itself per visual row, so that one huge line is not queried whole.
+constexpr std::size_t kRowBytes = 512;
 
 bool same_text(const xstd::SharedString& a, const xstd::SharedString& b) {
   const std::string_view x = a.view();
@@ -135,9 +138,11 @@ std::string same_length_valid_utf8(std::string_view text) {
 ByteRange visible_bytes(const loom::text::SpanLayoutState& cell, const rope::Rope& rope, float window_height) {
   const float height = std::max(window_height, 1.0f);
   const float row = cell.line_height.value > 0 ? cell.line_height.value : kDefaultRowHeight;
+  const auto screen_rows = static_cast<std::size_t>(height / row) + 1;
   if (!cell.prepainted || cell.line_boxes.empty()) {
-    const auto rows = static_cast<std::size_t>(2 * height / row) + 1;
-    return {0, rows >= rope.line_count() ? rope.size() : rope.line_start(rows)};
+    const std::size_t rows = 2 * screen_rows;
+    const std::size_t end = rows >= rope.line_count() ? rope.size() : rope.line_start(rows);
+    return {0, std::min(end, rows * kRowBytes)};
   }
   const float top = -height / 2;
   const float bottom = 3 * height / 2;
@@ -145,20 +150,28 @@ ByteRange visible_bytes(const loom::text::SpanLayoutState& cell, const rope::Rop
   std::optional<std::size_t> first;
   std::size_t end = 0;
   bool last_near = false;
-  for (const loom::text::LineBox& box : cell.line_boxes) {
-    const float h = box.state->size.height.value;
+  // A visual row from `at`, `length` bytes long and `h` high.
+  auto row_at = [&](std::size_t at, std::size_t length, float h) {
     last_near = y + h >= top && y <= bottom;
     if (last_near) {
-      if (!first) first = box.utf8_ix;
-      end = box.utf8_ix + box.len() + 1;
+      if (!first) first = at;
+      end = std::max(end, at + std::min(length, kRowBytes * screen_rows));
     }
     y += h;
+  };
+  for (const loom::text::LineBox& box : cell.line_boxes) {
+    const loom::text::LineBoxState& state = *box.state;
+    if (state.segments.empty()) {
+      row_at(box.utf8_ix, box.len() + 1, state.size.height.value);
+    } else {
+      for (const loom::text::Segment& segment : state.segments)
+        row_at(box.utf8_ix + segment.utf8_ix, segment.len + 1, segment.height);
+    }
     if (y > bottom) break;
   }
   if (!first) return {0, 0};
   // Rows added since the last layout follow its last row.
-  const loom::text::LineBox& last = cell.line_boxes.back();
-  if (last_near && end >= last.utf8_ix + last.len()) end = rope.size();
+  if (last_near && y <= bottom) end += kRowBytes * screen_rows;
   return {std::min(*first, rope.size()), std::min(end, rope.size())};
 }
 

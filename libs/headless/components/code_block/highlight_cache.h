@@ -69,11 +69,13 @@ HighlightCache& highlight_cache(loom::text::SpanLayoutState& cell);
 // The cell's cache; none before a render made it.
 const HighlightCache* find_highlight_cache(const loom::text::SpanLayoutState& cell);
 
-// The bytes of the rows within half a screen (`window_height`) above and
-// below the window, from where the cell's lines stood in the last frame;
-// before the block was laid out, the rows of two screens from its top; a
-// text that grew past the last laid-out row counts as near when that row
-// was. Row heights are taken as the block's line height, or 20 pixels.
+// The bytes of the visual rows within half a screen (`window_height`)
+// above and below the window, from where the cell's rows stood in the last
+// frame; before the block was laid out, the rows of two screens from its
+// top. Text added past the last laid-out row counts as near when that row
+// was. A row counts for at most a screen's rows of 512 bytes, so that one
+// huge line is not queried whole. Rows without a height of their own are
+// taken as the cell's line height, or 20 pixels.
 ByteRange visible_bytes(const loom::text::SpanLayoutState& cell, const rope::Rope& rope, float window_height);
 
 // Brings the rope and the tree up to `text` in `language`: an edit after
