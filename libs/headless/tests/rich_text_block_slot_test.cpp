@@ -86,6 +86,21 @@ rt::RichTextBuilders builders_for(const Look& look, const std::shared_ptr<int>& 
   return b;
 }
 
+// A box the window's size that scrolls `child` by `scroll`.
+loom::element::AnyElement scroller(loom::geometry::Size<loom::geometry::Pixels> size,
+                                   const loom::components::ScrollHandle& scroll, loom::element::AnyElement child) {
+  return loom::components::div()
+      .with_id(ElementId::name("scroller"))
+      .style([size](StyleRefinement& s) {
+        s.size.width = Length(size.width);
+        s.size.height = Length(size.height);
+        s.overflow.y = loom::style::Overflow::Scroll;
+      })
+      .track_scroll(scroll)
+      .child(std::move(child))
+      .into_element();
+}
+
 struct View {
   std::string text;
   float width { 400 };
@@ -111,16 +126,7 @@ struct ReplyWindow {
                       .look_generation(v.look.generation)
                       .text_selection(selection)
                       .into_element();
-      return loom::components::div()
-          .with_id(ElementId::name("scroller"))
-          .style([size](StyleRefinement& s) {
-            s.size.width = Length(size.width);
-            s.size.height = Length(size.height);
-            s.overflow.y = loom::style::Overflow::Scroll;
-          })
-          .track_scroll(scroll)
-          .child(column(v.width, std::move(text)))
-          .into_element();
+      return scroller(size, scroll, column(v.width, std::move(text)));
     });
   }
   const loom::scene::Scene& scene() { return window.platform_window().last_scene(); }
@@ -488,16 +494,7 @@ TEST(RichTextBlockSlotTest, ABlockScrolledAwayKeepsItsElementStates) {
         return std::move(box).into_element();
       };
       auto text = rt::RichText(ElementId::name("reply"), xstd::SharedString(source)).builders(std::move(b)).into_element();
-      return loom::components::div()
-          .with_id(ElementId::name("scroller"))
-          .style([size](StyleRefinement& s) {
-            s.size.width = Length(size.width);
-            s.size.height = Length(size.height);
-            s.overflow.y = loom::style::Overflow::Scroll;
-          })
-          .track_scroll(scroll)
-          .child(column(400, std::move(text)))
-          .into_element();
+      return scroller(size, scroll, column(400, std::move(text)));
     });
     return *seen;
   };
