@@ -106,9 +106,11 @@ TEST(SyntaxThemes, TheEmbeddedPacksKeepTheirLineEnds) {
 }
 
 TEST(SyntaxThemes, LoadingLogsFourKindsOfLines) {
+  // The shared list loads (and logs) once, on first use: outside the capture.
+  const std::vector<SyntaxTheme>& shared = syntax::syntax_themes();
   xlog::ScopedCapture capture;
   const std::vector<SyntaxTheme> themes = syntax::load_syntax_themes();
-  EXPECT_EQ(themes, syntax::syntax_themes());
+  EXPECT_EQ(themes, shared);
   std::size_t paths = 0, packs = 0, lists = 0, lengths = 0;
   for (const auto& r : capture.records()) {
     ASSERT_EQ(r.target, kTarget);
