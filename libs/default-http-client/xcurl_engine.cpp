@@ -18,7 +18,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 #include "xstd/panic.h"
 
 namespace default_http_client {
@@ -552,11 +552,11 @@ void EngineLink::resume(std::shared_ptr<Transfer> transfer) {
   if (m_engine) m_engine->post_resume(std::move(transfer));
 }
 
-std::shared_ptr<EngineLink> engine_link(xruntime::Runtime& runtime) {
+std::shared_ptr<EngineLink> engine_link(io_runtime::Runtime& runtime) {
   return asio::use_service<CurlEngine>(runtime.io_context()).link();
 }
 
-std::size_t active_transfers(xruntime::Runtime& runtime) {
+std::size_t active_transfers(io_runtime::Runtime& runtime) {
   return asio::use_service<CurlEngine>(runtime.io_context()).active();
 }
 

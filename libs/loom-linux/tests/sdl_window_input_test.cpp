@@ -11,7 +11,6 @@
 #include "loom-linux/platform/sdl_keys.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
-#include "xkeychain/memory_store.h"
 
 namespace loom_linux::platform {
 namespace {
@@ -26,7 +25,6 @@ struct InputFixture {
     options.frame_interval = std::chrono::milliseconds(0);
     options.use_portal = false;
     options.pool_threads = 2;
-    options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
     options.keyboard_layout = std::move(layout);
     auto created = SdlPlatform::create(std::move(options));
     EXPECT_TRUE(created.ok()) << created.error().display_chain();

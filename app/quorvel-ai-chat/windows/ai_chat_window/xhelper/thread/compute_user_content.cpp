@@ -9,7 +9,7 @@
 #include "ai/provider/xmedia.h"
 #include "xfile/file.h"
 #include "xlog/xlog.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 #include "xstd/string_utf.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::thread {
@@ -89,7 +89,7 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
   parts.push_back(ai::Part::text(text));
 
   // Every page is requested before the first is awaited.
-  xruntime::Runtime* runtime = xruntime::Runtime::current();
+  io_runtime::Runtime* runtime = io_runtime::Runtime::current();
   std::vector<LinkFetch> fetches;
   fetches.reserve(links.size());
   for (const auto& link : links) {

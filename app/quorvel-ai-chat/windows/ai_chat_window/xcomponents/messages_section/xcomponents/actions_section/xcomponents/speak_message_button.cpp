@@ -13,10 +13,10 @@
 #include "app/app_state/app_state.h"
 #include "loom/app/log_error.h"
 #include "xaudio/play_file.h"
-#include "xaudio/sdl_audio.h"
+#include "xaudio/audio_subsystem.h"
 #include "xjson/debug.h"
 #include "xlog/xlog.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 #include "xruntime/xruntime.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::messages_section::xcomponents::actions_section::
@@ -92,7 +92,7 @@ Task<xstd::Result<void>> stream_into_file(http_client::AsyncBody body, std::file
 // shutdown of the runtime ends the playback early, so quitting never waits
 // for a long speech.
 Task<xstd::Result<void>> play(std::filesystem::path path) {
-  xruntime::Runtime* runtime = xruntime::Runtime::current();
+  io_runtime::Runtime* runtime = io_runtime::Runtime::current();
   if (!runtime) co_return xaudio::play_file(path);
   auto job = [path = std::move(path), stop = runtime->stopped_flag()] {
     auto played = xaudio::play_file(path, stop.get());

@@ -27,7 +27,7 @@
 #include "scheduler/oneshot.h"
 #include "scheduler/task.h"
 #include "scheduler/timer.h"
-#include "xruntime/job.h"
+#include "io-runtime/job.h"
 #include "xstd/panic.h"
 #include "xstd/result.h"
 
@@ -35,7 +35,7 @@ namespace asio {
 class io_context;
 }
 
-namespace xruntime {
+namespace io_runtime {
 
 struct RuntimeOptions {
   std::size_t workers { 5 };
@@ -149,4 +149,4 @@ auto Runtime::spawn_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&>> {
   return detail::await_blocking<R>(std::move(channel.second), stopped_flag());
 }
 
-}  // namespace xruntime
+}  // namespace io_runtime

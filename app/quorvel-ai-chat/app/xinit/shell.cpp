@@ -1,4 +1,4 @@
-#include "xstd/shell.h"
+#include "app/xinit/shell.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -8,7 +8,7 @@
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
 
-namespace xstd::shell {
+namespace quorvel_ai_chat::app::xinit::shell {
 
 namespace fs = std::filesystem;
 
@@ -93,7 +93,7 @@ std::optional<fs::path> on_path(const SearchEnv& env, std::string_view name) {
 }
 
 std::string to_text(const fs::path& path) {
-  std::string text = string_utf::to_valid_utf8(path.native());
+  std::string text = xstd::string_utf::to_valid_utf8(path.native());
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
   std::size_t start = 0, end = text.size();
   while (start < end && blank(text[start])) ++start;
@@ -146,4 +146,4 @@ std::string find_shell() {
   return shell;
 }
 
-}  // namespace xstd::shell
+}  // namespace quorvel_ai_chat::app::xinit::shell
