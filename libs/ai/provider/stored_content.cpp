@@ -15,6 +15,7 @@
 #include "xfile/xfile.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
+#include "xstd/uuid.h"
 
 namespace ai::provider {
 
@@ -53,7 +54,7 @@ class PendingFile {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return xstd::error("files folder cannot be created: " + ec.message());
-    std::filesystem::path temp = dir / ("." + xmedia::random_uuid_v4() + ".part");
+    std::filesystem::path temp = dir / ("." + xstd::random_uuid_v4() + ".part");
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return xstd::Error::from_errno("temporary file cannot be created", errno);
     return PendingFile(dir, std::move(temp), fd);
@@ -81,7 +82,7 @@ class PendingFile {
     std::span<const std::uint8_t> head(m_head);
     if (m_size > m_head.size()) head = complete_utf8_prefix(head);
     xfile::FileFormat format = xfile::xfile_format(head);
-    auto stored = xfile::file_format_extension(m_dir / xmedia::random_uuid_v4(), format);
+    auto stored = xfile::file_format_extension(m_dir / xstd::random_uuid_v4(), format);
     xfile::StoredName name = TRY(std::move(stored));
     std::error_code ec;
     std::filesystem::rename(m_temp, name.path, ec);

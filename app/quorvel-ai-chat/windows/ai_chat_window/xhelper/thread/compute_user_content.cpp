@@ -11,6 +11,7 @@
 #include "xlog/xlog.h"
 #include "io-runtime/runtime.h"
 #include "xstd/string_utf.h"
+#include "xstd/uuid.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::thread {
 namespace {
@@ -110,7 +111,7 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
 
   std::vector<std::filesystem::path> copied;
   for (const auto& attachment : attachments) {
-    std::filesystem::path destination = files_dir / ai::provider::xmedia::random_uuid_v4();
+    std::filesystem::path destination = files_dir / xstd::random_uuid_v4();
     auto copy = [source = attachment.path, destination] { return xfile::file::copy_file(source, destination); };
     xstd::Result<xfile::StoredName> stored = xstd::error("not copied");
     if (runtime) {

@@ -18,6 +18,7 @@
 #include "xlog/xlog.h"
 #include "io-runtime/runtime.h"
 #include "xruntime/xruntime.h"
+#include "xstd/uuid.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::messages_section::xcomponents::actions_section::
     xcomponents {
@@ -117,7 +118,7 @@ Task<xstd::Result<void>> speak_markdown(xstd::SharedString markdown, ai::provide
   const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
   if (ec) co_return xstd::error("temporary folder cannot be found: " + ec.message());
   for (http_client::AsyncBody& body : bodies) {
-    const std::filesystem::path path = folder / ai::provider::xmedia::random_uuid_v4();
+    const std::filesystem::path path = folder / xstd::random_uuid_v4();
     auto storing = stream_into_file(std::move(body), path);
     auto stored = co_await storing;
     if (stored.is_error()) co_return std::move(stored).error();
