@@ -19,17 +19,16 @@ const SyntaxTheme* find_in_list(std::string_view name) {
   return nullptr;
 }
 
-xstd::Result<loom::style::Hsla> read_color(const xjson::Value& value, std::string_view what) {
+xstd::Result<color::Hsla> read_color(const xjson::Value& value, std::string_view what) {
   if (!value.is_string()) return xstd::error(std::string(what) + ": a colour must be a string");
   color::Rgba rgba = TRY(color::color_from_hex(value.as_string()));
-  color::Hsla hsla = rgba.to_hsla();
-  return loom::style::Hsla {hsla.h, hsla.s, hsla.l, hsla.a};
+  return rgba.to_hsla();
 }
 
-xstd::Result<std::optional<loom::style::Hsla>> read_optional_color(const xjson::Value& object, std::string_view key) {
+xstd::Result<std::optional<color::Hsla>> read_optional_color(const xjson::Value& object, std::string_view key) {
   const xjson::Value* value = object.find(key);
-  if (!value || value->is_null()) return std::optional<loom::style::Hsla> {};
-  return std::optional<loom::style::Hsla> {TRY(read_color(*value, key))};
+  if (!value || value->is_null()) return std::optional<color::Hsla> {};
+  return std::optional<color::Hsla> {TRY(read_color(*value, key))};
 }
 
 xstd::Result<HighlightStyle> read_style(std::string_view capture, const xjson::Value& value) {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "loom/text/font.h"
 #include "xstd/result.h"
 #include "xstd/shared_string.h"
@@ -26,7 +26,7 @@ enum class SyntaxThemeAppearance : std::uint8_t { Light = 0, Dark = 1 };
 
 // What a theme sets for one capture name; unset fields keep the text's own.
 struct HighlightStyle {
-  std::optional<loom::style::Hsla> color;
+  std::optional<color::Hsla> color;
   std::optional<loom::text::FontWeight> font_weight;
   std::optional<loom::text::FontStyle> font_style;
   friend bool operator==(const HighlightStyle&, const HighlightStyle&) = default;
@@ -35,8 +35,8 @@ struct HighlightStyle {
 struct SyntaxTheme {
   xstd::SharedString name;
   SyntaxThemeAppearance appearance { SyntaxThemeAppearance::Light };
-  std::optional<loom::style::Hsla> background;
-  std::optional<loom::style::Hsla> foreground;
+  std::optional<color::Hsla> background;
+  std::optional<color::Hsla> foreground;
   // Capture name and its style, in the pack's order.
   std::vector<std::pair<std::string, HighlightStyle>> highlights;
 

@@ -218,7 +218,7 @@ TEST(CodeBlockHighlight, InjectionsNeedAKnownLanguageInTheHostsTable) {
 syntax::SyntaxTheme test_theme() {
   syntax::SyntaxTheme t;
   t.name = "test";
-  t.highlights.push_back({"k", {loom::style::Hsla {0, 1, 0.5f, 1}, std::nullopt, std::nullopt}});
+  t.highlights.push_back({"k", {color::Hsla {0, 1, 0.5f, 1}, std::nullopt, std::nullopt}});
   t.highlights.push_back({"w", {std::nullopt, loom::text::FontWeight {700}, std::nullopt}});
   t.highlights.push_back({"i", {std::nullopt, std::nullopt, loom::text::FontStyle::Italic}});
   return t;

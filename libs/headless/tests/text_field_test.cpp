@@ -165,8 +165,8 @@ TEST(TextFieldTest, BadInputBreaksNothing) {
 }
 
 TEST(TextFieldTest, StyleStepsFoldSoTheFirstWins) {
-  const loom::style::Hsla red {0, 1, 0.5f, 1}, green {0.333f, 1, 0.5f, 1}, gray {0, 0, 0.5f, 1};
-  auto color = [](loom::style::Hsla c) {
+  const color::Hsla red {0, 1, 0.5f, 1}, green {0.333f, 1, 0.5f, 1}, gray {0, 0, 0.5f, 1};
+  auto color = [](color::Hsla c) {
     return [c](loom::style::StyleRefinement r) {
       r.text.color = c;
       return r;
@@ -179,7 +179,7 @@ TEST(TextFieldTest, StyleStepsFoldSoTheFirstWins) {
   }));
   // The placeholder's steps fold over the text's, and win.
   auto glyph_colors = [&] {
-    std::vector<loom::style::Hsla> out;
+    std::vector<color::Hsla> out;
     for (const auto& g : w.redraw().monochrome_sprites()) out.push_back(g.color);
     return out;
   };
@@ -354,7 +354,7 @@ TEST(TextFieldTest, PaintsTheSelectionBelowTheTextAndTheCursorAbove) {
 }
 
 TEST(TextFieldTest, TheSelectionTakesTheColourOfItsSlot) {
-  const loom::style::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
+  const color::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
   InputWindow w(field("alpha", [&](TextField& f) { f.config.selection_color = kit; }));
   w.focus();
   w.keys("ctrl-a");
@@ -364,8 +364,8 @@ TEST(TextFieldTest, TheSelectionTakesTheColourOfItsSlot) {
 }
 
 TEST(TextFieldTest, AKitsSelectionColourLeavesTheOwnersInPlace) {
-  const loom::style::Hsla owner {0.1f, 0.2f, 0.3f, 0.4f};
-  const loom::style::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
+  const color::Hsla owner {0.1f, 0.2f, 0.3f, 0.4f};
+  const color::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
   components::text_input::TextInputConfig config;
   components::push_field_slots(config, {{}, {}, {}, {}, kit});
   EXPECT_EQ(config.selection_color, kit);

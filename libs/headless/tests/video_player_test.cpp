@@ -76,10 +76,10 @@ TEST(VideoSurfaceFit, RealSizesSaturateToPixelCounts) {
   EXPECT_EQ(saturating_pixels(std::nan("")), 0);
 }
 
-constexpr loom::style::Hsla kPlayColour {0.1f, 0.5f, 0.5f, 1};
-constexpr loom::style::Hsla kPauseColour {0.6f, 0.5f, 0.5f, 1};
+constexpr color::Hsla kPlayColour {0.1f, 0.5f, 0.5f, 1};
+constexpr color::Hsla kPauseColour {0.6f, 0.5f, 0.5f, 1};
 
-button::Button control(const char* name, loom::style::Hsla colour) {
+button::Button control(const char* name, color::Hsla colour) {
   return std::move(button::Button::make(ElementId::name(xstd::SharedString(std::string(name)))))
       .child(loom::tests::swatch(40, 40, colour).into_element());
 }
@@ -120,7 +120,7 @@ struct PlayerWindow {
     t.update([](Window& w, App&) { w.request_redraw(); });
     t.frame();
   }
-  bool shows(loom::style::Hsla colour) {
+  bool shows(color::Hsla colour) {
     for (const auto& q : t.platform_window().last_scene().quads())
       if (q.fill.color == colour) return true;
     return false;

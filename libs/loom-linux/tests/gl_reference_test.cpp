@@ -21,7 +21,7 @@ using loom::scene::PlaneFormat;
 using loom::scene::VideoPlane;
 using loom::scene::Scene;
 using loom::style::Background;
-using loom::style::Hsla;
+using color::Hsla;
 
 loom::scene::ScaledCorners corners(float r) { return {Pixels {r}, Pixels {r}, Pixels {r}, Pixels {r}}; }
 ContentMask everywhere() { return ContentMask::from_bounds(box(0, 0, 1000, 1000)); }

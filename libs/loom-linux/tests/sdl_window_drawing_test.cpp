@@ -50,7 +50,7 @@ loom::scene::ScaledBounds bounds(float x, float y, float w, float h) {
   return {{Pixels {x}, Pixels {y}}, {Pixels {w}, Pixels {h}}};
 }
 
-loom::scene::Quad quad(loom::scene::ScaledBounds b, loom::style::Hsla color, float radius = 0) {
+loom::scene::Quad quad(loom::scene::ScaledBounds b, color::Hsla color, float radius = 0) {
   loom::scene::Quad q;
   q.bounds = b;
   q.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 4000, 4000));

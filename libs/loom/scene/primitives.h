@@ -11,14 +11,14 @@
 
 #include "loom/geometry/geometry.h"
 #include "loom/style/background.h"
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "loom/scene/video_frame.h"
 
 namespace loom::scene {
 
 using geometry::Pixels;
 using style::Background;
-using style::Hsla;
+using color::Hsla;
 // Device pixels in the scene; the unit type only carries the float.
 using ScaledBounds = geometry::Bounds<Pixels>;
 using ScaledCorners = geometry::Corners<Pixels>;

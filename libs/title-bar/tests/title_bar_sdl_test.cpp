@@ -97,7 +97,7 @@ class TitleBarSdl : public ::testing::Test {
                             .style([](loom::style::StyleRefinement& s) {
                               s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
                               s.size.height = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-                              s.background = loom::style::Background::solid(loom::style::Hsla::white());
+                              s.background = loom::style::Background::solid(color::Hsla::white());
                             })
                             .child(title_bar::TitleBar(loom::element::ElementId::name("title-bar")).into_element())
                             .into_element();

@@ -44,7 +44,7 @@ Div placeholder(loom::app::App& app) {
   return loom::components::div().style([&](StyleRefinement& s) {
     s.size.width = full();
     s.size.height = full();
-    s.background = loom::style::Background::slash({c.h, c.s, c.l, c.a}, kPlaceholderPattern);
+    s.background = loom::style::Background::slash(c, kPlaceholderPattern);
   });
 }
 }  // namespace

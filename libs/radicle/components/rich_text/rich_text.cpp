@@ -75,7 +75,7 @@ loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_v
 
 }  // namespace
 
-loom::style::Hsla radicle_selection_color(const theme::Theme& t) {
+color::Hsla radicle_selection_color(const theme::Theme& t) {
   return ks::hsla(theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Primary).alpha_step(5));
 }
 

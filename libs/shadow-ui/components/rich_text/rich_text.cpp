@@ -23,8 +23,8 @@ namespace ks = headless::components::kit_style;
 
 // What the builders read of the Theme, taken once per layout.
 struct Look {
-  loom::style::Hsla muted_3;
-  loom::style::Hsla muted_6;
+  color::Hsla muted_3;
+  color::Hsla muted_6;
   float radius_3 { 0 };
   float cell_padding { 0 };
   loom::style::FontWeight bold;
