@@ -14,6 +14,7 @@
 #include "xfile/atomic_file.h"
 #include "xfile/text.h"
 #include "xlog/xlog.h"
+#include "xstd/string_utf.h"
 #include "xstd/unique_fd.h"
 
 namespace xfile::file {
@@ -35,16 +36,8 @@ xstd::Result<std::size_t> read_some(int fd, std::uint8_t* into, std::size_t size
 // Valid UTF-8 up to a character that the end of the read may have cut.
 bool is_text_prefix(Bytes bytes, bool cut) {
   if (cut) {
-    // Drop at most one incomplete trailing character (1 to 3 bytes).
-    std::size_t end = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-      std::uint8_t b = bytes[bytes.size() - back];
-      if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-      std::size_t need = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
-      if (need > back) end = bytes.size() - back;
-      break;
-    }
-    bytes = bytes.first(end);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    bytes = bytes.first(xstd::string_utf::without_cut_char(text));
   }
   return text::is_text_file(bytes);
 }

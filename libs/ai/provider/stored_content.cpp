@@ -23,15 +23,8 @@ constexpr const char* kTarget = "ai::provider::stored_content";
 // The head without a character cut off at its end, so that a text file whose
 // head ends inside a character still reads as text.
 std::span<const std::uint8_t> complete_utf8_prefix(std::span<const std::uint8_t> head) {
-  std::size_t n = head.size();
-  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-    std::uint8_t byte = head[n - back];
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    if (length > back) return head.first(n - back);
-    break;
-  }
-  return head;
+  std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+  return head.first(xstd::string_utf::without_cut_char(text));
 }
 
 // A file being written under a temporary name in the files folder. `commit`

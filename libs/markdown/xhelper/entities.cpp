@@ -15,6 +15,7 @@ struct Entity {
 
 constexpr Entity kEntities[] = {
 #include "markdown/xhelper/entity_table.inc"
+#include "xstd/string_utf.h"
 };
 
 }  // namespace
@@ -41,7 +42,7 @@ std::size_t scan_entity(std::string_view text, std::size_t pos, std::string& out
     }
     if (i == digits_start || i >= text.size() || text[i] != ';') return 0;
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
-    append_utf8(out, value);
+    xstd::string_utf::append_char(out, value);
     return i + 1;
   }
   std::size_t name_start = i;
