@@ -18,6 +18,7 @@
 #include "xlog/xlog.h"
 #include "io-runtime/runtime.h"
 #include "xruntime/xruntime.h"
+#include "xstd/shared_string.h"
 #include "xstd/uuid.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::messages_section::xcomponents::actions_section::
@@ -134,7 +135,7 @@ Task<xstd::Result<void>> report_speech(Task<xstd::Result<void>> speech, loom::ap
   auto spoken = co_await speech;
   if (spoken.ok()) co_return xstd::ok();
   const std::string text = spoken.error().display();
-  XLOG_DEBUG(kSpeakMessageTarget, "error_message={}", xjson::debug_quoted(text));
+  XLOG_DEBUG(kSpeakMessageTarget, "error_message={}", xstd::debug_quote(text));
   // When the application is gone the error goes with it.
   (void)app.update([&](App& a) { xtoaster::show_toast(a, toaster, xstd::SharedString(text)); });
   co_return xstd::ok();
