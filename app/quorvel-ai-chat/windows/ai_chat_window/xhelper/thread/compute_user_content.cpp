@@ -112,14 +112,11 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
   std::vector<std::filesystem::path> copied;
   for (const auto& attachment : attachments) {
     std::filesystem::path destination = files_dir / xstd::random_uuid_v4();
-    auto copy = [source = attachment.path, destination] { return xfile::file::copy_file(source, destination); };
-    xstd::Result<xfile::StoredName> stored = xstd::error("not copied");
-    if (runtime) {
-      auto blocking = runtime->spawn_blocking(std::move(copy));
-      stored = co_await blocking;
-    } else {
-      stored = copy();
-    }
+    auto copy = [source = attachment.path, destination](const std::atomic<bool>*) {
+      return xfile::file::copy_file(source, destination);
+    };
+    auto copying = io_runtime::run_blocking(std::move(copy));
+    xstd::Result<xfile::StoredName> stored = co_await copying;
     if (stored.is_error()) {
       // The send fails as a whole: the copies made for it so far are nobody's.
       for (const auto& earlier : copied) {

@@ -94,15 +94,12 @@ Task<xstd::Result<void>> stream_into_file(http_client::AsyncBody body, std::file
 // shutdown of the runtime ends the playback early, so quitting never waits
 // for a long speech.
 Task<xstd::Result<void>> play(std::filesystem::path path) {
-  io_runtime::Runtime* runtime = io_runtime::Runtime::current();
-  if (!runtime) co_return xaudio::play_file(path);
-  auto job = [path = std::move(path), stop = runtime->stopped_flag()] {
-    auto played = xaudio::play_file(path, stop.get());
+  auto playing = io_runtime::run_blocking([path = std::move(path)](const std::atomic<bool>* stop) {
+    auto played = xaudio::play_file(path, stop);
     // The pool's threads are not SDL's: what SDL kept for this one goes now.
-    xaudio::release_thread_state();
+    if (stop) xaudio::release_thread_state();
     return played;
-  };
-  auto playing = runtime->spawn_blocking(std::move(job));
+  });
   auto played = co_await playing;
   co_return played;
 }
