@@ -3,8 +3,8 @@
 // area) and its editing model. Every change of the text goes through
 // `replace_text_in_range`: range resolution, validation, the undo record,
 // the swap of a rope clone, cursor after the inserted text, layout, input
-// callbacks, blink and redraw. Positions are UTF-8 byte offsets; UTF-16
-// offsets appear only at the platform's text-input boundary.
+// callbacks, blink and redraw. Positions are UTF-8 byte offsets, at the
+// platform's text-input boundary too.
 //
 //   TextInputRenderer input(clock);
 //   input.replace_config(config);                  // every frame
