@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "markdown/xhelper/unicode.h"
+#include "xstd/string_utf.h"
 
 namespace markdown::xhelper {
 namespace {
@@ -15,7 +16,6 @@ struct Entity {
 
 constexpr Entity kEntities[] = {
 #include "markdown/xhelper/entity_table.inc"
-#include "xstd/string_utf.h"
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "loom/style/background.h"
 #include "xlog/xlog.h"
 
 namespace text::text_selection {

@@ -23,7 +23,9 @@ using loom::text::SpanStyleRun;
 constexpr std::string_view kTarget = "headless::components::code_block::code_block";
 constexpr std::string_view kParserTarget = "syntax::syntax_parser";
 
-std::string debug_color(const std::optional<color::Hsla>& c) { return c ? "Some(" + c->debug() + ")" : "None"; }
+std::string debug_color(const std::optional<color::Hsla>& c) {
+  return c ? "Some(" + loom::style::debug(*c) + ")" : "None";
+}
 
 // What a block derived from its text, kept in its layout cell.
 struct HighlightCache {
