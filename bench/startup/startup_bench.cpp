@@ -17,7 +17,6 @@
 #include "syntax/syntax_manager.h"
 #include "syntax/xinit.h"
 #include "testing/temp_dir.h"
-#include "xkeychain/memory_store.h"
 
 namespace {
 
@@ -25,7 +24,6 @@ quorvel_ai_chat::app::InitOptions options_in(const std::filesystem::path& home) 
   quorvel_ai_chat::app::InitOptions options;
   options.data_dir = home / "Quorvel AI Chat";
   options.config_path = home / "app_config.json";
-  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
   options.read_github_token_from_environment = false;
   return options;
 }

@@ -105,9 +105,16 @@ class SharedString {
   std::size_t m_length;
 };
 
-// Rust-like debug form of a text: quoted, with \", \\, \n, \r, \t, \0 and
-// \u{..} for other control characters.
-std::string debug_quote(std::string_view text);
+// Whether combining marks are escaped (log lines, so that a mark never joins
+// the quote or the character before it) or written unchanged (request
+// lines, which show every other printable character as sent).
+enum class QuoteMarks : std::uint8_t { Escaped, Unchanged };
+
+// The quoted debug form of a text: \", \\, \n, \r, \t and \0; \u{..} for
+// control, format and other non-printable characters (and combining marks,
+// unless kept); every other character as written. A byte that begins no
+// well-formed character counts as the character of its value.
+std::string debug_quote(std::string_view text, QuoteMarks marks = QuoteMarks::Escaped);
 
 }  // namespace xstd
 

@@ -296,7 +296,7 @@ TEST(InitApp, BuildsTheThemeFromTheSettingsKitAndSchemes) {
         if (!theme.tooltip_container) return std::optional<loom::style::Background>();
         return (*theme.tooltip_container)(loom::components::div(), w, a).interactivity.base_style->background;
       };
-      auto solid = [](color::Hsla c) { return loom::style::Background::solid({c.h, c.s, c.l, c.a}); };
+      auto solid = [](color::Hsla c) { return loom::style::Background::solid(c); };
       EXPECT_EQ(background(), solid(a.global<theme::Theme>().polychromy().muted_scale.step(12)));
       a.update_global<theme::Theme>([](theme::Theme& t, App&) { t.variant = 0; });
       EXPECT_EQ(background(), solid(theme::gray_scale(a.global<theme::Theme>().scales).step(12)));

@@ -19,15 +19,14 @@
 
 namespace headless::components::kit_style {
 
-inline loom::style::Hsla hsla(color::Hsla c) { return {c.h, c.s, c.l, c.a}; }
 // Opaque white and the transparent white of cleared backgrounds.
 inline constexpr color::Hsla kWhite { 0, 0, 1, 1 };
 inline constexpr color::Hsla kTransparent { 0, 0, 1, 0 };
 
-inline loom::style::Background solid(color::Hsla c) { return loom::style::Background::solid(hsla(c)); }
+inline loom::style::Background solid(color::Hsla c) { return loom::style::Background::solid(c); }
 
 inline loom::style::BoxShadow shadow(color::Hsla c, float x, float y, float blur, float spread, bool inset) {
-  return { loom::geometry::px(blur), hsla(c), inset, { loom::geometry::px(x), loom::geometry::px(y) },
+  return { loom::geometry::px(blur), c, inset, { loom::geometry::px(x), loom::geometry::px(y) },
            loom::geometry::px(spread) };
 }
 inline loom::style::BoxShadow inset(color::Hsla c, float x, float y, float blur, float spread) {

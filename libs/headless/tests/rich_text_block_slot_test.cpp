@@ -63,7 +63,7 @@ rt::RichTextBuilders builders_for(const Look& look, const std::shared_ptr<int>& 
     return styled([](StyleRefinement& s) {
       s.padding.left = loom::geometry::DefiniteLength(px(8));
       s.border_widths.left = loom::geometry::AbsoluteLength(px(2));
-      s.border_color = loom::style::Hsla {0.6f, 0.5f, 0.5f, 1};
+      s.border_color = color::Hsla {0.6f, 0.5f, 0.5f, 1};
     });
   };
   b.table = [styled](const rt::TableTag&) {
@@ -71,13 +71,13 @@ rt::RichTextBuilders builders_for(const Look& look, const std::shared_ptr<int>& 
       s.display = loom::style::Display::Flex;
       s.flex_direction = loom::style::FlexDirection::Column;
       s.border_widths.top = loom::geometry::AbsoluteLength(px(1));
-      s.border_color = loom::style::Hsla {0.1f, 0.5f, 0.5f, 1};
+      s.border_color = color::Hsla {0.1f, 0.5f, 0.5f, 1};
     });
   };
   b.code_block = [styled](const rt::CodeBlockTag&, std::string_view, rt::AnyElement text) {
     loom::components::Div box = styled([](StyleRefinement& s) {
       s.padding.left = loom::geometry::DefiniteLength(px(8));
-      s.background = loom::style::Background::solid(loom::style::Hsla {0.3f, 0.2f, 0.9f, 1});
+      s.background = loom::style::Background::solid(color::Hsla {0.3f, 0.2f, 0.9f, 1});
     });
     box.children.push_back(std::move(text));
     return std::move(box).into_element();

@@ -217,7 +217,7 @@ TEST(HeadlessInit, TheDefaultHandleLineIsBlackAndTheBackdropIsUnchanged) {
     auto line = (*app.global<components::resizer::ResizerComponents>().handle_renderer)(loom::components::div(),
                                                                                          window, app);
     ASSERT_TRUE(line.interactivity.base_style->background);
-    EXPECT_EQ(line.interactivity.base_style->background->color, loom::style::Hsla::black());
+    EXPECT_EQ(line.interactivity.base_style->background->color, color::Hsla::black());
     auto backdrop = (*app.global<components::popover::PopoverElements>().backdrop)(
         loom::components::div().style([](auto& s) { s.opacity = 0.5f; }), window, app);
     EXPECT_EQ(backdrop.interactivity.base_style->opacity, 0.5f);

@@ -150,16 +150,16 @@ TEST(RadicleButton, HighContrastChangesOnlyTheSolidBackgroundsAndTheText) {
   b.high_contrast = true;
   b.variant = ButtonVariant::Solid;
   auto base = radicle_button_base_style({}, b, t);
-  EXPECT_EQ(base.background->color, kit_scene::style_color(c.accent.step(12)));
-  EXPECT_EQ(base.text.color, kit_scene::style_color(c.accent.step(1)));
+  EXPECT_EQ(base.background->color, c.accent.step(12));
+  EXPECT_EQ(base.text.color, c.accent.step(1));
   const Hsla s12 = c.accent.step(12);
   const Hsla filtered { s12.h, std::clamp(s12.s * 1.1f, 0.0f, 1.0f),
                         std::clamp(std::clamp((s12.l - 0.5f) * 0.88f + 0.5f, 0.0f, 1.0f) * 1.1f, 0.0f, 1.0f), s12.a };
-  EXPECT_EQ(radicle_button_hover_style({}, b, t).background->color, kit_scene::style_color(filtered));
+  EXPECT_EQ(radicle_button_hover_style({}, b, t).background->color, filtered);
   b.variant = ButtonVariant::Soft;
   base = radicle_button_base_style({}, b, t);
-  EXPECT_EQ(base.background->color, kit_scene::style_color(c.a(3)));
-  EXPECT_EQ(base.text.color, kit_scene::style_color(c.accent.step(12)));
+  EXPECT_EQ(base.background->color, c.a(3));
+  EXPECT_EQ(base.text.color, c.accent.step(12));
 }
 
 TEST(RadicleButton, SizesTakeTheSpaceTableAndSize4TakesFont5) {
@@ -228,11 +228,11 @@ TEST(RadicleButton, ADisabledButtonGetsTheNotAllowedCursorAndNoFocusOutlineButKe
   b.variant = ButtonVariant::Classic;
   const auto base = radicle_button_base_style({}, b, t);
   EXPECT_EQ(base.mouse_cursor, loom::style::CursorStyle::OperationNotAllowed);
-  EXPECT_EQ(base.text.color, kit_scene::style_color(c.g(8)));
+  EXPECT_EQ(base.text.color, c.g(8));
   const auto focus = radicle_button_focus_style({}, b, t);
   EXPECT_FALSE(focus.outline_width.has_value());
   EXPECT_FALSE(focus.outline_color.has_value());
-  EXPECT_EQ(radicle_button_hover_style({}, b, t).background->color, kit_scene::style_color(c.accent.step(10)));
+  EXPECT_EQ(radicle_button_hover_style({}, b, t).background->color, c.accent.step(10));
   // An existing list is extended, not replaced.
   loom::style::push_modifier(b.hover_modifiers, loom::style::modifier([](loom::style::StyleRefinement r) { return r; }));
   const auto styled = radicle_button_styles(std::move(b), t);
@@ -253,7 +253,7 @@ TEST(RadicleButton, TextLikeVariantsUnderlineAndPointAsTheirKindSays) {
   const auto hover = radicle_button_hover_style({}, b, t);
   EXPECT_EQ(hover.mouse_cursor, loom::style::CursorStyle::PointingHand);
   EXPECT_EQ(hover.text.underline->thickness.value, 1);
-  EXPECT_EQ(hover.text.color, kit_scene::style_color(c.a(12)));
+  EXPECT_EQ(hover.text.color, c.a(12));
   for (auto v : { ButtonVariant::Text, ButtonVariant { 9 } }) {
     b.variant = v;
     const auto h = radicle_button_hover_style({}, b, t);

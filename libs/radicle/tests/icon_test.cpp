@@ -89,7 +89,7 @@ TEST(RadicleIcon, AnIconGivenAColourDrawsInIt) {
   EXPECT_EQ(*icon, kit_scene::bounds(10, 10, 20, 20));
   const auto* sprite = sprite_in(w.scene(), *icon);
   ASSERT_NE(sprite, nullptr);
-  EXPECT_EQ(sprite->color, kit_scene::style_color(red));
+  EXPECT_EQ(sprite->color, red);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST(ShadowUIButton, TheDefaultButtonIsASolidMutedSize2MediumButton) {
   });
   kit_scene::expect_painted(w.scene(), kit_scene::bounds(10, 10, 72, 32), Expected { bg, 8, kSE }, "default");
   const auto r = shadow_ui_button_base_style({}, HeadlessButton::make(ElementId::name("b")), shadow_theme(false));
-  EXPECT_EQ(r.text.color, kit_scene::style_color(text));
+  EXPECT_EQ(r.text.color, text);
   EXPECT_FLOAT_EQ(r.padding.left->value, 16);
 }
 
@@ -217,12 +217,12 @@ TEST(ShadowUIButton, ADisabledButtonsTextIsTheHalfWayMixAlongTheShorterArc) {
   b.disabled = true;
   const auto r = shadow_ui_button_base_style({}, b, t);
   const auto& s = t.polychromy();
-  EXPECT_EQ(r.text.color, kit_scene::style_color(half_way_mix(s.danger, s.gray_scale.alpha_step(8))));
+  EXPECT_EQ(r.text.color, half_way_mix(s.danger, s.gray_scale.alpha_step(8)));
   EXPECT_EQ(r.mouse_cursor, loom::style::CursorStyle::OperationNotAllowed);
   EXPECT_FALSE(r.box_shadow.has_value());
   // The disabled focus ring is gray and still empties the shadows.
   const auto f = shadow_ui_button_focus_style({}, b, t);
-  EXPECT_EQ(f.outline_color, kit_scene::style_color(s.gray_scale.alpha_step(8)));
+  EXPECT_EQ(f.outline_color, s.gray_scale.alpha_step(8));
   EXPECT_TRUE(f.box_shadow->empty());
   EXPECT_EQ(f.border_widths.left->value, 0);
 }
@@ -240,7 +240,7 @@ TEST(ShadowUIButton, OnSolidTextAndTextLikeStatesByRole) {
   };
   for (const auto& [role, text] : solid) {
     b.role = role;
-    EXPECT_EQ(shadow_ui_button_base_style({}, b, t).text.color, kit_scene::style_color(text)) << theme::color_role_name(role);
+    EXPECT_EQ(shadow_ui_button_base_style({}, b, t).text.color, text) << theme::color_role_name(role);
   }
   b.role = ColorRole::Link;
   for (auto v : { ButtonVariant::Link, ButtonVariant::HoverLink, ButtonVariant::Text, ButtonVariant { 9 } }) {
@@ -249,15 +249,15 @@ TEST(ShadowUIButton, OnSolidTextAndTextLikeStatesByRole) {
     EXPECT_EQ(base.text.underline.has_value(), v == ButtonVariant::Link);
     const auto hover = shadow_ui_button_hover_style({}, b, t);
     EXPECT_FALSE(hover.background.has_value());
-    EXPECT_EQ(hover.text.color, kit_scene::style_color(Theme::shift_hover(s, s.link)));
+    EXPECT_EQ(hover.text.color, Theme::shift_hover(s, s.link));
     EXPECT_EQ(hover.text.underline.has_value(), v == ButtonVariant::HoverLink);
-    EXPECT_EQ(shadow_ui_button_pressed_style({}, b, t).text.color, kit_scene::style_color(Theme::shift_pressed(s, s.link)));
-    EXPECT_EQ(shadow_ui_button_selected_style({}, b, t).text.color, kit_scene::style_color(Theme::shift_selected(s, s.link)));
+    EXPECT_EQ(shadow_ui_button_pressed_style({}, b, t).text.color, Theme::shift_pressed(s, s.link));
+    EXPECT_EQ(shadow_ui_button_selected_style({}, b, t).text.color, Theme::shift_selected(s, s.link));
   }
   b.variant = ButtonVariant::Soft;
   b.role = ColorRole::Secondary;
   EXPECT_EQ(shadow_ui_button_selected_style({}, b, t).background->color,
-            kit_scene::style_color(Theme::shift_selected(s, Theme::shift_pressed(s, Theme::role_tint(s, b.role)))));
+            Theme::shift_selected(s, Theme::shift_pressed(s, Theme::role_tint(s, b.role))));
 }
 
 TEST(ShadowUIButton, ALoneIconMakesASquareOf20PxAtSize0) {

@@ -202,24 +202,9 @@ class Parser {
         m_pos = std::max(m_pos, open + 2);
         return {};
       }
-      char buffer[4];
-      std::size_t n = 0;
-      if (value < 0x80) {
-        buffer[n++] = static_cast<char>(value);
-      } else if (value < 0x800) {
-        buffer[n++] = static_cast<char>(0xc0 | (value >> 6));
-        buffer[n++] = static_cast<char>(0x80 | (value & 0x3f));
-      } else if (value < 0x10000) {
-        buffer[n++] = static_cast<char>(0xe0 | (value >> 12));
-        buffer[n++] = static_cast<char>(0x80 | ((value >> 6) & 0x3f));
-        buffer[n++] = static_cast<char>(0x80 | (value & 0x3f));
-      } else {
-        buffer[n++] = static_cast<char>(0xf0 | (value >> 18));
-        buffer[n++] = static_cast<char>(0x80 | ((value >> 12) & 0x3f));
-        buffer[n++] = static_cast<char>(0x80 | ((value >> 6) & 0x3f));
-        buffer[n++] = static_cast<char>(0x80 | (value & 0x3f));
-      }
-      return store({buffer, n});
+      std::string encoded;
+      xstd::string_utf::append_char(encoded, static_cast<char32_t>(value));
+      return store(encoded);
     }
     std::size_t n = char_len();
     std::string_view text = m_src.substr(m_pos, n);

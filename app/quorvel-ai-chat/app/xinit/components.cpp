@@ -69,8 +69,8 @@ std::array<xstd::SharedString, 6> theme_icon_paths(bool shadow_ui) {
 
 void init_components_and_theme(loom::app::App& app, const app_config_state::AppConfigState& config) {
   headless::init(app);
-  const auto variant = static_cast<std::uint8_t>(config.theme_variant.value_or(app_config_state::ThemeVariant::Radicle));
-  const bool shadow_ui = variant == static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI);
+  const theme::ThemeVariant variant = config.theme_variant.value_or(theme::ThemeVariant::Radicle);
+  const bool shadow_ui = variant == theme::ThemeVariant::ShadowUI;
   // The select's chevron and check come from the kit's icon set.
   using lucide_icons::LucideIcon;
   using radix_icons::RadixIcon;
@@ -91,7 +91,7 @@ void init_components_and_theme(loom::app::App& app, const app_config_state::AppC
         return shadow_ui ? lucide_icons::lucide_icon_svg(LucideIcon::ChevronDown)
                          : radix_icons::radix_icon_svg(RadixIcon::ChevronDown);
       })});
-  theme::Theme theme = theme::Theme::create(variant, name_of(config.shadow_ui_light_polychromy_name),
+  theme::Theme theme = theme::Theme::create(static_cast<std::uint8_t>(variant), name_of(config.shadow_ui_light_polychromy_name),
                                             name_of(config.shadow_ui_dark_polychromy_name));
   theme.icon_paths = theme_icon_paths(shadow_ui);
   theme.tooltip_container = kit_tooltip_container();

@@ -23,13 +23,8 @@ using loom::text::SpanStyleRun;
 
 constexpr std::string_view kTarget = "headless::components::code_block::code_block";
 
-std::optional<loom::style::Hsla> style_color(const std::optional<color::Hsla>& c) {
-  if (!c) return std::nullopt;
-  return loom::style::Hsla {c->h, c->s, c->l, c->a};
-}
-
 std::string debug_color(const std::optional<color::Hsla>& c) {
-  return c ? "Some(" + style_color(c)->debug() + ")" : "None";
+  return c ? "Some(" + loom::style::debug(*c) + ")" : "None";
 }
 
 TextStyle refined(const TextStyle& base, const syntax::HighlightStyle& style) {
@@ -118,7 +113,7 @@ AnyElement CodeBlock::render(loom::window::Window& window, loom::app::App& app) 
   TextStyle code_style = window.text_style();
   code_style.font_size = loom::geometry::AbsoluteLength::rems(0.75f);
   code_style.font_family = manager.code_font_family;
-  if (auto color = style_color(manager.theme.color)) code_style.color = *color;
+  if (auto color = manager.theme.color) code_style.color = *color;
   auto runs = cached_runs(span_layout, manager, text, language, code_style, window.viewport_size().height.value);
   loom::text::Span code(text, std::nullopt, std::nullopt, span_layout);
   AnyElement code_element =
@@ -141,7 +136,7 @@ AnyElement CodeBlock::render(loom::window::Window& window, loom::app::App& app) 
 
   loom::components::Div body = loom::components::div();
   apply_modifiers(body, body_style_modifiers);
-  if (auto background = style_color(manager.theme.background)) {
+  if (auto background = manager.theme.background) {
     body.interactivity.base_style->background = loom::style::Background::solid(*background);
   }
   body.children.push_back(std::move(code_element));

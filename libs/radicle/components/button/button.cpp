@@ -101,7 +101,7 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const theme::
       case ButtonVariant::Ghost: set_background(r, ks::kTransparent); break;
       default: break;
     }
-    r.text.color = ks::hsla(c.g(8));
+    r.text.color = c.g(8);
     r.mouse_cursor = loom::style::CursorStyle::OperationNotAllowed;
   } else {
     switch (kind) {
@@ -120,9 +120,9 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const theme::
       default: break;
     }
     if (is_solid_like(kind)) {
-      r.text.color = ks::hsla(hc ? c.accent.step(1) : c.accent.contrast);
+      r.text.color = hc ? c.accent.step(1) : c.accent.contrast;
     } else {
-      r.text.color = ks::hsla(hc ? c.accent.step(12) : c.a(11));
+      r.text.color = hc ? c.accent.step(12) : c.a(11);
     }
   }
   if (kind == ButtonVariant::Link) underline_once(r);
@@ -145,15 +145,15 @@ static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const theme:
     case ButtonVariant::Outline: set_background(r, c.a(2)); break;
     case ButtonVariant::Ghost: set_background(r, c.a(3)); break;
     case ButtonVariant::Link:
-      r.text.color = ks::hsla(c.a(12));
+      r.text.color = c.a(12);
       r.text.underline = loom::style::UnderlineStyle { loom::geometry::px(1), std::nullopt, false };
       break;
     case ButtonVariant::HoverLink:
-      r.text.color = ks::hsla(c.a(12));
+      r.text.color = c.a(12);
       r.text.underline = loom::style::UnderlineStyle { loom::geometry::px(1), std::nullopt, false };
       r.mouse_cursor = loom::style::CursorStyle::PointingHand;
       break;
-    case ButtonVariant::Text: r.text.color = ks::hsla(c.a(12)); break;
+    case ButtonVariant::Text: r.text.color = c.a(12); break;
   }
 }
 
@@ -231,7 +231,7 @@ static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const theme:
   const Colors c(b, t);
   const ButtonVariant kind = kit_variant(b.variant);
   r.outline_width = ks::px_absolute(2);
-  r.outline_color = ks::hsla(c.a(8));
+  r.outline_color = c.a(8);
   if (is_solid_like(kind)) {
     r.outline_offset = ks::px_absolute(2);
   } else if (!is_text_like(kind)) {

@@ -38,7 +38,7 @@ StyleRefinement radicle_dialog_top_section(StyleRefinement r, const theme::Theme
   r.text.font_size = ks::px_absolute(t.font_sizes[4]);
   r.text.line_height = ks::px_definite(t.line_heights[4]);
   r.text.font_weight = loom::style::FontWeight { static_cast<float>(t.font_weights[4]) };
-  r.text.color = ks::hsla(theme::gray_scale(t.scales).step(12));
+  r.text.color = theme::gray_scale(t.scales).step(12);
   return r;
 }
 
@@ -46,7 +46,7 @@ StyleRefinement radicle_dialog_body_section(StyleRefinement r, const theme::Them
   r.margin.bottom = ks::px_length(t.space[3]);
   r.text.font_size = ks::px_absolute(t.font_sizes[1]);
   r.text.line_height = ks::px_definite(t.line_heights[1]);
-  r.text.color = ks::hsla(theme::gray_scale(t.scales).step(12));
+  r.text.color = theme::gray_scale(t.scales).step(12);
   return r;
 }
 

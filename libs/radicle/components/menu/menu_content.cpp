@@ -52,9 +52,9 @@ StyleRefinement radicle_menu_item_style(StyleRefinement r, const ItemLook& look,
   r.text.font_size = ks::px_absolute(t.font_sizes[look.size]);
   r.text.line_height = ks::px_definite(t.line_heights[look.size]);
   if (look.disabled) {
-    r.text.color = ks::hsla(theme::gray_scale(t.scales).alpha_step(8));
+    r.text.color = theme::gray_scale(t.scales).alpha_step(8);
   } else if (look.color != theme::ScaleColor::ByRole) {
-    r.text.color = ks::hsla(accent_of(look, t).alpha_step(11));
+    r.text.color = accent_of(look, t).alpha_step(11);
   }
   return r;
 }
@@ -78,10 +78,10 @@ void fill_item_focused(StyleRefinement& r, const ItemLook& look, const theme::Th
     r.background = ks::solid(accent.alpha_step(4));
   } else if (look.color == theme::ScaleColor::ByRole && look.high_contrast) {
     r.background = ks::solid(accent.step(12));
-    r.text.color = ks::hsla(accent.step(1));
+    r.text.color = accent.step(1);
   } else {
     r.background = ks::solid(accent.step(9));
-    r.text.color = ks::hsla(accent.contrast);
+    r.text.color = accent.contrast;
   }
 }
 

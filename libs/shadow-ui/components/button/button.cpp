@@ -110,7 +110,7 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const Theme& 
         break;
       default: set_background(r, ks::kTransparent); break;
     }
-    r.text.color = ks::hsla(half_way_mix(Theme::role_color(s, b.role), gray.alpha_step(8)));
+    r.text.color = half_way_mix(Theme::role_color(s, b.role), gray.alpha_step(8));
     r.mouse_cursor = loom::style::CursorStyle::OperationNotAllowed;
   } else {
     switch (kind) {
@@ -132,7 +132,7 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const Theme& 
         break;
       default: set_background(r, ks::kTransparent); break;
     }
-    r.text.color = ks::hsla(is_solid_like(kind) ? role_on_solid_text_color(s, b.role) : Theme::role_text_color(s, b.role));
+    r.text.color = is_solid_like(kind) ? role_on_solid_text_color(s, b.role) : Theme::role_text_color(s, b.role);
   }
   constexpr std::array<std::size_t, 4> kFontStep { 1, 2, 3, 5 };
   r.text.font_size = ks::px_absolute(t.font_sizes[kFontStep[kit_size_index(b.size)] - 1]);
@@ -155,7 +155,7 @@ static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const Theme&
   } else if (!is_text_like(kind)) {
     set_background(r, shift_lighten(Theme::role_hover_tint(s, b.role)));
   } else {
-    r.text.color = ks::hsla(Theme::shift_hover(s, Theme::role_text_color(s, b.role)));
+    r.text.color = Theme::shift_hover(s, Theme::role_text_color(s, b.role));
     if (kind == ButtonVariant::HoverLink) r.text.underline = one_pixel_underline();
   }
 }
@@ -173,7 +173,7 @@ static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const Them
   } else if (!is_text_like(kind)) {
     set_background(r, Theme::role_pressed_tint(s, b.role));
   } else {
-    r.text.color = ks::hsla(Theme::shift_pressed(s, Theme::role_text_color(s, b.role)));
+    r.text.color = Theme::shift_pressed(s, Theme::role_text_color(s, b.role));
   }
 }
 
@@ -190,7 +190,7 @@ static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const The
   } else if (!is_text_like(kind)) {
     set_background(r, Theme::shift_selected(s, Theme::role_pressed_tint(s, b.role)));
   } else {
-    r.text.color = ks::hsla(Theme::shift_selected(s, Theme::role_text_color(s, b.role)));
+    r.text.color = Theme::shift_selected(s, Theme::role_text_color(s, b.role));
   }
 }
 
@@ -203,7 +203,7 @@ static void fill_focus_ring(StyleRefinement& r, ColorRole role, bool disabled, c
   const auto& s = t.polychromy();
   const auto& scale = disabled ? s.gray_scale : Theme::scheme_role_colors(s, role);
   r.outline_width = ks::px_absolute(2);
-  r.outline_color = ks::hsla(scale.alpha_step(8));
+  r.outline_color = scale.alpha_step(8);
   const auto zero = ks::px_absolute(0);
   r.border_widths = { zero, zero, zero, zero };
   r.box_shadow = std::vector<loom::style::BoxShadow> {};

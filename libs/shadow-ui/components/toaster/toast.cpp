@@ -20,7 +20,7 @@ void fill_toast_box(StyleRefinement& r, const theme::Theme& t) {
                                                        ks::shadow(kShade, 0, 4, 6, -4, false) };
   r.corner_superellipse = 0.5f;
   headless::components::border_all(r, 1);
-  r.border_color = ks::hsla(t.polychromy().gray_scale.step(6));
+  r.border_color = t.polychromy().gray_scale.step(6);
   ks::set_corner_radii(r, t.radius_steps[3]);
   headless::components::toast_frame(r);
   r.background = ks::solid(t.polychromy().muted_scale.step(2));

@@ -1,4 +1,4 @@
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 
 #include <pthread.h>
 
@@ -12,9 +12,9 @@
 #include <optional>
 #include <system_error>
 
-#include "xruntime/xruntime_shared.h"
+#include "io-runtime/runtime_shared.h"
 
-namespace xruntime {
+namespace io_runtime {
 namespace {
 
 thread_local Runtime* t_current = nullptr;
@@ -191,4 +191,4 @@ void Runtime::Shared::post_blocking(Job job) {
   job = Job();
 }
 
-}  // namespace xruntime
+}  // namespace io_runtime

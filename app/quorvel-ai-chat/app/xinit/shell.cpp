@@ -1,4 +1,4 @@
-#include "xstd/shell.h"
+#include "app/xinit/shell.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -8,7 +8,7 @@
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
 
-namespace xstd::shell {
+namespace quorvel_ai_chat::app::xinit::shell {
 
 namespace fs = std::filesystem;
 
@@ -93,12 +93,8 @@ std::optional<fs::path> on_path(const SearchEnv& env, std::string_view name) {
 }
 
 std::string to_text(const fs::path& path) {
-  std::string text = string_utf::to_valid_utf8(path.native());
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  std::size_t start = 0, end = text.size();
-  while (start < end && blank(text[start])) ++start;
-  while (end > start && blank(text[end - 1])) --end;
-  return text.substr(start, end - start);
+  const std::string text = xstd::string_utf::to_valid_utf8(path.native());
+  return std::string(xstd::string_utf::trim_ascii_white_space(text));
 }
 
 std::optional<fs::path> search(const SearchEnv& env) {
@@ -146,4 +142,4 @@ std::string find_shell() {
   return shell;
 }
 
-}  // namespace xstd::shell
+}  // namespace quorvel_ai_chat::app::xinit::shell

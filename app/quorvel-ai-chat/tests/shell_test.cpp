@@ -1,4 +1,4 @@
-#include "xstd/shell.h"
+#include "app/xinit/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
-using xstd::shell::SearchEnv;
+using quorvel_ai_chat::app::xinit::shell::SearchEnv;
 
 void touch(const fs::path& path, bool executable = true) {
   fs::create_directories(path.parent_path());
@@ -32,7 +32,7 @@ class ShellSearch : public ::testing::Test {
     e.path = (dir / "bin").string();
     return e;
   }
-  std::string search() const { return xstd::shell::search_shell(env()); }
+  std::string search() const { return quorvel_ai_chat::app::xinit::shell::search_shell(env()); }
 
   TempDir dir;
 };
@@ -90,17 +90,17 @@ TEST_F(ShellSearch, PathEntriesInOrderWithTildeForHome) {
   touch(dir / "late" / "pwsh");
   SearchEnv e = env();
   e.path = std::string("::") + (dir / "missing").string() + ":~/tools:" + (dir / "late").string();
-  EXPECT_EQ(xstd::shell::search_shell(e), (dir / "home" / "tools" / "pwsh").string());
+  EXPECT_EQ(quorvel_ai_chat::app::xinit::shell::search_shell(e), (dir / "home" / "tools" / "pwsh").string());
   e.home.reset();  // without HOME the tilde entry is skipped
-  EXPECT_EQ(xstd::shell::search_shell(e), (dir / "late" / "pwsh").string());
+  EXPECT_EQ(quorvel_ai_chat::app::xinit::shell::search_shell(e), (dir / "late" / "pwsh").string());
   e.path.reset();
-  EXPECT_EQ(xstd::shell::search_shell(e), "/bin/sh");
+  EXPECT_EQ(quorvel_ai_chat::app::xinit::shell::search_shell(e), "/bin/sh");
 }
 
 TEST(Shell, FindShellIsComputedOnce) {
-  std::string first = xstd::shell::find_shell();
+  std::string first = quorvel_ai_chat::app::xinit::shell::find_shell();
   EXPECT_FALSE(first.empty());
-  EXPECT_EQ(xstd::shell::find_shell(), first);
+  EXPECT_EQ(quorvel_ai_chat::app::xinit::shell::find_shell(), first);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // run a command-line script; falls back to the POSIX shell when there is
 // none.
 //
-//   std::string shell = xstd::shell::find_shell();  // "/opt/microsoft/powershell/7/pwsh" or "/bin/sh"
+//   std::string shell = xinit::shell::find_shell();  // "/opt/microsoft/powershell/7/pwsh" or "/bin/sh"
 //
 // Search order, the first hit wins:
 //   1. the highest stable version folder N under each installation root,
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace xstd::shell {
+namespace quorvel_ai_chat::app::xinit::shell {
 
 inline constexpr std::string_view kFallbackShell = "/bin/sh";
 
@@ -34,11 +34,12 @@ struct SearchEnv {
 // The process environment, with the standard installation root.
 SearchEnv process_search_env();
 
-// Runs the search over `env` and logs what it found (target "xstd::shell").
+// Runs the search over `env` and logs what it found (under the target
+// "xstd::shell", the name its log lines have always had).
 std::string search_shell(const SearchEnv& env);
 
 // The search over the process environment, run once; later calls (from any
 // thread) return the first result.
 std::string find_shell();
 
-}  // namespace xstd::shell
+}  // namespace quorvel_ai_chat::app::xinit::shell

@@ -1,6 +1,6 @@
 #pragma once
 // The part of a runtime that outlives it: what the executor and queued work
-// reach. Internal to xruntime and the libraries that bind I/O to it.
+// reach. Internal to the runtime and the libraries that bind I/O to it.
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
@@ -9,9 +9,9 @@
 #include <mutex>
 #include <optional>
 
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 
-namespace xruntime {
+namespace io_runtime {
 
 struct Runtime::Shared {
   using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
@@ -29,4 +29,4 @@ struct Runtime::Shared {
   std::optional<Guard> blocking_guard;
 };
 
-}  // namespace xruntime
+}  // namespace io_runtime

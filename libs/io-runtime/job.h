@@ -4,8 +4,8 @@
 
 #include "xstd/unique_function.h"
 
-namespace xruntime {
+namespace io_runtime {
 
 using Job = xstd::UniqueFunction<void()>;
 
-}  // namespace xruntime
+}  // namespace io_runtime

@@ -1,4 +1,4 @@
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-namespace xruntime {
+namespace io_runtime {
 namespace {
 
 using namespace std::chrono_literals;
@@ -130,4 +130,4 @@ TEST(Runtime, RefusesZeroThreads) {
 }
 
 }  // namespace
-}  // namespace xruntime
+}  // namespace io_runtime

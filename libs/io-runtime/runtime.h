@@ -27,7 +27,7 @@
 #include "scheduler/oneshot.h"
 #include "scheduler/task.h"
 #include "scheduler/timer.h"
-#include "xruntime/job.h"
+#include "io-runtime/job.h"
 #include "xstd/panic.h"
 #include "xstd/result.h"
 
@@ -35,7 +35,7 @@ namespace asio {
 class io_context;
 }
 
-namespace xruntime {
+namespace io_runtime {
 
 struct RuntimeOptions {
   std::size_t workers { 5 };
@@ -133,6 +133,20 @@ scheduler::Task<R> await_blocking(scheduler::Receiver<std::conditional_t<std::is
 }
 }  // namespace detail
 
+// Runs blocking work where blocking is allowed: on the blocking pool of the
+// runtime that runs the caller, or at once on the calling thread when none
+// does. `f` gets the runtime's stopped flag (null on the calling thread),
+// which turns true at a shutdown, so that long work can end early.
+//
+//   auto copied = co_await io_runtime::run_blocking([=](const std::atomic<bool>*) { return copy_file(from, to); });
+template <class F>
+auto run_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&, const std::atomic<bool>*>> {
+  Runtime* runtime = Runtime::current();
+  if (!runtime) co_return f(nullptr);
+  auto stopped = runtime->stopped_flag();
+  co_return co_await runtime->spawn_blocking([f = std::move(f), stopped]() mutable { return f(stopped.get()); });
+}
+
 template <class F>
 auto Runtime::spawn_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&>> {
   using R = std::invoke_result_t<F&>;
@@ -149,4 +163,4 @@ auto Runtime::spawn_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&>> {
   return detail::await_blocking<R>(std::move(channel.second), stopped_flag());
 }
 
-}  // namespace xruntime
+}  // namespace io_runtime

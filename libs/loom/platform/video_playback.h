@@ -1,10 +1,11 @@
 #pragma once
-// VideoPlayback: the platform's video player as the headless video player
-// drives it (play, pause, stop, seek, loop, volume, mute, state queries,
-// size and duration, and the per-frame transfer). Every operation runs on
-// the main thread; decoding happens elsewhere.
+// VideoPlayback: a video player of the platform, as the video player
+// component drives it (play, pause, stop, seek, loop, volume, mute, state
+// queries, size and duration, and the per-frame transfer). Platform's
+// open_video makes one. Every operation runs on the main thread; decoding
+// happens elsewhere.
 //
-//   auto player = video::open_video("file:///tmp/clip.mp4").value();
+//   auto player = TRY(app.platform().open_video("file:///tmp/clip.mp4"));
 //   player->play();
 //   if (auto frame = player->transfer_frame()) paint(*frame);
 
@@ -14,7 +15,9 @@
 #include <string_view>
 #include <utility>
 
-namespace video {
+#include "loom/scene/video_frame.h"
+
+namespace loom::platform {
 
 enum class PlaybackState : std::uint8_t { Stopped = 0, Playing = 1, Paused = 2 };
 
@@ -27,12 +30,11 @@ constexpr std::uint8_t color_matrix_type(std::uint32_t width, std::uint32_t heig
   return width >= 1280 || height >= 720 ? 1 : 0;
 }
 
-// One frame as the renderer samples it: the luma and chroma planes (on this
-// platform each a loom_linux::renderer::VideoPlane, shared with the
-// player), the frame's pixel size and its colour-matrix type.
+// One frame as the renderer samples it: the luma and chroma planes (shared
+// with the player), the frame's pixel size and its colour-matrix type.
 struct VideoFrame {
-  std::shared_ptr<const void> luma;
-  std::shared_ptr<const void> chroma;
+  std::shared_ptr<const scene::VideoPlane> luma;
+  std::shared_ptr<const scene::VideoPlane> chroma;
   std::uint32_t width { 0 };
   std::uint32_t height { 0 };
   std::uint8_t color_matrix_type { 1 };
@@ -66,4 +68,4 @@ class VideoPlayback {
   virtual bool has_failed() const = 0;
 };
 
-}  // namespace video
+}  // namespace loom::platform
