@@ -174,4 +174,17 @@ inline std::optional<loom::style::Hsla> fill_at(const loom::scene::Scene& scene,
   return std::nullopt;
 }
 
+// The quad of colour `c` around `inner`, if one was painted.
+inline bool painted_around(const loom::scene::Scene& scene, const Bounds& inner, loom::style::Hsla c) {
+  for (const auto& q : scene.quads()) {
+    const auto& b = q.bounds;
+    if (q.fill.color == c && b.origin.x.value <= inner.origin.x.value && b.origin.y.value <= inner.origin.y.value &&
+        b.origin.x.value + b.size.width.value >= inner.origin.x.value + inner.size.width.value &&
+        b.origin.y.value + b.size.height.value >= inner.origin.y.value + inner.size.height.value) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace quorvel_ui::tests

@@ -1,6 +1,7 @@
 #include "quorvel-ui/components/dialog/dialog_content.h"
 
 #include "headless/components/kit_content.h"
+#include "loom/components/any_view_render.h"
 #include "loom/text/span.h"
 #include "quorvel-ui/components/kit.h"
 #include "quorvel-ui/components/menu/menu_content.h"
@@ -70,6 +71,8 @@ loom::components::Div cancel_button(loom::components::Div container, loom::entit
   auto b = button::Button::make(where);
   b.button.variant = button::ButtonVariant::Soft;
   b.button.role = theme::ColorRole::Muted;
+  // The frame records its bounds under this name (for tests).
+  b.inner().bounds_name = "cancel_button";
   b.inner().click_listeners.push_back(
       [target](const loom::components::ClickEvent&, loom::window::Window&, loom::app::App& app) {
         hp::emit_on_renderer(target, hp::PopoverEvent::dismiss(), app);

@@ -1,6 +1,7 @@
 #include "quorvel-ui/components/drawer/drawer_content.h"
 
 #include "headless/components/kit_content.h"
+#include "loom/components/any_view_render.h"
 #include "headless/components/kit_style.h"
 #include "headless/style_steps.h"
 #include "quorvel-ui/components/kit.h"

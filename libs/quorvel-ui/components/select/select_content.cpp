@@ -1,6 +1,7 @@
 #include "quorvel-ui/components/select/select_content.h"
 
 #include "headless/components/kit_content.h"
+#include "loom/components/any_view_render.h"
 #include "loom/text/span.h"
 #include "quorvel-ui/components/kit.h"
 #include "quorvel-ui/components/menu/menu_content.h"
