@@ -13,7 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "bundled-icons/bundled_icons.h"
 #include "headless/components/select/select_elements.h"
+#include "loom/asset/asset_source.h"
 #include "headless/xinit.h"
 #include "loom-windows/text/ft_text_system.h"
 #include "loom/app/app.h"
@@ -33,6 +35,19 @@ using Build = std::function<loom::element::AnyElement(loom::window::Window&, loo
 using loom::app::App;
 using loom::window::Window;
 using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
+
+// The bundled icon files as the window's assets, so icons draw.
+class IconAssets final : public loom::asset::AssetSource {
+ public:
+  xstd::Result<std::optional<loom::asset::AssetBytes>> load(std::string_view path) const override {
+    auto bytes = bundled_icons::find(path);
+    if (!bytes) return std::optional<loom::asset::AssetBytes>();
+    return loom::asset::AssetBytes {*bytes, nullptr};
+  }
+  xstd::Result<std::vector<xstd::SharedString>> list(std::string_view) const override {
+    return std::vector<xstd::SharedString>();
+  }
+};
 
 struct Content {
   std::shared_ptr<Build> build;
@@ -62,6 +77,7 @@ struct UiWindow {
     cx.update([&](App& app) {
       headless::init(app);
       app.set_global(kit_theme(variant));
+      app.set_asset_source(std::make_shared<IconAssets>());
     });
     loom::window::WindowBuilder builder;
     builder.build_root_view = [this](Window& w, App& app) -> Window::Renderer {

@@ -40,9 +40,12 @@ void change_binary_app_theme_mode(const loom::entity::Entity<ThemeModeState>& en
   });
 }
 
+std::string_view theme_mode_toggle_text(xstd::ThemeMode captured) {
+  return captured == xstd::ThemeMode::Light ? "Dark mode" : "Light mode";
+}
+
 loom::components::AnyView theme_mode_toggle_tooltip(xstd::ThemeMode captured, loom::app::App& app) {
-  if (captured == xstd::ThemeMode::Light) return headless::components::tooltip::text_tooltip(xstd::SharedString("Dark mode"), app);
-  return headless::components::tooltip::text_tooltip(xstd::SharedString("Light mode"), app);
+  return headless::components::tooltip::text_tooltip(xstd::SharedString::from_static(theme_mode_toggle_text(captured)), app);
 }
 
 void theme_mode_toggle_click(const loom::entity::Entity<ThemeModeState>& state, loom::window::Window& window,

@@ -10,6 +10,8 @@
 //     change_theme_mode(s, cx.app());
 //   });
 
+#include <string_view>
+
 #include "xstd/theme_mode.h"
 
 namespace loom::app {
@@ -56,6 +58,8 @@ void change_theme_mode(ThemeModeState& state, loom::app::App& app);
 void change_binary_app_theme_mode(const loom::entity::Entity<ThemeModeState>& state, loom::app::App& app);
 
 // "Dark mode" for a captured light mode (byte 0), else "Light mode".
+std::string_view theme_mode_toggle_text(xstd::ThemeMode captured);
+// A text tooltip of that text.
 loom::components::AnyView theme_mode_toggle_tooltip(xstd::ThemeMode captured, loom::app::App& app);
 // The toggle's click: change_binary_app_theme_mode, and the click stops there.
 void theme_mode_toggle_click(const loom::entity::Entity<ThemeModeState>& state, loom::window::Window& window,
