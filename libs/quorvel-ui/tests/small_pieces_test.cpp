@@ -312,25 +312,38 @@ TEST(ThemeModeTest, TheToggleTooltipNamesTheOtherMode) {
 }
 
 // ---- Send button
-TEST(SendButtonTest, HoverStretchesTheArrowOnASpringAndLeavingSpringsItBack) {
+TEST(SendButtonTest, HoverStretchesTheArrowFromItsBaseOnASpringClippedByTheButton) {
   UiWindow w(0);
   w.set_build([](Window& win, App& app) {
     auto b = components::button::Button::make();
     b.inner().bounds_name = "send";
     return components::send_button::send_button_element(loom::components::div(), std::move(b), win, app).into_element();
   });
-  const auto send = *w.named("send");
-  const auto scale_y = [&] {
-    // The arrow's box is the only transformed one: its scale shows in the
-    // motion's renderer; read it through the painted svg's bounds instead
-    // when assets draw; here the button stays square and clipped.
-    return send.size.width.value;
+  const auto arrow = [&] {
+    EXPECT_EQ(w.scene().monochrome_sprites().size(), 1u);
+    return w.scene().monochrome_sprites().front();
   };
+  const auto send = *w.named("send");
   EXPECT_FLOAT_EQ(send.size.width.value, send.size.height.value) << "a round icon button";
+  EXPECT_FLOAT_EQ(arrow().transformation.m11, 1);
+  const float base = arrow().bounds.origin.y.value + arrow().bounds.size.height.value;
   auto [x, y] = middle(send);
   w.move_to(x, y);
-  for (int i = 0; i < 30; ++i) w.advance(16ms);
-  EXPECT_FLOAT_EQ(scale_y(), send.size.width.value);
+  float highest = 1;
+  for (int i = 0; i < 60; ++i) {
+    w.advance(16ms);
+    const auto a = arrow();
+    highest = std::max(highest, a.transformation.m11);
+    // Stretched from its base: the bottom edge stays where it was.
+    EXPECT_NEAR(a.transformation.ty, base * (1 - a.transformation.m11), 1e-3);
+    EXPECT_EQ(a.content_mask.bounds, send) << "clipped by the button";
+    EXPECT_FLOAT_EQ(a.transformation.m00, 1) << "only upward";
+  }
+  EXPECT_GT(highest, components::send_button::kHoveredArrowScale) << "the spring overshoots";
+  EXPECT_NEAR(arrow().transformation.m11, components::send_button::kHoveredArrowScale, 0.02);
+  w.move_to(x + 200, y + 200);
+  for (int i = 0; i < 90; ++i) w.advance(16ms);
+  EXPECT_NEAR(arrow().transformation.m11, 1, 0.01);
 }
 
 }  // namespace
