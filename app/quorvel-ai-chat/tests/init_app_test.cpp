@@ -16,8 +16,8 @@
 #include "app_state_fixture.h"
 #include "launch_fixture.h"
 #include "db_fixture.h"
-#include "loom/platform/test/test_platform.h"
-#include "loom/platform/test/test_window.h"
+#include "loom-testing/test_platform.h"
+#include "loom-testing/test_window.h"
 #include "syntax/syntax_manager.h"
 #include "xkeychain/memory_store.h"
 #include "xlog/xlog.h"
@@ -242,7 +242,7 @@ TEST(InitAppDeathTest, ADatabaseThatCannotOpenStopsBeforeAnyWindow) {
   std::filesystem::create_directories(home.data_dir / "db" / "main.sqlite");
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
       },
       "db should be connected before the app can start");
@@ -253,7 +253,7 @@ TEST(InitAppDeathTest, AWindowThatCannotOpenStopsTheProgram) {
   Home home;
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.platform().fail_next_open("no display");
         cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
       },
@@ -273,7 +273,7 @@ TEST(MainRoutine, APlatformThatCannotBeBuiltShowsFailedToLaunch) {
 
 // The headless platform, quitting once the start-up's onboarding writing
 // has ended (as a user closing the window would).
-class QuittingPlatform final : public loom::platform::TestPlatform {
+class QuittingPlatform final : public loom_testing::TestPlatform {
  public:
   explicit QuittingPlatform(std::filesystem::path config_path) : m_config_path(std::move(config_path)) {}
   void run(xstd::UniqueFunction<void()> on_launch) override {
@@ -319,7 +319,7 @@ TEST(MainRoutine, RunsInitOnTheHeadlessPlatformAndEnds) {
 // The headless platform, quitting as soon as the window is open: the
 // start-up's reads, clean-up, onboarding writing and model requests are
 // still on the runtime.
-class QuitAtOncePlatform final : public loom::platform::TestPlatform {
+class QuitAtOncePlatform final : public loom_testing::TestPlatform {
  public:
   void run(xstd::UniqueFunction<void()> on_launch) override {
     TestPlatform::run([this, on_launch = std::move(on_launch)]() mutable {

@@ -11,8 +11,8 @@
 #include "app/init_app.h"
 #include "app_state_fixture.h"
 #include "db_fixture.h"
-#include "loom/platform/test/test_platform.h"
-#include "loom/platform/test/test_window.h"
+#include "loom-testing/test_platform.h"
+#include "loom-testing/test_window.h"
 #include "windows/ai_chat_window/ai_chat_window_state.h"
 #include "xkeychain/memory_store.h"
 
@@ -45,7 +45,7 @@ struct Home {
 };
 
 struct Launch {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   Started started;
   const Home& home;
   // The window state's two lists, told when their readers rebuilt them.
@@ -63,7 +63,7 @@ struct Launch {
             subscriptions.push_back(c.app().observe(state.bookmarked_message_vec_entity, count));
           }));
     });
-    cx.platform().set_displays({std::make_shared<loom::platform::TestDisplay>(
+    cx.platform().set_displays({std::make_shared<loom_testing::TestDisplay>(
         loom::platform::DisplayId {7}, loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1080)}},
         loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1040)}})});
     started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, home.options()); });
@@ -85,7 +85,7 @@ struct Launch {
     started = {};
     cx.release();
   }
-  loom::platform::TestPlatformWindow& window() { return *cx.platform().window(started.chat_window); }
+  loom_testing::TestPlatformWindow& window() { return *cx.platform().window(started.chat_window); }
 };
 
 }  // namespace test_fixtures

@@ -44,7 +44,7 @@ TEST(ButtonTest, ANewButtonHasTheDefaults) {
 
 TEST(ButtonTest, OnlyTheVariantByteOneDrawsShadowUi) {
   for (const std::uint8_t variant : {std::uint8_t(0), std::uint8_t(1), std::uint8_t(2), std::uint8_t(255)}) {
-    loom::platform::TestAppContext cx;
+    loom_testing::TestAppContext cx;
     cx.update([&](App& app) {
       app.set_global(kit_theme(variant));
       const theme::Theme& t = app.global<theme::Theme>();
@@ -59,7 +59,7 @@ TEST(ButtonTest, OnlyTheVariantByteOneDrawsShadowUi) {
 }
 
 TEST(ButtonTest, ALoneIconMakesItSquareAndALabelBesideItDoesNot) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([&](App& app) {
     app.set_global(kit_theme(0));
     auto icon = Button::make().icon(tabler_icons::TablerIcon::X);
@@ -75,7 +75,7 @@ TEST(ButtonTest, ALoneIconMakesItSquareAndALabelBesideItDoesNot) {
 }
 
 TEST(ButtonTest, TheTabOrderSetterReachesAFocusHandleAlreadyMade) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([&](App& app) {
     Button b = Button::make();
     b.inner().tracked_focus_handle = app.focus_handle();

@@ -356,7 +356,7 @@ TEST(SelectTest, TheKeysChooseARowAndTheListFollowsItsTriggerWhenTheWindowResize
 }
 
 TEST(SelectTest, ATriggerShowsItsChildrenOrElseItsPlaceholder) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([&](App& app) {
     headless::init(app);
     app.set_global(kit_theme(0));

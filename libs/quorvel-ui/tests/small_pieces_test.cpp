@@ -133,7 +133,7 @@ TEST(ToastTest, TheUpdateToastReadsTheVersionAndAClickRestarts) {
 
 TEST(LinkTest, NoRoleIsPrimaryInBothKits) {
   for (const std::uint8_t variant : {std::uint8_t(0), std::uint8_t(1)}) {
-    loom::platform::TestAppContext cx;
+    loom_testing::TestAppContext cx;
     cx.update([&](App& app) {
       app.set_global(kit_theme(variant));
       const auto none = components::link::render(std::nullopt, app);
@@ -167,7 +167,7 @@ TEST(SmallPiecesTest, TitleBarButtonsSliderDefaultsAndTheSettingsWidthCap) {
 }
 
 TEST(SmallPiecesTest, FormEntriesAndFieldNamesFollowTheSizeAndTheKit) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([&](App& app) {
     app.set_global(kit_theme(0));
     const auto pad = [&](std::uint8_t size) {
@@ -209,7 +209,7 @@ TEST(ResizerInitTest, TheHandleLineIsLeftBareInPlaceOfTheLibrarysBlackLine) {
 TEST(ResizerInitDeathTest, WithoutTheLibrarysGlobalItStops) {
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](App& app) { components::resizer::resizer_init(app); });
       },
       "no state of type headless::components::resizer::resizer_components::resizer_components::ResizerComponents exists");
@@ -261,7 +261,7 @@ TEST(ThemeModeTest, TheModeInEffectIsTheSettingOrTheSystemsAndReachesTheTheme) {
       {AppThemeMode::System, ThemeMode::Dark, ThemeMode::Dark},
   };
   for (const auto& c : cases) {
-    loom::platform::TestAppContext cx;
+    loom_testing::TestAppContext cx;
     cx.update([&](App& app) {
       app.set_global(kit_theme(0));
       ThemeModeState s {c.system, ThemeMode::Light, c.setting};

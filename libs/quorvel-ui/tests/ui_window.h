@@ -17,12 +17,12 @@
 #include "headless/components/select/select_elements.h"
 #include "loom/asset/asset_source.h"
 #include "headless/xinit.h"
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
 #include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 #include "quorvel-ui/components/tooltip/tooltip_style.h"
 #include "quorvel-ui/components/window/window_root.h"
 #include "testing/pinned_fonts.h"
@@ -63,7 +63,7 @@ inline theme::Theme kit_theme(std::uint8_t variant, bool dark = false) {
 
 struct UiWindow {
   testing_support::PinnedFonts fonts {testing_support::source_dir()};
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   std::shared_ptr<Build> build = std::make_shared<Build>();
   loom::entity::Entity<Content> content;
@@ -71,7 +71,7 @@ struct UiWindow {
 
   explicit UiWindow(std::uint8_t variant = 0, float width = 800, float height = 600, Build b = {}) {
     *build = std::move(b);
-    auto text_system = loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
+    auto text_system = loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
     if (!text_system) ADD_FAILURE() << text_system.error().display_chain();
     cx.platform().set_text_system(std::move(text_system).value());
     cx.update([&](App& app) {
@@ -95,7 +95,7 @@ struct UiWindow {
     root = {};
   }
 
-  loom::platform::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
+  loom_testing::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
   const loom::scene::Scene& scene() { return platform_window().last_scene(); }
   void update(const std::function<void(Window&, App&)>& f) {
     cx.update([&](App& app) { app.update_window(handle, [&](Window& w, App& a) { f(w, a); }).value(); });
