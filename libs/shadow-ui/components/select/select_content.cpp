@@ -85,7 +85,8 @@ void shadow_ui_menu_content_styles(MenuListState& list, const theme::Theme& t) {
     const theme::ColorRole role = menu::role_byte(item.appearance[3]);
     const bool disabled = item.disabled;
     const std::uint8_t color = item.color == 26 ? list.color : item.color;
-    set_modifier(item.row_style, menu::item_text_color(disabled, color, role, t));
+    set_modifier(item.row_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_menu_item_row(r, size, t); }));
+    item.row_style->push_back(menu::item_text_color(disabled, color, role, t));
     set_modifier(item.focused_style,
                  ks::refining_in_place([&](StyleRefinement& r) { menu::fill_item_highlight(r, solid, role, t); }));
   }
