@@ -86,7 +86,7 @@ TEST(ChatWindowFrame, TheRootHoldsTheTitleBarTheSplitAtItsSavedWidthAndTheToasts
     EXPECT_EQ(s.conversation_entity.read(app).id, 0);
     EXPECT_TRUE(s.conversation_entity.read(app).thread_vec_entity.read(app).empty());
     EXPECT_FALSE(s.transient_conversation_entity.read(app).message_content);
-    EXPECT_FALSE(s.transient_thread_entity.read(app).model_id);
+    EXPECT_FALSE(s.transient_thread_entity.read(app).settings.model_id);
     EXPECT_TRUE(s.toaster_entity.read(app).toasts.read(app).toasts.empty());
     // The window's background is the theme's.
     const auto bg = app.global<theme::Theme>().page_background();

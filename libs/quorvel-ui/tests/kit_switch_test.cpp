@@ -139,8 +139,10 @@ TEST(KitSwitchTest, HoverFocusTextAndSelectionOutlastASwitch) {
     return w.with_app([&](App& app) {
       theme::Theme t = kit_theme(variant);
       HeadlessButton probe = Button::make().button;
-      auto r = variant == 1 ? shadow_ui::components::button::shadow_ui_button_hover_style({}, probe, t)
-                            : radicle::components::button::radicle_button_hover_style({}, probe, t);
+      const auto& fills = variant == 1 ? shadow_ui::components::button::shadow_ui_button_fills()
+                                       : radicle::components::button::radicle_button_fills();
+      auto r = headless::components::button::button_state_style(fills, headless::components::button::ButtonState::Hover, {},
+                                                                 probe, t);
       (void)app;
       return r.background ? r.background->color : loom::style::Hsla {};
     });

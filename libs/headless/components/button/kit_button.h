@@ -31,6 +31,22 @@ struct ButtonFills {
   Fill base, hover, pressed, focus, selected;
 };
 
+enum class ButtonState : std::uint8_t { Base, Hover, Pressed, Focus, Selected };
+
+// The refinement a kit's fill of one state writes over `r`.
+inline loom::style::StyleRefinement button_state_style(const ButtonFills& fills, ButtonState state,
+                                                       loom::style::StyleRefinement r, const Button& b,
+                                                       const theme::Theme& theme) {
+  switch (state) {
+    case ButtonState::Base: fills.base(r, b, theme); break;
+    case ButtonState::Hover: fills.hover(r, b, theme); break;
+    case ButtonState::Pressed: fills.pressed(r, b, theme); break;
+    case ButtonState::Focus: fills.focus(r, b, theme); break;
+    case ButtonState::Selected: fills.selected(r, b, theme); break;
+  }
+  return r;
+}
+
 // Pushes one modifier onto each of the five lists (creating absent ones).
 inline Button push_button_fills(Button b, const theme::Theme& theme, const ButtonFills& fills) {
   using loom::style::push_modifier;

@@ -1,10 +1,8 @@
 #include "quorvel-ui/components/dialog/dialog_content.h"
 
-#include "headless/components/kit_content.h"
 #include "loom/components/any_view_render.h"
 #include "loom/text/span.h"
 #include "quorvel-ui/components/kit.h"
-#include "quorvel-ui/components/menu/menu_content.h"
 #include "radicle/components/dialog/dialog_content.h"
 #include "shadow-ui/components/form/form.h"
 
@@ -14,15 +12,8 @@ namespace hd = headless::components::dialog;
 namespace hp = headless::components::popover;
 
 loom::entity::Entity<DialogContent> DialogContent::new_entity(loom::app::App& app) {
-  auto state = headless::components::SharedCell<hd::DialogState>::make();
-  auto popover = hp::new_popover_content(app);
-  auto inner = hd::DialogContent::new_entity(state, popover, app);
-  return app.new_entity<DialogContent>([&](loom::app::Context<DialogContent>& cx) {
-    DialogContent content {state, popover, inner, 2, std::nullopt, {}};
-    content.observing = cx.observe(
-        inner, [](DialogContent&, loom::entity::Entity<hd::DialogContent>, loom::app::Context<DialogContent>& cx) { cx.notify(); });
-    return content;
-  });
+  return popover::new_kit_switched_content<DialogContent, hd::DialogContent>(
+      headless::components::SharedCell<hd::DialogState>::make(), &DialogContent::dialog, app);
 }
 
 void DialogContent::set_width(loom::geometry::DefiniteLength width) { dialog->borrow_mut()->width = width; }
@@ -36,11 +27,11 @@ loom::entity::WeakEntity<hp::PopoverContentRenderer> DialogContent::dismiss_targ
 
 loom::element::AnyElement DialogContent::render(loom::window::Window&, loom::app::App& app) {
   const theme::Theme& theme = app.global<theme::Theme>();
-  return headless::components::render_kit_content(inner, app, [&](hd::DialogContent& c) {
+  return popover::render_kit_switched(*this, app, [&](hd::DialogContent& c, auto&& caller_first) {
     auto d = hd::dialog_content_state_mut(c);
     // NOTE: both kits show the "Radicle" panel.
     radicle::components::dialog::radicle_dialog_content_styles(*d, size, theme);
-    menu::prepend_modifiers(d->content_style, style_modifiers);
+    caller_first(d->content_style);
   });
 }
 

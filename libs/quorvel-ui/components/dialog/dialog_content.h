@@ -17,22 +17,17 @@
 
 #include "headless/components/dialog/dialog_content.h"
 #include "quorvel-ui/components/button/button.h"
+#include "quorvel-ui/components/popover/kit_switched_content.h"
 
 namespace quorvel_ui::components::dialog {
 
-class DialogContent {
+class DialogContent : public popover::KitSwitchedContent<headless::components::dialog::DialogContent> {
  public:
   headless::components::dialog::DialogStateRc dialog;
-  headless::components::popover::PopoverContentStateRc popover;
-  loom::entity::Entity<headless::components::dialog::DialogContent> inner;
   // 0 to 3: padding and corners; 2 by default.
   std::uint8_t size { 2 };
-  // Placed before the kit's panel look, so that they win.
-  loom::style::StyleModifiers style_modifiers;
-  loom::subscription::Subscription observing;
 
   static loom::entity::Entity<DialogContent> new_entity(loom::app::App& app);
-  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
 
   void set_width(loom::geometry::DefiniteLength width);
   void set_body(std::function<loom::element::AnyElement(loom::window::Window&, loom::app::App&)> body);

@@ -1,11 +1,9 @@
 #include "quorvel-ui/components/drawer/drawer_content.h"
 
-#include "headless/components/kit_content.h"
 #include "loom/components/any_view_render.h"
 #include "headless/components/kit_style.h"
 #include "headless/style_steps.h"
 #include "quorvel-ui/components/kit.h"
-#include "quorvel-ui/components/menu/menu_content.h"
 #include "radicle/components/drawer/drawer_content.h"
 #include "shadow-ui/components/drawer/drawer_content.h"
 #include "shadow-ui/components/form/form.h"
@@ -16,15 +14,8 @@ namespace hd = headless::components::drawer;
 namespace hp = headless::components::popover;
 
 loom::entity::Entity<DrawerContent> DrawerContent::new_entity(loom::app::App& app) {
-  auto state = headless::components::SharedCell<hd::DrawerState>::make();
-  auto popover = hp::new_popover_content(app);
-  auto inner = hd::DrawerContent::new_entity(state, popover, app);
-  return app.new_entity<DrawerContent>([&](loom::app::Context<DrawerContent>& cx) {
-    DrawerContent content {state, popover, inner, 2, std::nullopt, {}};
-    content.observing = cx.observe(
-        inner, [](DrawerContent&, loom::entity::Entity<hd::DrawerContent>, loom::app::Context<DrawerContent>& cx) { cx.notify(); });
-    return content;
-  });
+  return popover::new_kit_switched_content<DrawerContent, hd::DrawerContent>(
+      headless::components::SharedCell<hd::DrawerState>::make(), &DrawerContent::drawer, app);
 }
 
 void DrawerContent::set_side(hp::DrawerPlacement side) { drawer->borrow_mut()->placement = side; }
@@ -58,14 +49,14 @@ loom::entity::WeakEntity<hp::PopoverContentRenderer> DrawerContent::dismiss_targ
 
 loom::element::AnyElement DrawerContent::render(loom::window::Window& window, loom::app::App& app) {
   const theme::Theme& theme = app.global<theme::Theme>();
-  return headless::components::render_kit_content(inner, app, [&](hd::DrawerContent& c) {
+  return popover::render_kit_switched(*this, app, [&](hd::DrawerContent& c, auto&& caller_first) {
     auto d = hd::drawer_content_state_mut(c);
     if (shadow_ui_kit(theme)) {
       shadow_ui::components::drawer::shadow_ui_drawer_content_styles(*d, size, theme, window);
     } else {
       radicle::components::drawer::radicle_drawer_content_styles(*d, size, theme);
     }
-    menu::prepend_modifiers(d->content_style, style_modifiers);
+    caller_first(d->content_style);
   });
 }
 

@@ -15,23 +15,19 @@
 #include <functional>
 
 #include "headless/components/drawer/drawer_content.h"
+#include "quorvel-ui/components/popover/kit_switched_content.h"
 
 namespace quorvel_ui::components::drawer {
 
 using Builder = std::function<loom::element::AnyElement(loom::window::Window&, loom::app::App&)>;
 
-class DrawerContent {
+class DrawerContent : public popover::KitSwitchedContent<headless::components::drawer::DrawerContent> {
  public:
   headless::components::drawer::DrawerStateRc drawer;
-  headless::components::popover::PopoverContentStateRc popover;
-  loom::entity::Entity<headless::components::drawer::DrawerContent> inner;
   // 0 to 4: 20, 23.75, 27.5, 38.75 or 48.75 rem across; 2 by default.
   std::uint8_t size { 2 };
-  loom::style::StyleModifiers style_modifiers;
-  loom::subscription::Subscription observing;
 
   static loom::entity::Entity<DrawerContent> new_entity(loom::app::App& app);
-  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
 
   void set_side(headless::components::popover::DrawerPlacement side);
   void set_header(Builder header);

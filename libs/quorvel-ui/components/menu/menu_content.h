@@ -19,21 +19,16 @@
 #include <source_location>
 
 #include "headless/components/menu/menu_content.h"
+#include "quorvel-ui/components/popover/kit_switched_content.h"
 #include "xstd/shared_string.h"
 
 namespace quorvel_ui::components::menu {
 
-class MenuContent {
+class MenuContent : public popover::KitSwitchedContent<headless::components::menu::MenuContent> {
  public:
   headless::components::menu::MenuListStateRc list;
-  headless::components::popover::PopoverContentStateRc popover;
-  loom::entity::Entity<headless::components::menu::MenuContent> inner;
-  // Placed before the kit's panel look, so that they win.
-  loom::style::StyleModifiers style_modifiers;
-  loom::subscription::Subscription observing;
 
   static loom::entity::Entity<MenuContent> new_entity(loom::app::App& app);
-  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
 
   void push_item(headless::components::menu::MenuItem item);
   void push_separator();
@@ -52,8 +47,5 @@ class MenuContent {
 headless::components::menu::MenuItem menu_item(xstd::SharedString label,
                                                std::function<void(loom::window::Window&, loom::app::App&)> on_choose,
                                                std::source_location where = std::source_location::current());
-
-// Prepends the caller's modifiers to a list the kit just filled.
-void prepend_modifiers(loom::style::StyleModifiers& list, const loom::style::StyleModifiers& first);
 
 }  // namespace quorvel_ui::components::menu

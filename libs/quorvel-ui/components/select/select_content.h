@@ -19,21 +19,16 @@
 #include <optional>
 
 #include "headless/components/select/select_content.h"
+#include "quorvel-ui/components/popover/kit_switched_content.h"
 #include "xstd/shared_string.h"
 
 namespace quorvel_ui::components::select {
 
-class SelectContent {
+class SelectContent : public popover::KitSwitchedContent<headless::components::select::SelectContent> {
  public:
   headless::components::select::SelectListStateRc list;
-  headless::components::popover::PopoverContentStateRc popover;
-  loom::entity::Entity<headless::components::select::SelectContent> inner;
-  // Placed before the kit's panel look, so that they win.
-  loom::style::StyleModifiers style_modifiers;
-  loom::subscription::Subscription observing;
 
   static loom::entity::Entity<SelectContent> new_entity(loom::app::App& app);
-  const headless::components::popover::PopoverContentStateRc& popover_content_state() const { return popover; }
 
   void push_item(headless::components::select::SelectItem item);
   void set_selected_index(std::optional<std::size_t> index);
