@@ -466,3 +466,48 @@ TEST(PopoverRootTest, ATriggerWithoutAContentBuilderIsNotDrawn) {
 
 }  // namespace
 }  // namespace quorvel_ui::tests
+
+namespace quorvel_ui::tests {
+namespace {
+
+// Tab to a menu's button, enter opens it, the arrows and enter choose, and
+// the focus is back on the button: in both kits.
+TEST(KeyboardAloneTest, ATabbedTriggerOpensOnEnterAndTheChoiceGivesTheFocusBack) {
+  for (const std::uint8_t variant : {std::uint8_t(0), std::uint8_t(1)}) {
+    UiWindow w(variant);
+    std::vector<std::string> chosen;
+    w.set_build([&](Window&, App&) {
+      auto root = pop::popover_root_new_select<MenuContent>(std::source_location::current(), loom::geometry::Corner::BottomLeft);
+      auto b = Button::make();
+      b.inner().bounds_name = "trigger";
+      root.trigger = pop::button_root_trigger<MenuContent>(std::move(b).child_str("Menu").set_value_with_flags(0));
+      root.content_builder = pop::make_content_builder<MenuContent>([&](Window&, App& app) {
+        auto menu = MenuContent::new_entity(app);
+        menu.update(app, [&](MenuContent& m, auto&) {
+          m.push_item(named_row("Rename", &chosen));
+          m.push_item(named_row("Delete", &chosen));
+        });
+        return std::optional(menu);
+      });
+      return std::move(root).into_element();
+    });
+    w.key("tab");
+    const auto trigger_focus = w.focused();
+    ASSERT_TRUE(trigger_focus) << int(variant);
+    w.key("enter");
+    w.frame();
+    ASSERT_EQ(w.overlay_count(), 1u) << int(variant);
+    w.key("down");
+    w.key("down");
+    // Chosen with enter: the button the focus goes back to does not open
+    // the menu again on the same key.
+    w.key("enter");
+    w.frame();
+    EXPECT_EQ(chosen, std::vector<std::string> {"Delete"}) << int(variant);
+    EXPECT_EQ(w.overlay_count(), 0u);
+    EXPECT_EQ(w.focused(), trigger_focus);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel_ui::tests

@@ -137,8 +137,11 @@ struct UiWindow {
     input(loom::window::MouseUpEvent {button, {loom::geometry::px(x), loom::geometry::px(y)}, {}, 1});
     frame();
   }
-  void key(const char* keystrokes) {
-    platform_window().simulate_keystrokes(keystrokes);
+  // Each keystroke pressed and released.
+  void key(const char* keystroke) {
+    auto k = loom::keyboard::Keystroke::parse(keystroke).value();
+    input(loom::window::KeyDownEvent {k, false, false});
+    input(loom::window::KeyUpEvent {k});
     frame();
   }
   // Each character as the platform delivers it: its key down, then the

@@ -107,8 +107,8 @@ bool list_confirm(const loom::entity::WeakEntity<C>& content, loom::window::Wind
 }
 
 // Plain enter, no modifier held.
-inline bool is_plain_enter(const loom::window::KeyDownEvent& event) {
-  return event.keystroke.key == "enter" && !event.keystroke.modifiers.any();
+inline bool is_plain_enter(const loom::keyboard::Keystroke& keystroke) {
+  return keystroke.key == "enter" && !keystroke.modifiers.any();
 }
 
 // The hover listener of an enabled row: the highlight follows the pointer.
@@ -166,9 +166,11 @@ sectioned_scroll_area::SectionedScrollArea list_scroll_area(ListActionTypes<Firs
           [self, log_target](const auto&, Window&, App& a) { list_select_step(self, a, false, log_target); })
       .template on_action<Cancel>([self, cancel_target](const auto&, Window&, App& a) { content_cancel(self, a, cancel_target); })
       // NOTE: no binding names enter in these key contexts; the rows act on
-      // it here so that a list works from the keyboard alone.
-      .on_key_down([self](const loom::window::KeyDownEvent& e, loom::window::DispatchPhase phase, Window& w, App& a) {
-        if (phase != loom::window::DispatchPhase::Bubble || !is_plain_enter(e)) return;
+      // it here so that a list works from the keyboard alone. On the key's
+      // release, as a keyboard click is: the trigger the focus goes back to
+      // does not hear the same key again.
+      .on_key_up([self](const loom::window::KeyUpEvent& e, loom::window::DispatchPhase phase, Window& w, App& a) {
+        if (phase != loom::window::DispatchPhase::Bubble || !is_plain_enter(e.keystroke)) return;
         if (list_confirm(self, w, a)) w.stop_propagation();
       })
       .track_focus(focus);

@@ -3,7 +3,7 @@
 // press, an overlay of the window's WindowRoot, its placement refreshed
 // every frame, focus taken and given back) made at the caller's source
 // location for each kind of floating surface, and the triggers made of the
-// application's buttons.
+// application's buttons (a press opens, and enter or space on a focused one).
 //
 //   auto root = popover_root_new_select<SelectContent>();
 //   root.trigger = select_root_trigger<SelectContent>(std::move(trigger));
@@ -76,6 +76,7 @@ PopoverTrigger<T> component_trigger(Component component) {
   return [c = std::make_shared<Component>(std::move(component))](
              loom::entity::Entity<headless::components::popover::PopoverRootRenderer> renderer,
              ContentBuilder<T> builder) mutable {
+    c->inner().click_listeners.push_back(headless::components::popover::popover_keyboard_open_listener<T>(renderer, builder));
     c->inner().mouse_down_listeners.push_back(
         headless::components::popover::popover_open_listener<T>(std::move(renderer), std::move(builder)));
     return std::move(*c).into_element();
