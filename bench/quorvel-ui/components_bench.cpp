@@ -8,6 +8,7 @@
 
 #include "bench_window.h"
 #include "headless/xinit.h"
+#include "loom/text/span.h"
 #include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/popover/popover_root.h"
 #include "quorvel-ui/components/select/select_content.h"
@@ -54,6 +55,31 @@ loom::element::AnyElement components_grid(loom::window::Window&, loom::app::App&
   return std::move(grid).into_element();
 }
 
+// The same grid of plain boxes with the same labels, for the framework's
+// own share of the frame.
+loom::element::AnyElement plain_grid(loom::window::Window&, loom::app::App&) {
+  auto grid = loom::components::div().style([](loom::style::StyleRefinement& s) {
+    s.display = loom::style::Display::Flex;
+    s.flex_wrap = loom::style::FlexWrap::Wrap;
+    s.size.width = loom::geometry::Length(loom::geometry::px(1600));
+    s.gap.width = loom::geometry::DefiniteLength(loom::geometry::px(4));
+    s.gap.height = loom::geometry::DefiniteLength(loom::geometry::px(4));
+  });
+  for (int i = 0; i < kButtons + kSelects; ++i) {
+    grid.children.push_back(loom::components::div()
+                                .with_id(loom::element::ElementId::integer(i))
+                                .style([](loom::style::StyleRefinement& s) {
+                                  s.padding.left = loom::geometry::DefiniteLength(loom::geometry::px(12));
+                                  s.padding.right = loom::geometry::DefiniteLength(loom::geometry::px(12));
+                                  s.size.height = loom::geometry::Length(loom::geometry::px(32));
+                                  s.background = loom::style::Background::solid({0, 0, 0.5f, 1});
+                                })
+                                .child(i < kButtons ? loom::text::span("Button") : loom::text::span("Choose a model"))
+                                .into_element());
+  }
+  return std::move(grid).into_element();
+}
+
 struct ComponentsWindow {
   BenchWindow window;
   explicit ComponentsWindow(std::uint8_t variant) {
@@ -78,6 +104,12 @@ void BM_FrameRadicle(benchmark::State& s) { redraw(s, 0); }
 void BM_FrameShadowUI(benchmark::State& s) { redraw(s, 1); }
 BENCHMARK(BM_FrameRadicle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameShadowUI)->Unit(benchmark::kMillisecond);
+
+void BM_FramePlainBoxes(benchmark::State& state) {
+  ComponentsWindow w(0);
+  for (auto _ : state) w.window.draw(&plain_grid);
+}
+BENCHMARK(BM_FramePlainBoxes)->Unit(benchmark::kMillisecond);
 
 // Each iteration switches the kit and draws the frame after.
 void BM_FrameAfterASwitch(benchmark::State& state) {
