@@ -21,6 +21,8 @@
 #include "syntax/syntax_manager.h"
 #include "xkeychain/memory_store.h"
 #include "xlog/xlog.h"
+#include "xmath/font/font_book.h"
+#include "xmath/typst_manager.h"
 #include "windows/ai_chat_window/actions.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/ai_chat_window_state.h"
@@ -56,6 +58,7 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   auto menus = launch.cx.platform().menus();
   ASSERT_EQ(menus.size(), 3u);
   EXPECT_TRUE(capture.contains("quorvel_ai_chat::app::onboarding::xinit", "is_onboard_conversations_created=false"));
+  EXPECT_TRUE(capture.contains("xmath::xinit", "xmath is initialized"));
   ASSERT_TRUE(run_until(launch.cx, [&] {
     return AppConfigState::load_from(home.config_path).is_onboard_conversations_created == true;
   }));
@@ -71,6 +74,9 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
     EXPECT_TRUE(app.has_global<quorvel_ai_chat::db::main_db::MainDB>());
     EXPECT_TRUE(app.has_global<xupdate::UpdateManager>());
     EXPECT_EQ(app.global<xupdate::UpdateManager>().check_interval, std::chrono::seconds(3600));
+    // Step 11: the math typesetting's manager, its fonts parsed.
+    ASSERT_TRUE(app.has_global<xmath::TypstManager>());
+    EXPECT_EQ(app.global<xmath::TypstManager>().book->size(), 17u);
     // The seeded prompt library reached the application state.
   });
   ASSERT_TRUE(run_until(launch.cx, [&] {

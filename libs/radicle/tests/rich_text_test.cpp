@@ -337,9 +337,9 @@ TEST(RadicleRichTextTest, AReplyPaintsItsTableCodeBlockAndImageInBothModes) {
     ASSERT_NE(body, nullptr) << mode;
     EXPECT_FLOAT_EQ(body->corner_radii.bottom_right.value, radius) << mode;
     EXPECT_FLOAT_EQ(body->corner_radii.top_right.value, 0) << mode;
-    // The code theme's own background wins over the kit's tint.
-    const auto& code_background = syntax_manager().theme.background;
-    EXPECT_EQ(body->fill.color, code_background ? *code_background : style_color(c.muted_a2)) << mode;
+    // The built-in code themes set no background: the kit's tint shows.
+    EXPECT_FALSE(syntax_manager().theme.background.has_value());
+    EXPECT_EQ(body->fill.color, style_color(c.muted_a2)) << mode;
     EXPECT_FLOAT_EQ(body->bounds.origin.y.value + body->bounds.size.height.value,
                     frame.origin.y.value + frame.size.height.value)
         << mode;
