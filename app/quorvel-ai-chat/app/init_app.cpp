@@ -109,9 +109,10 @@ Started init_app(App& app, InitOptions options) {
   //     built-in fonts' book, each face parsed once.
   xmath::init(app);
 
-  // 12. Components and theme: default key bindings, the select's kit icons
-  //     and the Theme global.
+  // 12. Components and theme: default key bindings, the select's kit icons,
+  //     the Theme global and the mode in effect.
   xinit::init_components_and_theme(app, config_entity.read(app));
+  xinit::init_theme_mode(app, state.theme_mode_state, state.syntax_theme_state);
 
   // 13. Main database, opened and migrated before anything goes on.
   std::filesystem::path data_dir = options.data_dir ? *options.data_dir : xdirs::data_dir("Quorvel AI Chat");

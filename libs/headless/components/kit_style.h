@@ -89,6 +89,11 @@ loom::style::StyleModifier refining_in_place(F&& fill) {
   auto holder = std::make_shared<Refining>(Refining::InPlace {}, std::forward<F>(fill));
   return loom::style::StyleModifier(holder, &holder->apply);
 }
+// The list holding `m` alone: a kit's own modifier in place of the one of
+// its previous render.
+inline void replace_modifiers(loom::style::StyleModifiers& list, loom::style::StyleModifier m) {
+  list = loom::style::StyleModifiers {{std::move(m)}};
+}
 // A modifier that refines what it is given with `refinement`.
 inline loom::style::StyleModifier refining(loom::style::StyleRefinement refinement) {
   return refining_built([&] { return std::move(refinement); });

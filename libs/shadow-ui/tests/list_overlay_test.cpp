@@ -20,18 +20,10 @@ using list_overlay::shadows_at;
 using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
 using theme::Theme;
 
-constexpr float kMenuRowHeight = 32;
-
 ListWindow shadow_list(bool is_menu, std::vector<list_overlay::Row> rows, std::array<std::uint8_t, 4> a, bool dark) {
   return ListWindow(
       is_menu, std::move(rows), a, dark, [](auto& l, const Theme& t) { select::shadow_ui_select_content_styles(l, t); },
-      [](auto& l, const Theme& t) {
-        // The application's menu rows keep their own layout; 32 px stands in for it.
-        for (auto& e : l.entries) {
-          if (e.item) e.item->base_style.size.height = loom::geometry::Length(loom::geometry::px(kMenuRowHeight));
-        }
-        select::shadow_ui_menu_content_styles(l, t);
-      },
+      [](auto& l, const Theme& t) { select::shadow_ui_menu_content_styles(l, t); },
       [](const Theme& t) -> std::optional<Hsla> { return t.polychromy().muted_scale.step(2); },
       Theme::create(1, std::nullopt, std::nullopt));
 }
@@ -76,8 +68,8 @@ TEST(ShadowUIListOverlayTest, PanelViewportAndSeparatorFollowTheSizeInBothModesA
         EXPECT_FLOAT_EQ(line.origin.x.value + line.size.width.value,
                         p.origin.x.value + p.size.width.value - 1 - c.pad - c.sep_right)
             << name;
-        const float row_height = is_menu ? kMenuRowHeight : c.row_height;
-        EXPECT_FLOAT_EQ(line.origin.y.value, p.origin.y.value + 1 + c.pad + row_height + 8) << name;
+        // Menu and select rows are the same height by size.
+        EXPECT_FLOAT_EQ(line.origin.y.value, p.origin.y.value + 1 + c.pad + c.row_height + 8) << name;
       }
     }
   }

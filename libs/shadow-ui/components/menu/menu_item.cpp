@@ -75,6 +75,22 @@ loom::style::StyleModifier item_text_color(bool disabled, std::uint8_t color, th
   });
 }
 
+void fill_menu_item_row(StyleRefinement& r, std::size_t size, const Theme& t) {
+  r.text.font_size = ks::px_absolute(t.font_sizes[size]);
+  r.text.line_height = ks::px_definite(t.line_heights[size]);
+  r.corner_superellipse = 0.5f;
+  const float factor = Theme::radius_factor(t.radius_kind, static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI),
+                                            theme::RadiusKind::Medium);
+  ks::set_corner_radii(r, factor * t.radius_steps[size + 2]);
+  r.padding.left = ks::px_definite(t.space[size + 1]);
+  r.padding.right = ks::px_definite(t.space[size + 1]);
+  r.size.height = ks::px_length(t.space[size + 4]);
+  r.display = loom::style::Display::Flex;
+  r.flex_direction = loom::style::FlexDirection::Row;
+  r.align_items = loom::style::AlignItems::Center;
+  r.justify_content = loom::style::AlignContent::FlexStart;
+}
+
 void fill_item_highlight(StyleRefinement& r, bool solid, theme::ColorRole role, const Theme& t) {
   const theme::PolychromyScale& colors = Theme::scheme_role_colors(t.polychromy(), role);
   if (solid) {
