@@ -44,6 +44,7 @@ class Row {
   xstd::Result<std::optional<Blob>> try_get_blob(std::string_view name) const;
 
  private:
+  friend class Connection;  // fills a reused row in place (Connection::for_each_row)
   xstd::Result<const Value*> typed(std::string_view name, StorageClass accepted, std::string_view sql_type) const;
 
   std::shared_ptr<const std::vector<std::string>> m_columns;
