@@ -1,7 +1,8 @@
 // The chat database under load: 100,000 messages across 1,000 threads of one
 // conversation, written through the pool, then one thread's messages read
-// back through the message reader; and one long thread of 10,000 messages
-// read whole (target: under 5 ms).
+// back through the message reader; one long thread of 10,000 messages read
+// whole (target: under 5 ms); and a new database bootstrapped: created,
+// migrated and seeded (target: under 30 ms).
 //
 //   build/release/bench/database/database_bench --benchmark_min_time=1
 
@@ -163,5 +164,21 @@ void BM_ReadTenThousandMessageThread(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLongThread);
 }
 BENCHMARK(BM_ReadTenThousandMessageThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start-up's database step on a new data folder: the file created, the
+// schema and the seeded prompts written, the pool ready.
+void BM_BootstrapNewDatabase(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dir = std::make_unique<TempDir>();
+    state.ResumeTiming();
+    auto db = db::xinit(dir->path);
+    state.PauseTiming();
+    db.pool.close_blocking();
+    dir.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BootstrapNewDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace

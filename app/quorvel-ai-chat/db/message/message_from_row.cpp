@@ -3,6 +3,7 @@
 #include "app/xhelper/row/row.h"
 #include "db/message/iden.h"
 #include "xdirs/xdirs.h"
+#include "xjson/tokenizer.h"
 #include "xstd/string_utf.h"
 
 namespace quorvel_ai_chat::db::message {
@@ -16,7 +17,20 @@ namespace {
 constexpr std::string_view kOldDataDirName = "Quorvel-AI-Chat";
 constexpr std::string_view kDataDirName = "Quorvel AI Chat";
 
-std::optional<ai::Content> read_content(const xdb::sqlite::Row& r) {
+// A stored text (a JSON string, the form of most contents) decoded straight
+// into its shared text, without a tree; none for any other form.
+std::optional<ai::Content> read_text_content(std::string_view json, std::string& scratch) {
+  xjson::Tokenizer t(json);
+  t.skip_blanks();
+  if (t.peek() != '"') return std::nullopt;
+  std::string_view text;
+  if (!t.string_view(text, scratch)) return std::nullopt;
+  t.skip_blanks();
+  if (!t.at_end()) return std::nullopt;
+  return ai::Content(xstd::SharedString(xstd::ArcStr(text)));
+}
+
+std::optional<ai::Content> read_content(const xdb::sqlite::Row& r, std::string& scratch) {
   // NOTE: a NULL column is a message without content (what the writers store
   // for none: a reply that failed or was stopped before its first word). Read
   // as an empty text, it would come back as content and be sent to the model
@@ -25,6 +39,7 @@ std::optional<ai::Content> read_content(const xdb::sqlite::Row& r) {
   if (column.is_error() || !column.value()) return std::nullopt;
   // Read in place: a long thread reads many of these, and each is parsed once.
   std::optional<std::string_view> text = *column.value();
+  if (auto plain = read_text_content(*text, scratch)) return plain;
   auto content = ai::deserialize_message_content(*text);
   if (content.is_error()) return ai::Content(xstd::SharedString(std::string(*text)));
   auto value = std::move(content).value();
@@ -55,7 +70,10 @@ void rebase_file_paths(ai::Content& content, const std::filesystem::path& old_di
   }
 }
 
-Message message_from_row(const xdb::sqlite::Row& r) {
+namespace {
+
+// `scratch` holds decoded text between reads; a long read reuses one.
+Message read_message(const xdb::sqlite::Row& r, std::string& scratch) {
   Message message;
   message.id = row::get_i64(r, MessageIden::Id);
   message.thread_id = row::get_i64(r, MessageIden::ThreadId);
@@ -65,9 +83,23 @@ Message message_from_row(const xdb::sqlite::Row& r) {
       row::option_string_into_shared_string(row::get_string_ok(r, MessageIden::ProviderMessageId));
   message.token_count = row::get_i64_ok(r, MessageIden::TokenCount);
   // A NULL column or a value that is not text reads as no content.
-  message.content = read_content(r);
+  message.content = read_content(r, scratch);
   message.async_status = models::message::AsyncStatus::initial();
   return message;
+}
+
+}  // namespace
+
+Message message_from_row(const xdb::sqlite::Row& r) {
+  std::string scratch;
+  return read_message(r, scratch);
+}
+
+xstd::Result<std::vector<Message>> read_message_rows(xdb::sqlite::Connection& conn, const xdb::sqlite::Statement& statement) {
+  std::vector<Message> messages;
+  std::string scratch;
+  TRY(conn.for_each_row(statement, [&](const xdb::sqlite::Row& r) { messages.push_back(read_message(r, scratch)); }));
+  return messages;
 }
 
 std::vector<Message> collect_messages_from_rows(std::vector<xdb::sqlite::Row> rows) {

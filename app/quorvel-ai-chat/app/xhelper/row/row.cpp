@@ -57,6 +57,9 @@ std::optional<std::string> try_get_option_string(const Row& row, std::string_vie
 
 std::optional<xstd::SharedString> option_string_into_shared_string(std::optional<std::string> text) {
   if (!text) return std::nullopt;
+  // NOTE: a NULL column read tolerantly gives an empty text; a long read
+  // meets it in nearly every row, and it needs no allocation.
+  if (text->empty()) return xstd::SharedString();
   return xstd::SharedString(std::move(*text));
 }
 
