@@ -116,6 +116,7 @@ TEST(ReplyCrashTrials, DISABLED_AKilledReplyLosesAtMostASecondOr64KiB) {
   for (const auto& t : texts) reply += t;
   std::mt19937 random(52);
   int absent = 0, partial = 0, whole = 0;
+  std::size_t largest_loss = 0;
   for (int trial = 0; trial < trials; ++trial) {
     const std::size_t family_index = trial % reply_families().size();
     const auto& family = reply_families()[family_index];
@@ -132,7 +133,7 @@ TEST(ReplyCrashTrials, DISABLED_AKilledReplyLosesAtMostASecondOr64KiB) {
     while (!server.log().request_seen && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(server.log().request_seen) << child.wait().output;
     // Anywhere in the stream, and a little past its end.
-    std::uniform_int_distribution<int> delay_ms(0, 2000);
+    std::uniform_int_distribution<int> delay_ms(0, 3000);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
     const auto killed_at = Clock::now();
     child.kill();
@@ -145,13 +146,15 @@ TEST(ReplyCrashTrials, DISABLED_AKilledReplyLosesAtMostASecondOr64KiB) {
     ASSERT_FALSE(data_dir.empty()) << ended.output;
     auto outcome = check_database(data_dir, reply, sent, sent_before);
     EXPECT_TRUE(outcome.ok) << outcome.why << " (sent " << sent << ", a while before " << sent_before << ")";
+    if (sent > outcome.saved) largest_loss = std::max(largest_loss, sent - outcome.saved);
     if (outcome.saved == 0) ++absent;
     else if (outcome.saved < reply.size()) ++partial;
     else ++whole;
     std::error_code ignored;
     std::filesystem::remove_all(data_dir, ignored);
   }
-  std::cout << "trials=" << trials << " absent=" << absent << " partial=" << partial << " whole=" << whole << "\n";
+  std::cout << "trials=" << trials << " absent=" << absent << " partial=" << partial << " whole=" << whole
+            << " largest_loss_bytes=" << largest_loss << "\n";
 }
 
 }  // namespace

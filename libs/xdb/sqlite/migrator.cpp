@@ -38,7 +38,14 @@ xstd::Error step_failed(const Migration& migration, xstd::Error error) {
 // Every step and its bookkeeping row in one transaction; each row records
 // the time its own statements took.
 xstd::Result<void> apply_all(Connection& conn, const Migrator& migrator, bool create_table) {
-  auto tx = TRY(conn.begin());
+  // NOTE: on a new file, taking the write lock is the first step of creating the table.
+  auto begun = conn.begin();
+  if (begun.is_error() && create_table) {
+    xstd::Error error = std::move(begun).error();
+    error.add_context("while creating the migration table");
+    return error;
+  }
+  auto tx = TRY(std::move(begun));
   if (create_table) TRY(ensure_table(conn).context("while creating the migration table"));
   for (const auto& migration : migrator.migrations) {
     auto started = std::chrono::steady_clock::now();
