@@ -26,6 +26,7 @@
 #include "models/conversation/conversation.h"
 #include "syntax/syntax_manager.h"
 #include "testing/chat_completions_server.h"
+#include "testing/http_server.h"
 #include "testing/temp_dir.h"
 #include "windows/ai_chat_window/message_task_manager.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_conversation_threads_message.h"
@@ -70,17 +71,27 @@ struct Reply {
   std::size_t reply_bytes { 0 };
 };
 
-Reply one_reply(std::size_t events, std::size_t piece_bytes) {
-  testing_support::ChatCompletionsServer server;
-  std::vector<std::string> pieces;
-  pieces.reserve(events + 1);
-  for (std::size_t i = 0; i < events; ++i) {
-    std::string piece = "tok" + std::to_string(i % 10);
-    piece.resize(piece_bytes - 1, 'k');
-    pieces.push_back(testing_support::chat_chunk_line(piece + " "));
+// A chat-completions server that writes each event as it goes, so that
+// the server's own memory does not grow with the reply.
+struct ReplyServer {
+  ReplyServer(std::size_t events, std::size_t piece_bytes) {
+    server.route("POST", "/v1/chat/completions", [=](const testing_support::ServedRequest&) {
+      return testing_support::Reply::streamed([=](testing_support::ReplyStream& out) {
+        for (std::size_t i = 0; i < events; ++i) {
+          std::string piece = "tok" + std::to_string(i % 10);
+          piece.resize(piece_bytes - 1, 'k');
+          if (!out.write(testing_support::chat_chunk_line(piece + " "))) return;
+        }
+        out.write("data: [DONE]\n\n");
+      });
+    });
   }
-  pieces.push_back("data: [DONE]\n\n");
-  server.set_script(testing_support::ChatCompletionsScript::stream(std::move(pieces)));
+  std::string base_url() const { return server.url(""); }
+  testing_support::HttpServer server;
+};
+
+Reply one_reply(std::size_t events, std::size_t piece_bytes) {
+  ReplyServer server(events, piece_bytes);
 
   testing_support::TempDir dir;
   auto pool = db::xinit(dir.path()).pool;
