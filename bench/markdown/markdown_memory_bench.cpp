@@ -145,6 +145,24 @@ const Shape kShapes[] = {
     { "Escapes", [](std::size_t b) { return repeat("\\*", b); } },
     { "EnDashes", [](std::size_t b) { return repeat("a--", b); } },
     { "HardBreaks", [](std::size_t b) { return repeat("a\\\n", b); } },
+    { "InlineLinks", [](std::size_t b) { return repeat("[a](b) ", b); } },
+    { "Images", [](std::size_t b) { return repeat("![a](b) ", b); } },
+    { "AddressAutolinks", [](std::size_t b) { return repeat("a@b.cd ", b); } },
+    { "WwwAutolinks", [](std::size_t b) { return repeat("www.a.b ", b); } },
+    { "LinksInParagraphs", [](std::size_t b) { return repeat("[a](b) [c](d)\n\n", b); } },
+    { "DistinctFootnoteDefinitions",
+      [](std::size_t b) {
+        std::string out;
+        for (std::size_t i = 0; out.size() < b; ++i) out += "[^" + std::to_string(i) + "]:\n";
+        return out;
+      } },
+    { "DistinctLinkDestinations",
+      [](std::size_t b) {
+        std::string out;
+        for (std::size_t i = 0; out.size() < b; ++i) out += "[a](" + std::to_string(i) + ") ";
+        return out;
+      } },
+    { "ReferenceLinks", [](std::size_t b) { return "[r]: /u\n\n" + repeat("[a][r] ", b); } },
 };
 
 void BM_PeakMemory(benchmark::State& state, const Shape& shape, bool collect) {

@@ -16,7 +16,7 @@
 #include "ai/provider/chat_completions_stream.h"
 #include "ai/provider/google_ai/language_model/generate_content_stream.h"
 #include "ai/provider/hugging_face/language_model/responses_stream.h"
-#include "ai/provider/ollama/generate_stream.h"
+#include "ai/provider/ollama/chat_stream.h"
 #include "ai/provider/open_ai/language_model/responses_stream.h"
 #include "xlog/xlog.h"
 
@@ -106,7 +106,7 @@ xstd::Result<http_client::Request> build(const ThreadSettings& settings, const s
   } else if constexpr (K == ProviderKind::GoogleAI)
     return google_ai::language_model::generate_content_http_request(provider, settings, context, false);
   else if constexpr (K == ProviderKind::Ollama)
-    return ollama::generation_http_request(provider, settings, context);
+    return ollama::chat_http_request(provider, settings, context);
   else
     return chat_completions_request(provider, settings, context);
 }

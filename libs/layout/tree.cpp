@@ -569,10 +569,12 @@ xstd::Result<void> LayoutTree::compute_layout(NodeId root, Size<AvailableSpace> 
   // The root is a block-level box of a containing block the size of the
   // space: an auto width fills a definite space.
   Size<std::optional<float>> known = detail::fixed_size(b, {});
+  // A height that follows the width through the ratio is the node's own
+  // to work out: its content may make it taller.
+  if (b.ratio && !b.size.height) known.height.reset();
   if (!known.width && space.width.is_definite()) {
     float w = detail::clamp_size(space.width.value() - b.margin_sum(Axis::Horizontal), b.min.width, b.max.width);
     known.width = std::max(w, b.inset.width);
-    known = detail::fixed_size(b, known);
   }
   detail::LayoutInput in;
   in.run_mode = detail::RunMode::PerformLayout;

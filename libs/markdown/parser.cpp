@@ -1,5 +1,6 @@
 #include "markdown/parser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,19 @@ Events::Events() : m_storage(std::make_unique<Storage>()) {}
 Events::Events(Events&&) noexcept = default;
 Events& Events::operator=(Events&&) noexcept = default;
 Events::~Events() = default;
+
+void Events::collect_written() {
+  std::size_t from = 0;
+  while (from < m_events.size()) {
+    std::size_t at = m_size & (kChunk - 1);
+    if (at == 0) m_chunks.push_back(std::make_unique_for_overwrite<Event[]>(kChunk));
+    std::size_t n = std::min(kChunk - at, m_events.size() - from);
+    std::copy_n(m_events.data() + from, n, m_chunks.back().get() + at);
+    from += n;
+    m_size += n;
+  }
+  m_events.clear();
+}
 
 namespace {
 
@@ -102,11 +116,12 @@ class Emitter {
   }
 
   // Containers whose Start carries data need a tag that holds it: quotes of
-  // one alert kind, ordered lists of one first number and footnote
+  // one alert kind, ordered lists of one first number and open footnote
   // definitions of one label share one (deep nesting keeps no tag per
   // level). The others take the plain tag of their kind. End events point at
-  // the same tag as their Start.
-  const Tag& container_tag(const xblock::ContainerRecord& r) {
+  // the same tag as their Start. `entering`: for a Start event (a footnote
+  // definition's tag is counted open then, and let go at its End).
+  const Tag& container_tag(const xblock::ContainerRecord& r, bool entering) {
     if (r.kind == BlockKind::BlockQuote && r.has_extra) {
       std::size_t alert = static_cast<std::size_t>(r.extra - 1);
       const Tag*& shared = m_alert_tags[alert];
@@ -128,13 +143,13 @@ class Emitter {
     }
     if (r.kind == BlockKind::FootnoteDefinition) {
       std::string_view label = m_tree.texts[r.extra];
-      const Tag*& shared = m_footnote_tags[label];
-      if (!shared) {
-        Tag& tag = m_out.new_tag(TagKind::FootnoteDefinition);
-        tag.label = label;
-        shared = &tag;
+      OpenFootnote& open = m_footnote_tags[label];
+      if (!open.tag.tag) {
+        open.tag = m_out.reusable_tag(TagKind::FootnoteDefinition);
+        open.tag.tag->label = label;
       }
-      return *shared;
+      if (entering) ++open.count;
+      return *open.tag.tag;
     }
     return plain_container_tag(r.kind);
   }
@@ -142,7 +157,7 @@ class Emitter {
   void enter() {
     xblock::ContainerRecord r = xblock::read_container(m_rec, m_pos, m_w);
     std::size_t start = m_start + r.start_delta;
-    const Tag& tag = container_tag(r);
+    const Tag& tag = container_tag(r, true);
     push(EventKind::Start, &tag, { start, start + r.length });
     if (m_stack.depth() < kSaved) m_saved[m_stack.depth()] = Saved { &tag, r.length, r.start_delta };
     m_stack.push(m_pos);
@@ -158,11 +173,21 @@ class Emitter {
       saved = m_saved[level];
     } else {
       xblock::ContainerRecord r = xblock::read_container(m_rec, m_stack.top(), m_w);
-      saved = Saved { &container_tag(r), r.length, r.start_delta };  // the shared tag its start had
+      saved = Saved { &container_tag(r, false), r.length, r.start_delta };  // the shared tag its start had
     }
     m_stack.pop();
     push(EventKind::End, saved.tag, { m_start, m_start + saved.length });
     m_start -= saved.start_delta;
+    if (saved.tag->kind == TagKind::FootnoteDefinition) close_footnote(saved.tag->label);
+  }
+
+  // The last open definition of a label ends: its tag may be reused, and a
+  // later one of the label gets its own.
+  void close_footnote(std::string_view label) {
+    auto open = m_footnote_tags.find(label);
+    if (--open->second.count > 0) return;
+    m_out.reusable_tag_done(open->second.tag.id);
+    m_footnote_tags.erase(open);
   }
 
   void leaf_events(xblock::LeafRecord& b, bool first_child) {
@@ -531,7 +556,11 @@ class Emitter {
   } m_job;
   std::unordered_map<std::string_view, const Tag*> m_code_tags;
   std::unordered_map<std::uint64_t, const Tag*> m_table_tags;
-  std::unordered_map<std::string_view, const Tag*> m_footnote_tags;
+  struct OpenFootnote {
+    detail::EventsBuilder::ReusableTag tag {};
+    std::size_t count { 0 };
+  };
+  std::unordered_map<std::string_view, OpenFootnote> m_footnote_tags;
   std::array<const Tag*, 7> m_heading_tags {};
   const Tag* m_tail_tag { nullptr };
   Range m_tail_range;
@@ -578,6 +607,8 @@ std::size_t Parser::padded_cells() const { return m_impl->emitter->padded_cells(
 bool Parser::refill() {
   Impl& impl = *m_impl;
   std::vector<Event>& pending = impl.builder.list();
+  // The events of the last step are all pulled.
+  impl.builder.reuse_done_tags();
   do {
     pending.clear();
     if (!impl.emitter->step()) {
@@ -591,11 +622,18 @@ bool Parser::refill() {
 }
 
 Events parse(std::string_view source, const Options& options) {
+  // Events per step while collecting: few enough that the step's list stays
+  // in cache on its way into the chunks.
+  constexpr std::size_t kCollectBudget = 4096;
   Parser parser(source, options);
   Parser::Impl& impl = *parser.m_impl;
-  // The events gather in the parser's own list, which grows as they come.
-  impl.emitter->set_budget(std::size_t { 1 } << 40);
-  while (impl.emitter->step()) {}
+  // The events of each step join the chunks of the parser's own store.
+  impl.emitter->set_budget(kCollectBudget);
+  impl.builder.keep_all_tags = true;
+  while (impl.emitter->step()) {
+    if (impl.store.m_events.size() >= kCollectBudget) impl.store.collect_written();
+  }
+  impl.store.collect_written();
   return std::move(impl.store);
 }
 

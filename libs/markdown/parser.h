@@ -15,7 +15,9 @@
 // Every input is valid markdown, so parsing cannot fail. Time is linear in
 // the input's length and stack use is bounded, whatever the nesting.
 
+#include <compare>
 #include <cstddef>
+#include <iterator>
 #include <deque>
 #include <memory>
 #include <string_view>
@@ -33,7 +35,9 @@ struct EventsBuilder;
 class Parser;
 
 // The parsed events. Their texts point into the source (which must outlive
-// them) or into storage owned here; moving keeps every pointer valid.
+// them) or into storage owned here; moving keeps every pointer valid. They
+// are kept in chunks, filled once each: a long document's events are never
+// copied to a larger array as they grow.
 class Events {
  public:
   Events();
@@ -43,26 +47,70 @@ class Events {
   Events& operator=(const Events&) = delete;
   ~Events();
 
-  const std::vector<Event>& list() const { return m_events; }
-  std::size_t size() const { return m_events.size(); }
-  bool empty() const { return m_events.empty(); }
-  const Event& operator[](std::size_t i) const { return m_events[i]; }
-  auto begin() const { return m_events.begin(); }
-  auto end() const { return m_events.end(); }
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Event;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Event*;
+    using reference = const Event&;
+
+    Iterator() = default;
+    Iterator(const Events* owner, std::size_t i) : m_owner(owner), m_i(i) {}
+    const Event& operator*() const { return (*m_owner)[m_i]; }
+    const Event* operator->() const { return &**this; }
+    const Event& operator[](difference_type d) const { return *(*this + d); }
+    Iterator& operator++() { return ++m_i, *this; }
+    Iterator& operator--() { return --m_i, *this; }
+    Iterator operator++(int) { Iterator old = *this; ++m_i; return old; }
+    Iterator operator--(int) { Iterator old = *this; --m_i; return old; }
+    Iterator& operator+=(difference_type d) { return m_i = static_cast<std::size_t>(static_cast<difference_type>(m_i) + d), *this; }
+    Iterator& operator-=(difference_type d) { return *this += -d; }
+    friend Iterator operator+(Iterator it, difference_type d) { return it += d; }
+    friend Iterator operator+(difference_type d, Iterator it) { return it += d; }
+    friend Iterator operator-(Iterator it, difference_type d) { return it -= d; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) {
+      return static_cast<difference_type>(a.m_i) - static_cast<difference_type>(b.m_i);
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.m_i == b.m_i; }
+    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.m_i <=> b.m_i; }
+
+   private:
+    const Events* m_owner { nullptr };
+    std::size_t m_i { 0 };
+  };
+
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const Event& operator[](std::size_t i) const { return m_chunks[i >> kChunkBits][i & (kChunk - 1)]; }
+  Iterator begin() const { return { this, 0 }; }
+  Iterator end() const { return { this, m_size }; }
 
  private:
   friend struct detail::EventsBuilder;
   friend Events parse(std::string_view, const Options&);
   struct Storage;
+  static constexpr std::size_t kChunkBits = 14;
+  static constexpr std::size_t kChunk = std::size_t { 1 } << kChunkBits;
 
+  // Appends the events written since the last call and empties `m_events`.
+  void collect_written();
+
+  // The events of the current step (all events, for a parser's own store
+  // while pulling).
   std::vector<Event> m_events;
+  std::vector<std::unique_ptr<Event[]>> m_chunks;
+  std::size_t m_size { 0 };
   std::unique_ptr<Storage> m_storage;
 };
 
 // Pulls events one by one. The block structure is read when the parser is
 // made (link reference definitions may follow their uses); inline content is
 // parsed as the events are pulled. Texts and tags of the events stay valid as
-// long as the parser (and the source) live.
+// long as the parser (and the source) live, but for the tag of a link, an
+// image or a footnote definition and the texts it holds: those stay valid
+// until the event after its End event is pulled (a paragraph of many links
+// holds few at once).
 class Parser {
  public:
   explicit Parser(std::string_view source, const Options& options = Options::commonmark());

@@ -93,6 +93,10 @@ struct Reply {
   Reply&& with_header(std::string name, std::string value) &&;
 };
 
+// `text` cut into pieces of `size` bytes (the last may be shorter), for a
+// body that arrives in small reads.
+std::vector<std::string> pieces_of(std::string_view text, std::size_t size);
+
 struct HttpServerOptions {
   // Keep connections open between requests (for up to a second idle).
   // Off by default: each reply then closes its connection, and stopping the

@@ -19,6 +19,7 @@
 #include "xkeychain/keychain.h"
 #include "xkeychain/secret_service.h"
 #include "xlog/xlog.h"
+#include "xmath/xinit.h"
 #include "xruntime/xruntime.h"
 #include "xstd/panic.h"
 #include "xupdate/update_manager.h"
@@ -104,7 +105,10 @@ Started init_app(App& app, InitOptions options) {
   if (!syntax::init(app, state.syntax_theme_state.read(app).theme_in_use()))
     xstd::panic("Syntax should be initialized");
 
-  // 11. Math typesetting: the font book is built with the typesetting engine.
+  // 11. Math typesetting: the TypstManager with the markup's library and the
+  //     built-in fonts' book, each face parsed once.
+  xmath::init(app);
+
   // 12. Components and theme: default key bindings, the select's kit icons
   //     and the Theme global.
   xinit::init_components_and_theme(app, config_entity.read(app));

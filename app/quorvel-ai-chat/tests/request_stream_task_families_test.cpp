@@ -11,10 +11,11 @@
 #include <mutex>
 
 #include "app/xhelper/xai/language_model/request_stream_task.h"
-#include "ai/provider/ollama/generate_stream.h"
+#include "ai/provider/ollama/chat_stream.h"
 #include "testing/anthropic_server.h"
 #include "testing/chat_completions_server.h"
 #include "testing/http_server.h"
+#include "testing/ollama_server.h"
 #include "testing/raw_http_server.h"
 #include "testing/responses_server.h"
 #include "loopback_provider.h"
@@ -32,6 +33,7 @@ using testing_support::ServedRequest;
 constexpr const char* kKey = "sk-loopback-secret-key";
 
 using test_support::run;
+using test_support::streamed_text;
 
 template <ProviderKind K>
 Provider make(const std::string& url) {
@@ -129,10 +131,9 @@ std::vector<Family> families() {
         R"(data: {"candidates":[{"content":{"parts":[{"text":"Hi"}],"role":"model"},"index":0}]})" "\r\n\r\n",
         R"({"error":{"code":401,"message":"Bad key","status":"UNAUTHENTICATED"}})", "Bad key",
         "response error, status=500 Internal Server Error" },
-      { ProviderKind::Ollama, "llama3.2", "/api/generate", { { "Content-Type", "application/json" } },
-        R"({"stream":true,"model":"llama3.2","prompt":"Hi","images":[],"options":{"temperature":0.5},"think":null})",
-        R"({"model":"llama3.2","created_at":"2025-01-01T00:00:00Z","response":"Hi","done":false})" "\n"
-        R"({"model":"llama3.2","created_at":"2025-01-01T00:00:01Z","response":"","done":true})" "\n",
+      { ProviderKind::Ollama, "llama3.2", "/api/chat", { { "Content-Type", "application/json" } },
+        R"({"model":"llama3.2","messages":[{"role":"user","content":"Hi"}],"stream":true,"options":{"temperature":0.5},"think":null})",
+        testing_support::ollama_chat_line("Hi") + testing_support::ollama_done_line(1, 1),
         "model 'llama3.2' not found", "model 'llama3.2' not found", "<html>oops</html>" },
   };
 }
@@ -156,16 +157,6 @@ Headers own_headers(const ServedRequest& request) {
       out.emplace_back(name, value);
   }
   return out;
-}
-
-std::string streamed_text(lm::StreamResult started) {
-  if (!started) return "failed: " + started.error().display_chain();
-  std::string text;
-  while (auto next = run(started.value()->next())) {
-    if (!next->ok()) return text + "|E:" + next->error().display();
-    if (next->value().content && next->value().content->text()) text += next->value().content->text()->view();
-  }
-  return text;
 }
 
 void expect_no_key(const xlog::ScopedCapture& capture, const char* name) {

@@ -18,7 +18,7 @@
 #include "ai/provider/chat_completions_stream.h"
 #include "ai/provider/google_ai/language_model/response/response_stream.h"
 #include "ai/provider/hugging_face/language_model/responses_api/response/response_stream.h"
-#include "ai/provider/ollama/generation_stream.h"
+#include "ai/provider/ollama/chat_response_stream.h"
 #include "ai/provider/open_ai/language_model/responses_api/response/response_stream.h"
 #include "ai/provider/open_router/language_model/response/response_stream.h"
 #include "http-client/async_body.h"

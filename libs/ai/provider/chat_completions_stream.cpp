@@ -115,7 +115,7 @@ xstd::Result<std::string> body_of(const Provider& provider, const ThreadSettings
       request.model = xstd::SharedString::from_static(vercel::vercel_model_api_name(model.value()));
       request.messages = cc::chat_messages(context, std::nullopt);
       request.stream = true;
-      request.max_completion_tokens = cc::max_completion_tokens_of(settings);
+      request.max_completion_tokens = output_token_limit_of(settings);
       request.temperature = cc::temperature_of(settings);
       request.presence_penalty = cc::penalty_of(settings.presence_penalty);
       request.frequency_penalty = cc::penalty_of(settings.frequency_penalty);

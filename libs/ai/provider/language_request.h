@@ -29,6 +29,14 @@ struct ThreadSettings {
   std::optional<ReasoningEffortLevel> reasoning_effort;
 };
 
+// The thread's output limit as every request sends it: a positive limit as
+// it is; none when unset or 0 or less, which no provider takes (limits below
+// 1 are refused, below 16 by the Responses API).
+inline std::optional<std::int64_t> output_token_limit_of(const ThreadSettings& settings) {
+  if (!settings.max_output_tokens || *settings.max_output_tokens <= 0) return std::nullopt;
+  return settings.max_output_tokens;
+}
+
 enum class ContextRole : std::uint8_t { User, Assistant };
 
 struct ContextMessage {

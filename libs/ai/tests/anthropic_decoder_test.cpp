@@ -40,7 +40,8 @@ TEST(AnthropicDecoder, EventsByKind) {
     { "start with text and usage",
       data(R"({"type":"message_start","message":{"type":"message","content":[{"type":"text","text":"a"}],"usage":{"output_tokens":2}}})"),
       { "T:a#2" } },
-    { "text block start", data(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"), { "T:" } },
+    // An empty text changes nothing: no event.
+    { "text block start", data(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"), {} },
     { "text block start with text",
       data(R"({"type":"content_block_start","index":1,"content_block":{"type":"text","text":"Hi","citations":[]}})"), { "T:Hi" } },
     { "thinking block start",
@@ -99,7 +100,7 @@ TEST(AnthropicDecoder, ItemsFollowTheLinesThatMadeThem) {
       "event: message_delta\n" + data(R"({"type":"message_delta","delta":{"stop_reason":"end_turn","stop_sequence":null},"usage":{"output_tokens":2}})") +
       "event: message_stop\n" + data(R"({"type":"message_stop"})");
   // The closing count keeps the 7 input tokens of the start: 7 + 2.
-  const Items expected = { "#8", "T:", "T:Hel", "T:lo", "#9" };
+  const Items expected = { "#8", "T:Hel", "T:lo", "#9" };
   EXPECT_EQ(decode(reply), expected);
   // Whatever the read boundaries, and with CR LF line ends.
   for (std::size_t size : { 1u, 7u, 100u }) {

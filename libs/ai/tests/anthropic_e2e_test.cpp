@@ -91,7 +91,7 @@ TEST(AnthropicEndToEnd, AReplyWithThinkingAndTextStreamsIntoEvents) {
   auto stream = start(provider_at(server));
   ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
   // The last count is the 36 input tokens of the start and the 97 output tokens.
-  EXPECT_EQ(drain(*stream.value()), (Items { "#40", "T:", "T:2 + 2 = ", "T:4 \xe2\x9c\x85", "#133" }));
+  EXPECT_EQ(drain(*stream.value()), (Items { "#40", "T:2 + 2 = ", "T:4 \xe2\x9c\x85", "#133" }));
 
   auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -113,7 +113,7 @@ TEST(AnthropicEndToEnd, AReplyStillArrivingPastTheClientsOverallLimitReachesItsE
   server.set_script(script);
   auto stream = start(provider_at(server, xstd::SharedString("sk-ant-loopback"), 400ms));
   ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
-  EXPECT_EQ(drain(*stream.value()), (Items { "#40", "T:", "T:2 + 2 = ", "T:4 \xe2\x9c\x85", "#133" }));
+  EXPECT_EQ(drain(*stream.value()), (Items { "#40", "T:2 + 2 = ", "T:4 \xe2\x9c\x85", "#133" }));
 }
 
 TEST(AnthropicEndToEnd, AnErrorEventMidStream) {
@@ -131,7 +131,7 @@ TEST(AnthropicEndToEnd, AnErrorEventMidStream) {
     seen.push_back(describe(*item));
     if (!item->ok()) break;
   }
-  EXPECT_EQ(seen, (Items { "#40", "T:", "T:2 + 2 = ", "E:Overloaded" }));
+  EXPECT_EQ(seen, (Items { "#40", "T:2 + 2 = ", "E:Overloaded" }));
   stream.value().reset();
 
   // Other kinds of in-band errors, each ending its reply.
@@ -165,9 +165,9 @@ TEST(AnthropicEndToEnd, ABodyCutShort) {
   auto stream = start(provider_at(server));
   ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
   Items items = drain(*stream.value());
-  ASSERT_EQ(items.size(), 4u) << ::testing::PrintToString(items);
-  EXPECT_EQ(Items(items.begin(), items.begin() + 3), (Items { "#40", "T:", "T:2 + 2 = " }));
-  EXPECT_TRUE(items[3].starts_with("E:Unexpected error: ")) << items[3];
+  ASSERT_EQ(items.size(), 3u) << ::testing::PrintToString(items);
+  EXPECT_EQ(Items(items.begin(), items.begin() + 2), (Items { "#40", "T:2 + 2 = " }));
+  EXPECT_TRUE(items[2].starts_with("E:Unexpected error: ")) << items[2];
 }
 
 TEST(AnthropicEndToEnd, AFailureStatusGivesTheProvidersMessage) {

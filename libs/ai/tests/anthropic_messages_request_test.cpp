@@ -40,6 +40,9 @@ TEST(AnthropicMessagesRequest, OutputLimitAndThinking) {
   const Case cases[] = {
     { "claude-sonnet-4-5", 100000, std::nullopt, R"("max_tokens":64000,"stream":true})" },
     { "claude-sonnet-4-5", 1000, std::nullopt, R"("max_tokens":1000,"stream":true})" },
+    // A limit of 0 or less is no limit: the model's own (max_tokens must be at least 1).
+    { "claude-sonnet-4-5", 0, std::nullopt, R"("max_tokens":64000,"stream":true})" },
+    { "claude-3-haiku-20240307", -5, std::nullopt, R"("max_tokens":4096,"stream":true})" },
     { "claude-opus-4-1", 4000, Level::Three,
       R"("max_tokens":8001,"stream":true,"thinking":{"type":"enabled","budget_tokens":8000}})" },
     { "claude-opus-4-1", std::nullopt, Level::Three,

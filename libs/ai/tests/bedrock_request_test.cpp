@@ -60,7 +60,9 @@ TEST(BedrockRequest, MaxTokensIsTheDefaultOrASmallerThreadLimit) {
       { "us.deepseek.r1-v1:0", std::nullopt, 8192 },
       { "meta.llama3-8b-instruct-v1:0", std::nullopt, 4096 },
       { "not-listed", 5000, 4096 },
-      { "not-listed", -5, -5 },
+      // A limit of 0 or less is no limit: the model's own (maxTokens must be at least 1).
+      { "not-listed", -5, 4096 },
+      { "anthropic.claude-opus-4-1-20250805-v1:0", 0, 32000 },
   };
   for (const Case& c : cases) {
     ThreadSettings settings;

@@ -48,14 +48,28 @@ TEST(ChatCompletionsDecoders, EventsFromChunks) {
       { "error beside choices",
         chunk(R"("error":{"code":400,"message":"Token limit reached"},"choices":[{"index":0,"delta":{"content":""},"finish_reason":"error"}])"),
         { "E:Token limit reached" }, { "E:Token limit reached" } },
+      // With usage, the count reaches the reply before the error, as a finished reply's would.
+      { "error beside choices, with usage",
+        chunk(R"("error":{"code":502,"message":"Provider returned error"},"choices":[{"index":0,"delta":{"content":""},"finish_reason":"error"}],)"
+              R"("usage":{"prompt_tokens":20,"completion_tokens":5,"total_tokens":25})"),
+        { "#25", "E:Provider returned error" }, { "#25", "E:Provider returned error" } },
       { "null error", chunk(R"("error":null,"choices":[{"index":0,"delta":{"content":"a"}}])"), { "T:a" }, { "T:a" } },
       { "two choices", chunk(R"("choices":[{"index":0,"delta":{"content":"first"}},{"index":1,"delta":{"content":"second"}}])"),
         { "T:second" }, { "T:second" } },
-      { "role only", chunk(R"("choices":[{"index":0,"delta":{"role":"assistant"}}])"), { "-" }, { "-" } },
+      // A chunk that adds nothing gives no event.
+      { "role only", chunk(R"("choices":[{"index":0,"delta":{"role":"assistant"}}])"), {}, {} },
+      // Reasoning deltas: DeepSeek's and xAI's "reasoning_content", OpenRouter's "reasoning".
+      { "reasoning with null content", chunk(R"("choices":[{"index":0,"delta":{"content":null,"reasoning_content":"Hmm"}}])"), {}, {} },
+      { "reasoning with empty content", chunk(R"("choices":[{"index":0,"delta":{"role":"assistant","content":"","reasoning_content":"Hmm"}}])"),
+        {}, {} },
+      { "OpenRouter reasoning", chunk(R"("choices":[{"index":0,"delta":{"role":"assistant","content":"","reasoning":"Hmm"},"finish_reason":null}])"),
+        {}, {} },
       { "content and usage",
         chunk(R"("choices":[{"index":0,"delta":{"content":"end"},"finish_reason":"stop"}],"usage":{"prompt_tokens":1,"completion_tokens":2,"total_tokens":3})"),
         { "T:end#3" }, { "T:end#3" } },
-      { "empty content", chunk(R"("choices":[{"index":0,"delta":{"content":""}}])"), { "T:" }, { "T:" } },
+      { "empty content", chunk(R"("choices":[{"index":0,"delta":{"content":""}}])"), {}, {} },
+      { "empty content and usage", chunk(R"("choices":[{"index":0,"delta":{"content":""}}],"usage":{"prompt_tokens":1,"completion_tokens":2,"total_tokens":3})"),
+        { "#3" }, { "#3" } },
   };
   for (const Case& c : cases) {
     EXPECT_EQ(chat(c.line), c.chat) << c.name;
@@ -91,8 +105,8 @@ TEST(ChatCompletionsDecoders, AReplyEndToEndInMemory) {
                             chunk(R"("choices":[{"index":0,"delta":{"content":"lo"},"finish_reason":"stop"}])") +
                             chunk(R"("choices":[],"usage":{"prompt_tokens":5,"completion_tokens":2,"total_tokens":7})") +
                             "data: [DONE]\n\n";
-  EXPECT_EQ(chat(reply), (std::vector<std::string> { "T:", "T:Hel", "T:lo", "#7" }));
-  EXPECT_EQ(router(reply), (std::vector<std::string> { "T:", "T:Hel", "T:lo", "#7" }));
+  EXPECT_EQ(chat(reply), (std::vector<std::string> { "T:Hel", "T:lo", "#7" }));
+  EXPECT_EQ(router(reply), (std::vector<std::string> { "T:Hel", "T:lo", "#7" }));
 }
 
 // ---- the chat-completions payload envelope ----

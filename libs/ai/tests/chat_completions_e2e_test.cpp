@@ -64,8 +64,8 @@ TEST(ChatCompletionsEndToEnd, AReplyStreamsIntoEvents) {
 
   auto stream = start(provider_at<ProviderKind::XAI>(server, client));
   ASSERT_TRUE(stream.ok()) << stream.error().display_chain();
-  // The usage chunk without choices still gives its count.
-  EXPECT_EQ(drain(*stream.value()), (std::vector<std::string> { "-", "T:Hel", "T:lo \xf0\x9f\x91\x8b", "#12" }));
+  // The role chunk adds nothing and gives no event; the usage chunk without choices still gives its count.
+  EXPECT_EQ(drain(*stream.value()), (std::vector<std::string> { "T:Hel", "T:lo \xf0\x9f\x91\x8b", "#12" }));
 
   auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -77,7 +77,7 @@ TEST(ChatCompletionsEndToEnd, AReplyStreamsIntoEvents) {
   // The same stream from OpenRouter also reports the usage chunk.
   auto routed = start(provider_at<ProviderKind::OpenRouter>(server, client), "x-ai/grok-4");
   ASSERT_TRUE(routed.ok()) << routed.error().display_chain();
-  EXPECT_EQ(drain(*routed.value()), (std::vector<std::string> { "-", "T:Hel", "T:lo \xf0\x9f\x91\x8b", "#12" }));
+  EXPECT_EQ(drain(*routed.value()), (std::vector<std::string> { "T:Hel", "T:lo \xf0\x9f\x91\x8b", "#12" }));
   EXPECT_EQ(server.requests().at(1).path, "/api/v1/chat/completions");
 }
 

@@ -129,28 +129,40 @@ TEST(ChatCompletionsRequest, SettingsAreMapped) {
       ContextMessage::assistant(Content(xstd::SharedString("Seen \"it\"\n"))),
       ContextMessage::user(Content(std::vector<Part> { LinkPart { Link { "https://a.b", "page" } } })),
   };
-  const std::string messages =
-      R"([{"role":"user","content":[{"type":"text","text":"Look"},{"type":"image_url","image_url":{"url":"data:image/png;base64,iVBORw0"}}]},)"
-      R"({"role":"assistant","content":"Seen \"it\"\n"},{"role":"user","content":[]},{"role":"system","content":"Be brief."}])";
+  // The system prompt first: several local servers' templates refuse it anywhere else.
+  const std::string turns =
+      R"({"role":"user","content":[{"type":"text","text":"Look"},{"type":"image_url","image_url":{"url":"data:image/png;base64,iVBORw0"}}]},)"
+      R"({"role":"assistant","content":"Seen \"it\"\n"},{"role":"user","content":[]}])";
+  const std::string messages = R"([{"role":"system","content":"Be brief."},)" + turns;
   EXPECT_EQ(build(provider_of(ProviderKind::XAI), s, context).body,
             R"({"model":"grok-4","messages":)" + messages +
-                R"(,"reasoning_effort":"medium","stream":true,"max_completion_tokens":0,"temperature":0.7,)"
+                R"(,"reasoning_effort":"medium","stream":true,"temperature":0.7,)"
                 R"("presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
-  // A negative limit goes as 0; others as they are.
-  for (auto [limit, sent] : { std::pair<std::int64_t, const char*> { 0, "0" }, { -5, "0" }, { 300, "300" } }) {
+  // A limit of 0 or less is no limit (refused with "Expected a value >= 1"); others go as they are.
+  for (auto [limit, sent] : { std::pair<std::int64_t, const char*> { 0, "" }, { -5, "" }, { 1, R"(,"max_completion_tokens":1)" },
+                              { 300, R"(,"max_completion_tokens":300)" } }) {
     ThreadSettings limited = settings_of("grok-4");
     limited.max_output_tokens = limit;
-    EXPECT_EQ(build(provider_of(ProviderKind::XAI), limited).body,
-              std::string(R"({"model":"grok-4","messages":[{"role":"user","content":"Hi"}],"stream":true,"max_completion_tokens":)") +
-                  sent + "}")
+    for (ProviderKind kind : { ProviderKind::XAI, ProviderKind::Vercel }) {
+      limited.model_id = xstd::SharedString::from_static(kind == ProviderKind::XAI ? "grok-4" : "VZeroOnePointFiveLarge");
+      const char* model = kind == ProviderKind::XAI ? "grok-4" : "v0-1.5-lg";
+      EXPECT_EQ(build(provider_of(kind), limited).body,
+                std::string(R"({"model":")") + model + R"(","messages":[{"role":"user","content":"Hi"}],"stream":true)" + sent + "}")
+          << limit;
+    }
+    limited.model_id = "openai/gpt-4o";
+    std::string router_sent = sent;
+    if (!router_sent.empty()) router_sent.replace(router_sent.find("max_completion_tokens"), 21, "max_tokens");
+    EXPECT_EQ(build(provider_of(ProviderKind::OpenRouter), limited).body,
+              R"({"model":"openai/gpt-4o","messages":[{"role":"user","content":"Hi"}],"stream":true)" + router_sent +
+                  R"(,"temperature":0.0,"usage":{"include":false}})")
         << limit;
   }
   // Vercel drops the reasoning effort and the system prompt.
   s.model_id = "VZeroOnePointFiveMedium";
-  const std::string vercel_messages = messages.substr(0, messages.find(R"(,{"role":"system")")) + "]";
   EXPECT_EQ(build(provider_of(ProviderKind::Vercel), s, context).body,
-            R"({"model":"v0-1.5-md","messages":)" + vercel_messages +
-                R"(,"stream":true,"max_completion_tokens":0,"temperature":0.7,"presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
+            R"({"model":"v0-1.5-md","messages":[)" + turns +
+                R"(,"stream":true,"temperature":0.7,"presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
 
   struct Scale {
     double in;
@@ -307,10 +319,10 @@ TEST(OpenRouterRequest, BuiltFromTheThread) {
   EXPECT_EQ(build(provider_of(ProviderKind::OpenRouter), s, context).body,
             R"({"model":"openai/gpt-4o","messages":[{"role":"user","content":[{"type":"text","text":"Look"},{"type":"image_url","image_url":"data:image/png;base64,iVBORw0"}]},)"
             R"({"role":"assistant","content":"A cat."},{"role":"user","content":"And now?"}],"stream":true,"max_tokens":1024,"temperature":0.5,"usage":{"include":false}})");
-  // The member is unsigned: a negative limit goes as 0, as the other families send it.
+  // A limit of 0 or less is no limit, as in the other families.
   for (std::int64_t limit : { 0, -1 }) {
     s.max_output_tokens = limit;
-    EXPECT_NE(build(provider_of(ProviderKind::OpenRouter), s).body.find(R"("max_tokens":0,)"), std::string::npos) << limit;
+    EXPECT_EQ(build(provider_of(ProviderKind::OpenRouter), s).body.find(R"("max_tokens")"), std::string::npos) << limit;
   }
 }
 

@@ -8,7 +8,7 @@
 #include "ai/provider/anthropic/language_model/request.h"
 #include "ai/provider/anthropic/language_model/response/response_stream.h"
 #include "ai/provider/google_ai/language_model/response/response.h"
-#include "ai/provider/ollama/generation_response.h"
+#include "ai/provider/ollama/chat_response.h"
 #include "ai/provider/open_ai/language_model/chat_completions_api/request.h"
 #include "ai/provider/open_ai/language_model/chat_completions_api/response/stream_chunk.h"
 #include "ai/provider/open_ai/language_model/responses_api/response_stream.h"
@@ -132,13 +132,14 @@ TEST(DiagnosticText, ErrorAndOllamaRecords) {
             "        message: \"bad \\\"key\\\"\\n\",\n"
             "    },\n"
             "}");
-  std::size_t consumed = 0;
-  auto generation = ai::provider::ollama::read_generation_response(
-                        R"({"model":"llama3","created_at":"t","response":"Hi","done":false})", consumed)
-                        .value();
-  std::string text = xjson::to_debug(generation);
-  EXPECT_EQ(text.rfind("GenerationResponse { ", 0), 0u) << text;
-  EXPECT_NE(text.find("response: \"Hi\""), std::string::npos) << text;
+  auto chat = ai::provider::ollama::read_chat_response(
+                  R"({"model":"llama3","created_at":"t","message":{"role":"assistant","content":"Hi"},"done":false})")
+                  .value();
+  std::string text = xjson::to_debug(chat);
+  EXPECT_EQ(text.rfind("ChatResponse { ", 0), 0u) << text;
+  EXPECT_NE(text.find("message: Some(ChatResponseMessage { role: \"assistant\", content: \"Hi\", thinking: None })"),
+            std::string::npos)
+      << text;
 }
 
 namespace google = ai::provider::google_ai::language_model;

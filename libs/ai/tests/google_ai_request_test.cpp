@@ -73,10 +73,10 @@ TEST(GoogleAIRequest, WholeBodies) {
       { "image output model and web search", settings_of("gemini-2.5-flash-image"), { user("Draw") }, true,
         R"({"model":"gemini-2.5-flash-image","contents":[{"parts":[{"text":"Draw"}],"role":"user"}],)"
         R"("generationConfig":{"responseModalities":["TEXT","IMAGE"]},"tools":[{"googleSearch":{}}]})" },
-      { "settings passed on unchanged", sampled, { user("Hi"), assistant(""), user("And?") }, false,
+      { "settings passed on unchanged, a limit of 0 as none", sampled, { user("Hi"), assistant(""), user("And?") }, false,
         R"({"model":"gemini-2.5-flash","contents":[{"parts":[{"text":"Hi"}],"role":"user"},{"parts":[{"text":""}],"role":"model"},)"
         R"({"parts":[{"text":"And?"}],"role":"user"}],"systemInstruction":{"parts":[{"text":"Be \"brief\"."}]},)"
-        R"("generationConfig":{"responseModalities":["TEXT"],"maxOutputTokens":0,"temperature":1.5,"topP":0.95,"topK":40,)"
+        R"("generationConfig":{"responseModalities":["TEXT"],"temperature":1.5,"topP":0.95,"topK":40,)"
         R"("frequencyPenalty":0.4,"presencePenalty":-0.5,"thinkingConfig":{"thinkingBudget":20000}},"tools":[]})" },
       { "medium budget", medium, {}, false,
         R"({"model":"gemini-2.5-pro","contents":[],"generationConfig":{"responseModalities":["TEXT"],"thinkingConfig":{"thinkingBudget":10000}},"tools":[]})" },

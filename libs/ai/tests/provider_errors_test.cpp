@@ -2,7 +2,7 @@
 
 #include "ai/provider/anthropic/language_model/response/response_error.h"
 #include "ai/provider/anthropic/language_model/response/wire_enums.h"
-#include "ai/provider/ollama/generation_response.h"
+#include "ai/provider/ollama/chat_response.h"
 #include "ai/provider/open_ai/language_model/responses_api/error.h"
 
 namespace {
@@ -41,31 +41,32 @@ TEST(OpenAiStreamError, Reads) {
   EXPECT_EQ(xjson::from_str<Error>(R"({"code":"c","message":"m","type":"t","sequence_number":-3})").value().error_type, "t");
 }
 
-TEST(OllamaGeneration, ReadsRecordsOfAPiece) {
-  using ai::provider::ollama::GenerationResponse;
-  using ai::provider::ollama::read_generation_responses;
-  auto records = read_generation_responses(
-      "{\"model\":\"llama3\",\"created_at\":\"2024-01-01T00:00:00Z\",\"response\":\"He\",\"done\":false}\n"
-      "{\"model\":\"llama3\",\"created_at\":\"t\",\"response\":\"llo\",\"done\":true,\"context\":[1,-2],"
-      "\"total_duration\":10,\"load_duration\":1,\"prompt_eval_count\":2,\"prompt_eval_duration\":3,"
-      "\"eval_count\":4,\"eval_duration\":5,\"tool_calls\":[{\"x\":1}]}\n");
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].response, "He");
-  EXPECT_FALSE(records[0].eval_count.has_value());
-  EXPECT_EQ(records[1].context, (std::vector<std::int32_t> { 1, -2 }));
-  EXPECT_EQ(records[1].eval_duration, 5u);
-  // A bad record ends the piece.
-  auto cut = read_generation_responses(
-      "{\"model\":\"m\",\"created_at\":\"t\",\"response\":\"a\",\"done\":false}"
-      "{\"model\":\"m\",\"created_at\":\"t\",\"response\":\"b\",\"done\":false,\"eval_count\":-1}"
-      "{\"model\":\"m\",\"created_at\":\"t\",\"response\":\"c\",\"done\":false}");
-  ASSERT_EQ(cut.size(), 1u);
-  EXPECT_EQ(cut[0].response, "a");
-  EXPECT_TRUE(read_generation_responses("{\"model\":\"m\",\"created_at\":\"t\",\"resp").empty());
-  EXPECT_EQ(read_error<GenerationResponse>(R"({"model":"m","response":"r","done":true})"),
-            "missing field `created_at` at line 1 column 40");
-  EXPECT_EQ(read_error<GenerationResponse>(R"({"model":"m","created_at":"t","response":"r","done":true,"context":[2147483648]})"),
-            "invalid value: integer `2147483648`, expected i32 at line 1 column 78");
+TEST(OllamaChatResponse, ReadsTheRecordsOfAStream) {
+  using ai::provider::ollama::ChatResponse;
+  using ai::provider::ollama::read_chat_response;
+  auto first = read_chat_response(
+      R"({"model":"qwen3","created_at":"2025-06-01T10:00:00Z","message":{"role":"assistant","content":"","thinking":"Hm"},"done":false})");
+  ASSERT_TRUE(first.ok()) << first.error().display();
+  EXPECT_EQ(first->message->thinking, "Hm");
+  EXPECT_EQ(first->message->content, "");
+  EXPECT_FALSE(first->eval_count.has_value());
+  // The last record with every count; unknown members (tool calls, images) are skipped.
+  auto last = read_chat_response(
+      R"({"model":"qwen3","created_at":"t","message":{"role":"assistant","content":"!","images":null,"tool_calls":[{"x":1}]},)"
+      R"("done_reason":"stop","done":true,"total_duration":10,"load_duration":1,"prompt_eval_count":2,"prompt_eval_duration":3,)"
+      R"("eval_count":4,"eval_duration":5})");
+  ASSERT_TRUE(last.ok()) << last.error().display();
+  EXPECT_TRUE(last->done);
+  EXPECT_EQ(last->done_reason, "stop");
+  EXPECT_EQ(last->prompt_eval_count, 2u);
+  EXPECT_EQ(last->eval_duration, 5u);
+  // An older server's last record has no message; a message may leave its content out.
+  EXPECT_FALSE(read_chat_response(R"({"model":"m","created_at":"t","done":true})")->message.has_value());
+  EXPECT_EQ(read_chat_response(R"({"model":"m","created_at":"t","message":{"role":"assistant"},"done":false})")->message->content, "");
+  EXPECT_EQ(read_error<ChatResponse>(R"({"model":"m","message":{"content":"r"},"done":true})"),
+            "missing field `created_at` at line 1 column 51");
+  EXPECT_EQ(read_error<ChatResponse>(R"({"model":"m","created_at":"t","done":true,"eval_count":-1})"),
+            "invalid value: integer `-1`, expected u64 at line 1 column 57");
 }
 
 TEST(AnthropicEnums, ReadExactly) {

@@ -1,4 +1,4 @@
-// Google AI, Amazon Bedrock and Ollama replies streamed end to end: a real
+// Google AI and Amazon Bedrock replies streamed end to end: a real
 // HTTP server on 127.0.0.1 speaks each provider's stream, the real HTTP
 // client carries it, and the provider's decoder turns it into events.
 #include <gmock/gmock.h>
@@ -8,7 +8,6 @@
 #include "ai/provider/google_ai/language_model/content.h"
 #include "ai/provider/google_ai/language_model/response/response_stream.h"
 #include "ai/provider/google_ai/response_error.h"
-#include "ai/provider/ollama/generation_stream.h"
 #include "loopback_client.h"
 #include "stream_test_support.h"
 #include "testing/http_server.h"
@@ -87,7 +86,8 @@ TEST(GoogleAIStream, StreamsTextImagesGroundingSafetyUsageAndFeedback) {
     ASSERT_TRUE(item->ok()) << item->error().display();
     events.push_back(std::move(*item).value());
   }
-  ASSERT_EQ(events.size(), 5u);
+  // The prompt feedback with a negative count changes nothing and gives no event.
+  ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0], Response::text("Hel"));
   EXPECT_EQ(events[1], Response::text("lo"));
   ASSERT_TRUE(events[2].content);
@@ -98,7 +98,6 @@ TEST(GoogleAIStream, StreamsTextImagesGroundingSafetyUsageAndFeedback) {
   EXPECT_EQ(parts[1], ai::Part(ai::Base64FilePart { ai::Base64File { "iVBORw0KGgo=" } }));
   EXPECT_EQ(events[3].content, ai::Content(xstd::SharedString("!")));
   EXPECT_EQ(events[3].token_count, 10u);
-  EXPECT_EQ(events[4], Response {});
   for (const Response& e : events) EXPECT_FALSE(e.provider_message_id);
   const char* target = "ai::provider::google_ai::language_model::response::response_stream";
   EXPECT_TRUE(capture.contains(target, "text=: keep-alive"));
@@ -307,90 +306,6 @@ TEST(BedrockStream, AFailureStatusOrAMissingKeyNeverStartsAStream) {
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error().display(), "API Error: 503 Service Unavailable");
   }
-}
-
-// ---------------------------------------------------------------------------
-// Ollama
-
-std::string ollama_line(std::string_view text, bool done = false) {
-  return fmt::format(R"({{"model":"llama3.2","created_at":"2025-01-01T00:00:00.000Z","response":"{}","done":{}}})", text,
-                     done ? "true" : "false") +
-         "\n";
-}
-
-std::unique_ptr<ProviderEventStream> ollama_stream(HttpServer& server) {
-  auto response = post(server.url("/api/generate"), R"({"stream":true,"model":"llama3.2","prompt":"Hi"})");
-  EXPECT_EQ(response.status, 200);
-  return ollama::ollama_response_stream(std::move(response.body));
-}
-
-TEST(OllamaStream, StreamsOneEventPerPieceOfTheBody) {
-  std::string cut = ollama_line("lo");
-  HttpServer server;
-  server.route("POST", "/api/generate",
-               Reply::chunks({ ollama_line("Hel") + cut.substr(0, 12), cut.substr(12) + ollama_line(" the") + ollama_line("re"),
-                               R"({"model":"llama3.2","created_at":"t","response":"","done":true,"done_reason":"stop","total_duration":5,"eval_count":3})" "\n" },
-                             20ms, false, "application/x-ndjson"));
-  auto stream = ollama_stream(server);
-  // The final record's counts: 0 for the prompt (absent), 3 for the answer.
-  // Pieces the client reads together come as one event (the exact read
-  // boundaries are the decoder tests' business).
-  Items items = drain(*stream);
-  std::string joined;
-  for (const std::string& item : items) {
-    EXPECT_TRUE(item.starts_with("T:")) << item;
-    joined += item.substr(2);
-  }
-  EXPECT_EQ(joined, "Hello there#3");
-  EXPECT_GE(items.size(), 1u);
-}
-
-TEST(OllamaStream, TheFinalRecordsCountsAreReported) {
-  HttpServer server;
-  server.route("POST", "/api/generate",
-               Reply::chunks({ ollama_line("Hi"),
-                               R"({"model":"llama3.2","created_at":"t","response":"","done":true,"prompt_eval_count":26,"eval_count":290})" "\n" },
-                             5ms, false, "application/x-ndjson"));
-  auto stream = ollama_stream(server);
-  // A loaded machine may read both pieces at once: one event, or two.
-  Items items = drain(*stream);
-  EXPECT_TRUE(items == (Items { "T:Hi", "T:#316" }) || items == (Items { "T:Hi#316" })) << ::testing::PrintToString(items);
-}
-
-TEST(OllamaStream, ALineOfAnotherShapeEndsTheReplyAsAnInvalidFormat) {
-  HttpServer server;
-  server.route("POST", "/api/generate",
-               Reply::chunks({ ollama_line("a") + "garbage\n" + ollama_line("b") }, 0ms, false, "application/x-ndjson"));
-  auto stream = ollama_stream(server);
-  EXPECT_EQ(drain(*stream), (Items { "T:a", "E:API error: Invalid response format" }));
-  HttpServer other;
-  other.route("POST", "/api/generate",
-              Reply::chunks({ ollama_line("a"), R"({"model":"m","response":"no created_at","done":false})" "\n" }, 5ms, false,
-                            "application/x-ndjson"));
-  auto second = ollama_stream(other);
-  EXPECT_EQ(drain(*second), (Items { "T:a", "E:API error: Invalid response format" }));
-}
-
-TEST(OllamaStream, AnErrorRecordInTheStreamEndsTheReply) {
-  HttpServer server;
-  server.route("POST", "/api/generate",
-               Reply::chunks({ ollama_line("a"), R"({"error":"an error was encountered while running the model"})" "\n", ollama_line("b") },
-                             5ms, false, "application/x-ndjson"));
-  auto stream = ollama_stream(server);
-  EXPECT_EQ(drain(*stream), (Items { "T:a", "E:an error was encountered while running the model" }));
-}
-
-TEST(OllamaStream, ACutBodyFailsToReadTheResponse) {
-  HttpServer server;
-  server.route("POST", "/api/generate",
-               Reply::chunks({ ollama_line("Hel"), ollama_line("lo") }, 20ms, true, "application/x-ndjson"));
-  auto stream = ollama_stream(server);
-  Items items = drain(*stream);
-  ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0], "T:Hel");
-  EXPECT_EQ(items[1], "T:lo");
-  EXPECT_THAT(items[2], StartsWith("E:Failed to read response: "));
-  EXPECT_FALSE(run(stream->next()));
 }
 
 }  // namespace

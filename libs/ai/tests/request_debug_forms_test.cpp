@@ -156,8 +156,8 @@ TEST(RequestDebugForms, WholeLinesOfEachFamily) {
           s.system_prompt = xstd::SharedString("Be brief");
           return logged_chat_line(make_provider<ProviderKind::DeepSeek>(), s, turns, "ai::provider::deep_seek::provider");
         },
-        "request=GenericRequest { model: DeepSeekChat, messages: [User { content: Some(\"Hi\") }, "
-        "Assistant { content: Some(\"Yo\") }, System { content: Some(\"Be brief\") }], reasoning_effort: None, "
+        "request=GenericRequest { model: DeepSeekChat, messages: [System { content: Some(\"Be brief\") }, "
+        "User { content: Some(\"Hi\") }, Assistant { content: Some(\"Yo\") }], reasoning_effort: None, "
         "stream: true, max_completion_tokens: None, temperature: None, presence_penalty: None, frequency_penalty: None, "
         "top_p: None, tools: None, tool_choice: None, parallel_tool_calls: None, response_format: None, stop: None, "
         "seed: None, logprobs: None, top_logprobs: None, stream_options: None }" },
@@ -230,7 +230,7 @@ TEST(RequestDebugForms, WholeLinesOfEachFamily) {
         "String(\"object\")}) } }], reasoning: None, usage: Usage { include: false } } | "
         "Request { model: \"m\", messages: [], stream: false, max_tokens: None, stop: [], temperature: 0.0, "
         "tool_choice: Some(Required), parallel_tool_calls: None, tools: [], reasoning: None, usage: Usage { include: false } }" },
-      { "Responses input text is a variant with its field",
+      { "Responses input text is a variant with its field, an earlier reply its text",
         [&] {
           xlog::ScopedCapture capture;
           ThreadSettings s = settings_of("gpt-4o");
@@ -238,8 +238,9 @@ TEST(RequestDebugForms, WholeLinesOfEachFamily) {
             return std::string("(failed)");
           return line(capture, "ai::provider::open_ai::provider", "request=");
         },
-        "request=Request { model: FourOmni, input: List([Message(InputMessage { role: Assistant, content: [InputText { "
-        "text: \"Yo\" }], status: None, phase: None })]), include: None, instructions: None, max_output_tokens: None, "
+        "request=Request { model: FourOmni, input: List([Message(InputMessage { role: User, content: [InputText { "
+        "text: \"Hi\" }], status: None, phase: None }), Message(AssistantInput { content: \"Yo\" })]), include: None, "
+        "instructions: None, max_output_tokens: None, "
         "metadata: None, parallel_tool_calls: None, previous_response_id: None, reasoning: None, service_tier: None, "
         "store: None, stream: Some(true), temperature: None, text: None, tool_choice: None, tools: Some([ImageGeneration("
         "ImageGeneration { action: None, background: None, input_fidelity: None, input_image_mask: None, model: None, "

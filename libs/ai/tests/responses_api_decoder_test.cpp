@@ -70,7 +70,7 @@ TEST(OpenAiResponsesDecoder, EventsByKind) {
     { "output text part added",
       sse_data(R"({"type":"response.content_part.added","item_id":"msg_1","output_index":0,"content_index":0,)"
            R"("part":{"type":"output_text","annotations":[],"logprobs":[],"text":""},"sequence_number":3})"),
-      { "T:" } },
+      {} },
     { "refusal part added",
       sse_data(R"({"type":"response.content_part.added","item_id":"msg_1","output_index":0,"content_index":0,)"
            R"("part":{"type":"refusal","refusal":""},"sequence_number":3})"),
@@ -188,7 +188,9 @@ TEST(HuggingFaceResponsesDecoder, EventsByKind) {
     { "completed without usage", completed(""), {} },
     { "completed with an error object",
       completed(R"(,"error":{"code":"model_error","message":"Model is overloaded"},"usage":{"input_tokens":1,"output_tokens":1,"total_tokens":2})"),
-      { "E:Model is overloaded" } },
+      { "#2", "E:Model is overloaded" } },
+    { "completed with an error object, no usage",
+      completed(R"(,"error":{"code":"model_error","message":"Model is overloaded"})"), { "E:Model is overloaded" } },
     { "completed with an error text", completed(R"(,"error":"overloaded")"), { "E:unknown error from HuggingFace Responses API" } },
     { "completed with an error without a text message", completed(R"(,"error":{"message":5})"),
       { "E:unknown error from HuggingFace Responses API" } },

@@ -45,7 +45,7 @@ Provider hugging_face_at(const ResponsesServer& server) {
 
 const std::vector<ContextMessage> kContext = {
   ContextMessage::user(ai::Content(xstd::SharedString("Draw a cat"))),
-  ContextMessage::assistant(ai::Content(xstd::SharedString("Here it is."))),
+  ContextMessage::assistant(ai::Content(xstd::SharedString("Here it is.")), xstd::SharedString("resp_earlier")),
   ContextMessage::user(ai::Content(xstd::SharedString("Now say hi"))),
 };
 
@@ -53,9 +53,7 @@ xstd::Result<Stream> start_open_ai(const ResponsesServer& server) {
   ThreadSettings settings;
   settings.model_id = "gpt-4o";
   settings.temperature = 0.5;
-  open_ai::language_model::responses_api::ResponsesOptions options;
-  options.previous_response_id = xstd::SharedString("resp_earlier");
-  return run(open_ai::language_model::request_responses_stream(open_ai_at(server), settings, kContext, options));
+  return run(open_ai::language_model::request_responses_stream(open_ai_at(server), settings, kContext));
 }
 
 xstd::Result<Stream> start_hugging_face(const ResponsesServer& server) {
@@ -134,7 +132,8 @@ TEST(ResponsesEndToEnd, AnOpenAiReplyWithAnImageAndTextStreamsIntoEvents) {
   }
   Items described;
   for (const auto& event : events) described.push_back(describe(event));
-  EXPECT_EQ(described, (Items { "id:resp_68af4a", "P:1", "T:", "T:Hi", "T: there \xf0\x9f\x91\x8b", "#1382" }));
+  // The empty text of the added content part changes nothing and is not handed on.
+  EXPECT_EQ(described, (Items { "id:resp_68af4a", "P:1", "T:Hi", "T: there \xf0\x9f\x91\x8b", "#1382" }));
   const auto* image = std::get_if<ai::Base64FilePart>(&events[1].content->parts()->front());
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->base64_file.base64.view(), kImage);
@@ -211,8 +210,11 @@ TEST(ResponsesEndToEnd, AHuggingFaceReplyStreamsIntoEvents) {
   EXPECT_EQ(requests[0].path, "/v1/responses");
   EXPECT_EQ(requests[0].header("Authorization"), "Bearer hf_loopback");
   EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+  // The whole thread: the stored id means nothing to Hugging Face.
   EXPECT_EQ(requests[0].body,
             R"({"model":"Qwen/Qwen3-32B","input":[{"type":"message","role":"user","content":[{"type":"input_text",)"
+            R"("text":"Draw a cat"}],"status":null},{"type":"message","role":"assistant","content":"Here it is."},)"
+            R"({"type":"message","role":"user","content":[{"type":"input_text",)"
             R"("text":"Now say hi"}],"status":null}],"stream":true,"instructions":"Be brief."})");
 }
 
@@ -275,6 +277,15 @@ TEST(ResponsesEndToEnd, ErrorsInTheStream) {
                         "{\"sequence_number\":4," +
                             open_ai_response("failed", R"({"code":"server_error","message":"Image generation failed"})") + "}") },
       { "T:par", "E:Image generation failed" } },
+    { "OpenAI failed response with usage: its count, then the error", true,
+      { open_ai_delta,
+        responses_event("response.failed",
+                        "{\"sequence_number\":4," +
+                            open_ai_response("failed", R"({"code":"server_error","message":"Image generation failed"})",
+                                             R"({"input_tokens":312,"input_tokens_details":{"cached_tokens":0},"output_tokens":8,)"
+                                             R"("output_tokens_details":{"reasoning_tokens":0},"total_tokens":320})") +
+                            "}") },
+      { "T:par", "#320", "E:Image generation failed" } },
     { "OpenAI error body in the stream", true, { open_ai_delta, "data: {\"error\":{\"message\":\"Upstream unavailable\"}}\n\n" },
       { "T:par", "E:API error: Upstream unavailable" } },
     { "OpenAI event it does not know", true, { open_ai_delta, responses_event("response.output_audio.delta", R"({"delta":"AAA="})") },
@@ -284,6 +295,11 @@ TEST(ResponsesEndToEnd, ErrorsInTheStream) {
     { "Hugging Face completed with an error", false,
       { hf_created(), hf_delta("par", 1), hf_completed(R"({"code":"upstream_error","message":"Provider returned 503"})", "null") },
       { "id:resp_9f2c", "T:par", "E:Provider returned 503" } },
+    { "Hugging Face completed with an error and usage", false,
+      { hf_created(), hf_delta("par", 1),
+        hf_completed(R"({"code":"upstream_error","message":"Provider returned 503"})",
+                     R"({"input_tokens":25,"output_tokens":1,"total_tokens":26})") },
+      { "id:resp_9f2c", "T:par", "#26", "E:Provider returned 503" } },
     { "Hugging Face error body in the stream", false, { hf_delta("par", 1), "data: {\"error\":\"Model too busy\"}\n\n" },
       { "T:par", "E:API error: Model too busy" } },
   };
@@ -339,7 +355,7 @@ TEST(ResponsesEndToEnd, ABodyCutInTheMiddleOfAnEvent) {
   hf_pieces.resize(8);  // up to the first text delta
   hf_pieces.push_back("data: {\"type\":\"response.output_text.delta\",\"item_id\":\"msg_1\",\"delta\":\" th");
   const Case cases[] = {
-    { true, open_ai_pieces, { "id:resp_68af4a", "P:1", "T:", "T:Hi" } },
+    { true, open_ai_pieces, { "id:resp_68af4a", "P:1", "T:Hi" } },
     { false, hf_pieces, { "id:resp_9f2c", "T:Hi" } },
   };
   for (const Case& c : cases) {

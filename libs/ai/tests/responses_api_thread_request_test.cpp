@@ -34,20 +34,50 @@ std::string open_ai_body(OpenAIModel model, const ThreadSettings& settings, cons
   return oa::serialize_request(oa::responses_request(model, settings, context, options));
 }
 
-TEST(OpenAiResponsesThreadRequest, OnlyTheNewestMessageAndThePreviousResponse) {
-  oa::ResponsesOptions options;
-  options.previous_response_id = xstd::SharedString("resp_68af");
-  EXPECT_EQ(open_ai_body(OpenAIModel::O3, settings_for("o3"), kThreeTurns, options),
-            R"({"model":"o3","input":[{"type":"message","role":"user","content":[{"type":"input_text","text":"What is 2+2?"}],)"
-            R"("status":null}],"previous_response_id":"resp_68af","stream":true,"tools":[]})");
+ContextMessage reply(std::string_view text, std::optional<std::string_view> id) {
+  std::optional<xstd::SharedString> stored;
+  if (id) stored = xstd::SharedString(std::string(*id));
+  return ContextMessage::assistant(ai::Content(xstd::SharedString(std::string(text))), stored);
+}
 
-  // An empty stored id counts as none; an assistant message as the newest one keeps its role.
-  options.previous_response_id = xstd::SharedString("");
-  EXPECT_EQ(open_ai_body(OpenAIModel::O3, settings_for("o3"), { user("a"), assistant("b") }, options),
-            R"({"model":"o3","input":[{"type":"message","role":"assistant","content":[{"type":"input_text","text":"b"}],)"
-            R"("status":null}],"stream":true,"tools":[]})");
+// The input items of the three-turn thread, as written.
+constexpr const char* kHi = R"({"type":"message","role":"user","content":[{"type":"input_text","text":"Hi"}],"status":null})";
+constexpr const char* kHello = R"({"type":"message","role":"assistant","content":"Hello!"})";
+constexpr const char* kSum = R"({"type":"message","role":"user","content":[{"type":"input_text","text":"What is 2+2?"}],"status":null})";
 
-  EXPECT_EQ(open_ai_body(OpenAIModel::O3, settings_for("o3"), {}), R"({"model":"o3","input":[],"stream":true,"tools":[]})");
+TEST(OpenAiResponsesThreadRequest, TheTurnsAfterTheNewestStoredReplyGoOut) {
+  struct Case {
+    const char* name;
+    std::vector<ContextMessage> context;
+    std::string body;
+  };
+  const std::string head = R"({"model":"o3","input":[)";
+  const Case cases[] = {
+      { "a stored reply: the newest message and its id", { user("Hi"), reply("Hello!", "resp_68af"), user("What is 2+2?") },
+        head + kSum + R"(],"previous_response_id":"resp_68af","stream":true,"tools":[]})" },
+      { "a reply without an id: the whole thread", kThreeTurns,
+        head + kHi + "," + kHello + "," + kSum + R"(],"stream":true,"tools":[]})" },
+      { "an empty stored id counts as none", { user("Hi"), reply("Hello!", ""), user("What is 2+2?") },
+        head + kHi + "," + kHello + "," + kSum + R"(],"stream":true,"tools":[]})" },
+      { "an empty stored id is passed over", { user("a"), reply("b", "resp_1"), user("Hi"), reply("Hello!", ""), user("What is 2+2?") },
+        head + kHi + "," + kHello + "," + kSum + R"(],"previous_response_id":"resp_1","stream":true,"tools":[]})" },
+      { "a failed newest reply: everything after the stored one",
+        { user("a"), reply("b", "resp_1"), user("Hi"), reply("Hello!", std::nullopt), user("What is 2+2?") },
+        head + kHi + "," + kHello + "," + kSum + R"(],"previous_response_id":"resp_1","stream":true,"tools":[]})" },
+      { "a reply as the newest message keeps its role", { user("Hi"), reply("Hello!", std::nullopt) },
+        head + kHi + "," + kHello + R"(],"stream":true,"tools":[]})" },
+      { "no messages", {}, R"({"model":"o3","input":[],"stream":true,"tools":[]})" },
+  };
+  for (const Case& c : cases) EXPECT_EQ(open_ai_body(OpenAIModel::O3, settings_for("o3"), c.context), c.body) << c.name;
+}
+
+TEST(OpenAiResponsesThreadRequest, AReplysTextGoesAsOneStringWithoutItsImages) {
+  const ContextMessage drawn = ContextMessage::assistant(
+      ai::Content(std::vector<ai::Part> { ai::Part::text("Here \"it\" is."), ai::Base64FilePart { ai::Base64File { xstd::SharedString("iVBORw0KGgo=") } },
+                                          ai::Part::text("Anything else?") }));
+  EXPECT_EQ(open_ai_body(OpenAIModel::O3, settings_for("o3"), { drawn, user("No") }),
+            R"({"model":"o3","input":[{"type":"message","role":"assistant","content":"Here \"it\" is.\n\nAnything else?"},)"
+            R"({"type":"message","role":"user","content":[{"type":"input_text","text":"No"}],"status":null}],"stream":true,"tools":[]})");
 }
 
 TEST(OpenAiResponsesThreadRequest, SettingsAndTools) {
@@ -63,7 +93,7 @@ TEST(OpenAiResponsesThreadRequest, SettingsAndTools) {
   options.web_search = true;
   EXPECT_EQ(open_ai_body(OpenAIModel::Gpt5, s, { user("Draw a cat") }, options),
             R"({"model":"gpt-5","input":[{"type":"message","role":"user","content":[{"type":"input_text","text":"Draw a cat"}],)"
-            R"("status":null}],"instructions":"Answer briefly.","max_output_tokens":0,"reasoning":{"effort":"high","summary":null},)"
+            R"("status":null}],"instructions":"Answer briefly.","reasoning":{"effort":"high","summary":null},)"
             R"("stream":true,"temperature":0.7,)"
             R"("tools":[{"type":"image_generation"},{"type":"web_search_preview"}],"top_p":0.9})");
 
@@ -80,9 +110,18 @@ TEST(OpenAiResponsesThreadRequest, SettingsAndTools) {
     { OpenAIModel::O3, true, R"([{"type":"web_search_preview"}])" },
   };
   for (const Case& c : cases) {
-    std::string body = open_ai_body(c.model, settings_for(""), {}, oa::ResponsesOptions { std::nullopt, c.web_search });
+    std::string body = open_ai_body(c.model, settings_for(""), {}, oa::ResponsesOptions { c.web_search });
     EXPECT_EQ(body, std::string(R"({"model":")") + std::string(open_ai::open_ai_model_id(c.model)) +
                         R"(","input":[],"stream":true,"tools":)" + c.tools + "}");
+  }
+
+  // A limit of 0 or less is no limit (the API refuses one under 16); a positive one goes as it is.
+  for (auto [limit, sent] : { std::pair<std::int64_t, const char*> { 0, "" }, { -5, "" }, { 1, R"("max_output_tokens":1,)" },
+                              { 300, R"("max_output_tokens":300,)" } }) {
+    ThreadSettings t = settings_for("o3");
+    t.max_output_tokens = limit;
+    EXPECT_EQ(open_ai_body(OpenAIModel::O3, t, {}), std::string(R"({"model":"o3","input":[],)") + sent + R"("stream":true,"tools":[]})")
+        << limit;
   }
 
   // Clamped to 0..1 before doubling.
@@ -147,9 +186,11 @@ TEST(HuggingFaceResponsesThreadRequest, Bodies) {
   auto body = [](const ThreadSettings& s, const std::vector<ContextMessage>& context) {
     return hf::serialize_request(hf::responses_request(s, context));
   };
-  EXPECT_EQ(body(settings_for("Qwen/Qwen3-32B"), kThreeTurns),
-            R"({"model":"Qwen/Qwen3-32B","input":[{"type":"message","role":"user","content":[{"type":"input_text",)"
-            R"("text":"What is 2+2?"}],"status":null}],"stream":true})");
+  // The whole thread, stored ids or not: the provider keeps no earlier response.
+  const std::string whole = std::string(R"({"model":"Qwen/Qwen3-32B","input":[)") + kHi + "," + kHello + "," + kSum +
+                            R"(],"stream":true})";
+  EXPECT_EQ(body(settings_for("Qwen/Qwen3-32B"), kThreeTurns), whole);
+  EXPECT_EQ(body(settings_for("Qwen/Qwen3-32B"), { user("Hi"), reply("Hello!", "resp_1"), user("What is 2+2?") }), whole);
   EXPECT_EQ(body(settings_for("any model id, as it is"), {}), R"({"model":"any model id, as it is","input":[],"stream":true})");
 
   ThreadSettings s = settings_for("meta-llama/Llama-3.3-70B-Instruct");
@@ -161,7 +202,7 @@ TEST(HuggingFaceResponsesThreadRequest, Bodies) {
   s.top_k = 3;
   EXPECT_EQ(body(s, { user("Hi") }),
             R"({"model":"meta-llama/Llama-3.3-70B-Instruct","input":[{"type":"message","role":"user","content":[{"type":"input_text",)"
-            R"("text":"Hi"}],"status":null}],"stream":true,"temperature":1.2,"top_p":0.5,"max_output_tokens":0,)"
+            R"("text":"Hi"}],"status":null}],"stream":true,"temperature":1.2,"top_p":0.5,)"
             R"("instructions":"Be kind.","reasoning":{"effort":"medium","summary":null}})");
 }
 
@@ -197,7 +238,9 @@ TEST(OpenAiPreviousResponseId, NewestAssistantReplyWithAStoredId) {
   const std::vector<Case> cases = {
     { "newest wins", { u("a"), a("b", "resp_1"), u("c"), a("d", "resp_2"), u("e") }, "resp_2" },
     { "reply without id passed over", { u("a"), a("b", "resp_1"), u("c"), a("d", std::nullopt), u("e") }, "resp_1" },
-    { "empty id counts as none", { u("a"), a("b", "resp_1"), u("c"), a("d", ""), u("e") }, std::nullopt },
+    // A reply stored without an id reads back with an empty one.
+    { "empty id passed over", { u("a"), a("b", "resp_1"), u("c"), a("d", ""), u("e") }, "resp_1" },
+    { "only empty ids", { u("a"), a("b", ""), u("c") }, std::nullopt },
     { "no replies", { u("a") }, std::nullopt },
     { "nothing", {}, std::nullopt },
   };

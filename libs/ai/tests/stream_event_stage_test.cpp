@@ -71,7 +71,8 @@ TEST(GoogleAIEventStage, AStreamOfThoughtsAndAnswerGivesOnlyTheAnswer) {
       "\"usageMetadata\":{\"promptTokenCount\":3,\"totalTokenCount\":30}}\r\n\r\n";
   for (std::size_t size : { 1u, 7u, 4096u }) {
     auto stream = google::google_ai_response_stream(stream_test::body_in_pieces(body, size));
-    EXPECT_EQ(stream_test::drain(*stream), (std::vector<std::string> { "-", "T:Hello!#30" })) << size;
+    // The thoughts-only chunk changes nothing and gives no event.
+    EXPECT_EQ(stream_test::drain(*stream), (std::vector<std::string> { "T:Hello!#30" })) << size;
   }
 }
 

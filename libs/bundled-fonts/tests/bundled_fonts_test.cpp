@@ -46,4 +46,25 @@ TEST(BundledFonts, PathsAreListedInTheirFixedOrder) {
   EXPECT_EQ(files.back().path, "fonts/lilex/Lilex-ThinItalic.ttf");
 }
 
+TEST(BundledFonts, MathFontsAreOpenTypeFilesOfTheirFamilies) {
+  FreeType ft;
+  const auto& files = bundled_fonts::math_font_files();
+  ASSERT_EQ(files.size(), 15u);
+  std::map<std::string, int> families;
+  for (const auto& font : files) {
+    SCOPED_TRACE(std::string(font.path));
+    EXPECT_TRUE(font.path.starts_with("math-fonts/"));
+    FT_Face face {};
+    ASSERT_EQ(FT_New_Memory_Face(ft.library, font.bytes.data(), static_cast<FT_Long>(font.bytes.size()), 0, &face), 0);
+    EXPECT_NE(FT_Get_Char_Index(face, 'x'), 0u);
+    ++families[face->family_name];
+    FT_Done_Face(face);
+  }
+  EXPECT_EQ(families["Linux Libertine O"], 6);
+  EXPECT_EQ(families["Latin Modern Math"], 1);
+  EXPECT_EQ(families["Latin Modern Roman"], 4);
+  EXPECT_EQ(families["DejaVu Sans Mono"], 4);
+  EXPECT_EQ(files[6].path, "math-fonts/latin-modern/latinmodern-math.otf");
+}
+
 }  // namespace

@@ -74,8 +74,10 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
   Box b = ctx.box(index, in.parent_size, in.sizing_mode);
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
   const bool size_only = !perform && !in.need_baseline && !in.margins_collapsible;
+  // A height through the aspect ratio is at least the content's.
+  const bool ratio_height = ratio_sets_height(b, s, in.known);
 
-  if (size_only && fixed.width && (fixed.height || in.axis == RequestedAxis::Horizontal)) {
+  if (size_only && fixed.width && ((fixed.height && !ratio_height) || in.axis == RequestedAxis::Horizontal)) {
     LayoutOutput out;
     out.size = { *fixed.width, fixed.height.value_or(0.0f) };
     return out;
@@ -127,8 +129,8 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
   // alone (auto, no minimum).
   const bool own_context = !in.margins_collapsible || is_scroll_container(s) || s.align_content.has_value();
   const bool collapse_top = !own_context && b.padding.top == 0.0f && b.border.top == 0.0f;
-  const bool collapse_bottom = !own_context && !height && b.min.height.value_or(0.0f) <= 0.0f &&
-                               b.padding.bottom == 0.0f && b.border.bottom == 0.0f && b.gutter.height == 0.0f;
+  const bool collapse_bottom = !own_context && !height && b.padding.bottom == 0.0f && b.border.bottom == 0.0f &&
+                               b.gutter.height == 0.0f;
 
   const float content_left = b.border.left + b.padding.left;
   const float content_top = b.border.top + b.padding.top;
@@ -215,12 +217,18 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
     // Every child collapsed through: their margins joined the top margin.
     content_h = 0.0f;
   } else if (collapse_bottom) {
-    bottom_set = bottom_set.collapse(pending);
     content_h = cursor;
+    // The last child's bottom margin collapses through only while the
+    // content alone sets the height; a min or max height that changes it
+    // ends the margin at the box's bottom edge.
+    if (finish_size(b, Axis::Vertical, content_h) == std::max(content_h + b.inset.height, b.floor.height)) {
+      bottom_set = bottom_set.collapse(pending);
+    }
   } else {
     content_h = cursor + pending.resolve();
   }
   float final_h = height ? *height : finish_size(b, Axis::Vertical, content_h);
+  if (height && ratio_height) final_h = std::max(final_h, ratio_content_floor(b, s, in.parent_size, content_h));
   if (s.align_content) {
     // The content moves as one piece within the content box.
     AlignContent mode = logical_alignment(*s.align_content, false);

@@ -148,6 +148,22 @@ inline Size<std::optional<float>> fixed_size(const Box& b, Size<std::optional<fl
   return out;
 }
 
+// Whether the height of a box whose width is settled comes through its
+// aspect ratio, with an automatic minimum height: neither the parent nor
+// the style sets the height, and the box is no scroll container.
+inline bool ratio_sets_height(const Box& b, const Style& s, Size<std::optional<float>> known) {
+  return b.ratio && !known.height && !b.size.height && s.min_size.height.is_auto() && !is_scroll_container(s);
+}
+
+// The automatic minimum height of such a box: its content's height (in
+// the content box) plus padding and border, capped by the style's own
+// maximum height (not one carried across the ratio).
+inline float ratio_content_floor(const Box& b, const Style& s, Size<std::optional<float>> parent, float content) {
+  float h = content + b.inset.height;
+  if (auto max = s.max_size.height.resolve(parent.height)) h = std::min(h, std::max(*max, b.floor.height));
+  return h;
+}
+
 // The border-box size on one axis from a content-box size: clamped by the
 // style's min and max, floored at padding and border.
 inline float finish_size(const Box& b, Axis a, float content) {

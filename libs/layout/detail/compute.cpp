@@ -155,6 +155,13 @@ LayoutOutput compute_on_new_stack(Context& ctx, uint32_t index, const LayoutInpu
 
 LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input) {
   Node& n = ctx.node(index);
+  // A box without children or content is sized from its style in fewer
+  // steps than a cache lookup takes, and recurses into nothing: it keeps no
+  // cache.
+  if (n.children.empty() && !n.measured && !n.is_grid()) {
+    ++ctx.tree.computations;
+    return compute_uncached(ctx, index, normalise(n, input));
+  }
   const CacheKey key = key_of(n, input);
   if (const LayoutOutput* hit = lookup(n.cache_filled ? ctx.tree.caches[index].get() : nullptr, key, question_of(input))) {
     return *hit;

@@ -30,6 +30,8 @@ struct FlexItem {
   // The base size came from the content's own size, so it is never below
   // the automatic minimum.
   bool base_from_content { false };
+  // A percentage of its box or flex basis refers to the container.
+  bool reads_basis { false };
   float hyp_main { 0.0f };
   std::optional<float> auto_min {};
   float target { 0.0f };
@@ -47,7 +49,10 @@ struct FlexLine {
   size_t begin { 0 };
   size_t end { 0 };
   float cross { 0.0f };
+  // The baseline items' shared baseline, from the line's cross start, and
+  // the cross size of their margin boxes aligned on it.
   float max_ascent { 0.0f };
+  float baseline_extent { 0.0f };
   bool has_baseline_items { false };
   float position { 0.0f };
 };
@@ -117,6 +122,38 @@ class FlexLayout {
   bool is_stretched(const FlexItem& it) const {
     return it.align == AlignItems::Stretch && !it.box->size.get(m_cross) && !auto_cross_margin(it);
   }
+  // The border-box cross size of a stretched item on a line of the given
+  // cross size: bounded by its own min and max cross sizes, not by those
+  // its aspect ratio carries across from the main axis.
+  float stretched_cross(const FlexItem& it, float line_cross) const {
+    const Box& b = *it.box;
+    std::optional<float> min = b.min.get(m_cross);
+    std::optional<float> max = b.max.get(m_cross);
+    if (b.ratio) {
+      const Style& cs = item_style(it);
+      const std::optional<float> basis = percent_basis().get(m_cross);
+      min = cs.min_size.get(m_cross).resolve(basis);
+      max = cs.max_size.get(m_cross).resolve(basis);
+    }
+    return std::max(clamp_size(line_cross - margins(it, m_cross), min, max), b.floor.get(m_cross));
+  }
+  // Whether an item's final height is no basis for its children's
+  // percentages. In a row: when it is neither stretched nor set by its
+  // style (directly or through its ratio). In a column: when neither the
+  // column's height nor the item's flex basis is definite.
+  bool height_indefinite(const FlexItem& it) const {
+    if (m_row) return !is_stretched(it) && !it.box->size.height && !it.box->ratio;
+    if (m_height_definite) return false;
+    const Dimension basis = item_style(it).flex_basis;
+    if (basis.is_auto()) return !it.box->size.height;
+    return !basis.resolve(percent_basis().height);
+  }
+  // Where a line's baseline items share their baseline, from the line's
+  // cross start: the group sits at the line's flex-start, its far edge
+  // under wrap-reverse.
+  float shared_baseline(const FlexLine& line) const {
+    return line.max_ascent + (m_wrap_reverse ? line.cross - line.baseline_extent : 0.0f);
+  }
   Size<float> make_size(float main, float cross) const {
     Size<float> s;
     s.get(m_main) = main;
@@ -127,6 +164,8 @@ class FlexLayout {
   void collect_children();
   AvailableSpace item_space(Axis a) const;
   void prepare_items(std::optional<float> inner_main, AvailableSpace main_space);
+  void prepare_item(FlexItem& it, uint32_t i, const Size<std::optional<float>>& parent, bool min_content);
+  void finish_item(FlexItem& it);
   float content_main_size(const FlexItem& it, AvailableSpace constraint);
   float min_main(FlexItem& it);
   std::optional<float> lower_bound(FlexItem& it, float value);
@@ -227,6 +266,9 @@ float FlexLayout::min_main(FlexItem& it) {
   if (is_scroll_container(cs)) return 0.0f;
   if (!it.auto_min) {
     float v = content_main_size(it, AvailableSpace::min_content());
+    // With an aspect ratio, the cross axis' min and max sizes carried
+    // across it bound the content's size.
+    if (it.box->ratio) v = clamp_size(v, it.box->min.get(m_main), it.box->max.get(m_main));
     if (it.box->size.get(m_main)) v = std::min(v, *it.box->size.get(m_main));
     if (it.box->max.get(m_main)) v = std::min(v, *it.box->max.get(m_main));
     it.auto_min = v;
@@ -251,12 +293,23 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   m_inner.get(m_main) = inner_main;
   const Size<std::optional<float>> parent = percent_basis();
   // The items depend on the main size given only through the percentage
-  // basis (a column's is its width alone until its height is definite) and
-  // on the cross size: when neither changed since the last preparation of
-  // this computation, the items prepared then are these items.
+  // basis (a column's is its width alone until its height is definite),
+  // and only where a percentage of theirs refers to it, and on the cross
+  // size: when neither changed since the last preparation of this
+  // computation, the items prepared then are these items, but for those
+  // that read a basis that changed.
   const bool min_content = main_space.is_min_content();
-  if (m_prepared && m_prepared_basis == parent && m_prepared_cross == m_inner.get(m_cross) &&
-      m_prepared_min_content == min_content) {
+  if (m_prepared && m_prepared_cross == m_inner.get(m_cross) && m_prepared_min_content == min_content) {
+    if (m_prepared_basis != parent) {
+      for (FlexItem& it : m_items) {
+        if (!it.reads_basis) continue;
+        uint32_t i = it.flow_index;
+        it = FlexItem {};
+        prepare_item(it, i, parent, min_content);
+        finish_item(it);
+      }
+      m_prepared_basis = parent;
+    }
     m_inner = saved_inner;
     return;
   }
@@ -267,65 +320,82 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   m_items.clear();
   m_items.reserve(m_flow.size());
   for (uint32_t i = 0; i < m_flow.size(); ++i) {
-    auto [node, order] = m_flow[i];
-    const Style& cs = m_ctx.style(node);
     // Built where it stays (the vector has room for every item).
-    FlexItem& it = m_items.emplace_back();
-    it.node = node;
-    it.order = order;
-    it.flow_index = i;
-    const Node& n = m_ctx.node(node);
-    if (n.uses_parent_width() || n.uses_parent_height()) {
-      ItemMemo& memo = m_memos[i];
-      if (memo.box_computation != m_computation || memo.box_basis != parent) {
-        memo.box = m_ctx.box(node, parent, SizingMode::InherentSize);
-        memo.box_basis = parent;
-        memo.box_computation = m_computation;
-      }
-      it.box = &memo.box;
-    } else {
-      // The same against any basis: the tree keeps it.
-      it.box = &m_ctx.own_box(node);
-    }
-    it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
-    it.grow = cs.flex_grow;
-    it.shrink = cs.flex_shrink;
-    it.baseline_item = m_row && it.align == AlignItems::Baseline && !auto_cross_margin(it);
-    const Box& b = *it.box;
-    if (b.size.get(m_cross)) {
-      it.definite_cross =
-          std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
-    } else if (is_stretched(it) && !m_wrap && m_inner.get(m_cross)) {
-      float c = *m_inner.get(m_cross) - margins(it, m_cross);
-      it.definite_cross = std::max(clamp_size(c, b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
-    }
-
-    std::optional<float> basis = cs.flex_basis.resolve(parent.get(m_main));
-    if (!basis && cs.flex_basis.is_auto()) basis = b.size.get(m_main);
-    if (basis) {
-      it.base = *basis;
-    } else if (b.ratio && it.definite_cross) {
-      it.base = through_ratio(*b.ratio, m_cross, *it.definite_cross);
-    } else if (b.ratio) {
-      LayoutInput ci;
-      ci.sizing_mode = SizingMode::ContentSize;
-      ci.parent_size = parent;
-      ci.available.get(m_main) = AvailableSpace::max_content();
-      ci.available.get(m_cross) = item_space(m_cross);
-      float cross = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
-      it.base = through_ratio(*b.ratio, m_cross, cross);
-    } else {
-      AvailableSpace c = min_content ? AvailableSpace::min_content() : AvailableSpace::max_content();
-      it.base = content_main_size(it, c);
-      it.base_from_content = true;
-    }
-    it.inner_base = it.base - b.inset.get(m_main);
+    prepare_item(m_items.emplace_back(), i, parent, min_content);
   }
-  for (FlexItem& it : m_items) {
-    std::optional<float> min = lower_bound(it, it.base);
-    it.hyp_main = std::max(clamp_size(it.base, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
-  }
+  for (FlexItem& it : m_items) finish_item(it);
   m_inner = saved_inner;
+}
+
+// The hypothetical main size, once every item has its base size.
+void FlexLayout::finish_item(FlexItem& it) {
+  std::optional<float> min = lower_bound(it, it.base);
+  it.hyp_main = std::max(clamp_size(it.base, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
+}
+
+// Item `i` of the flow against the percentage basis `parent`, up to its
+// base size. Inlined into both callers: a call per item would slow the
+// common full pass.
+[[gnu::always_inline]] inline void FlexLayout::prepare_item(FlexItem& it, uint32_t i, const Size<std::optional<float>>& parent,
+                                                          bool min_content) {
+  auto [node, order] = m_flow[i];
+  const Style& cs = m_ctx.style(node);
+  it.node = node;
+  it.order = order;
+  it.flow_index = i;
+  const Node& n = m_ctx.node(node);
+  it.reads_basis = n.uses_parent_width() || n.uses_parent_height() || cs.flex_basis.is_percent();
+  if (n.uses_parent_width() || n.uses_parent_height()) {
+    ItemMemo& memo = m_memos[i];
+    if (memo.box_computation != m_computation || memo.box_basis != parent) {
+      memo.box = m_ctx.box(node, parent, SizingMode::InherentSize);
+      memo.box_basis = parent;
+      memo.box_computation = m_computation;
+    }
+    it.box = &memo.box;
+  } else {
+    // The same against any basis: the tree keeps it.
+    it.box = &m_ctx.own_box(node);
+  }
+  it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
+  it.grow = cs.flex_grow;
+  it.shrink = cs.flex_shrink;
+  it.baseline_item = m_row && it.align == AlignItems::Baseline && !auto_cross_margin(it);
+  const Box& b = *it.box;
+  if (b.size.get(m_cross)) {
+    it.definite_cross =
+        std::max(clamp_size(*b.size.get(m_cross), b.min.get(m_cross), b.max.get(m_cross)), b.floor.get(m_cross));
+  } else if (is_stretched(it) && !m_wrap && m_inner.get(m_cross)) {
+    it.definite_cross = stretched_cross(it, *m_inner.get(m_cross));
+  }
+
+  std::optional<float> basis = cs.flex_basis.resolve(parent.get(m_main));
+  if (!basis && cs.flex_basis.is_auto()) basis = b.size.get(m_main);
+  if (basis) {
+    it.base = *basis;
+  } else if (b.ratio && it.definite_cross) {
+    it.base = through_ratio(*b.ratio, m_cross, *it.definite_cross);
+  } else if (b.ratio && !m_row) {
+    // A column item's height follows its width through the ratio; a row
+    // item's width comes from its content, as without one.
+    LayoutInput ci;
+    ci.sizing_mode = SizingMode::ContentSize;
+    ci.parent_size = parent;
+    ci.available.get(m_main) = AvailableSpace::max_content();
+    ci.available.get(m_cross) = item_space(m_cross);
+    float cross = measure_node(m_ctx, node, ci, requested(m_cross)).size.get(m_cross);
+    it.base = through_ratio(*b.ratio, m_cross, cross);
+  } else {
+    AvailableSpace c = min_content ? AvailableSpace::min_content() : AvailableSpace::max_content();
+    it.base = content_main_size(it, c);
+    // A minimum carried across the ratio can still raise it.
+    it.base_from_content = !b.ratio;
+  }
+  // The content box cannot be negative: a basis below the padding and
+  // border counts as that much. The scrollbar gutter is left out, so a
+  // scroll container can still shrink below it.
+  it.base = std::max(it.base, b.floor.get(m_main));
+  it.inner_base = it.base - b.floor.get(m_main);
 }
 
 // An item's outer min-content or max-content contribution to a row: its
@@ -504,6 +574,7 @@ void FlexLayout::line_cross_sizes() {
       }
     }
     line.max_ascent = max_ascent;
+    line.baseline_extent = max_ascent + max_descent;
     if (!m_wrap && m_inner.get(m_cross)) {
       line.cross = *m_inner.get(m_cross);
       continue;
@@ -593,7 +664,7 @@ void FlexLayout::align_cross(float inner_cross) {
         }
         within = it.margin.start(m_cross);
       } else if (it.baseline_item) {
-        within = line.max_ascent - it.baseline;
+        within = shared_baseline(line) - it.baseline;
       } else {
         AlignItems align = it.align == AlignItems::Baseline ? AlignItems::FlexStart : it.align;
         float off = 0.0f;
@@ -639,6 +710,8 @@ Point<float> FlexLayout::static_position(uint32_t child, Size<float> margin_box)
       break;
   }
   AlignItems align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
+  // A box out of flow has no baseline to share: it sits at the start.
+  if (align == AlignItems::Baseline) align = AlignItems::Start;
   float cross_free = inner_cross - margin_box.get(m_cross);
   float cross_off = 0.0f;
   switch (logical_self_alignment(align, m_wrap_reverse)) {
@@ -761,9 +834,7 @@ LayoutOutput FlexLayout::run() {
     for (size_t i = line.begin; i < line.end; ++i) {
       FlexItem& it = m_items[i];
       if (is_stretched(it)) {
-        const Box& b = *it.box;
-        float c = clamp_size(line.cross - margins(it, m_cross), b.min.get(m_cross), b.max.get(m_cross));
-        it.cross = std::max(c, b.floor.get(m_cross));
+        it.cross = stretched_cross(it, line.cross);
       } else {
         it.cross = it.hyp_cross;
       }
@@ -796,8 +867,7 @@ LayoutOutput FlexLayout::run() {
       LayoutInput ci;
       ci.run_mode = RunMode::PerformLayout;
       ci.known = { item_size.width, item_size.height };
-      // A flexed height is definite only when the column's own height is.
-      ci.height_indefinite = !m_row && !m_height_definite;
+      ci.height_indefinite = height_indefinite(it);
       ci.parent_size = percent_basis();
       ci.available = { AvailableSpace::definite(item_size.width), AvailableSpace::definite(item_size.height) };
       LayoutOutput io = compute_node(m_ctx, it.node, ci);
@@ -815,7 +885,7 @@ LayoutOutput FlexLayout::run() {
   if (!m_lines.empty()) {
     const FlexLine& first = m_wrap_reverse ? m_lines.back() : m_lines.front();
     if (first.has_baseline_items) {
-      out.baseline = content_origin.y + first.position + first.max_ascent;
+      out.baseline = content_origin.y + first.position + shared_baseline(first);
     } else {
       FlexItem& it = m_items[!m_row && m_reverse ? first.end - 1 : first.begin];
       if (!perform()) {

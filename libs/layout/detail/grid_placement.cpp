@@ -18,25 +18,55 @@ int32_t zero_based(int16_t line, int32_t explicit_tracks) {
   return line > 0 ? clamp_line(line - 1) : clamp_line(static_cast<int64_t>(explicit_tracks) + 1 + line);
 }
 
-// Occupied cells, as column intervals per row.
+// Occupied cells, as column intervals per row, kept sorted and merged (an
+// auto-placed run of items fills a row as one interval), so that finding
+// out whether an area is free does not walk every item placed in its rows.
 class Occupancy {
  public:
   bool is_free(GridSpan row, GridSpan column) const {
-    for (int32_t r = row.start; r < row.end; ++r) {
-      auto found = m_rows.find(r);
-      if (found == m_rows.end()) continue;
-      for (const GridSpan& used : found->second) {
-        if (used.start < column.end && column.start < used.end) return false;
-      }
+    for (int32_t r = std::max(row.start, m_first); r < row.end && r < m_first + static_cast<int32_t>(m_rows.size());
+         ++r) {
+      const std::vector<GridSpan>& used = m_rows[static_cast<size_t>(r - m_first)];
+      // The first interval that ends after the column starts.
+      auto it = std::upper_bound(used.begin(), used.end(), column.start,
+                                 [](int32_t start, const GridSpan& u) { return start < u.end; });
+      if (it != used.end() && it->start < column.end) return false;
     }
     return true;
   }
   void occupy(GridSpan row, GridSpan column) {
-    for (int32_t r = row.start; r < row.end; ++r) m_rows[r].push_back(column);
+    for (int32_t r = row.start; r < row.end; ++r) add(row_at(r), column);
   }
 
  private:
-  std::map<int32_t, std::vector<GridSpan>> m_rows {};
+  // The intervals of row `r`, the rows from the first one used to `r`
+  // made first.
+  std::vector<GridSpan>& row_at(int32_t r) {
+    if (m_rows.empty()) m_first = r;
+    if (r < m_first) {
+      m_rows.insert(m_rows.begin(), static_cast<size_t>(m_first - r), {});
+      m_first = r;
+    }
+    if (r - m_first >= static_cast<int32_t>(m_rows.size())) m_rows.resize(static_cast<size_t>(r - m_first) + 1);
+    return m_rows[static_cast<size_t>(r - m_first)];
+  }
+
+  static void add(std::vector<GridSpan>& used, GridSpan column) {
+    // The intervals that overlap or touch it join it.
+    auto first = std::lower_bound(used.begin(), used.end(), column.start,
+                                  [](const GridSpan& u, int32_t start) { return u.end < start; });
+    auto last = first;
+    while (last != used.end() && last->start <= column.end) {
+      column.start = std::min(column.start, last->start);
+      column.end = std::max(column.end, last->end);
+      ++last;
+    }
+    used.insert(used.erase(first, last), column);
+  }
+
+  // Rows from `m_first` on.
+  std::vector<std::vector<GridSpan>> m_rows {};
+  int32_t m_first { 0 };
 };
 
 }  // namespace

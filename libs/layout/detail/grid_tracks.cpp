@@ -32,9 +32,11 @@ class Sizer {
   };
 
   // An auto minimum counts as min-content or max-content while the
-  // container is sized under that constraint (for spanning items).
+  // container is sized under that constraint (for spanning items), except
+  // for items crossing flexible tracks: those take only their minimum
+  // contributions, and the flex fraction sizes the tracks from there.
   MinKind effective_min(const Track& t) const {
-    if (t.min_kind != MinKind::Auto) return t.min_kind;
+    if (t.min_kind != MinKind::Auto || m_flex_mode) return t.min_kind;
     if (m_in.space.is_min_content()) return MinKind::MinContent;
     if (m_in.space.is_max_content()) return MinKind::MaxContent;
     return MinKind::Auto;
@@ -174,13 +176,6 @@ void Sizer::run_phase(const std::vector<size_t>& group, const Phase& phase) {
     }
     if (affected.empty()) continue;
     float extra = m_contribution(item, phase.kind) - span_sum(s, phase.affects);
-    if (m_flex_mode) {
-      // Flex factors that sum below 1 hand out only that fraction of the
-      // space; a sum of 0 hands out none.
-      float fr_sum = 0.0f;
-      for (size_t k = s.start; k < s.end; ++k) fr_sum += m_tracks[k].fr;
-      extra *= std::min(fr_sum, 1.0f);
-    }
     if (extra <= 0.0f) continue;
     for (size_t k : affected) incurred[k] = 0.0f;
     extra = grow(affected, extra, phase.affects, incurred, true);

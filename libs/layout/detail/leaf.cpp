@@ -52,12 +52,23 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   // Whether the content is known to be empty (no line of text). A measured
   // leaf of fixed size counts as holding text: it is not measured to find out.
   bool empty = !measurable;
+  // A height that comes through the aspect ratio grows to the content at
+  // the used width, capped by the style's own maximum height: the automatic
+  // minimum height of a box with a ratio.
+  bool measured_at_width = false;
+  if (measurable && fixed.width && fixed.height && in.axis != RequestedAxis::Horizontal &&
+      ratio_sets_height(b, s, in.known)) {
+    measured = measure({ fixed.width, std::nullopt });
+    measured_at_width = true;
+    fixed.height = std::max(*fixed.height, ratio_content_floor(b, s, in.parent_size, measured.height));
+  }
   if (fixed.width && fixed.height) {
     size = { *fixed.width, *fixed.height };
-    if (measurable && in.run_mode == RunMode::PerformLayout) {
-      // The size needs no measuring, but the content may overflow it, and
-      // scrolling needs its extent: it is measured at the box's width.
-      measured = measure({ fixed.width, std::nullopt });
+    if (measurable && (in.run_mode == RunMode::PerformLayout || in.need_baseline)) {
+      // The size needs no measuring, but the content may overflow it,
+      // scrolling needs its extent and alignment its baseline: it is
+      // measured at the box's width.
+      if (!measured_at_width) measured = measure({ fixed.width, std::nullopt });
     } else {
       has_content = false;
     }
@@ -68,6 +79,10 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
     if (!h && b.ratio) {
       h = std::max(clamp_size(through_ratio(*b.ratio, Axis::Horizontal, w), b.min.height, b.max.height),
                    b.floor.height);
+      if (has_content && ratio_sets_height(b, s, in.known)) {
+        if (!fixed.width && w != measured.width + b.inset.width) measured = measure({ w, std::nullopt });
+        h = std::max(*h, ratio_content_floor(b, s, in.parent_size, measured.height));
+      }
     }
     if (!h) {
       // The width was clamped away from what the content wanted: the
@@ -83,7 +98,12 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
 
   LayoutOutput out;
   out.size = size;
-  out.baseline_valid = true;
+  // Measured content is text or an inline object: its baseline is the
+  // bottom of its content (its line, for one line), so that a block holding
+  // it aligns by it. An empty box has none. Content of a fixed size left
+  // unmeasured leaves the baseline unknown to this answer.
+  out.baseline_valid = has_content || !measurable;
+  if (has_content && !empty) out.baseline = b.border.top + b.padding.top + measured.height;
   out.top_margin = CollapsibleMargins::of(b.margin.top);
   out.bottom_margin = CollapsibleMargins::of(b.margin.bottom);
   // Margins collapse through an empty box only: not through a line of

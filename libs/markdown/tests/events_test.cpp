@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,50 @@ TEST(EventStream, PullingQuoteAndEmphasisRunsInStepsGivesTheCollectedEvents) {
   source += "](u)\n";
   std::size_t count = expect_pulled_as_collected(source);
   EXPECT_GT(count, 20000u);
+}
+
+// Links of every kind and footnote definitions come out over many pulls as
+// parse() collects them; each End points at its Start's tag, and pulling
+// reuses tags, so a long paragraph of links holds only a few.
+TEST(EventStream, PullingLinksInStepsGivesTheCollectedEventsAndReusesTags) {
+  std::string source = "[r]: /ref \"T\"\n\n";
+  for (int i = 0; i < 1500; ++i) {
+    std::string n = std::to_string(i);
+    source += "[a](/" + n + ") [b](<x\\" + n + "> \"t\\\"" + n + "\") [c][r] [![i](/" + n + ".png)](/w) <http://a.b/" + n +
+              "> www.x" + n + ".org a" + n + "@b.cd ";
+  }
+  source += "\n\n";
+  for (int i = 0; i < 500; ++i) source += "[^" + std::to_string(i) + "]: note\n\n";
+  Options options = Options::all();
+  markdown::Events all = markdown::parse(source, options);
+  markdown::Parser parser(source, options);
+  markdown::Event event;
+  std::size_t i = 0;
+  std::vector<const markdown::Tag*> open;
+  std::set<const markdown::Tag*> seen;
+  std::size_t links = 0;
+  while (parser.next(event)) {
+    ASSERT_LT(i, all.size());
+    ASSERT_EQ(markdown::debug_form(event), markdown::debug_form(all[i])) << i;
+    ASSERT_EQ(event.range, all[i].range) << i;
+    bool reusable = (event.kind == EventKind::Start || event.kind == EventKind::End) &&
+                    (event.tag->kind == TagKind::Link || event.tag->kind == TagKind::Image ||
+                     event.tag->kind == TagKind::FootnoteDefinition);
+    if (reusable && event.kind == EventKind::Start) {
+      open.push_back(event.tag);
+      seen.insert(event.tag);
+      ++links;
+    } else if (reusable) {
+      ASSERT_FALSE(open.empty());
+      EXPECT_EQ(event.tag, open.back()) << i;
+      EXPECT_EQ(markdown::debug_form(*event.tag), markdown::debug_form(*all[i].tag)) << i;
+      open.pop_back();
+    }
+    ++i;
+  }
+  EXPECT_EQ(i, all.size());
+  EXPECT_EQ(links, 1500u * 8 + 500u);
+  EXPECT_LT(seen.size(), 400u) << "tags are reused once their End events are pulled";
 }
 
 // Blocks of equal data may share a tag; each still reads its own.

@@ -10,6 +10,7 @@
 namespace {
 
 using markdown::Options;
+using namespace std::literals;
 
 Options only(bool Options::*flag) {
   Options o;
@@ -41,6 +42,13 @@ const Case kCases[] = {
     { "TableAfterParagraphLines", only(&Options::tables), "x\ny\n| a |\n| - |\n",
       "<p>x\ny</p>\n<table><thead><tr><th>a</th></tr></thead></table>\n" },
     { "TablesOffByDefault", Options::commonmark(), "| a |\n| - |\n", "<p>| a |\n| - |</p>\n" },
+    { "HardBreakBeforeARowOfTheWrongWidth", only(&Options::tables), "a  \n-|-\n", "<p>a<br />\n-|-</p>\n" },
+    { "TableOfOneColumnWithoutPipes", only(&Options::tables), "a\n-:\nb\n",
+      "<table><thead><tr><th align=\"right\">a</th></tr></thead><tbody><tr><td align=\"right\">b</td></tr>"
+      "</tbody></table>\n" },
+    { "DelimiterRowEndsInVerticalTabOrFormFeed", only(&Options::tables), "|a|\n|-|\f\n|b|\n\n|c|\n|:-|\v\n",
+      "<table><thead><tr><th>a</th></tr></thead><tbody><tr><td>b</td></tr></tbody></table>\n"
+      "<table><thead><tr><th align=\"left\">c</th></tr></thead></table>\n" },
     // Strikethrough.
     { "Strikethrough", only(&Options::strikethrough), "~~a~~ ~b~ ~~~c~~~ ~~d~",
       "<p><del>a</del> <del>b</del> ~~~c~~~ ~~d~</p>\n" },
@@ -68,8 +76,27 @@ const Case kCases[] = {
       "<p><em>a</em><a href=\"mailto:b_c@example.com\">b_c@example.com</a></p>\n" },
     { "NoBareLinkWithoutHost", only(&Options::autolinks), "http:// and a@b and xwww.a.com",
       "<p>http:// and a@b and xwww.a.com</p>\n" },
+    { "BareUrlAfterQuote", only(&Options::autolinks), "\"http://a.b\" 'http://a.b' xhttp://a.b",
+      "<p>&quot;<a href=\"http://a.b\">http://a.b</a>&quot; '<a href=\"http://a.b\">http://a.b</a>' xhttp://a.b</p>\n" },
+    { "BareLinksInsideUnderscoreEmphasis", only(&Options::autolinks), "_a@b.cd_ _www.a.b_ _http://a.b_ www.a.b_",
+      "<p><em><a href=\"mailto:a@b.cd\">a@b.cd</a></em> <em><a href=\"http://www.a.b\">www.a.b</a></em> "
+      "<em><a href=\"http://a.b\">http://a.b</a></em> <a href=\"http://www.a.b\">www.a.b</a>_</p>\n" },
+    { "BareLinksThroughNul", only(&Options::autolinks), "www.a\0b.com http://a\0b.c/"sv,
+      "<p><a href=\"http://www.a%EF%BF%BDb.com\">www.a\xEF\xBF\xBD" "b.com</a> "
+      "<a href=\"http://a%EF%BF%BDb.c/\">http://a\xEF\xBF\xBD" "b.c/</a></p>\n" },
+    { "AddressesThatLinkNothing", only(&Options::autolinks), "a@b.c@ a@b.c\\_ a@b.cd_ www.a.b_/x",
+      "<p>a@b.c@ a@b.c_ a@b.cd_ www.a.b_/x</p>\n" },
+    { "EmphasisAroundNoAddress", only(&Options::autolinks), "_@.c~_", "<p><em>@.c~</em></p>\n" },
     { "NoBareLinkInsideLink", only(&Options::autolinks), "[www.a.com](/x)",
       "<p><a href=\"/x\">www.a.com</a></p>\n" },
+    { "NoBareLinkInsideLinkText", only(&Options::autolinks), "[a@b.cd](u) [a http://b.c](u) [a www.b.c](u)",
+      "<p><a href=\"u\">a@b.cd</a> <a href=\"u\">a http://b.c</a> <a href=\"u\">a www.b.c</a></p>\n" },
+    { "NoBareLinkInsideImageDescription", only(&Options::autolinks), "[![a x@y.z](u) b](v)",
+      "<p><a href=\"v\"><img src=\"u\" alt=\"a x@y.z\" /> b</a></p>\n" },
+    { "BareAddressInBracketsThatLinkNothing", only(&Options::autolinks), "[a@b.cd] and [x",
+      "<p>[<a href=\"mailto:a@b.cd\">a@b.cd</a>] and [x</p>\n" },
+    { "AutolinkInsideBracketsLeavesThemText", Options::commonmark(), "[<http://a.b>](u) ![<http://a.b>](u)",
+      "<p>[<a href=\"http://a.b\">http://a.b</a>](u) <img src=\"u\" alt=\"http://a.b\" /></p>\n" },
     // Footnotes.
     { "Footnotes", only(&Options::footnotes), "Text[^1] and [^missing].\n\n[^1]: The note\n    more\n\n    second\n",
       "<p>Text<sup class=\"footnote-reference\"><a href=\"#1\">1</a></sup> and <sup class=\"footnote-reference\">"

@@ -57,9 +57,8 @@ std::string_view align_attr(Alignment a) {
 class Writer {
  public:
   std::string run(const markdown::Events& events) {
-    const auto& list = events.list();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const Event& e = list[i];
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      const Event& e = events[i];
       if (m_alt_depth > 0) {
         alt_event(e);
         continue;

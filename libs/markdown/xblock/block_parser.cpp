@@ -1036,18 +1036,30 @@ class BlockParser {
 
   bool try_table() {
     std::string_view line = m_src.substr(m_fns, m_line_end - m_fns);
-    if (line.find('|') == std::string_view::npos) return false;
+    // A delimiter row starts with a pipe, a colon or a dash (a row of one
+    // column needs no pipe: "-:").
+    if (line.empty() || (line[0] != '|' && line[0] != ':' && line[0] != '-')) return false;
     std::vector<Alignment> alignments;
     if (!parse_delimiter_row(line, alignments)) return false;
-    resolve_references();
     TipState& para = m_tip;
-    if (para.line_count == 0) return false;
+    auto header_matches = [&] {
+      if (para.line_count == 0) return false;
+      const Line& last = para.last_line;
+      std::string_view last_text = m_src.substr(last.start, last.end - last.start);
+      std::size_t lf = last_text.rfind('\n');
+      std::size_t start = lf == std::string_view::npos ? last.start : last.start + lf + 1;
+      return count_row_cells(m_src.substr(start, last.end - start)) == alignments.size();
+    };
+    // Checked before the definitions are resolved, which also strips the
+    // last line's trailing blanks: the paragraph goes on when there is no
+    // table, and a hard break there stays.
+    if (!header_matches()) return false;
+    resolve_references();
+    if (!header_matches()) return false;
     Line& last = para.last_line;
     std::string_view last_text = m_src.substr(last.start, last.end - last.start);
     std::size_t lf = last_text.rfind('\n');
     std::size_t header_start = lf == std::string_view::npos ? last.start : last.start + lf + 1;
-    std::string_view header_text = m_src.substr(header_start, last.end - header_start);
-    if (count_row_cells(header_text) != alignments.size()) return false;
     Line header;
     if (lf != std::string_view::npos) {
       // The header is the last line of a merged record: it moves to the table.

@@ -1,15 +1,18 @@
 #include "markdown/xblock/table_row.h"
 
-#include "markdown/xhelper/unicode.h"
-
 namespace markdown::xblock {
 
-using markdown::xhelper::is_space_or_tab;
+namespace {
+
+// Blanks around cells and rows: a vertical tab and a form feed count too.
+bool is_cell_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+}  // namespace
 
 RowCells::RowCells(std::string_view row) : m_row(row), m_end(row.size()), m_done(false) {
   std::size_t begin = 0;
-  while (begin < m_end && is_space_or_tab(row[begin])) ++begin;
-  while (m_end > begin && is_space_or_tab(row[m_end - 1])) --m_end;
+  while (begin < m_end && is_cell_blank(row[begin])) ++begin;
+  while (m_end > begin && is_cell_blank(row[m_end - 1])) --m_end;
   if (begin < m_end && row[begin] == '|') ++begin;
   if (m_end > begin && row[m_end - 1] == '|' && !(m_end - 1 > begin && row[m_end - 2] == '\\')) --m_end;
   m_pos = begin;
@@ -36,8 +39,8 @@ bool RowCells::next(std::size_t& start, std::size_t& end) {
     m_done = true;
     if (!m_nonblank && m_any) return false;
   }
-  while (from < to && is_space_or_tab(m_row[from])) ++from;
-  while (to > from && is_space_or_tab(m_row[to - 1])) --to;
+  while (from < to && is_cell_blank(m_row[from])) ++from;
+  while (to > from && is_cell_blank(m_row[to - 1])) --to;
   m_any = true;
   start = from;
   end = to;

@@ -2,6 +2,7 @@
 // The parser's write access to an Events value: the event list, the tag
 // records (stable addresses) and a text arena for decoded strings.
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -41,6 +42,49 @@ struct EventsBuilder {
     tag.kind = kind;
     return tag;
   }
+
+  // A tag that is needed only while its element is open (a link, an
+  // image, a footnote definition), and a name for it. Collected events keep
+  // every tag; while events are pulled, a tag whose End event is out
+  // (`reusable_tag_done`) is reused once the events written with it have all
+  // been pulled (`reuse_done_tags`).
+  struct ReusableTag {
+    static constexpr std::uint32_t kKept = 0xffffffffu;
+    Tag* tag { nullptr };
+    std::uint32_t id { kKept };
+  };
+  ReusableTag reusable_tag(TagKind kind) {
+    if (keep_all_tags) return { &new_tag(kind), ReusableTag::kKept };
+    if (free_tags.empty()) {
+      free_tags.push_back(static_cast<std::uint32_t>(pooled_tags.size()));
+      pooled_tags.emplace_back();
+      pooled_texts.emplace_back();
+    }
+    std::uint32_t id = free_tags.back();
+    free_tags.pop_back();
+    Tag& tag = pooled_tags[id];
+    tag = Tag {};
+    tag.kind = kind;
+    return { &tag, id };
+  }
+  // `prefix` and `text` joined, for a text of the tag (a www. link's
+  // destination): kept with the events, or owned with the reused tag.
+  std::string_view joined_link_text(ReusableTag tag, std::string_view prefix, std::string_view text) {
+    std::string* owned = &scratch_text;
+    if (tag.id != ReusableTag::kKept) owned = &pooled_texts[tag.id];
+    owned->assign(prefix);
+    owned->append(text);
+    return tag.id == ReusableTag::kKept ? store(*owned) : std::string_view(*owned);
+  }
+  void reusable_tag_done(std::uint32_t id) {
+    if (id != ReusableTag::kKept) done_tags.push_back(id);
+  }
+  // The events written so far have all been pulled.
+  void reuse_done_tags() {
+    free_tags.insert(free_tags.end(), done_tags.begin(), done_tags.end());
+    done_tags.clear();
+  }
+  bool keeps_all_tags() const { return keep_all_tags; }
 
   // Copies `text` into storage that lives as long as the events.
   std::string_view store(std::string_view text) {
@@ -83,6 +127,15 @@ struct EventsBuilder {
   // False while the lines read so far hold no U+0000, which spares
   // replace_nul its scan.
   bool source_has_nul { true };
+  // All events are collected, so every tag stays.
+  bool keep_all_tags { false };
+  // Else reusable tags are reused, by their index here, each with a text
+  // it may own.
+  std::deque<Tag> pooled_tags {};
+  std::deque<std::string> pooled_texts {};
+  std::vector<std::uint32_t> free_tags {};
+  std::vector<std::uint32_t> done_tags {};
+  std::string scratch_text {};
 };
 
 }  // namespace detail

@@ -7,11 +7,14 @@ namespace {
 
 using namespace markdown::xhelper;
 
+// A NUL stands for the U+FFFD it is read as, which a domain may hold.
 bool is_domain_char(char c) {
-  return is_ascii_alnum(c) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  return is_ascii_alnum(c) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80 || c == '\0';
 }
 
 // The end of a valid domain starting at `pos`, or `pos` when there is none.
+constexpr std::size_t npos = std::string_view::npos;
+
 std::size_t scan_domain(std::string_view text, std::size_t pos, bool need_period) {
   std::size_t i = pos;
   std::size_t periods = 0;
@@ -48,7 +51,7 @@ std::size_t finish_path(std::string_view text, std::size_t start, std::size_t do
   std::size_t end = domain_end;
   while (end < text.size()) {
     char c = text[end];
-    if (c == '<' || is_space_or_tab(c) || c == '\n' || c == '\r' || c == '\0') break;
+    if (c == '<' || is_space_or_tab(c) || c == '\n' || c == '\r') break;
     ++end;
   }
   std::size_t opens = 0, closes = 0;
@@ -81,6 +84,23 @@ std::size_t finish_path(std::string_view text, std::size_t start, std::size_t do
   return end;
 }
 
+// The end of the link from `start` whose domain starts at `pos`, or npos.
+// Underscores ending the domain are trailing punctuation when nothing of
+// the link follows them: the domain is valid without them.
+std::size_t domain_and_path(std::string_view text, std::size_t start, std::size_t pos, bool need_period,
+                            std::size_t min_end) {
+  std::size_t domain_end = scan_domain(text, pos, need_period);
+  if (domain_end > min_end) return finish_path(text, start, domain_end);
+  std::size_t raw = pos;
+  while (raw < text.size() && (is_domain_char(text[raw]) || text[raw] == '.')) ++raw;
+  std::size_t trimmed = raw;
+  while (trimmed > pos && text[trimmed - 1] == '_') --trimmed;
+  if (trimmed == raw || trimmed <= min_end) return npos;
+  if (scan_domain(text.substr(0, trimmed), pos, need_period) != trimmed) return npos;
+  if (finish_path(text, start, trimmed) != trimmed) return npos;
+  return trimmed;
+}
+
 }  // namespace
 
 bool is_autolink_boundary(char c) {
@@ -90,12 +110,12 @@ bool is_autolink_boundary(char c) {
 BareLink match_www(std::string_view text, std::size_t pos) {
   BareLink link;
   if (text.substr(pos, 4) != "www.") return link;
-  std::size_t domain_end = scan_domain(text, pos, true);
-  if (domain_end <= pos + 4) return link;
+  std::size_t end = domain_and_path(text, pos, pos, true, pos + 4);
+  if (end == npos) return link;
   link.found = true;
   link.www = true;
   link.start = pos;
-  link.end = finish_path(text, pos, domain_end);
+  link.end = end;
   return link;
 }
 
@@ -109,17 +129,18 @@ BareLink match_scheme(std::string_view text, std::size_t colon, std::size_t earl
     bool same = true;
     for (std::size_t i = 0; i < scheme.size(); ++i)
       if (ascii_lower(text[s + i]) != scheme[i]) same = false;
-    if (same && (s == 0 || is_autolink_boundary(text[s - 1]))) {
+    // Any byte but a letter may come before the scheme (a quote, say).
+    if (same && (s == 0 || !is_ascii_alpha(text[s - 1]))) {
       start = s;
       break;
     }
   }
   if (start == std::string_view::npos) return link;
-  std::size_t domain_end = scan_domain(text, colon + 3, false);
-  if (domain_end == colon + 3) return link;
+  std::size_t end = domain_and_path(text, start, colon + 3, false, colon + 3);
+  if (end == npos) return link;
   link.found = true;
   link.start = start;
-  link.end = finish_path(text, start, domain_end);
+  link.end = end;
   return link;
 }
 
@@ -146,9 +167,20 @@ BareLink match_email(std::string_view text, std::size_t at, std::size_t earliest
     }
   }
   std::size_t end = last_good;
-  if (end == at + 1 || periods == 0) return link;
-  char last = text[end - 1];
-  if (last == '-' || last == '_') return link;
+  // Underscores ending the domain may close emphasis around the address;
+  // whether they do is known only later (`closer`).
+  std::size_t closer = end;
+  while (end > at + 1 && text[end - 1] == '_') --end;
+  if (end == at + 1 || periods == 0 || text[at + 1] == '.') return link;
+  if (text[end - 1] == '-' || text[end - 1] == '_' || text[end - 1] == '.') return link;
+  // A second "@", or an escaped byte that the domain would take, leaves no
+  // address.
+  if (closer < text.size() && text[closer] == '@') return link;
+  if (closer + 1 < text.size() && text[closer] == '\\' &&
+      (text[closer + 1] == '_' || text[closer + 1] == '-' || text[closer + 1] == '@')) {
+    return link;
+  }
+  if (closer != end) link.closer = end;
   link.found = true;
   link.email = true;
   link.start = s;

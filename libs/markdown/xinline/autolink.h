@@ -13,6 +13,9 @@ struct BareLink {
   bool email { false };
   std::size_t start { 0 };
   std::size_t end { 0 };
+  // For an address whose domain is followed by underscores: where they
+  // start. They must close emphasis for the address to stand.
+  std::size_t closer { std::string_view::npos };
 };
 
 // Whether a bare link may start after this character.

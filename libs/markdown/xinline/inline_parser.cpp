@@ -42,13 +42,17 @@ enum class MarkKind : std::uint8_t {
   FootnoteRef,
   HardBreak,
   Autolink,     // bare when it does not start with "<" (its text is all of it)
+  // A bare link inside the text of a link or image formed later: plain
+  // text, its link record unused.
+  Unlinked,
   LinkClose,    // covers "](dest)" or the reference part
   // Adjacent quotes whose text can no longer change, each the closing quote
   // of its kind (a run of quotes would otherwise take a mark per byte).
   QuoteRun,
 };
 
-// The links of Autolink and LinkClose marks are the link records in order.
+// The links of Autolink, Unlinked and LinkClose marks are the link records
+// in order.
 struct Mark {
   std::uint32_t cs { 0 };  // covered bytes [cs, ce)
   std::uint32_t ce { 0 };
@@ -74,11 +78,40 @@ struct Edge {
   std::uint8_t use { 0 };
 };
 
+// A link or image while its content is read: what its tag will hold, as
+// offsets into the content (or into the decoded link texts), so that a
+// paragraph of many links keeps few bytes for each. The tag itself is made
+// when its Start event is written.
 struct LinkRecord {
-  const Tag* tag { nullptr };
+  static constexpr std::uint8_t kImage = 1;
+  static constexpr std::uint8_t kDestDecoded = 2;   // the destination lies in the decoded texts
+  static constexpr std::uint8_t kTitleDecoded = 4;  // the title does
+  static constexpr std::uint8_t kWww = 8;           // the destination is "http://" and the text
   std::uint32_t start { 0 };
   std::uint32_t end { 0 };
+  // Inline links and autolinks: the destination and title. References: the
+  // definition (a pointer in the two destination words) and the label.
+  std::uint32_t dest_at { 0 };
+  std::uint32_t dest_len { 0 };
+  std::uint32_t title_at { 0 };
+  std::uint32_t title_len { 0 };
+  LinkType type { LinkType::Inline };
+  std::uint8_t flags { 0 };
+
+  bool reference() const {
+    return type == LinkType::Reference || type == LinkType::Collapsed || type == LinkType::Shortcut;
+  }
+  void set_definition(const xblock::LinkReference* def) {
+    static_assert(sizeof def <= 2 * sizeof(std::uint32_t));
+    std::memcpy(&dest_at, &def, sizeof def);
+  }
+  const xblock::LinkReference* definition() const {
+    const xblock::LinkReference* def = nullptr;
+    std::memcpy(&def, &dest_at, sizeof def);
+    return def;
+  }
 };
+static_assert(sizeof(LinkRecord) == 28);
 
 // One run of delimiter characters. The stack is the vector itself: entries
 // above a processed bottom are dropped, `prev` skips the removed ones.
@@ -200,7 +233,11 @@ struct InlineParser::State {
 
   Chunked<Mark> marks;
   Chunked<Edge> opens;
-  std::vector<LinkRecord> links;
+  Chunked<LinkRecord> links;
+  // Destinations and titles of this content's links that had to be decoded.
+  std::string link_texts;
+  // The tags of the links open at the emission cursor.
+  std::vector<detail::EventsBuilder::ReusableTag> open_link_tags;
   Chunked<Delim> delims;
   Chunked<Bracket> brackets;
   // Matching emphasis while scanning (flush_emphasis): delims below
@@ -238,6 +275,12 @@ struct InlineParser::State {
   bool link_close_known { false };
   std::size_t link_close { npos };
   std::size_t link_floor { 0 };
+  // Marks of bare links made inside open brackets, which a link or image
+  // formed around them turns back to text.
+  std::vector<std::uint32_t> bare_in_brackets;
+  // Addresses followed by underscores, which stand only if those close
+  // emphasis: the address's mark and where the underscores start.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> needs_closer;
   std::size_t last_bracket_pos { npos };
   std::size_t text_start { 0 };
   std::string scratch;
@@ -271,6 +314,8 @@ struct InlineParser::State {
     opens.clear();
     open_elements.clear();
     links.clear();
+    link_texts.clear();
+    open_link_tags.clear();
     delims.clear();
     brackets.clear();
     outer_done = 0;
@@ -282,6 +327,8 @@ struct InlineParser::State {
     openers_seen = 0;
     link_close_known = false;
     link_floor = 0;
+    bare_in_brackets.clear();
+    needs_closer.clear();
     last_bracket_pos = npos;
     text_start = 0;
     html_memo = {};
@@ -368,9 +415,61 @@ struct InlineParser::State {
     quote_run_open = false;
   }
 
-  std::uint32_t add_link(const Tag* tag, std::size_t start, std::size_t end) {
-    links.push_back(LinkRecord { tag, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end) });
-    return static_cast<std::uint32_t>(links.size() - 1);
+  LinkRecord& add_link(LinkType type, std::size_t start, std::size_t end) {
+    LinkRecord& link = links.emplace_back();
+    link.type = type;
+    link.start = static_cast<std::uint32_t>(start);
+    link.end = static_cast<std::uint32_t>(end);
+    return link;
+  }
+
+  // `text`, decoded, kept with the content's links: its offset there.
+  std::uint32_t keep_decoded(std::string_view text) {
+    auto at = static_cast<std::uint32_t>(link_texts.size());
+    link_texts.append(text);
+    return at;
+  }
+
+  // The content's [a, b) for a link record, as offsets: in place, or (with
+  // `decode`, when it holds escapes or references) decoded into the link
+  // texts, which it tells.
+  bool keep_link_text(std::size_t a, std::size_t b, bool decode, std::uint32_t& at, std::uint32_t& len) {
+    std::string_view raw = buf.substr(a, b - a);
+    if (decode && needs_unescape(raw)) {
+      std::string decoded = unescape(raw);
+      at = keep_decoded(decoded);
+      len = static_cast<std::uint32_t>(decoded.size());
+      return true;
+    }
+    at = static_cast<std::uint32_t>(a);
+    len = static_cast<std::uint32_t>(b - a);
+    return false;
+  }
+
+  // The tag of a link record, made as its Start event is written.
+  detail::EventsBuilder::ReusableTag link_tag(const LinkRecord& link) {
+    detail::EventsBuilder::ReusableTag made =
+        out.reusable_tag((link.flags & LinkRecord::kImage) ? TagKind::Image : TagKind::Link);
+    Tag& tag = *made.tag;
+    tag.link_type = link.type;
+    auto text = [&](std::uint32_t at, std::uint32_t len, bool decoded) -> std::string_view {
+      if (!decoded) return stable_view(at, at + len);
+      std::string_view kept(link_texts.data() + at, len);
+      // Collected events outlive the content: their texts are copied.
+      return out.keeps_all_tags() ? out.store(kept) : kept;
+    };
+    if (link.flags & LinkRecord::kWww) {
+      tag.dest_url = out.replace_nul(out.joined_link_text(made, "http://", buf.substr(link.dest_at, link.dest_len)));
+    } else if (link.reference()) {
+      const xblock::LinkReference* def = link.definition();
+      tag.dest_url = out.replace_nul(def->dest);
+      tag.title = out.replace_nul(def->title);
+      tag.label = out.replace_nul(text(link.title_at, link.title_len, false));
+    } else {
+      tag.dest_url = out.replace_nul(text(link.dest_at, link.dest_len, (link.flags & LinkRecord::kDestDecoded) != 0));
+      tag.title = out.replace_nul(text(link.title_at, link.title_len, (link.flags & LinkRecord::kTitleDecoded) != 0));
+    }
+    return made;
   }
 
   // ---- delimiter stack ---------------------------------------------------
@@ -548,9 +647,25 @@ struct InlineParser::State {
 
   // The rest of the content's emphasis, once it is all scanned.
   void finish_emphasis() {
-    if (outer_done == delims.size()) return;
-    match_emphasis(kNil, outer_bottoms, outer_done, static_cast<std::uint32_t>(delims.size()));
-    delims.truncate(0);
+    if (outer_done != delims.size()) {
+      match_emphasis(kNil, outer_bottoms, outer_done, static_cast<std::uint32_t>(delims.size()));
+      delims.truncate(0);
+    }
+    if (!needs_closer.empty()) settle_addresses();
+  }
+
+  // An address whose underscores closed no emphasis ends in an underscore,
+  // which no address may: it is text.
+  void settle_addresses() {
+    std::vector<std::uint32_t> closers;
+    for (std::size_t i = 0; i < opens.size(); ++i) {
+      const Edge& e = opens[i];
+      if (e.kind != TagKind::Link && e.kind != TagKind::Image) closers.push_back(e.aux - e.use);
+    }
+    std::sort(closers.begin(), closers.end());
+    for (auto [mark, closer] : needs_closer) {
+      if (!std::binary_search(closers.begin(), closers.end(), closer)) marks[mark].kind = MarkKind::Unlinked;
+    }
   }
 
   // Emphasis is matched at the end, since a later link or bare e-mail
@@ -1004,7 +1119,7 @@ struct InlineParser::State {
     std::size_t after = pos + 1;
     std::size_t end = npos;
     LinkType type = LinkType::Inline;
-    std::string_view dest, title, label;
+    LinkRecord found;
     std::size_t n = buf.size();
     if (after < n && buf[after] == '(') {
       std::size_t i = skip_spaces_one_newline(buf, after + 1);
@@ -1028,14 +1143,9 @@ struct InlineParser::State {
         }
         if (j < n && buf[j] == ')') {
           end = j + 1;
-          std::string_view raw_dest = buf.substr(ds, de - ds);
-          dest = escapes && needs_unescape(raw_dest) ? out.store(unescape(raw_dest))
-                                                     : stable_view(static_cast<std::uint32_t>(ds), static_cast<std::uint32_t>(de));
-          if (has_title) {
-            std::string_view raw_title = buf.substr(ts, te - ts);
-            title = needs_unescape(raw_title) || raw_title.find('\n') != std::string_view::npos
-                        ? out.store(unescape(raw_title))
-                        : stable_view(static_cast<std::uint32_t>(ts), static_cast<std::uint32_t>(te));
+          if (keep_link_text(ds, de, escapes, found.dest_at, found.dest_len)) found.flags |= LinkRecord::kDestDecoded;
+          if (has_title && keep_link_text(ts, te, true, found.title_at, found.title_len)) {
+            found.flags |= LinkRecord::kTitleDecoded;
           }
         }
       }
@@ -1071,9 +1181,9 @@ struct InlineParser::State {
         auto it = tree.references.find(normalize_label(ref_label));
         if (it != tree.references.end()) {
           end = ref_end;
-          dest = it->second.dest;
-          title = it->second.title;
-          label = out.store(ref_label);
+          found.set_definition(&it->second);
+          found.title_at = static_cast<std::uint32_t>(ref_label.data() - buf.data());
+          found.title_len = static_cast<std::uint32_t>(ref_label.size());
         }
       }
     }
@@ -1081,13 +1191,19 @@ struct InlineParser::State {
       pop_bracket();
       return pos + 1;
     }
-    Tag& tag = out.new_tag(br.image ? TagKind::Image : TagKind::Link);
-    tag.link_type = type;
-    tag.dest_url = out.replace_nul(dest);
-    tag.title = out.replace_nul(title);
-    tag.label = out.replace_nul(label);
-    std::uint32_t link = add_link(&tag, br.pos, end);
-    opens.push_back(Edge { br.pos, link, tag.kind, static_cast<std::uint8_t>(br.image ? 2 : 1) });
+    // Bare links do not form in a link's text or an image's description.
+    while (!bare_in_brackets.empty() && marks[bare_in_brackets.back()].cs > br.pos) {
+      marks[bare_in_brackets.back()].kind = MarkKind::Unlinked;
+      bare_in_brackets.pop_back();
+    }
+    LinkRecord& link = add_link(type, br.pos, end);
+    link.dest_at = found.dest_at;
+    link.dest_len = found.dest_len;
+    link.title_at = found.title_at;
+    link.title_len = found.title_len;
+    link.flags = found.flags | (br.image ? LinkRecord::kImage : 0);
+    opens.push_back(Edge { br.pos, static_cast<std::uint32_t>(links.size() - 1),
+                           br.image ? TagKind::Image : TagKind::Link, static_cast<std::uint8_t>(br.image ? 2 : 1) });
     add_mark(MarkKind::LinkClose, pos, end);
     process_emphasis(br.delim_bottom);
     pop_bracket();
@@ -1100,9 +1216,10 @@ struct InlineParser::State {
     bool email = false;
     std::size_t end = scan_autolink(buf, pos, email);
     if (end != npos) {
-      auto a = static_cast<std::uint32_t>(pos + 1);
-      auto b = static_cast<std::uint32_t>(end - 1);
-      add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, stable_view(a, b));
+      add_autolink(pos, end, email ? LinkType::Email : LinkType::Autolink, pos + 1, end - 1);
+      // Links do not contain links: the brackets open around it can no
+      // longer become links (images still can).
+      link_floor = brackets.size();
       text_start = end;
       return end;
     }
@@ -1113,11 +1230,14 @@ struct InlineParser::State {
     return end;
   }
 
-  void add_autolink(std::size_t start, std::size_t end, LinkType type, std::string_view dest) {
-    Tag& tag = out.new_tag(TagKind::Link);
-    tag.link_type = type;
-    tag.dest_url = dest;
-    add_link(&tag, start, end);
+  // An autolink over [start, end) whose destination is the content's
+  // [dest_start, dest_end), or with `www`, that with "http://" before it.
+  void add_autolink(std::size_t start, std::size_t end, LinkType type, std::size_t dest_start, std::size_t dest_end,
+                    bool www = false) {
+    LinkRecord& link = add_link(type, start, end);
+    link.dest_at = static_cast<std::uint32_t>(dest_start);
+    link.dest_len = static_cast<std::uint32_t>(dest_end - dest_start);
+    if (www) link.flags = LinkRecord::kWww;
     add_mark(MarkKind::Autolink, start, end);
   }
 
@@ -1144,6 +1264,11 @@ struct InlineParser::State {
   // Bare links (www., scheme://, user@host) when extended autolinks are on.
   std::size_t handle_bare_link(std::size_t pos, char c) {
     BareLink link;
+    // Inside an open bracket a www. or scheme link, whose path runs to the
+    // next blank, would swallow the bracket's closer: none starts there.
+    // An address ends at its domain; one in a link's text is turned back to
+    // text when the link forms.
+    if (c != '@' && !brackets.empty()) return pos + 1;
     if (c == 'w') {
       if (!(pos == 0 || is_autolink_boundary(buf[pos - 1]))) return pos + 1;
       link = match_www(buf, pos);
@@ -1153,13 +1278,16 @@ struct InlineParser::State {
       link = match_email(buf, pos, email_floor(pos));
     }
     if (!link.found) return pos + 1;
+    if (link.closer != npos) {
+      // Underscores before the address then open that emphasis instead.
+      while (link.start < pos && buf[link.start] == '_') ++link.start;
+      if (link.start == pos) return pos + 1;
+    }
     if (link.start < text_start) take_back(link.start);
-    auto a = static_cast<std::uint32_t>(link.start);
-    auto b = static_cast<std::uint32_t>(link.end);
-    std::string_view text = stable_view(a, b);
-    std::string_view dest = text;
-    if (link.www) dest = out.store("http://" + std::string(text));
-    add_autolink(a, b, link.email ? LinkType::Email : LinkType::Autolink, dest);
+    add_autolink(link.start, link.end, link.email ? LinkType::Email : LinkType::Autolink, link.start, link.end, link.www);
+    const auto mark = static_cast<std::uint32_t>(marks.size() - 1);
+    if (!brackets.empty()) bare_in_brackets.push_back(mark);
+    if (link.closer != npos) needs_closer.emplace_back(mark, static_cast<std::uint32_t>(link.closer));
     text_start = link.end;
     return link.end;
   }
@@ -1282,6 +1410,12 @@ struct InlineParser::State {
     push(events, EventKind::Text, nullptr, range, std::string_view(src.data() + range.start, range.size()));
   }
 
+  // A bare link's text, which may hold a NUL (read as U+FFFD).
+  void emit_link_text(std::vector<Event>& events, std::uint32_t a, std::uint32_t b) {
+    Range range = to_src_range(a, b);
+    push(events, EventKind::Text, nullptr, range, out.replace_nul(std::string_view(src.data() + range.start, range.size())));
+  }
+
   std::string_view mark_text(const Mark& m) {
     switch (m.kind) {
       case MarkKind::Entity:
@@ -1333,17 +1467,25 @@ struct InlineParser::State {
         break;
       }
       case MarkKind::Autolink: {
-        const LinkRecord& link = links[link_mark_at++];
+        detail::EventsBuilder::ReusableTag tag = link_tag(links[link_mark_at++]);
         Range range = to_src_range(m.cs, m.ce);
-        push(events, EventKind::Start, link.tag, range);
-        if (buf[m.cs] != '<') emit_text(events, m.cs, m.ce);
+        push(events, EventKind::Start, tag.tag, range);
+        if (buf[m.cs] != '<') emit_link_text(events, m.cs, m.ce);
         else emit_text(events, m.cs + 1, m.ce - 1);
-        push(events, EventKind::End, link.tag, range);
+        push(events, EventKind::End, tag.tag, range);
+        out.reusable_tag_done(tag.id);
         break;
       }
+      case MarkKind::Unlinked:
+        ++link_mark_at;
+        emit_link_text(events, m.cs, m.ce);
+        break;
       case MarkKind::LinkClose: {
         const LinkRecord& link = links[link_mark_at++];
-        push(events, EventKind::End, link.tag, to_src_range(link.start, link.end));
+        detail::EventsBuilder::ReusableTag tag = open_link_tags.back();
+        open_link_tags.pop_back();
+        push(events, EventKind::End, tag.tag, to_src_range(link.start, link.end));
+        out.reusable_tag_done(tag.id);
         break;
       }
     }
@@ -1353,7 +1495,9 @@ struct InlineParser::State {
   void emit_open(std::vector<Event>& events, const Edge& e) {
     if (e.kind == TagKind::Link || e.kind == TagKind::Image) {
       const LinkRecord& link = links[e.aux];
-      push(events, EventKind::Start, link.tag, to_src_range(link.start, link.end));
+      detail::EventsBuilder::ReusableTag tag = link_tag(link);
+      open_link_tags.push_back(tag);
+      push(events, EventKind::Start, tag.tag, to_src_range(link.start, link.end));
     } else {
       push(events, EventKind::Start, &plain_tags[static_cast<std::size_t>(e.kind)], to_src_range(e.pos, e.aux));
     }

@@ -18,4 +18,12 @@ std::string response_debug(const Response& response) {
   return out;
 }
 
+bool prune_empty(Response& response) {
+  if (response.content) {
+    const xstd::SharedString* text = response.content->text();
+    if (text ? text->empty() : response.content->parts()->empty()) response.content.reset();
+  }
+  return !response.provider_message_id && !response.content && !response.token_count;
+}
+
 }  // namespace ai::provider::xresponse

@@ -50,6 +50,11 @@ struct Response {
 // "Response { provider_message_id: None, content: Some(Text(\"hi\")), token_count: None }"
 std::string response_debug(const Response& response);
 
+// Leaves out an empty text; true when the event then changes nothing (no
+// id, no content, no token count). The decoders hand on no such event: each
+// one would cost the reply's consumer a save for nothing.
+bool prune_empty(Response& response);
+
 // An event, or an error whose display text is the message the user sees.
 using StreamItem = xstd::Result<Response>;
 

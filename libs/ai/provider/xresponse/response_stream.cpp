@@ -141,7 +141,10 @@ LineEventStream::LineEventStream(http_client::AsyncBody body, std::unique_ptr<Li
     : m_body(std::move(body)), m_handler(std::move(handler)) {}
 
 scheduler::Task<std::optional<StreamItem>> LineEventStream::next() {
+  // An event that changes nothing goes no further; an error always does.
+  auto worth = [](std::optional<StreamItem>& item) { return item && (!item->ok() || !prune_empty(item->value())); };
   while (!m_done) {
+    if (std::optional<StreamItem> pending = m_handler->take_pending(); worth(pending)) co_return pending;
     std::string_view line;
     for (;;) {
       const LineBuffer::Take take = m_lines.take_line(line);
@@ -155,7 +158,8 @@ scheduler::Task<std::optional<StreamItem>> LineEventStream::next() {
       std::optional<StreamItem> item = take == LineBuffer::Take::Line
                                            ? m_handler->on_line(line)
                                            : m_handler->on_read_error(LineReadError::invalid_utf8());
-      if (item) co_return item;
+      if (worth(item)) co_return item;
+      if (std::optional<StreamItem> pending = m_handler->take_pending(); worth(pending)) co_return pending;
     }
     auto read = co_await m_body.read(m_lines.spare());
     if (!read) {
@@ -164,7 +168,7 @@ scheduler::Task<std::optional<StreamItem>> LineEventStream::next() {
       m_lines.discard();
       m_body = http_client::AsyncBody();
       std::optional<StreamItem> item = m_handler->on_read_error(LineReadError::body_failed(std::move(read).error()));
-      if (item) co_return item;
+      if (worth(item)) co_return item;
       break;
     }
     if (read.value() > 0) {
@@ -174,9 +178,12 @@ scheduler::Task<std::optional<StreamItem>> LineEventStream::next() {
     m_done = true;
     m_body = http_client::AsyncBody();
     const LineBuffer::Take take = m_lines.take_last_line(line);
-    if (take == LineBuffer::Take::Line) co_return m_handler->on_line(line);
-    if (take == LineBuffer::Take::InvalidUtf8) co_return m_handler->on_read_error(LineReadError::invalid_utf8());
+    std::optional<StreamItem> item;
+    if (take == LineBuffer::Take::Line) item = m_handler->on_line(line);
+    if (take == LineBuffer::Take::InvalidUtf8) item = m_handler->on_read_error(LineReadError::invalid_utf8());
+    if (worth(item)) co_return item;
   }
+  if (std::optional<StreamItem> pending = m_handler->take_pending(); worth(pending)) co_return pending;
   co_return std::nullopt;
 }
 

@@ -16,10 +16,10 @@
 //   - an SSE decoder (Anthropic, Responses API, Bedrock, chat completions):
 //     its payload reader and step (PayloadStage), or an SseEventStage of its
 //     own when it keeps state between lines, plus its fallback error body;
-//   - a decoder with rules of its own for lines (Google AI): a LineHandler
-//     for LineEventStream, which still does the reading and line cutting;
-//   - a decoder of something other than lines (Ollama's JSON values): its own
-//     ProviderEventStream over the body, with read_error_item for failures. Failures never escape as anything but error items: a line
+//   - a decoder with rules of its own for lines (Google AI, Ollama's one
+//     JSON record per line): a LineHandler for LineEventStream, which still
+//     does the reading and line cutting.
+// Failures never escape as anything but error items: a line
 // that is not UTF-8 gives "Unexpected error", a failed body read "Unexpected
 // error: " and its root cause (after which the stream ends), a line longer
 // than LineBuffer::kMaxLineBytes "Unexpected error: stream line longer than
@@ -32,6 +32,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ai/provider/xresponse/provider_event_stream.h"
 #include "http-client/async_body.h"
@@ -110,10 +111,15 @@ class LineHandler {
   // One finished line: nothing, or one item.
   virtual std::optional<StreamItem> on_line(std::string_view line) = 0;
   virtual std::optional<StreamItem> on_read_error(const LineReadError& error) { return StreamItem(read_error_item(error)); }
+  // An item that a line gave after the one `on_line` returned, handed out
+  // before anything else is read.
+  virtual std::optional<StreamItem> take_pending() { return std::nullopt; }
 };
 
 // The ProviderEventStream of a line-based decoder. Each `next()` handles as
-// many buffered lines as it takes to find an item before it reads more.
+// many buffered lines as it takes to find an item before it reads more; an
+// event that changes nothing is not handed on (prune_empty), so only a
+// complete line can yield one.
 class LineEventStream final : public ProviderEventStream {
  public:
   LineEventStream(http_client::AsyncBody body, std::unique_ptr<LineHandler> handler);
@@ -144,6 +150,8 @@ class SseEventStage {
   virtual xstd::Result<std::optional<StreamItem>> on_payload(std::string_view payload) = 0;
   // An error item of the frame itself; passed on unchanged by default.
   virtual std::optional<StreamItem> on_error(xstd::Error error) { return StreamItem(std::move(error)); }
+  // A second item of the last payload (LineHandler::take_pending).
+  virtual std::optional<StreamItem> take_pending() { return std::nullopt; }
 };
 
 class SseLineHandler final : public LineHandler {
@@ -153,6 +161,7 @@ class SseLineHandler final : public LineHandler {
 
   std::optional<StreamItem> on_line(std::string_view line) override;
   std::optional<StreamItem> on_read_error(const LineReadError& error) override;
+  std::optional<StreamItem> take_pending() override { return m_stage->take_pending(); }
 
  private:
   std::unique_ptr<SseEventStage> m_stage;
@@ -162,32 +171,46 @@ class SseLineHandler final : public LineHandler {
 std::unique_ptr<ProviderEventStream> sse_event_stream(http_client::AsyncBody body, ErrorBodyReader fallback,
                                                       std::unique_ptr<SseEventStage> stage);
 
-// A stateless stage: `read` reads the payload type, `step` turns a payload
-// into nothing or one item.
+// A stage over one payload type: `read` reads it, `step` turns a payload
+// into nothing or one item. With `usage`, a payload whose step is an error
+// but which reports a token count gives that count as an event first and
+// the error after it, as a finished reply reports its count.
 template <class Payload>
 class PayloadStage final : public SseEventStage {
  public:
   using Read = xstd::Result<Payload> (*)(std::string_view);
   using Step = std::optional<StreamItem> (*)(Payload);
+  using Usage = std::optional<std::uint64_t> (*)(const Payload&);
 
-  PayloadStage(Read read, Step step) : m_read(read), m_step(step) {}
+  PayloadStage(Read read, Step step, Usage usage = nullptr) : m_read(read), m_step(step), m_usage(usage) {}
 
   xstd::Result<std::optional<StreamItem>> on_payload(std::string_view payload) override {
     auto read = m_read(payload);
     if (!read) return std::move(read).error();
-    return m_step(std::move(read).value());
+    const std::optional<std::uint64_t> tokens = m_usage ? m_usage(read.value()) : std::nullopt;
+    std::optional<StreamItem> item = m_step(std::move(read).value());
+    if (!item || item->ok() || !tokens) return item;
+    m_pending = std::move(item);
+    Response counted;
+    counted.token_count = tokens;
+    return std::optional<StreamItem>(StreamItem(std::move(counted)));
   }
+
+  std::optional<StreamItem> take_pending() override { return std::exchange(m_pending, std::nullopt); }
 
  private:
   Read m_read;
   Step m_step;
+  Usage m_usage;
+  std::optional<StreamItem> m_pending;
 };
 
 template <class Payload>
 std::unique_ptr<ProviderEventStream> sse_event_stream(http_client::AsyncBody body, ErrorBodyReader fallback,
                                                       typename PayloadStage<Payload>::Read read,
-                                                      typename PayloadStage<Payload>::Step step) {
-  return sse_event_stream(std::move(body), fallback, std::make_unique<PayloadStage<Payload>>(read, step));
+                                                      typename PayloadStage<Payload>::Step step,
+                                                      typename PayloadStage<Payload>::Usage usage = nullptr) {
+  return sse_event_stream(std::move(body), fallback, std::make_unique<PayloadStage<Payload>>(read, step, usage));
 }
 
 }  // namespace ai::provider::xresponse

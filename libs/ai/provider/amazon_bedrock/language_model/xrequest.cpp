@@ -95,7 +95,7 @@ Request build_request(const ThreadSettings& settings, std::span<const ContextMes
   }
   if (settings.system_prompt) request.system = std::vector<SystemContent> { SystemContent { *settings.system_prompt } };
   std::int64_t max_tokens = default_max_tokens(settings.model_id.view());
-  if (settings.max_output_tokens && *settings.max_output_tokens <= max_tokens) max_tokens = *settings.max_output_tokens;
+  if (auto limit = output_token_limit_of(settings); limit && *limit <= max_tokens) max_tokens = *limit;
   request.inference_config = InferenceConfig {
     .max_tokens = max_tokens,
     .temperature = clamp_unit(settings.temperature),

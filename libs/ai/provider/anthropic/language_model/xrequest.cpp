@@ -88,7 +88,7 @@ Request messages_request(const ThreadSettings& settings, std::span<const Context
   request.thinking = thinking_of(settings);
 
   std::int64_t max_tokens = default_max_tokens(settings.model_id.view());
-  if (settings.max_output_tokens) max_tokens = std::min(max_tokens, *settings.max_output_tokens);
+  if (auto limit = output_token_limit_of(settings)) max_tokens = std::min(max_tokens, *limit);
   if (request.thinking) {
     if (const auto* enabled = std::get_if<ThinkingEnabled>(&*request.thinking); enabled && enabled->budget_tokens) {
       const std::int64_t floor = static_cast<std::int64_t>(*enabled->budget_tokens) + 1;

@@ -59,7 +59,7 @@ Request generate_content_request(GoogleAIModel model, const ThreadSettings& sett
   for (Modality output : google_ai_model_output_modalities(model))
     if (output == Modality::Image) modalities.push_back(ResponseModality::Image);
   config.response_modalities = std::move(modalities);
-  config.max_output_tokens = settings.max_output_tokens;
+  config.max_output_tokens = output_token_limit_of(settings);
   config.temperature = settings.temperature;
   config.top_p = settings.top_p;
   config.top_k = settings.top_k;

@@ -20,7 +20,7 @@ xstd::Result<http_client::Request> responses_http_request(const Provider& provid
   auto model = open_ai_model_from_str(settings.model_id.view());
   if (!model) return xstd::error("model id should be valid").with_context("api request should be valid");
 
-  XLOG_DEBUG(kBuildTarget, "previous_response_id={}", xjson::to_debug(options.previous_response_id));
+  XLOG_DEBUG(kBuildTarget, "previous_response_id={}", xjson::to_debug(responses_api::previous_response_id_of(context)));
   responses_api::Request request = responses_api::responses_request(model.value(), settings, context, options);
   XLOG_DEBUG(kProviderTarget, "request={}", xjson::to_debug_whole(request));
   xstd::SharedString key = TRY(provider.require_api_key());

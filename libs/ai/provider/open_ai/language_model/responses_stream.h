@@ -5,7 +5,7 @@
 // Responses ProviderEventStream, any other status the error "API error: "
 // and the provider's own message (or the status text).
 //
-//   responses_api::ResponsesOptions options { stored_reply_id, web_search };
+//   responses_api::ResponsesOptions options { .web_search = true };
 //   auto started = co_await request_responses_stream(provider, settings, context, options);
 //   auto stream = CO_TRY(std::move(started));
 //   while (auto item = co_await stream->next()) { ... }

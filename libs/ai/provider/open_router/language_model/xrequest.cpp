@@ -1,6 +1,5 @@
 #include "ai/provider/open_router/language_model/xrequest.h"
 
-#include <algorithm>
 #include <variant>
 
 #include "ai/provider/util.h"
@@ -37,10 +36,7 @@ Request open_router_request(const ThreadSettings& settings, std::span<const Cont
       request.messages.push_back(AssistantMessage { std::move(content), {} });
   }
   request.stream = true;
-  // NOTE: the member is unsigned; a negative limit goes as 0, as the other
-  // families send it.
-  if (settings.max_output_tokens)
-    request.max_tokens = static_cast<std::uint64_t>(std::max<std::int64_t>(*settings.max_output_tokens, 0));
+  if (auto limit = output_token_limit_of(settings)) request.max_tokens = static_cast<std::uint64_t>(*limit);
   request.temperature = static_cast<float>(settings.temperature.value_or(0.0));
   request.usage.include = false;
   return request;

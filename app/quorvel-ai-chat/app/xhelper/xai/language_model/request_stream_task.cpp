@@ -7,7 +7,7 @@
 #include "ai/provider/chat_completions_stream.h"
 #include "ai/provider/google_ai/language_model/generate_content_stream.h"
 #include "ai/provider/hugging_face/language_model/responses_stream.h"
-#include "ai/provider/ollama/generate_stream.h"
+#include "ai/provider/ollama/chat_stream.h"
 #include "ai/provider/open_ai/language_model/responses_stream.h"
 
 namespace quorvel_ai_chat::app::xhelper::xai::language_model {
@@ -20,7 +20,6 @@ scheduler::Task<StreamResult> request_stream_task(LanguageModelRequest request, 
   switch (provider.kind()) {
     case ProviderKind::OpenAI: {
       ai::provider::open_ai::language_model::responses_api::ResponsesOptions options;
-      options.previous_response_id = ai::provider::open_ai::language_model::responses_api::previous_response_id_of(context);
       options.web_search = request.is_web_search_enabled;
       co_return co_await ai::provider::open_ai::language_model::request_responses_stream(
           std::move(provider), std::move(settings), std::move(context), std::move(options));
@@ -46,8 +45,7 @@ scheduler::Task<StreamResult> request_stream_task(LanguageModelRequest request, 
       co_return co_await ai::provider::google_ai::language_model::request_generate_content_stream(
           std::move(provider), std::move(settings), std::move(context), request.is_web_search_enabled);
     case ProviderKind::Ollama:
-      co_return co_await ai::provider::ollama::request_generation_stream(std::move(provider), std::move(settings),
-                                                                          std::move(context));
+      co_return co_await ai::provider::ollama::request_chat_stream(std::move(provider), std::move(settings), std::move(context));
     case ProviderKind::Stability:
     case ProviderKind::KlingAI:
     case ProviderKind::Replicate: break;

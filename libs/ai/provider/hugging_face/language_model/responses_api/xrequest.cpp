@@ -9,11 +9,11 @@ Request responses_request(const ThreadSettings& settings, std::span<const Contex
   namespace cc = open_ai::language_model::chat_completions_api;
   Request request;
   request.model = settings.model_id;
-  request.input = open_ai_responses::last_message_input(context);
+  request.input = open_ai_responses::context_input(context);
   request.stream = true;
   request.temperature = cc::temperature_of(settings);
   request.top_p = settings.top_p;
-  request.max_output_tokens = cc::max_completion_tokens_of(settings);
+  request.max_output_tokens = output_token_limit_of(settings);
   request.instructions = settings.system_prompt;
   request.reasoning = open_ai_responses::reasoning_of(settings);
   return request;

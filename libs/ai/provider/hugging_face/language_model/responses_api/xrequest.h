@@ -1,8 +1,8 @@
 #pragma once
 // How a thread's context and settings become a Hugging Face Responses
-// request: the model id as it is, only the newest message (no earlier
-// response is referenced), the sampling settings rescaled as for OpenAI and
-// the system prompt as the instructions.
+// request: the model id as it is, the whole context as input (the provider
+// keeps no earlier response), the sampling settings rescaled as for OpenAI
+// and the system prompt as the instructions.
 //
 //   Request request = responses_request(settings, context);
 //   std::string body = serialize_request(request);

@@ -25,19 +25,16 @@ std::vector<Message> chat_messages(std::span<const ContextMessage> context,
                                    const std::optional<xstd::SharedString>& system_prompt) {
   std::vector<Message> messages;
   messages.reserve(context.size() + 1);
+  // NOTE: first, where every chat template takes it; several local servers'
+  // templates refuse a system message anywhere else.
+  if (system_prompt) messages.push_back(SystemMessage { ChatContent(*system_prompt) });
   for (const ContextMessage& message : context) {
     if (message.role == ContextRole::User)
       messages.push_back(UserMessage { chat_content(message.content) });
     else
       messages.push_back(AssistantMessage { chat_content(message.content), std::nullopt });
   }
-  if (system_prompt) messages.push_back(SystemMessage { ChatContent(*system_prompt) });
   return messages;
-}
-
-std::optional<std::int64_t> max_completion_tokens_of(const ThreadSettings& settings) {
-  if (!settings.max_output_tokens) return std::nullopt;
-  return std::max<std::int64_t>(*settings.max_output_tokens, 0);
 }
 
 std::optional<double> temperature_of(const ThreadSettings& settings) {
@@ -67,7 +64,7 @@ GenericRequest generic_request(ChatModel model, const ThreadSettings& settings,
   request.messages = chat_messages(context, settings.system_prompt);
   request.reasoning_effort = reasoning_effort_of(settings);
   request.stream = true;
-  request.max_completion_tokens = max_completion_tokens_of(settings);
+  request.max_completion_tokens = output_token_limit_of(settings);
   request.temperature = temperature_of(settings);
   request.presence_penalty = penalty_of(settings.presence_penalty);
   request.frequency_penalty = penalty_of(settings.frequency_penalty);

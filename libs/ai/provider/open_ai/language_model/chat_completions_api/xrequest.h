@@ -1,6 +1,6 @@
 #pragma once
 // How a thread's context and settings become a chat-completions body: the
-// messages in order (the system prompt last), text parts and base64 images
+// system prompt first, then the messages in order, text parts and base64 images
 // kept, every other part left out; the sampling settings rescaled to the
 // ranges the format takes.
 
@@ -16,13 +16,11 @@ namespace ai::provider::open_ai::language_model::chat_completions_api {
 // A plain text stays a text; a list keeps its text parts and base64 images
 // ("data:image/png;base64," and the text), in order.
 ChatContent chat_content(const Content& content);
-// Users as User, every other message as Assistant without tool calls; a
-// system prompt, when given, as the last message.
+// A system prompt, when given, as the first message; then users as User,
+// every other message as Assistant without tool calls.
 std::vector<Message> chat_messages(std::span<const ContextMessage> context,
                                    const std::optional<xstd::SharedString>& system_prompt);
 
-// The thread's limit with negative values raised to 0; none when unset.
-std::optional<std::int64_t> max_completion_tokens_of(const ThreadSettings& settings);
 // Clamped to 0..1, then doubled.
 std::optional<double> temperature_of(const ThreadSettings& settings);
 // Clamped to -1..1, then mapped onto -2..2.

@@ -66,6 +66,15 @@ void xjson_write(xjson::Writer& writer, const InputListItem& value) {
     writer.string("item_reference");
     xjson_write_fields(writer, *reference, "type");
     writer.end_object();
+  } else if (const auto* reply = std::get_if<AssistantInput>(&value)) {
+    writer.begin_object();
+    writer.key("type");
+    writer.string("message");
+    writer.key("role");
+    writer.string("assistant");
+    writer.key("content");
+    xjson::write(writer, reply->content);
+    writer.end_object();
   } else {
     xjson::write(writer, std::get<InputItem>(value));
   }
@@ -78,6 +87,12 @@ void xjson_debug(xjson::DebugWriter& writer, const InputListItem& value) {
   } else if (const auto* reference = std::get_if<ItemReference>(&value)) {
     xjson_debug_named(writer, *reference, "ItemRef");  // a variant with the one field id
     return;
+  } else if (const auto* reply = std::get_if<AssistantInput>(&value)) {
+    writer.raw("Message(");
+    writer.begin_record("AssistantInput");
+    writer.field("content");
+    xjson::debug(writer, reply->content);
+    writer.end_record();
   } else {
     writer.raw("Item(");
     xjson::debug(writer, std::get<InputItem>(value));

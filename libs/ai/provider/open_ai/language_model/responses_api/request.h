@@ -54,9 +54,19 @@ struct ItemReference {
 };
 XJSON_DECLARE_RECORD(ItemReference);
 
-// One element of the input list: an input message, a reference, or any
-// input item. Messages and items are written with "type" first.
-struct InputListItem : std::variant<InputMessage, ItemReference, InputItem> {
+// An earlier reply of the conversation as input:
+// {"type":"message","role":"assistant","content":"..."}. A reply's turn
+// takes output text only, never a user's input parts ("input_text" there is
+// refused), so its text goes as one string. Only ever written.
+struct AssistantInput {
+  xstd::SharedString content;
+  bool operator==(const AssistantInput&) const = default;
+};
+
+// One element of the input list: an input message, a reference, any input
+// item, or an earlier reply. Messages and items are written with "type"
+// first; reading never gives an earlier reply (it reads as an input message).
+struct InputListItem : std::variant<InputMessage, ItemReference, InputItem, AssistantInput> {
   using variant::variant;
 };
 XJSON_DECLARE(InputListItem);

@@ -1,25 +1,44 @@
 #include "ai/provider/open_ai/language_model/responses_api/xrequest.h"
 
 #include "ai/provider/open_ai/language_model/chat_completions_api/xrequest.h"
+#include "ai/provider/util.h"
 
 namespace ai::provider::open_ai::language_model::responses_api {
 
-std::vector<InputListItem> last_message_input(std::span<const ContextMessage> context) {
+namespace {
+
+// The newest reply that has a stored id. An empty id is none: a reply
+// stored without one reads back with an empty id.
+const ContextMessage* newest_stored_reply(std::span<const ContextMessage> context) {
+  for (auto it = context.rbegin(); it != context.rend(); ++it)
+    if (it->role == ContextRole::Assistant && it->provider_message_id && !it->provider_message_id->empty()) return &*it;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<InputListItem> context_input(std::span<const ContextMessage> context) {
   std::vector<InputListItem> input;
-  if (context.empty()) return input;
-  const ContextMessage& last = context.back();
-  const MessageRole role = last.role == ContextRole::User ? MessageRole::User : MessageRole::Assistant;
-  input.emplace_back(input_message(role, last.content));
+  input.reserve(context.size());
+  for (const ContextMessage& message : context) {
+    if (message.role == ContextRole::User)
+      input.emplace_back(input_message(MessageRole::User, message.content));
+    else
+      input.emplace_back(AssistantInput { content_plain_text(message.content) });
+  }
   return input;
 }
 
 std::optional<xstd::SharedString> previous_response_id_of(std::span<const ContextMessage> context) {
-  for (auto it = context.rbegin(); it != context.rend(); ++it) {
-    if (it->role != ContextRole::Assistant || !it->provider_message_id) continue;
-    if (it->provider_message_id->empty()) return std::nullopt;
-    return it->provider_message_id;
-  }
-  return std::nullopt;
+  const ContextMessage* reply = newest_stored_reply(context);
+  if (!reply) return std::nullopt;
+  return reply->provider_message_id;
+}
+
+std::span<const ContextMessage> unstored_messages(std::span<const ContextMessage> context) {
+  const ContextMessage* reply = newest_stored_reply(context);
+  if (!reply) return context;
+  return context.subspan(static_cast<std::size_t>(reply - context.data()) + 1);
 }
 
 std::optional<settings::Reasoning> reasoning_of(const ThreadSettings& thread) {
@@ -50,11 +69,10 @@ Request responses_request(OpenAIModel model, const ThreadSettings& settings, std
                           const ResponsesOptions& options) {
   Request request;
   request.model = model;
-  request.input = last_message_input(context);
+  request.input = context_input(unstored_messages(context));
   request.instructions = settings.system_prompt;
-  request.max_output_tokens = chat_completions_api::max_completion_tokens_of(settings);
-  if (options.previous_response_id && !options.previous_response_id->empty())
-    request.previous_response_id = options.previous_response_id;
+  request.max_output_tokens = output_token_limit_of(settings);
+  request.previous_response_id = previous_response_id_of(context);
   request.stream = true;
   request.temperature = chat_completions_api::temperature_of(settings);
   std::vector<Tool> tools;

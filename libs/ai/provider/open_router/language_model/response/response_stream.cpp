@@ -4,12 +4,22 @@
 
 namespace ai::provider::open_router::language_model::response {
 
+namespace {
+
+// The token count of a chunk, for a chunk that also fails the reply.
+std::optional<std::uint64_t> usage_of(const ResponseStream& chunk) {
+  if (!chunk.usage || chunk.usage->total_tokens < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(chunk.usage->total_tokens);
+}
+
+}  // namespace
+
 std::optional<xresponse::StreamItem> response_stream_event(ResponseStream chunk) {
   // An error beside the choices ends the reply; read as a plain chunk it
   // would pass for a finished answer.
   if (chunk.error) return xresponse::StreamItem(xstd::error(std::move(chunk.error->message)));
   xresponse::Response event;
-  if (chunk.usage && chunk.usage->total_tokens >= 0) event.token_count = static_cast<std::uint64_t>(chunk.usage->total_tokens);
+  event.token_count = usage_of(chunk);
   if (!chunk.choices.empty()) {
     MessageDelta& delta = chunk.choices.back().delta;
     // A refusal is the model's answer: kept as its text, after any content.
@@ -22,7 +32,7 @@ std::optional<xresponse::StreamItem> response_stream_event(ResponseStream chunk)
 
 std::unique_ptr<xresponse::ProviderEventStream> open_router_response_stream(http_client::AsyncBody body) {
   return xresponse::sse_event_stream<ResponseStream>(std::move(body), xresponse::response_error_body,
-                                                     deserialize_open_router_chunk, response_stream_event);
+                                                     deserialize_open_router_chunk, response_stream_event, usage_of);
 }
 
 }  // namespace ai::provider::open_router::language_model::response

@@ -1,9 +1,10 @@
 #pragma once
-// The decoder of a streamed OpenRouter reply: every chunk gives one event,
-// with the last choice's content (or refusal) and the usage's total when it
-// is not negative; an `error` beside the choices ends the reply with its
-// message; a payload that is no chunk goes to the {"error":{"message"}}
-// fallback of the stream frame.
+// The decoder of a streamed OpenRouter reply: a chunk gives an event with
+// the last choice's content (or refusal) and the usage's total when it is
+// not negative, none when it adds nothing (a reasoning delta); an `error`
+// beside the choices ends the reply with its message, after an event with
+// the chunk's token count when it has usage; a payload that is no chunk goes
+// to the {"error":{"message"}} fallback of the stream frame.
 
 #include <memory>
 #include <optional>

@@ -41,6 +41,13 @@ struct EventStage {
   }
 };
 
+// The token count a completed response that failed still reports.
+std::optional<std::uint64_t> usage_of(const ResponseStream& event) {
+  const auto* completed = std::get_if<ResponseCompleted>(&event);
+  if (!completed || !completed->response.usage) return std::nullopt;
+  return completed->response.usage->total_tokens;
+}
+
 }  // namespace
 
 std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event) {
@@ -51,7 +58,7 @@ std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event)
 std::unique_ptr<xresponse::ProviderEventStream> hugging_face_responses_stream(http_client::AsyncBody body) {
   return xresponse::sse_event_stream<ResponseStream>(
       std::move(body), open_ai::language_model::chat_completions_api::response::response_string_error_body,
-      deserialize_hugging_face_response_stream, response_stream_event);
+      deserialize_hugging_face_response_stream, response_stream_event, usage_of);
 }
 
 }  // namespace ai::provider::hugging_face::language_model::responses_api::response

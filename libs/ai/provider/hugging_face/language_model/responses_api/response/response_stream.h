@@ -3,7 +3,8 @@
 // shared server-sent-event frame and the steps the OpenAI dialect uses:
 // "response.created" names the reply, text deltas become text,
 // "response.completed" gives the token total or, when its response carries
-// an error, ends the reply with that error; "response.failed" ends it too.
+// an error, ends the reply with that error (after the token total, when it
+// has usage); "response.failed" ends it too.
 // Reasoning, output items and event kinds the dialect does not name are read
 // and dropped. A payload that is no event is tried as {"error":"..."}.
 //

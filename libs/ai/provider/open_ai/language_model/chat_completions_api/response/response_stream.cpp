@@ -15,6 +15,13 @@ std::optional<std::string> delta_text(Delta& delta) {
   return *delta.content + *delta.refusal;
 }
 
+// The token count of a chunk, for a chunk that also fails the reply.
+std::optional<std::uint64_t> usage_of(const ResponseStream& payload) {
+  const Chunk* chunk = std::get_if<Chunk>(&payload);
+  if (!chunk || !chunk->usage) return std::nullopt;
+  return chunk->usage->total_tokens;
+}
+
 }  // namespace
 
 std::optional<xresponse::StreamItem> response_stream_event(ResponseStream payload) {
@@ -39,7 +46,7 @@ std::unique_ptr<xresponse::ProviderEventStream> chat_completions_response_stream
                                                                                  ErrorBodyForm form) {
   return xresponse::sse_event_stream<ResponseStream>(
       std::move(body), form == ErrorBodyForm::Object ? xresponse::response_error_body : response_string_error_body,
-      deserialize_chat_completions_stream, response_stream_event);
+      deserialize_chat_completions_stream, response_stream_event, usage_of);
 }
 
 }  // namespace ai::provider::open_ai::language_model::chat_completions_api::response

@@ -2,9 +2,11 @@
 // The decoder of a streamed chat-completions reply (xAI, Vercel, GitHub
 // Copilot, DeepSeek, LM Studio): one event per chunk, from the last choice's
 // content (or refusal) delta and the chunk's token usage, also for a usage
-// chunk without choices; an in-band error body, or an `error` beside the
-// choices, becomes an error item with the provider's message. The two forms differ only in the
-// fallback error body tried on a payload that is no chunk:
+// chunk without choices; a chunk that adds nothing (a role or reasoning
+// delta) gives none. An in-band error body, or an `error` beside the
+// choices, becomes an error item with the provider's message, after an
+// event with the chunk's token count when it has usage. The two forms
+// differ only in the fallback error body tried on a payload that is no chunk:
 //
 //   auto stream = chat_completions_response_stream(std::move(response.body), ErrorBodyForm::Object);
 

@@ -50,6 +50,13 @@ std::optional<xresponse::StreamItem> text_delta(const TextDeltaEvent& event) {
   return xresponse::Response::text(event.delta);
 }
 
+// The token count a failed response still reports.
+std::optional<std::uint64_t> usage_of(const ResponseStream& event) {
+  const LifecycleEvent* lifecycle = event.get<LifecycleEvent>();
+  if (!lifecycle || !lifecycle->response.usage) return std::nullopt;
+  return lifecycle->response.usage->total_tokens;
+}
+
 }  // namespace
 
 std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event) {
@@ -69,7 +76,7 @@ std::optional<xresponse::StreamItem> response_stream_event(ResponseStream event)
 
 std::unique_ptr<xresponse::ProviderEventStream> open_ai_responses_stream(http_client::AsyncBody body) {
   return xresponse::sse_event_stream<ResponseStream>(std::move(body), xresponse::response_error_body,
-                                                      deserialize_responses_response_stream, response_stream_event);
+                                                      deserialize_responses_response_stream, response_stream_event, usage_of);
 }
 
 }  // namespace ai::provider::open_ai::language_model::responses_api::response

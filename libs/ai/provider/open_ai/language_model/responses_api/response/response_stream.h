@@ -4,7 +4,8 @@
 // message id), text deltas and output-text parts become text, a finished
 // image generation call becomes a base64 image part, a finished refusal its
 // text, "response.completed" gives the token total; an "error" event, or a
-// "response.failed" event, ends the reply with the provider's message.
+// "response.failed" event, ends the reply with the provider's message (the
+// failed response's token total first, when it has usage).
 // Partial images (the finished image follows), refusal deltas (they carry no
 // text), reasoning, tool calls and the other status events are read and
 // dropped. A payload that is no event is tried as {"error":{"message":...}}.
