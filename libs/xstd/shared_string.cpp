@@ -53,6 +53,11 @@ SharedString::SharedString(ArcStr text) noexcept : m_tag(Form::Shared), m_ptr(te
   text.m_header = nullptr;  // the reference moves into this handle
 }
 
+SharedString SharedString::prefix_of(const ArcStr& text, std::size_t length) noexcept {
+  text.retain();
+  return SharedString(Form::Shared, text.data(), length < text.size() ? length : text.size());
+}
+
 ArcStr::Header* SharedString::header() const {
   return reinterpret_cast<ArcStr::Header*>(const_cast<char*>(static_cast<const char*>(m_ptr)) - sizeof(ArcStr::Header));
 }

@@ -72,6 +72,10 @@ class SharedString {
   // Text that lives for the whole process (tables, interned names).
   static SharedString from_static(std::string_view text) noexcept { return SharedString(Form::Static, text.data(), text.size()); }
   static SharedString from_string(std::string text) { return SharedString(std::move(text)); }
+  // The first `length` bytes of `text` (all of it when shorter), sharing its
+  // allocation: one reference more, nothing copied. Like a static text, such
+  // a handle is not followed by a NUL (see GrowingText).
+  static SharedString prefix_of(const ArcStr& text, std::size_t length) noexcept;
 
   SharedString(const SharedString& other) noexcept;
   SharedString(SharedString&& other) noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <utf8proc.h>
 
@@ -212,7 +213,18 @@ std::string truncate_chars_ellipsis(std::string_view text, std::size_t max_chars
 }
 
 bool is_valid_utf8(std::string_view text) {
-  for (std::size_t offset = 0; offset < text.size();) {
+  // Most text is ASCII: eight bytes at a time while no high bit is set.
+  std::size_t ascii = 0;
+  for (; ascii + 8 <= text.size(); ascii += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + ascii, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  for (std::size_t offset = ascii; offset < text.size();) {
+    if (static_cast<unsigned char>(text[offset]) < 0x80) {
+      ++offset;
+      continue;
+    }
     char32_t c = 0;
     std::size_t length = decode_char(text, offset, c);
     if (c == kReplacement && length == 1) return false;

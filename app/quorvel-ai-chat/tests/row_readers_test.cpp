@@ -122,6 +122,21 @@ TEST(MessageFromRow, ToleratesMalformedOptionalColumns) {
     EXPECT_EQ(m.provider_message_id, c.expected_provider_id) << c.what;
     EXPECT_EQ(m.token_count, c.expected_tokens) << c.what;
   }
+  // The same rows in one read, each filled into the one reused row: every
+  // message reads as it did alone, whatever the row before it held.
+  std::int64_t threads[] = { t };
+  auto all = db.pool.run_blocking([&](Connection& conn) { return db::message::read_messages_by_thread_ids(conn, threads); });
+  ASSERT_TRUE(all.ok());
+  ASSERT_EQ(all->size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const auto& m = (*all)[i];
+    EXPECT_EQ(m.role, c.expected_role) << c.what;
+    EXPECT_EQ(m.content, c.expected_content) << c.what;
+    EXPECT_EQ(m.is_pinned, c.expected_pinned) << c.what;
+    EXPECT_EQ(m.provider_message_id, c.expected_provider_id) << c.what;
+    EXPECT_EQ(m.token_count, c.expected_tokens) << c.what;
+  }
   EXPECT_TRUE(db::message::collect_messages_from_rows({}).empty());
 }
 

@@ -99,6 +99,13 @@ TEST(StringUtf, ValidatesStrictUtf8) {
     std::string("a\0\xFE", 3),
   };
   for (const auto& text : invalid) EXPECT_FALSE(su::is_valid_utf8(text));
+  // The same past long runs of ASCII, which are checked eight bytes at a time.
+  const std::string ascii(21, 'a');
+  for (const auto& text : invalid) {
+    EXPECT_FALSE(su::is_valid_utf8(ascii + text)) << text;
+    EXPECT_FALSE(su::is_valid_utf8(ascii + text + ascii)) << text;
+  }
+  for (const char* text : valid) EXPECT_TRUE(su::is_valid_utf8(ascii + text + ascii)) << text;
   EXPECT_TRUE(su::is_valid_utf8(std::string("a\0b", 3)));
   EXPECT_EQ(su::to_valid_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
 }
