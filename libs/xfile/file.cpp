@@ -71,7 +71,7 @@ bool is_text_prefix(Bytes bytes, bool cut) {
 xstd::Result<void> copy_bytes(const std::filesystem::path& source, const std::filesystem::path& destination) {
   Fd in { ::open(source.c_str(), O_RDONLY | O_CLOEXEC) };
   if (in.fd < 0) return xstd::error(fmt::format("failed to open file_path={}: {}", source.string(), reason(errno)));
-  Fd out { ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) };
+  Fd out { ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) };
   if (out.fd < 0) {
     return xstd::error(fmt::format("failed to create copied_file_path={}: {}", destination.string(), reason(errno)));
   }

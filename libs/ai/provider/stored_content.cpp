@@ -54,7 +54,7 @@ class PendingFile {
     std::filesystem::create_directories(dir, ec);
     if (ec) return xstd::error("files folder cannot be created: " + ec.message());
     std::filesystem::path temp = dir / ("." + xmedia::random_uuid_v4() + ".part");
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return xstd::Error::from_errno("temporary file cannot be created", errno);
     return PendingFile(dir, std::move(temp), fd);
   }

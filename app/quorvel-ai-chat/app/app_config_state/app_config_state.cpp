@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "app/app_folders.h"
 #include "xdirs/xdirs.h"
 #include "xjson/record.h"
 
@@ -59,7 +60,7 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path, bo
 
 }  // namespace
 
-std::filesystem::path AppConfigState::default_path() { return xdirs::config_dir("quorvel-ai-chat") / kFileName; }
+std::filesystem::path AppConfigState::default_path() { return xdirs::config_dir(kFolderName) / kFileName; }
 
 AppConfigState AppConfigState::load() { return load_from(default_path()); }
 
@@ -114,7 +115,7 @@ xstd::Result<void> AppConfigState::save() {
 xstd::Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   auto temporary = path;
   temporary += ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return xstd::Error::from_errno(fmt::format("create {}", temporary.string()), errno);
   auto fail = [&](std::string what) {
     int code = errno;
