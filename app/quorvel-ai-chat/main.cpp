@@ -1,13 +1,13 @@
 // Quorvel AI Chat.
 
 #include "app/rt/main_routine.h"
-#include "loom-windows/platform/sdl_platform.h"
+#include "loom-linux/platform/sdl_platform.h"
 
 namespace {
 
 // The Linux platform: SDL2 windows and events, X11 clipboard, libsecret.
 xstd::Result<std::shared_ptr<loom::platform::Platform>> make_platform() {
-  auto platform = loom_windows::platform::SdlPlatform::create();
+  auto platform = loom_linux::platform::SdlPlatform::create();
   if (!platform) return std::move(platform).error();
   return std::shared_ptr<loom::platform::Platform>(std::move(platform).value());
 }

@@ -20,7 +20,7 @@
 #include "db/thread/create_thread.h"
 #include "db/xinit.h"
 #include "default-http-client/default_http_client.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "models/conversation/conversation.h"
 #include "syntax/syntax_manager.h"
 #include "testing/chat_completions_server.h"
@@ -70,7 +70,7 @@ Reply one_reply() {
   auto conversation_id = pool.run_blocking([](xdb::sqlite::Connection& c) {
                                return db::conversation::create_conversation(c, std::nullopt, false, false);
                              }).value();
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   default_http_client::DefaultHttpClientOptions options;
   options.proxy_environment = default_http_client::ProxyEnvironment {};
   std::shared_ptr<http_client::HttpClient> client = default_http_client::DefaultHttpClient::create(options);

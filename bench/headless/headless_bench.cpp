@@ -11,8 +11,8 @@
 #include "loom/app/app.h"
 #include "loom/components/div.h"
 #include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 #include "theme/theme.h"
 
 namespace {
@@ -26,7 +26,7 @@ using loom::style::StyleRefinement;
 using loom::window::Window;
 
 struct BenchWindow {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
 
   explicit BenchWindow(std::function<AnyElement(Window&, App&)> root) {
@@ -48,7 +48,7 @@ struct BenchWindow {
       });
     });
   }
-  loom::platform::TestPlatformWindow& window() { return *cx.platform().window(handle); }
+  loom_testing::TestPlatformWindow& window() { return *cx.platform().window(handle); }
   void frame() {
     cx.update([&](App& app) { (void)app.update_window(handle, [](Window& w, App&) { w.request_redraw(); }); });
     window().simulate_frame();

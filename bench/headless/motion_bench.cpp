@@ -19,7 +19,7 @@ using headless::components::motion::MotionValue;
 using namespace std::chrono_literals;
 
 void BM_StepTenThousandValues(benchmark::State& state) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::vector<MotionValue> values;
   values.reserve(10'000);
   Instant now = Instant {} + std::chrono::hours(1);

@@ -9,7 +9,7 @@
 
 #include "headless/components/text_input/xaction.h"
 #include "headless/components/text_input/xelement_steps.h"
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/text/window_text_system.h"
 #include "testing/pinned_fonts.h"
 
@@ -20,7 +20,7 @@ using namespace headless::components::text_input;
 class BenchHost final : public TextInputHost {
  public:
   BenchHost() {
-    m_platform = loom_windows::text::FtTextSystem::create({.fontconfig_file = m_fonts.config_file().string()}).value();
+    m_platform = loom_linux::text::FtTextSystem::create({.fontconfig_file = m_fonts.config_file().string()}).value();
     m_window_text = std::make_unique<loom::text::WindowTextSystem>(
         std::make_shared<loom::text::TextSystem>(m_platform, loom::text::TextSystem::default_fallbacks()));
     m_font = m_window_text->text_system().font_id(loom::text::Font {.family = xstd::SharedString("IBM Plex Sans")});
@@ -45,7 +45,7 @@ class BenchHost final : public TextInputHost {
 
  private:
   testing_support::PinnedFonts m_fonts { QUORVEL_SOURCE_DIR };
-  std::shared_ptr<loom_windows::text::FtTextSystem> m_platform;
+  std::shared_ptr<loom_linux::text::FtTextSystem> m_platform;
   std::unique_ptr<loom::text::WindowTextSystem> m_window_text;
   loom::text::FontId m_font {};
 };
@@ -144,20 +144,20 @@ BENCHMARK(BM_SelectAllCutUndoSteps)->Unit(benchmark::kMillisecond);
 #include "headless/components/text_area/text_area.h"
 #include "headless/xinit.h"
 #include "loom/components/div.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 
 namespace {
 
 struct AreaWindow {
   testing_support::PinnedFonts fonts { QUORVEL_SOURCE_DIR };
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   loom::app::Entity<TextInputRenderer> input;
 
   AreaWindow() {
     cx.platform().set_text_system(
-        loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
+        loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
     cx.update([](loom::app::App& app) { headless::init(app); });
     input = cx.update([](loom::app::App& app) { return headless::components::text_field::new_text_input_renderer(app); });
     loom::window::WindowBuilder builder;
@@ -208,7 +208,7 @@ struct AreaWindow {
       app.update_window(handle, [&](loom::window::Window& w, loom::app::App& a) { f(w, a); }).value();
     });
   }
-  loom::platform::TestPlatformWindow& window() { return *cx.platform().window(handle); }
+  loom_testing::TestPlatformWindow& window() { return *cx.platform().window(handle); }
   void frame() { window().simulate_frame(); }
   void type(const char* ch) {
     window().simulate_input(loom::window::KeyDownEvent {{ch, ch, {}}, false, false});

@@ -13,8 +13,8 @@
 #include "loom/components/any_view_render.h"
 #include "loom/components/div.h"
 #include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ struct Chat {
 };
 
 struct ChatWindow {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   std::vector<loom::entity::Entity<Row>> rows;
   loom::entity::Entity<Chat> chat;

@@ -10,8 +10,8 @@
 #include "loom/components/div.h"
 #include "loom/components/empty.h"
 #include "loom/components/list.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ loom::element::AnyElement message_row(std::size_t ix) {
 }
 
 struct ListWindow {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   ListState state;
   std::size_t rows;

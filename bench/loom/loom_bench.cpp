@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "loom/app/app.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "loom/platform/thread_pool.h"
 #include "scheduler/block_on.h"
 
@@ -26,7 +26,7 @@ struct Counter {
 // One update of an entity that has one observer, then the effect flush
 // that delivers the notification.
 void BM_EntityUpdateWithObserverAndFlush(benchmark::State& state) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int observed = 0;
   auto counter = cx.update([](App& app) { return app.new_entity<Counter>([](Context<Counter>&) { return Counter {}; }); });
   auto subscription = cx.update([&](App& app) {
@@ -50,7 +50,7 @@ BENCHMARK(BM_EntityUpdateWithObserverAndFlush);
 // 100,000 foreground tasks spawned, then run by the main-thread drain.
 void BM_SpawnAndRun100kForegroundTasks(benchmark::State& state) {
   constexpr int kTasks = 100'000;
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto foreground = cx.update([](App& app) { return app.foreground_executor(); });
   for (auto _ : state) {
     int ran = 0;
@@ -98,7 +98,7 @@ LOOM_ACTION(BenchOther, "bench::Other");
 void BM_KeyDispatchDeepTree(benchmark::State& state) {
   constexpr int kDepth = 50;
   constexpr int kBindings = 500;
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::optional<loom::focus::FocusHandle> focus;
   int handled = 0;
   cx.update([&](App& app) {

@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/components/any_view_render.h"
 #include "loom/components/div.h"
 #include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 #include "testing/pinned_fonts.h"
 
 namespace rich_text_bench {
@@ -37,7 +37,7 @@ inline loom::element::AnyElement column(loom::element::AnyElement child) {
 // A test window on the bundled fonts whose root the benchmark sets.
 struct BenchWindow {
   testing_support::PinnedFonts fonts { QUORVEL_SOURCE_DIR };
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   std::shared_ptr<Build> build = std::make_shared<Build>([](loom::window::Window&, loom::app::App&) {
     return loom::components::empty();
@@ -46,7 +46,7 @@ struct BenchWindow {
 
   BenchWindow() {
     cx.platform().set_text_system(
-        loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
+        loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()}).value());
     loom::window::WindowBuilder builder;
     builder.build_root_view = [](loom::window::Window&, loom::app::App&) -> loom::window::Window::Renderer {
       return {};

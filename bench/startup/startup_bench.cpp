@@ -12,7 +12,7 @@
 
 #include "app/init_app.h"
 #include "headless/components/code_block/highlight.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "syntax/syntax_manager.h"
 #include "syntax/xinit.h"
 #include "testing/temp_dir.h"
@@ -31,7 +31,7 @@ quorvel_ai_chat::app::InitOptions options_in(const std::filesystem::path& home) 
 
 // One start; the clock runs from init_app's call to its return (the window open).
 void one_start(benchmark::State* state, const std::filesystem::path& home) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto begin = std::chrono::steady_clock::now();
   auto started = cx.update([&](loom::app::App& app) { return quorvel_ai_chat::app::init_app(app, options_in(home)); });
   auto elapsed = std::chrono::steady_clock::now() - begin;
@@ -64,7 +64,7 @@ BENCHMARK(BM_InitAppExistingDatabase)->UseManualTime()->Unit(benchmark::kMillise
 // and the manager installed; no query is compiled yet.
 void BM_SyntaxSetUp(benchmark::State& state) {
   for (auto _ : state) {
-    loom::platform::TestAppContext cx;
+    loom_testing::TestAppContext cx;
     auto begin = std::chrono::steady_clock::now();
     auto done = cx.update([&](loom::app::App& app) { return syntax::init(app, syntax::default_light_syntax_theme()); });
     auto elapsed = std::chrono::steady_clock::now() - begin;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "counting_text_system.h"
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/text/text_shaper.h"
 #include "loom/text/text_system.h"
 #include "loom/text/window_text_system.h"
@@ -97,7 +97,7 @@ const Reply& reply() {
 // falls back to.
 struct Fonts {
   testing_support::PinnedFonts pinned { QUORVEL_SOURCE_DIR };
-  std::shared_ptr<loom_windows::text::test_fonts::CountingTextSystem> platform;
+  std::shared_ptr<loom_linux::text::test_fonts::CountingTextSystem> platform;
   std::shared_ptr<text::TextSystem> text_system;
   text::FontId sans;
   text::FontId mono;
@@ -106,8 +106,8 @@ struct Fonts {
     std::filesystem::copy_file(testing_support::PinnedFonts::plex_folder(QUORVEL_SOURCE_DIR, "IBM-Plex-Sans-JP") /
                                    "hinted/IBMPlexSansJP-Regular.woff",
                                pinned.install_folder() / "IBMPlexSansJP-Regular.woff");
-    platform = std::make_shared<loom_windows::text::test_fonts::CountingTextSystem>(
-        loom_windows::text::FtTextSystem::create({.fontconfig_file = pinned.config_file().string()}).value());
+    platform = std::make_shared<loom_linux::text::test_fonts::CountingTextSystem>(
+        loom_linux::text::FtTextSystem::create({.fontconfig_file = pinned.config_file().string()}).value());
     text_system = std::make_shared<text::TextSystem>(platform, text::TextSystem::default_fallbacks());
     sans = text_system->font_id({.family = xstd::SharedString(std::string_view("IBM Plex Sans"))});
     mono = text_system->font_id({.family = xstd::SharedString(std::string_view("IBM Plex Mono"))});
@@ -195,7 +195,7 @@ void BM_ShapeAndWrapWarm(benchmark::State& state) {
 
 // Shaping answered from a table of the lines laid out once, so that the
 // time is the line cache's and the wrapping's.
-class ShapedOnce : public loom_windows::text::test_fonts::CountingTextSystem {
+class ShapedOnce : public loom_linux::text::test_fonts::CountingTextSystem {
  public:
   using CountingTextSystem::CountingTextSystem;
   text::Line layout_line(std::string_view line_text, std::span<const text::LineLayoutRun> runs) override {

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "loom-windows/renderer/gl_renderer.h"
-#include "loom-windows/tests/gl_fixture.h"
-#include "loom-windows/text/text_rendering_params.h"
+#include "loom-linux/renderer/gl_renderer.h"
+#include "loom-linux/tests/gl_fixture.h"
+#include "loom-linux/text/text_rendering_params.h"
 #include "loom/scene/scene.h"
 #include "testing/temp_dir.h"
 #include "video/open_video.h"
@@ -65,16 +65,16 @@ void BM_UploadAndDrawFrame1080p(benchmark::State& state) {
   auto player = video::open_video(clip().string(), options).value();
   std::optional<video::VideoFrame> frame;
   while (!(frame = player->transfer_frame())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  auto renderer = loom_windows::renderer::GlRenderer::create(
-                      loom_windows::testing_gl::shared_devices(),
-                      loom_windows::text::make_text_rendering_params(1.8f, 1.0f, 0.5f))
+  auto renderer = loom_linux::renderer::GlRenderer::create(
+                      loom_linux::testing_gl::shared_devices(),
+                      loom_linux::text::make_text_rendering_params(1.8f, 1.0f, 0.5f))
                       .value();
   (void)renderer->resize(1920, 1080);
   loom::scene::Scene scene;
   loom::scene::Surface s;
   s.luma = frame->luma;
   s.chroma = frame->chroma;
-  s.bounds = loom_windows::testing_gl::box(0, 0, 1920, 1080);
+  s.bounds = loom_linux::testing_gl::box(0, 0, 1920, 1080);
   s.content_mask = loom::scene::ContentMask::from_bounds(s.bounds);
   scene.insert_primitive(s);
   scene.finish();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "loom-windows/renderer/video_plane.h"
+#include "loom-linux/renderer/video_plane.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
 
@@ -12,7 +12,7 @@ namespace video {
 namespace {
 constexpr const char* kTarget = "video::windows::video";
 
-using loom_windows::renderer::VideoPlane;
+using loom_linux::renderer::VideoPlane;
 
 // Black planes of a frame's size (full-range Y 0, chroma at its midpoint).
 RenderTexture black_texture(std::uint32_t width, std::uint32_t height) {

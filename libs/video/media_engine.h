@@ -11,7 +11,7 @@
 
 #include "xstd/result.h"
 
-namespace loom_windows::renderer {
+namespace loom_linux::renderer {
 struct VideoPlane;
 }
 
@@ -31,8 +31,8 @@ inline constexpr std::int64_t kMediaErrSrcNotSupported = 4;
 
 // The player's frame target: the two planes the renderer samples.
 struct RenderTexture {
-  std::shared_ptr<loom_windows::renderer::VideoPlane> luma;
-  std::shared_ptr<loom_windows::renderer::VideoPlane> chroma;
+  std::shared_ptr<loom_linux::renderer::VideoPlane> luma;
+  std::shared_ptr<loom_linux::renderer::VideoPlane> chroma;
 };
 
 class MediaEngine {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "loom-windows/renderer/video_plane.h"
+#include "loom-linux/renderer/video_plane.h"
 #include "video/engine_video.h"
 
 namespace video {
@@ -43,7 +43,7 @@ class FakeEngine final : public MediaEngine {
     return xstd::ok();
   }
   xstd::Result<void> transfer_video_frame(RenderTexture& target) override {
-    using loom_windows::renderer::VideoPlane;
+    using loom_linux::renderer::VideoPlane;
     const auto w = std::int32_t(m_script->width), h = std::int32_t(m_script->height);
     const std::int32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
     target.luma = std::make_shared<VideoPlane>(

@@ -28,7 +28,7 @@ constexpr std::uint8_t color_matrix_type(std::uint32_t width, std::uint32_t heig
 }
 
 // One frame as the renderer samples it: the luma and chroma planes (on this
-// platform each a loom_windows::renderer::VideoPlane, shared with the
+// platform each a loom_linux::renderer::VideoPlane, shared with the
 // player), the frame's pixel size and its colour-matrix type.
 struct VideoFrame {
   std::shared_ptr<const void> luma;

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/app_state/app_state.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "syntax/syntax_manager.h"
 #include "testing/temp_dir.h"
 
@@ -38,7 +38,7 @@ inline void write_text(const std::filesystem::path& path, std::string_view text)
 
 // Runs the platform until `done` holds: work of the runtime's threads comes
 // back through the queues, so the loop also waits a little between runs.
-inline bool run_until(loom::platform::TestAppContext& cx, const std::function<bool()>& done,
+inline bool run_until(loom_testing::TestAppContext& cx, const std::function<bool()>& done,
                       std::chrono::seconds limit = std::chrono::seconds(20)) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (true) {
@@ -52,7 +52,7 @@ inline bool run_until(loom::platform::TestAppContext& cx, const std::function<bo
 struct AppStateHarness {
   testing_support::TempDir dir;
   std::filesystem::path config_path = dir / "app_config.json";
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::app::Entity<AppState> state;
 
   // Builds the state over `client` (no HTTP at all by default).

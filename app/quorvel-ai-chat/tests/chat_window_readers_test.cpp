@@ -22,7 +22,7 @@ using namespace quorvel_ai_chat::windows::ai_chat_window;
 
 struct ReaderHarness {
   MigratedDb db;
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   Entity<AIChatWindowState> state;
   std::vector<ListChangeEvent<ConversationPreview>> preview_events;
   int preview_notifications { 0 };

@@ -59,7 +59,7 @@ struct EngineHarness {
   Entity<Toaster> toaster;
   std::int64_t conversation_id { 0 };
 
-  loom::platform::TestAppContext& cx() { return app_state.cx; }
+  loom_testing::TestAppContext& cx() { return app_state.cx; }
 
   explicit EngineHarness(std::shared_ptr<http_client::HttpClient> client = loopback_client(),
                          std::string search_url = "http://127.0.0.1:1") {

@@ -15,8 +15,8 @@
 #include "app/rt/move_old_folders.h"
 #include "app_state_fixture.h"
 #include "db_fixture.h"
-#include "loom/platform/test/test_platform.h"
-#include "loom/platform/test/test_window.h"
+#include "loom-testing/test_platform.h"
+#include "loom-testing/test_window.h"
 #include "syntax/syntax_manager.h"
 #include "xkeychain/memory_store.h"
 #include "xlog/xlog.h"
@@ -63,7 +63,7 @@ struct Home {
 };
 
 struct Launch {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   Started started;
   const Home& home;
   // The window state's two lists, told when their readers rebuilt them.
@@ -79,7 +79,7 @@ struct Launch {
             subscriptions.push_back(c.app().observe(state.bookmarked_message_vec_entity, count));
           }));
     });
-    cx.platform().set_displays({std::make_shared<loom::platform::TestDisplay>(
+    cx.platform().set_displays({std::make_shared<loom_testing::TestDisplay>(
         loom::platform::DisplayId {7}, loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1080)}},
         loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1040)}})});
     started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, home.options()); });
@@ -101,7 +101,7 @@ struct Launch {
     started = {};
     cx.release();
   }
-  loom::platform::TestPlatformWindow& window() { return *cx.platform().window(started.chat_window); }
+  loom_testing::TestPlatformWindow& window() { return *cx.platform().window(started.chat_window); }
 };
 
 TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
@@ -310,7 +310,7 @@ TEST(InitAppDeathTest, ADatabaseThatCannotOpenStopsBeforeAnyWindow) {
   std::filesystem::create_directories(home.data_dir / "db" / "main.sqlite");
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
       },
       "db should be connected before the app can start");
@@ -321,7 +321,7 @@ TEST(InitAppDeathTest, AWindowThatCannotOpenStopsTheProgram) {
   Home home;
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.platform().fail_next_open("no display");
         cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
       },
@@ -341,7 +341,7 @@ TEST(MainRoutine, APlatformThatCannotBeBuiltShowsFailedToLaunch) {
 
 // The headless platform, quitting once the start-up's onboarding writing
 // has ended (as a user closing the window would).
-class QuittingPlatform final : public loom::platform::TestPlatform {
+class QuittingPlatform final : public loom_testing::TestPlatform {
  public:
   explicit QuittingPlatform(std::filesystem::path config_path) : m_config_path(std::move(config_path)) {}
   void run(xstd::UniqueFunction<void()> on_launch) override {
@@ -388,7 +388,7 @@ TEST(MainRoutine, RunsInitOnTheHeadlessPlatformAndEnds) {
 // The headless platform, quitting as soon as the window is open: the
 // start-up's reads, clean-up, onboarding writing and model requests are
 // still on the runtime.
-class QuitAtOncePlatform final : public loom::platform::TestPlatform {
+class QuitAtOncePlatform final : public loom_testing::TestPlatform {
  public:
   void run(xstd::UniqueFunction<void()> on_launch) override {
     TestPlatform::run([this, on_launch = std::move(on_launch)]() mutable {

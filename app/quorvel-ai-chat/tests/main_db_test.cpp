@@ -4,7 +4,7 @@
 
 #include "db_fixture.h"
 #include "loom/app/app_manager.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
 
@@ -19,7 +19,7 @@ xruntime::AsyncRuntime make_runtime() {
 }
 
 TEST(MainDb, PoolIsTheGlobalsAndTheQuitHookClosesIt) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   testing_support::TempDir dir;
   auto db = quorvel_ai_chat::db::xinit(dir.path());
   cx.update([&](loom::app::App& app) {
@@ -52,7 +52,7 @@ TEST(MainDbDeathTest, MissingGlobalStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](loom::app::App& app) { (void)main_db::pool(app); });
       },
       "no global of type quorvel_ai_chat::db::main_db::MainDB exists");

@@ -16,7 +16,7 @@ using quorvel_ai_chat::app::onboarding::kXinitTarget;
 
 // One start's onboarding step over a settings file and a database.
 struct Start {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::app::Entity<AppConfigState> config;
   Start(const std::filesystem::path& config_path, const Pool& pool) {
     config = cx.update([&](App& app) {

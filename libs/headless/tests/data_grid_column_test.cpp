@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "headless/components/data_grid/row.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 
 namespace headless::components::data_grid {
 namespace {
@@ -106,7 +106,7 @@ TEST(DataGridColumns, AutoScrollAndRowHeights) {
 }
 
 TEST(DataGridRow, CellsForTheVisibleUnpinnedColumns) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     auto renderer = app.new_entity<DataGridRenderer>([](auto&) { return DataGridRenderer {}; });
     app.update_entity(renderer, [](DataGridRenderer& r, auto&) {

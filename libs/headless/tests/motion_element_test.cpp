@@ -294,7 +294,7 @@ TEST(MotionStyles, WritesFillOnlyThePropertiesThatHaveValues) {
 }
 
 TEST(MotionStyles, RotationShowsTheCurrentAngleWhileMovingAndTheTargetAtRest) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   MotionStyle style;
   style[P::Rotate].emplace(0);
   const Instant t0 = Instant {} + std::chrono::hours(1);

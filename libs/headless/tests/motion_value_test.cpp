@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "headless/components/motion/motion_value/motion_value.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "xlog/xlog.h"
 
 namespace headless::components::motion {
@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 const Instant t0 = Instant {} + std::chrono::hours(1);
 
 struct Values : ::testing::Test {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   // Ticks once per 1/60 s from t0 until the value rests; the frame it rests on.
   int run(MotionValue& v, int limit = 1000) {
     int frame = 0;

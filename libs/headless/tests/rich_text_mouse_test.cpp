@@ -148,7 +148,7 @@ TEST_F(RichTextMouseTest, AnUnselectableTextIgnoresPressesButStillOpensLinks) {
 TEST_F(RichTextMouseTest, ALinkOpensOnlyWhenPressAndReleaseHitTheSameLink) {
   auto x = caret_xs("See https://example.com/a or https://example.org");
   show("See https://example.com/a or https://example.org");
-  using Request = loom::platform::TestPlatform::ShellRequest;
+  using Request = loom_testing::TestPlatform::ShellRequest;
   window.click(x[8] + 1, 10);
   EXPECT_EQ(window.platform().shell_requests(),
             (std::vector<Request> {{Request::Kind::OpenUrl, "https://example.com/a"}}));

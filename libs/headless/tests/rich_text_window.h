@@ -9,13 +9,13 @@
 #include <functional>
 #include <memory>
 
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
 #include "loom/components/div.h"
 #include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 #include "testing/pinned_fonts.h"
 #include "testing/source_dir.h"
 
@@ -46,7 +46,7 @@ inline loom::element::AnyElement column(float width, loom::element::AnyElement c
 
 struct RichTextWindow {
   testing_support::PinnedFonts fonts { testing_support::source_dir() };
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   std::shared_ptr<Build> build = std::make_shared<Build>();
   std::shared_ptr<int> renders = std::make_shared<int>(0);
@@ -54,7 +54,7 @@ struct RichTextWindow {
 
   explicit RichTextWindow(Build root = {}) {
     *build = std::move(root);
-    auto text_system = loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
+    auto text_system = loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
     if (!text_system) ADD_FAILURE() << text_system.error().display_chain();
     cx.platform().set_text_system(std::move(text_system).value());
     loom::window::WindowBuilder builder;
@@ -77,8 +77,8 @@ struct RichTextWindow {
     host = {};
   }
 
-  loom::platform::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
-  loom::platform::TestPlatform& platform() { return cx.platform(); }
+  loom_testing::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
+  loom_testing::TestPlatform& platform() { return cx.platform(); }
   void update(const std::function<void(loom::window::Window&, loom::app::App&)>& f) {
     cx.update([&](loom::app::App& app) {
       app.update_window(handle, [&](loom::window::Window& w, loom::app::App& a) { f(w, a); }).value();

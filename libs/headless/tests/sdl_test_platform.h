@@ -8,24 +8,24 @@
 #include <cstring>
 #include <memory>
 
-#include "loom-windows/platform/sdl_platform.h"
-#include "loom-windows/platform/sdl_window.h"
+#include "loom-linux/platform/sdl_platform.h"
+#include "loom-linux/platform/sdl_window.h"
 #include "xkeychain/memory_store.h"
 
 namespace headless::tests {
 
-inline xstd::Result<std::shared_ptr<loom_windows::platform::SdlPlatform>> create_sdl_test_platform() {
-  loom_windows::platform::SdlPlatformOptions options;
+inline xstd::Result<std::shared_ptr<loom_linux::platform::SdlPlatform>> create_sdl_test_platform() {
+  loom_linux::platform::SdlPlatformOptions options;
   options.frame_interval = std::chrono::milliseconds(0);
   options.use_portal = false;
   options.pool_threads = 1;
   options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
-  return loom_windows::platform::SdlPlatform::create(options);
+  return loom_linux::platform::SdlPlatform::create(options);
 }
 
 // Committed text.
-inline void send_text_input(loom_windows::platform::SdlPlatform& platform,
-                            const loom_windows::platform::SdlWindow& window, const char* text) {
+inline void send_text_input(loom_linux::platform::SdlPlatform& platform,
+                            const loom_linux::platform::SdlWindow& window, const char* text) {
   SDL_Event event {};
   event.type = SDL_TEXTINPUT;
   event.text.windowID = window.sdl_id();
@@ -34,8 +34,8 @@ inline void send_text_input(loom_windows::platform::SdlPlatform& platform,
 }
 
 // A composition step: the marked text with its selection in characters.
-inline void send_text_editing(loom_windows::platform::SdlPlatform& platform,
-                              const loom_windows::platform::SdlWindow& window, const char* text, int start,
+inline void send_text_editing(loom_linux::platform::SdlPlatform& platform,
+                              const loom_linux::platform::SdlWindow& window, const char* text, int start,
                               int length) {
   SDL_Event event {};
   event.type = SDL_TEXTEDITING;

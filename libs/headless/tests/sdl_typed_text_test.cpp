@@ -22,7 +22,7 @@ TEST(SdlTypedTextTest, TextInputEventsEditTheFocusedInput) {
                    {loom::platform::Pixels(300), loom::platform::Pixels(200)}};
   auto opened = platform->open_window({}, params);
   ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
-  auto* window = dynamic_cast<loom_windows::platform::SdlWindow*>(opened->get());
+  auto* window = dynamic_cast<loom_linux::platform::SdlWindow*>(opened->get());
   ASSERT_NE(window, nullptr);
 
   InputFixture f("ac");

@@ -21,7 +21,7 @@ using components::text_input::TextInputRenderer;
 TEST(TextFieldSdlTest, TypedTextAndCompositionsReachTheFocusedField) {
   // NOTE: Mesa's software driver keeps allocations of its own past the last
   // GL call and is unloaded at exit; kept loaded, its frames stay named and
-  // the leak suppressions (loom-windows' list, linked in) match them.
+  // the leak suppressions (loom-linux' list, linked in) match them.
   (void)dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
   (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
   auto created = create_sdl_test_platform();
@@ -32,7 +32,7 @@ TEST(TextFieldSdlTest, TypedTextAndCompositionsReachTheFocusedField) {
 
   loom::app::Entity<TextInputRenderer> input;
   loom::window::AnyWindowHandle handle;
-  loom_windows::platform::SdlWindow* sdl = nullptr;
+  loom_linux::platform::SdlWindow* sdl = nullptr;
   ASSERT_TRUE(weak.update([&](loom::app::App& app) {
                     headless::init(app);
                     input = components::text_field::new_text_input_renderer(app);
@@ -47,7 +47,7 @@ TEST(TextFieldSdlTest, TypedTextAndCompositionsReachTheFocusedField) {
                     handle = app.open_window(std::move(builder)).value();
                   }).ok());
   ASSERT_TRUE(weak.update_window(handle, [&](loom::window::Window& w, loom::app::App&) {
-                    sdl = dynamic_cast<loom_windows::platform::SdlWindow*>(w.platform_window());
+                    sdl = dynamic_cast<loom_linux::platform::SdlWindow*>(w.platform_window());
                     w.set_root([&](loom::window::Window&, loom::app::App&) {
                       auto field = components::text_field::TextField::new_at_caller();
                       field.renderer = input;

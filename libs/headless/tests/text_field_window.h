@@ -12,10 +12,10 @@
 
 #include "headless/components/text_field/text_field.h"
 #include "headless/xinit.h"
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/components/div.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 #include "testing/pinned_fonts.h"
 #include "testing/source_dir.h"
 
@@ -31,7 +31,7 @@ struct InputWindow {
   static constexpr float kTop = 10;
 
   testing_support::PinnedFonts fonts { testing_support::source_dir() };
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   InputEntity input;
   std::shared_ptr<Build> build = std::make_shared<Build>();
@@ -40,7 +40,7 @@ struct InputWindow {
 
   // The input inside a box of `w` × `h` at (kLeft, kTop).
   InputWindow(Build b, float w = 300, float h = 200) : width(w), height(h) {
-    auto text_system = loom_windows::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
+    auto text_system = loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
     if (!text_system) ADD_FAILURE() << text_system.error().display_chain();
     cx.platform().set_text_system(std::move(text_system).value());
     cx.update([](loom::app::App& app) { headless::init(app); });
@@ -83,7 +83,7 @@ struct InputWindow {
     return std::move(outer).into_element();
   }
 
-  loom::platform::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
+  loom_testing::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
   void update(const std::function<void(loom::window::Window&, loom::app::App&)>& f) {
     cx.update([&](loom::app::App& app) {
       app.update_window(handle, [&](loom::window::Window& w, loom::app::App& a) { f(w, a); }).value();

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "headless/components/text_input/xrenderer.h"
-#include "loom-windows/text/ft_text_system.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom/text/text_shaper.h"
 #include "loom/text/window_text_system.h"
 #include "testing/pinned_fonts.h"
@@ -28,7 +28,7 @@ using components::text_input::TextLayout;
 class FontHost final : public components::text_input::TextInputHost {
  public:
   FontHost() {
-    auto text_system = loom_windows::text::FtTextSystem::create({.fontconfig_file = m_fonts.config_file().string()});
+    auto text_system = loom_linux::text::FtTextSystem::create({.fontconfig_file = m_fonts.config_file().string()});
     if (!text_system) ADD_FAILURE() << text_system.error().display_chain();
     m_platform = std::move(text_system).value();
     m_window_text = std::make_unique<loom::text::WindowTextSystem>(
@@ -67,7 +67,7 @@ class FontHost final : public components::text_input::TextInputHost {
 
  private:
   testing_support::PinnedFonts m_fonts { testing_support::source_dir() };
-  std::shared_ptr<loom_windows::text::FtTextSystem> m_platform;
+  std::shared_ptr<loom_linux::text::FtTextSystem> m_platform;
   std::unique_ptr<loom::text::WindowTextSystem> m_window_text;
   loom::text::FontId m_font {};
 };

@@ -11,7 +11,7 @@
 #include "headless/components/resizer/resizer_components.h"
 #include "headless/components/select/select_elements.h"
 #include "loom/app/app.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "xlog/xlog.h"
 
 namespace headless::tests {
@@ -109,7 +109,7 @@ void listen_all(TypeList<A...>, Window& w, std::vector<std::string>& log, bool w
 // A window with one focusable node per key context; each node listens to
 // every component action. "TextInput" has a twin without the word deletes.
 struct Fixture {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::vector<std::string> log;
   std::map<std::string, loom::focus::FocusHandle> nodes;
   loom::window::AnyWindowHandle handle;
@@ -165,7 +165,7 @@ std::string context_debug(const char* context) {
 }
 
 TEST(HeadlessInit, AddsTheDefaultBindingsInOrder) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) { headless::init(app); });
   cx.update([&](App& app) {
     const auto& bindings = app.keymap()->bindings();
@@ -192,7 +192,7 @@ TEST(HeadlessInit, AddsTheDefaultBindingsInOrder) {
 }
 
 TEST(HeadlessInit, InstallsTheThreeGlobalsAndLogs) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   cx.update([](App& app) { headless::init(app); });
   cx.update([](App& app) {
@@ -210,7 +210,7 @@ TEST(HeadlessInit, InstallsTheThreeGlobalsAndLogs) {
 }
 
 TEST(HeadlessInit, TheDefaultHandleLineIsBlackAndTheBackdropIsUnchanged) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) { headless::init(app); });
   cx.update([&](App& app) {
     loom::window::Window window(loom::window::AnyWindowHandle {});
@@ -276,7 +276,7 @@ TEST(HeadlessActions, EqualityNamesAndSchemas) {
   EXPECT_NE(loom::type_id<text_input::Copy>(), loom::type_id<rich_text::Copy>());
   EXPECT_EQ(text_input::SelectDown().name(), "text_input::SelectDown");
   EXPECT_TRUE(select::Cancel().boxed_clone()->partial_eq(select::Cancel()));
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     const auto* builder = app.action_registry().find("table::Cancel");
     ASSERT_TRUE(builder);

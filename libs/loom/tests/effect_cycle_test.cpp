@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "loom/app/app.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "scheduler/block_on.h"
 
 namespace loom::tests {
@@ -30,7 +30,7 @@ Entity<Model> make_model(App& app) {
 }
 
 TEST(EffectCycle, NotifiesAreDeduplicatedUntilDelivered) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::vector<std::string> log;
   auto model = cx.update([](App& app) { return make_model(app); });
   Subscription sub = cx.update([&](App& app) {
@@ -46,7 +46,7 @@ TEST(EffectCycle, NotifiesAreDeduplicatedUntilDelivered) {
 }
 
 TEST(EffectCycle, GlobalChangesAreDeduplicatedUntilDelivered) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int seen = 0;
   Subscription sub = cx.update([&](App& app) {
     app.set_global(Theme {});
@@ -63,7 +63,7 @@ TEST(EffectCycle, GlobalChangesAreDeduplicatedUntilDelivered) {
 }
 
 TEST(EffectCycle, DeferredRunsAfterEverythingQueuedBeforeIt) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::vector<std::string> log;
   cx.update([&](App& app) {
     app.defer([&](App& app) {
@@ -76,7 +76,7 @@ TEST(EffectCycle, DeferredRunsAfterEverythingQueuedBeforeIt) {
 }
 
 TEST(EffectCycle, AnEntityDroppedInsideAnObserverIsReleasedBeforeTheNextEffect) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::vector<std::string> log;
   auto watched = cx.update([](App& app) { return make_model(app); });
   auto doomed = std::make_shared<std::optional<Entity<Model>>>();
@@ -97,7 +97,7 @@ TEST(EffectCycle, AnEntityDroppedInsideAnObserverIsReleasedBeforeTheNextEffect) 
 }
 
 TEST(EffectCycle, ASubscriptionMadeDuringAnUpdateMissesEffectsQueuedBeforeIt) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int seen = 0;
   auto model = cx.update([](App& app) { return make_model(app); });
   Subscription sub = cx.update([&](App& app) {
@@ -110,7 +110,7 @@ TEST(EffectCycle, ASubscriptionMadeDuringAnUpdateMissesEffectsQueuedBeforeIt) {
 }
 
 TEST(EffectCycle, NewEntitiesOutsideWindowsCarryNoWindow) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int created = 0;
   bool had_window = true;
   Subscription sub = cx.update([&](App& app) {
@@ -127,7 +127,7 @@ TEST(EffectCycle, NewEntitiesOutsideWindowsCarryNoWindow) {
 }
 
 TEST(EffectCycle, EventsReachOnlyListenersOfTheirType) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::vector<std::string> notes;
   int other = 0;
   auto model = cx.update([](App& app) { return make_model(app); });
@@ -152,7 +152,7 @@ TEST(EffectCycle, EventsReachOnlyListenersOfTheirType) {
 }
 
 TEST(EffectCycle, EntityContextObservesWithItsOwnState) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   struct Mirror {
     int copies = 0;
     Subscription sub;
@@ -170,7 +170,7 @@ TEST(EffectCycle, EntityContextObservesWithItsOwnState) {
 }
 
 TEST(App, StartsWithTheNoOperationHttpClient) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto client = cx.update([](App& app) { return app.http_client(); });
   auto result = scheduler::block_on(client->post_json("http://127.0.0.1:9/x", http_client::AsyncBody()));
   ASSERT_TRUE(result.is_error());
@@ -180,7 +180,7 @@ TEST(App, StartsWithTheNoOperationHttpClient) {
 TEST(EffectCycleDeathTest, AnEventBoxKeptPastTheCycleStops) {
   EXPECT_DEATH(
       {
-        platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         arena::AnyArenaBox kept;
         auto model = cx.update([](App& app) { return make_model(app); });
         Subscription sub = cx.update([&](App& app) {
@@ -198,7 +198,7 @@ TEST(EffectCycleDeathTest, AnEventBoxKeptPastTheCycleStops) {
 TEST(EffectCycleDeathTest, AMissingGlobalStopsWithItsTypeName) {
   EXPECT_DEATH(
       {
-        platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](App& app) { (void)app.global<Theme>(); });
       },
       "no global of type loom::tests::Theme exists");

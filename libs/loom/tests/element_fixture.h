@@ -8,13 +8,13 @@
 
 #include "loom/app/app.h"
 #include "loom/element/drawable.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 
 namespace loom::tests {
 
 struct ElementWindow {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   window::AnyWindowHandle handle;
   // The scale factor the frames run at.
   float update_scale = 1.0f;

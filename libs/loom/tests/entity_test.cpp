@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "loom/app/app.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 
 namespace loom::tests {
 
@@ -31,7 +31,7 @@ Entity<Counter> make_counter(App& app, int value = 0) {
 }
 
 TEST(Entity, IdsCountFromOneAndReusedSlotsGetTheNextOddVersion) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     auto a = make_counter(app);
     auto b = make_counter(app);
@@ -48,7 +48,7 @@ TEST(Entity, IdsCountFromOneAndReusedSlotsGetTheNextOddVersion) {
 }
 
 TEST(Entity, LastHandleQueuesOnceAndWeakHandlesNeverRevive) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     auto a = make_counter(app, 5);
     app.flush_effects();  // the EntityAdded effect holds a handle until delivered
@@ -69,7 +69,7 @@ TEST(Entity, LastHandleQueuesOnceAndWeakHandlesNeverRevive) {
 }
 
 TEST(Entity, HandlesClonedAndDroppedAcrossThreads) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     auto a = make_counter(app);
     app.flush_effects();
@@ -102,7 +102,7 @@ TEST(Entity, StoreKeepsTheNewerVersion) {
 }
 
 TEST(Entity, EndingAnUpdateGuardNotifiesAndAPlainLeaseDoesNot) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int notified = 0;
   auto counter = cx.update([](App& app) { return make_counter(app); });
   auto subscription = cx.update([&](App& app) {
@@ -120,7 +120,7 @@ TEST(Entity, EndingAnUpdateGuardNotifiesAndAPlainLeaseDoesNot) {
 }
 
 TEST(Entity, ReleasedWhileLeasedYieldsNothingAndTheStateStays) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     auto counter = make_counter(app, 9);
     const EntityId id = counter.entity_id();
@@ -135,7 +135,7 @@ TEST(Entity, ReleasedWhileLeasedYieldsNothingAndTheStateStays) {
 TEST(EntityDeathTest, ReadingWhileLeasedStops) {
   EXPECT_DEATH(
       {
-        platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](App& app) {
           auto counter = make_counter(app);
           counter.update(app, [&](Counter&, Context<Counter>&) { (void)counter.read(app); });
@@ -147,7 +147,7 @@ TEST(EntityDeathTest, ReadingWhileLeasedStops) {
 TEST(EntityDeathTest, LeasingTwiceStops) {
   EXPECT_DEATH(
       {
-        platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](App& app) {
           auto counter = make_counter(app);
           counter.update(app, [&](Counter&, Context<Counter>& cx) {
@@ -161,7 +161,7 @@ TEST(EntityDeathTest, LeasingTwiceStops) {
 TEST(EntityDeathTest, ALeaseDroppedUnendedStops) {
   EXPECT_DEATH(
       {
-        platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](App& app) {
           auto counter = make_counter(app);
           auto lease = app.entities().lease<Counter>(counter.entity_id());
@@ -176,7 +176,7 @@ TEST(EntityDeathTest, LeakedHandleIsReportedWithoutBacktrace) {
         unsetenv("LEAK_BACKTRACE");
         Entity<Counter> leaked;
         {
-          platform::TestAppContext cx;
+          loom_testing::TestAppContext cx;
           leaked = cx.update([](App& app) { return make_counter(app); });
         }
       },
@@ -191,7 +191,7 @@ TEST(EntityDeathTest, LeakedHandleIsReportedWithItsCreationBacktrace) {
         setenv("LEAK_BACKTRACE", "1", 1);
         Entity<Counter> leaked;
         {
-          platform::TestAppContext cx;
+          loom_testing::TestAppContext cx;
           leaked = cx.update([](App& app) { return make_counter(app); });
         }
       },
@@ -203,7 +203,7 @@ TEST(EntityDeathTest, LeakedHandleIsReportedWithItsCreationBacktrace) {
 std::optional<Entity<Counter>> counter_outliving_its_app() {
   std::optional<Entity<Counter>> kept;
   try {
-    platform::TestAppContext cx;
+    loom_testing::TestAppContext cx;
     kept = cx.update([](App& app) { return make_counter(app); });
     throw std::runtime_error("unwind");
   } catch (const std::runtime_error&) {
@@ -230,7 +230,7 @@ TEST(EntityDeathTest, CloningAHandleAfterItsMapIsGoneStops) {
 }
 
 TEST(Entity, LeakRecordKeepsTheCreationTypeName) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     auto counter = make_counter(app);
     app.flush_effects();
@@ -248,7 +248,7 @@ TEST(Entity, LeakRecordKeepsTheCreationTypeName) {
 }
 
 TEST(Entity, StatesHoldingHandlesOfOtherEntitiesAreTornDownCleanly) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     auto inner = make_counter(app);
     auto outer = app.new_entity<Holder>([&](Context<Holder>&) { return Holder {inner}; });

@@ -6,7 +6,7 @@
 
 #include "loom/app/app.h"
 #include "loom/app/app_manager.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "scheduler/oneshot.h"
 #include "xlog/xlog.h"
 
@@ -33,7 +33,7 @@ struct DropFlag {
 };
 
 TEST(Executor, ForegroundTasksRunOnTheLoopAndReenterThroughTheirWeakApp) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto value = cx.update([](App& app) { return app.new_entity<Value>([](Context<Value>&) { return Value {}; }); });
   auto task = cx.update([&](App& app) {
     return app.spawn([value](AsyncApp async) -> Task<int> {
@@ -52,7 +52,7 @@ TEST(Executor, ForegroundTasksRunOnTheLoopAndReenterThroughTheirWeakApp) {
 }
 
 TEST(Executor, BackgroundResultReturnsToAForegroundAwaiter) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto task = cx.update([](App& app) {
     auto background = app.background_executor().spawn([]() -> Task<int> { co_return 20; });
     return app.spawn([background = std::move(background)](AsyncApp) mutable -> Task<int> {
@@ -64,7 +64,7 @@ TEST(Executor, BackgroundResultReturnsToAForegroundAwaiter) {
 }
 
 TEST(Executor, ZeroTimerIsReadyAndADelayedOneFiresOnlyAfterTheClockMoves) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto executor = cx.update([](App& app) { return app.background_executor(); });
   auto zero = executor.timer(0ns);
   EXPECT_TRUE(zero.is_finished());
@@ -85,7 +85,7 @@ TEST(Executor, ZeroTimerIsReadyAndADelayedOneFiresOnlyAfterTheClockMoves) {
 }
 
 TEST(Executor, DroppingATimersTaskCancelsTheWaitAndTheDelayedRunOnlyFreesIt) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto executor = cx.update([](App& app) { return app.background_executor(); });
   { auto timer = executor.timer(10ms); }
   cx.run_until_parked();
@@ -96,7 +96,7 @@ TEST(Executor, DroppingATimersTaskCancelsTheWaitAndTheDelayedRunOnlyFreesIt) {
 }
 
 TEST(Executor, ADroppedForegroundTaskIsDroppedOnTheMainThreadWithoutRunning) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   bool polled = false;
   bool dropped = false;
   cx.update([&](App& app) {
@@ -112,7 +112,7 @@ TEST(Executor, ADroppedForegroundTaskIsDroppedOnTheMainThreadWithoutRunning) {
 }
 
 TEST(Executor, CancellingASuspendedTaskRunsItsLocalsDestructorsAndNeverResumes) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   bool local_dropped = false;
   bool resumed = false;
   auto [tx, rx] = scheduler::oneshot<int>();
@@ -133,7 +133,7 @@ TEST(Executor, CancellingASuspendedTaskRunsItsLocalsDestructorsAndNeverResumes) 
 }
 
 TEST(Executor, AWakeFromAnotherThreadResumesTheTaskOnTheMainThread) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto [tx, rx] = scheduler::oneshot<int>();
   const auto main = std::this_thread::get_id();
   auto task = cx.update([&, rx = std::move(rx)](App& app) mutable {
@@ -150,7 +150,7 @@ TEST(Executor, AWakeFromAnotherThreadResumesTheTaskOnTheMainThread) {
 }
 
 TEST(Executor, UpdatesThroughAWeakAppFailOnceTheAppIsReleased) {
-  auto cx = std::make_unique<platform::TestAppContext>();
+  auto cx = std::make_unique<loom_testing::TestAppContext>();
   auto weak = cx->to_async();
   cx.reset();
   auto result = weak.update([](App&) { return 1; });
@@ -162,7 +162,7 @@ TEST(Executor, UpdatesThroughAWeakAppFailOnceTheAppIsReleased) {
 }
 
 TEST(Executor, UpdateWindowOfAMissingWindowFails) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto result = cx.update([](App& app) {
     return app.update_window(window::AnyWindowHandle {{0, 1}, {}}, [](window::Window&, App&) {});
   });
@@ -173,7 +173,7 @@ TEST(Executor, UpdateWindowOfAMissingWindowFails) {
 TEST(ExecutorDeathTest, RealtimeAudioIsRefusedByDispatch) {
   EXPECT_DEATH(
       {
-        platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](App& app) {
           auto task = app.background_executor().spawn_with_priority(scheduler::Priority::RealtimeAudio,
                                                                     []() -> Task<void> { co_return; });
@@ -185,7 +185,7 @@ TEST(ExecutorDeathTest, RealtimeAudioIsRefusedByDispatch) {
 TEST(ExecutorDeathTest, AForegroundTaskRunOnAnotherThreadStopsWithItsSpawnLocation) {
   EXPECT_DEATH(
       {
-        platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         auto task = cx.update([](App& app) { return app.spawn([](AsyncApp) -> Task<void> { co_return; }); });
         std::thread([&] { cx.run_until_parked(); }).join();
       },
@@ -195,7 +195,7 @@ TEST(ExecutorDeathTest, AForegroundTaskRunOnAnotherThreadStopsWithItsSpawnLocati
 TEST(ExecutorDeathTest, AwaitingATaskAgainAfterItsOutputStops) {
   EXPECT_DEATH(
       {
-        platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         auto task = cx.update([](App& app) {
           auto inner = app.background_executor().spawn([]() -> Task<int> { co_return 1; });
           return app.spawn([inner = std::move(inner)](AsyncApp) mutable -> Task<int> {
@@ -212,14 +212,14 @@ TEST(ExecutorDeathTest, AwaitingATaskAgainAfterItsOutputStops) {
 // ---- Quit
 
 TEST(Quit, WithNoObserversWindowsGoAndNothingIsLogged) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   cx.update([](App& app) { app::app_manager::handle_platform_quit(app); });
   EXPECT_FALSE(capture.contains("loom::app::app_manager::app_manager", "timed out waiting on app_will_quit"));
 }
 
 TEST(Quit, AnObserverFinishingFromBackgroundWorkEndsTheWaitWithoutALogLine) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   auto [tx, rx] = scheduler::oneshot<int>();
   std::thread worker([tx = std::move(tx)]() mutable {
@@ -237,7 +237,7 @@ TEST(Quit, AnObserverFinishingFromBackgroundWorkEndsTheWaitWithoutALogLine) {
 }
 
 TEST(Quit, AnObserverThatNeverFinishesIsCutOffAndLogged) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   bool local_dropped = false;
   auto [tx, rx] = scheduler::oneshot<int>();
@@ -257,7 +257,7 @@ TEST(Quit, AnObserverThatNeverFinishesIsCutOffAndLogged) {
 }
 
 TEST(Quit, SpawningOnTheMainThreadDuringTheWaitIsLoggedAndDoesNotRun) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   bool ran = false;
   auto sub = cx.update([&](App& app) {
@@ -279,7 +279,7 @@ TEST(Quit, SpawningOnTheMainThreadDuringTheWaitIsLoggedAndDoesNotRun) {
 }
 
 TEST(Quit, AQuitObserverRegisteredWhileQuittingIsNeverCalled) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int late_calls = 0;
   std::optional<subscription::Subscription> late;
   auto sub = cx.update([&](App& app) {
@@ -297,7 +297,7 @@ TEST(Quit, AQuitObserverRegisteredWhileQuittingIsNeverCalled) {
 }
 
 TEST(Quit, ThePlatformRunLoopEndsAfterQuitAndRunsTheQuitHookOnce) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int quit_calls = 0;
   auto sub = cx.update([&](App& app) {
     return app.on_app_quit([&](App&) -> Task<void> {
@@ -313,7 +313,7 @@ TEST(Quit, ThePlatformRunLoopEndsAfterQuitAndRunsTheQuitHookOnce) {
 }
 
 TEST(Platform, KeyboardLayoutChangeReachesObservers) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::string seen;
   auto sub = cx.update([&](App& app) {
     return app.on_keyboard_layout_change([&](App& app) {
@@ -327,7 +327,7 @@ TEST(Platform, KeyboardLayoutChangeReachesObservers) {
 }
 
 TEST(Platform, RestartWalksObserversThenRestartsFromTheProgramPath) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int observed = 0;
   auto sub = cx.update([&](App& app) {
     return app.on_app_restart([&](App&) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "loom/app/app.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 
 namespace loom::tests {
 
@@ -14,7 +14,7 @@ using window::Window;
 
 // Focus handles painted in order, each with a tab index, optional group.
 struct TabFixture {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::vector<FocusHandle> handles;
   std::vector<std::string> names;
   window::AnyWindowHandle handle;
@@ -214,7 +214,7 @@ TEST(Menus, ASharedTitleIsTakenOverAndClonesAreIndependent) {
 }
 
 TEST(Menus, SetMenusHandsThemToThePlatform) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     std::vector<menu::Menu> menus;
     menus.push_back(menu::Menu("File").with_items(

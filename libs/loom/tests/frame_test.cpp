@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "element_fixture.h"
-#include "loom/platform/test/test_atlas.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_atlas.h"
+#include "loom-testing/test_platform.h"
 
 namespace loom::tests {
 
@@ -48,7 +48,7 @@ AnyElement row_of_swatches() {
 
 struct FrameTest : ::testing::Test {
   ElementWindow t;
-  platform::TestPlatformWindow& platform_window() { return *t.cx.platform().window(t.handle); }
+  loom_testing::TestPlatformWindow& platform_window() { return *t.cx.platform().window(t.handle); }
   void update(const std::function<void(window::Window&, app::App&)>& f) {
     t.cx.update([&](app::App& app) { app.update_window(t.handle, [&](window::Window& w, app::App& a) { f(w, a); }).value(); });
   }
@@ -105,7 +105,7 @@ TEST_F(FrameTest, AWindowDrawnByTheEffectCycleIsPresentedWithoutDrawingAgain) {
 }
 
 TEST(TestAtlas, RecordsKeysSizesAndInsertsAndServesHitsWithoutBuilding) {
-  platform::TestAtlas atlas;
+  loom_testing::TestAtlas atlas;
   platform::AtlasKey glyph {platform::AtlasKey::Kind::Glyph, platform::AtlasTextureKind::Monochrome, "font=1 glyph=7"};
   int builds = 0;
   auto build = [&builds]() -> xstd::Result<std::optional<platform::AtlasPixels>> {

@@ -7,7 +7,7 @@
 #include "default-http-client/default_http_client.h"
 #include "image_fixtures.h"
 #include "loom/asset/poll_asset.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "scheduler/block_on.h"
 #include "svg_fixtures.h"
 #include "testing/http_server.h"
@@ -31,7 +31,7 @@ class ImageLoadersTest : public ::testing::Test {
   PinnedSvgFonts fonts;
   std::shared_ptr<MapAssetSource> assets = std::make_shared<MapAssetSource>();
   svg::SvgRenderer renderer = fonts.renderer(assets);
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
 
   ImageLoadersTest() {
     cx.update([&](app::App& app) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "loom/app/app.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 
 namespace loom::tests {
 
@@ -25,7 +25,7 @@ LOOM_ACTION(Shifted, "test::Shifted");
 // A window with one focusable input inside a workspace node; the test
 // picks the listeners.
 struct Fixture {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::vector<std::string> log;
   std::optional<focus::FocusHandle> input_focus;
   std::optional<focus::FocusHandle> other_focus;
@@ -71,13 +71,13 @@ struct Fixture {
       };
     };
     handle = cx.update([&](App& app) { return app.open_window(std::move(builder)).value(); });
-    window()->set_input_handler(std::make_unique<platform::TestInputHandler>(typed));
+    window()->set_input_handler(std::make_unique<loom_testing::TestInputHandler>(typed));
   }
   ~Fixture() {
     input_focus.reset();
     other_focus.reset();
   }
-  platform::TestPlatformWindow* window() { return cx.platform().window(handle); }
+  loom_testing::TestPlatformWindow* window() { return cx.platform().window(handle); }
   void focus(const focus::FocusHandle& handle_to_focus) {
     cx.update([&](App& app) {
       (void)app.update_window(handle, [&](Window& w, App& app) { w.focus(handle_to_focus, app); });
@@ -146,7 +146,7 @@ TEST(KeyDispatch, AnotherKeyReplaysThePendingOneThenRunsNormally) {
 TEST(KeyDispatch, ASequenceWithoutAShorterBindingWaitsWithoutATimer) {
   Fixture f({binding_of("g g", std::make_unique<GoTwice>())});
   f.focus(*f.input_focus);
-  f.window()->set_input_handler(std::make_unique<platform::TestInputHandler>(f.typed, false));
+  f.window()->set_input_handler(std::make_unique<loom_testing::TestInputHandler>(f.typed, false));
   f.window()->simulate_keystrokes("g");
   EXPECT_EQ(f.cx.platform().pending_timers(), 0u);
   f.cx.advance_clock(5s);

@@ -11,7 +11,7 @@
 #include "loom/app/app.h"
 #include "loom/platform/queue_dispatcher.h"
 #include "loom/platform/task_timings.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "xlog/xlog.h"
 
 namespace loom::tests {
@@ -215,7 +215,7 @@ TEST(MainQueueDeathTest, RealtimeAudioIsNeverQueued) {
 // ---- The drain and the dispatcher, through the test platform
 
 TEST(MainThreadPump, AFloodOfDispatchesPostsOneWakeMessage) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int ran = 0;
   cx.update([&](app::App& app) {
     for (int i = 0; i < 5; ++i) {
@@ -234,7 +234,7 @@ TEST(MainThreadPump, AFloodOfDispatchesPostsOneWakeMessage) {
 }
 
 TEST(MainThreadPump, TheDrainStopsAtItsTenMillisecondBudgetAndPostsAgain) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::vector<int> order;
   auto* platform = &cx.platform();
   cx.update([&](app::App& app) {
@@ -257,7 +257,7 @@ TEST(MainThreadPump, TheDrainStopsAtItsTenMillisecondBudgetAndPostsAgain) {
 }
 
 TEST(MainThreadPump, AWrongValidationNumberIsLoggedAndIgnored) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   bool ran = false;
   cx.update([&](app::App& app) {
@@ -267,14 +267,14 @@ TEST(MainThreadPump, AWrongValidationNumberIsLoggedAndIgnored) {
        })
         .detach();
   });
-  cx.platform().post_message({platform::TestPlatform::kRunQueued, 0, 0});
+  cx.platform().post_message({loom_testing::TestPlatform::kRunQueued, 0, 0});
   EXPECT_TRUE(cx.platform().pump_messages());  // the bad one first, then the real one
   EXPECT_TRUE(capture.contains("loom::platform", "Wrong validation number while processing message: 1027"));
   EXPECT_TRUE(ran);
 }
 
 TEST(TaskTimings, EveryRunLeavesOneRecordWithItsSpawnLocation) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::thread([] {
     auto timings = platform::current_thread_timings();
     EXPECT_TRUE(timings.timings.empty());

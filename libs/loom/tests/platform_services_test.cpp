@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_platform.h"
 
 namespace loom::tests {
 
@@ -8,7 +8,7 @@ using platform::ClipboardItem;
 using platform::ClipboardPaths;
 using platform::ClipboardString;
 using platform::Credentials;
-using platform::TestPlatform;
+using loom_testing::TestPlatform;
 
 TEST(AcceptedExtensions, KeepsPlainExtensionsInOrder) {
   struct Case {

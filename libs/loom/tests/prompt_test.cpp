@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "loom/app/app.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 
 namespace loom::tests {
 namespace {
@@ -16,7 +16,7 @@ using window::PromptLevel;
 using window::PromptRequest;
 using window::Window;
 
-window::AnyWindowHandle open(platform::TestAppContext& cx) {
+window::AnyWindowHandle open(loom_testing::TestAppContext& cx) {
   return cx.update([&](App& app) {
     window::WindowBuilder builder;
     builder.build_root_view = [](Window&, App&) -> Window::Renderer { return {}; };
@@ -24,7 +24,7 @@ window::AnyWindowHandle open(platform::TestAppContext& cx) {
   });
 }
 
-scheduler::Receiver<std::size_t> prompt(platform::TestAppContext& cx, window::AnyWindowHandle handle,
+scheduler::Receiver<std::size_t> prompt(loom_testing::TestAppContext& cx, window::AnyWindowHandle handle,
                                         std::vector<std::string> answers) {
   return cx.update([&](App& app) {
     return app
@@ -49,7 +49,7 @@ TEST(Prompt, LabelsOkAndCancelExactlyMakeTheStandardButtons) {
 }
 
 TEST(Prompt, WithoutRendererOrNativePromptTheWindowKeepsItUntilAnswered) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto handle = open(cx);
   auto answer = prompt(cx, handle, {"ok", "Keep"});
   cx.update([&](App& app) {
@@ -69,7 +69,7 @@ TEST(Prompt, WithoutRendererOrNativePromptTheWindowKeepsItUntilAnswered) {
 }
 
 TEST(Prompt, ASecondPromptReplacesTheFirstWhoseReceiverGetsNothing) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto handle = open(cx);
   auto first = prompt(cx, handle, {"ok"});
   auto second = prompt(cx, handle, {"cancel"});
@@ -85,7 +85,7 @@ TEST(Prompt, ASecondPromptReplacesTheFirstWhoseReceiverGetsNothing) {
 }
 
 TEST(Prompt, TheApplicationsRendererComesBeforeTheNativePrompt) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto handle = open(cx);
   cx.platform().window(handle)->set_native_prompts(true);
   std::vector<std::string> rendered;
@@ -102,7 +102,7 @@ TEST(Prompt, TheApplicationsRendererComesBeforeTheNativePrompt) {
 }
 
 TEST(Prompt, TheNativePromptAnswersThroughThePlatform) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto handle = open(cx);
   auto* platform_window = cx.platform().window(handle);
   platform_window->set_native_prompts(true);

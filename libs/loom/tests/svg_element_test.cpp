@@ -67,8 +67,8 @@ class SvgElementTest : public ::testing::Test {
     t.platform_window().simulate_frame();
     return t.platform_window().last_scene();
   }
-  std::vector<platform::TestAtlas::Insert> svg_inserts() {
-    std::vector<platform::TestAtlas::Insert> out;
+  std::vector<loom_testing::TestAtlas::Insert> svg_inserts() {
+    std::vector<loom_testing::TestAtlas::Insert> out;
     for (auto& insert : t.platform_window().atlas().inserts()) {
       if (insert.key.kind == platform::AtlasKey::Kind::Svg) out.push_back(insert);
     }

@@ -9,13 +9,13 @@
 #include "loom/app/app.h"
 #include "loom/components/div.h"
 #include "loom/components/empty.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 
 namespace loom::tests {
 
 struct ViewWindow {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   window::AnyWindowHandle handle;
   std::shared_ptr<std::function<element::AnyElement(window::Window&, app::App&)>> root =
       std::make_shared<std::function<element::AnyElement(window::Window&, app::App&)>>();
@@ -30,7 +30,7 @@ struct ViewWindow {
       w.request_redraw();
     });
   }
-  platform::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
+  loom_testing::TestPlatformWindow& platform_window() { return *cx.platform().window(handle); }
   void update(const std::function<void(window::Window&, app::App&)>& f) {
     cx.update([&](app::App& app) { app.update_window(handle, [&](window::Window& w, app::App& a) { f(w, a); }).value(); });
   }

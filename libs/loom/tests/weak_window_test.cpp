@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "loom/app/weak_window.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 
 namespace loom::tests {
 
@@ -13,7 +13,7 @@ struct Message {
   int code;
 };
 
-window::AnyWindowHandle open(platform::TestAppContext& cx) {
+window::AnyWindowHandle open(loom_testing::TestAppContext& cx) {
   return cx.update([](app::App& app) {
     window::WindowBuilder builder;
     builder.build_root_view = [](window::Window&, app::App&) -> window::Window::Renderer { return {}; };
@@ -23,7 +23,7 @@ window::AnyWindowHandle open(platform::TestAppContext& cx) {
 }  // namespace
 
 TEST(WeakWindow, AMessageRunsOnItsWindowAndTheEffectsItQueuedAreFlushed) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto handle = open(cx);
   app::WeakWindow weak {cx.to_async(), handle};
   std::vector<std::string> log;
@@ -37,7 +37,7 @@ TEST(WeakWindow, AMessageRunsOnItsWindowAndTheEffectsItQueuedAreFlushed) {
 }
 
 TEST(WeakWindow, AMessageForAClosedWindowRunsNothingButStillFlushesTheEffects) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto handle = open(cx);
   app::WeakWindow weak {cx.to_async(), handle};
   cx.update([&](app::App& app) { app.update_window(handle, [](window::Window& w, app::App&) { w.remove_window(); }).value(); });
@@ -52,7 +52,7 @@ TEST(WeakWindow, AMessageForAClosedWindowRunsNothingButStillFlushesTheEffects) {
 TEST(WeakWindow, AMessageAfterTheApplicationWasReleasedTouchesNothing) {
   std::optional<app::WeakWindow> weak;
   {
-    platform::TestAppContext cx;
+    loom_testing::TestAppContext cx;
     weak = app::WeakWindow {cx.to_async(), open(cx)};
   }
   bool ran = false;

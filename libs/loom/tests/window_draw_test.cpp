@@ -9,7 +9,7 @@ using element::ElementId;
 TEST(WindowDrawDeathTest, AWindowOpenedWithoutARootStopsBeforeAnythingIsPrepainted) {
   EXPECT_DEATH(
       {
-        platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](app::App& app) { (void)app.open_window(window::WindowBuilder {}); });
       },
       "root view should not be empty");
@@ -69,7 +69,7 @@ TEST(WindowDraw, WhileDrawingIsSkippedFramesSwapAndFocusListenersRunButNothingIs
 }
 
 TEST(WindowDraw, ASkippedDrawOfAWindowWithoutARootDoesNotStop) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](app::App& app) {
     app.set_skip_drawing(true);
     EXPECT_TRUE(app.open_window(window::WindowBuilder {}).ok());

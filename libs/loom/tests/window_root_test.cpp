@@ -54,7 +54,7 @@ TEST(ResizeEdgeTest, EachEdgeHasItsCursor) {
 TEST(CenteredWindowBoundsTest, CentresOnTheDisplayOrSitsAtTheOriginWithoutOne) {
   auto none = centered_window_bounds(nullptr, {px(800), px(600)});
   EXPECT_EQ(none.bounds, (geometry::Bounds<geometry::Pixels> {{}, {px(800), px(600)}}));
-  auto display = std::make_shared<platform::TestDisplay>(
+  auto display = std::make_shared<loom_testing::TestDisplay>(
       platform::DisplayId {1}, geometry::Bounds<geometry::Pixels> {{}, {px(1920), px(1080)}},
       geometry::Bounds<geometry::Pixels> {{}, {px(1920), px(1040)}});
   auto centred = centered_window_bounds(display, {px(800), px(600)});

@@ -5,7 +5,7 @@
 
 #include "loom/app/app.h"
 #include "loom/app/app_manager.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "xlog/xlog.h"
 
 namespace loom::tests {
@@ -34,7 +34,7 @@ WindowBuilder builder_with(Window::Renderer renderer = {}) {
   return builder;
 }
 
-window::AnyWindowHandle open(platform::TestAppContext& cx, WindowBuilder builder) {
+window::AnyWindowHandle open(loom_testing::TestAppContext& cx, WindowBuilder builder) {
   return cx.update([&](App& app) { return app.open_window(std::move(builder)).value(); });
 }
 
@@ -57,9 +57,9 @@ TEST(Windows, DefaultPlacementKeepsTheNewWindowOnTheWorkArea) {
       {"over both edges", rect(0, 0, 1920, 1080), rect(1000, 500, 900, 570), rect(0, 0, 900, 570)},
   };
   for (const auto& c : cases) {
-    platform::TestAppContext cx;
+    loom_testing::TestAppContext cx;
     if (c.display)
-      cx.platform().set_displays({std::make_shared<platform::TestDisplay>(platform::DisplayId {1}, *c.display, *c.display)});
+      cx.platform().set_displays({std::make_shared<loom_testing::TestDisplay>(platform::DisplayId {1}, *c.display, *c.display)});
     if (c.active) {
       auto builder = builder_with();
       builder.window_bounds = WindowBounds {WindowBoundsKind::Windowed, *c.active};
@@ -73,7 +73,7 @@ TEST(Windows, DefaultPlacementKeepsTheNewWindowOnTheWorkArea) {
 }
 
 TEST(Windows, AMaximisedActiveWindowGivesItsRestoreBoundsAndKind) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto builder = builder_with();
   builder.window_bounds = WindowBounds {WindowBoundsKind::Maximized, rect(10, 10, 500, 400)};
   auto first = open(cx, std::move(builder));
@@ -85,7 +85,7 @@ TEST(Windows, AMaximisedActiveWindowGivesItsRestoreBoundsAndKind) {
 }
 
 TEST(Windows, QueuedRequestsOpenNewestFirstAndARefusalStopsNoOther) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   std::vector<int> order;
   cx.platform().fail_next_open("no display server");
@@ -106,7 +106,7 @@ TEST(Windows, QueuedRequestsOpenNewestFirstAndARefusalStopsNoOther) {
 
 TEST(Windows, ClosingTheLastWindowQuitsOnlyInQuitModeZeroOrOne) {
   for (std::uint8_t mode : {std::uint8_t(1), std::uint8_t(2)}) {
-    platform::TestAppContext cx;
+    loom_testing::TestAppContext cx;
     std::vector<std::string> log;
     auto a = open(cx, builder_with());
     auto b = open(cx, builder_with());
@@ -125,7 +125,7 @@ TEST(Windows, ClosingTheLastWindowQuitsOnlyInQuitModeZeroOrOne) {
 }
 
 TEST(Windows, AClosedWindowsHandleNeverFindsTheWindowThatReusedItsSlot) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto first = open(cx, builder_with());
   cx.platform().window(first)->simulate_close();
   EXPECT_EQ(cx.platform().window(first), nullptr);  // the platform window was dropped
@@ -137,7 +137,7 @@ TEST(Windows, AClosedWindowsHandleNeverFindsTheWindowThatReusedItsSlot) {
 }
 
 TEST(Windows, EntitiesCreatedInAWindowUpdateCarryTheWindow) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto handle = open(cx, builder_with());
   std::optional<window::WindowId> seen;
   auto sub = cx.update([&](App& app) {
@@ -154,7 +154,7 @@ TEST(Windows, EntitiesCreatedInAWindowUpdateCarryTheWindow) {
 }
 
 TEST(Windows, AWindowUpdateInsideAnObserverFlushesEverythingQueuedFirst) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto handle = open(cx, builder_with());
   std::vector<std::string> log;
   auto doc = cx.update([](App& app) { return app.new_entity<Doc>([](Context<Doc>&) { return Doc {}; }); });
@@ -170,7 +170,7 @@ TEST(Windows, AWindowUpdateInsideAnObserverFlushesEverythingQueuedFirst) {
 }
 
 TEST(Windows, AWindowThatReadAnEntityRedrawsWhenItChanges) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto doc = cx.update([](App& app) { return app.new_entity<Doc>([](Context<Doc>&) { return Doc {}; }); });
   int seen = -1;
   auto handle = open(cx, builder_with([&](Window&, App& app) { seen = doc.read(app).value; }));
@@ -187,7 +187,7 @@ TEST(Windows, AWindowThatReadAnEntityRedrawsWhenItChanges) {
 }
 
 TEST(Windows, KeymapChangesRefreshEveryWindow) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto handle = open(cx, builder_with());
   const auto draws = cx.update([&](App& app) { return app.find_window(handle.id)->draw_count(); });
   cx.update([](App& app) { app.bind_keys({}); });
@@ -205,7 +205,7 @@ TEST(Windows, BuilderDebugFormListsThePlacementAndStyleFields) {
 }
 
 TEST(Windows, QuitDropsEveryWindowAndReleasesTheirIds) {
-  platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto a = open(cx, builder_with());
   (void)open(cx, builder_with());
   cx.update([](App& app) { app::app_manager::handle_platform_quit(app); });

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "xkeychain/keychain.h"
 #include "xkeychain/memory_store.h"
 #include "xlog/xlog.h"
@@ -29,7 +29,7 @@ std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), t
 
 struct KeyHarness {
   std::shared_ptr<xkeychain::MemoryCredentialStore> store = std::make_shared<xkeychain::MemoryCredentialStore>();
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   int notifications { 0 };
   std::vector<loom::app::Subscription> subscriptions;
 

@@ -102,7 +102,7 @@ TEST(RadicleKitContentTest, AKitDialogDressesItsHeadlessContentAtEveryRender) {
 }
 
 TEST(RadicleKitContentTest, KitContentsKeepTheirSizeAndHeadlessContent) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) {
     auto dialog = dialog::DialogContent::new_entity(hc::SharedCell<hc::dialog::DialogState>::make(),
                                                     hp::new_popover_content(app), 2, app);
@@ -123,7 +123,7 @@ void read_while_updating(const loom::entity::Entity<T>& entity, App& app) {
 // A new app whose kit content from `make(app)` is read while updated.
 template <class Make>
 void read_new_content_while_updating(Make make) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([&](App& app) { read_while_updating(make(app), app); });
 }
 
@@ -153,7 +153,7 @@ TEST(RadicleKitContentDeathTest, ReadingAKitContentWhileItIsUpdatedStops) {
 TEST(RadicleKitContentDeathTest, LeasingAKitToastTwiceStops) {
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](App& app) {
           auto state = hc::SharedCell<hc::toaster::ToastState>::make();
           state->borrow_mut()->event_target.set(

@@ -215,7 +215,7 @@ TEST(ShadowUIRichText, ACodeBlockIsFramedInTheRoleBorderAndItsButtonCopiesExactl
 TEST(ShadowUIRichText, AReplyWithHeadingsATableAListACodeBlockAndAFileImagePaintsInBothModes) {
   testing_support::TempDir dir;
   const auto picture = dir / "picture.png";
-  std::filesystem::copy_file(testing_support::source_dir() / "libs/loom-windows/tests/data/reference/fills.png", picture);
+  std::filesystem::copy_file(testing_support::source_dir() / "libs/loom-linux/tests/data/reference/fills.png", picture);
   const std::string reply = "# Results\n\nThe run went well.\n\n## Table\n\n" + kTable +
                             "\n- first\n- second\n\n```python\nprint(1)\n```\n\n![chart](file://" + picture.string() +
                             ")\n\nMissing: ![gone](file:///no/such/file.png) and ![far](file://example.com/x.png)\n";

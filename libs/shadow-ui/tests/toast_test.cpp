@@ -37,7 +37,7 @@ TEST(ShadowUIToastTest, AKitToastShowsInTheToasterRestylesWithTheModeAndCloses) 
 TEST(ShadowUIToastDeathTest, ReadingTheKitToastWhileItIsUpdatedStops) {
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](loom::app::App& app) {
           namespace ht = headless::components::toaster;
           auto state = headless::components::SharedCell<ht::ToastState>::make();

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "syntax/syntax_manager.h"
 #include "syntax/xinit.h"
 #include "xlog/xlog.h"
@@ -120,7 +120,7 @@ TEST(SyntaxManager, CopiesShareTheBuiltTable) {
 }
 
 TEST(SyntaxManager, AThemeSwapKeepsTheBuiltConfigurations) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](loom::app::App& app) {
     ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme()));
     const auto* rust = app.global<syntax::SyntaxManager>().configuration(SyntaxKind::Rust);

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "syntax/syntax_manager.h"
 #include "syntax/xinit.h"
 #include "xlog/xlog.h"
@@ -123,7 +123,7 @@ TEST(HighlightConfiguration, ABrokenInjectionQueryIsLoggedAndSkipped) {
 }
 
 TEST(SyntaxInit, InstallsTheManagerWithTheGivenTheme) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](loom::app::App& app) {
     ASSERT_TRUE(syntax::init(app, syntax::default_dark_syntax_theme()));
     const auto& manager = app.global<syntax::SyntaxManager>();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "syntax/syntax_manager.h"
 #include "xlog/xlog.h"
 
@@ -21,7 +21,7 @@ bool built_kinds_without_grammar(const xlog::ScopedCapture& capture) {
 }
 
 TEST(SyntaxInit, BuildsNoConfigurationItself) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   cx.update([](loom::app::App& app) { ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme())); });
   cx.run_until_parked();
@@ -30,7 +30,7 @@ TEST(SyntaxInit, BuildsNoConfigurationItself) {
 }
 
 TEST(SyntaxWarm, BuildsEveryKindOffTheCall) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   cx.update([](loom::app::App& app) {
     ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme()));
@@ -48,7 +48,7 @@ TEST(SyntaxWarm, BuildsEveryKindOffTheCall) {
 }
 
 TEST(SyntaxWarm, AReplacedManagerIsNotBuilt) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   cx.update([](loom::app::App& app) {
     ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme()));
@@ -63,7 +63,7 @@ TEST(SyntaxWarm, AQuitWhileWarmingDropsTheQueuedBuilds) {
   // Run under the leak checker: the queued tasks and the table go with the app.
   xlog::ScopedCapture capture;
   {
-    loom::platform::TestAppContext cx;
+    loom_testing::TestAppContext cx;
     cx.update([](loom::app::App& app) {
       ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme()));
       syntax::warm_in_background(app);
@@ -74,7 +74,7 @@ TEST(SyntaxWarm, AQuitWhileWarmingDropsTheQueuedBuilds) {
 }
 
 TEST(SyntaxWarm, AManagerWithoutConfigurationsSpawnsNothing) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](loom::app::App& app) {
     app.set_global(syntax::SyntaxManager {});
     syntax::warm_in_background(app);

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "loom/components/div.h"
-#include "loom/platform/test/test_app_context.h"
-#include "loom/platform/test/test_platform.h"
+#include "loom-testing/test_app_context.h"
+#include "loom-testing/test_platform.h"
 
 namespace text::text_cursor {
 namespace {
 
 struct CursorWindow {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::window::AnyWindowHandle handle;
   std::shared_ptr<TextCursorState> state = std::make_shared<TextCursorState>();
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 
 namespace text::text_cursor {
 namespace {
@@ -29,7 +29,7 @@ class TextCursorLikeTest : public ::testing::Test {
     cx.update([&](loom::app::App& app) { restart_blink(state, owner.entity_id(), app); });
   }
 
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   loom::app::Entity<Owner> owner;
   std::shared_ptr<TextCursorState> state = std::make_shared<TextCursorState>();
 };

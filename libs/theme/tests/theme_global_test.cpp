@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "loom/app/app.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "theme/theme.h"
 
 namespace {
@@ -9,7 +9,7 @@ namespace {
 using loom::app::App;
 
 TEST(ThemeGlobal, StoredAndReadThroughTheApplication) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([](App& app) { app.set_global(theme::Theme::create(1, std::nullopt, std::string("Solarized Dark"))); });
   cx.update([](App& app) {
     const theme::Theme& t = app.global<theme::Theme>();
@@ -28,7 +28,7 @@ TEST(ThemeGlobal, StoredAndReadThroughTheApplication) {
 TEST(ThemeGlobalDeathTest, MissingStops) {
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](App& app) { (void)app.global<theme::Theme>(); });
       },
       "no global of type theme::Theme exists");

@@ -19,9 +19,9 @@
 
 #include "loom/app/app.h"
 #include "loom/components/div.h"
-#include "loom-windows/platform/sdl_platform.h"
-#include "loom-windows/platform/sdl_window.h"
-#include "loom-windows/tests/screen_pixels.h"
+#include "loom-linux/platform/sdl_platform.h"
+#include "loom-linux/platform/sdl_window.h"
+#include "loom-linux/tests/screen_pixels.h"
 #include "testing/private_display.h"
 #include "title-bar/tests/title_bar_assets.h"
 #include "title-bar/tests/window_manager.h"
@@ -34,8 +34,8 @@ namespace {
 using loom::app::App;
 using loom::geometry::px;
 using loom::window::Window;
-using loom_windows::platform::SdlPlatform;
-using loom_windows::platform::SdlWindow;
+using loom_linux::platform::SdlPlatform;
+using loom_linux::platform::SdlWindow;
 
 constexpr int kWidth = 300;
 constexpr int kHeight = 120;
@@ -70,7 +70,7 @@ class TitleBarSdl : public ::testing::Test {
     (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
     wm.emplace();
-    loom_windows::platform::SdlPlatformOptions options;
+    loom_linux::platform::SdlPlatformOptions options;
     options.frame_interval = std::chrono::milliseconds(0);
     options.use_portal = false;
     options.pool_threads = 1;
@@ -142,7 +142,7 @@ class TitleBarSdl : public ::testing::Test {
   Shot shot() {
     int x = 0, y = 0;
     SDL_GetWindowPosition(sdl->sdl_window(), &x, &y);
-    return {loom_windows::testing_gl::screen_rgba(x, y, kWidth, kHeight)};
+    return {loom_linux::testing_gl::screen_rgba(x, y, kWidth, kHeight)};
   }
   void send(Uint32 type, int x, int y) {
     SDL_Event e {};
@@ -216,7 +216,7 @@ TEST_F(TitleBarSdl, ClicksOnTheButtonsMaximiseRestoreMinimiseAndClose) {
   EXPECT_TRUE(window_open());
 
   // The platform's hit test hears the areas the bar marked.
-  using loom_windows::platform::FrameHit;
+  using loom_linux::platform::FrameHit;
   EXPECT_EQ(sdl->hit_test(100, 17), FrameHit::Draggable);
   EXPECT_EQ(sdl->hit_test(button_x(width(), 2), 17), FrameHit::MinButton);
   EXPECT_EQ(sdl->hit_test(button_x(width(), 1), 17), FrameHit::MaxButton);

@@ -9,11 +9,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "loom-windows/renderer/video_plane.h"
+#include "loom-linux/renderer/video_plane.h"
 
 namespace video::ffmpeg {
 
-using loom_windows::renderer::VideoPlane;
+using loom_linux::renderer::VideoPlane;
 
 namespace {
 // A pending frame, the newest, the one on screen and one being written.

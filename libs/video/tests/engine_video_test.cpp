@@ -5,14 +5,14 @@
 #include <cmath>
 #include <limits>
 
-#include "loom-windows/renderer/video_plane.h"
+#include "loom-linux/renderer/video_plane.h"
 #include "video/open_video.h"
 #include "xlog/xlog.h"
 
 namespace video {
 namespace {
 
-using loom_windows::renderer::VideoPlane;
+using loom_linux::renderer::VideoPlane;
 
 TEST(ColorMatrixType, HighDefinitionByWidthOrHeight) {
   struct Case {

@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "loom-windows/renderer/video_plane.h"
+#include "loom-linux/renderer/video_plane.h"
 #include "testing/http_server.h"
 #include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
@@ -15,7 +15,7 @@
 namespace video {
 namespace {
 
-using loom_windows::renderer::VideoPlane;
+using loom_linux::renderer::VideoPlane;
 using namespace std::chrono_literals;
 using tests::eventually;
 

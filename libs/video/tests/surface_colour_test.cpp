@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "loom-windows/renderer/gl_renderer.h"
-#include "loom-windows/tests/gl_fixture.h"
-#include "loom-windows/text/text_rendering_params.h"
+#include "loom-linux/renderer/gl_renderer.h"
+#include "loom-linux/tests/gl_fixture.h"
+#include "loom-linux/text/text_rendering_params.h"
 #include "loom/scene/scene.h"
 #include "testing/temp_dir.h"
 #include "video/open_video.h"
@@ -15,7 +15,7 @@
 namespace video {
 namespace {
 
-using loom_windows::testing_gl::box;
+using loom_linux::testing_gl::box;
 
 struct ColourCase {
   const char* name;
@@ -42,9 +42,9 @@ TEST_P(SurfaceColour, AClipReadsBackAsItsColour) {
   ASSERT_TRUE(tests::eventually([&] { return (frame = player->transfer_frame()).has_value(); }));
   EXPECT_EQ(frame->color_matrix_type, c.type);
 
-  auto renderer = loom_windows::renderer::GlRenderer::create(
-                      loom_windows::testing_gl::shared_devices(),
-                      loom_windows::text::make_text_rendering_params(1.8f, 1.0f, 0.5f))
+  auto renderer = loom_linux::renderer::GlRenderer::create(
+                      loom_linux::testing_gl::shared_devices(),
+                      loom_linux::text::make_text_rendering_params(1.8f, 1.0f, 0.5f))
                       .value();
   ASSERT_TRUE(renderer->resize(32, 32).ok());
   loom::scene::Scene scene;
@@ -57,7 +57,7 @@ TEST_P(SurfaceColour, AClipReadsBackAsItsColour) {
   scene.insert_primitive(s);
   scene.finish();
   ASSERT_TRUE(renderer->draw(scene, false).ok());
-  const auto px = loom_windows::testing_gl::pixel(renderer->frame_target()->read_pixels(), 32, 16, 16);
+  const auto px = loom_linux::testing_gl::pixel(renderer->frame_target()->read_pixels(), 32, 16, 16);
   EXPECT_NEAR(px[0], 0x30, 3);
   EXPECT_NEAR(px[1], 0x70, 3);
   EXPECT_NEAR(px[2], 0xC0, 3);

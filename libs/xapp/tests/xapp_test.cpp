@@ -7,7 +7,7 @@
 #include "xapp/xaction.h"
 #include "xapp/xapp_host.h"
 #include "xapp/xinit.h"
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "xlog/xlog.h"
 
 namespace xapp {
@@ -165,7 +165,7 @@ loom::window::AnyWindowHandle open_window(loom::app::App& app) {
 }
 
 TEST(AppActionHost, DispatchedCloseWindowClosesTheOnlyWindowAndQuits) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([&](loom::app::App& app) {
     AppInitHost init_host(app);
     init(init_host);
@@ -178,7 +178,7 @@ TEST(AppActionHost, DispatchedCloseWindowClosesTheOnlyWindowAndQuits) {
 }
 
 TEST(AppActionHost, DispatchedAboutPromptsOnTheActiveWindowOnly) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   cx.update([&](loom::app::App& app) {
     AppInitHost init_host(app);
@@ -204,7 +204,7 @@ TEST(AppActionHost, DispatchedAboutPromptsOnTheActiveWindowOnly) {
 }
 
 TEST(AppActionHost, DispatchedQuitAsksThePlatform) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   cx.update([&](loom::app::App& app) {
     AppInitHost init_host(app);
     init(init_host);

@@ -8,7 +8,7 @@
 #include <future>
 #include <thread>
 
-#include "loom/platform/test/test_app_context.h"
+#include "loom-testing/test_app_context.h"
 #include "scheduler/block_on.h"
 #include "scheduler/manual_executor.h"
 #include "xlog/xlog.h"
@@ -290,7 +290,7 @@ TEST(SpawnRuntimeTask, ReleasedAppLogsAndSkipsTheContinuation) {
 // this thread alone and its queues take no work from other threads, so the
 // tests below let the runtime work finish before the first run: the bridge
 // then finds the result ready and nothing is queued from a runtime worker.
-bool run_until(loom::platform::TestAppContext& cx, const std::function<bool()>& done) {
+bool run_until(loom_testing::TestAppContext& cx, const std::function<bool()>& done) {
   auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -301,7 +301,7 @@ bool run_until(loom::platform::TestAppContext& cx, const std::function<bool()>& 
 }
 
 TEST(AsyncRuntimeGlobal, InitStoresFiveWorkersAndLogs) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   Runtime* first = nullptr;
   cx.update([&](loom::app::App& app) {
@@ -318,14 +318,14 @@ TEST(AsyncRuntimeGlobalDeathTest, MissingGlobalStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        loom::platform::TestAppContext cx;
+        loom_testing::TestAppContext cx;
         cx.update([](loom::app::App& app) { (void)global_runtime(app); });
       },
       "no global of type xruntime::AsyncRuntime exists");
 }
 
 TEST(AppSpawnRuntime, AwaitedFromAMainThreadTask) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   auto outcome = std::make_shared<std::optional<std::pair<Runtime*, Runtime*>>>();
   std::promise<void> worked;
   cx.update([&](loom::app::App& app) {
@@ -350,7 +350,7 @@ TEST(AppSpawnRuntime, AwaitedFromAMainThreadTask) {
 }
 
 TEST(AppSpawnRuntimeTask, ContinuationRunsInAnAppUpdate) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   std::optional<scheduler::Task<std::optional<int>>> task;
   std::promise<void> worked;
   cx.update([&](loom::app::App& app) {
@@ -370,7 +370,7 @@ TEST(AppSpawnRuntimeTask, ContinuationRunsInAnAppUpdate) {
 }
 
 TEST(AppDrain, CutsOffTheWorkInFlightAndKeepsTheShutDownGlobal) {
-  loom::platform::TestAppContext cx;
+  loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
   std::promise<void> started;
   bool continued = false;
@@ -399,7 +399,7 @@ TEST(AppDrain, CutsOffTheWorkInFlightAndKeepsTheShutDownGlobal) {
 }
 
 TEST(AppSpawnRuntimeTask, ClosedApplicationLogsAppWasReleased) {
-  auto platform = std::make_shared<loom::platform::TestPlatform>();
+  auto platform = std::make_shared<loom_testing::TestPlatform>();
   auto cell = loom::app::AppCell::create(platform);
   loom::app::WeakApp weak(cell, platform->background_executor(), platform->foreground_executor());
   auto release = scheduler::oneshot<int>();

@@ -1,0 +1,524 @@
+#include "loom-linux/platform/sdl_platform.h"
+
+#include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+
+#include "loom/platform/task_timings.h"
+#include "loom/platform/thread_pool.h"
+#include "loom-linux/platform/display.h"
+#include "loom-linux/platform/portal_settings.h"
+#include "loom-linux/gpu/gpu_devices.h"
+#include "loom-linux/platform/sdl_window.h"
+#include "loom-linux/platform/vsync_thread.h"
+#include "loom-linux/platform/root_property_watch.h"
+#include "loom-linux/platform/x11_clipboard.h"
+#include "loom-linux/platform/xkb_keyboard.h"
+#include "loom-linux/text/ft_text_system.h"
+#include "xkeychain/secret_service.h"
+#include "xlog/xlog.h"
+
+namespace loom_linux::platform {
+
+namespace {
+constexpr std::string_view kLog = "loom_linux::platform";
+
+std::uint32_t window_id_of(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_TEXTEDITING: return event.edit.windowID;
+    case SDL_TEXTEDITING_EXT: return event.editExt.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE: return event.drop.windowID;
+    default: return 0;
+  }
+}
+
+// SDL's input events: keyboard, text, mouse, touch and gestures.
+constexpr Uint32 kFirstInput = SDL_KEYDOWN;
+constexpr Uint32 kLastInput = SDL_CLIPBOARDUPDATE - 1;
+}  // namespace
+
+// What the drain lets through once its 10 ms are used up.
+class SdlPlatform::Pump final : public loom::platform::PumpPorts {
+ public:
+  explicit Pump(SdlPlatform& platform) : m_platform(platform) {}
+  loom::platform::Instant now() const override { return std::chrono::steady_clock::now(); }
+  void pump_paint_message() override {
+    SDL_PumpEvents();
+    SDL_Event event;
+    const Uint32 frame = message_types().frame;
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, frame, frame) == 1) m_platform.handle_event(event);
+  }
+  void pump_input_messages() override {
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, kFirstInput, kLastInput) == 1) m_platform.handle_event(event);
+  }
+  bool repost_wake() override { return push_message(Message::RunQueued, m_platform.validation_number()); }
+
+ private:
+  SdlPlatform& m_platform;
+};
+
+struct SdlPlatform::SentMessage {
+  explicit SentMessage(xstd::UniqueFunction<void()> w) : work(std::move(w)) {}
+  xstd::UniqueFunction<void()> work;
+  std::mutex lock;
+  std::condition_variable done_signal;
+  enum class State { Waiting, Ran, Dropped } state { State::Waiting };
+  void finish(State final_state) {
+    {
+      std::lock_guard guard(lock);
+      state = final_state;
+    }
+    done_signal.notify_all();
+  }
+};
+
+namespace {
+
+// The X server is gone: nothing can be drawn or asked any more. Each Xlib
+// connection of the process (SDL's, the clipboard's) reports it from its
+// own thread, and Xlib's own handler calls exit() from each of them, which
+// runs the exit handlers twice. The first report ends the process at once.
+int x_connection_lost(Display*) {
+  static std::atomic_flag ended;
+  if (ended.test_and_set()) {
+    for (;;) ::pause();
+  }
+  static constexpr char kText[] = "lost the connection to the X server\n";
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kText, sizeof kText - 1);
+  ::_exit(1);
+}
+
+}  // namespace
+
+xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOptions options) {
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Long compositions arrive whole instead of cut at 32 bytes.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // The click that activates a window reaches it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // GL through EGL on X11 too, as in the surfaceless tests: a GLX context
+  // cannot be made current on a thread that had an EGL one.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return xstd::error(std::string("unable to start SDL video: ") + SDL_GetError());
+  }
+  XSetIOErrorHandler(x_connection_lost);
+  message_types();
+  return std::shared_ptr<SdlPlatform>(new SdlPlatform(std::move(options)));
+}
+
+SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(options)), m_shared(std::make_shared<PlatformShared>()) {
+  m_shared->validation_number = loom::platform::random_validation_number();
+  m_shared->main_thread = std::this_thread::get_id();
+  m_shared->scale_override = m_options.scale_override;
+  const std::size_t threads =
+      m_options.pool_threads ? m_options.pool_threads : std::max<std::size_t>(2, std::thread::hardware_concurrency());
+  auto ports = std::make_shared<loom::platform::ThreadedPorts>(
+      threads, [](std::uint64_t validation) { return push_message(Message::RunQueued, validation); });
+  auto [sender, receiver] = loom::platform::main_queue();
+  m_shared->dispatcher = std::make_shared<loom::platform::QueueDispatcher>(
+      std::move(sender), m_shared->main_thread, m_shared->validation_number, std::move(ports));
+  m_receiver.emplace(std::move(receiver));
+  m_shared->executors = loom::executor::make_executors(m_shared->dispatcher);
+  m_pump = std::make_unique<Pump>(*this);
+  auto keyboard = m_options.keyboard_layout ? XkbKeyboard::from_names(*m_options.keyboard_layout)
+                                            : XkbKeyboard::from_x_server();
+  if (!keyboard.ok() && !m_options.keyboard_layout) {
+    // No X server keymap (another video driver): a US keyboard.
+    XLOG_WARN(kLog, "using a US keymap: {}", keyboard.error().display_chain());
+    keyboard = XkbKeyboard::from_names("us");
+  }
+  if (keyboard.ok()) {
+    m_shared->keyboard = std::make_shared<XkbKeyboard>(std::move(*keyboard));
+    if (!m_options.keyboard_layout) watch_layout_names();
+  } else {
+    XLOG_ERROR(kLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
+  }
+  m_credentials = m_options.credential_store ? m_options.credential_store
+                                             : std::make_shared<xkeychain::SecretServiceStore>();
+  if (m_options.use_portal) {
+    m_shared->appearance = PortalSettings::read_appearance();
+    const std::uint64_t validation = m_shared->validation_number;
+    m_portal = std::make_unique<PortalSettings>([validation](loom::platform::WindowAppearance appearance) {
+      push_message(Message::AppearanceChanged, validation, static_cast<std::uintptr_t>(appearance));
+    });
+  }
+}
+
+SdlPlatform::~SdlPlatform() {
+  end_sent_messages();
+  m_layout_names_watch.reset();
+  m_portal.reset();
+  m_clipboard.reset();
+  m_frame_clock.reset();
+  for (SDL_Cursor* cursor : m_cursors) {
+    if (cursor) SDL_FreeCursor(cursor);
+  }
+  // Queued work is dropped with the receiver; the pool and timers stop with
+  // the dispatcher's ports, which the executors also hold.
+  m_receiver.reset();
+  m_shared->executors = {};
+  m_shared->dispatcher.reset();
+  m_shared->gpu_devices.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+// ---- The loop
+
+void SdlPlatform::run(xstd::UniqueFunction<void()> on_launch) {
+  m_ran = true;
+  on_launch();
+  if (m_options.frame_interval.count() > 0)
+    m_frame_clock = std::make_unique<VSyncThread>(*this, VSyncThread::display_interval());
+  while (!m_quit_requested) {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) {
+      XLOG_ERROR(kLog, "waiting for events failed: {}", SDL_GetError());
+      break;
+    }
+    handle_event(event);
+  }
+  // The thread may wait on a sent message: release it before joining.
+  if (m_frame_clock) m_frame_clock->stop();
+  end_sent_messages();
+  m_frame_clock.reset();
+  if (auto callback = std::move(m_quit)) callback();
+}
+
+bool SdlPlatform::pump_pending() {
+  bool any = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) {
+    handle_event(event);
+    any = true;
+  }
+  return any;
+}
+
+void SdlPlatform::quit() {
+  // From another thread the message itself is already "later".
+  if (std::this_thread::get_id() != m_shared->main_thread) {
+    if (!push_message(Message::Quit, m_shared->validation_number)) XLOG_ERROR(kLog, "unable to post the quit message: {}", SDL_GetError());
+    return;
+  }
+  // As a main-thread task: the loop ends after the caller has returned.
+  m_shared->executors.foreground
+      .spawn([](std::uint64_t validation) -> loom::executor::Task<void> {
+        if (!push_message(Message::Quit, validation)) XLOG_ERROR(kLog, "unable to post the quit message: {}", SDL_GetError());
+        co_return;
+      }(m_shared->validation_number))
+      .detach();
+}
+
+void SdlPlatform::handle_event(const SDL_Event& event) {
+  const MessageTypes& types = message_types();
+  if (event.type != SDL_TEXTINPUT) {
+    // Only the text event right after a handled key-down is dropped.
+    if (event.type != SDL_KEYDOWN) m_drop_text_for.reset();
+  }
+  if (event.type == types.message) return handle_message(event);
+  if (event.type == types.frame) return frame_tick();
+  if (event.type == SDL_KEYMAPCHANGED) return keymap_changed();
+  // SIGTERM and SIGINT reach the loop as SDL_QUIT: the program shuts down
+  // as for the Quit action, with its quit hook.
+  if (event.type == SDL_QUIT) {
+    m_quit_requested = true;
+    return;
+  }
+  const std::uint32_t id = window_id_of(event);
+  SdlWindow* window = id == 0 ? nullptr : window_by_id(id);
+  if (!window) {
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
+    if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+    if (id == 0) return;
+    XLOG_DEBUG(kLog, "event {:#x} for window {}, which is closed", event.type, id);
+    return;
+  }
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      m_drop_text_for.reset();
+      if (window->handle_key_down(event.key)) m_drop_text_for = id;
+      break;
+    case SDL_TEXTINPUT:
+      if (std::exchange(m_drop_text_for, std::nullopt) == id) break;
+      window->handle_text(event.text);
+      break;
+    case SDL_TEXTEDITING: window->handle_editing(event.edit.text, event.edit.start, event.edit.length); break;
+    case SDL_TEXTEDITING_EXT:
+      window->handle_editing(event.editExt.text ? event.editExt.text : "", event.editExt.start, event.editExt.length);
+      SDL_free(event.editExt.text);
+      break;
+    default: window->handle_event(event); break;
+  }
+}
+
+void SdlPlatform::handle_message(const SDL_Event& event) {
+  const DecodedMessage message = decode_message(event);
+  if (!loom::platform::check_validation_number(static_cast<std::uint32_t>(message.message), message.validation_number,
+                                               m_shared->validation_number)) {
+    return;
+  }
+  switch (message.message) {
+    case Message::RunQueued: loom::platform::drain_main_queue(*m_receiver, m_shared->dispatcher->pending(), *m_pump); break;
+    case Message::Sent: run_sent_messages(); break;
+    case Message::Quit: m_quit_requested = true; break;
+    case Message::MenuAction: {
+      if (message.payload >= m_dock_items.size()) {
+        XLOG_ERROR(kLog, "Dock menu for index {} not found", message.payload);
+        break;
+      }
+      auto action = m_dock_items[message.payload].action->boxed_clone();
+      if (auto callback = std::move(m_menu_action)) {
+        callback(*action);
+        if (!m_menu_action) m_menu_action = std::move(callback);
+      }
+      break;
+    }
+    case Message::KeyboardLayoutChanged:
+      if (auto callback = std::move(m_keyboard_layout_changed)) {
+        callback();
+        if (!m_keyboard_layout_changed) m_keyboard_layout_changed = std::move(callback);
+      }
+      break;
+    case Message::KeymapChanged:
+      keymap_changed();
+      break;
+    case Message::AppearanceChanged:
+      appearance_changed(static_cast<loom::platform::WindowAppearance>(message.payload));
+      break;
+  }
+}
+
+void SdlPlatform::frame_tick() {
+  if (m_frame_clock) m_frame_clock->ticked();
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, window] : m_shared->windows) ids.push_back(id);
+  // A frame may close windows: look each one up again.
+  for (std::uint32_t id : ids) {
+    if (SdlWindow* window = window_by_id(id)) window->request_frame(false);
+  }
+}
+
+void SdlPlatform::appearance_changed(loom::platform::WindowAppearance appearance) {
+  if (appearance == m_shared->appearance) return;
+  m_shared->appearance = appearance;
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, window] : m_shared->windows) ids.push_back(id);
+  for (std::uint32_t id : ids) {
+    if (SdlWindow* window = window_by_id(id)) window->system_appearance_changed();
+  }
+}
+
+bool SdlPlatform::send_to_main_thread(xstd::UniqueFunction<void()> work) {
+  if (std::this_thread::get_id() == m_shared->main_thread) {
+    work();
+    return true;
+  }
+  auto message = std::make_shared<SentMessage>(std::move(work));
+  {
+    std::lock_guard guard(m_sent_lock);
+    if (m_loop_ended) return false;
+    m_sent.push_back(message);
+    if (!push_message(Message::Sent, m_shared->validation_number)) {
+      m_sent.pop_back();
+      return false;
+    }
+  }
+  std::unique_lock lock(message->lock);
+  message->done_signal.wait(lock, [&] { return message->state != SentMessage::State::Waiting; });
+  return message->state == SentMessage::State::Ran;
+}
+
+void SdlPlatform::run_sent_messages() {
+  for (;;) {
+    std::shared_ptr<SentMessage> next;
+    {
+      std::lock_guard guard(m_sent_lock);
+      if (m_sent.empty()) return;
+      next = std::move(m_sent.front());
+      m_sent.pop_front();
+    }
+    next->work();
+    next->finish(SentMessage::State::Ran);
+  }
+}
+
+void SdlPlatform::end_sent_messages() {
+  std::deque<std::shared_ptr<SentMessage>> dropped;
+  {
+    std::lock_guard guard(m_sent_lock);
+    m_loop_ended = true;
+    dropped = std::move(m_sent);
+    m_sent.clear();
+  }
+  for (auto& message : dropped) message->finish(SentMessage::State::Dropped);
+}
+
+SdlWindow* SdlPlatform::window_by_id(std::uint32_t sdl_window_id) const {
+  auto found = m_shared->windows.find(sdl_window_id);
+  return found == m_shared->windows.end() ? nullptr : found->second;
+}
+
+// ---- Windows and displays
+
+xstd::Result<std::unique_ptr<loom::platform::PlatformWindow>> SdlPlatform::open_window(
+    loom::window::AnyWindowHandle handle, loom::platform::WindowParams params) {
+  auto window = TRY(SdlWindow::open(m_shared, handle, std::move(params)));
+  return std::unique_ptr<loom::platform::PlatformWindow>(std::move(window));
+}
+
+std::optional<loom::window::AnyWindowHandle> SdlPlatform::active_window() {
+  if (!m_shared->active_window) return std::nullopt;
+  SdlWindow* window = window_by_id(*m_shared->active_window);
+  if (!window) return std::nullopt;
+  return window->handle();
+}
+
+std::vector<std::shared_ptr<loom::platform::PlatformDisplay>> SdlPlatform::displays() {
+  return sdl_displays(m_shared->scale_override);
+}
+
+std::shared_ptr<loom::platform::PlatformDisplay> SdlPlatform::primary_display() {
+  return sdl_primary_display(m_shared->scale_override);
+}
+
+// ---- Keyboard, cursor, hooks and menus
+
+std::shared_ptr<loom::text::PlatformTextSystem> SdlPlatform::text_system() {
+  if (!m_text_system) {
+    auto made = text::FtTextSystem::create();
+    if (!made) {
+      XLOG_ERROR("loom_linux::platform", "text system unavailable: {}", made.error().message());
+      return nullptr;
+    }
+    m_text_system = std::move(*made);
+  }
+  return m_text_system;
+}
+
+loom::platform::KeyboardLayout SdlPlatform::keyboard_layout() {
+  if (!m_shared->keyboard) {
+    XLOG_ERROR(kLog, "no keymap to name the keyboard layout");
+    return {"unknown", "unknown"};
+  }
+  return m_shared->keyboard->layout();
+}
+
+std::shared_ptr<loom::keyboard::KeyboardMapper> SdlPlatform::keyboard_mapper() {
+  if (!m_shared->keyboard) return std::make_shared<loom::keyboard::IdentityMapper>();
+  return m_shared->keyboard->mapper();
+}
+
+void SdlPlatform::watch_layout_names() {
+  const std::uint64_t validation = m_shared->validation_number;
+  auto watch = RootPropertyWatch::start("_XKB_RULES_NAMES", [validation] {
+    push_message(Message::KeymapChanged, validation);
+  });
+  if (!watch.ok()) {
+    XLOG_WARN(kLog, "layout names are read at keymap changes only: {}", watch.error().display_chain());
+    return;
+  }
+  m_layout_names_watch = std::move(*watch);
+}
+
+void SdlPlatform::keymap_changed() {
+  if (m_shared->keyboard) {
+    if (auto reloaded = m_shared->keyboard->reload(); !reloaded.ok()) {
+      XLOG_ERROR(kLog, "keeping the old keymap: {}", reloaded.error().display_chain());
+    }
+  }
+  // As the layout-change message, so the callback runs from the loop.
+  if (!push_message(Message::KeyboardLayoutChanged, m_shared->validation_number)) {
+    XLOG_ERROR(kLog, "unable to post the keyboard layout change: {}", SDL_GetError());
+  }
+}
+
+std::optional<int> system_cursor_of_style(std::uint8_t style) {
+  // The closed and open hands have no cursor of their own: the arrow.
+  static constexpr SDL_SystemCursor kCursors[] = {
+      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_ARROW,
+      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_SIZEWE,
+      SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZENS,
+      SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZEWE,  SDL_SYSTEM_CURSOR_SIZENS,
+      SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_NO,     SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_ARROW,
+      SDL_SYSTEM_CURSOR_ARROW,
+  };
+  static_assert(std::size(kCursors) == SdlPlatform::kCursorStyles);
+  if (style >= std::size(kCursors)) return std::nullopt;
+  return kCursors[style];
+}
+
+void SdlPlatform::set_cursor_style(std::uint8_t style) {
+  if (style == m_shared->cursor_style) return;
+  m_shared->cursor_style = style;
+  const auto system = system_cursor_of_style(style);
+  if (!system) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_ShowCursor(SDL_ENABLE);
+  // SDL keeps using a cursor while it is set; one per style, made once.
+  SDL_Cursor*& cursor = m_cursors[style];
+  if (!cursor) cursor = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(*system));
+  if (!cursor) {
+    XLOG_ERROR(kLog, "unable to load a system cursor: {}", SDL_GetError());
+    return;
+  }
+  SDL_SetCursor(cursor);
+}
+
+void SdlPlatform::set_clear_pending_input_callback(xstd::UniqueFunction<void()> callback) {
+  m_clear_pending_input = std::move(callback);
+}
+void SdlPlatform::set_action_availability_callback(xstd::UniqueFunction<bool(const loom::action::Action&)> callback) {
+  m_action_availability = std::move(callback);
+}
+void SdlPlatform::set_menu_action_callback(xstd::UniqueFunction<void(const loom::action::Action&)> callback) {
+  m_menu_action = std::move(callback);
+}
+void SdlPlatform::set_keyboard_layout_callback(xstd::UniqueFunction<void()> callback) {
+  m_keyboard_layout_changed = std::move(callback);
+}
+void SdlPlatform::set_quit_callback(xstd::UniqueFunction<void()> callback) { m_quit = std::move(callback); }
+
+void SdlPlatform::set_menus(std::vector<loom::menu::Menu> menus, const loom::keymap::Keymap&) {
+  m_menus.clear();
+  for (auto& menu : menus) m_menus.push_back(loom::menu::into_platform_menu(std::move(menu)));
+}
+
+std::vector<loom::menu::PlatformMenu> SdlPlatform::menus() { return m_menus; }
+
+void SdlPlatform::set_dock_menu(std::vector<loom::menu::Menu> menus) { m_dock_items = dock_menu_items(menus); }
+
+loom::executor::Task<std::vector<RecentFolders>> SdlPlatform::update_jump_list(std::vector<loom::menu::Menu> menus,
+                                                                               std::vector<RecentFolders> recent) {
+  set_dock_menu(std::move(menus));
+  m_recent_folders = std::move(recent);
+  return loom::executor::Task<std::vector<RecentFolders>>::ready({});
+}
+
+std::vector<JumpListEntry> SdlPlatform::jump_list() { return jump_list_entries(app_path(), m_dock_items, m_recent_folders); }
+
+void SdlPlatform::post_menu_action(std::size_t index) {
+  if (!push_message(Message::MenuAction, m_shared->validation_number, index)) {
+    XLOG_ERROR(kLog, "unable to post the menu action: {}", SDL_GetError());
+  }
+}
+
+}  // namespace loom_linux::platform

@@ -1,0 +1,186 @@
+// The services of SdlPlatform: shell, restart, dialogs, credentials and the
+// clipboard.
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include "loom-linux/platform/portal_settings.h"
+#include "loom-linux/platform/sdl_platform.h"
+#include "loom-linux/platform/x11_clipboard.h"
+#include "xkeychain/credential_store.h"
+#include "xlog/xlog.h"
+
+namespace loom_linux::platform {
+
+namespace {
+constexpr std::string_view kLog = "loom_linux::platform";
+}
+
+void SdlPlatform::open_url(std::string_view url) {
+  if (url.empty()) return;
+  m_shared->executors.background
+      .spawn([](ShellPrograms programs, std::string url) -> loom::executor::Task<void> {
+        if (auto opened = shell_open(programs, url); !opened) {
+          XLOG_ERROR(kLog, "{}", std::move(opened).error().with_context("Opening url: " + url).display_chain());
+        }
+        co_return;
+      }(m_options.programs, std::string(url)))
+      .detach();
+}
+
+void SdlPlatform::open_with_system(const std::filesystem::path& path) {
+  if (path.empty()) return;
+  m_shared->executors.background
+      .spawn([](ShellPrograms programs, std::filesystem::path path) -> loom::executor::Task<void> {
+        if (auto opened = shell_open(programs, path.string()); !opened) {
+          XLOG_ERROR(kLog, "{}",
+                     std::move(opened).error().with_context("Opening " + path.string() + " with system").display_chain());
+        }
+        co_return;
+      }(m_options.programs, path))
+      .detach();
+}
+
+void SdlPlatform::reveal_path(const std::filesystem::path& path) {
+  if (path.empty()) return;
+  m_shared->executors.background
+      .spawn([](ShellPrograms programs, std::filesystem::path path) -> loom::executor::Task<void> {
+        if (auto shown = reveal_in_file_manager(programs, path); !shown) {
+          XLOG_ERROR(kLog, "{}",
+                     std::move(shown)
+                         .error()
+                         .with_context("Revealing path " + path.string() + " in file manager")
+                         .display_chain());
+        }
+        co_return;
+      }(m_options.programs, path))
+      .detach();
+}
+
+std::string SdlPlatform::app_path() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    XLOG_ERROR(kLog, "unable to read the program's path: {}", ec.message());
+    return {};
+  }
+  return path.string();
+}
+
+void SdlPlatform::restart(std::optional<std::string> binary_path) {
+  std::string program = binary_path ? *binary_path : app_path();
+  if (program.empty()) return;
+  auto command = restart_command(m_options.programs, static_cast<std::int64_t>(::getpid()), program);
+  m_shared->executors.foreground
+      .spawn([](std::vector<std::string> command, std::uint64_t validation) -> loom::executor::Task<void> {
+        if (auto started = run_detached(command); !started) {
+          XLOG_ERROR(kLog, "failed to spawn restart script: {}", started.error().display_chain());
+          co_return;
+        }
+        push_message(Message::Quit, validation);
+        co_return;
+      }(std::move(command), m_shared->validation_number))
+      .detach();
+}
+
+loom::platform::WindowAppearance SdlPlatform::system_appearance() { return m_shared->appearance; }
+
+// ---- Dialogs: zenity on a pool thread, so windows keep painting.
+
+scheduler::Receiver<loom::platform::PathsAnswer> SdlPlatform::prompt_for_paths(loom::platform::PathPromptOptions options) {
+  auto [sender, receiver] = scheduler::oneshot<loom::platform::PathsAnswer>();
+  m_shared->executors.background
+      .spawn([](std::vector<std::string> command,
+                scheduler::Sender<loom::platform::PathsAnswer> sender) -> loom::executor::Task<void> {
+        auto output = run_captured(command);
+        if (!output) {
+          sender.send(std::move(output).error());
+        } else {
+          sender.send(parse_dialog_output(*output));
+        }
+        co_return;
+      }(open_dialog_command(m_options.programs, options), std::move(sender)))
+      .detach();
+  return std::move(receiver);
+}
+
+scheduler::Receiver<loom::platform::NewPathAnswer> SdlPlatform::prompt_for_new_path(
+    std::filesystem::path directory, std::optional<std::string> suggested_name) {
+  auto [sender, receiver] = scheduler::oneshot<loom::platform::NewPathAnswer>();
+  m_shared->executors.background
+      .spawn([](std::vector<std::string> command,
+                scheduler::Sender<loom::platform::NewPathAnswer> sender) -> loom::executor::Task<void> {
+        auto output = run_captured(command);
+        if (!output) {
+          sender.send(std::move(output).error());
+          co_return;
+        }
+        auto answer = parse_dialog_output(*output);
+        if (!answer) {
+          sender.send(std::move(answer).error());
+        } else if (!answer->has_value() || (*answer)->empty()) {
+          sender.send(std::optional<std::filesystem::path>());
+        } else {
+          sender.send(std::optional((*answer)->front()));
+        }
+        co_return;
+      }(save_dialog_command(m_options.programs, directory, suggested_name), std::move(sender)))
+      .detach();
+  return std::move(receiver);
+}
+
+// ---- Credentials: main-thread tasks over the store.
+
+loom::executor::Task<xstd::Result<void>> SdlPlatform::write_credentials(std::string url, std::string user_name,
+                                                                        std::vector<std::uint8_t> secret) {
+  return m_shared->executors.foreground.spawn(
+      [](std::shared_ptr<xkeychain::CredentialStore> store, std::string url, std::string user_name,
+         std::vector<std::uint8_t> secret) -> loom::executor::Task<xstd::Result<void>> {
+        co_return store->write_credentials(url, user_name, secret);
+      }(m_credentials, std::move(url), std::move(user_name), std::move(secret)));
+}
+
+loom::executor::Task<xstd::Result<std::optional<loom::platform::Credentials>>> SdlPlatform::read_credentials(
+    std::string url) {
+  return m_shared->executors.foreground.spawn(
+      [](std::shared_ptr<xkeychain::CredentialStore> store,
+         std::string url) -> loom::executor::Task<xstd::Result<std::optional<loom::platform::Credentials>>> {
+        auto entry = store->read_credentials(url);
+        if (!entry) co_return std::move(entry).error();
+        if (!entry->has_value()) co_return std::optional<loom::platform::Credentials>();
+        co_return std::optional(loom::platform::Credentials {std::move((*entry)->user_name), std::move((*entry)->secret)});
+      }(m_credentials, std::move(url)));
+}
+
+loom::executor::Task<xstd::Result<void>> SdlPlatform::delete_credentials(std::string url) {
+  return m_shared->executors.foreground.spawn(
+      [](std::shared_ptr<xkeychain::CredentialStore> store, std::string url) -> loom::executor::Task<xstd::Result<void>> {
+        co_return store->delete_credentials(url);
+      }(m_credentials, std::move(url)));
+}
+
+// ---- Clipboard
+
+X11Clipboard* SdlPlatform::clipboard() {
+  if (!m_clipboard && !m_clipboard_failed) {
+    auto opened = X11Clipboard::open();
+    if (!opened) {
+      XLOG_ERROR("loom_linux::clipboard", "Failed to open clipboard: {}", opened.error().display_chain());
+      m_clipboard_failed = true;
+      return nullptr;
+    }
+    m_clipboard = std::move(*opened);
+  }
+  return m_clipboard.get();
+}
+
+std::optional<loom::platform::ClipboardItem> SdlPlatform::read_clipboard() {
+  X11Clipboard* board = clipboard();
+  return board ? board->read() : std::nullopt;
+}
+
+void SdlPlatform::write_clipboard(loom::platform::ClipboardItem item) {
+  if (X11Clipboard* board = clipboard()) board->write(std::move(item));
+}
+
+}  // namespace loom_linux::platform

@@ -1,0 +1,445 @@
+#include "loom-linux/platform/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include "loom-linux/gpu/gpu_devices.h"
+#include "loom-linux/platform/display.h"
+#include "loom-linux/platform/prompt_buttons.h"
+#include "loom-linux/platform/sdl_platform.h"
+#include "loom-linux/platform/sdl_keys.h"
+#include "loom-linux/platform/window_renderer.h"
+#include "xlog/xlog.h"
+#include "xstd/string_utf.h"
+
+namespace loom_linux::platform {
+
+namespace {
+constexpr std::string_view kLog = "loom_linux::events";
+
+using loom::platform::Size;
+using loom::platform::WindowBounds;
+using loom::platform::WindowBoundsKind;
+
+SDL_HitTestResult sdl_hit(FrameHit hit) {
+  switch (hit) {
+    case FrameHit::Draggable: return SDL_HITTEST_DRAGGABLE;
+    case FrameHit::ResizeTopLeft: return SDL_HITTEST_RESIZE_TOPLEFT;
+    case FrameHit::ResizeTop: return SDL_HITTEST_RESIZE_TOP;
+    case FrameHit::ResizeTopRight: return SDL_HITTEST_RESIZE_TOPRIGHT;
+    // Caption buttons reach the client as clicks.
+    default: return SDL_HITTEST_NORMAL;
+  }
+}
+
+SDL_HitTestResult SDLCALL hit_test_callback(SDL_Window*, const SDL_Point* point, void* data) {
+  return sdl_hit(static_cast<SdlWindow*>(data)->hit_test(point->x, point->y));
+}
+
+std::shared_ptr<loom::platform::PlatformDisplay> choose_display(
+    const std::vector<std::shared_ptr<loom::platform::PlatformDisplay>>& displays,
+    std::optional<loom::platform::DisplayId> wanted) {
+  if (wanted) {
+    for (const auto& display : displays) {
+      if (display->id() == *wanted) return display;
+    }
+    XLOG_WARN(kLog, "no display has the id {}; the window opens on the primary display", wanted->value);
+  }
+  for (const auto& display : displays) {
+    const auto b = display->bounds();
+    if (b.origin.x.value <= 0 && b.origin.y.value <= 0 && b.origin.x.value + b.size.width.value > 0 &&
+        b.origin.y.value + b.size.height.value > 0) {
+      return display;
+    }
+  }
+  return displays.empty() ? nullptr : displays.front();
+}
+}  // namespace
+
+SdlWindow::SdlWindow(std::shared_ptr<PlatformShared> shared, loom::window::AnyWindowHandle handle,
+                     loom::platform::WindowParams params)
+    : m_shared(std::move(shared)),
+      m_handle(handle),
+      m_params(std::move(params)),
+      m_clicks(std::chrono::steady_clock::now()) {}
+
+xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<PlatformShared> shared,
+                                                        loom::window::AnyWindowHandle handle,
+                                                        loom::platform::WindowParams params) {
+  auto displays = sdl_displays(shared->scale_override);
+  auto display = choose_display(displays, params.display_id);
+  if (!display) return xstd::error("no display to open a window on");
+  std::unique_ptr<SdlWindow> window(new SdlWindow(std::move(shared), handle, std::move(params)));
+  const auto& p = window->m_params;
+  window->m_display = display;
+  window->m_scale = window->m_shared->scale_override.value_or(1.0f);
+  window->m_title_bar_hidden = !p.titlebar || p.titlebar->custom_title_bar;
+
+  // The shared context comes first: it sets the GL attributes the
+  // window's visual is chosen by.
+  if (!window->m_shared->gpu_devices)
+    window->m_shared->gpu_devices = TRY(gpu::GpuDevices::create_for_windows().context("Creating GL renderer"));
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (p.is_resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (window->m_title_bar_hidden) flags |= SDL_WINDOW_BORDERLESS;
+  if (p.kind == loom::platform::WindowKind::PopUp) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_BORDERLESS;
+
+  const Bounds<Pixels> bounds = initial_window_bounds(p.bounds, *display, window->m_scale, displays);
+  const auto device = loom::geometry::to_device_pixels(bounds, window->m_scale);
+  std::string title = p.titlebar && p.titlebar->title ? std::string(p.titlebar->title->view()) : std::string();
+  window->m_window = SDL_CreateWindow(title.c_str(), device.origin.x.value, device.origin.y.value,
+                                      std::max(1, device.size.width.value), std::max(1, device.size.height.value),
+                                      flags);
+  if (!window->m_window) return xstd::error(std::string("unable to create the window: ") + SDL_GetError());
+  window->m_id = SDL_GetWindowID(window->m_window);
+  window->m_windowed_bounds = bounds;
+  window->m_renderer = TRY(WindowRenderer::create(window->m_shared->gpu_devices, window->m_window,
+                                                  text::text_rendering_params())
+                               .context("Creating GL renderer"));
+  {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window->m_window, &w, &h);
+    window->m_renderer->resize(std::uint32_t(std::max(w, 1)), std::uint32_t(std::max(h, 1)),
+                               *window->m_shared->devices_invalid);
+  }
+  if (p.min_size) {
+    SDL_SetWindowMinimumSize(window->m_window, std::max(1, saturating_i32(p.min_size->width.value * window->m_scale)),
+                             std::max(1, saturating_i32(p.min_size->height.value * window->m_scale)));
+  }
+  if (window->m_title_bar_hidden && SDL_SetWindowHitTest(window->m_window, hit_test_callback, window.get()) != 0) {
+    XLOG_ERROR(kLog, "unable to set the hit test of a window: {}", SDL_GetError());
+  }
+  window->m_shared->windows[window->m_id] = window.get();
+  if (p.show) {
+    SDL_ShowWindow(window->m_window);
+    if (p.focus) SDL_RaiseWindow(window->m_window);
+  } else {
+    window->m_pending = PendingPlacement {bounds, OpenState::Windowed};
+  }
+  return window;
+}
+
+SdlWindow::~SdlWindow() {
+  *m_alive = false;
+  // GL objects go while the window's surface still exists.
+  m_renderer.reset();
+  m_shared->windows.erase(m_id);
+  if (m_shared->active_window == m_id) m_shared->active_window.reset();
+  if (m_window) {
+    SDL_SetWindowHitTest(m_window, nullptr, nullptr);
+    SDL_DestroyWindow(m_window);
+  }
+}
+
+WindowBounds SdlWindow::restorable_bounds() const {
+  if (m_fullscreen) return {WindowBoundsKind::Fullscreen, m_fullscreen_restore};
+  const bool maximized = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0;
+  Bounds<Pixels> bounds = m_windowed_bounds;
+  if (!maximized) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &w, &h);
+    bounds = {{Pixels(float(x) / m_scale), Pixels(float(y) / m_scale)}, {Pixels(float(w) / m_scale), Pixels(float(h) / m_scale)}};
+  }
+  return {maximized ? WindowBoundsKind::Maximized : WindowBoundsKind::Windowed, bounds};
+}
+
+void SdlWindow::update_windowed_bounds() {
+  const Uint32 flags = SDL_GetWindowFlags(m_window);
+  if (m_fullscreen || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return;
+  m_windowed_bounds = restorable_bounds().bounds;
+}
+
+std::shared_ptr<loom::platform::PlatformDisplay> SdlWindow::display() const {
+  const int index = SDL_GetWindowDisplayIndex(m_window);
+  if (index >= 0) {
+    for (auto& display : sdl_displays(m_shared->scale_override)) {
+      if (display->id().value == static_cast<std::uint32_t>(index)) return display;
+    }
+  }
+  return m_display;
+}
+
+loom::platform::Point<Pixels> SdlWindow::mouse_position() const {
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(m_window, &wx, &wy);
+  return {Pixels(float(gx - wx) / m_scale), Pixels(float(gy - wy) / m_scale)};
+}
+
+loom::keyboard::Modifiers SdlWindow::modifiers() const { return modifiers_of(SDL_GetModState()); }
+
+bool SdlWindow::caps_lock() const { return (SDL_GetModState() & KMOD_CAPS) != 0; }
+
+loom::platform::Size<Pixels> SdlWindow::content_size() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(m_window, &w, &h);
+  return {Pixels(float(w) / m_scale), Pixels(float(h) / m_scale)};
+}
+
+loom::platform::WindowAppearance SdlWindow::appearance() const { return m_shared->appearance; }
+
+void SdlWindow::zoom() {
+  if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) {
+    SDL_MaximizeWindow(m_window);
+  } else if (m_pending) {
+    m_pending->state = OpenState::Maximized;
+  }
+}
+
+void SdlWindow::toggle_fullscreen() {
+  if (!(SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN)) {
+    if (m_pending) m_pending->state = OpenState::Fullscreen;
+    return;
+  }
+  if (!m_fullscreen) {
+    m_fullscreen_restore = restorable_bounds().bounds;
+    if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      XLOG_ERROR(kLog, "unable to enter full screen: {}", SDL_GetError());
+      return;
+    }
+    m_fullscreen = true;
+  } else {
+    if (SDL_SetWindowFullscreen(m_window, 0) != 0) XLOG_ERROR(kLog, "unable to leave full screen: {}", SDL_GetError());
+    m_fullscreen = false;
+    const auto device = loom::geometry::to_device_pixels(m_fullscreen_restore, m_scale);
+    SDL_SetWindowPosition(m_window, device.origin.x.value, device.origin.y.value);
+    SDL_SetWindowSize(m_window, device.size.width.value, device.size.height.value);
+  }
+}
+
+void SdlWindow::request_decorations(bool client_side) {
+  m_title_bar_hidden = client_side;
+  SDL_SetWindowBordered(m_window, client_side ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowHitTest(m_window, client_side ? hit_test_callback : nullptr, client_side ? this : nullptr);
+}
+
+void SdlWindow::activate() {
+  // Later, from the loop: the caller may be inside one of this window's callbacks.
+  auto shared = m_shared;
+  const std::uint32_t id = m_id;
+  m_shared->executors.foreground
+      .spawn([](std::shared_ptr<PlatformShared> shared, std::uint32_t id) -> loom::executor::Task<void> {
+        auto found = shared->windows.find(id);
+        if (found == shared->windows.end()) co_return;  // closed meanwhile
+        SdlWindow& self = *found->second;
+        if (auto pending = std::exchange(self.m_pending, std::nullopt)) {
+          const auto device = loom::geometry::to_device_pixels(pending->bounds, self.m_scale);
+          SDL_SetWindowPosition(self.m_window, device.origin.x.value, device.origin.y.value);
+          SDL_SetWindowSize(self.m_window, std::max(1, device.size.width.value), std::max(1, device.size.height.value));
+          SDL_ShowWindow(self.m_window);
+          if (pending->state == OpenState::Maximized) SDL_MaximizeWindow(self.m_window);
+          if (pending->state == OpenState::Fullscreen) self.toggle_fullscreen();
+        }
+        if (SDL_GetWindowFlags(self.m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(self.m_window);
+        SDL_ShowWindow(self.m_window);
+        SDL_RaiseWindow(self.m_window);
+        co_return;
+      }(std::move(shared), id))
+      .detach();
+}
+
+bool SdlWindow::prompt(const loom::window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) {
+  auto shared = m_shared;
+  m_shared->executors.foreground
+      .spawn([](std::shared_ptr<PlatformShared> shared, std::uint32_t id, loom::window::PromptRequest request,
+                scheduler::Sender<std::size_t> answer) -> loom::executor::Task<void> {
+        auto found = shared->windows.find(id);
+        SDL_Window* parent = found == shared->windows.end() ? nullptr : found->second->m_window;
+        const std::vector<int> ids = prompt_button_ids(request.buttons);
+        std::vector<SDL_MessageBoxButtonData> buttons;
+        for (std::size_t i = 0; i < request.buttons.size(); ++i) {
+          Uint32 flags = 0;
+          if (request.buttons[i].kind == loom::window::PromptButtonKind::Ok) flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+          if (request.buttons[i].kind == loom::window::PromptButtonKind::Cancel) flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+          buttons.push_back({flags, ids[i], request.buttons[i].label.c_str()});
+        }
+        const char* title = request.level == loom::window::PromptLevel::Info      ? "Info"
+                            : request.level == loom::window::PromptLevel::Warning ? "Warning"
+                                                                                  : "Critical";
+        const Uint32 level = request.level == loom::window::PromptLevel::Info      ? SDL_MESSAGEBOX_INFORMATION
+                             : request.level == loom::window::PromptLevel::Warning ? SDL_MESSAGEBOX_WARNING
+                                                                                   : SDL_MESSAGEBOX_ERROR;
+        std::string text = request.message;
+        if (request.detail) text += "\n\n" + *request.detail;
+        SDL_MessageBoxData data {level, parent, title, text.c_str(), static_cast<int>(buttons.size()), buttons.data(),
+                                 nullptr};
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+          XLOG_ERROR(kLog, "unable to create task dialog: {}", SDL_GetError());
+          co_return;  // the receiver sees the channel closed
+        }
+        if (auto index = prompt_answer(ids, pressed)) answer.send(*index);
+        co_return;
+      }(std::move(shared), m_id, request, std::move(answer)))
+      .detach();
+  return true;
+}
+
+void SdlWindow::on_hit_test_window_control(Callback callback) {
+  on_hit_test([callback = std::move(callback)](float x, float y) mutable -> std::optional<ControlArea> {
+    const auto area = callback({Pixels(x), Pixels(y)});
+    if (!area || *area > static_cast<std::uint8_t>(ControlArea::Min)) return std::nullopt;
+    return static_cast<ControlArea>(*area);
+  });
+}
+
+FrameHit SdlWindow::hit_test(std::int32_t x, std::int32_t y) {
+  std::optional<ControlArea> control;
+  if (auto callback = std::move(m_on_hit_test)) {
+    control = callback(float(x) / m_scale, float(y) / m_scale);
+    if (!m_on_hit_test) m_on_hit_test = std::move(callback);
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(m_window, &w, &h);
+  const FrameState frame {m_title_bar_hidden, m_params.is_movable,
+                          (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0, m_fullscreen, w};
+  return frame_hit_test(frame, x, y, control);
+}
+
+void SdlWindow::set_hovered(bool hovered) {
+  if (m_hovered == hovered) return;
+  m_hovered = hovered;
+  run_stored(m_on_hover, hovered);
+}
+
+void SdlWindow::close_requested() {
+  if (m_closed) return;
+  if (auto should_close = std::move(m_on_should_close)) {
+    auto alive = m_alive;
+    const bool allowed = should_close();
+    if (!*alive) return;
+    if (!m_on_should_close) m_on_should_close = std::move(should_close);
+    if (!allowed) return;
+  }
+  m_closed = true;
+  SDL_HideWindow(m_window);
+  if (auto callback = std::move(m_on_close)) callback();  // once
+}
+
+void SdlWindow::handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: close_requested(); break;
+        case SDL_WINDOWEVENT_MOVED:
+          update_windowed_bounds();
+          run_stored(m_on_moved);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: handle_size_changed(); break;
+        case SDL_WINDOWEVENT_MINIMIZED: set_minimized(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: set_minimized(false); break;
+        case SDL_WINDOWEVENT_EXPOSED: request_frame(true); break;
+        case SDL_WINDOWEVENT_ENTER: set_hovered(true); break;
+        case SDL_WINDOWEVENT_LEAVE: set_hovered(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+          const bool active = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          m_active = active;
+          if (active) apply_text_input();
+          if (active) m_shared->active_window = m_id;
+          else if (m_shared->active_window == m_id) m_shared->active_window.reset();
+          // As a main-thread task: the callback may open or close windows.
+          auto shared = m_shared;
+          m_shared->executors.foreground
+              .spawn([](std::shared_ptr<PlatformShared> shared, std::uint32_t id, bool active) -> loom::executor::Task<void> {
+                auto found = shared->windows.find(id);
+                if (found == shared->windows.end()) co_return;
+                SdlWindow& self = *found->second;
+                if (auto callback = std::move(self.m_on_active)) {
+                  callback(active);
+                  auto again = shared->windows.find(id);
+                  if (again != shared->windows.end() && !again->second->m_on_active) {
+                    again->second->m_on_active = std::move(callback);
+                  }
+                }
+                co_return;
+              }(std::move(shared), m_id, active))
+              .detach();
+          break;
+        }
+        default: break;
+      }
+      break;
+    default: handle_input_event(event); break;
+  }
+}
+
+void SdlWindow::request_frame(bool force) {
+  if (m_closed) return;
+  auto callback = std::move(m_on_frame);
+  if (!callback) return;
+  ++m_frames.requested;
+  if (auto pending = std::exchange(m_pending_input, {}); !pending.empty()) {
+    if (auto input = std::move(m_on_input)) {
+      auto alive = m_alive;
+      for (const auto& event : pending) {
+        input(event);
+        if (!*alive) return;
+      }
+      if (!m_on_input) m_on_input = std::move(input);
+    }
+  }
+  if (force) m_renderer->mark_drawable();
+  auto alive = m_alive;
+  callback(false, force);
+  if (!*alive) return;
+  if (!m_on_frame) m_on_frame = std::move(callback);
+  update_text_input();
+}
+
+void SdlWindow::draw(const loom::scene::Scene& scene) {
+  ++m_frames.drawn;
+  m_renderer->draw(scene, m_background != loom::platform::WindowBackgroundAppearance::Opaque);
+}
+
+std::shared_ptr<loom::platform::PlatformAtlas> SdlWindow::sprite_atlas() const { return m_renderer->renderer().atlas(); }
+
+void SdlWindow::handle_size_changed() {
+  update_windowed_bounds();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_window, &w, &h);
+  m_renderer->resize(std::uint32_t(std::max(w, 1)), std::uint32_t(std::max(h, 1)), *m_shared->devices_invalid);
+  if (!run_stored(m_on_resize)) return;
+  request_frame(true);
+}
+
+void SdlWindow::set_minimized(bool minimized) {
+  if (minimized == m_minimized) return;
+  m_minimized = minimized;
+  if (minimized) {
+    m_parked_frame = std::move(m_on_frame);
+    return;
+  }
+  // Restored at the size it had: the resize callback runs, the renderer
+  // keeps its targets.
+  if (m_parked_frame && !m_on_frame) m_on_frame = std::move(m_parked_frame);
+  run_stored(m_on_resize);
+}
+
+void SdlWindow::rebuild_renderer(std::shared_ptr<gpu::GpuDevices> devices) {
+  m_renderer->handle_device_lost(std::move(devices), [](std::chrono::milliseconds pause) {
+    SDL_Delay(std::uint32_t(pause.count()));
+  });
+}
+
+std::optional<gpu::GpuSpecs> SdlWindow::gpu_specs() const {
+  const auto* devices = m_renderer ? m_renderer->renderer().devices().get() : nullptr;
+  if (!devices) {
+    XLOG_ERROR(kLog, "devices missing");
+    return std::nullopt;
+  }
+  // GL's stand-in for the adapter description.
+  if (devices->renderer_text().empty()) {
+    XLOG_ERROR(kLog, "the GPU's renderer text cannot be read");
+    return std::nullopt;
+  }
+  return gpu::gpu_specs_from_gl(devices->vendor_text(), devices->renderer_text(), devices->version_text());
+}
+
+void SdlWindow::system_appearance_changed() {
+  run_stored(m_on_appearance);
+}
+
+}  // namespace loom_linux::platform

@@ -1,0 +1,216 @@
+#pragma once
+// SdlWindow: one application window as an SDL window (OpenGL, hidden until
+// shown, borderless when the application draws its title bar). The loop
+// routes each SDL event of the window here; the window turns it into the
+// framework's callbacks. Frames draw through the window's GL renderer
+// (window_renderer.h).
+
+#include <chrono>
+#include <filesystem>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "loom/platform/platform_window.h"
+#include "loom/platform/window_control_hit_test.h"
+#include "loom-linux/gpu/gpu_info.h"
+#include "loom-linux/platform/click_state.h"
+#include "loom-linux/platform/frame_hit_test.h"
+#include "loom-linux/platform/placement.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
+struct SDL_TextEditingEvent;
+
+namespace loom_linux::gpu {
+class GpuDevices;
+}
+
+namespace loom_linux::platform {
+
+struct PlatformShared;
+class WindowRenderer;
+
+// How many frames a window was asked for, completed and drew.
+struct FrameCounts {
+  std::size_t requested { 0 };
+  std::size_t completed { 0 };
+  std::size_t drawn { 0 };
+};
+
+class SdlWindow final : public loom::platform::PlatformWindow, public loom::platform::WindowControlHitTest {
+ public:
+  static xstd::Result<std::unique_ptr<SdlWindow>> open(std::shared_ptr<PlatformShared> shared,
+                                                       loom::window::AnyWindowHandle handle,
+                                                       loom::platform::WindowParams params);
+  ~SdlWindow() override;
+
+  // ---- PlatformWindow
+  loom::platform::WindowBounds restorable_bounds() const override;
+  std::shared_ptr<loom::platform::PlatformDisplay> display() const override;
+  loom::platform::Point<loom::platform::Pixels> mouse_position() const override;
+  loom::keyboard::Modifiers modifiers() const override;
+  bool caps_lock() const override;
+  loom::platform::Size<loom::platform::Pixels> content_size() const override;
+  float scale_factor() const override { return m_scale; }
+  loom::platform::WindowAppearance appearance() const override;
+  bool is_active() const override { return m_active; }
+  bool is_hovered() const override { return m_hovered; }
+  void zoom() override;
+  void toggle_fullscreen() override;
+  void request_decorations(bool client_side) override;
+  void set_background_appearance(loom::platform::WindowBackgroundAppearance appearance) override {
+    m_background = appearance;  // stored only: no backdrop effects on X11
+  }
+  void activate() override;
+  void completed_frame() override { ++m_frames.completed; }
+  void draw(const loom::scene::Scene& scene) override;
+  std::shared_ptr<loom::platform::PlatformAtlas> sprite_atlas() const override;
+  std::unique_ptr<loom::platform::InputHandler> take_input_handler() override { return std::move(m_input_handler); }
+  void set_input_handler(std::unique_ptr<loom::platform::InputHandler> handler) override {
+    m_input_handler = std::move(handler);
+  }
+  bool prompt(const loom::window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) override;
+  void on_close(xstd::UniqueFunction<void()> callback) override { m_on_close = std::move(callback); }
+  void on_request_frame(xstd::UniqueFunction<void(bool, bool)> callback) override { m_on_frame = std::move(callback); }
+  void on_resize(xstd::UniqueFunction<void()> callback) override { m_on_resize = std::move(callback); }
+  void on_moved(xstd::UniqueFunction<void()> callback) override { m_on_moved = std::move(callback); }
+  void on_appearance_changed(xstd::UniqueFunction<void()> callback) override {
+    m_on_appearance = std::move(callback);
+  }
+  void on_active_status_change(xstd::UniqueFunction<void(bool)> callback) override {
+    m_on_active = std::move(callback);
+  }
+  void on_hover_status_change(xstd::UniqueFunction<void(bool)> callback) override { m_on_hover = std::move(callback); }
+  void on_input(xstd::UniqueFunction<loom::window::DispatchEventResult(const loom::window::PlatformInput&)> callback)
+      override {
+    m_on_input = std::move(callback);
+  }
+
+  void on_hit_test_window_control(Callback callback) override;
+
+  // ---- Window-control hooks of the framework's window
+  void on_hit_test(xstd::UniqueFunction<std::optional<ControlArea>(float x, float y)> callback) {
+    m_on_hit_test = std::move(callback);
+  }
+  // Whether the application may close the window; unset: it may.
+  void on_should_close(xstd::UniqueFunction<bool()> callback) { m_on_should_close = std::move(callback); }
+
+  // ---- From the loop
+  std::uint32_t sdl_id() const { return m_id; }
+  SDL_Window* sdl_window() const { return m_window; }
+  loom::window::AnyWindowHandle handle() const { return m_handle; }
+  void handle_event(const SDL_Event& event);
+  // True when the window took the key; SDL's text event after it is then dropped.
+  bool handle_key_down(const SDL_KeyboardEvent& event);
+  void handle_text(const SDL_TextInputEvent& event);
+  // A composition step of the input method: the text so far and the
+  // selection in it, counted in characters; an empty text ends it.
+  void handle_editing(std::string_view text, std::int32_t start, std::int32_t length = 0);
+  // After each frame: text input on exactly while the handler accepts it.
+  void update_text_input();
+  // A paint: queued input first, then the frame (with force: after clearing
+  // the renderer's skip flag); parked while minimised.
+  void request_frame(bool force);
+  // Input that arrived between paints (touchpad gestures), delivered to the
+  // input callback before the next frame.
+  void queue_input(loom::window::PlatformInput input) { m_pending_input.push_back(std::move(input)); }
+  // Rebuilds the renderer from new devices after a loss; it skips draws
+  // until the next forced paint.
+  void rebuild_renderer(std::shared_ptr<gpu::GpuDevices> devices);
+  WindowRenderer& renderer() const { return *m_renderer; }
+  // The GPU this window's renderer draws with, from its devices' GL texts;
+  // none (logged) without devices or without a renderer text.
+  std::optional<gpu::GpuSpecs> gpu_specs() const override;
+  void system_appearance_changed();
+  // SDL's hit-test answer for a client point (device pixels).
+  FrameHit hit_test(std::int32_t x, std::int32_t y);
+  const FrameCounts& frame_counts() const { return m_frames; }
+  std::optional<PendingPlacement> pending_placement() const { return m_pending; }
+  bool captured() const { return m_captured; }
+  bool text_input_enabled() const { return m_text_input_enabled; }
+
+ private:
+  SdlWindow(std::shared_ptr<PlatformShared> shared, loom::window::AnyWindowHandle handle,
+            loom::platform::WindowParams params);
+  // The input callback's answer; none without a callback.
+  std::optional<loom::window::DispatchEventResult> send_input(const loom::window::PlatformInput& input);
+  void handle_input_event(const SDL_Event& event);
+  void handle_button(const SDL_Event& event, bool down);
+  std::optional<loom::window::PlatformInput> key_input(const SDL_KeyboardEvent& event, bool down);
+  void apply_text_input();
+  void set_hovered(bool hovered);
+  void update_windowed_bounds();
+  void close_requested();
+  void handle_size_changed();
+  void set_minimized(bool minimized);
+
+  std::shared_ptr<PlatformShared> m_shared;
+  loom::window::AnyWindowHandle m_handle;
+  loom::platform::WindowParams m_params;
+  SDL_Window* m_window { nullptr };
+  std::uint32_t m_id { 0 };
+  std::shared_ptr<loom::platform::PlatformDisplay> m_display;
+  float m_scale { 1.0f };
+  bool m_title_bar_hidden { false };
+  bool m_active { false };
+  bool m_hovered { false };
+  bool m_captured { false };
+  bool m_fullscreen { false };
+  bool m_closed { false };
+  // False once the window is destroyed: an input callback may close it,
+  // and the code that called the callback must not touch it afterwards.
+  std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
+
+  // Runs the callback kept in `slot`, the slot empty meanwhile so that the
+  // callback may set a new one; false when the callback destroyed the window.
+  template <class Slot, class... Args>
+  bool run_stored(Slot& slot, Args&&... args) {
+    auto callback = std::move(slot);
+    if (!callback) return true;
+    auto alive = m_alive;
+    callback(std::forward<Args>(args)...);
+    if (!*alive) return false;
+    if (!slot) slot = std::move(callback);
+    return true;
+  }
+  Bounds<Pixels> m_windowed_bounds {};   // the last bounds while neither maximised nor full screen
+  Bounds<Pixels> m_fullscreen_restore {};
+  std::optional<PendingPlacement> m_pending;
+  std::optional<FrameHit> m_pending_caption;
+  ClickState m_clicks;
+  loom::platform::WindowBackgroundAppearance m_background { loom::platform::WindowBackgroundAppearance::Opaque };
+  FrameCounts m_frames;
+  std::unique_ptr<WindowRenderer> m_renderer;
+  // The frame callback while the window is minimised: paints request nothing.
+  xstd::UniqueFunction<void(bool, bool)> m_parked_frame;
+  bool m_minimized { false };
+  std::vector<loom::window::PlatformInput> m_pending_input;
+  std::unique_ptr<loom::platform::InputHandler> m_input_handler;
+
+  xstd::UniqueFunction<void()> m_on_close;
+  xstd::UniqueFunction<void(bool, bool)> m_on_frame;
+  xstd::UniqueFunction<void()> m_on_resize;
+  xstd::UniqueFunction<void()> m_on_moved;
+  xstd::UniqueFunction<void()> m_on_appearance;
+  xstd::UniqueFunction<void(bool)> m_on_active;
+  xstd::UniqueFunction<void(bool)> m_on_hover;
+  xstd::UniqueFunction<loom::window::DispatchEventResult(const loom::window::PlatformInput&)> m_on_input;
+  xstd::UniqueFunction<std::optional<ControlArea>(float, float)> m_on_hit_test;
+  xstd::UniqueFunction<bool()> m_on_should_close;
+  // Paths of a drop in progress (SDL sends one event per file).
+  std::vector<std::filesystem::path> m_dropping;
+  // Key events: modifier changes are reported once each.
+  std::optional<loom::keyboard::Modifiers> m_last_modifiers;
+  std::optional<bool> m_last_caps_lock;
+  // Text input: on at creation, as SDL starts it; the open composition.
+  bool m_text_input_enabled { true };
+  bool m_composing { false };
+  std::string m_marked_text;
+  std::optional<Bounds<Pixels>> m_text_input_rect;
+};
+
+}  // namespace loom_linux::platform

@@ -1,0 +1,299 @@
+// SdlWindow's input: SDL's mouse, wheel, drop, key, text and editing events
+// as the framework's input events and input-handler calls.
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+
+#include "loom-linux/platform/sdl_keys.h"
+#include "loom-linux/platform/sdl_platform.h"
+#include "loom-linux/platform/sdl_window.h"
+#include "xlog/xlog.h"
+
+namespace loom_linux::platform {
+
+namespace {
+constexpr std::string_view kLog = "loom_linux::events";
+
+using loom::window::MouseButton;
+
+MouseButton button_of(std::uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return MouseButton::Left;
+    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+    case SDL_BUTTON_RIGHT: return MouseButton::Right;
+    case SDL_BUTTON_X1: return MouseButton::Back;
+    default: return MouseButton::Forward;
+  }
+}
+
+// A move reports one pressed button, tested in this order.
+std::optional<MouseButton> pressed_of(std::uint32_t state) {
+  if (state & SDL_BUTTON_LMASK) return MouseButton::Left;
+  if (state & SDL_BUTTON_RMASK) return MouseButton::Right;
+  if (state & SDL_BUTTON_MMASK) return MouseButton::Middle;
+  if (state & SDL_BUTTON_X1MASK) return MouseButton::Back;
+  if (state & SDL_BUTTON_X2MASK) return MouseButton::Forward;
+  return std::nullopt;
+}
+
+// Decodes one UTF-8 character at text[i]; bad bytes count as one byte.
+char32_t next_code_point(std::string_view text, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  if (i + length > text.size()) {
+    ++i;
+    return c;
+  }
+  char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  i += length;
+  return cp;
+}
+}  // namespace
+
+// Typed text without control characters (below 32, 127 to 159).
+std::string typed_text(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    const char32_t cp = next_code_point(text, i);
+    if (cp < 32 || (cp >= 127 && cp <= 159)) continue;
+    out.append(text.substr(start, i - start));
+  }
+  return out;
+}
+
+// The UTF-16 offset of the `characters`-th character of the text.
+std::size_t utf16_offset_of_character(std::string_view text, std::int32_t characters) {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  for (std::int32_t n = 0; n < characters && i < text.size(); ++n) units += next_code_point(text, i) > 0xFFFF ? 2 : 1;
+  return units;
+}
+
+std::optional<loom::window::DispatchEventResult> SdlWindow::send_input(const loom::window::PlatformInput& input) {
+  auto callback = std::move(m_on_input);
+  if (!callback) return std::nullopt;
+  auto alive = m_alive;
+  auto result = callback(input);
+  if (!*alive) return std::nullopt;
+  if (!m_on_input) m_on_input = std::move(callback);
+  return result;
+}
+
+void SdlWindow::handle_input_event(const SDL_Event& event) {
+  using namespace loom::window;
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      set_hovered(true);
+      send_input(MouseMoveEvent {{Pixels(float(event.motion.x) / m_scale), Pixels(float(event.motion.y) / m_scale)},
+                                 pressed_of(event.motion.state),
+                                 modifiers()});
+      break;
+    case SDL_MOUSEBUTTONDOWN: handle_button(event, true); break;
+    case SDL_MOUSEBUTTONUP: handle_button(event, false); break;
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      float dx = event.wheel.preciseX;
+      float dy = event.wheel.preciseY;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        dx = -dx;
+        dy = -dy;
+      }
+      const auto held = modifiers();
+      const WheelLines lines = wheel_lines(dx, dy, held.shift);
+      send_input(ScrollWheelEvent {{Pixels(float(x) / m_scale), Pixels(float(y) / m_scale)},
+                                   {ScrollDelta::Kind::Lines, lines.x, lines.y},
+                                   held,
+                                   TouchPhase::Moved});
+      break;
+    }
+    case SDL_DROPBEGIN: m_dropping.clear(); break;
+    case SDL_DROPFILE:
+      if (event.drop.file) {
+        m_dropping.emplace_back(std::string(event.drop.file));
+        SDL_free(event.drop.file);
+      }
+      break;
+    case SDL_DROPTEXT: SDL_free(event.drop.file); break;  // only files are taken
+    case SDL_DROPCOMPLETE: {
+      auto paths = std::exchange(m_dropping, {});
+      if (paths.empty()) break;
+      // X11 reports no drag-over: the files enter and drop at once, where
+      // the pointer is.
+      const auto at = mouse_position();
+      auto alive = m_alive;
+      send_input(FileDropEvent {FileDropEvent::Entered {at, ExternalPaths {std::move(paths)}}});
+      if (*alive) send_input(FileDropEvent {FileDropEvent::Submit {at}});
+      break;
+    }
+    case SDL_KEYUP:
+      if (auto input = key_input(event.key, false)) send_input(*input);
+      break;
+    default: break;
+  }
+}
+
+void SdlWindow::handle_button(const SDL_Event& event, bool down) {
+  using namespace loom::window;
+  const auto& b = event.button;
+  const MouseButton button = button_of(b.button);
+  const Point<Pixels> position {Pixels(float(b.x) / m_scale), Pixels(float(b.y) / m_scale)};
+  std::uint32_t count = 0;
+  if (down) {
+    // Keeps the pointer events while a button is held outside the window.
+    if (SDL_CaptureMouse(SDL_TRUE) == 0) m_captured = true;
+    count = m_clicks.update(static_cast<std::uint8_t>(button), b.x, b.y, std::chrono::steady_clock::now());
+  } else {
+    if (m_captured && SDL_CaptureMouse(SDL_FALSE) != 0) XLOG_ERROR(kLog, "unable to release the mouse: {}", SDL_GetError());
+    m_captured = false;
+    count = m_clicks.count();
+  }
+  auto alive = m_alive;
+  const auto result = down ? send_input(MouseDownEvent {button, position, modifiers(), count})
+                           : send_input(MouseUpEvent {button, position, modifiers(), count});
+  if (!*alive) return;
+  const bool handled = result && !result->propagate;
+  // Caption buttons the application draws but no element took: close,
+  // maximise and minimise are done here.
+  if (handled || button != MouseButton::Left || !m_title_bar_hidden) {
+    if (!down) m_pending_caption.reset();
+    return;
+  }
+  const FrameHit hit = hit_test(b.x, b.y);
+  const bool caption = hit == FrameHit::CloseButton || hit == FrameHit::MaxButton || hit == FrameHit::MinButton;
+  if (down) {
+    m_pending_caption = caption ? std::optional(hit) : std::nullopt;
+    return;
+  }
+  const auto pending = std::exchange(m_pending_caption, std::nullopt);
+  if (!pending || *pending != hit) return;
+  switch (hit) {
+    case FrameHit::CloseButton: close_requested(); break;
+    case FrameHit::MaxButton:
+      if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(m_window);
+      else SDL_MaximizeWindow(m_window);
+      break;
+    case FrameHit::MinButton: SDL_MinimizeWindow(m_window); break;
+    default: break;
+  }
+}
+
+std::optional<loom::window::PlatformInput> SdlWindow::key_input(const SDL_KeyboardEvent& event, bool down) {
+  const int scancode = event.keysym.scancode;
+  switch (modifier_key_of(scancode)) {
+    case ModifierKey::Modifier: {
+      // Auto-repeat of a held modifier changes nothing: one event per change.
+      const auto now = modifiers_of(event.keysym.mod);
+      if (m_last_modifiers == now) return std::nullopt;
+      m_last_modifiers = now;
+      return loom::window::ModifiersChangedEvent {now, (event.keysym.mod & KMOD_CAPS) != 0};
+    }
+    case ModifierKey::CapsLock: {
+      const bool caps = (event.keysym.mod & KMOD_CAPS) != 0;
+      if (m_last_caps_lock == caps) return std::nullopt;
+      m_last_caps_lock = caps;
+      return loom::window::ModifiersChangedEvent {modifiers_of(event.keysym.mod), caps};
+    }
+    case ModifierKey::None: break;
+  }
+  if (!m_shared->keyboard) return std::nullopt;
+  const auto keycode = keycode_of_scancode(scancode);
+  if (!keycode) return std::nullopt;
+  HeldModifiers held = held_modifiers_of(event.keysym.mod);
+  // SDL reports AltGr as the right Alt on most X11 keymaps.
+  if ((event.keysym.mod & KMOD_RALT) && m_shared->keyboard->right_alt_is_alt_gr()) {
+    held.alt_gr = true;
+    held.alt = (event.keysym.mod & KMOD_LALT) != 0;
+  }
+  auto key = m_shared->keyboard->translate(*keycode, held);
+  if (!key) return std::nullopt;
+  if (!down) return loom::window::KeyUpEvent {std::move(key->keystroke)};
+  return loom::window::KeyDownEvent {std::move(key->keystroke), event.repeat != 0, key->prefer_character_input};
+}
+
+bool SdlWindow::handle_key_down(const SDL_KeyboardEvent& event) {
+  auto input = key_input(event, true);
+  if (!input) return false;
+  const auto result = send_input(*input);
+  return result && !result->propagate;
+}
+
+void SdlWindow::handle_text(const SDL_TextInputEvent& event) {
+  m_composing = false;
+  m_marked_text.clear();
+  const std::string text = typed_text(event.text);
+  if (text.empty()) return;
+  if (auto handler = std::move(m_input_handler)) {
+    handler->replace_text_in_range(std::nullopt, text);
+    if (!m_input_handler) m_input_handler = std::move(handler);
+  }
+}
+
+void SdlWindow::handle_editing(std::string_view text, std::int32_t start, std::int32_t length) {
+  auto handler = std::move(m_input_handler);
+  if (text.empty()) {
+    // The composition was cancelled (a commit arrives as text first).
+    if (m_composing && handler) handler->replace_text_in_range(std::nullopt, "");
+    m_composing = false;
+    m_marked_text.clear();
+  } else {
+    m_composing = true;
+    m_marked_text = std::string(text);
+    if (handler) {
+      // X11 input methods report no attributes: the selection is the one
+      // SDL gives (mostly an empty one at the cursor).
+      const std::int32_t from = std::max(0, start);
+      const std::size_t begin = utf16_offset_of_character(text, from);
+      const std::size_t end = utf16_offset_of_character(text, from + std::max(0, length));
+      handler->replace_and_mark_text_in_range(std::nullopt, text, std::pair {begin, end});
+    }
+  }
+  if (handler && !m_input_handler) m_input_handler = std::move(handler);
+}
+
+void SdlWindow::update_text_input() {
+  bool accepts = false;
+  std::optional<Bounds<Pixels>> rect;
+  if (auto handler = std::move(m_input_handler)) {
+    accepts = handler->accepts_text_input();
+    if (accepts) {
+      if (auto selection = handler->ime_selection_range()) rect = handler->ime_bounds_for_range(*selection);
+    }
+    if (!accepts && m_text_input_enabled && m_composing) {
+      // The input method is switched off: what was composed is kept.
+      handler->replace_text_in_range(std::nullopt, m_marked_text);
+    }
+    if (!m_input_handler) m_input_handler = std::move(handler);
+  }
+  const bool rect_changed = accepts && rect && rect != m_text_input_rect;
+  if (rect_changed) m_text_input_rect = rect;
+  if (accepts == m_text_input_enabled && !rect_changed) return;
+  if (!accepts) {
+    m_composing = false;
+    m_marked_text.clear();
+    m_text_input_rect.reset();
+  }
+  m_text_input_enabled = accepts;
+  apply_text_input();
+}
+
+void SdlWindow::apply_text_input() {
+  // SDL's text input belongs to the window with the keyboard focus.
+  if (SDL_GetKeyboardFocus() != m_window) return;
+  if (!m_text_input_enabled) {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    return;
+  }
+  if (m_text_input_rect) {
+    const auto device = loom::geometry::to_device_pixels(*m_text_input_rect, m_scale);
+    SDL_Rect rect {device.origin.x.value, device.origin.y.value, device.size.width.value, device.size.height.value};
+    SDL_SetTextInputRect(&rect);
+  }
+  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+}
+
+}  // namespace loom_linux::platform

@@ -1,0 +1,56 @@
+#include "loom-linux/platform/vsync_provider.h"
+
+#include "loom-linux/platform/device_recovery.h"
+#include "xlog/xlog.h"
+
+namespace loom_linux::platform {
+
+namespace {
+constexpr std::string_view kVSyncLog = "loom_linux::vsync";
+constexpr std::string_view kPlatformLog = "loom_linux::platform";
+}  // namespace
+
+std::chrono::nanoseconds vsync_interval(int refresh_rate_hz) {
+  if (refresh_rate_hz <= 0) return kDefaultVSyncInterval;
+  return std::chrono::nanoseconds(1'000'000'000LL / refresh_rate_hz);
+}
+
+bool VSyncProvider::pass() {
+  XLOG_TRACE(kVSyncLog, "VSyncProvider::wait_for_vsync() took less time than expected");
+  if (!m_ports.sleep(m_interval)) return false;
+  if (auto lost = m_ports.device_lost()) {
+    XLOG_ERROR(kPlatformLog, "GL device lost detected: {}", *lost);
+    if (!recover()) return false;
+  } else if (m_devices_invalid->exchange(false)) {
+    if (!recover()) return false;
+  }
+  auto windows = m_ports.window_ids();
+  if (!windows) return false;
+  m_ports.request_paint(*windows);
+  return true;
+}
+
+bool VSyncProvider::recover() {
+  using std::chrono::milliseconds;
+  if (!m_ports.sleep(milliseconds(350))) return false;
+  bool stopping = false;
+  const SleepFor sleep = [&](milliseconds pause) {
+    if (!stopping && !m_ports.sleep(pause)) stopping = true;
+  };
+  auto created = retry_recovery<void>([&] { return m_ports.recreate_devices(); }, sleep,
+                                      "Failed to recreate new GL devices after device lost");
+  if (stopping) return false;
+  if (!created) stop_after_failed_recovery(std::move(created).error());
+  XLOG_DEBUG(kPlatformLog, "GL devices successfully recreated.");
+  // Glyphs are rasterised on the CPU: no text-system GPU state to rebuild.
+  auto windows = m_ports.window_ids();
+  if (!windows) return false;
+  for (std::uint32_t window : *windows) m_ports.rebuild_renderer(window);
+  if (!m_ports.sleep(milliseconds(200))) return false;
+  windows = m_ports.window_ids();
+  if (!windows) return false;
+  for (std::uint32_t window : *windows) m_ports.force_draw(window);
+  return true;
+}
+
+}  // namespace loom_linux::platform

@@ -1,0 +1,67 @@
+#include "loom-linux/platform/window_renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "xlog/xlog.h"
+
+namespace loom_linux::platform {
+
+namespace {
+constexpr std::string_view kLog = "loom_linux::events";
+}
+
+bool direct_composition_disabled(const char* value) {
+  return value && (std::string_view(value) == "true" || std::string_view(value) == "1");
+}
+
+xstd::Result<std::unique_ptr<WindowRenderer>> WindowRenderer::create(std::shared_ptr<gpu::GpuDevices> devices,
+                                                                    SDL_Window* window,
+                                                                    text::TextRenderingParams params) {
+  if (direct_composition_disabled(std::getenv("DIZI_DISABLE_DIRECT_COMPOSITION")))
+    XLOG_DEBUG("loom_linux::directx_renderer", "Direct Composition is disabled.");
+  std::unique_ptr<WindowRenderer> r(new WindowRenderer());
+  r->m_window = window;
+  TRY(devices->make_current(window));
+  r->m_renderer = TRY(renderer::GlRenderer::create(std::move(devices), params));
+  return r;
+}
+
+void WindowRenderer::resize(std::uint32_t width, std::uint32_t height, std::atomic<bool>& devices_invalid) {
+  auto resized = m_renderer->resize(width, height);
+  if (resized) return;
+  XLOG_ERROR(kLog, "Failed to resize renderer, invalidating devices: {}", resized.error().display_chain());
+  devices_invalid = true;
+}
+
+void WindowRenderer::draw(const loom::scene::Scene& scene, bool transparent) {
+  if (m_renderer->skips_draws()) return;
+  auto drawn = [&]() -> xstd::Result<void> {
+    TRY(m_renderer->devices()->make_current(m_window));
+    TRY(m_renderer->draw(scene, transparent));
+    const renderer::FrameTarget* target = m_renderer->frame_target();
+    if (!target) return xstd::error("missing render target view");
+    target->blit_to_default_framebuffer();
+    TRY(m_renderer->devices()->swap(m_window).context("Presenting swap chain failed"));
+    return xstd::ok();
+  }();
+  if (!drawn) {
+    XLOG_ERROR(kLog, "{}", drawn.error().display_chain());
+    return;
+  }
+  ++m_presented;
+}
+
+void WindowRenderer::handle_device_lost(std::shared_ptr<gpu::GpuDevices> devices, const SleepFor& sleep) {
+  auto rebuilt = retry_recovery<void>(
+      [&]() -> xstd::Result<void> {
+        TRY(devices->make_current(m_window));
+        return m_renderer->handle_device_lost(devices);
+      },
+      sleep, "GlRenderer handling device lost");
+  if (!rebuilt) stop_after_failed_recovery(std::move(rebuilt).error());
+}
+
+}  // namespace loom_linux::platform

@@ -1,0 +1,70 @@
+#pragma once
+// FrameTarget: a window's size-dependent GL objects. The frame is drawn into
+// an offscreen frame buffer at the device size, which the window blits to
+// its own surface and swaps; paths rasterise into a 4-sample render buffer
+// resolved into a full-size texture; glass copies the frame so far into a
+// backdrop texture and blurs it at quarter size.
+
+#include <cstdint>
+#include <vector>
+
+#include "xstd/result.h"
+
+namespace loom_linux::renderer {
+
+struct DeviceSize {
+  std::uint32_t width { 1 };
+  std::uint32_t height { 1 };
+  friend bool operator==(const DeviceSize&, const DeviceSize&) = default;
+};
+
+// Both dimensions at least 1.
+DeviceSize clamp_device_size(std::uint32_t width, std::uint32_t height);
+// max(w / 4, 1) × max(h / 4, 1).
+DeviceSize blur_size(DeviceSize size);
+
+// One colour texture with a frame buffer drawing into it.
+struct GlColorTarget {
+  std::uint32_t texture { 0 };
+  std::uint32_t framebuffer { 0 };
+};
+
+class FrameTarget {
+ public:
+  // The GL context must be current.
+  static xstd::Result<FrameTarget> create(DeviceSize size);
+  FrameTarget(FrameTarget&& other) noexcept;
+  FrameTarget& operator=(FrameTarget&& other) noexcept;
+  ~FrameTarget();
+
+  DeviceSize size() const { return m_size; }
+  GlColorTarget frame() const { return m_frame; }
+  GlColorTarget path_resolved() const { return m_path_resolved; }
+  std::uint32_t path_msaa_framebuffer() const { return m_path_msaa_framebuffer; }
+  GlColorTarget glass_backdrop() const { return m_glass_backdrop; }
+  GlColorTarget glass_blur() const { return m_glass_blur; }
+  // The horizontal pass's output, same size as the blur texture.
+  GlColorTarget glass_blur_scratch() const { return m_glass_blur_scratch; }
+
+  // Copies the frame into the frame buffer bound for drawing as 0 (the
+  // window's surface), flipped upright; the caller swaps.
+  void blit_to_default_framebuffer() const;
+
+  // Test hook: the frame's pixels as RGBA rows, top row first.
+  std::vector<std::uint8_t> read_pixels() const;
+
+ private:
+  FrameTarget() = default;
+  void release();
+
+  DeviceSize m_size {};
+  GlColorTarget m_frame {};
+  GlColorTarget m_path_resolved {};
+  std::uint32_t m_path_msaa_renderbuffer { 0 };
+  std::uint32_t m_path_msaa_framebuffer { 0 };
+  GlColorTarget m_glass_backdrop {};
+  GlColorTarget m_glass_blur {};
+  GlColorTarget m_glass_blur_scratch {};
+};
+
+}  // namespace loom_linux::renderer

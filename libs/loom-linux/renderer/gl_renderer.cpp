@@ -1,0 +1,444 @@
+#include "loom-linux/renderer/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include "loom-linux/renderer/batches.h"
+#include "loom-linux/renderer/shaders.h"
+#include "loom-linux/renderer/video_plane.h"
+#include "xstd/panic.h"
+
+namespace loom_linux::renderer {
+
+using loom::scene::PrimitiveKind;
+using loom::scene::ScaledBounds;
+
+namespace {
+// The glass backdrop's blur deviation, in blur-target texels.
+constexpr float kGlassBlurSigma = 5.0f;
+
+// A surface as its pipeline reads it.
+struct SurfaceInstance {
+  ScaledBounds bounds;
+  loom::scene::ContentMask content_mask;
+  std::uint32_t color_matrix;
+};
+static_assert(sizeof(SurfaceInstance) == 72);
+
+bool mask_square(const loom::scene::ContentMask& mask) {
+  const auto& r = mask.corner_radii;
+  return r.top_left.value <= 0 && r.top_right.value <= 0 && r.bottom_right.value <= 0 && r.bottom_left.value <= 0;
+}
+
+bool integral(float v) { return std::floor(v) == v; }
+
+// Every pixel centre of the sprite on a texel centre of its tile: an
+// untransformed (or whole-pixel shifted) sprite at whole pixels, the
+// tile's own size. Glyphs are painted so.
+bool texel_aligned(const loom::scene::MonochromeSprite& s) {
+  const auto& t = s.transformation;
+  return t.m00 == 1 && t.m01 == 0 && t.m10 == 0 && t.m11 == 1 && integral(t.tx) && integral(t.ty) &&
+         integral(s.bounds.origin.x.value) && integral(s.bounds.origin.y.value) &&
+         s.bounds.size.width.value == float(s.tile.width) && s.bounds.size.height.value == float(s.tile.height);
+}
+
+// The shader variant that draws a record exactly as the full program
+// would, with the fewest branches: quads 1 plain (solid fill, no
+// superellipse, square mask), 2 plain without borders; sprites 1 plain,
+// 2 plain and texel-aligned.
+std::size_t variant(const loom::scene::Quad& q) {
+  if (q.fill.fill_type != loom::style::FillType::Solid || q.corner_superellipse != 0 || !mask_square(q.content_mask))
+    return 0;
+  const auto& w = q.border_widths;
+  return w.top.value <= 0 && w.right.value <= 0 && w.bottom.value <= 0 && w.left.value <= 0 ? 2 : 1;
+}
+std::size_t variant(const loom::scene::MonochromeSprite& s) {
+  if (!mask_square(s.content_mask)) return 0;
+  return texel_aligned(s) ? 2 : 1;
+}
+
+// Records drawn between two flushes. The software rasteriser starts on a
+// frame's primitives only at a flush: flushing while the frame is still
+// being recorded lets its threads draw the first part as the rest is set up.
+constexpr std::size_t kRecordsPerFlush = 4096;
+
+// Draws [first, first + count) in runs of one variant, in order, through
+// `draw(first, count, variant)`.
+template <typename Record, typename Draw>
+void draw_in_runs(std::span<const Record> records, std::size_t first, std::size_t count, Draw draw) {
+  std::size_t start = first;
+  const std::size_t end = first + count;
+  while (start < end) {
+    const std::size_t run = variant(records[start]);
+    std::size_t stop = start + 1;
+    while (stop < end && variant(records[stop]) == run) ++stop;
+    draw(start, stop - start, run);
+    start = stop;
+  }
+}
+
+bool plane_ok(const VideoPlane* plane, std::uint8_t channels) {
+  return plane && plane->channels == channels && plane->width > 0 && plane->height > 0 &&
+         plane->bytes.size() >= std::size_t(plane->width) * std::size_t(plane->height) * channels;
+}
+}  // namespace
+
+xstd::Result<std::unique_ptr<GlRenderer>> GlRenderer::create(std::shared_ptr<gpu::GpuDevices> devices,
+                                                             text::TextRenderingParams params) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  r->m_devices = std::move(devices);
+  r->m_params = params;
+  TRY(r->m_devices->make_current());
+  GLint max_texture = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
+  r->m_atlas = std::make_shared<GlAtlas>(max_texture > 0 ? max_texture : GlAtlas::kMaxTextureSize);
+  TRY(r->build_objects());
+  return r;
+}
+
+xstd::Result<void> GlRenderer::build_objects() {
+  m_target = TRY(FrameTarget::create(m_size).context("Creating GL resources"));
+  const std::int64_t texels = m_devices->limits().max_texture_buffer_size;
+  m_pipeline_of_kind.assign(9, -1);
+  auto add = [&](PrimitiveKind kind, xstd::Result<GlPipeline> built) -> xstd::Result<void> {
+    if (!built) return std::move(built).error();
+    m_pipeline_of_kind[std::size_t(kind)] = int(m_pipelines.size());
+    m_pipelines.push_back(std::move(built).value());
+    return xstd::ok();
+  };
+  auto pipelines = [&]() -> xstd::Result<void> {
+    TRY(add(PrimitiveKind::Shadow, GlPipeline::build("shadow_pipeline", shaders::shadow_vertex(),
+                                                     shaders::shadow_fragment(), 180, 4, Blend::Standard, texels)));
+    TRY(add(PrimitiveKind::Quad, GlPipeline::build("quad_pipeline", shaders::quad_vertex(), shaders::quad_fragment(),
+                                                   560, 64, Blend::Standard, texels)));
+    TRY(add(PrimitiveKind::Glass, GlPipeline::build("glass_pipeline", shaders::glass_vertex(),
+                                                    shaders::glass_fragment(), 208, 16, Blend::Standard, texels)));
+    m_blur_downsample =
+        TRY(GlProgram::build("glass_blur_downsample", shaders::fullscreen_vertex(), shaders::blur_downsample_fragment()));
+    m_blur_pass = TRY(GlProgram::build("glass_blur_shader", shaders::fullscreen_vertex(), shaders::blur_pass_fragment()));
+    TRY(add(PrimitiveKind::Surface, GlPipeline::build("surface_pipeline", shaders::surface_vertex(),
+                                                      shaders::surface_fragment(), 72, 4, Blend::Standard, texels)));
+    // Paths: the rasterisation pipeline sits in the path slot; its sprites
+    // are the extra pipeline at the end.
+    TRY(add(PrimitiveKind::Path,
+            GlPipeline::build("path_rasterization_pipeline", shaders::path_rasterization_vertex(),
+                              shaders::path_rasterization_fragment(), 436, 32, Blend::Premultiplied, texels)));
+    TRY(add(PrimitiveKind::Underline,
+            GlPipeline::build("underline_pipeline", shaders::underline_vertex(), shaders::underline_fragment(), 100, 4,
+                              Blend::Standard, texels)));
+    TRY(add(PrimitiveKind::MonochromeSprite,
+            GlPipeline::build("monochrome_sprite_pipeline", shaders::monochrome_sprite_vertex(),
+                              shaders::monochrome_sprite_fragment(), 148, 512, Blend::Standard, texels)));
+    TRY(add(PrimitiveKind::SubpixelSprite,
+            GlPipeline::build("subpixel_sprite_pipeline", shaders::monochrome_sprite_vertex(),
+                              shaders::subpixel_sprite_fragment(), 148, 512, Blend::DualSource, texels)));
+    TRY(add(PrimitiveKind::PolychromeSprite,
+            GlPipeline::build("polychrome_sprite_pipeline", shaders::polychrome_sprite_vertex(),
+                              shaders::polychrome_sprite_fragment(), 164, 16, Blend::Standard, texels)));
+    auto sprites = TRY(GlPipeline::build("path_sprite_pipeline", shaders::path_sprite_vertex(),
+                                         shaders::path_sprite_fragment(), 16, 4, Blend::PathSprite, texels));
+    m_pipelines.push_back(std::move(sprites));
+    return xstd::ok();
+  };
+  TRY(pipelines().context("Creating GL render pipelines"));
+  auto variants = [&]() -> xstd::Result<void> {
+    GlPipeline& quads = m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Quad)])];
+    TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_quad_fragment()));
+    TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_borderless_quad_fragment()));
+    TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::MonochromeSprite)])].add_variant(
+        shaders::monochrome_sprite_vertex(), shaders::plain(shaders::monochrome_sprite_fragment())));
+    TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::MonochromeSprite)])].add_variant(
+        shaders::monochrome_sprite_vertex(),
+        shaders::texel_aligned_sprite_fragment()));
+    return xstd::ok();
+  };
+  TRY(variants().context("Creating GL render pipelines"));
+  glGenBuffers(1, &m_global_params);
+  glBindBuffer(GL_UNIFORM_BUFFER, m_global_params);
+  glBufferData(GL_UNIFORM_BUFFER, 32, nullptr, GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  glGenVertexArrays(1, &m_vertex_array);
+  // The vertex array's only state: the quad index list every record draw uses.
+  glBindVertexArray(m_vertex_array);
+  glGenBuffers(1, &m_quad_indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_indices);
+  const auto indices = quad_indices();
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof indices[0]), indices.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glGenTextures(2, m_surface_textures);
+  for (std::uint32_t texture : m_surface_textures) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return xstd::ok();
+}
+
+void GlRenderer::release_objects() {
+  m_pipelines.clear();
+  m_pipeline_of_kind.assign(9, -1);
+  m_target.reset();
+  m_blur_downsample = {};
+  m_blur_pass = {};
+  if (m_surface_textures[0]) glDeleteTextures(2, m_surface_textures);
+  m_surface_textures[0] = m_surface_textures[1] = 0;
+  if (m_global_params) glDeleteBuffers(1, &m_global_params);
+  if (m_vertex_array) glDeleteVertexArrays(1, &m_vertex_array);
+  if (m_quad_indices) glDeleteBuffers(1, &m_quad_indices);
+  if (m_frame_fence) glDeleteSync(static_cast<GLsync>(m_frame_fence));
+  m_frame_fence = nullptr;
+  m_global_params = m_vertex_array = m_quad_indices = 0;
+}
+
+GlRenderer::~GlRenderer() {
+  if (m_devices && m_devices->make_current().ok()) {
+    release_objects();
+    if (m_atlas) m_atlas->handle_device_lost();
+  }
+}
+
+xstd::Result<void> GlRenderer::handle_device_lost(std::shared_ptr<gpu::GpuDevices> devices) {
+  // The old objects belong to the old context: deleted there, whether or
+  // not it still works, never by name in the new one.
+  if (m_devices && m_devices->make_current().ok()) {
+    glFinish();
+    release_objects();
+    m_atlas->handle_device_lost();
+  } else {
+    release_objects();
+  }
+  m_devices = std::move(devices);
+  auto rebuilt = [&]() -> xstd::Result<void> {
+    TRY(m_devices->make_current().context("Recreating GL devices"));
+    TRY(build_objects());
+    return xstd::ok();
+  }();
+  TRY(std::move(rebuilt));
+  m_skip_draws = true;
+  return xstd::ok();
+}
+
+const GlPipeline& GlRenderer::pipeline(PrimitiveKind kind) const {
+  const int index = m_pipeline_of_kind[std::size_t(kind)];
+  if (index < 0) xstd::panic("pipeline not built");
+  return m_pipelines[std::size_t(index)];
+}
+
+xstd::Result<void> GlRenderer::resize(std::uint32_t width, std::uint32_t height) {
+  const DeviceSize size = clamp_device_size(width, height);
+  if (size == m_size && m_target) return xstd::ok();
+  m_size = size;
+  m_target.reset();
+  TRY(m_devices->make_current());
+  m_target = TRY(FrameTarget::create(size));
+  return xstd::ok();
+}
+
+xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transparent) {
+  if (m_skip_draws) return xstd::ok();
+  if (!m_target) return xstd::error("missing render target view");
+  TRY(m_devices->make_current());
+  m_atlas->upload_pending();
+  const DeviceSize size = m_target->size();
+  const float global[8] = {m_params.gamma_ratios[0],         m_params.gamma_ratios[1],
+                           m_params.gamma_ratios[2],         m_params.gamma_ratios[3],
+                           float(size.width),                float(size.height),
+                           m_params.grayscale_enhanced_contrast, m_params.subpixel_enhanced_contrast};
+  glBindBuffer(GL_UNIFORM_BUFFER, m_global_params);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof global, global);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_global_params);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, m_target->frame().framebuffer);
+  glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (transparent) glClearColor(0, 0, 0, 0);
+  else glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  auto drawn = draw_batches(scene).with_context([&] {
+    return fmt::format("scene too large: {} paths, {} shadows, {} quads, {} glasses, {} underlines, {} mono, "
+                       "{} subpixel, {} poly, {} surfaces",
+                       scene.paths().size(), scene.shadows().size(), scene.quads().size(), scene.glasses().size(),
+                       scene.underlines().size(), scene.monochrome_sprites().size(),
+                       scene.subpixel_sprites().size(), scene.polychrome_sprites().size(), scene.surfaces().size());
+  });
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (m_frame_fence) glDeleteSync(static_cast<GLsync>(m_frame_fence));
+  m_frame_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  return drawn;
+}
+
+bool GlRenderer::last_frame_done() const {
+  if (!m_frame_fence) return true;
+  const GLenum status = glClientWaitSync(static_cast<GLsync>(m_frame_fence), 0, 0);
+  return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED;
+}
+
+xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
+  for (int d = 0; d < 4; ++d) glEnable(GLenum(GL_CLIP_DISTANCE0 + d));
+  glBindVertexArray(m_vertex_array);
+  m_unflushed_records = 0;
+  // These buffers are written once a frame: with the last frame's draws
+  // done, none of them is read any more.
+  const bool idle = last_frame_done();
+  auto upload = [&](PrimitiveKind kind, const auto& list) -> xstd::Result<void> {
+    const int index = m_pipeline_of_kind[std::size_t(kind)];
+    if (index < 0 || list.empty()) return xstd::ok();
+    return m_pipelines[std::size_t(index)].upload(list.data(), list.size(), idle);
+  };
+  TRY(upload(PrimitiveKind::Shadow, scene.shadows()));
+  TRY(upload(PrimitiveKind::Quad, scene.quads()));
+  TRY(upload(PrimitiveKind::Glass, scene.glasses()));
+  TRY(upload(PrimitiveKind::Underline, scene.underlines()));
+  TRY(upload(PrimitiveKind::MonochromeSprite, scene.monochrome_sprites()));
+  TRY(upload(PrimitiveKind::SubpixelSprite, scene.subpixel_sprites()));
+  TRY(upload(PrimitiveKind::PolychromeSprite, scene.polychrome_sprites()));
+  BatchIterator batches(SceneLists::of(scene));
+  while (auto batch = batches.next()) {
+    const int index = m_pipeline_of_kind[std::size_t(batch->kind)];
+    // NOTE: kinds whose pipeline is not built yet are skipped whole.
+    if (index < 0) continue;
+    if (batch->kind == PrimitiveKind::Path) {
+      TRY(draw_paths(std::span(scene.paths()).subspan(batch->start, batch->count)));
+      continue;
+    }
+    if (batch->kind == PrimitiveKind::Surface) {
+      TRY(draw_surfaces(std::span(scene.surfaces()).subspan(batch->start, batch->count)));
+      continue;
+    }
+    if (batch->kind == PrimitiveKind::Glass) {
+      draw_glass(batch->start, batch->count);
+      continue;
+    }
+    const std::uint32_t texture = batch->texture_id ? m_atlas->texture_view(*batch->texture_id).texture : 0;
+    const GlPipeline& drawing = m_pipelines[std::size_t(index)];
+    auto draw = [&](std::size_t first, std::size_t count, std::size_t run) {
+      draw_paced(drawing, first, count, texture, run);
+    };
+    if (batch->kind == PrimitiveKind::Quad)
+      draw_in_runs(std::span(scene.quads()), batch->start, batch->count, draw);
+    else if (batch->kind == PrimitiveKind::MonochromeSprite)
+      draw_in_runs(std::span(scene.monochrome_sprites()), batch->start, batch->count, draw);
+    else
+      draw(batch->start, batch->count, 0);
+  }
+  glBindVertexArray(0);
+  for (int d = 0; d < 4; ++d) glDisable(GLenum(GL_CLIP_DISTANCE0 + d));
+  return xstd::ok();
+}
+
+void GlRenderer::draw_paced(const GlPipeline& pipeline, std::size_t first, std::size_t count, std::uint32_t texture,
+                            std::size_t variant) {
+  while (count > 0) {
+    const std::size_t piece = std::min(count, kRecordsPerFlush - m_unflushed_records);
+    pipeline.draw(first, piece, texture, variant);
+    first += piece;
+    count -= piece;
+    m_unflushed_records += piece;
+    if (m_unflushed_records == kRecordsPerFlush) {
+      glFlush();
+      m_unflushed_records = 0;
+    }
+  }
+}
+
+xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> paths) {
+  if (paths.empty()) return xstd::ok();
+  const auto vertices = path_vertices(paths);
+  const auto sprites = path_sprites(paths);
+  const GlPipeline& rasterize = m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Path)])];
+  GlPipeline& sprite = m_pipelines.back();
+  TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Path)])].upload(vertices.data(),
+                                                                                              vertices.size()));
+  TRY(sprite.upload(sprites.data(), sprites.size()));
+
+  const DeviceSize size = m_target->size();
+  glBindFramebuffer(GL_FRAMEBUFFER, m_target->path_msaa_framebuffer());
+  glClearColor(0, 0, 0, 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT);
+  rasterize.draw_triangles(vertices.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target->path_msaa_framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_target->path_resolved().framebuffer);
+  glBlitFramebuffer(0, 0, GLint(size.width), GLint(size.height), 0, 0, GLint(size.width), GLint(size.height),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_target->frame().framebuffer);
+  sprite.draw(0, sprites.size(), m_target->path_resolved().texture);
+  return xstd::ok();
+}
+
+void GlRenderer::blur_pass(const GlProgram& program, std::uint32_t source, const GlColorTarget& target, float dx,
+                           float dy) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  const DeviceSize size = blur_size(m_target->size());
+  glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
+  glUseProgram(program.id());
+  glUniform1i(glGetUniformLocation(program.id(), "source"), 0);
+  glUniform2f(glGetUniformLocation(program.id(), "target_size"), float(size.width), float(size.height));
+  glUniform2f(glGetUniformLocation(program.id(), "blur_direction"), dx, dy);
+  glUniform1f(glGetUniformLocation(program.id(), "blur_sigma"), kGlassBlurSigma);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlRenderer::draw_glass(std::size_t first, std::size_t count) {
+  if (count == 0) return;
+  const DeviceSize size = m_target->size();
+  // The frame so far, then blurred at a quarter of its size in three passes.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target->frame().framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_target->glass_backdrop().framebuffer);
+  glBlitFramebuffer(0, 0, GLint(size.width), GLint(size.height), 0, 0, GLint(size.width), GLint(size.height),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  for (int d = 0; d < 4; ++d) glDisable(GLenum(GL_CLIP_DISTANCE0 + d));
+  blur_pass(m_blur_downsample, m_target->glass_backdrop().texture, m_target->glass_blur(), 0, 0);
+  blur_pass(m_blur_pass, m_target->glass_blur().texture, m_target->glass_blur_scratch(), 1, 0);
+  blur_pass(m_blur_pass, m_target->glass_blur_scratch().texture, m_target->glass_blur(), 0, 1);
+  for (int d = 0; d < 4; ++d) glEnable(GLenum(GL_CLIP_DISTANCE0 + d));
+  glBindFramebuffer(GL_FRAMEBUFFER, m_target->frame().framebuffer);
+  glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
+  pipeline(PrimitiveKind::Glass).draw(first, count, m_target->glass_blur().texture);
+}
+
+xstd::Result<void> GlRenderer::draw_surfaces(std::span<const loom::scene::Surface> surfaces) {
+  std::vector<SurfaceInstance> instances;
+  for (const auto& s : surfaces)
+    instances.push_back({s.bounds, s.content_mask, std::uint32_t(s.color_matrix)});
+  const GlPipeline& surface = pipeline(PrimitiveKind::Surface);
+  TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Surface)])].upload(instances.data(),
+                                                                                                 instances.size()));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (std::size_t i = 0; i < surfaces.size(); ++i) {
+    const auto* luma = static_cast<const VideoPlane*>(surfaces[i].luma.get());
+    const auto* chroma = static_cast<const VideoPlane*>(surfaces[i].chroma.get());
+    // A frame without both planes draws nothing.
+    if (!plane_ok(luma, 1) || !plane_ok(chroma, 2)) continue;
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m_surface_textures[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, luma->width, luma->height, 0, GL_RED, GL_UNSIGNED_BYTE, luma->bytes.data());
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, m_surface_textures[1]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, chroma->width, chroma->height, 0, GL_RG, GL_UNSIGNED_BYTE,
+                 chroma->bytes.data());
+    surface.draw(i, 1);
+  }
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  return xstd::ok();
+}
+
+}  // namespace loom_linux::renderer

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "loom-linux/platform/click_state.h"
+#include "loom-linux/platform/display.h"
+#include "loom-linux/platform/frame_hit_test.h"
+#include "loom-linux/platform/placement.h"
+#include "loom-linux/platform/prompt_buttons.h"
+#include "loom-linux/platform/services.h"
+#include "loom-linux/platform/x11_clipboard.h"
+#include "loom/image/render_image.h"
+
+namespace loom_linux::platform {
+namespace {
+
+using loom::platform::Pixels;
+
+std::shared_ptr<loom::platform::PlatformDisplay> display(std::uint32_t id, float x, float y, float w, float h) {
+  DisplayInfo info;
+  info.id = {id};
+  info.bounds = {{Pixels(x), Pixels(y)}, {Pixels(w), Pixels(h)}};
+  info.visible_bounds = info.bounds;
+  return std::make_shared<SdlDisplay>(info);
+}
+
+TEST(Placement, RequestedBoundsStayOnlyOnTheChosenDisplay) {
+  std::vector displays {display(0, 0, 0, 1280, 800), display(1, 1280, 0, 800, 600)};
+  const Bounds<Pixels> on_first {{Pixels(100), Pixels(100)}, {Pixels(400), Pixels(300)}};
+  EXPECT_EQ(initial_window_bounds(on_first, *displays[0], 1.0f, displays), on_first);
+  // Centre on the other display: the chosen one's default bounds, centred, at most 1024 x 768.
+  const Bounds<Pixels> default_first {{Pixels(128), Pixels(16)}, {Pixels(1024), Pixels(768)}};
+  EXPECT_EQ(initial_window_bounds(on_first, *displays[1], 1.0f, displays).size,
+            (loom::platform::Size<Pixels> {Pixels(800), Pixels(600)}));
+  const Bounds<Pixels> nowhere {{Pixels(-5000), Pixels(0)}, {Pixels(10), Pixels(10)}};
+  EXPECT_EQ(initial_window_bounds(nowhere, *displays[0], 1.0f, displays), default_first);
+  EXPECT_EQ(saturating_i32(std::nanf("")), 0);
+  EXPECT_EQ(saturating_i32(1e20f), 2147483647);
+}
+
+TEST(ClickState, CountsRepeatsWithinTimeAndTolerance) {
+  const auto t0 = std::chrono::steady_clock::now();
+  ClickState clicks(t0 - std::chrono::seconds(10));
+  EXPECT_EQ(clicks.update(0, 10, 10, t0), 1u);
+  EXPECT_EQ(clicks.update(0, 14, 6, t0 + std::chrono::milliseconds(100)), 2u);
+  EXPECT_EQ(clicks.update(0, 14, 6, t0 + std::chrono::milliseconds(200)), 3u);
+  EXPECT_EQ(clicks.update(2, 14, 6, t0 + std::chrono::milliseconds(300)), 1u);  // another button
+  EXPECT_EQ(clicks.update(2, 19, 6, t0 + std::chrono::milliseconds(350)), 1u);  // 5 px away
+  EXPECT_EQ(clicks.update(2, 19, 6, t0 + std::chrono::milliseconds(850)), 1u);  // 500 ms later
+}
+
+TEST(WheelLines, ThreeLinesANotchShiftScrollsSideways) {
+  EXPECT_EQ(wheel_lines(0, 1, false).y, 3);
+  EXPECT_EQ(wheel_lines(0, 1, true).x, 3);
+  EXPECT_EQ(wheel_lines(0, 1, true).y, 0);
+  EXPECT_EQ(wheel_lines(1, 0, false).x, -3);
+}
+
+TEST(FrameHitTest, ControlsThenTopBandThenDrag) {
+  FrameState frame;
+  frame.client_width = 800;
+  EXPECT_EQ(frame_hit_test(frame, 0, 4, ControlArea::Drag), FrameHit::ResizeTopLeft);
+  EXPECT_EQ(frame_hit_test(frame, 400, 4, ControlArea::Drag), FrameHit::ResizeTop);
+  EXPECT_EQ(frame_hit_test(frame, 790, 4, std::nullopt), FrameHit::ResizeTopRight);
+  EXPECT_EQ(frame_hit_test(frame, 400, 20, ControlArea::Drag), FrameHit::Draggable);
+  EXPECT_EQ(frame_hit_test(frame, 790, 4, ControlArea::Close), FrameHit::CloseButton);
+  frame.maximized = true;
+  EXPECT_EQ(frame_hit_test(frame, 0, 4, ControlArea::Drag), FrameHit::Draggable);
+  frame.fullscreen = true;
+  EXPECT_EQ(frame_hit_test(frame, 0, 4, ControlArea::Close), FrameHit::Normal);
+}
+
+TEST(DisplayUuid, NameBasedAndStable) {
+  const auto bytes = display_name_bytes("A\xF0\x9F\x98\x80");
+  EXPECT_EQ(bytes[0], 0);
+  EXPECT_EQ(bytes[1], 'A');
+  EXPECT_EQ(bytes[2], 0xD8);  // the surrogate pair, big-endian
+  EXPECT_EQ(bytes[6], 0);
+  EXPECT_EQ(display_uuid("screen"), display_uuid("screen"));
+  EXPECT_NE(display_uuid("screen"), display_uuid("other"));
+  EXPECT_EQ(uuid_string(display_uuid("x"))[14], '5');  // version 5
+  display_name_bytes("\xFF\xFE bad");                   // invalid UTF-8 is replaced, not a crash
+}
+
+TEST(PromptButtons, IdsAndTheFirstMatchingAnswer) {
+  using loom::window::PromptButton;
+  const std::vector<PromptButton> buttons {PromptButton::from_label("ok"), PromptButton::from_label("Other"),
+                                           PromptButton::from_label("cancel"), PromptButton::from_label("ok")};
+  const auto ids = prompt_button_ids(buttons);
+  EXPECT_EQ(ids, (std::vector<int> {1, -2, 2, 1}));
+  EXPECT_EQ(prompt_answer(ids, -2), 1u);
+  EXPECT_EQ(prompt_answer(ids, 1), 0u);
+  EXPECT_EQ(prompt_answer(ids, 7), std::nullopt);
+}
+
+TEST(ClipboardFormats, DibToBmpOffsets) {
+  std::vector<std::uint8_t> dib(40, 0);
+  dib[0] = 40;
+  dib[14] = 32;
+  dib[16] = 3;
+  auto bmp = bmp_from_dib(dib);
+  ASSERT_TRUE(bmp);
+  EXPECT_EQ((*bmp)[10], 66);
+  EXPECT_EQ((*bmp)[2], 54);
+  dib[14] = 8;
+  dib[16] = 0;
+  bmp = bmp_from_dib(dib);
+  EXPECT_EQ((*bmp)[10] | ((*bmp)[11] << 8), 1078);
+  EXPECT_FALSE(bmp_from_dib(std::vector<std::uint8_t>(39, 0)));
+}
+
+TEST(ClipboardFormats, UriListsRoundTripAndSkipBadLines) {
+  const std::vector<std::filesystem::path> paths {"/tmp/a b", "/tmp/\xC3\xA9"};
+  EXPECT_EQ(paths_from_uri_list(uri_list_from_paths(paths)), paths);
+  EXPECT_EQ(paths_from_uri_list("# c\r\nhttp://x/y\nfile:///ok\nfile:///bad%zz\nfile://otherhost/x\n"),
+            (std::vector<std::filesystem::path> {"/ok"}));
+}
+
+TEST(ClipboardFormats, ImageOverPathsOverTextAndTheMetadataGuard) {
+  auto text = offer_of(loom::platform::ClipboardItem::text("hi", "{}"));
+  std::vector<std::string> names;
+  for (auto& [n, b] : text.targets) names.push_back(n);
+  auto fetch_from = [](ClipboardOffer& offer) {
+    return [&offer](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
+      for (auto& [n, b] : offer.targets)
+        if (n == name) return b;
+      return std::nullopt;
+    };
+  };
+  EXPECT_EQ(item_from_targets(names, fetch_from(text)), loom::platform::ClipboardItem::text("hi", "{}"));
+  // Text replaced by another program, hash left behind: no metadata.
+  text.targets[0].second = {'h', 'o'};
+  EXPECT_EQ(item_from_targets({"UTF8_STRING", std::string(kTextHashTarget), std::string(kMetadataTarget)},
+                              fetch_from(text)),
+            loom::platform::ClipboardItem::text("ho"));
+  ClipboardOffer mixed;
+  mixed.targets = {{"UTF8_STRING", {'t'}}, {"text/uri-list", {}}, {"image/png", {1, 2}}};
+  std::vector<std::string> all {"UTF8_STRING", "text/uri-list", "image/png"};
+  EXPECT_EQ(item_from_targets(all, fetch_from(mixed)), loom::platform::ClipboardItem::image(loom::image::ImageFormat::Png, {1, 2}));
+  all.pop_back();
+  EXPECT_EQ(item_from_targets(all, fetch_from(mixed)), loom::platform::ClipboardItem::paths({}));
+  EXPECT_TRUE(offer_of(loom::platform::ClipboardItem::paths({"/a"})).targets.size() == 1);
+  EXPECT_NE(clipboard_text_hash("a"), clipboard_text_hash("b"));
+}
+
+// A 2 x 1 24-bit bitmap: blue, then red (rows bottom-up, B G R, padded).
+std::vector<std::uint8_t> tiny_bmp() {
+  std::vector<std::uint8_t> dib(40, 0);
+  dib[0] = 40;
+  dib[4] = 2;   // width
+  dib[8] = 1;   // height
+  dib[12] = 1;  // planes
+  dib[14] = 24;
+  for (std::uint8_t byte : {255, 0, 0, 0, 0, 255, 0, 0}) dib.push_back(byte);
+  return *bmp_from_dib(dib);
+}
+
+std::vector<std::string> target_names(const ClipboardOffer& offer) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : offer.targets) names.push_back(name);
+  return names;
+}
+
+TEST(ClipboardFormats, ImagesNoReaderTakesGoAsPngAndTheRestAlsoAsPng) {
+  using loom::image::ImageFormat;
+  const auto bmp = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Bmp, tiny_bmp()));
+  ASSERT_EQ(target_names(bmp), std::vector<std::string> {"image/png"});
+  auto frame = loom::image::decode_raster(bmp.targets[0].second, ImageFormat::Png);
+  ASSERT_TRUE(frame.ok()) << frame.error().display_chain();
+  ASSERT_EQ(frame->width, 2u);
+  EXPECT_EQ(std::vector<std::uint8_t>(frame->bytes.begin(), frame->bytes.begin() + 8),
+            (std::vector<std::uint8_t> {255, 0, 0, 255, 0, 0, 255, 255}));
+
+  // A PNG goes as it is; a GIF or JPEG beside a PNG copy (checked by name:
+  // this one does not decode, so only the native target is offered).
+  const auto png = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Png, bmp.targets[0].second));
+  EXPECT_EQ(target_names(png), std::vector<std::string> {"image/png"});
+  EXPECT_EQ(png.targets[0].second, bmp.targets[0].second);
+  const auto broken = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Jpeg, {1, 2, 3}));
+  EXPECT_EQ(target_names(broken), std::vector<std::string> {"image/jpeg"});
+  const auto broken_tiff = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Tiff, {1, 2, 3}));
+  EXPECT_TRUE(broken_tiff.targets.empty());
+  // A bitmap that does not convert still goes as it is.
+  const auto odd_bmp = offer_of(loom::platform::ClipboardItem::image(ImageFormat::Bmp, {'B', 'M', 1}));
+  EXPECT_EQ(target_names(odd_bmp), std::vector<std::string> {"image/bmp"});
+}
+
+TEST(Services, CommandLinesKeepArgumentsWhole) {
+  ShellPrograms programs;
+  const auto restart = restart_command(programs, 42, "/opt/my app/bin\"x");
+  EXPECT_EQ(restart.back(), "/opt/my app/bin\"x");
+  EXPECT_EQ(restart[4], "42");
+  loom::platform::PathPromptOptions options;
+  options.accepted_types = ".PNG, jpg, image/png";
+  auto open = open_dialog_command(programs, options);
+  EXPECT_EQ(open.back(), "--file-filter=*.png *.jpg");
+  options.directories = true;
+  open = open_dialog_command(programs, options);
+  EXPECT_NE(open.back().rfind("--file-filter", 0), 0u);
+  EXPECT_FALSE(parse_dialog_output({1, ""}).value().has_value());
+  EXPECT_TRUE(parse_dialog_output({5, ""}).is_error());
+  EXPECT_EQ(parse_dialog_output({0, "/a\n/b c\n"}).value().value(), (std::vector<std::filesystem::path> {"/a", "/b c"}));
+}
+
+}  // namespace
+}  // namespace loom_linux::platform

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <thread>
+
+#include "loom/scene/scene.h"
+#include "loom-linux/platform/messages.h"
+#include "loom-linux/platform/sdl_platform.h"
+#include "loom-linux/platform/sdl_window.h"
+#include "xkeychain/memory_store.h"
+
+namespace loom_linux::platform {
+namespace {
+
+SdlPlatformOptions test_options() {
+  SdlPlatformOptions options;
+  options.frame_interval = std::chrono::milliseconds(0);
+  options.use_portal = false;
+  options.pool_threads = 2;
+  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
+  return options;
+}
+
+TEST(SdlPlatform, RunsLaunchSentWorkAndQuitsOnceWithoutHangingSenders) {
+  auto created = SdlPlatform::create(test_options());
+  ASSERT_TRUE(created.ok()) << created.error().display_chain();
+  auto platform = *created;
+  bool sent_ran = false;
+  int quit_calls = 0;
+  std::thread sender;
+  platform->set_quit_callback([&] { ++quit_calls; });
+  platform->run([&] {
+    // A message with a wrong validation number is ignored.
+    push_message(Message::Quit, platform->validation_number() + 1);
+    sender = std::thread([&] {
+      EXPECT_TRUE(platform->send_to_main_thread([&] { sent_ran = true; }));
+      platform->quit();
+    });
+  });
+  sender.join();
+  EXPECT_TRUE(sent_ran);
+  EXPECT_EQ(quit_calls, 1);
+  // After the loop a sender gets false at once.
+  std::thread late([&] { EXPECT_FALSE(platform->send_to_main_thread([] {})); });
+  late.join();
+}
+
+TEST(SdlPlatform, ATerminationRequestEndsTheLoopThroughTheQuitHook) {
+  auto platform = *SdlPlatform::create(test_options());
+  int quit_calls = 0;
+  platform->set_quit_callback([&] { ++quit_calls; });
+  platform->run([&] {
+    // What SDL's SIGTERM and SIGINT handlers post.
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  });
+  EXPECT_EQ(quit_calls, 1);
+}
+
+TEST(SdlPlatform, CredentialsAreMainThreadTasks) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto write = platform->write_credentials("https://a#x", "Bearer", {1, 2, 3});
+  auto read = platform->read_credentials("https://a#x");
+  platform->run([&] { platform->quit(); });
+  ASSERT_TRUE(write.is_finished());
+  EXPECT_TRUE(write.take_output().ok());
+  ASSERT_TRUE(read.is_finished());
+  EXPECT_EQ(read.take_output().value(), (loom::platform::Credentials {"Bearer", {1, 2, 3}}));
+}
+
+TEST(SdlPlatform, HiddenWindowKeepsItsPlacementUntilActivated) {
+  auto platform = *SdlPlatform::create(test_options());
+  loom::platform::WindowParams params;
+  params.show = false;
+  params.bounds = {{loom::platform::Pixels(-9000), loom::platform::Pixels(0)},
+                   {loom::platform::Pixels(300), loom::platform::Pixels(200)}};
+  auto opened = platform->open_window({}, params);
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  auto* window = dynamic_cast<SdlWindow*>(opened->get());
+  ASSERT_TRUE(window->pending_placement());
+  // Off every display: the default bounds, centred on the 1280 x 800 screen.
+  EXPECT_EQ(window->pending_placement()->bounds.size.width.value, 1024);
+  window->zoom();
+  EXPECT_EQ(window->pending_placement()->state, OpenState::Maximized);
+  window->activate();
+  platform->run([&] { platform->quit(); });
+  EXPECT_FALSE(window->pending_placement());
+  // Events for a closed window are ignored.
+  const std::uint32_t id = window->sdl_id();
+  opened->reset();
+  SDL_Event event {};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.windowID = id;
+  platform->handle_event(event);
+}
+
+TEST(SdlPlatform, OperationsThisPlatformDoesNotOfferAnswerWithTheirErrors) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto sources = platform->screen_capture_sources().try_receive();
+  ASSERT_TRUE(sources.has_value());
+  ASSERT_FALSE(sources->ok());
+  EXPECT_EQ(sources->error().display_chain(), "screen capture was not compiled into this build");
+
+  auto registered = platform->register_url_scheme("quorvel");
+  ASSERT_TRUE(registered.is_finished());
+  auto outcome = registered.take_output();
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().display_chain(), "register_url_scheme unimplemented");
+
+  loom::platform::WindowParams params;
+  params.show = false;
+  params.bounds = {{loom::platform::Pixels(0), loom::platform::Pixels(0)},
+                   {loom::platform::Pixels(100), loom::platform::Pixels(80)}};
+  auto opened = platform->open_window({}, params);
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  auto image = (*opened)->render_to_image(loom::scene::Scene {});
+  ASSERT_FALSE(image.ok());
+  EXPECT_EQ(image.error().display_chain(), "render_to_image not implemented for this platform");
+  platform->run([&] { platform->quit(); });
+}
+
+}  // namespace
+}  // namespace loom_linux::platform

@@ -1,0 +1,244 @@
+// Window drawing on real SDL windows under Xvfb: the scene reaches the
+// screen, paints while minimised, restores, queued input, forced frames,
+// failed resizes and a device loss recovered by the VSync thread.
+
+#include <SDL2/SDL.h>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "loom-linux/gpu/gpu_devices.h"
+#include "loom-linux/platform/sdl_platform.h"
+#include "loom-linux/platform/sdl_window.h"
+#include "loom-linux/platform/window_renderer.h"
+#include "loom-linux/tests/gl_fixture.h"
+#include "loom-linux/tests/reference_images.h"
+#include "loom-linux/tests/screen_pixels.h"
+#include "xkeychain/memory_store.h"
+#include "xlog/xlog.h"
+
+namespace loom_linux::platform {
+namespace {
+
+using loom::platform::Pixels;
+
+SdlPlatformOptions test_options(bool vsync = false) {
+  // NOTE: the headless display keeps Mesa's driver loaded when SDL unloads
+  // its GL library with the last window, so that the leak checker still
+  // sees the driver's own allocations as the driver's.
+  testing_gl::shared_devices();
+  SdlPlatformOptions options;
+  options.frame_interval = std::chrono::milliseconds(vsync ? 16 : 0);
+  options.use_portal = false;
+  options.pool_threads = 2;
+  options.scale_override = 1.0f;
+  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
+  return options;
+}
+
+loom::platform::WindowParams params_at(float x, float y, float w, float h) {
+  loom::platform::WindowParams params;
+  params.show = true;
+  params.bounds = {{Pixels(x), Pixels(y)}, {Pixels(w), Pixels(h)}};
+  return params;
+}
+
+SdlWindow& as_sdl(std::unique_ptr<loom::platform::PlatformWindow>& window) {
+  return *dynamic_cast<SdlWindow*>(window.get());
+}
+
+loom::scene::ScaledBounds bounds(float x, float y, float w, float h) {
+  return {{Pixels {x}, Pixels {y}}, {Pixels {w}, Pixels {h}}};
+}
+
+loom::scene::Quad quad(loom::scene::ScaledBounds b, loom::style::Hsla color, float radius = 0) {
+  loom::scene::Quad q;
+  q.bounds = b;
+  q.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 4000, 4000));
+  q.fill = loom::style::Background::solid(color);
+  q.corner_radii = {Pixels {radius}, Pixels {radius}, Pixels {radius}, Pixels {radius}};
+  return q;
+}
+
+testing_gl::RgbaImage screen_pixels(int x, int y, int w, int h) {
+  testing_gl::RgbaImage out {std::uint32_t(w), std::uint32_t(h), {}};
+  out.pixels = testing_gl::screen_rgba(x, y, w, h);
+  return out;
+}
+
+std::array<int, 3> rgb_at(const testing_gl::RgbaImage& image, int x, int y) {
+  const std::size_t at = (std::size_t(y) * image.width + std::size_t(x)) * 4;
+  return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+}
+
+TEST(SdlWindowDrawing, DirectCompositionIsDisabledByTrueOrOne) {
+  EXPECT_TRUE(direct_composition_disabled("1"));
+  EXPECT_TRUE(direct_composition_disabled("true"));
+  EXPECT_FALSE(direct_composition_disabled(nullptr));
+  EXPECT_FALSE(direct_composition_disabled("0"));
+  EXPECT_FALSE(direct_composition_disabled("TRUE"));
+  EXPECT_FALSE(direct_composition_disabled(""));
+}
+
+TEST(SdlWindowDrawing, TheScreenShowsTheDrawnScene) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto opened = platform->open_window({}, params_at(100, 80, 160, 120));
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  SdlWindow& window = as_sdl(*opened);
+  platform->pump_pending();
+  loom::scene::Scene scene;
+  scene.insert_primitive(quad(bounds(0, 0, 80, 120), {0, 1, 0.5f, 1}));
+  scene.insert_primitive(quad(bounds(90, 10, 60, 60), {0.6667f, 1, 0.5f, 1}, 30));
+  scene.finish();
+  // The X server maps the window in its own time (no window manager here):
+  // draw again until the screen shows the frame, within a bound.
+  int x = 0, y = 0;
+  testing_gl::RgbaImage shown;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    platform->pump_pending();
+    window.draw(scene);
+    SDL_GetWindowPosition(window.sdl_window(), &x, &y);
+    shown = screen_pixels(x, y, 160, 120);
+    if (shown.pixels.size() == 160u * 120u * 4u && rgb_at(shown, 10, 10) == std::array<int, 3> {255, 0, 0}) break;
+    SDL_Delay(20);
+  }
+  EXPECT_GE(window.renderer().frames_presented(), 1u);
+  ASSERT_EQ(shown.pixels.size(), 160u * 120u * 4u);
+  testing_gl::write_png("/tmp/sdl_window_drawing.png", shown);
+  EXPECT_EQ(rgb_at(shown, 10, 10), (std::array<int, 3> {255, 0, 0}));
+  EXPECT_EQ(rgb_at(shown, 79, 119), (std::array<int, 3> {255, 0, 0}));
+  EXPECT_EQ(rgb_at(shown, 85, 60), (std::array<int, 3> {255, 255, 255}));
+  EXPECT_EQ(rgb_at(shown, 120, 40), (std::array<int, 3> {0, 0, 255}));
+  // Outside the blue circle, inside its bounds: the background.
+  EXPECT_EQ(rgb_at(shown, 91, 11), (std::array<int, 3> {255, 255, 255}));
+}
+
+// The window's GPU is its renderer's: here Mesa's software rasteriser,
+// with the driver text GL reports.
+TEST(SdlWindowDrawing, GpuSpecsDescribeTheRenderersDevices) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto opened = platform->open_window({}, params_at(100, 80, 32, 32));
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  SdlWindow& window = as_sdl(*opened);
+  // Read through the framework's interface.
+  const auto specs = static_cast<loom::platform::PlatformWindow&>(window).gpu_specs();
+  ASSERT_TRUE(specs.has_value());
+  const auto& devices = *window.renderer().renderer().devices();
+  EXPECT_TRUE(specs->is_software_emulated) << specs->device_name;
+  EXPECT_EQ(specs->device_name, devices.renderer_text());
+  EXPECT_NE(specs->device_name.find("llvmpipe"), std::string::npos) << specs->device_name;
+  EXPECT_EQ(specs->driver_info, devices.version_text());
+  EXPECT_FALSE(specs->driver_info.empty());
+  // Mesa is none of the three named vendors.
+  EXPECT_EQ(specs->driver_name.rfind("Unknown Vendor (ID: 0x", 0), 0u) << specs->driver_name;
+}
+
+TEST(SdlWindowDrawing, PaintsQueueInputFirstAndParkWhileMinimised) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto opened = platform->open_window({}, params_at(0, 0, 64, 48));
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  SdlWindow& window = as_sdl(*opened);
+  std::vector<std::string> steps;
+  window.on_request_frame([&](bool first, bool force) {
+    EXPECT_FALSE(first);
+    steps.push_back(force ? "frame forced" : "frame");
+  });
+  window.on_input([&](const loom::window::PlatformInput& input) {
+    steps.push_back(std::holds_alternative<loom::window::PinchEvent>(input) ? "pinch" : "scroll");
+    return loom::window::DispatchEventResult {};
+  });
+  window.on_resize([&] { steps.push_back("resize"); });
+  window.queue_input(loom::window::ScrollWheelEvent {});
+  window.queue_input(loom::window::PinchEvent {});
+  window.request_frame(false);
+  window.request_frame(false);
+  EXPECT_EQ(steps, (std::vector<std::string> {"scroll", "pinch", "frame", "frame"}));
+
+  steps.clear();
+  SDL_Event event {};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = window.sdl_id();
+  event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  window.handle_event(event);
+  window.request_frame(false);
+  EXPECT_TRUE(steps.empty());
+  const auto size_before = window.renderer().renderer().size();
+  event.window.event = SDL_WINDOWEVENT_RESTORED;
+  window.handle_event(event);
+  window.request_frame(true);
+  EXPECT_EQ(steps, (std::vector<std::string> {"resize", "frame forced"}));
+  EXPECT_EQ(window.renderer().renderer().size(), size_before);
+}
+
+TEST(SdlWindowDrawing, AFailedRendererResizeInvalidatesTheDevices) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto opened = platform->open_window({}, params_at(0, 0, 32, 32));
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  SdlWindow& window = as_sdl(*opened);
+  std::atomic<bool> invalid { false };
+  xlog::ScopedCapture capture;
+  window.renderer().resize(100000, 4, invalid);
+  EXPECT_TRUE(invalid);
+  EXPECT_TRUE(capture.contains("loom_linux::events", "Failed to resize renderer, invalidating devices: "));
+  // Until a good resize the window draws nothing, and says so.
+  loom::scene::Scene scene;
+  scene.finish();
+  window.draw(scene);
+  EXPECT_EQ(window.renderer().frames_presented(), 0u);
+  invalid = false;
+  window.renderer().resize(32, 32, invalid);
+  EXPECT_FALSE(invalid);
+  window.draw(scene);
+  EXPECT_EQ(window.renderer().frames_presented(), 1u);
+}
+
+// The device hook reports a loss; the VSync thread rebuilds every window's
+// renderer from new devices (which then skips draws), then forces a draw
+// that clears the skip flag.
+TEST(SdlWindowDrawing, AnInjectedLossRecoversEveryWindow) {
+  auto platform = *SdlPlatform::create(test_options(true));
+  auto first = platform->open_window({}, params_at(0, 0, 40, 30));
+  auto second = platform->open_window({}, params_at(50, 0, 40, 30));
+  ASSERT_TRUE(first.ok() && second.ok());
+  SdlWindow* windows[] = {&as_sdl(*first), &as_sdl(*second)};
+  for (SdlWindow* window : windows) window->on_request_frame([](bool, bool) {});
+  const auto old_devices = platform->shared()->gpu_devices;
+  auto recovered = [&] {
+    for (SdlWindow* window : windows) {
+      const auto& r = window->renderer().renderer();
+      if (r.devices() == old_devices || r.skips_draws()) return false;
+    }
+    return true;
+  };
+  std::thread watcher;
+  xlog::ScopedCapture capture;
+  platform->run([&] {
+    old_devices->inject_loss_for_testing();
+    watcher = std::thread([&] {
+      // Bounded: fails rather than hangs when recovery never comes.
+      for (int i = 0; i < 500; ++i) {
+        bool done = false;
+        platform->send_to_main_thread([&] { done = recovered(); });
+        if (done) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      platform->quit();
+    });
+  });
+  watcher.join();
+  EXPECT_TRUE(recovered());
+  EXPECT_TRUE(capture.contains("loom_linux::platform", "GL device lost detected: "));
+  EXPECT_NE(platform->shared()->gpu_devices, old_devices);
+  for (SdlWindow* window : windows)
+    EXPECT_EQ(window->renderer().renderer().devices(), platform->shared()->gpu_devices);
+  // The new devices draw.
+  loom::scene::Scene scene;
+  scene.finish();
+  const std::size_t presented = windows[0]->renderer().frames_presented();
+  windows[0]->draw(scene);
+  EXPECT_EQ(windows[0]->renderer().frames_presented(), presented + 1);
+}
+
+}  // namespace
+}  // namespace loom_linux::platform

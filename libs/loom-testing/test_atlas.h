@@ -1,0 +1,79 @@
+#pragma once
+// TestAtlas: a sprite atlas in memory that records what it was asked. Tiles
+// are packed on shelves of 1024 × 1024 textures per kind, as a renderer
+// would; the pixels of SVG and image tiles are kept for the test to read,
+// of glyphs only their count.
+
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "loom/platform/atlas.h"
+
+// NOTE: the doubles implement the platform interfaces and speak their types.
+namespace loom::action {}
+namespace loom::app {}
+namespace loom::executor {}
+namespace loom::keyboard {}
+namespace loom::keymap {}
+namespace loom::menu {}
+namespace loom::scene {}
+namespace loom::text {}
+namespace loom::window {}
+
+namespace loom_testing {
+
+using namespace loom::platform;
+namespace action = loom::action;
+namespace app = loom::app;
+namespace executor = loom::executor;
+namespace geometry = loom::geometry;
+namespace keyboard = loom::keyboard;
+namespace keymap = loom::keymap;
+namespace menu = loom::menu;
+namespace scene = loom::scene;
+namespace text = loom::text;
+namespace window = loom::window;
+
+class TestAtlas final : public PlatformAtlas {
+ public:
+  struct Insert {
+    AtlasKey key;
+    geometry::Size<geometry::DevicePixels> size;
+    std::size_t byte_count;
+    scene::AtlasTile tile;
+    std::vector<std::uint8_t> bytes;  // SVG and image tiles only
+  };
+
+  xstd::Result<std::optional<scene::AtlasTile>> get_or_insert_with(const AtlasKey& key, AtlasBuild build) override;
+  void remove(const AtlasKey& key) override;
+
+  // Every key asked for, hits included, in order.
+  std::vector<AtlasKey> requests() const;
+  // Every tile built, in order.
+  std::vector<Insert> inserts() const;
+  std::vector<AtlasKey> removals() const;
+  std::size_t live_tiles() const;
+
+ private:
+  struct Shelf {
+    std::int32_t y;
+    std::int32_t height;
+    std::int32_t x;
+  };
+  struct Texture {
+    std::vector<Shelf> shelves;
+    std::int32_t next_y { 0 };
+  };
+  std::optional<scene::AtlasTile> allocate(AtlasTextureKind kind, geometry::Size<geometry::DevicePixels> size);
+
+  mutable std::mutex m_lock;
+  std::unordered_map<AtlasKey, scene::AtlasTile, AtlasKeyHash> m_tiles;
+  std::vector<Texture> m_textures[3];
+  std::uint32_t m_next_tile_id { 0 };
+  std::vector<AtlasKey> m_requests;
+  std::vector<Insert> m_inserts;
+  std::vector<AtlasKey> m_removals;
+};
+
+}  // namespace loom_testing
