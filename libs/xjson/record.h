@@ -235,8 +235,8 @@ struct RecordDesc {
   std::span<const FieldDesc> fields;
 };
 
-// A field's description with its callbacks still of the member's own type:
-// what the field rules below build at compile time.
+// A field's description with its callbacks still of the member's own type,
+// as the field rules below build it.
 template <class M>
 struct TypedField : FieldDesc {
   void (*typed_make_default)(M&) { nullptr };
@@ -263,7 +263,7 @@ FieldDesc describe(const TypedField<M>& f, std::ptrdiff_t offset) {
 std::ptrdiff_t member_offset(const void* member_pointer);
 }  // namespace detail
 
-// A field of record C, with its rules; every rule is applied at compile time.
+// A field of record C, with its rules.
 template <class C, class M>
 struct Field : detail::TypedField<M> {
   using Class = C;
@@ -271,26 +271,26 @@ struct Field : detail::TypedField<M> {
 
   M C::*member { nullptr };
 
-  consteval Field rename(std::string_view json) const {
+  constexpr Field rename(std::string_view json) const {
     Field f = *this;
     f.json_name = json;
     return f;
   }
   // The name the diagnostic form gives the member, when not its own.
-  consteval Field debug_as(std::string_view name) const {
+  constexpr Field debug_as(std::string_view name) const {
     Field f = *this;
     f.debug_name = name;
     return f;
   }
   // Written and read, but left out of the diagnostic form: a wire-only
   // member such as a fixed tag.
-  consteval Field debug_hide() const {
+  constexpr Field debug_hide() const {
     Field f = *this;
     f.debug_hidden = true;
     return f;
   }
   // Left out of the written object when none.
-  consteval Field skip_if_none() const {
+  constexpr Field skip_if_none() const {
     static_assert(detail::is_optional<M>::value, "skip_if_none() needs a std::optional member");
     Field f = *this;
     f.skip_none = true;
@@ -298,19 +298,19 @@ struct Field : detail::TypedField<M> {
     return f;
   }
   // Left out when empty (or none, for an optional container).
-  consteval Field skip_if_empty() const {
+  constexpr Field skip_if_empty() const {
     Field f = *this;
     f.skip_empty = true;
     f.is_empty = &detail::member_is_empty<M>;
     return f;
   }
-  consteval Field skip_if(bool (*when)(const M&)) const {
+  constexpr Field skip_if(bool (*when)(const M&)) const {
     Field f = *this;
     f.typed_skip_when = when;
     f.call_skip_when = &detail::call_skip_when<M>;
     return f;
   }
-  consteval Field defaulted(void (*make)(M&) = nullptr) const {
+  constexpr Field defaulted(void (*make)(M&) = nullptr) const {
     Field f = *this;
     f.has_default = true;
     f.reset = &detail::reset_member<M>;
@@ -320,19 +320,19 @@ struct Field : detail::TypedField<M> {
     }
     return f;
   }
-  consteval Field flatten() const {
+  constexpr Field flatten() const {
     static_assert(detail::Record<M>, "flatten() needs a record member");
     Field f = *this;
     f.flat = &detail::record_hooks<M>;
     return f;
   }
-  consteval Field debug_with(void (*fn)(DebugWriter&, const M&)) const {
+  constexpr Field debug_with(void (*fn)(DebugWriter&, const M&)) const {
     Field f = *this;
     f.typed_debug_fn = fn;
     f.call_debug_fn = &detail::call_debug_with<M>;
     return f;
   }
-  consteval Field with(bool (*read)(const Value&, M&, Cx&), void (*write)(Writer&, const M&)) const {
+  constexpr Field with(bool (*read)(const Value&, M&, Cx&), void (*write)(Writer&, const M&)) const {
     Field f = *this;
     f.typed_read_fn = read;
     f.typed_write_fn = write;
@@ -345,7 +345,7 @@ struct Field : detail::TypedField<M> {
 // A field of record C named `name`; a member of a base class of C is
 // reached from C.
 template <class C, class B, class M>
-consteval Field<C, M> field(std::string_view name, M B::*member) {
+constexpr Field<C, M> field(std::string_view name, M B::*member) {
   Field<C, M> f;
   f.json_name = name;
   f.debug_name = name;
