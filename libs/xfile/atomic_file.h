@@ -7,9 +7,9 @@
 // through; then the temporary is flushed, renamed over the target and the
 // folder flushed, so the rename itself is on the disk.
 //
-//   TRY(xfile::atomic_file::write_file(settings_path, json));        // 0644
+//   TRY(xfile::atomic_file::write_file(settings_path, json));        // 0600
 //
-//   auto file = TRY(AtomicFile::create(files_dir / "download", 0644)); // streamed
+//   auto file = TRY(AtomicFile::create(files_dir / "download", 0600)); // streamed
 //   TRY(file.write(chunk));
 //   TRY(file.commit(files_dir / "3f1c....png"));
 //   // a file that goes uncommitted removes its temporary
@@ -35,10 +35,10 @@ class AtomicFile {
  public:
   // A fresh temporary next to `path`, with permissions `mode` (less the
   // umask).
-  static xstd::Result<AtomicFile> create(const std::filesystem::path& path, mode_t mode = 0644);
+  static xstd::Result<AtomicFile> create(const std::filesystem::path& path, mode_t mode = 0600);
   // The temporary at exactly `temporary`; fails when anything is there
   // already (a file, a link, a folder).
-  static xstd::Result<AtomicFile> create_at(std::filesystem::path temporary, mode_t mode = 0644);
+  static xstd::Result<AtomicFile> create_at(std::filesystem::path temporary, mode_t mode = 0600);
 
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
@@ -65,6 +65,6 @@ class AtomicFile {
 };
 
 // The whole replacement: create next to `path`, write `bytes`, commit.
-xstd::Result<void> write_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+xstd::Result<void> write_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
 
 }  // namespace xfile::atomic_file

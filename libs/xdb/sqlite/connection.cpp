@@ -1,6 +1,8 @@
 #include "xdb/sqlite/connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -32,7 +34,16 @@ xstd::Result<Connection> Connection::open(const ConnectOptions& options) {
     return xstd::error("the database file name holds a NUL character");
   }
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  if (options.create_if_missing) flags |= SQLITE_OPEN_CREATE;
+  if (options.create_if_missing) {
+    flags |= SQLITE_OPEN_CREATE;
+    // NOTE: SQLite would create the file 0644; an empty file made here first
+    // is a new database to it, and the journals copy its mode. A file that
+    // cannot be made here fails below with SQLite's own words.
+    if (!options.filename.empty() && options.filename != ":memory:") {
+      const int fd = ::open(options.filename.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd >= 0) ::close(fd);
+    }
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(options.filename.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

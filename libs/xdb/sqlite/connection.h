@@ -32,7 +32,9 @@ enum class JournalMode { Delete, Wal };
 struct ConnectOptions {
   // The database file; the text is used unchanged as the file name (no URI).
   std::string filename;
-  // Create the file when it is missing (only the database's creation does).
+  // Create the file when it is missing (only the database's creation does),
+  // readable by its owner alone (0600); SQLite gives its journal files the
+  // same mode.
   bool create_if_missing { false };
   // Set on every connection; the schema's cascades depend on it.
   bool foreign_keys { true };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -151,6 +152,20 @@ TEST(Connection, MissingFileWithoutCreateFails) {
   ASSERT_TRUE(conn.is_error());
   EXPECT_EQ(conn.error().message(), "unable to open database file (sqlite code 14)");
   EXPECT_FALSE(std::filesystem::exists(dir / "none.sqlite"));
+}
+
+// The user's conversations: the file and its journals are the owner's alone.
+TEST(Connection, CreatedFileAndItsJournalsArePrivate) {
+  testing_support::TempDir dir;
+  auto options = options_for(dir / "a.sqlite");
+  options.journal_mode = JournalMode::Wal;
+  auto conn = Connection::open(options).value();
+  ASSERT_TRUE(conn.execute_script(Sql("CREATE TABLE t (i integer); INSERT INTO t VALUES (1)")).ok());
+  for (const char* name : { "a.sqlite", "a.sqlite-wal", "a.sqlite-shm" }) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+  }
 }
 
 TEST(Connection, LockedDatabaseFailsAfterTheBusyTimeout) {

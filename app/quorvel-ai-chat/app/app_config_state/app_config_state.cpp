@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/app_folders.h"
 #include "xdirs/xdirs.h"
 #include "xfile/atomic_file.h"
 #include "xjson/record.h"
@@ -57,7 +58,7 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path, bo
 
 }  // namespace
 
-std::filesystem::path AppConfigState::default_path() { return xdirs::config_dir("quorvel-ai-chat") / kFileName; }
+std::filesystem::path AppConfigState::default_path() { return xdirs::config_dir(kFolderName) / kFileName; }
 
 AppConfigState AppConfigState::load() { return load_from(default_path()); }
 

@@ -1,5 +1,6 @@
 #include "db/message/message_from_row.h"
 
+#include "app/app_folders.h"
 #include "app/xhelper/row/row.h"
 #include "db/message/iden.h"
 #include "xdirs/xdirs.h"
@@ -12,10 +13,6 @@ namespace row = app::xhelper::row;
 using models::message::Message;
 
 namespace {
-
-// The data folder of older versions, named with the hyphenated title, and the current one.
-constexpr std::string_view kOldDataDirName = "Quorvel-AI-Chat";
-constexpr std::string_view kDataDirName = "Quorvel AI Chat";
 
 // A stored text (a JSON string, the form of most contents) decoded straight
 // into its shared text, without a tree; none for any other form.
@@ -43,7 +40,12 @@ std::optional<ai::Content> read_content(const xdb::sqlite::Row& r, const row::Co
   auto content = ai::deserialize_message_content(text);
   if (content.is_error()) return ai::Content(xstd::SharedString(std::string(text)));
   auto value = std::move(content).value();
-  if (!value.is_text()) rebase_file_paths(value, xdirs::data_dir(kOldDataDirName), xdirs::data_dir(kDataDirName));
+  if (!value.is_text()) {
+    // Files stored by earlier versions, whose data folders start-up moved here.
+    const auto data = app::data_dir();
+    for (std::string_view old_name : { app::kHyphenatedDataFolder, app::kTitledDataFolder })
+      rebase_file_paths(value, xdirs::data_dir(old_name), data);
+  }
   return value;
 }
 
