@@ -1,12 +1,14 @@
 // The chat database under load: 100,000 messages across 1,000 threads of one
 // conversation, written through the pool, then one thread's messages read
-// back through the message reader; and one long thread of 10,000 messages
-// read whole (target: under 5 ms).
+// back through the message reader; one long thread of 10,000 messages read
+// whole (target: under 5 ms); and a new database bootstrapped: created,
+// migrated and seeded (target: under 30 ms).
 //
 //   build/release/bench/database/database_bench --benchmark_min_time=1
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -134,9 +136,10 @@ void BM_ReadOneThreadsMessages(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOneThreadsMessages)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// A long conversation: one thread of 10,000 messages, read back whole.
-void BM_ReadTenThousandMessageThread(benchmark::State& state) {
-  constexpr int kLongThread = 10'000;
+constexpr int kLongThread = 10'000;
+
+// A long conversation: one thread of 10,000 messages.
+Filled* long_thread() {
   static Filled* f = [] {
     auto* filled = new Filled();
     auto written = filled->db.pool.run_blocking([&](Connection& c) -> xstd::Result<std::int64_t> {
@@ -154,6 +157,12 @@ void BM_ReadTenThousandMessageThread(benchmark::State& state) {
     filled->thread_ids = { *written };
     return filled;
   }();
+  return f;
+}
+
+// The long thread read back whole, as the chat window reads it.
+void BM_ReadTenThousandMessageThread(benchmark::State& state) {
+  Filled* f = long_thread();
   for (auto _ : state) {
     auto messages =
         f->db.pool.run_blocking([&](Connection& c) { return db::message::read_messages_by_thread_ids(c, f->thread_ids); });
@@ -163,5 +172,57 @@ void BM_ReadTenThousandMessageThread(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLongThread);
 }
 BENCHMARK(BM_ReadTenThousandMessageThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor under it: the same rows stepped through SQLite's C API, every
+// column looked at, nothing built.
+void BM_ReadTenThousandMessageThreadThroughTheCApi(benchmark::State& state) {
+  Filled* f = long_thread();
+  sqlite3* db = nullptr;
+  const std::string path = (f->dir.path / "db" / "main.sqlite").string();
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) xstd::panic("cannot open");
+  sqlite3_stmt* stmt = nullptr;
+  const char* sql =
+      "SELECT \"id\", \"thread_id\", \"role\", \"content\", \"is_pinned\", \"provider_message_id\", \"token_count\" "
+      "FROM \"messages\" WHERE \"messages\".\"thread_id\" IN (?) ORDER BY \"thread_id\" ASC, \"id\" ASC";
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) xstd::panic("cannot prepare");
+  for (auto _ : state) {
+    sqlite3_bind_int64(stmt, 1, f->thread_ids[0]);
+    std::int64_t seen = 0;
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      for (int i = 0; i < 7; ++i) {
+        if (sqlite3_column_type(stmt, i) == SQLITE_TEXT) {
+          seen += sqlite3_column_bytes(stmt, i) + *sqlite3_column_text(stmt, i);
+        } else {
+          seen += sqlite3_column_int64(stmt, i);
+        }
+      }
+      ++rows;
+    }
+    sqlite3_reset(stmt);
+    if (rows != kLongThread) xstd::panic("wrong read");
+    benchmark::DoNotOptimize(seen);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * kLongThread);
+}
+BENCHMARK(BM_ReadTenThousandMessageThreadThroughTheCApi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start-up's database step on a new data folder: the file created, the
+// schema and the seeded prompts written, the pool ready.
+void BM_BootstrapNewDatabase(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dir = std::make_unique<TempDir>();
+    state.ResumeTiming();
+    auto db = db::xinit(dir->path);
+    state.PauseTiming();
+    db.pool.close_blocking();
+    dir.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BootstrapNewDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace

@@ -45,7 +45,7 @@ MotionSettings all_properties(float phase) {
   for (std::size_t i = 0; i < headless::components::motion::kScalarProperties; ++i) {
     s.animate.values.values[i] = phase + static_cast<float>(i);
   }
-  s.animate.values.border_color = loom::style::Hsla {phase / 10, 0.5f, 0.5f, 1};
+  s.animate.values.border_color = color::Hsla {phase / 10, 0.5f, 0.5f, 1};
   s.child = loom::components::div();
   return s;
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench_window.h"
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "radicle/components/rich_text/rich_text.h"
 #include "syntax/syntax_manager.h"
 #include "theme/theme.h"
@@ -75,7 +75,7 @@ void BM_ConvertAndEvaluateThousandFormulas(benchmark::State& state) {
   std::size_t ok = 0;
   for (auto _ : state)
     for (const std::string& f : formulas)
-      ok += xmath::evaluate_formula(manager, f, 16, loom::style::Hsla::black()).ok();
+      ok += xmath::evaluate_formula(manager, f, 16, color::Hsla::black()).ok();
   if (ok != formulas.size() * state.iterations()) state.SkipWithError("a corpus formula failed");
 }
 BENCHMARK(BM_ConvertAndEvaluateThousandFormulas)->Unit(benchmark::kMillisecond);
@@ -83,14 +83,14 @@ BENCHMARK(BM_ConvertAndEvaluateThousandFormulas)->Unit(benchmark::kMillisecond);
 // The fixed part of every formula: the prelude and the rules.
 void BM_EvaluateEmptyFormula(benchmark::State& state) {
   const xmath::TypstManager manager = xmath::build_typst_manager();
-  for (auto _ : state) benchmark::DoNotOptimize(xmath::evaluate_formula(manager, "", 16, loom::style::Hsla::black()));
+  for (auto _ : state) benchmark::DoNotOptimize(xmath::evaluate_formula(manager, "", 16, color::Hsla::black()));
 }
 BENCHMARK(BM_EvaluateEmptyFormula)->Unit(benchmark::kMicrosecond);
 
 // The parse of that fixed part alone.
 void BM_ParseEmptyFormulaSource(benchmark::State& state) {
   const std::string source =
-      xmath::formula_source_text(*xmath::formula_body_text("", 16, loom::style::Hsla::black()));
+      xmath::formula_source_text(*xmath::formula_body_text("", 16, color::Hsla::black()));
   for (auto _ : state) benchmark::DoNotOptimize(xmath::syntax::parse(source));
 }
 BENCHMARK(BM_ParseEmptyFormulaSource)->Unit(benchmark::kMicrosecond);
@@ -112,7 +112,7 @@ void BM_TypesetThousandDistinctFormulasCold(benchmark::State& state) {
     manager.documents = std::make_shared<xmath::DocumentCache>();
     state.ResumeTiming();
     for (const std::string& f : formulas)
-      ok += xmath::compute_paged_document(manager, f, 16, loom::style::Hsla::black()).ok();
+      ok += xmath::compute_paged_document(manager, f, 16, color::Hsla::black()).ok();
   }
   if (ok != formulas.size() * state.iterations()) state.SkipWithError("a corpus formula failed");
 }

@@ -13,10 +13,10 @@
 #include "app/init_app.h"
 #include "headless/components/code_block/highlight.h"
 #include "loom-testing/test_app_context.h"
+#include "rope/rope.h"
 #include "syntax/syntax_manager.h"
 #include "syntax/xinit.h"
 #include "testing/temp_dir.h"
-#include "xkeychain/memory_store.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ quorvel_ai_chat::app::InitOptions options_in(const std::filesystem::path& home) 
   quorvel_ai_chat::app::InitOptions options;
   options.data_dir = home / "Quorvel AI Chat";
   options.config_path = home / "app_config.json";
-  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
   options.read_github_token_from_environment = false;
   return options;
 }
@@ -101,8 +100,11 @@ void BM_FirstHighlight(benchmark::State& state) {
       state.SkipWithError("kind did not build");
       break;
     }
-    auto tree = headless::components::code_block::parse_host(config->grammar, snippet.text);
-    spans += headless::components::code_block::collect_highlight_spans(manager, *config, snippet.text, *tree).size();
+    const rope::Rope code(snippet.text);
+    const syntax::RopeSlice slice {&code, 0, code.size()};
+    auto tree = headless::components::code_block::parse_host(config->grammar, slice, nullptr);
+    spans += headless::components::code_block::collect_highlight_spans(manager, *config, slice, *tree, {0, code.size()})
+                 .size();
     auto elapsed = std::chrono::steady_clock::now() - begin;
     state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
   }

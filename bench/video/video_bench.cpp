@@ -40,7 +40,7 @@ void BM_DecodeToPlanes1080p(benchmark::State& state) {
   for (auto _ : state) {
     auto player = video::open_video(path, options).value();
     player->play();
-    while (player->playback_state() != video::PlaybackState::Stopped)
+    while (player->playback_state() != loom::platform::PlaybackState::Stopped)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   state.counters["frames_per_s"] = benchmark::Counter(double(kFrames) * double(state.iterations()),
@@ -63,7 +63,7 @@ void BM_UploadAndDrawFrame1080p(benchmark::State& state) {
   video::ffmpeg::FfmpegOptions options;
   options.audio = false;
   auto player = video::open_video(clip().string(), options).value();
-  std::optional<video::VideoFrame> frame;
+  std::optional<loom::platform::VideoFrame> frame;
   while (!(frame = player->transfer_frame())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   auto renderer = loom_linux::renderer::GlRenderer::create(
                       loom_linux::testing_gl::shared_devices(),

@@ -1,7 +1,7 @@
 #pragma once
 // The two colour values of the program. Hsla is what styles, themes and
-// scene primitives carry; Rgba is the form colours are parsed, mixed and
-// converted in. Both are four 32-bit floats and every operation here works
+// scene primitives carry (16 bytes, laid out as the renderer reads it);
+// Rgba is the form colours are parsed, mixed and converted in. Both are four 32-bit floats and every operation here works
 // on its arguments alone, without allocating (only the text forms do).
 //
 //   color::Hsla blue = color::Rgba { 0, 0, 1, 1 }.to_hsla();  // h = 2/3
@@ -28,8 +28,14 @@ struct Hsla {
   float l { 0 };
   float a { 0 };
 
+  static constexpr Hsla transparent_black() { return { 0, 0, 0, 0 }; }
+  static constexpr Hsla black() { return { 0, 0, 0, 1 }; }
+  static constexpr Hsla white() { return { 0, 0, 1, 1 }; }
+
   Rgba to_rgba() const;
 
+  // The same colour with alpha × opacity.
+  Hsla with_opacity(float opacity) const { return { h, s, l, a * opacity }; }
   // Moves alpha (lightness) towards 1 for x > 0 and towards 0 otherwise:
   // +1 makes the colour opaque (white), -1 transparent (black), -0.9 keeps
   // a tenth.

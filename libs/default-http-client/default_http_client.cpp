@@ -4,7 +4,7 @@
 #include "default-http-client/xcurl_engine.h"
 #include "default-http-client/xfallback_runtime.h"
 #include "default-http-client/xprepare.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 
 namespace default_http_client {
 namespace {
@@ -27,7 +27,7 @@ class CancelGuard {
 http_client::SendTask run(std::shared_ptr<const DefaultHttpClient::Settings> settings,
                           xstd::Result<PreparedRequest> prepared) {
   // The runtime of the thread that first runs this task, else the fallback.
-  xruntime::Runtime* runtime = xruntime::Runtime::current();
+  io_runtime::Runtime* runtime = io_runtime::Runtime::current();
   if (!runtime) runtime = &fallback_runtime();
   if (!prepared) co_return xstd::error("Request error, " + prepared.error().display_chain());
   (void)settings;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "scheduler/task.h"
-#include "xruntime/job.h"
+#include "io-runtime/job.h"
 
 namespace default_http_client {
 
@@ -22,7 +22,7 @@ class PollOnce {
   bool await_ready() const noexcept { return false; }
   template <class P>
   bool await_suspend(std::coroutine_handle<P> handle) {
-    xruntime::Job job([waker = handle.promise().waker()]() mutable { waker.wake_and_reset(); });
+    io_runtime::Job job([waker = handle.promise().waker()]() mutable { waker.wake_and_reset(); });
     m_result = m_poll(job);
     return !m_result.has_value();
   }

@@ -9,7 +9,7 @@ namespace default_http_client {
 
 scheduler::Task<xstd::Result<ResponseHead>> await_head(std::shared_ptr<Transfer> transfer) {
   Transfer* t = transfer.get();
-  co_return co_await poll_until_ready<xstd::Result<ResponseHead>>([t](xruntime::Job& job) { return t->poll_head(job); });
+  co_return co_await poll_until_ready<xstd::Result<ResponseHead>>([t](io_runtime::Job& job) { return t->poll_head(job); });
 }
 
 ResponseBodyReader::~ResponseBodyReader() {
@@ -24,7 +24,7 @@ scheduler::Task<xstd::Result<std::optional<std::string>>> ResponseBodyReader::ne
     co_return std::optional<std::string>(std::move(rest));
   }
   Transfer* t = m_transfer.get();
-  ChunkPoll poll = co_await poll_until_ready<ChunkPoll>([t](xruntime::Job& job) -> std::optional<ChunkPoll> {
+  ChunkPoll poll = co_await poll_until_ready<ChunkPoll>([t](io_runtime::Job& job) -> std::optional<ChunkPoll> {
     ChunkPoll p = t->poll_chunk(job);
     if (std::holds_alternative<Pending>(p)) return std::nullopt;
     return p;
@@ -69,7 +69,7 @@ scheduler::Task<void> pump_upload(std::shared_ptr<Transfer> transfer, std::uniqu
     }
     buffer.resize(std::min(read.value(), kChunk));
     Transfer* t = transfer.get();
-    co_await poll_until_ready<bool>([t, &buffer](xruntime::Job& job) -> std::optional<bool> {
+    co_await poll_until_ready<bool>([t, &buffer](io_runtime::Job& job) -> std::optional<bool> {
       if (t->offer_upload(buffer, job)) return true;
       return std::nullopt;
     });

@@ -18,17 +18,12 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 #include "xstd/panic.h"
+#include "xstd/string_utf.h"
 
 namespace default_http_client {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  return s;
-}
 
 http_client::Version parse_version(std::string_view token) {
   if (token == "HTTP/1.0") return http_client::Version::Http10;
@@ -42,7 +37,7 @@ http_client::Version parse_version(std::string_view token) {
 // wrote one, else the code's description.
 std::string curl_detail(CURLcode code, const Transfer& transfer) {
   if (!transfer.abort_reason.empty()) return transfer.abort_reason;
-  std::string_view detail = trim(transfer.error_buffer);
+  std::string_view detail = xstd::string_utf::trim_ascii_white_space(transfer.error_buffer);
   if (!detail.empty()) return std::string(detail);
   return curl_easy_strerror(code);
 }
@@ -398,11 +393,11 @@ class CurlEngine : public asio::execution_context::service {
       transfer.parsing_status = 0;
       transfer.parsing_has_location = false;
       transfer.head_bytes = line.size();
-      std::string_view rest = trim(line);
+      std::string_view rest = xstd::string_utf::trim_ascii_white_space(line);
       std::size_t space = rest.find(' ');
       transfer.parsing_version = parse_version(rest.substr(0, space));
       if (space != std::string_view::npos) {
-        std::string_view code = trim(rest.substr(space + 1)).substr(0, 3);
+        std::string_view code = xstd::string_utf::trim_ascii_white_space(rest.substr(space + 1)).substr(0, 3);
         unsigned value = 0;
         std::from_chars(code.data(), code.data() + code.size(), value);
         transfer.parsing_status = static_cast<std::uint16_t>(value);
@@ -419,13 +414,13 @@ class CurlEngine : public asio::execution_context::service {
     }
     if (line.front() == ' ' || line.front() == '\t') {
       // An obsolete folded continuation of the previous value.
-      if (!transfer.parsing_fields.empty()) transfer.parsing_fields.back().second.append(" ").append(trim(line));
+      if (!transfer.parsing_fields.empty()) transfer.parsing_fields.back().second.append(" ").append(xstd::string_utf::trim_ascii_white_space(line));
       return true;
     }
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return true;
-    std::string_view name = trim(line.substr(0, colon));
-    std::string_view value = trim(line.substr(colon + 1));
+    std::string_view name = xstd::string_utf::trim_ascii_white_space(line.substr(0, colon));
+    std::string_view value = xstd::string_utf::trim_ascii_white_space(line.substr(colon + 1));
     if (http_client::header_name_equals(name, "location")) transfer.parsing_has_location = true;
     transfer.parsing_fields.emplace_back(std::string(name), std::string(value));
     return true;
@@ -552,11 +547,11 @@ void EngineLink::resume(std::shared_ptr<Transfer> transfer) {
   if (m_engine) m_engine->post_resume(std::move(transfer));
 }
 
-std::shared_ptr<EngineLink> engine_link(xruntime::Runtime& runtime) {
+std::shared_ptr<EngineLink> engine_link(io_runtime::Runtime& runtime) {
   return asio::use_service<CurlEngine>(runtime.io_context()).link();
 }
 
-std::size_t active_transfers(xruntime::Runtime& runtime) {
+std::size_t active_transfers(io_runtime::Runtime& runtime) {
   return asio::use_service<CurlEngine>(runtime.io_context()).active();
 }
 

@@ -12,7 +12,7 @@
 
 #include "default-http-client/xtransfer.h"
 
-namespace xruntime {
+namespace io_runtime {
 class Runtime;
 }
 
@@ -41,9 +41,9 @@ class EngineLink : public std::enable_shared_from_this<EngineLink> {
 void ensure_curl();
 
 // The engine of that runtime's I/O context, made on first use.
-std::shared_ptr<EngineLink> engine_link(xruntime::Runtime& runtime);
+std::shared_ptr<EngineLink> engine_link(io_runtime::Runtime& runtime);
 
 // Number of transfers the engine of that runtime runs now; for tests.
-std::size_t active_transfers(xruntime::Runtime& runtime);
+std::size_t active_transfers(io_runtime::Runtime& runtime);
 
 }  // namespace default_http_client

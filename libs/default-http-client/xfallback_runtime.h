@@ -4,11 +4,11 @@
 
 #include <cstddef>
 
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 
 namespace default_http_client {
 
-xruntime::Runtime& fallback_runtime();
+io_runtime::Runtime& fallback_runtime();
 // How many times the fallback runtime was made (0 or 1); for tests.
 std::size_t fallback_runtime_creations();
 

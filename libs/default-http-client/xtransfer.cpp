@@ -9,11 +9,11 @@
 
 namespace default_http_client {
 
-void Transfer::wake(xruntime::Job& waker) {
+void Transfer::wake(io_runtime::Job& waker) {
   if (waker) waker();
 }
 
-std::optional<xstd::Result<ResponseHead>> Transfer::poll_head(xruntime::Job& waker) {
+std::optional<xstd::Result<ResponseHead>> Transfer::poll_head(io_runtime::Job& waker) {
   std::lock_guard lock(m_mutex);
   if (m_head) {
     auto out = std::move(m_head);
@@ -26,7 +26,7 @@ std::optional<xstd::Result<ResponseHead>> Transfer::poll_head(xruntime::Job& wak
   return std::nullopt;
 }
 
-ChunkPoll Transfer::poll_chunk(xruntime::Job& waker) {
+ChunkPoll Transfer::poll_chunk(io_runtime::Job& waker) {
   bool resume = false;
   ChunkPoll out = Pending{};
   {
@@ -59,7 +59,7 @@ void Transfer::recycle(std::string buffer) {
 }
 
 void Transfer::cancel() {
-  xruntime::Job head_waker, body_waker, upload_waker;  // dropped unrun, outside the lock
+  io_runtime::Job head_waker, body_waker, upload_waker;  // dropped unrun, outside the lock
   {
     std::lock_guard lock(m_mutex);
     if (m_cancelled || m_finished) return;
@@ -90,7 +90,7 @@ ResponseHead Transfer::take_parsed_head() {
   return head;
 }
 
-bool Transfer::offer_upload(std::string& chunk, xruntime::Job& waker) {
+bool Transfer::offer_upload(std::string& chunk, io_runtime::Job& waker) {
   bool resume = false;
   {
     std::lock_guard lock(m_mutex);
@@ -134,7 +134,7 @@ bool Transfer::upload_closed() const {
 void Transfer::bind(std::shared_ptr<EngineLink> link) { m_link = std::move(link); }
 
 void Transfer::deliver_head(ResponseHead head) {
-  xruntime::Job waker;
+  io_runtime::Job waker;
   {
     std::lock_guard lock(m_mutex);
     if (m_head || m_head_taken) return;
@@ -150,7 +150,7 @@ bool Transfer::head_delivered() const {
 }
 
 bool Transfer::push_body(const char* data, std::size_t size) {
-  xruntime::Job waker;
+  io_runtime::Job waker;
   {
     std::lock_guard lock(m_mutex);
     if (m_cancelled) return true;
@@ -168,7 +168,7 @@ bool Transfer::push_body(const char* data, std::size_t size) {
 }
 
 void Transfer::finish(std::optional<xstd::Error> error) {
-  xruntime::Job head_waker, body_waker, upload_waker;
+  io_runtime::Job head_waker, body_waker, upload_waker;
   {
     std::lock_guard lock(m_mutex);
     if (m_finished) return;
@@ -191,7 +191,7 @@ void Transfer::finish(std::optional<xstd::Error> error) {
 }
 
 std::variant<std::size_t, std::monostate, xstd::Error> Transfer::take_upload(char* dest, std::size_t size) {
-  xruntime::Job waker;
+  io_runtime::Job waker;
   std::variant<std::size_t, std::monostate, xstd::Error> out = std::monostate{};
   {
     std::lock_guard lock(m_mutex);

@@ -25,7 +25,7 @@
 
 #include "http-client/header_map.h"
 #include "http-client/version.h"
-#include "xruntime/job.h"
+#include "io-runtime/job.h"
 #include "xstd/result.h"
 
 namespace default_http_client {
@@ -82,9 +82,9 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
 
   // The head, or its error; empty while it has not arrived (then `waker`
   // runs once when it does).
-  std::optional<xstd::Result<ResponseHead>> poll_head(xruntime::Job& waker);
+  std::optional<xstd::Result<ResponseHead>> poll_head(io_runtime::Job& waker);
   // Everything received since the last poll, as one chunk.
-  ChunkPoll poll_chunk(xruntime::Job& waker);
+  ChunkPoll poll_chunk(io_runtime::Job& waker);
   // Hands a chunk's buffer back once read, so that later writes of the
   // engine fill it instead of a new allocation.
   void recycle(std::string buffer);
@@ -96,7 +96,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
 
   // Streamed request bodies: offer the next chunk (false while the queue is
   // full; then `waker` runs once when there is room), then end or fail.
-  bool offer_upload(std::string& chunk, xruntime::Job& waker);
+  bool offer_upload(std::string& chunk, io_runtime::Job& waker);
   void end_upload();
   void fail_upload(xstd::Error error);
   // True once the exchange is over; an upload pump stops then.
@@ -135,7 +135,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   static constexpr std::size_t kUploadQueue = 16;
 
  private:
-  void wake(xruntime::Job& waker);
+  void wake(io_runtime::Job& waker);
 
   TransferSpec m_spec;
   std::shared_ptr<EngineLink> m_link;
@@ -143,7 +143,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   mutable std::mutex m_mutex;
   std::optional<xstd::Result<ResponseHead>> m_head;
   bool m_head_taken { false };
-  xruntime::Job m_head_waker;
+  io_runtime::Job m_head_waker;
 
   // NOTE: curl's writes are appended to one buffer that the reader takes
   // whole, and read buffers come back through recycle(): at a steady pace no
@@ -152,7 +152,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   std::string m_spare;
   bool m_ended { false };
   std::optional<xstd::Error> m_body_error;
-  xruntime::Job m_body_waker;
+  io_runtime::Job m_body_waker;
   bool m_recv_paused { false };
 
   std::deque<std::string> m_upload;
@@ -160,7 +160,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   bool m_upload_ended { false };
   std::optional<xstd::Error> m_upload_error;
   bool m_send_paused { false };
-  xruntime::Job m_upload_waker;
+  io_runtime::Job m_upload_waker;
 
   bool m_cancelled { false };
   bool m_finished { false };

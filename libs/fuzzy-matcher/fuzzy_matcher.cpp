@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "xstd/string_utf.h"
+
 namespace fuzzy_matcher {
 namespace {
 
@@ -11,25 +13,9 @@ constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min() / 4;
 // One code point from UTF-8; a byte that starts no valid sequence stands
 // for itself (offset into a private range so it never equals a character).
 char32_t next_code_point(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = byte(i);
-  std::size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (length == 1) {
-    ++i;
-    return b;
-  }
-  if (length == 0 || i + length > s.size()) {
-    ++i;
-    return 0x110000 + b;
-  }
-  char32_t c = b & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return 0x110000 + b;
-    }
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
+  char32_t c = 0;
+  const std::size_t length = xstd::string_utf::decode_char(s, i, c);
+  if (xstd::string_utf::is_ill_formed(c, length)) c = 0x110000 + static_cast<unsigned char>(s[i]);
   i += length;
   return c;
 }

@@ -34,7 +34,7 @@ void padding_all(StyleRefinement& s, float p) {
 
 loom::components::Div black_background_step(loom::components::Div div) {
   return std::move(div).style([](loom::style::StyleRefinement& s) {
-    s.background = loom::style::Background::solid(loom::style::Hsla::black());
+    s.background = loom::style::Background::solid(color::Hsla::black());
   });
 }
 

@@ -102,6 +102,15 @@ std::vector<KeyBinding> menu_bindings() {
   return b;
 }
 
+// NOTE: escape closes dialogs and drawers as it closes lists; without it
+// their Cancel actions had no key at all.
+std::vector<KeyBinding> modal_bindings() {
+  std::vector<KeyBinding> b;
+  b.push_back(binding_of<dialog_content::Cancel>("escape", "DialogContent"));
+  b.push_back(binding_of<drawer_content::Cancel>("escape", "DrawerContent"));
+  return b;
+}
+
 std::vector<KeyBinding> tree_bindings() {
   using namespace tree;
   constexpr std::string_view c = "Tree";
@@ -128,6 +137,7 @@ void init(loom::app::App& app) {
   keymap.add_bindings(select_bindings());
   app.set_global(components::select::SelectElements {});
   keymap.add_bindings(menu_bindings());
+  keymap.add_bindings(modal_bindings());
   app.set_global(components::popover::PopoverElements::unchanged());
   app.set_global(components::resizer::ResizerComponents::headless_default());
   keymap.add_bindings(tree_bindings());

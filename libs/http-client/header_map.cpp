@@ -35,6 +35,10 @@ bool header_name_equals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
+HeaderValue HeaderValue::bearer(std::string_view token) {
+  return HeaderValue(std::string("Bearer ").append(token), true);
+}
+
 xstd::Result<HeaderValue> HeaderValue::parse(std::string_view bytes) {
   if (!is_valid_header_value(bytes)) return xstd::error("failed to parse header value");
   return HeaderValue(std::string(bytes));

@@ -31,6 +31,9 @@ class HeaderValue {
   explicit HeaderValue(std::string bytes, bool sensitive = false)
       : m_bytes(std::move(bytes)), m_sensitive(sensitive) {}
   static xstd::Result<HeaderValue> parse(std::string_view bytes);
+  // The "Authorization" value for a bearer token: "Bearer " and the token,
+  // marked sensitive.
+  static HeaderValue bearer(std::string_view token);
 
   const std::string& bytes() const { return m_bytes; }
   bool is_sensitive() const { return m_sensitive; }

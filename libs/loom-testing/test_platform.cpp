@@ -296,31 +296,11 @@ void TestPlatform::write_clipboard(ClipboardItem item) {
   m_clipboard.entries.push_back(std::move(item.entries.front()));
 }
 
-// ---- Credentials: a map, touched from main-thread tasks as the real store.
+// ---- Video: through the test's opener.
 
-executor::Task<xstd::Result<void>> TestPlatform::write_credentials(std::string url, std::string user_name,
-                                                                   std::vector<std::uint8_t> secret) {
-  return m_executors.foreground.spawn(
-      [](TestPlatform* self, std::string url, Credentials entry) -> executor::Task<xstd::Result<void>> {
-        self->m_credentials[url] = std::move(entry);
-        co_return xstd::ok();
-      }(this, std::move(url), Credentials {std::move(user_name), std::move(secret)}));
-}
-
-executor::Task<xstd::Result<std::optional<Credentials>>> TestPlatform::read_credentials(std::string url) {
-  return m_executors.foreground.spawn(
-      [](TestPlatform* self, std::string url) -> executor::Task<xstd::Result<std::optional<Credentials>>> {
-        auto found = self->m_credentials.find(url);
-        if (found == self->m_credentials.end()) co_return std::optional<Credentials>();
-        co_return std::optional<Credentials>(found->second);
-      }(this, std::move(url)));
-}
-
-executor::Task<xstd::Result<void>> TestPlatform::delete_credentials(std::string url) {
-  return m_executors.foreground.spawn([](TestPlatform* self, std::string url) -> executor::Task<xstd::Result<void>> {
-    if (self->m_credentials.erase(url) == 0) co_return xstd::error("no credentials for " + url);
-    co_return xstd::ok();
-  }(this, std::move(url)));
+xstd::Result<std::shared_ptr<VideoPlayback>> TestPlatform::open_video(std::string_view url) {
+  if (!m_video_opener) return Platform::open_video(url);
+  return m_video_opener(url);
 }
 
 // ---- Dialogs and shell: recorded; dialogs answer from the script.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,10 +73,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void set_quit_callback(xstd::UniqueFunction<void()> callback) override;
   std::optional<ClipboardItem> read_clipboard() override;
   void write_clipboard(ClipboardItem item) override;
-  executor::Task<xstd::Result<void>> write_credentials(std::string url, std::string user_name,
-                                                       std::vector<std::uint8_t> secret) override;
-  executor::Task<xstd::Result<std::optional<Credentials>>> read_credentials(std::string url) override;
-  executor::Task<xstd::Result<void>> delete_credentials(std::string url) override;
+  xstd::Result<std::shared_ptr<VideoPlayback>> open_video(std::string_view url) override;
   scheduler::Receiver<PathsAnswer> prompt_for_paths(PathPromptOptions options) override;
   scheduler::Receiver<NewPathAnswer> prompt_for_new_path(std::filesystem::path directory,
                                                          std::optional<std::string> suggested_name) override;
@@ -107,8 +105,10 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   // at once); a read takes the image, else the paths, else the text.
   void set_clipboard_contents(ClipboardItem item) { m_clipboard = std::move(item); }
   const ClipboardItem& clipboard_contents() const { return m_clipboard; }
-  // The stored credentials, by URL.
-  const std::map<std::string, Credentials>& credentials() const { return m_credentials; }
+  // How open_video opens a source (a fake engine, or the real decoder);
+  // without one it fails as a platform without video does.
+  using VideoOpener = std::function<xstd::Result<std::shared_ptr<VideoPlayback>>(std::string_view url)>;
+  void set_video_opener(VideoOpener opener) { m_video_opener = std::move(opener); }
   // What the shell was asked to do, in order.
   struct ShellRequest {
     enum class Kind : std::uint8_t { OpenUrl, OpenWithSystem, RevealPath };
@@ -201,7 +201,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   bool m_restarted { false };
 
   ClipboardItem m_clipboard;
-  std::map<std::string, Credentials> m_credentials;
+  VideoOpener m_video_opener;
   std::vector<ShellRequest> m_shell_requests;
   std::vector<DialogRequest> m_dialog_requests;
   std::deque<PathsAnswer> m_paths_answers;

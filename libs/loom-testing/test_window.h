@@ -65,8 +65,8 @@ class TestInputHandler final : public InputHandler {
     m_composition->selected = selected;
   }
   std::optional<Range> ime_selection_range() override {
-    const std::size_t end = utf16_length(*m_text);
-    if (m_composition->selected) return Range {end + m_composition->selected->first, end + m_composition->selected->second};
+    const std::size_t end = m_text->size();
+    if (m_composition->selected) return Range {end + m_composition->selected->start, end + m_composition->selected->end};
     return Range {end, end};
   }
   std::optional<Bounds<Pixels>> ime_bounds_for_range(Range) override {
@@ -75,14 +75,6 @@ class TestInputHandler final : public InputHandler {
   }
 
  private:
-  static std::size_t utf16_length(std::string_view text) {
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-      if ((c & 0xC0) != 0x80) ++units;
-      if ((c & 0xF8) == 0xF0) ++units;  // outside the BMP: a surrogate pair
-    }
-    return units;
-  }
   std::shared_ptr<std::string> m_text;
   bool m_accepts;
   std::shared_ptr<TestComposition> m_composition;

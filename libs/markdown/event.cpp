@@ -1,4 +1,5 @@
 #include "markdown/event.h"
+#include "xstd/shared_string.h"
 
 #include <array>
 
@@ -7,29 +8,6 @@ namespace markdown {
 namespace {
 
 constexpr std::size_t kTagKinds = static_cast<std::size_t>(TagKind::MetadataBlock) + 1;
-
-// The quoted debug form of a text: backslash escapes for quotes, backslashes
-// and control characters, everything else as written.
-std::string quoted(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
-        else out += c;
-    }
-  }
-  out += '"';
-  return out;
-}
 
 std::string heading_level_name(std::uint8_t level) { return fmt::format("H{}", level); }
 
@@ -148,21 +126,21 @@ std::string debug_form(const Tag& tag) {
       static const HeadingAttributes kNone;
       const HeadingAttributes& h = tag.heading_attributes ? *tag.heading_attributes : kNone;
       std::string classes;
-      for (std::string_view c : h.classes) classes += (classes.empty() ? "" : ", ") + quoted(c);
+      for (std::string_view c : h.classes) classes += (classes.empty() ? "" : ", ") + xstd::debug_quote(c);
       std::string attrs;
       for (const HeadingAttribute& a : h.attributes) {
-        attrs += fmt::format("{}({}, {})", attrs.empty() ? "" : ", ", quoted(a.key),
-                             a.value ? fmt::format("Some({})", quoted(*a.value)) : "None");
+        attrs += fmt::format("{}({}, {})", attrs.empty() ? "" : ", ", xstd::debug_quote(a.key),
+                             a.value ? fmt::format("Some({})", xstd::debug_quote(*a.value)) : "None");
       }
       return fmt::format("Heading {{ level: {}, id: {}, classes: [{}], attrs: [{}] }}", heading_level_name(tag.heading_level),
-                         h.id ? fmt::format("Some({})", quoted(*h.id)) : "None", classes, attrs);
+                         h.id ? fmt::format("Some({})", xstd::debug_quote(*h.id)) : "None", classes, attrs);
     }
     case TagKind::BlockQuote: return fmt::format("BlockQuote({})", alert_option(tag.alert));
     case TagKind::CodeBlock:
-      return tag.fenced ? fmt::format("CodeBlock(Fenced({}))", quoted(tag.info)) : "CodeBlock(Indented)";
+      return tag.fenced ? fmt::format("CodeBlock(Fenced({}))", xstd::debug_quote(tag.info)) : "CodeBlock(Indented)";
     case TagKind::List:
       return tag.list_start ? fmt::format("List(Some({}))", *tag.list_start) : "List(None)";
-    case TagKind::FootnoteDefinition: return fmt::format("FootnoteDefinition({})", quoted(tag.label));
+    case TagKind::FootnoteDefinition: return fmt::format("FootnoteDefinition({})", xstd::debug_quote(tag.label));
     case TagKind::Table: {
       std::string cols;
       for (Alignment a : tag.alignments) cols += fmt::format("{}{}", cols.empty() ? "" : ", ", alignment_name(a));
@@ -171,7 +149,7 @@ std::string debug_form(const Tag& tag) {
     case TagKind::Link:
     case TagKind::Image:
       return fmt::format("{} {{ link_type: {}, dest_url: {}, title: {}, id: {} }}", tag_kind_name(tag.kind),
-                         link_type_name(tag.link_type), quoted(tag.dest_url), quoted(tag.title), quoted(tag.label));
+                         link_type_name(tag.link_type), xstd::debug_quote(tag.dest_url), xstd::debug_quote(tag.title), xstd::debug_quote(tag.label));
     case TagKind::MetadataBlock: return fmt::format("MetadataBlock({})", metadata_name(tag.metadata_kind));
     default: return std::string(tag_kind_name(tag.kind));
   }
@@ -185,7 +163,7 @@ std::string debug_form(const Event& event) {
     case EventKind::HardBreak:
     case EventKind::Rule: return std::string(event_kind_name(event.kind));
     case EventKind::TaskListMarker: return fmt::format("TaskListMarker({})", event.checked ? "true" : "false");
-    default: return fmt::format("{}({})", event_kind_name(event.kind), quoted(event.text));
+    default: return fmt::format("{}({})", event_kind_name(event.kind), xstd::debug_quote(event.text));
   }
 }
 

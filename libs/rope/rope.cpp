@@ -111,6 +111,12 @@ std::pair<std::size_t, TextSummary> Rope::chunk_at(std::size_t offset) const {
   return m_tree.find_first([&](const TextSummary& s) { return s.bytes > offset; });
 }
 
+Rope::ChunkAt Rope::chunk_containing(std::size_t offset) const {
+  if (offset >= size()) return {{}, size()};
+  auto [ix, before] = chunk_at(offset);
+  return {m_tree.at(ix).view(), before.bytes};
+}
+
 std::size_t Rope::clip(std::size_t offset) const {
   if (offset >= size()) return size();
   auto [ix, before] = chunk_at(offset);

@@ -109,6 +109,16 @@ class Rope {
   template <class Visit>
   void for_each_piece(std::size_t start, std::size_t end, Visit&& visit) const;
 
+  // A piece of the rope's own storage and the byte it starts at.
+  struct ChunkAt {
+    std::string_view text;
+    std::size_t start { 0 };
+  };
+  // The chunk that holds byte `offset` (any byte, a character's first or
+  // not); the empty text at the size for an offset at or past the end.
+  // Nothing is copied: the view lives as long as this rope's version.
+  ChunkAt chunk_containing(std::size_t offset) const;
+
   // Number of chunks; for tests and benchmarks.
   std::size_t chunk_count() const { return m_tree.size(); }
   int tree_height() const { return m_tree.height(); }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "syntax/text_provider.h"
+
 namespace syntax {
 
 namespace {
@@ -11,12 +13,6 @@ std::string_view string_value(const TSQuery* query, std::uint32_t id) {
   std::uint32_t length = 0;
   const char* text = ts_query_string_value_for_id(query, id, &length);
   return {text, length};
-}
-
-std::string_view node_text(TSNode node, std::string_view text) {
-  const std::size_t start = std::min<std::size_t>(ts_node_start_byte(node), text.size());
-  const std::size_t end = std::clamp<std::size_t>(ts_node_end_byte(node), start, text.size());
-  return text.substr(start, end - start);
 }
 
 enum class Kind : std::uint8_t { EqString, EqCapture, Match, AnyOf };
@@ -125,20 +121,28 @@ std::unique_ptr<QueryPredicates::Pattern> QueryPredicates::read_pattern(const TS
   return slot;
 }
 
-bool QueryPredicates::satisfied(const TSQueryMatch& match, std::string_view text) const {
+bool QueryPredicates::satisfied(const TSQueryMatch& match, const RopeTextProvider& text) const {
   const Pattern& p = pattern(match.pattern_index);
   if (p.broken) return false;
+  // NOTE: only a regular expression or a match of two captures needs a
+  // node's text in one piece; equality and any-of compare chunk by chunk.
+  std::string scratch;
+  std::string other_scratch;
   for (const TextPredicate& predicate : p.predicates) {
-    auto passes = [&](std::string_view node) {
+    auto passes = [&](TSNode node) {
       switch (predicate.kind) {
         case Kind::EqString:
-          return (node == predicate.values.front()) == predicate.positive;
-        case Kind::Match:
-          return re2::RE2::PartialMatch(re2::StringPiece(node.data(), node.size()), *predicate.regex) ==
+          return text.equals(node, predicate.values.front()) == predicate.positive;
+        case Kind::Match: {
+          const std::string_view piece = text.text(node, scratch);
+          return re2::RE2::PartialMatch(re2::StringPiece(piece.data(), piece.size()), *predicate.regex) ==
                  predicate.positive;
-        case Kind::AnyOf:
-          return (std::find(predicate.values.begin(), predicate.values.end(), node) != predicate.values.end()) ==
-                 predicate.positive;
+        }
+        case Kind::AnyOf: {
+          const bool any = std::any_of(predicate.values.begin(), predicate.values.end(),
+                                       [&](const std::string& value) { return text.equals(node, value); });
+          return any == predicate.positive;
+        }
         case Kind::EqCapture:
           return true;
       }
@@ -151,14 +155,16 @@ bool QueryPredicates::satisfied(const TSQueryMatch& match, std::string_view text
         if (!first && match.captures[i].index == predicate.capture) first = &match.captures[i].node;
         if (!second && match.captures[i].index == predicate.other_capture) second = &match.captures[i].node;
       }
-      if (first && second && (node_text(*first, text) == node_text(*second, text)) != predicate.positive) return false;
+      if (first && second &&
+          (text.text(*first, scratch) == text.text(*second, other_scratch)) != predicate.positive)
+        return false;
       continue;
     }
     bool any = false;
     bool all = true;
     for (std::uint16_t i = 0; i < match.capture_count; ++i) {
       if (match.captures[i].index != predicate.capture) continue;
-      const bool ok = passes(node_text(match.captures[i].node, text));
+      const bool ok = passes(match.captures[i].node);
       any = any || ok;
       all = all && ok;
     }

@@ -7,7 +7,7 @@
 // are compiled once, not on every highlight. Safe to share between threads.
 //
 //   const QueryPredicates& predicates = query.predicates();
-//   if (!predicates.satisfied(match, text)) continue;
+//   if (!predicates.satisfied(match, RopeTextProvider(slice))) continue;
 //   for (const auto& p : predicates.properties(match.pattern_index)) ...
 
 #include <atomic>
@@ -24,6 +24,8 @@
 
 namespace syntax {
 
+class RopeTextProvider;
+
 struct QueryProperty {
   std::string key;
   std::optional<std::string> value;
@@ -38,8 +40,8 @@ class QueryPredicates {
   QueryPredicates& operator=(const QueryPredicates&) = delete;
 
   // Whether the match's captures pass every text predicate of its pattern;
-  // `text` is what the tree was parsed from.
-  bool satisfied(const TSQueryMatch& match, std::string_view text) const;
+  // `text` reads the nodes of the tree's own text.
+  bool satisfied(const TSQueryMatch& match, const RopeTextProvider& text) const;
   const std::vector<QueryProperty>& properties(std::uint32_t pattern) const;
 
   // How many regular expressions have been compiled so far: each pattern's

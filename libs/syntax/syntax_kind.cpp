@@ -1,4 +1,5 @@
 #include "syntax/syntax_kind.h"
+#include "xstd/string_utf.h"
 
 #include <array>
 #include <cstddef>
@@ -82,13 +83,6 @@ bool equal_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view trim(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 const KindNames& names_of(SyntaxKind kind) {
   auto index = static_cast<std::size_t>(kind);
   return kNames[index < kNames.size() ? index : kSyntaxKindCount];
@@ -101,7 +95,7 @@ std::string_view primary_name(SyntaxKind kind) { return names_of(kind).primary; 
 std::string_view display_label(SyntaxKind kind) { return names_of(kind).label; }
 
 SyntaxKind syntax_kind_from_name(std::string_view name) {
-  name = trim(name);
+  name = xstd::string_utf::trim_ascii_white_space(name);
   if (name.empty()) return SyntaxKind::None;
   for (std::uint8_t i = 0; i < kSyntaxKindCount; ++i)
     if (equal_ascii_case(name, kNames[i].primary)) return static_cast<SyntaxKind>(i);

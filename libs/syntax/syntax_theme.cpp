@@ -1,142 +1,164 @@
 #include "syntax/syntax_theme.h"
 
-#include "color/color.h"
-#include "color/hex.h"
-#include "syntax/syntax_assets.h"
-#include "xjson/parse.h"
-#include "xlog/xlog.h"
-#include "xstd/panic.h"
+#include "color/json.h"
+#include "xjson/record.h"
+#include "xjson/theme_mode.h"
+
+// NOTE: the JSON hooks stay out of the header, so that the records' users
+// do not pull in the JSON layer; argument-dependent lookup finds them here.
+namespace loom::text {
+// A weight is any JSON number, as the nearest 32-bit float.
+bool xjson_read(const xjson::Value& value, FontWeight& out, xjson::Cx& cx);
+bool xjson_scan(xjson::Scanner& scanner, FontWeight& out);
+void xjson_write(xjson::Writer& writer, const FontWeight& value);
+void xjson_debug(xjson::DebugWriter& writer, const FontWeight& value);
+}  // namespace loom::text
 
 namespace syntax {
 
-namespace {
+XJSON_DECLARE_ENUM(SyntaxFontStyle);
+XJSON_DECLARE_RECORD(SyntaxItemStyle);
+XJSON_DECLARE_RECORD(SyntaxTheme);
+XJSON_DECLARE_RECORD(SyntaxThemePack);
 
-constexpr std::string_view kPackPrefix = "syntax_theme_packs/";
+XJSON_ENUM(SyntaxFontStyle,
+    { "NORMAL", "Normal" },
+    { "ITALIC", "Italic" },
+    { "OBLIQUE", "Oblique" },
+    { "UNDERLINE", "Underline" })
 
-const SyntaxTheme* find_in_list(std::string_view name) {
-  for (const SyntaxTheme& theme : syntax_themes())
-    if (theme.name.view() == name) return &theme;
-  return nullptr;
+XJSON_RECORD(SyntaxItemStyle, "SyntaxItemStyle",
+    XJSON_FIELD(color),
+    XJSON_FIELD(font_style),
+    XJSON_FIELD(font_weight))
+
+XJSON_RECORD(SyntaxTheme, "SyntaxTheme",
+    XJSON_FIELD(name),
+    XJSON_FIELD(theme_mode),
+    XJSON_FIELD(color),
+    XJSON_FIELD(background),
+    XJSON_FIELD(active_line_background),
+    XJSON_FIELD(line_number_color),
+    XJSON_FIELD(line_number_active_color),
+    XJSON_FIELD(notice_color),
+    XJSON_FIELD(notice_background),
+    XJSON_FIELD(notice_border),
+    XJSON_FIELD(danger_color),
+    XJSON_FIELD(danger_background),
+    XJSON_FIELD(danger_border),
+    XJSON_FIELD(warning_color),
+    XJSON_FIELD(warning_background),
+    XJSON_FIELD(warning_border),
+    XJSON_FIELD(success_color),
+    XJSON_FIELD(success_background),
+    XJSON_FIELD(success_border),
+    XJSON_FIELD(hint_color),
+    XJSON_FIELD(hint_background),
+    XJSON_FIELD(hint_border),
+    XJSON_FIELD(attribute),
+    XJSON_FIELD(boolean),
+    XJSON_FIELD(comment),
+    XJSON_FIELD(comment_doc),
+    XJSON_FIELD(constant),
+    XJSON_FIELD(constructor),
+    XJSON_FIELD(embedded),
+    XJSON_FIELD(emphasis),
+    XJSON_FIELD(emphasis_strong),
+    XJSON_FIELD(enum_).rename("enum"),
+    XJSON_FIELD(function),
+    XJSON_FIELD(hint),
+    XJSON_FIELD(keyword),
+    XJSON_FIELD(label),
+    XJSON_FIELD(link_text),
+    XJSON_FIELD(link_uri),
+    XJSON_FIELD(number),
+    XJSON_FIELD(operator_).rename("operator").debug_as("operator"),
+    XJSON_FIELD(predictive),
+    XJSON_FIELD(preproc),
+    XJSON_FIELD(primary),
+    XJSON_FIELD(property),
+    XJSON_FIELD(punctuation),
+    XJSON_FIELD(punctuation_bracket),
+    XJSON_FIELD(punctuation_delimiter),
+    XJSON_FIELD(punctuation_list_marker),
+    XJSON_FIELD(punctuation_special),
+    XJSON_FIELD(string),
+    XJSON_FIELD(string_escape),
+    XJSON_FIELD(string_regex),
+    XJSON_FIELD(string_special),
+    XJSON_FIELD(string_special_symbol),
+    XJSON_FIELD(tag),
+    XJSON_FIELD(tag_doctype),
+    XJSON_FIELD(text_literal),
+    XJSON_FIELD(title),
+    XJSON_FIELD(type_).rename("type"),
+    XJSON_FIELD(variable),
+    XJSON_FIELD(variable_special),
+    XJSON_FIELD(variant))
+
+XJSON_RECORD(SyntaxThemePack, "SyntaxThemePack",
+    XJSON_FIELD(name),
+    XJSON_FIELD(author),
+    XJSON_FIELD(url),
+    XJSON_FIELD(syntax_themes))
+
+xstd::Result<SyntaxThemePack> parse_syntax_theme_pack(std::string_view json) {
+  return xjson::from_str<SyntaxThemePack>(json);
 }
 
-xstd::Result<loom::style::Hsla> read_color(const xjson::Value& value, std::string_view what) {
-  if (!value.is_string()) return xstd::error(std::string(what) + ": a colour must be a string");
-  color::Rgba rgba = TRY(color::color_from_hex(value.as_string()));
-  color::Hsla hsla = rgba.to_hsla();
-  return loom::style::Hsla {hsla.h, hsla.s, hsla.l, hsla.a};
+xstd::Result<SyntaxTheme> read_syntax_theme(std::string_view json) { return xjson::from_str<SyntaxTheme>(json); }
+
+xstd::Result<std::optional<SyntaxItemStyle>> read_syntax_item_style(std::string_view json) {
+  return xjson::from_str<std::optional<SyntaxItemStyle>>(json);
 }
 
-xstd::Result<std::optional<loom::style::Hsla>> read_optional_color(const xjson::Value& object, std::string_view key) {
-  const xjson::Value* value = object.find(key);
-  if (!value || value->is_null()) return std::optional<loom::style::Hsla> {};
-  return std::optional<loom::style::Hsla> {TRY(read_color(*value, key))};
+xstd::Result<std::optional<color::Hsla>> read_theme_color(std::string_view json) {
+  return xjson::from_str<std::optional<color::Hsla>>(json);
 }
 
-xstd::Result<HighlightStyle> read_style(std::string_view capture, const xjson::Value& value) {
-  if (!value.is_object()) return xstd::error("highlight `" + std::string(capture) + "` must be an object");
-  HighlightStyle style;
-  style.color = TRY(read_optional_color(value, "color"));
-  if (const xjson::Value* weight = value.find("font_weight")) {
-    if (!weight->is_number()) return xstd::error("font_weight must be a number");
-    style.font_weight = loom::text::FontWeight {static_cast<float>(weight->as_f64())};
+xstd::Result<std::optional<SyntaxFontStyle>> read_syntax_font_style(std::string_view json) {
+  return xjson::from_str<std::optional<SyntaxFontStyle>>(json);
+}
+
+xstd::Result<std::optional<loom::text::FontWeight>> read_font_weight(std::string_view json) {
+  return xjson::from_str<std::optional<loom::text::FontWeight>>(json);
+}
+
+xstd::Result<ThemeMode> read_theme_mode(std::string_view json) { return xjson::from_str<ThemeMode>(json); }
+
+std::string debug_text(const SyntaxThemePack& pack) { return xjson::to_debug(pack); }
+std::string debug_text(const std::vector<SyntaxThemePack>& packs) { return xjson::to_debug(packs); }
+std::string debug_text(const SyntaxTheme& theme) { return xjson::to_debug(theme); }
+std::string debug_text(const SyntaxItemStyle& style) { return xjson::to_debug(style); }
+
+std::string debug_text(const xstd::Result<SyntaxThemePack>& read) {
+  std::string out;
+  xjson::DebugWriter d(out);
+  if (read) {
+    d.wrapped("Ok", [&] { xjson::debug(d, *read); });
+  } else {
+    d.wrapped("Err", [&] { d.text(read.error().message()); });
   }
-  if (const xjson::Value* slant = value.find("font_style")) {
-    std::string_view text = slant->is_string() ? std::string_view(slant->as_string()) : std::string_view {};
-    if (text == "normal") style.font_style = loom::text::FontStyle::Normal;
-    else if (text == "italic") style.font_style = loom::text::FontStyle::Italic;
-    else if (text == "oblique") style.font_style = loom::text::FontStyle::Oblique;
-    else return xstd::error("font_style must be \"normal\", \"italic\" or \"oblique\"");
-  }
-  return style;
+  return out;
 }
 
-xstd::Result<SyntaxTheme> read_theme(const xjson::Value& value) {
-  if (!value.is_object()) return xstd::error("a theme must be an object");
-  const xjson::Value* name = value.find("name");
-  if (!name || !name->is_string()) return xstd::error("a theme needs a name");
-  SyntaxTheme theme;
-  theme.name = xstd::SharedString(name->as_string());
-  const xjson::Value* appearance = value.find("appearance");
-  theme.appearance = appearance && appearance->is_string() && appearance->as_string() == "dark"
-                         ? SyntaxThemeAppearance::Dark
-                         : SyntaxThemeAppearance::Light;
-  theme.background = TRY(read_optional_color(value, "background"));
-  theme.foreground = TRY(read_optional_color(value, "foreground"));
-  if (const xjson::Value* highlights = value.find("highlights")) {
-    if (!highlights->is_object()) return xstd::error("highlights must be an object");
-    for (const auto& member : highlights->as_object())
-      theme.highlights.emplace_back(member.key, TRY(read_style(member.key, member.value)));
-  }
-  return theme;
-}
-
-}  // namespace
-
-std::optional<HighlightStyle> SyntaxTheme::style_for(std::string_view capture_name) const {
-  while (true) {
-    for (const auto& [name, style] : highlights)
-      if (name == capture_name) return style;
-    auto dot = capture_name.rfind('.');
-    if (dot == std::string_view::npos) return std::nullopt;
-    capture_name = capture_name.substr(0, dot);
-  }
-}
-
-const std::vector<std::string_view>& highlight_capture_names() {
-  static const std::vector<std::string_view> names {
-      "attribute",   "boolean",       "comment",        "comment.doc", "constant",    "constant.builtin",
-      "constructor", "embedded",      "emphasis",       "emphasis.strong", "enum",    "escape",
-      "function",    "function.builtin", "function.method", "keyword", "label",       "link_text",
-      "link_uri",    "module",        "number",         "operator",    "property",    "punctuation",
-      "punctuation.bracket", "punctuation.delimiter", "punctuation.list_marker", "punctuation.special",
-      "string",      "string.escape", "string.regex",   "string.special", "string.special.symbol", "tag",
-      "text.literal", "title",        "type",           "type.builtin", "variable",   "variable.builtin",
-      "variable.parameter", "variable.special",
-  };
-  return names;
-}
-
-xstd::Result<std::vector<SyntaxTheme>> parse_theme_pack(std::string_view json) {
-  xjson::Value pack = TRY(xjson::parse(json));
-  const xjson::Value* themes = pack.is_object() ? pack.find("themes") : nullptr;
-  if (!themes || !themes->is_array()) return xstd::error("a theme pack needs a list of themes");
-  std::vector<SyntaxTheme> result;
-  for (const xjson::Value& theme : themes->as_array()) result.push_back(TRY(read_theme(theme)));
-  return result;
-}
-
-const std::vector<SyntaxTheme>& syntax_themes() {
-  static const std::vector<SyntaxTheme> themes = [] {
-    std::vector<SyntaxTheme> all;
-    for (const TextAsset& asset : text_assets()) {
-      if (!asset.key.starts_with(kPackPrefix)) continue;
-      auto pack = parse_theme_pack(asset.text);
-      if (!pack) {
-        XLOG_ERROR("syntax::syntax_theme", "failed to read theme pack {}: {}", asset.key, pack.error().message());
-        continue;
-      }
-      for (SyntaxTheme& theme : *pack) all.push_back(std::move(theme));
-    }
-    return all;
-  }();
-  return themes;
-}
-
-const SyntaxTheme& default_light_syntax_theme() {
-  static const SyntaxTheme* theme = find_in_list("macOS Classic Light");
-  if (!theme) xstd::panic("Github Light syntax theme must be provided");
+std::optional<SyntaxTheme> syntax_theme_clone(const SyntaxTheme* theme) {
+  if (!theme) return std::nullopt;
   return *theme;
-}
-
-const SyntaxTheme& default_dark_syntax_theme() {
-  static const SyntaxTheme* theme = find_in_list("macOS Classic Dark");
-  if (!theme) xstd::panic("Github Dark syntax theme must be provided");
-  return *theme;
-}
-
-std::optional<SyntaxTheme> find_syntax_theme(std::string_view name) {
-  if (const SyntaxTheme* theme = find_in_list(name)) return *theme;
-  return std::nullopt;
 }
 
 }  // namespace syntax
+
+namespace loom::text {
+
+bool xjson_read(const xjson::Value& value, FontWeight& out, xjson::Cx& cx) { return xjson::read_f32(value, out.value, cx); }
+
+bool xjson_scan(xjson::Scanner& scanner, FontWeight& out) { return xjson::scan(scanner, out.value); }
+
+void xjson_write(xjson::Writer& writer, const FontWeight& value) { writer.f32(value.value); }
+
+void xjson_debug(xjson::DebugWriter& writer, const FontWeight& value) {
+  writer.wrapped("FontWeight", [&] { writer.f32(value.value); });
+}
+
+}  // namespace loom::text

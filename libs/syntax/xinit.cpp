@@ -1,6 +1,7 @@
 #include "syntax/xinit.h"
 
 #include "bundled-fonts/bundled_fonts.h"
+#include "loom/app/app.h"
 #include "loom/text/platform_text_system.h"
 #include "syntax/syntax_manager.h"
 #include "xlog/xlog.h"

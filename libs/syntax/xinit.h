@@ -7,9 +7,12 @@
 //
 //   if (!syntax::init(app, theme)) panic("Syntax should be initialized");
 
-#include "loom/app/app.h"
 #include "syntax/syntax_theme.h"
 #include "xstd/result.h"
+
+namespace loom::app {
+class App;
+}
 
 namespace syntax {
 

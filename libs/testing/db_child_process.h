@@ -21,4 +21,34 @@ struct ChildResult {
 
 ChildResult run_child_test(const std::string& test_name, const std::vector<std::string>& extra_env);
 
+// The same test started without waiting for it, its output written to a
+// file, for a test that kills it at an instant of its choosing:
+//
+//   auto child = testing_support::start_child_test("Child.DISABLED_Work", env, dir / "child.log");
+//   child.kill();                  // SIGKILL
+//   ChildResult ended = child.wait();
+class ChildProcess {
+ public:
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  // Kills and reaps a child still running.
+  ~ChildProcess();
+
+  bool started() const { return m_pid > 0; }
+  void kill();
+  // Waits for the end; the output is the log file's text.
+  ChildResult wait();
+
+ private:
+  friend ChildProcess start_child_test(const std::string&, const std::vector<std::string>&, const std::string&);
+  ChildProcess(int pid, std::string output_path) : m_pid(pid), m_output_path(std::move(output_path)) {}
+  int m_pid { -1 };
+  std::string m_output_path;
+};
+
+ChildProcess start_child_test(const std::string& test_name, const std::vector<std::string>& extra_env,
+                              const std::string& output_path);
+
 }  // namespace testing_support

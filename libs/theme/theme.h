@@ -31,19 +31,13 @@
 #include "theme/radius_kind.h"
 #include "theme/shadow.h"
 #include "theme/shadow_ui/shadow_ui_polychromy.h"
+#include "theme/theme_variant.h"
 #include "theme/tooltip_container.h"
 #include "xstd/shared_string.h"
 
 namespace theme {
 
 using shadow_ui::ShadowUIPolychromy;
-
-enum class ThemeVariant : std::uint8_t { Radicle = 0, ShadowUI = 1 };
-
-// The variants in the order the variant select offers them.
-inline constexpr std::array<ThemeVariant, 2> kThemeVariants { ThemeVariant::Radicle, ThemeVariant::ShadowUI };
-// "Radicle" or "Shadow UI".
-std::string_view theme_variant_name(ThemeVariant variant);
 
 // The nine space steps 4x, 8x, 12x, 16x, 24x, 32x, 40x, 48x, 64x.
 std::array<float, 9> theme_spacing_scale(float x);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "loom-linux/renderer/video_plane.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
 
@@ -12,15 +11,18 @@ namespace video {
 namespace {
 constexpr const char* kTarget = "video::windows::video";
 
-using loom_linux::renderer::VideoPlane;
+using loom::platform::PlaybackState;
+using loom::platform::VideoFrame;
+using loom::scene::PlaneFormat;
+using loom::scene::VideoPlane;
 
 // Black planes of a frame's size (full-range Y 0, chroma at its midpoint).
 RenderTexture black_texture(std::uint32_t width, std::uint32_t height) {
   const auto w = std::int32_t(width), h = std::int32_t(height);
   const std::int32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
-  auto luma = std::make_shared<VideoPlane>(VideoPlane {w, h, 1, std::vector<std::uint8_t>(std::size_t(w) * h, 0)});
+  auto luma = std::make_shared<VideoPlane>(VideoPlane {w, h, PlaneFormat::R8, std::vector<std::uint8_t>(std::size_t(w) * h, 0)});
   auto chroma =
-      std::make_shared<VideoPlane>(VideoPlane {cw, ch, 2, std::vector<std::uint8_t>(std::size_t(cw) * ch * 2, 128)});
+      std::make_shared<VideoPlane>(VideoPlane {cw, ch, PlaneFormat::Rg8, std::vector<std::uint8_t>(std::size_t(cw) * ch * 2, 128)});
   return {std::move(luma), std::move(chroma)};
 }
 
@@ -28,15 +30,6 @@ std::string optional_text(const std::optional<double>& value) {
   return value ? fmt::format("Some({})", *value) : std::string("None");
 }
 }  // namespace
-
-std::string_view playback_state_name(PlaybackState state) {
-  switch (state) {
-    case PlaybackState::Playing: return "Playing";
-    case PlaybackState::Paused: return "Paused";
-    case PlaybackState::Stopped: break;
-  }
-  return "Stopped";
-}
 
 EngineNotify make_engine_notify(std::shared_ptr<SharedPlaybackState> state) {
   return [state = std::move(state)](EngineEvent event, std::int64_t param1, std::int64_t param2) {
@@ -194,7 +187,7 @@ xstd::Result<EngineVideo::Metadata> EngineVideo::ensure_render_texture() {
   const double d = e.duration();
   m_state->duration = std::isfinite(d) && d > 0 ? std::optional(d) : std::nullopt;
   XLOG_DEBUG(kTarget, "duration={}", optional_text(m_state->duration));
-  m_state->color_matrix_type = color_matrix_type(width, height);
+  m_state->color_matrix_type = loom::platform::color_matrix_type(width, height);
   m_state->render_texture = black_texture(width, height);
   return Metadata::Ready;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// EngineVideo: the VideoPlayback of this platform over a MediaEngine. It
+// EngineVideo: the loom::platform::VideoPlayback of this platform over a MediaEngine. It
 // keeps the playback state machine (stopped, playing, paused), the
 // colour-matrix rule, the metadata step that makes the render planes once,
 // and the frame-transfer rules; the engine's events reach the same shared
@@ -10,8 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "loom/platform/video_playback.h"
 #include "video/media_engine.h"
-#include "video/video_playback.h"
 
 namespace video {
 
@@ -29,14 +29,14 @@ struct SharedPlaybackState {
   bool muted { false };
   std::uint8_t color_matrix_type { 1 };
   bool frame_ready { false };
-  PlaybackState state { PlaybackState::Stopped };
+  loom::platform::PlaybackState state { loom::platform::PlaybackState::Stopped };
   bool failed { false };
 };
 
 // The engine's callback: logs every event; an error or the end stops.
 EngineNotify make_engine_notify(std::shared_ptr<SharedPlaybackState> state);
 
-class EngineVideo final : public VideoPlayback {
+class EngineVideo final : public loom::platform::VideoPlayback {
  public:
   EngineVideo(std::shared_ptr<SharedPlaybackState> state, std::unique_ptr<MediaEngine> engine);
   ~EngineVideo() override;
@@ -53,12 +53,12 @@ class EngineVideo final : public VideoPlayback {
   float volume() const override;
   void set_muted(bool muted) override;
   bool is_muted() const override;
-  PlaybackState playback_state() const override;
+  loom::platform::PlaybackState playback_state() const override;
   bool is_playing() const override;
   std::optional<std::pair<double, double>> video_size() override;
   std::optional<double> duration() override;
   double current_time() override;
-  std::optional<VideoFrame> transfer_frame() override;
+  std::optional<loom::platform::VideoFrame> transfer_frame() override;
   bool has_failed() const override;
 
  private:

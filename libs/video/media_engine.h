@@ -9,11 +9,8 @@
 #include <memory>
 #include <utility>
 
+#include "loom/scene/video_frame.h"
 #include "xstd/result.h"
-
-namespace loom_linux::renderer {
-struct VideoPlane;
-}
 
 namespace video {
 
@@ -31,8 +28,8 @@ inline constexpr std::int64_t kMediaErrSrcNotSupported = 4;
 
 // The player's frame target: the two planes the renderer samples.
 struct RenderTexture {
-  std::shared_ptr<loom_linux::renderer::VideoPlane> luma;
-  std::shared_ptr<loom_linux::renderer::VideoPlane> chroma;
+  std::shared_ptr<loom::scene::VideoPlane> luma;
+  std::shared_ptr<loom::scene::VideoPlane> chroma;
 };
 
 class MediaEngine {

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "loom-linux/renderer/video_plane.h"
 #include "video/engine_video.h"
 
 namespace video {
@@ -43,17 +42,18 @@ class FakeEngine final : public MediaEngine {
     return xstd::ok();
   }
   xstd::Result<void> transfer_video_frame(RenderTexture& target) override {
-    using loom_linux::renderer::VideoPlane;
+    using loom::scene::PlaneFormat;
+    using loom::scene::VideoPlane;
     const auto w = std::int32_t(m_script->width), h = std::int32_t(m_script->height);
     const std::int32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
     target.luma = std::make_shared<VideoPlane>(
-        VideoPlane {w, h, 1, std::vector<std::uint8_t>(std::size_t(w) * h, m_script->y)});
+        VideoPlane {w, h, PlaneFormat::R8, std::vector<std::uint8_t>(std::size_t(w) * h, m_script->y)});
     std::vector<std::uint8_t> uv(std::size_t(cw) * ch * 2);
     for (std::size_t i = 0; i < uv.size(); i += 2) {
       uv[i] = m_script->u;
       uv[i + 1] = m_script->v;
     }
-    target.chroma = std::make_shared<VideoPlane>(VideoPlane {cw, ch, 2, std::move(uv)});
+    target.chroma = std::make_shared<VideoPlane>(VideoPlane {cw, ch, PlaneFormat::Rg8, std::move(uv)});
     return xstd::ok();
   }
 
@@ -64,13 +64,13 @@ class FakeEngine final : public MediaEngine {
 
 }  // namespace
 
-xstd::Result<std::shared_ptr<VideoPlayback>> open_video(std::string_view source, ffmpeg::FfmpegOptions options) {
+xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> open_video(std::string_view source, ffmpeg::FfmpegOptions options) {
   auto state = std::make_shared<SharedPlaybackState>();
   auto engine = TRY(ffmpeg::open_ffmpeg_engine(source, make_engine_notify(state), options));
-  return std::shared_ptr<VideoPlayback>(std::make_shared<EngineVideo>(std::move(state), std::move(engine)));
+  return std::shared_ptr<loom::platform::VideoPlayback>(std::make_shared<EngineVideo>(std::move(state), std::move(engine)));
 }
 
-std::shared_ptr<VideoPlayback> open_fake_video(std::shared_ptr<FakeEngineScript> script) {
+std::shared_ptr<loom::platform::VideoPlayback> open_fake_video(std::shared_ptr<FakeEngineScript> script) {
   auto state = std::make_shared<SharedPlaybackState>();
   return std::make_shared<EngineVideo>(std::move(state), std::make_unique<FakeEngine>(std::move(script)));
 }

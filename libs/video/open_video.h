@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "loom/platform/video_playback.h"
 #include "video/ffmpeg/ffmpeg_engine.h"
-#include "video/video_playback.h"
 #include "xstd/result.h"
 
 namespace video {
@@ -16,8 +16,8 @@ namespace video {
 // Starts loading `source` (an http or https URL, a "file:" URL or an
 // absolute path) without playing it; a source FFmpeg may not open fails
 // here, a source that fails to load reports it through the player's events.
-xstd::Result<std::shared_ptr<VideoPlayback>> open_video(std::string_view source,
-                                                        ffmpeg::FfmpegOptions options = {});
+xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> open_video(std::string_view source,
+                                                                        ffmpeg::FfmpegOptions options = {});
 
 // What a fake player's engine was asked, in order ("play", "pause",
 // "seek 0", ...), and how it answers.
@@ -34,6 +34,6 @@ struct FakeEngineScript {
 
 // A player over a scripted engine; `script` is read when the engine answers
 // and receives its calls.
-std::shared_ptr<VideoPlayback> open_fake_video(std::shared_ptr<FakeEngineScript> script);
+std::shared_ptr<loom::platform::VideoPlayback> open_fake_video(std::shared_ptr<FakeEngineScript> script);
 
 }  // namespace video

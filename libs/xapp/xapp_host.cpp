@@ -1,5 +1,6 @@
 #include "xapp/xapp_host.h"
 
+#include "loom/app/app.h"
 #include "xapp/actions.h"
 #include "xstd/panic.h"
 

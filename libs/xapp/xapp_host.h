@@ -6,9 +6,12 @@
 //   xapp::AppInitHost init_host(app);
 //   xapp::init(init_host);  // app.dispatch_action(xapp::About()) now shows the About prompt
 
-#include "loom/app/app.h"
 #include "xapp/xaction.h"
 #include "xapp/xinit.h"
+
+namespace loom::app {
+class App;
+}
 
 namespace xapp {
 

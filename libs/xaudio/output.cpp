@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "xlog/xlog.h"
+#include "xsdl/subsystem.h"
 
 namespace xaudio {
 
@@ -46,7 +47,7 @@ struct Opened {
   SDL_AudioSpec have;
 };
 
-// Under the SDL audio lock.
+// Under the SDL lock.
 std::optional<Opened> open_device(const char* name, const SDL_AudioSpec& want, int allowed) {
   SDL_AudioSpec have {};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(name, 0, &want, &have, allowed);
@@ -59,11 +60,11 @@ bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::mem
 }  // namespace
 
 xstd::Result<OutputStream> OutputStream::open_default() {
-  auto audio = SdlAudio::acquire();
+  auto audio = AudioSubsystem::acquire();
   if (!audio) return std::move(audio).error();
   std::optional<Opened> opened;
   {
-    auto lock = lock_sdl_audio();
+    auto lock = xsdl::lock();
     opened = open_device(nullptr, float_spec(48000, 2), kFlexible);
     if (!opened) {
       const std::string default_error = SDL_GetError();
@@ -97,7 +98,7 @@ OutputStream::OutputStream(OutputStream&& other) noexcept
 OutputStream::~OutputStream() {
   if (m_device == 0) return;
   // Closing waits for the device's thread; the subsystem use goes after.
-  auto lock = lock_sdl_audio();
+  auto lock = xsdl::lock();
   SDL_CloseAudioDevice(m_device);
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "xaudio/decoder.h"
-#include "xaudio/sdl_audio.h"
+#include "xaudio/audio_subsystem.h"
 #include "xstd/result.h"
 
 namespace xaudio {
@@ -40,10 +40,10 @@ class OutputStream {
   int buffer_frames() const { return m_buffer_frames; }
 
  private:
-  OutputStream(SdlAudio audio, std::uint32_t device, int rate, int channels, int buffer_frames)
+  OutputStream(AudioSubsystem audio, std::uint32_t device, int rate, int channels, int buffer_frames)
       : m_audio(std::move(audio)), m_device(device), m_rate(rate), m_channels(channels), m_buffer_frames(buffer_frames) {}
 
-  SdlAudio m_audio;
+  AudioSubsystem m_audio;
   std::uint32_t m_device { 0 };
   int m_rate { 0 };
   int m_channels { 0 };

@@ -13,7 +13,14 @@
 
 namespace xdb {
 
+struct MigrateOptions {
+  // A database with no step applied yet takes them all in one transaction
+  // (one commit for a new file) instead of one each.
+  bool one_transaction_when_new { false };
+};
+
 // The run is queued on the connection's worker at once; the task yields its result.
-scheduler::Task<xstd::Result<void>> migrate(sqlite::PooledConnection& conn, std::vector<MigrationRecord> records);
+scheduler::Task<xstd::Result<void>> migrate(sqlite::PooledConnection& conn, std::vector<MigrationRecord> records,
+                                            MigrateOptions options = {});
 
 }  // namespace xdb

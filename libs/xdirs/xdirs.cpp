@@ -1,8 +1,11 @@
 #include "xdirs/xdirs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 
 #include "xstd/panic.h"
 
@@ -10,23 +13,51 @@ namespace xdirs {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> local_data_base() {
-  // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home && data_home[0] == '/') return fs::path(data_home);
+namespace {
+
+// An XDG variable counts only when it holds an absolute path; else the
+// folder `fallback` inside $HOME.
+std::optional<fs::path> base_folder(const char* variable, const fs::path& fallback) {
+  const char* value = std::getenv(variable);
+  if (value && value[0] == '/') return fs::path(value);
   const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return fs::path(home) / ".local" / "share";
+  if (home && home[0] != '\0') return fs::path(home) / fallback;
   return std::nullopt;
 }
 
+std::error_code last_error() { return { errno, std::system_category() }; }
+
+}  // namespace
+
+std::optional<fs::path> config_base() { return base_folder("XDG_CONFIG_HOME", ".config"); }
+
+std::optional<fs::path> local_data_base() { return base_folder("XDG_DATA_HOME", fs::path(".local") / "share"); }
+
+void make_private_dir(const fs::path& dir, std::error_code& ec) {
+  ec.clear();
+  fs::path partial;
+  struct stat st {};
+  for (const fs::path& part : dir) {
+    if (part.empty()) continue;
+    partial /= part;
+    if (::stat(partial.c_str(), &st) == 0) continue;
+    if (errno != ENOENT) return void(ec = last_error());
+    // Another process may make the same folder meanwhile.
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return void(ec = last_error());
+  }
+  if (::stat(dir.c_str(), &st) != 0) return void(ec = last_error());
+  if (!S_ISDIR(st.st_mode)) return void(ec = std::make_error_code(std::errc::not_a_directory));
+  // NOTE: a folder of another user (a shared or system one) is left as it
+  // is; only its owner could change it.
+  if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) ec = last_error();
+}
+
 fs::path create_config_dir(std::string_view name) {
-  auto base = local_data_base();
+  auto base = config_base();
   if (!base) xstd::panic("Config directory must exist");
   fs::path dir = *base / fs::path(name);
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  // create_directories reports no error for an existing file of that name.
-  if (!ec && !fs::is_directory(dir, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+  make_private_dir(dir, ec);
   if (ec) xstd::panic("Config directory must exist: " + ec.message());
   return dir;
 }

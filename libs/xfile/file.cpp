@@ -11,8 +11,11 @@
 
 #include <fmt/format.h>
 
+#include "xfile/atomic_file.h"
 #include "xfile/text.h"
 #include "xlog/xlog.h"
+#include "xstd/string_utf.h"
+#include "xstd/unique_fd.h"
 
 namespace xfile::file {
 namespace {
@@ -20,14 +23,6 @@ namespace {
 constexpr std::string_view kCopyTarget = "xfile::file::copy_file";
 
 std::string reason(int code) { return std::strerror(code); }
-
-// Closes on every path out.
-struct Fd {
-  int fd { -1 };
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 xstd::Result<std::size_t> read_some(int fd, std::uint8_t* into, std::size_t size, const std::filesystem::path& path) {
   for (;;) {
@@ -38,65 +33,47 @@ xstd::Result<std::size_t> read_some(int fd, std::uint8_t* into, std::size_t size
   }
 }
 
-xstd::Result<void> write_all(int fd, const std::uint8_t* from, std::size_t size, const std::filesystem::path& path) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, from, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return xstd::error(fmt::format("failed to write copied_file_path={}: {}", path.string(), reason(errno)));
-    }
-    from += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return xstd::ok();
-}
-
 // Valid UTF-8 up to a character that the end of the read may have cut.
 bool is_text_prefix(Bytes bytes, bool cut) {
   if (cut) {
-    // Drop at most one incomplete trailing character (1 to 3 bytes).
-    std::size_t end = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-      std::uint8_t b = bytes[bytes.size() - back];
-      if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-      std::size_t need = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
-      if (need > back) end = bytes.size() - back;
-      break;
-    }
-    bytes = bytes.first(end);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    bytes = bytes.first(xstd::string_utf::without_cut_char(text));
   }
   return text::is_text_file(bytes);
 }
 
-xstd::Result<void> copy_bytes(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  Fd in { ::open(source.c_str(), O_RDONLY | O_CLOEXEC) };
-  if (in.fd < 0) return xstd::error(fmt::format("failed to open file_path={}: {}", source.string(), reason(errno)));
-  Fd out { ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) };
-  if (out.fd < 0) {
-    return xstd::error(fmt::format("failed to create copied_file_path={}: {}", destination.string(), reason(errno)));
+// The copy, under a temporary name beside `destination` until committed.
+xstd::Result<atomic_file::AtomicFile> copy_bytes(const std::filesystem::path& source,
+                                                 const std::filesystem::path& destination) {
+  xstd::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) return xstd::error(fmt::format("failed to open file_path={}: {}", source.string(), reason(errno)));
+  auto created = atomic_file::AtomicFile::create(destination);
+  if (!created) {
+    return xstd::error(fmt::format("failed to create copied_file_path={}: {}", destination.string(),
+                                   reason(created.error().os_code())));
   }
+  atomic_file::AtomicFile out = std::move(created).value();
   std::uint8_t buffer[kCopyChunkBytes];
   for (;;) {
-    std::size_t n = TRY(read_some(in.fd, buffer, sizeof buffer, source));
+    std::size_t n = TRY(read_some(in.get(), buffer, sizeof buffer, source));
     if (n == 0) break;
-    TRY(write_all(out.fd, buffer, n, destination));
+    if (auto written = out.write(std::span<const std::uint8_t>(buffer, n)); !written) {
+      return xstd::error(fmt::format("failed to write copied_file_path={}: {}", destination.string(),
+                                     reason(written.error().os_code())));
+    }
   }
-  int fd = std::exchange(out.fd, -1);
-  if (::close(fd) != 0) {
-    return xstd::error(fmt::format("failed to write copied_file_path={}: {}", destination.string(), reason(errno)));
-  }
-  return xstd::ok();
+  return out;
 }
 
 }  // namespace
 
 xstd::Result<FileFormat> file_format_of(const std::filesystem::path& path) {
-  Fd in { ::open(path.c_str(), O_RDONLY | O_CLOEXEC) };
-  if (in.fd < 0) return xstd::error(fmt::format("failed to open file_path={}: {}", path.string(), reason(errno)));
+  xstd::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) return xstd::error(fmt::format("failed to open file_path={}: {}", path.string(), reason(errno)));
   std::vector<std::uint8_t> head(kMaxDetectBytes + 1);
   std::size_t size = 0;
   while (size < head.size()) {
-    std::size_t n = TRY(read_some(in.fd, head.data() + size, head.size() - size, path));
+    std::size_t n = TRY(read_some(in.get(), head.data() + size, head.size() - size, path));
     if (n == 0) break;
     size += n;
   }
@@ -110,37 +87,21 @@ xstd::Result<FileFormat> file_format_of(const std::filesystem::path& path) {
 }
 
 xstd::Result<StoredName> copy_file(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  auto remove_copy = [&] {
-    std::error_code ignored;
-    std::filesystem::remove(destination, ignored);
-  };
-  if (auto copied = copy_bytes(source, destination); copied.is_error()) {
-    remove_copy();
-    return std::move(copied).error();
-  }
+  // NOTE: a copy that fails goes with its temporary; nothing ever stands at
+  // the destination's names but a whole copy.
+  atomic_file::AtomicFile copy = TRY(copy_bytes(source, destination));
   XLOG_DEBUG(kCopyTarget, "file_path={}", source.string());
   XLOG_DEBUG(kCopyTarget, "copied_file_path={}", destination.string());
-  auto format = file_format_of(destination);
-  if (format.is_error()) {
-    remove_copy();
-    return std::move(format).error();
+  const FileFormat format = TRY(file_format_of(copy.temporary_path()));
+  StoredName stored = TRY(file_format_extension(destination, format));
+  XLOG_DEBUG(kCopyTarget, "new_file_path={}", stored.path.string());
+  XLOG_DEBUG(kCopyTarget, "file_type={}", file_type_name(stored.file_type));
+  if (auto committed = copy.commit(stored.path); !committed) {
+    const std::string_view step = committed.error().message().starts_with("replace ") ? "rename" : "write";
+    return xstd::error(fmt::format("failed to {} copied_file_path={}: {}", step, destination.string(),
+                                   reason(committed.error().os_code())));
   }
-  auto stored = file_format_extension(destination, format.value());
-  if (stored.is_error()) {
-    remove_copy();
-    return std::move(stored).error();
-  }
-  XLOG_DEBUG(kCopyTarget, "new_file_path={}", stored.value().path.string());
-  XLOG_DEBUG(kCopyTarget, "file_type={}", file_type_name(stored.value().file_type));
-  if (stored.value().path != destination) {
-    std::error_code failed;
-    std::filesystem::rename(destination, stored.value().path, failed);
-    if (failed) {
-      remove_copy();
-      return xstd::error(fmt::format("failed to rename copied_file_path={}: {}", destination.string(), failed.message()));
-    }
-  }
-  return std::move(stored).value();
+  return stored;
 }
 
 }  // namespace xfile::file

@@ -9,7 +9,8 @@
 // buffer, so a file of any size costs the same memory. A failure leaves no
 // file behind at the destination: a copy of a format the system cannot
 // send, or one cut short, is removed rather than left nameless in the
-// folder.
+// folder. The copy is the user's alone (mode 0600): it may hold anything
+// they attached.
 
 #include <cstddef>
 #include <filesystem>

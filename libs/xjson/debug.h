@@ -106,11 +106,4 @@ class DebugWriter {
   std::vector<Frame> m_frames;
 };
 
-// Whether combining marks are escaped (log lines) or written unchanged
-// (request lines, which show every other printable character as sent).
-enum class Marks : std::uint8_t { Escaped, Unchanged };
-
-// The quoted diagnostic form of a text.
-std::string debug_quoted(std::string_view s, Marks marks = Marks::Escaped);
-
 }  // namespace xjson

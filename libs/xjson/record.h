@@ -49,14 +49,13 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "xjson/codec.h"
 #include "xstd/string_utf.h"
@@ -83,26 +82,194 @@ concept Record = requires(const Value& v, T& t, Cx& cx, Writer& w, DebugWriter& 
   xjson_write_fields(w, std::as_const(t), std::string_view());
   xjson_debug_named(d, std::as_const(t), std::string_view());
 };
-}  // namespace detail
 
-template <class C, class M>
-struct Field {
-  using Class = C;
-  using Type = M;
+template <class M>
+bool is_empty_value(const M& v) {
+  if constexpr (is_optional<M>::value) {
+    if (!v) return true;
+    if constexpr (HasEmpty<typename M::value_type>) return v->empty();
+    return false;
+  } else if constexpr (HasEmpty<M>) {
+    return v.empty();
+  } else {
+    return false;
+  }
+}
 
+// NOTE: the records are walked at run time over descriptions of their
+// fields, so that a record costs the compiler a table, not a reader, a
+// writer and a printer of its own. What depends on a member's type is in
+// the few functions below, made once per type.
+
+// How one kind of member reads, scans, writes and prints, through its Codec.
+struct MemberCodec {
+  bool (*read)(const Value&, void*, Cx&);
+  bool (*scan)(Scanner&, void*);
+  void (*write)(Writer&, const void*);
+  void (*debug)(DebugWriter&, const void*);
+};
+template <class M>
+bool read_member(const Value& v, void* out, Cx& cx) {
+  return Codec<M>::read(v, *static_cast<M*>(out), cx);
+}
+template <class M>
+bool scan_member(Scanner& s, void* out) {
+  return xjson::scan(s, *static_cast<M*>(out));
+}
+template <class M>
+void write_member(Writer& w, const void* v) {
+  Codec<M>::write(w, *static_cast<const M*>(v));
+}
+template <class M>
+void debug_member(DebugWriter& d, const void* v) {
+  Codec<M>::debug(d, *static_cast<const M*>(v));
+}
+template <class M>
+inline constexpr MemberCodec member_codec { &read_member<M>, &scan_member<M>, &write_member<M>, &debug_member<M> };
+// The same without the diagnostic form, which an alternative of a union
+// gives only when it has one.
+template <class M>
+inline constexpr MemberCodec whole_codec { &read_member<M>, &scan_member<M>, &write_member<M>, nullptr };
+
+// The field hooks of a record type (XJSON_DECLARE_RECORD), for flattened
+// members and the alternatives of unions.
+struct RecordHooks {
+  bool (*read_fields)(const Value&, void*, Cx&, std::string_view);
+  bool (*read_elements)(const Value&, std::size_t, void*, Cx&, std::string_view);
+  bool (*scan_fields)(Scanner&, void*, std::string_view);
+  void (*write_fields)(Writer&, const void*, std::string_view);
+  void (*debug_named)(DebugWriter&, const void*, std::string_view);
+};
+template <class R>
+bool read_record_fields(const Value& v, void* out, Cx& cx, std::string_view skip_key) {
+  return xjson_read_fields(v, *static_cast<R*>(out), cx, skip_key);
+}
+template <class R>
+bool read_record_elements(const Value& v, std::size_t first, void* out, Cx& cx, std::string_view expecting) {
+  return xjson_read_elements(v, first, *static_cast<R*>(out), cx, expecting);
+}
+template <class R>
+bool scan_record_fields(Scanner& s, void* out, std::string_view skip_key) {
+  return xjson_scan_fields(s, *static_cast<R*>(out), skip_key);
+}
+template <class R>
+void write_record_fields(Writer& w, const void* v, std::string_view skip_key) {
+  xjson_write_fields(w, *static_cast<const R*>(v), skip_key);
+}
+template <class R>
+void debug_record_named(DebugWriter& d, const void* v, std::string_view name) {
+  xjson_debug_named(d, *static_cast<const R*>(v), name);
+}
+template <class R>
+inline constexpr RecordHooks record_hooks { &read_record_fields<R>, &read_record_elements<R>, &scan_record_fields<R>,
+                                            &write_record_fields<R>, &debug_record_named<R> };
+
+// The helpers of the field rules, made only for the fields that use them.
+template <class M>
+void reset_member(void* p) {
+  *static_cast<M*>(p) = M {};
+}
+template <class M>
+bool member_is_none(const void* p) {
+  return !*static_cast<const M*>(p);
+}
+template <class M>
+bool member_is_empty(const void* p) {
+  return is_empty_value(*static_cast<const M*>(p));
+}
+
+// A callback of a field's own type, kept as a plain function pointer and
+// called back as its own type by the thunk made for that type.
+using AnyFn = void (*)();
+template <class M>
+void call_make_default(AnyFn fn, void* p) {
+  reinterpret_cast<void (*)(M&)>(fn)(*static_cast<M*>(p));
+}
+template <class M>
+bool call_skip_when(AnyFn fn, const void* p) {
+  return reinterpret_cast<bool (*)(const M&)>(fn)(*static_cast<const M*>(p));
+}
+template <class M>
+void call_debug_with(AnyFn fn, DebugWriter& d, const void* p) {
+  reinterpret_cast<void (*)(DebugWriter&, const M&)>(fn)(d, *static_cast<const M*>(p));
+}
+template <class M>
+bool call_read_with(AnyFn fn, const Value& v, void* p, Cx& cx) {
+  return reinterpret_cast<bool (*)(const Value&, M&, Cx&)>(fn)(v, *static_cast<M*>(p), cx);
+}
+template <class M>
+void call_write_with(AnyFn fn, Writer& w, const void* p) {
+  reinterpret_cast<void (*)(Writer&, const M&)>(fn)(w, *static_cast<const M*>(p));
+}
+
+// One field as the record walkers see it: where the member lies in the
+// record and how it is read, written and printed.
+struct FieldDesc {
   std::string_view json_name;
   std::string_view debug_name;
-  M C::*member;
+  std::ptrdiff_t offset { 0 };
+  const MemberCodec* codec { nullptr };
+  const RecordHooks* flat { nullptr };  // flatten(): the member record's fields, inline
+  bool optional { false };
   bool skip_none { false };
   bool skip_empty { false };
   bool has_default { false };
-  bool flat { false };
   bool debug_hidden { false };
-  void (*make_default)(M&) { nullptr };
-  bool (*skip_when)(const M&) { nullptr };
-  void (*debug_fn)(DebugWriter&, const M&) { nullptr };
-  bool (*read_fn)(const Value&, M&, Cx&) { nullptr };
-  void (*write_fn)(Writer&, const M&) { nullptr };
+  void (*reset)(void*) { nullptr };
+  bool (*is_none)(const void*) { nullptr };
+  bool (*is_empty)(const void*) { nullptr };
+  AnyFn make_default { nullptr };
+  void (*call_make_default)(AnyFn, void*) { nullptr };
+  AnyFn skip_when { nullptr };
+  bool (*call_skip_when)(AnyFn, const void*) { nullptr };
+  AnyFn debug_fn { nullptr };
+  void (*call_debug_fn)(AnyFn, DebugWriter&, const void*) { nullptr };
+  AnyFn read_fn { nullptr };
+  bool (*call_read_fn)(AnyFn, const Value&, void*, Cx&) { nullptr };
+  AnyFn write_fn { nullptr };
+  void (*call_write_fn)(AnyFn, Writer&, const void*) { nullptr };
+};
+
+struct RecordDesc {
+  std::string_view name;
+  std::span<const FieldDesc> fields;
+};
+
+// A field's description with its callbacks still of the member's own type,
+// as the field rules below build it.
+template <class M>
+struct TypedField : FieldDesc {
+  void (*typed_make_default)(M&) { nullptr };
+  bool (*typed_skip_when)(const M&) { nullptr };
+  void (*typed_debug_fn)(DebugWriter&, const M&) { nullptr };
+  bool (*typed_read_fn)(const Value&, M&, Cx&) { nullptr };
+  void (*typed_write_fn)(Writer&, const M&) { nullptr };
+};
+
+template <class M>
+FieldDesc describe(const TypedField<M>& f, std::ptrdiff_t offset) {
+  FieldDesc d = f;
+  d.offset = offset;
+  if (f.typed_make_default) d.make_default = reinterpret_cast<AnyFn>(f.typed_make_default);
+  if (f.typed_skip_when) d.skip_when = reinterpret_cast<AnyFn>(f.typed_skip_when);
+  if (f.typed_debug_fn) d.debug_fn = reinterpret_cast<AnyFn>(f.typed_debug_fn);
+  if (f.typed_read_fn) d.read_fn = reinterpret_cast<AnyFn>(f.typed_read_fn);
+  if (f.typed_write_fn) d.write_fn = reinterpret_cast<AnyFn>(f.typed_write_fn);
+  return d;
+}
+
+// The offset of a data member from its member pointer, which the Itanium
+// C++ ABI (gcc and clang on Linux) represents as just that offset.
+std::ptrdiff_t member_offset(const void* member_pointer);
+}  // namespace detail
+
+// A field of record C, with its rules.
+template <class C, class M>
+struct Field : detail::TypedField<M> {
+  using Class = C;
+  using Type = M;
+
+  M C::*member { nullptr };
 
   constexpr Field rename(std::string_view json) const {
     Field f = *this;
@@ -127,47 +294,131 @@ struct Field {
     static_assert(detail::is_optional<M>::value, "skip_if_none() needs a std::optional member");
     Field f = *this;
     f.skip_none = true;
+    f.is_none = &detail::member_is_none<M>;
     return f;
   }
   // Left out when empty (or none, for an optional container).
   constexpr Field skip_if_empty() const {
     Field f = *this;
     f.skip_empty = true;
+    f.is_empty = &detail::member_is_empty<M>;
     return f;
   }
   constexpr Field skip_if(bool (*when)(const M&)) const {
     Field f = *this;
-    f.skip_when = when;
+    f.typed_skip_when = when;
+    f.call_skip_when = &detail::call_skip_when<M>;
     return f;
   }
   constexpr Field defaulted(void (*make)(M&) = nullptr) const {
     Field f = *this;
     f.has_default = true;
-    f.make_default = make;
+    f.reset = &detail::reset_member<M>;
+    if (make) {
+      f.typed_make_default = make;
+      f.call_make_default = &detail::call_make_default<M>;
+    }
     return f;
   }
   constexpr Field flatten() const {
+    static_assert(detail::Record<M>, "flatten() needs a record member");
     Field f = *this;
-    f.flat = true;
+    f.flat = &detail::record_hooks<M>;
     return f;
   }
   constexpr Field debug_with(void (*fn)(DebugWriter&, const M&)) const {
     Field f = *this;
-    f.debug_fn = fn;
+    f.typed_debug_fn = fn;
+    f.call_debug_fn = &detail::call_debug_with<M>;
     return f;
   }
   constexpr Field with(bool (*read)(const Value&, M&, Cx&), void (*write)(Writer&, const M&)) const {
     Field f = *this;
-    f.read_fn = read;
-    f.write_fn = write;
+    f.typed_read_fn = read;
+    f.typed_write_fn = write;
+    f.call_read_fn = &detail::call_read_with<M>;
+    f.call_write_fn = &detail::call_write_with<M>;
     return f;
   }
 };
 
-template <class C, class M>
-constexpr Field<C, M> field(std::string_view name, M C::*member) {
-  return Field<C, M> { name, name, member };
+// A field of record C named `name`; a member of a base class of C is
+// reached from C.
+template <class C, class B, class M>
+constexpr Field<C, M> field(std::string_view name, M B::*member) {
+  Field<C, M> f;
+  f.json_name = name;
+  f.debug_name = name;
+  f.codec = &detail::member_codec<M>;
+  f.member = member;
+  if constexpr (detail::is_optional<M>::value) {
+    f.optional = true;
+    f.reset = &detail::reset_member<M>;
+  }
+  return f;
 }
+
+namespace detail {
+// The descriptions of a record's fields, in declaration order.
+template <class C, class... M>
+std::array<FieldDesc, sizeof...(M)> describe_fields(const Field<C, M>&... fields) {
+  static_assert(((sizeof(M C::*) == sizeof(std::ptrdiff_t)) && ...), "a data member pointer is its offset");
+  return { describe<M>(fields, member_offset(&fields.member))... };
+}
+
+// The walkers (record.cpp): `out` and `value` are the record's place.
+bool read_record(const RecordDesc& r, const Value& v, void* out, Cx& cx);
+bool read_fields(const RecordDesc& r, const Value& object, void* out, Cx& cx, std::string_view skip_key);
+// The array form: the field values in declaration order, from array[first].
+bool read_elements(const RecordDesc& r, const Value& array, std::size_t first, void* out, Cx& cx,
+                   std::string_view expecting);
+// The straight-from-text forms of read_fields and read_record: the same
+// matching of members to fields, defaults and flattened records, with no
+// tree and no error texts (see Codec). At the object's '{'; the array form
+// is left to the tree reader.
+bool scan_record(const RecordDesc& r, Scanner& s, void* out);
+bool scan_fields(const RecordDesc& r, Scanner& s, void* out, std::string_view skip_key);
+// The fields of a record inside an object; a field named `skip_key` (the
+// tag of the enclosing tagged object) is left out, so that the tag stays
+// the only member of that name.
+void write_fields(const RecordDesc& r, Writer& w, const void* value, std::string_view skip_key);
+void write_record(const RecordDesc& r, Writer& w, const void* value);
+void debug_record(const RecordDesc& r, DebugWriter& d, const void* value, std::string_view name);
+
+// A record described by hand, for a type that the macros cannot name (an
+// instance of a template): Desc holds `Self`, `name` and `fields`, a tuple
+// of its XJSON_FIELDs.
+template <class Desc>
+RecordDesc hand_record() {
+  static const auto fields = std::apply(
+      [](const auto&... f) { return describe_fields<typename Desc::Self>(f...); }, Desc::fields);
+  return { Desc::name, fields };
+}
+template <class Desc, class C>
+bool read_record(const Value& v, C& out, Cx& cx) {
+  return read_record(hand_record<Desc>(), v, &out, cx);
+}
+template <class Desc, class C>
+bool read_fields(const Value& object, C& out, Cx& cx, std::string_view skip_key) {
+  return read_fields(hand_record<Desc>(), object, &out, cx, skip_key);
+}
+template <class Desc, class C>
+bool read_elements(const Value& array, std::size_t first, C& out, Cx& cx, std::string_view expecting) {
+  return read_elements(hand_record<Desc>(), array, first, &out, cx, expecting);
+}
+template <class Desc, class C>
+void write_record(Writer& w, const C& value) {
+  write_record(hand_record<Desc>(), w, &value);
+}
+template <class Desc, class C>
+void write_fields(Writer& w, const C& value, std::string_view skip_key) {
+  write_fields(hand_record<Desc>(), w, &value, skip_key);
+}
+template <class Desc, class C>
+void debug_record(DebugWriter& d, const C& value, std::string_view name) {
+  debug_record(hand_record<Desc>(), d, &value, name);
+}
+}  // namespace detail
 
 // Diagnostic helpers for debug_with(), for bulky and secret values.
 //
@@ -233,263 +484,6 @@ void debug_masked_values_optional(DebugWriter& d, const std::optional<Map>& map)
   d.wrapped("Some", [&] { debug_masked_values(d, *map); });
 }
 
-namespace detail {
-
-template <class Tuple, class F>
-constexpr void for_each_indexed(const Tuple& t, F&& f) {
-  std::apply(
-      [&](const auto&... fs) {
-        std::size_t i = 0;
-        (f(fs, i++), ...);
-      },
-      t);
-}
-
-template <class M>
-bool is_empty_value(const M& v) {
-  if constexpr (is_optional<M>::value) {
-    if (!v) return true;
-    if constexpr (HasEmpty<typename M::value_type>) return v->empty();
-    return false;
-  } else if constexpr (HasEmpty<M>) {
-    return v.empty();
-  } else {
-    return false;
-  }
-}
-
-// A field absent from the object: its default, or none for an optional;
-// false for a required field.
-template <class F, class M>
-bool fill_absent(const F& f, M& target) {
-  if (f.has_default) {
-    if (f.make_default)
-      f.make_default(target);
-    else
-      target = M {};
-    return true;
-  }
-  if constexpr (is_optional<M>::value) {
-    target.reset();
-    return true;
-  }
-  return false;
-}
-
-template <class Desc, class C>
-bool read_fields(const Value& object, C& out, Cx& cx, std::string_view skip_key) {
-  constexpr auto& fields = Desc::fields;
-  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
-  std::array<bool, n + 1> seen {};
-  for (const Member& m : object.as_object()) {
-    if (!skip_key.empty() && m.key == skip_key) continue;
-    bool matched = false;
-    bool ok = true;
-    for_each_indexed(fields, [&](const auto& f, std::size_t i) {
-      if (matched || f.flat || f.json_name != m.key) return;
-      matched = true;
-      if (seen[i]) {
-        ok = cx.duplicate_field(f.json_name, m);
-        return;
-      }
-      seen[i] = true;
-      using M = typename std::remove_cvref_t<decltype(f)>::Type;
-      M& target = out.*(f.member);
-      bool read_ok = f.read_fn ? f.read_fn(m.value, target, cx) : Codec<M>::read(m.value, target, cx);
-      if (!read_ok) ok = cx.child_failed(m.value);
-    });
-    if (!ok) return false;
-  }
-  bool ok = true;
-  for_each_indexed(fields, [&](const auto& f, std::size_t i) {
-    if (!ok) return;
-    using M = typename std::remove_cvref_t<decltype(f)>::Type;
-    M& target = out.*(f.member);
-    if (f.flat) {
-      if constexpr (Record<M>) {
-        Cx::Buffered buffered(cx);
-        if (!xjson_read_fields(object, target, cx, skip_key)) ok = false;
-      }
-      if (!ok) cx.child_failed(object);
-      return;
-    }
-    if (seen[i]) return;
-    if (!fill_absent(f, target)) ok = cx.missing_field(f.json_name, object);
-  });
-  return ok;
-}
-
-inline std::string elements_text(std::size_t n) { return fmt::format("{} element{}", n, n == 1 ? "" : "s"); }
-
-// The array form: the field values in declaration order, from array[first].
-template <class Desc, class C>
-bool read_elements(const Value& array, std::size_t first, C& out, Cx& cx, std::string_view expecting) {
-  constexpr auto& fields = Desc::fields;
-  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
-  std::string expected = expecting.empty() ? fmt::format("struct {}", Desc::name) : std::string(expecting);
-  bool flat = false;
-  for_each_indexed(fields, [&](const auto& f, std::size_t) { flat = flat || f.flat; });
-  if (flat) return cx.invalid_type(array, expected);
-  const auto& items = array.as_array();
-  std::size_t pos = first;
-  bool ok = true;
-  for_each_indexed(fields, [&](const auto& f, std::size_t) {
-    if (!ok) return;
-    using M = typename std::remove_cvref_t<decltype(f)>::Type;
-    M& target = out.*(f.member);
-    if (pos >= items.size()) {
-      if (f.has_default) {
-        if (f.make_default)
-          f.make_default(target);
-        else
-          target = M {};
-        return;
-      }
-      ok = cx.invalid_length(pos - first, fmt::format("{} with {}", expected, elements_text(n)), array);
-      return;
-    }
-    const Value& item = items[pos++];
-    bool read_ok = f.read_fn ? f.read_fn(item, target, cx) : Codec<M>::read(item, target, cx);
-    if (!read_ok) ok = cx.child_failed(item);
-  });
-  if (!ok) return false;
-  if (pos < items.size()) return cx.invalid_length(items.size() - first, elements_text(n) + " in sequence", array);
-  return true;
-}
-
-template <class Desc, class C>
-bool read_record(const Value& v, C& out, Cx& cx) {
-  if (v.is_array()) return read_elements<Desc>(v, 0, out, cx, {});
-  if (!v.is_object()) return cx.invalid_type(v, fmt::format("struct {}", Desc::name));
-  return read_fields<Desc>(v, out, cx, {});
-}
-
-// Key against field name; short names compare faster in line than through memcmp.
-inline bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (a[k] != b[k]) return false;
-  return true;
-}
-
-// The straight-from-text forms of read_fields and read_record: the same
-// matching of members to fields, defaults and flattened records, with no
-// tree and no error texts (see Codec). At the object's '{'.
-template <class Desc, class C>
-bool scan_fields(Scanner& s, C& out, std::string_view skip_key) {
-  constexpr auto& fields = Desc::fields;
-  constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
-  const std::size_t start = s.offset();
-  const int depth = s.depth();
-  std::array<bool, n + 1> seen {};
-  bool empty = false;
-  if (!s.begin_object(empty)) return false;
-  for (bool more = !empty; more;) {
-    std::string_view key;
-    if (!s.member_key(key)) return false;
-    bool matched = false;
-    bool ok = true;
-    if (skip_key.empty() || !same_name(key, skip_key)) {
-      for_each_indexed(fields, [&](const auto& f, std::size_t i) {
-        if (matched || f.flat || !same_name(f.json_name, key)) return;
-        matched = true;
-        if (seen[i]) {
-          ok = false;
-          return;
-        }
-        seen[i] = true;
-        using M = typename std::remove_cvref_t<decltype(f)>::Type;
-        M& target = out.*(f.member);
-        ok = f.read_fn ? scan_read_tree(s, target, f.read_fn) : xjson::scan(s, target);
-      });
-    }
-    if (!ok || (!matched && !s.skip_value())) return false;
-    if (!s.next_item('}', more)) return false;
-  }
-  if (!empty) s.leave();
-  const std::size_t end = s.offset();
-  bool ok = true;
-  for_each_indexed(fields, [&](const auto& f, std::size_t i) {
-    if (!ok) return;
-    using M = typename std::remove_cvref_t<decltype(f)>::Type;
-    M& target = out.*(f.member);
-    if (f.flat) {
-      if constexpr (Record<M>) {
-        // The flattened record reads the same object again, as a buffered value.
-        const bool saved = s.buffered();
-        s.seek(start);
-        s.set_depth(depth);
-        s.set_buffered(true);
-        ok = xjson_scan_fields(s, target, skip_key);
-        s.set_buffered(saved);
-        s.seek(end);
-      }
-      return;
-    }
-    if (seen[i]) return;
-    ok = fill_absent(f, target);
-  });
-  return ok;
-}
-
-template <class Desc, class C>
-bool scan_record(Scanner& s, C& out) {
-  s.skip_blanks();
-  // The array form is left to the tree reader.
-  if (s.peek() != '{') return false;
-  return scan_fields<Desc>(s, out, {});
-}
-
-// The fields of a record inside an object; a field named `skip_key` (the
-// tag of the enclosing tagged object) is left out, so that the tag stays
-// the only member of that name.
-template <class Desc, class C>
-void write_fields(Writer& w, const C& v, std::string_view skip_key) {
-  for_each_indexed(Desc::fields, [&](const auto& f, std::size_t) {
-    using M = typename std::remove_cvref_t<decltype(f)>::Type;
-    const M& value = v.*(f.member);
-    if (f.flat) {
-      if constexpr (Record<M>) xjson_write_fields(w, value, skip_key);
-      return;
-    }
-    if (!skip_key.empty() && f.json_name == skip_key) return;
-    if constexpr (is_optional<M>::value) {
-      if (f.skip_none && !value) return;
-    }
-    if (f.skip_empty && is_empty_value(value)) return;
-    if (f.skip_when && f.skip_when(value)) return;
-    w.key(f.json_name);
-    if (f.write_fn)
-      f.write_fn(w, value);
-    else
-      Codec<M>::write(w, value);
-  });
-}
-
-template <class Desc, class C>
-void write_record(Writer& w, const C& v) {
-  w.begin_object();
-  write_fields<Desc>(w, v, {});
-  w.end_object();
-}
-
-template <class Desc, class C>
-void debug_record(DebugWriter& d, const C& v, std::string_view name) {
-  d.begin_record(name);
-  for_each_indexed(Desc::fields, [&](const auto& f, std::size_t) {
-    using M = typename std::remove_cvref_t<decltype(f)>::Type;
-    if (f.debug_hidden) return;
-    d.field(f.debug_name);
-    if (f.debug_fn)
-      f.debug_fn(d, v.*(f.member));
-    else
-      Codec<M>::debug(d, v.*(f.member));
-  });
-  d.end_record();
-}
-
-}  // namespace detail
-
 // ---------------------------------------------------------------------------
 // Enumerations
 
@@ -543,167 +537,101 @@ const std::variant<A...>& as_variant(const std::variant<A...>& v) {
 bool select_tag(const Value& v, std::string_view union_name, std::string_view tag_key, std::span<const Alt> alts,
                 std::size_t& index, Cx& cx);
 
-template <class V, std::size_t I = 0>
-void emplace_index(V& v, std::size_t index) {
-  if constexpr (I < std::variant_size_v<V>) {
-    if (index == I)
-      v.template emplace<I>();
-    else
-      emplace_index<V, I + 1>(v, index);
-  }
-}
-
-template <class Desc, class U>
-bool read_tagged(const Value& v, U& out, Cx& cx) {
-  auto& var = as_variant(out);
-  using V = std::remove_reference_t<decltype(var)>;
-  static_assert(std::size(Desc::alts) == std::variant_size_v<V>, "one Alt per alternative");
-  std::size_t index = 0;
-  if (!select_tag(v, Desc::name, Desc::tag_key, Desc::alts, index, cx)) return false;
-  emplace_index(var, index);
-  const Alt& chosen = Desc::alts[index];
-  Cx::Buffered buffered(cx);
-  bool carries = chosen.style == AltStyle::Wraps || chosen.style == AltStyle::Fields || chosen.style == AltStyle::Never;
-  if (v.is_array() && !carries) {
-    if (v.size() > 1) return cx.invalid_length(v.size() - 1, "0 elements in sequence", v);
-    return true;
-  }
-  return std::visit(
-      [&](auto& alt) {
-        using A = std::remove_cvref_t<decltype(alt)>;
-        if constexpr (Record<A>) {
-          if (!carries) return true;
-          if (v.is_object()) return xjson_read_fields(v, alt, cx, Desc::tag_key);
-          std::string expecting;
-          if (chosen.style == AltStyle::Fields) expecting = fmt::format("struct variant {}::{}", Desc::name, chosen.name);
-          return xjson_read_elements(v, 1, alt, cx, expecting);
-        } else {
-          static_assert(std::is_empty_v<A>, "a tagged alternative is a record or an empty struct");
-          return true;
-        }
-      },
-      var);
-}
-
 // Finds and resolves the tag of the object at the scanner's place, leaving
 // the scanner after the object; numeric tags are left to the tree reader.
 bool scan_tag(Scanner& s, std::string_view tag_key, std::span<const Alt> alts, std::size_t& index);
 
-template <class Desc, class U>
-bool scan_tagged(Scanner& s, U& out) {
-  auto& var = as_variant(out);
-  s.skip_blanks();
-  if (s.peek() != '{') return false;
-  const std::size_t start = s.offset();
-  const int depth = s.depth();
-  std::size_t index = 0;
-  if (!scan_tag(s, Desc::tag_key, Desc::alts, index)) return false;
-  const std::size_t end = s.offset();
-  emplace_index(var, index);
-  const Alt& chosen = Desc::alts[index];
-  const bool carries = chosen.style == AltStyle::Wraps || chosen.style == AltStyle::Fields || chosen.style == AltStyle::Never;
-  if (!carries) return true;
-  const bool saved = s.buffered();
-  s.set_buffered(true);
-  s.seek(start);
-  s.set_depth(depth);
-  const bool ok = std::visit(
-      [&](auto& alt) {
-        using A = std::remove_cvref_t<decltype(alt)>;
-        if constexpr (Record<A>) {
-          return xjson_scan_fields(s, alt, Desc::tag_key);
-        } else {
-          s.seek(end);
-          return true;
-        }
-      },
-      var);
-  s.set_buffered(saved);
-  return ok;
+// What the union walkers know of one alternative's type.
+struct AltCodec {
+  const RecordHooks* record { nullptr };                     // a record's field hooks
+  void (*debug)(DebugWriter&, const void*) { nullptr };      // its diagnostic form, when it has one
+  const MemberCodec* whole { nullptr };                      // untagged: read and written whole
+};
+
+// A union as its walkers see it (record.cpp): `u` is the union's place.
+struct UnionDesc {
+  std::string_view name;
+  std::string_view tag_key;
+  std::span<const Alt> alts;
+  std::span<const AltCodec> codecs;
+  // Makes alternative `index` the held one (value-initialised) and gives its place.
+  void* (*emplace)(void* u, std::size_t index);
+  std::size_t (*index)(const void* u);
+  const void* (*held)(const void* u);
+};
+
+template <class A, bool Untagged>
+constexpr AltCodec alt_codec() {
+  AltCodec c;
+  if constexpr (Record<A>) c.record = &record_hooks<A>;
+  if constexpr (Debuggable<A>) c.debug = &debug_member<A>;
+  if constexpr (Untagged) {
+    c.whole = &whole_codec<A>;
+  } else {
+    static_assert(Record<A> || std::is_empty_v<A>, "a tagged alternative is a record or an empty struct");
+  }
+  return c;
 }
 
-template <class Desc, class U>
-void write_tagged(Writer& w, const U& value) {
-  const auto& var = as_variant(value);
-  const Alt& alt = Desc::alts[var.index()];
-  w.begin_object();
-  w.key(Desc::tag_key);
-  w.string(alt.style == AltStyle::Other || alt.style == AltStyle::Never ? alt.name : alt.tag);
-  std::visit(
-      [&](const auto& payload) {
-        using A = std::remove_cvref_t<decltype(payload)>;
-        if constexpr (Record<A>) {
-          if (alt.style != AltStyle::Unit && alt.style != AltStyle::Other) xjson_write_fields(w, payload, Desc::tag_key);
-        }
-      },
-      var);
-  w.end_object();
+template <class U, bool Untagged>
+struct UnionTable {
+  using V = std::remove_cvref_t<decltype(as_variant(std::declval<U&>()))>;
+  static constexpr std::size_t size = std::variant_size_v<V>;
+
+  template <std::size_t... I>
+  static constexpr std::array<AltCodec, size> make_codecs(std::index_sequence<I...>) {
+    return { alt_codec<std::variant_alternative_t<I, V>, Untagged>()... };
+  }
+  static constexpr std::array<AltCodec, size> codecs = make_codecs(std::make_index_sequence<size>());
+
+  template <std::size_t... I>
+  static void* emplace_at(V& v, std::size_t index, std::index_sequence<I...>) {
+    void* out = nullptr;
+    (void)((index == I ? (out = &v.template emplace<I>(), true) : false) || ...);
+    return out;
+  }
+  template <std::size_t... I>
+  static const void* held_at(const V& v, std::index_sequence<I...>) {
+    const void* out = nullptr;
+    (void)((v.index() == I ? (out = std::get_if<I>(&v), true) : false) || ...);
+    return out;
+  }
+  static void* emplace(void* u, std::size_t index) {
+    return emplace_at(as_variant(*static_cast<U*>(u)), index, std::make_index_sequence<size>());
+  }
+  static std::size_t index(const void* u) { return as_variant(*static_cast<const U*>(u)).index(); }
+  static const void* held(const void* u) {
+    return held_at(as_variant(*static_cast<const U*>(u)), std::make_index_sequence<size>());
+  }
+};
+
+template <class Desc, class U, bool Untagged>
+constexpr UnionDesc union_desc() {
+  using Table = UnionTable<U, Untagged>;
+  static_assert(std::size(Desc::alts) == Table::size, "one Alt per alternative");
+  UnionDesc d { Desc::name, {}, Desc::alts, Table::codecs, &Table::emplace, &Table::index, &Table::held };
+  if constexpr (!Untagged) d.tag_key = Desc::tag_key;
+  return d;
 }
 
-template <class Desc, class U>
-void debug_union(DebugWriter& d, const U& value) {
-  const auto& var = as_variant(value);
-  const Alt& alt = Desc::alts[var.index()];
-  std::visit(
-      [&](const auto& payload) {
-        using A = std::remove_cvref_t<decltype(payload)>;
-        if constexpr (Debuggable<A>) {
-          if (alt.style == AltStyle::Wraps) {
-            d.wrapped(alt.name, [&] { Codec<A>::debug(d, payload); });
-            return;
-          }
-        }
-        if constexpr (Record<A>) {
-          if (alt.style == AltStyle::Fields || alt.style == AltStyle::Never) {
-            xjson_debug_named(d, payload, alt.name);
-            return;
-          }
-        }
-        d.raw(alt.name);
-      },
-      var);
-}
+bool read_tagged(const UnionDesc& u, const Value& v, void* out, Cx& cx);
+bool scan_tagged(const UnionDesc& u, Scanner& s, void* out);
+void write_tagged(const UnionDesc& u, Writer& w, const void* value);
+void debug_union(const UnionDesc& u, DebugWriter& d, const void* value);
+bool read_untagged(const UnionDesc& u, const Value& v, void* out, Cx& cx);
+bool scan_untagged(const UnionDesc& u, Scanner& s, void* out);
+void write_untagged(const UnionDesc& u, Writer& w, const void* value);
 
+// An untagged union described by hand: Desc holds `name` and `alts`.
+template <class Desc, class U>
+inline constexpr UnionDesc untagged_desc = union_desc<Desc, U, true>();
 template <class Desc, class U>
 bool read_untagged(const Value& v, U& out, Cx& cx) {
-  auto& var = as_variant(out);
-  using V = std::remove_reference_t<decltype(var)>;
-  static_assert(std::size(Desc::alts) == std::variant_size_v<V>, "one Alt per alternative");
-  {
-    Cx::Buffered buffered(cx);
-    for (std::size_t i = 0; i < std::variant_size_v<V>; ++i) {
-      emplace_index(var, i);
-      bool ok = std::visit([&](auto& alt) { return Codec<std::remove_cvref_t<decltype(alt)>>::read(v, alt, cx); }, var);
-      if (ok) return true;
-      cx.clear_error();
-    }
-  }
-  return cx.fail(fmt::format("data did not match any variant of untagged enum {}", Desc::name));
+  return read_untagged(untagged_desc<Desc, U>, v, &out, cx);
 }
-
-template <class Desc, class U>
-bool scan_untagged(Scanner& s, U& out) {
-  auto& var = as_variant(out);
-  using V = std::remove_reference_t<decltype(var)>;
-  s.skip_blanks();
-  const std::size_t start = s.offset();
-  const int depth = s.depth();
-  const bool saved = s.buffered();
-  s.set_buffered(true);
-  bool ok = false;
-  for (std::size_t i = 0; i < std::variant_size_v<V> && !ok; ++i) {
-    emplace_index(var, i);
-    s.seek(start);
-    s.set_depth(depth);
-    ok = std::visit([&](auto& alt) { return xjson::scan(s, alt); }, var);
-  }
-  s.set_buffered(saved);
-  return ok;
-}
-
 template <class Desc, class U>
 void write_untagged(Writer& w, const U& value) {
-  std::visit([&](const auto& alt) { Codec<std::remove_cvref_t<decltype(alt)>>::write(w, alt); }, as_variant(value));
+  write_untagged(untagged_desc<Desc, U>, w, &value);
 }
 
 }  // namespace detail
@@ -711,43 +639,43 @@ void write_untagged(Writer& w, const U& value) {
 }  // namespace xjson
 
 // A field whose JSON name is the member's name.
-#define XJSON_FIELD(member) ::xjson::field(#member, &Self::member)
+#define XJSON_FIELD(member) ::xjson::field<Self>(#member, &Self::member)
 
-#define XJSON_RECORD(Type, Name, ...)                                                                            \
-  namespace {                                                                                                    \
-  struct xjson_desc_##Type {                                                                                     \
-    using Self = Type;                                                                                           \
-    static constexpr std::string_view name = Name;                                                               \
-    static constexpr auto fields = std::make_tuple(__VA_ARGS__);                                                 \
-  };                                                                                                             \
-  }                                                                                                              \
-  bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                                     \
-    return ::xjson::detail::read_record<xjson_desc_##Type>(value, out, cx);                                      \
-  }                                                                                                              \
-  bool xjson_read_fields(const ::xjson::Value& object, Type& out, ::xjson::Cx& cx, std::string_view skip_key) {  \
-    return ::xjson::detail::read_fields<xjson_desc_##Type>(object, out, cx, skip_key);                           \
-  }                                                                                                              \
-  bool xjson_read_elements(const ::xjson::Value& array, std::size_t first, Type& out, ::xjson::Cx& cx,           \
-                           std::string_view expecting) {                                                         \
-    return ::xjson::detail::read_elements<xjson_desc_##Type>(array, first, out, cx, expecting);                  \
-  }                                                                                                              \
-  bool xjson_scan(::xjson::Scanner& scanner, Type& out) {                                                        \
-    return ::xjson::detail::scan_record<xjson_desc_##Type>(scanner, out);                                        \
-  }                                                                                                              \
-  bool xjson_scan_fields(::xjson::Scanner& scanner, Type& out, std::string_view skip_key) {                      \
-    return ::xjson::detail::scan_fields<xjson_desc_##Type>(scanner, out, skip_key);                              \
-  }                                                                                                              \
-  void xjson_write(::xjson::Writer& writer, const Type& value) {                                                 \
-    ::xjson::detail::write_record<xjson_desc_##Type>(writer, value);                                             \
-  }                                                                                                              \
-  void xjson_write_fields(::xjson::Writer& writer, const Type& value, std::string_view skip_key) {               \
-    ::xjson::detail::write_fields<xjson_desc_##Type>(writer, value, skip_key);                                   \
-  }                                                                                                              \
-  void xjson_debug_named(::xjson::DebugWriter& writer, const Type& value, std::string_view name) {               \
-    ::xjson::detail::debug_record<xjson_desc_##Type>(writer, value, name);                                       \
-  }                                                                                                              \
-  void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                            \
-    ::xjson::detail::debug_record<xjson_desc_##Type>(writer, value, xjson_desc_##Type::name);                    \
+#define XJSON_RECORD(Type, Name, ...)                                                                           \
+  namespace {                                                                                                   \
+  ::xjson::detail::RecordDesc xjson_record_##Type() {                                                           \
+    using Self = Type;                                                                                          \
+    static const auto fields = ::xjson::detail::describe_fields<Self>(__VA_ARGS__);                             \
+    return { Name, fields };                                                                                    \
+  }                                                                                                             \
+  }                                                                                                             \
+  bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                                    \
+    return ::xjson::detail::read_record(xjson_record_##Type(), value, &out, cx);                                \
+  }                                                                                                             \
+  bool xjson_read_fields(const ::xjson::Value& object, Type& out, ::xjson::Cx& cx, std::string_view skip_key) { \
+    return ::xjson::detail::read_fields(xjson_record_##Type(), object, &out, cx, skip_key);                     \
+  }                                                                                                             \
+  bool xjson_read_elements(const ::xjson::Value& array, std::size_t first, Type& out, ::xjson::Cx& cx,          \
+                           std::string_view expecting) {                                                        \
+    return ::xjson::detail::read_elements(xjson_record_##Type(), array, first, &out, cx, expecting);            \
+  }                                                                                                             \
+  bool xjson_scan(::xjson::Scanner& scanner, Type& out) {                                                       \
+    return ::xjson::detail::scan_record(xjson_record_##Type(), scanner, &out);                                  \
+  }                                                                                                             \
+  bool xjson_scan_fields(::xjson::Scanner& scanner, Type& out, std::string_view skip_key) {                     \
+    return ::xjson::detail::scan_fields(xjson_record_##Type(), scanner, &out, skip_key);                        \
+  }                                                                                                             \
+  void xjson_write(::xjson::Writer& writer, const Type& value) {                                                \
+    ::xjson::detail::write_record(xjson_record_##Type(), writer, &value);                                       \
+  }                                                                                                             \
+  void xjson_write_fields(::xjson::Writer& writer, const Type& value, std::string_view skip_key) {              \
+    ::xjson::detail::write_fields(xjson_record_##Type(), writer, &value, skip_key);                             \
+  }                                                                                                             \
+  void xjson_debug_named(::xjson::DebugWriter& writer, const Type& value, std::string_view name) {              \
+    ::xjson::detail::debug_record(xjson_record_##Type(), writer, &value, name);                                 \
+  }                                                                                                             \
+  void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                           \
+    ::xjson::detail::debug_record(xjson_record_##Type(), writer, &value, Name);                                 \
   }
 
 #define XJSON_ENUM(Type, ...)                                                                        \
@@ -772,6 +700,15 @@ void write_untagged(Writer& w, const U& value) {
     writer.raw(xjson_enum_##Type[static_cast<std::size_t>(value)].name);                             \
   }
 
+#define XJSON_UNION_(Type, Untagged)                                                                            \
+  namespace {                                                                                                   \
+  constexpr ::xjson::detail::UnionDesc xjson_union_##Type =                                                     \
+      ::xjson::detail::union_desc<xjson_desc_##Type, Type, Untagged>();                                         \
+  }                                                                                                             \
+  void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                           \
+    ::xjson::detail::debug_union(xjson_union_##Type, writer, &value);                                           \
+  }
+
 #define XJSON_TAGGED(Type, Name, TagKey, ...)                                                                   \
   namespace {                                                                                                   \
   struct xjson_desc_##Type {                                                                                    \
@@ -780,17 +717,15 @@ void write_untagged(Writer& w, const U& value) {
     static constexpr ::xjson::Alt alts[] = { __VA_ARGS__ };                                                     \
   };                                                                                                            \
   }                                                                                                             \
+  XJSON_UNION_(Type, false)                                                                                     \
   bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                                    \
-    return ::xjson::detail::read_tagged<xjson_desc_##Type>(value, out, cx);                                     \
+    return ::xjson::detail::read_tagged(xjson_union_##Type, value, &out, cx);                                   \
   }                                                                                                             \
   bool xjson_scan(::xjson::Scanner& scanner, Type& out) {                                                       \
-    return ::xjson::detail::scan_tagged<xjson_desc_##Type>(scanner, out);                                       \
+    return ::xjson::detail::scan_tagged(xjson_union_##Type, scanner, &out);                                     \
   }                                                                                                             \
   void xjson_write(::xjson::Writer& writer, const Type& value) {                                                \
-    ::xjson::detail::write_tagged<xjson_desc_##Type>(writer, value);                                            \
-  }                                                                                                             \
-  void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                           \
-    ::xjson::detail::debug_union<xjson_desc_##Type>(writer, value);                                             \
+    ::xjson::detail::write_tagged(xjson_union_##Type, writer, &value);                                          \
   }
 
 #define XJSON_UNTAGGED(Type, Name, ...)                                                                         \
@@ -800,15 +735,13 @@ void write_untagged(Writer& w, const U& value) {
     static constexpr ::xjson::Alt alts[] = { __VA_ARGS__ };                                                     \
   };                                                                                                            \
   }                                                                                                             \
+  XJSON_UNION_(Type, true)                                                                                      \
   bool xjson_read(const ::xjson::Value& value, Type& out, ::xjson::Cx& cx) {                                    \
-    return ::xjson::detail::read_untagged<xjson_desc_##Type>(value, out, cx);                                   \
+    return ::xjson::detail::read_untagged(xjson_union_##Type, value, &out, cx);                                 \
   }                                                                                                             \
   bool xjson_scan(::xjson::Scanner& scanner, Type& out) {                                                       \
-    return ::xjson::detail::scan_untagged<xjson_desc_##Type>(scanner, out);                                     \
+    return ::xjson::detail::scan_untagged(xjson_union_##Type, scanner, &out);                                   \
   }                                                                                                             \
   void xjson_write(::xjson::Writer& writer, const Type& value) {                                                \
-    ::xjson::detail::write_untagged<xjson_desc_##Type>(writer, value);                                          \
-  }                                                                                                             \
-  void xjson_debug(::xjson::DebugWriter& writer, const Type& value) {                                           \
-    ::xjson::detail::debug_union<xjson_desc_##Type>(writer, value);                                             \
+    ::xjson::detail::write_untagged(xjson_union_##Type, writer, &value);                                        \
   }

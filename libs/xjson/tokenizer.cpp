@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "xjson/parse.h"
+#include "xstd/string_utf.h"
 
 namespace xjson {
 
@@ -18,47 +19,11 @@ int hex_digit(char c) {
   return -1;
 }
 
-void append_utf8(std::string& s, unsigned cp) {
-  char b[4];
-  std::size_t n = 0;
-  if (cp < 0x80) {
-    b[n++] = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    b[n++] = static_cast<char>(0xC0 | (cp >> 6));
-    b[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    b[n++] = static_cast<char>(0xE0 | (cp >> 12));
-    b[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    b[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    b[n++] = static_cast<char>(0xF0 | (cp >> 18));
-    b[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    b[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    b[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  s.append(b, n);
-}
-
-// Length of the valid UTF-8 sequence at `i`, or 0.
+// Length of the well-formed UTF-8 sequence at `i`, or 0.
 std::size_t utf8_length(std::string_view text, std::size_t i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  const std::size_t left = text.size() - i;
-  const unsigned char c = b(0);
-  auto cont = [&](std::size_t k) { return k < left && (b(k) & 0xC0) == 0x80; };
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (c == 0xE0 && b(1) < 0xA0) return 0;
-    if (c == 0xED && b(1) >= 0xA0) return 0;
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (c == 0xF0 && b(1) < 0x90) return 0;
-    if (c == 0xF4 && b(1) >= 0x90) return 0;
-    return 4;
-  }
-  return 0;
+  char32_t c = 0;
+  const std::size_t length = xstd::string_utf::decode_char(text, i, c);
+  return xstd::string_utf::is_ill_formed(c, length) ? 0 : length;
 }
 
 // Where decoded string bytes go: a text, or nowhere (a string skipped).
@@ -66,7 +31,7 @@ struct Discard {
   void append(const char*, std::size_t) {}
   void push_back(char) {}
 };
-void append_code_point(std::string& s, unsigned cp) { append_utf8(s, cp); }
+void append_code_point(std::string& s, unsigned cp) { xstd::string_utf::append_char(s, cp); }
 void append_code_point(Discard&, unsigned) {}
 
 }  // namespace

@@ -26,15 +26,15 @@ unsigned channel_byte(float channel) {
 }
 }  // namespace
 
-std::string color_literal(const loom::style::Hsla& color) {
-  loom::style::Rgba rgba = loom::style::to_rgba(color);
+std::string color_literal(const color::Hsla& color) {
+  color::Rgba rgba = color.to_rgba();
   return fmt::format("\"#{:02x}{:02x}{:02x}{:02x}\"", channel_byte(rgba.r), channel_byte(rgba.g), channel_byte(rgba.b),
                      channel_byte(rgba.a));
 }
 
 std::string font_size_text(float font_size) { return loom::geometry::shortest_decimal(font_size); }
 
-xstd::Result<std::string> formula_body_text(std::string_view formula, float font_size, const loom::style::Hsla& color) {
+xstd::Result<std::string> formula_body_text(std::string_view formula, float font_size, const color::Hsla& color) {
   std::string markup = TRY(convert::convert_math(formula));
   std::string body(math_prelude());
   body += "\n#set text(size: ";
@@ -78,7 +78,7 @@ xstd::Result<std::shared_ptr<const frame::PagedDocument>> compile(const TypstMan
 }  // namespace
 
 xstd::Result<eval::EvaluatedDocument> evaluate_formula(const TypstManager& manager, std::string_view formula,
-                                                       float font_size, const loom::style::Hsla& color) {
+                                                       float font_size, const color::Hsla& color) {
   std::string body = TRY(formula_body_text(formula, font_size, color));
   XLOG_DEBUG("xmath::compute_paged_document", "typst_text={}", body);
   TypstWorld world(manager, formula_source_text(body));
@@ -88,7 +88,7 @@ xstd::Result<eval::EvaluatedDocument> evaluate_formula(const TypstManager& manag
 xstd::Result<std::shared_ptr<const frame::PagedDocument>> compute_paged_document(const TypstManager& manager,
                                                                                 std::string_view formula,
                                                                                 float font_size,
-                                                                                const loom::style::Hsla& color) {
+                                                                                const color::Hsla& color) {
   std::string body = TRY(formula_body_text(formula, font_size, color));
   XLOG_DEBUG("xmath::compute_paged_document", "typst_text={}", body);
   std::string source = formula_source_text(body);

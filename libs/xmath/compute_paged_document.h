@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "xmath/eval/eval.h"
 #include "xmath/frame/frame.h"
 #include "xmath/typst_manager.h"
@@ -26,7 +26,7 @@ namespace xmath {
 
 // The colour as a quoted literal: "\"#rrggbbaa\"", each channel times 255
 // rounded half away from zero and clamped, NaN as 0.
-std::string color_literal(const loom::style::Hsla& color);
+std::string color_literal(const color::Hsla& color);
 
 // The shortest decimal that reads back as the same float, without exponent
 // (16 -> "16", 13.5 -> "13.5").
@@ -34,7 +34,7 @@ std::string font_size_text(float font_size);
 
 // The prelude, the text rule and "$markup$"; the converter's message when
 // the LaTeX does not convert.
-xstd::Result<std::string> formula_body_text(std::string_view formula, float font_size, const loom::style::Hsla& color);
+xstd::Result<std::string> formula_body_text(std::string_view formula, float font_size, const color::Hsla& color);
 
 // The page rule followed by the body.
 std::string formula_source_text(std::string_view body);
@@ -42,13 +42,13 @@ std::string formula_source_text(std::string_view body);
 // The document's content tree and page settings. Errors: the converter's
 // message alone, or the compile's messages joined by line feeds.
 xstd::Result<eval::EvaluatedDocument> evaluate_formula(const TypstManager& manager, std::string_view formula,
-                                                       float font_size, const loom::style::Hsla& color);
+                                                       float font_size, const color::Hsla& color);
 
 // The typeset document, or the error text: the converter's message alone,
 // the compile's messages joined by line feeds, or the layout's.
 xstd::Result<std::shared_ptr<const frame::PagedDocument>> compute_paged_document(const TypstManager& manager,
                                                                                 std::string_view formula,
                                                                                 float font_size,
-                                                                                const loom::style::Hsla& color);
+                                                                                const color::Hsla& color);
 
 }  // namespace xmath

@@ -62,10 +62,10 @@ void GlyphOutlineBuilder::curve_to(float x1, float y1, float x2, float y2, float
 
 void GlyphOutlineBuilder::close() { m_builder.close(); }
 
-loom::style::Hsla paint_to_hsla(const frame::Paint& paint) {
+color::Hsla paint_to_hsla(const frame::Paint& paint) {
   if (const auto* solid = std::get_if<frame::Solid>(&paint))
-    return loom::style::to_hsla(loom::style::Rgba {solid->r, solid->g, solid->b, solid->a});
-  return loom::style::Hsla::black();
+    return color::Rgba {solid->r, solid->g, solid->b, solid->a}.to_hsla();
+  return color::Hsla::black();
 }
 
 void paint_frame(loom::window::Window& window, const frame::Frame& frame, float x, float y, GlyphPathCache& paths) {
@@ -108,9 +108,9 @@ void paint_text_item(loom::window::Window& window, const frame::TextItem& text, 
 }
 
 void paint_shape(loom::window::Window& window, const frame::ShapeItem& shape, float x, float y) {
-  const loom::style::Hsla fill = shape.fill ? paint_to_hsla(*shape.fill) : loom::style::Hsla::transparent_black();
+  const color::Hsla fill = shape.fill ? paint_to_hsla(*shape.fill) : color::Hsla::transparent_black();
   if (const auto* line = std::get_if<frame::Line>(&shape.geometry)) {
-    const loom::style::Hsla colour = shape.stroke ? paint_to_hsla(shape.stroke->paint) : fill;
+    const color::Hsla colour = shape.stroke ? paint_to_hsla(shape.stroke->paint) : fill;
     const float width = shape.stroke ? static_cast<float>(shape.stroke->thickness) : 1.0f;
     PathBuilder builder;
     builder.stroke(loom::scene::StrokeOptions::with_width(width));

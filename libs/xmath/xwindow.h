@@ -9,7 +9,7 @@
 //   paint_frame(window, page.frame, x, y, *manager.glyph_paths);
 
 #include "loom/scene/path_builder.h"
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "xmath/font/font.h"
 #include "xmath/frame/frame.h"
 
@@ -46,7 +46,7 @@ class GlyphOutlineBuilder final : public font::OutlineSink {
 };
 
 // Solid colours as they are; gradients and tilings opaque black.
-loom::style::Hsla paint_to_hsla(const frame::Paint& paint);
+color::Hsla paint_to_hsla(const frame::Paint& paint);
 
 // The frame's items with its origin at (x, y).
 void paint_frame(loom::window::Window& window, const frame::Frame& frame, float x, float y, GlyphPathCache& paths);

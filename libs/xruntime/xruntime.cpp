@@ -3,7 +3,7 @@
 namespace xruntime {
 
 AsyncRuntime make_runtime() {
-  auto runtime = Runtime::create({.workers = 5});
+  auto runtime = io_runtime::Runtime::create({.workers = 5});
   if (!runtime) xstd::panic("runtime should be initialized");
   return AsyncRuntime(std::move(runtime).value());
 }
@@ -21,7 +21,7 @@ void drain(loom::app::App& app, std::chrono::milliseconds limit) {
   if (!app.has_global<AsyncRuntime>()) return;
   // NOTE: the runtime is shut down in place; the global itself is not
   // replaced, so it is not marked changed either.
-  Runtime& runtime = global_runtime(app).runtime();
+  io_runtime::Runtime& runtime = global_runtime(app).runtime();
   const std::size_t cut_off = runtime.drain(limit);
   XLOG_DEBUG("xruntime", "async runtime is drained, cut_off={}", cut_off);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The application's asynchronous I/O runtime and the bridge from UI tasks to
-// it. All network, database and file work runs on the runtime; UI code hands
-// it a coroutine and awaits the result as a task of its own.
+// The application's asynchronous I/O runtime (libs/io-runtime, held as the
+// AsyncRuntime global) and the bridge from UI tasks to it. All network,
+// database and file work runs on the runtime; UI code hands it a coroutine
+// and awaits the result as a task of its own.
 //
 //   xruntime::init(app);                           // once, at start-up: the AsyncRuntime global
 //   auto rows = co_await xruntime::spawn_runtime(app, [db]() -> scheduler::Task<Rows> {
@@ -30,12 +31,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "io-runtime/runtime.h"
 #include "loom/app/app.h"
 #include "scheduler/oneshot.h"
 #include "scheduler/task.h"
 #include "scheduler/timer.h"
 #include "xlog/xlog.h"
-#include "xruntime/runtime.h"
 #include "xstd/panic.h"
 #include "xstd/result.h"
 
@@ -45,15 +46,15 @@ namespace xruntime {
 // a blocking pool. Dropping it shuts the runtime down.
 class AsyncRuntime {
  public:
-  explicit AsyncRuntime(std::unique_ptr<Runtime> runtime) : m_runtime(std::move(runtime)) {}
+  explicit AsyncRuntime(std::unique_ptr<io_runtime::Runtime> runtime) : m_runtime(std::move(runtime)) {}
   AsyncRuntime(AsyncRuntime&&) noexcept = default;
   AsyncRuntime& operator=(AsyncRuntime&&) noexcept = default;
 
-  Runtime& runtime() const { return *m_runtime; }
+  io_runtime::Runtime& runtime() const { return *m_runtime; }
   scheduler::Executor& executor() const { return m_runtime->executor(); }
 
  private:
-  std::unique_ptr<Runtime> m_runtime;
+  std::unique_ptr<io_runtime::Runtime> m_runtime;
 };
 
 // How long `drain` waits for the work in flight, as long as the quit hooks
@@ -85,9 +86,9 @@ using Slot = std::conditional_t<std::is_void_v<R>, scheduler::Unit, R>;
 // Counted as in flight until it has sent (or its frame goes unfinished);
 // the finished frame itself stays until the bridge goes.
 template <class F>
-scheduler::Task<void> run_and_send(F f, scheduler::Sender<Slot<TaskValue<F>>> tx, Runtime::WorkGuard in_flight) {
+scheduler::Task<void> run_and_send(F f, scheduler::Sender<Slot<TaskValue<F>>> tx, io_runtime::Runtime::WorkGuard in_flight) {
   using R = TaskValue<F>;
-  Runtime::WorkGuard counted = std::move(in_flight);
+  io_runtime::Runtime::WorkGuard counted = std::move(in_flight);
   if constexpr (std::is_void_v<R>) {
     co_await f();
     tx.send(scheduler::Unit{});

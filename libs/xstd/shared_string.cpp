@@ -1,10 +1,12 @@
 #include "xstd/shared_string.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "xstd/panic.h"
+#include "xstd/string_utf.h"
 
 namespace xstd {
 
@@ -51,6 +53,11 @@ SharedString::SharedString(ArcStr text) noexcept : m_tag(Form::Shared), m_ptr(te
   text.m_header = nullptr;  // the reference moves into this handle
 }
 
+SharedString SharedString::prefix_of(const ArcStr& text, std::size_t length) noexcept {
+  text.retain();
+  return SharedString(Form::Shared, text.data(), length < text.size() ? length : text.size());
+}
+
 ArcStr::Header* SharedString::header() const {
   return reinterpret_cast<ArcStr::Header*>(const_cast<char*>(static_cast<const char*>(m_ptr)) - sizeof(ArcStr::Header));
 }
@@ -84,29 +91,58 @@ ArcStr SharedString::into_arc_str() const {
 
 std::string SharedString::debug() const { return debug_quote(view()); }
 
-std::string debug_quote(std::string_view text) {
+namespace {
+
+// Combining marks: escaped in log lines, so that a mark never joins the
+// quote or the character before it; request lines show them as they are.
+bool combining(char32_t cp) {
+  return (cp >= 0x300 && cp <= 0x36F) || (cp >= 0x483 && cp <= 0x489) || (cp >= 0x591 && cp <= 0x5BD) ||
+         (cp >= 0x610 && cp <= 0x61A) || (cp >= 0x64B && cp <= 0x65F) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
+         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+         (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+// Control, format and other non-printable characters: always escaped.
+bool non_printable(char32_t cp) {
+  if (cp < 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0xAD) return true;
+  if (cp >= 0x200B && cp <= 0x200F) return true;
+  if (cp >= 0x2028 && cp <= 0x202E) return true;
+  if (cp >= 0x2060 && cp <= 0x2064) return true;
+  if (cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB)) return true;
+  if (cp >= 0xE0000 && cp <= 0xE0FFF) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string debug_quote(std::string_view text, QuoteMarks marks) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-          static const char* digits = "0123456789abcdef";
-          out += "\\u{";
-          unsigned v = static_cast<unsigned char>(c);
-          if (v >= 16) out += digits[v >> 4];
-          out += digits[v & 15];
-          out += '}';
-        } else {
-          out += c;
-        }
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    char32_t cp = 0;
+    const std::size_t length = string_utf::decode_char(text, i, cp);
+    i += length;
+    if (string_utf::is_ill_formed(cp, length)) cp = static_cast<unsigned char>(text[start]);
+    switch (cp) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\0': out += "\\0"; continue;
+      default: break;
+    }
+    if (non_printable(cp) || (marks == QuoteMarks::Escaped && combining(cp))) {
+      char buf[16];
+      auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint32_t>(cp), 16);
+      out += "\\u{";
+      out.append(buf, r.ptr);
+      out += '}';
+    } else {
+      out.append(text.substr(start, i - start));
     }
   }
   out += '"';

@@ -72,6 +72,10 @@ class SharedString {
   // Text that lives for the whole process (tables, interned names).
   static SharedString from_static(std::string_view text) noexcept { return SharedString(Form::Static, text.data(), text.size()); }
   static SharedString from_string(std::string text) { return SharedString(std::move(text)); }
+  // The first `length` bytes of `text` (all of it when shorter), sharing its
+  // allocation: one reference more, nothing copied. Like a static text, such
+  // a handle is not followed by a NUL (see GrowingText).
+  static SharedString prefix_of(const ArcStr& text, std::size_t length) noexcept;
 
   SharedString(const SharedString& other) noexcept;
   SharedString(SharedString&& other) noexcept;
@@ -105,9 +109,16 @@ class SharedString {
   std::size_t m_length;
 };
 
-// Rust-like debug form of a text: quoted, with \", \\, \n, \r, \t, \0 and
-// \u{..} for other control characters.
-std::string debug_quote(std::string_view text);
+// Whether combining marks are escaped (log lines, so that a mark never joins
+// the quote or the character before it) or written unchanged (request
+// lines, which show every other printable character as sent).
+enum class QuoteMarks : std::uint8_t { Escaped, Unchanged };
+
+// The quoted debug form of a text: \", \\, \n, \r, \t and \0; \u{..} for
+// control, format and other non-printable characters (and combining marks,
+// unless kept); every other character as written. A byte that begins no
+// well-formed character counts as the character of its value.
+std::string debug_quote(std::string_view text, QuoteMarks marks = QuoteMarks::Escaped);
 
 }  // namespace xstd
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <utf8proc.h>
 
@@ -95,6 +96,45 @@ std::size_t decode_char(std::string_view text, std::size_t offset, char32_t& out
   }
   out = value;
   return length;
+}
+
+std::size_t decode_char_before(std::string_view text, std::size_t offset, char32_t& out) {
+  std::size_t start = offset - 1;
+  for (std::size_t back = 0; start > 0 && back < 3 && is_continuation(static_cast<unsigned char>(text[start])); ++back)
+    --start;
+  const std::size_t length = decode_char(text, start, out);
+  if (start + length == offset) return length;
+  out = kReplacement;
+  return 1;
+}
+
+void append_char(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::size_t without_cut_char(std::string_view text) {
+  const std::size_t n = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    const auto byte = static_cast<unsigned char>(text[n - back]);
+    if (is_continuation(byte)) continue;
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? n - back : n;
+  }
+  return n;
 }
 
 std::size_t next_grapheme_boundary(std::string_view text, std::size_t offset) {
@@ -192,7 +232,18 @@ std::string truncate_chars_ellipsis(std::string_view text, std::size_t max_chars
 }
 
 bool is_valid_utf8(std::string_view text) {
-  for (std::size_t offset = 0; offset < text.size();) {
+  // Most text is ASCII: eight bytes at a time while no high bit is set.
+  std::size_t ascii = 0;
+  for (; ascii + 8 <= text.size(); ascii += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + ascii, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  for (std::size_t offset = ascii; offset < text.size();) {
+    if (static_cast<unsigned char>(text[offset]) < 0x80) {
+      ++offset;
+      continue;
+    }
     char32_t c = 0;
     std::size_t length = decode_char(text, offset, c);
     if (c == kReplacement && length == 1) return false;
@@ -224,6 +275,13 @@ bool is_white_space(char32_t c) {
 }
 
 }  // namespace
+
+std::string_view trim_ascii_white_space(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\n\r\v\f";
+  const std::size_t start = text.find_first_not_of(kBlanks);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(kBlanks) - start + 1);
+}
 
 std::string_view trim_white_space(std::string_view text) {
   std::size_t start = 0;

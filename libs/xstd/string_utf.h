@@ -54,6 +54,19 @@ std::string to_valid_utf8(std::string_view text);
 // Decodes the character at `offset`. Returns its byte length (1 to 4) and
 // stores the scalar value; an ill-formed byte gives length 1 and U+FFFD.
 std::size_t decode_char(std::string_view text, std::size_t offset, char32_t& out);
+// True when decode_char gave `c` and `length` for a byte that begins no
+// well-formed character (a real U+FFFD is three bytes long).
+constexpr bool is_ill_formed(char32_t c, std::size_t length) { return c == 0xFFFD && length == 1; }
+// Decodes the character that ends at `offset` (above 0), as decode_char
+// would from its first byte; bytes that end no well-formed character there
+// give length 1 and U+FFFD.
+std::size_t decode_char_before(std::string_view text, std::size_t offset, char32_t& out);
+// Appends the UTF-8 form of `c` (below 0x110000).
+void append_char(std::string& out, char32_t c);
+// The length of `text` without a character that its end cuts short: when
+// the last one to three bytes begin a longer character, the length before
+// them; otherwise the whole length.
+std::size_t without_cut_char(std::string_view text);
 
 // Appends the UTF-8 form of `c` (a scalar value; anything else as U+FFFD).
 void append_char(std::string& out, char32_t c);
@@ -61,5 +74,9 @@ void append_char(std::string& out, char32_t c);
 // `text` without the Unicode white space (the White_Space property: blanks,
 // tabs, line breaks, no-break and ideographic spaces, ...) at both ends.
 std::string_view trim_white_space(std::string_view text);
+// `text` without the ASCII blanks (space, tab, line feed, carriage return,
+// vertical tab, form feed) at both ends, as protocols and file formats
+// delimit their fields.
+std::string_view trim_ascii_white_space(std::string_view text);
 
 }  // namespace xstd::string_utf

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "http-client/http_client.h"
-#include "loom/app/app.h"
+#include "loom/entity/any_entity.h"
+#include "loom/subscription/subscription.h"
 #include "scheduler/task.h"
 #include "xupdate/update_state.h"
 
@@ -23,9 +24,9 @@ namespace xupdate {
 std::chrono::seconds check_interval(xapp::AppReleaseChannel channel);
 
 struct UpdateManager {
-  std::vector<loom::app::Subscription> quit_subscriptions;
+  std::vector<loom::subscription::Subscription> quit_subscriptions;
   std::chrono::seconds check_interval { 3600 };
-  loom::app::Entity<UpdateState> update_state;
+  loom::entity::Entity<UpdateState> update_state;
   // The run in progress, main thread only; shared with the check loop.
   std::shared_ptr<std::optional<scheduler::Task<void>>> update_task = std::make_shared<std::optional<scheduler::Task<void>>>();
   std::shared_ptr<http_client::HttpClient> client;

@@ -1,6 +1,7 @@
 #include "app/init_app.h"
 
 #include "app/app_asset_manager.h"
+#include "app/app_folders.h"
 
 #include "app/onboarding/xinit.h"
 #include "app/xinit/components.h"
@@ -15,7 +16,6 @@
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "xapp/xapp_host.h"
 #include "xcrash-reporter/xinit.h"
-#include "xdirs/xdirs.h"
 #include "xkeychain/keychain.h"
 #include "xkeychain/secret_service.h"
 #include "xlog/xlog.h"
@@ -109,13 +109,13 @@ Started init_app(App& app, InitOptions options) {
   //     built-in fonts' book, each face parsed once.
   xmath::init(app);
 
-  // 12. Components and theme: default key bindings, the select's kit icons
-  //     and the Theme global.
+  // 12. Components and theme: default key bindings, the select's kit icons,
+  //     the Theme global and the mode in effect.
   xinit::init_components_and_theme(app, config_entity.read(app));
+  xinit::init_theme_mode(app, state.theme_mode_state, state.syntax_theme_state);
 
   // 13. Main database, opened and migrated before anything goes on.
-  std::filesystem::path data_dir = options.data_dir ? *options.data_dir : xdirs::data_dir("Quorvel AI Chat");
-  app.set_global(db::xinit(data_dir));
+  app.set_global(db::xinit(options.data_dir ? *options.data_dir : data_dir()));
 
   // 14. Global key bindings and the database's quit hook.
   xinit::bind_new_conversation_key(app);

@@ -20,7 +20,7 @@
 namespace quorvel_ai_chat::app {
 
 struct InitOptions {
-  // The data folder ("Quorvel AI Chat" in the local application-data folder by default).
+  // The data folder ("quorvel-ai-chat" in the data base folder by default).
   std::optional<std::filesystem::path> data_dir;
   // The settings file (in the configuration folder by default).
   std::optional<std::filesystem::path> config_path;

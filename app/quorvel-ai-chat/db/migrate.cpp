@@ -165,7 +165,9 @@ std::vector<xdb::MigrationRecord> main_db_migrations() {
 }
 
 scheduler::Task<xstd::Result<void>> migrate_main_db(xdb::sqlite::PooledConnection& conn) {
-  return xdb::migrate(conn, main_db_migrations());
+  // NOTE: a new file is made in one commit (with the seeded prompts); a
+  // database that has steps already still takes the rest one by one.
+  return xdb::migrate(conn, main_db_migrations(), { .one_transaction_when_new = true });
 }
 
 }  // namespace quorvel_ai_chat::db::migrate

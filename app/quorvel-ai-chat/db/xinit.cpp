@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/app_folders.h"
 #include "db/conversation/delete_temporary_conversations.h"
 #include "db/migrate.h"
 #include "scheduler/block_on.h"
@@ -32,13 +33,14 @@ scheduler::Task<xstd::Result<main_db::MainDB>> open_and_migrate(std::filesystem:
 
 }  // namespace
 
-main_db::MainDB xinit() { return xinit(xdirs::data_dir("Quorvel AI Chat")); }
+main_db::MainDB xinit() { return xinit(app::data_dir()); }
 
 main_db::MainDB xinit(const std::filesystem::path& data_dir, const xdb::InitOptions& options) {
   XLOG_DEBUG(kTarget, "init main db");
   auto path = main_db::main_db_path(data_dir);
   std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
+  xdirs::make_private_dir(data_dir, ec);
+  if (!ec) xdirs::make_private_dir(path.parent_path(), ec);
   if (ec) xstd::panic("db dir should be created");
   auto db = scheduler::block_on(open_and_migrate(path, options));
   if (db.is_error()) xstd::panic(fmt::format("main db should be initialized: {}", db.error().display_chain()));

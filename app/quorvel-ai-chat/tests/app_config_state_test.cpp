@@ -199,6 +199,30 @@ TEST(AppConfigState, AStaleTemporaryFileFromACrashedSaveChangesNothing) {
   EXPECT_EQ(AppConfigState::load_from(path).app_theme_mode, xstd::AppThemeMode::Dark);
 }
 
+// Saves once wrote through the fixed name "app_config.json.tmp", following
+// whatever another user of the folder planted there; a symbolic or hard link
+// at that name must never receive the settings.
+TEST(AppConfigState, ALinkPlantedAtTheTemporaryNameIsNotWrittenThrough) {
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    testing_support::TempDir dir;
+    const auto path = dir / "app_config.json";
+    const auto victim = dir / "victim.txt";
+    write_text(victim, "precious");
+    if (hard)
+      std::filesystem::create_hard_link(victim, dir / "app_config.json.tmp");
+    else
+      std::filesystem::create_symlink(victim, dir / "app_config.json.tmp");
+    auto config = AppConfigState::load_from(path);
+    config.ai_chat_sidebar_width = 280.0f;
+    ASSERT_TRUE(config.save().ok());
+    EXPECT_EQ(read_text(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(AppConfigState::load_from(path).ai_chat_sidebar_width, 280.0f);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "app_config.json.tmp")));
+  }
+}
+
 TEST(AppConfigState, AnUnwritableFolderFailsEachSaveAndKeepsTheRecord) {
   testing_support::TempDir dir;
   // NOTE: a file in the folder's place refuses every write, root's too.

@@ -23,6 +23,7 @@
 #include "windows/ai_chat_window/xhelper/conversation/send_conversation_threads_message.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
 #include "windows/xtoaster/xtoaster.h"
+#include "theme/theme.h"
 #include "xruntime/xruntime.h"
 
 namespace test_fixtures {
@@ -86,7 +87,9 @@ struct EngineHarness {
         return c;
       });
       manager = app.new_entity<MessageTaskManager>([](auto&) { return MessageTaskManager {}; });
-      toaster = app.new_entity<Toaster>([](auto&) { return Toaster {}; });
+      // A toast takes the look of the Theme's kit when it is made.
+      if (!app.has_global<theme::Theme>()) app.set_global(theme::Theme::create(0, std::nullopt, std::nullopt));
+      toaster = quorvel_ai_chat::windows::xtoaster::new_toaster(app);
     });
   }
   ~EngineHarness() {
@@ -167,12 +170,10 @@ struct EngineHarness {
 
   std::vector<std::string> toasts() {
     return cx().update([&](App& app) {
-      std::vector<std::string> out;
-      for (const auto& t : toaster.read(app).toasts) {
-        EXPECT_FALSE(t.duration) << "a toast of the engine stays";
-        out.push_back(t.message.into_string());
+      for (const auto& entry : toaster.read(app).toasts.read(app).toasts) {
+        EXPECT_FALSE(entry.toast.read(app).state->get().duration) << "a toast of the engine stays";
       }
-      return out;
+      return quorvel_ai_chat::windows::xtoaster::toast_texts(app, toaster);
     });
   }
 

@@ -12,8 +12,9 @@
 #include <cstdlib>
 
 #include "app/rt/main_routine.h"
-#include "app/rt/move_old_data_folder.h"
+#include "app/rt/move_old_folders.h"
 #include "app_state_fixture.h"
+#include "launch_fixture.h"
 #include "db_fixture.h"
 #include "loom-testing/test_platform.h"
 #include "loom-testing/test_window.h"
@@ -42,11 +43,12 @@ using loom::geometry::Pixels;
 using loom::platform::WindowBounds;
 using loom::platform::WindowBoundsKind;
 
-// One start of the program over a home folder kept between starts.
+// One start of the program over a home folder kept between starts: the
+// data base "share" and the configuration base "config".
 struct Home {
   testing_support::TempDir dir;
-  std::filesystem::path data_dir = dir / "Quorvel AI Chat";
-  std::filesystem::path config_path = dir / "quorvel-ai-chat" / "app_config.json";
+  std::filesystem::path data_dir = dir / "share" / "quorvel-ai-chat";
+  std::filesystem::path config_path = dir / "config" / "quorvel-ai-chat" / "app_config.json";
   std::shared_ptr<xkeychain::MemoryCredentialStore> store = std::make_shared<xkeychain::MemoryCredentialStore>();
   Home() { std::filesystem::create_directories(config_path.parent_path()); }
   InitOptions options() const {
@@ -112,6 +114,10 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   xlog::ScopedCapture capture;
   Launch launch(home);
   EXPECT_TRUE(std::filesystem::exists(home.data_dir / "db" / "main.sqlite"));
+  // Every conversation is in there: the user's alone.
+  EXPECT_EQ(mode_of(home.data_dir), 0700u);
+  EXPECT_EQ(mode_of(home.data_dir / "db"), 0700u);
+  EXPECT_EQ(mode_of(home.data_dir / "db" / "main.sqlite"), 0600u);
   auto& window = launch.window();
   EXPECT_EQ(window.params().bounds.origin, (loom::geometry::Point<Pixels> {Pixels(510), Pixels(252)}));
   EXPECT_EQ(window.params().bounds.size, (loom::geometry::Size<Pixels> {Pixels(900), Pixels(576)}));
@@ -224,6 +230,7 @@ TEST(InitApp, TheWindowFollowsTheSystemAppearanceAndSavesTheSidebarWidth) {
     EXPECT_EQ(*cell, 250.0f);
   });
   auto text = read_text(home.config_path);
+  EXPECT_EQ(mode_of(home.config_path), 0600u);
   EXPECT_NE(text.find(R"("ai_chat_sidebar_width":250.0)"), std::string::npos);
   EXPECT_NE(text.find(R"("syntax_dark_theme_name":"macOS Classic Dark")"), std::string::npos);
 }
@@ -296,7 +303,7 @@ TEST(InitApp, BuildsTheThemeFromTheSettingsKitAndSchemes) {
         if (!theme.tooltip_container) return std::optional<loom::style::Background>();
         return (*theme.tooltip_container)(loom::components::div(), w, a).interactivity.base_style->background;
       };
-      auto solid = [](color::Hsla c) { return loom::style::Background::solid({c.h, c.s, c.l, c.a}); };
+      auto solid = [](color::Hsla c) { return loom::style::Background::solid(c); };
       EXPECT_EQ(background(), solid(a.global<theme::Theme>().polychromy().muted_scale.step(12)));
       a.update_global<theme::Theme>([](theme::Theme& t, App&) { t.variant = 0; });
       EXPECT_EQ(background(), solid(theme::gray_scale(a.global<theme::Theme>().scales).step(12)));
@@ -369,16 +376,17 @@ class QuittingPlatform final : public loom_testing::TestPlatform {
 
 TEST(MainRoutine, RunsInitOnTheHeadlessPlatformAndEnds) {
   Home home;
-  ::setenv("XDG_DATA_HOME", home.dir.path().c_str(), 1);
-  std::filesystem::create_directories(home.dir / "Quorvel-AI-Chat");
-  write_text(home.dir / "Quorvel-AI-Chat" / "kept", "k");
+  ::setenv("XDG_DATA_HOME", (home.dir / "share").c_str(), 1);
+  std::filesystem::create_directories(home.dir / "share" / "Quorvel-AI-Chat");
+  write_text(home.dir / "share" / "Quorvel-AI-Chat" / "kept", "k");
   int status = quorvel_ai_chat::app::rt::main_routine(
       [&]() -> xstd::Result<std::shared_ptr<loom::platform::Platform>> {
         return std::static_pointer_cast<loom::platform::Platform>(std::make_shared<QuittingPlatform>(home.config_path));
       },
       [](std::string_view, std::string_view) { ADD_FAILURE() << "no failure box expected"; }, home.options());
   EXPECT_EQ(status, 0);
-  // The old folder became the data folder before the database opened in it.
+  // The oldest folder became the data folder, by way of the older name,
+  // before the database opened in it.
   EXPECT_EQ(read_text(home.data_dir / "kept"), "k");
   EXPECT_TRUE(std::filesystem::exists(home.data_dir / "db" / "main.sqlite"));
   EXPECT_EQ(home.conversations(), 6);
@@ -453,9 +461,10 @@ void obey_permission_bits() {
 // A refused rename: one ERROR line whose message begins "error=", the old
 // folder left as it was, and no new folder (the start goes on with an empty
 // data folder made later).
-TEST(MoveOldDataFolderDeathTest, ARefusedRenameLogsOneErrorAndLeavesTheOldFolder) {
+TEST(MoveOldFoldersDeathTest, ARefusedRenameLogsOneErrorAndLeavesTheOldFolder) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing_support::TempDir base;
+  testing_support::TempDir config;
   EXPECT_EXIT(
       {
         std::filesystem::create_directories(base / "Quorvel-AI-Chat" / "db");
@@ -463,54 +472,130 @@ TEST(MoveOldDataFolderDeathTest, ARefusedRenameLogsOneErrorAndLeavesTheOldFolder
         ::chmod(base.path().c_str(), 0555);
         obey_permission_bits();
         xlog::ScopedCapture capture;
-        quorvel_ai_chat::app::rt::move_old_data_folder(base.path());
+        quorvel_ai_chat::app::rt::move_old_folders(base.path(), config.path());
         auto records = capture.records();
         for (const auto& r : records) std::fprintf(stderr, "%d %s\n", r.level, r.message.c_str());
         const bool refused = records.size() == 1 && records[0].level == xlog::scale_level(xlog::Level::Error) &&
                              records[0].message.starts_with("error=") &&
                              read_text(base / "Quorvel-AI-Chat" / "db" / "main.sqlite") == "x" &&
-                             !std::filesystem::exists(base / "Quorvel AI Chat");
-        // The child's own folder: its destructor does not run.
+                             !std::filesystem::exists(base / "Quorvel AI Chat") &&
+                             !std::filesystem::exists(base / "quorvel-ai-chat");
+        // The child's own folders: their destructors do not run.
         ::chmod(base.path().c_str(), 0755);
         std::filesystem::remove_all(base.path());
+        std::filesystem::remove_all(config.path());
         std::_Exit(refused ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   ::chmod(base.path().c_str(), 0755);
 }
 
-TEST(MoveOldDataFolder, MovesOnlyWhenTheOldFolderAloneExists) {
-  using quorvel_ai_chat::app::rt::move_old_data_folder;
+// A file as an earlier version left it, and then the whole home readable by
+// everyone, as those versions made their folders.
+void write_old(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  write_text(path, text);
+}
+void make_public(const std::filesystem::path& home) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms(entry.is_directory() ? 0755 : 0644));
+}
+
+TEST(MoveOldFolders, TheLastVersionsSettingsAndDataMoveToTheXdgFoldersAndBecomePrivate) {
+  using quorvel_ai_chat::app::rt::move_old_folders;
+  testing_support::TempDir home;
+  const auto base = home / "base";
+  const auto config = home / "config" / "quorvel-ai-chat";
+  write_old(base / "quorvel-ai-chat" / "app_config.json", R"({"ai_chat_sidebar_width":250.0})");
+  write_old(base / "quorvel-ai-chat" / "app_config.json.bad", "{");
+  write_old(base / "Quorvel AI Chat" / "db" / "main.sqlite", "db");
+  write_old(base / "Quorvel AI Chat" / "files" / "a.png", "png");
+  make_public(home.path());
+  xlog::ScopedCapture capture;
+  move_old_folders(base, config);
+  EXPECT_TRUE(capture.records().empty());
+
+  EXPECT_EQ(read_text(config / "app_config.json"), R"({"ai_chat_sidebar_width":250.0})");
+  EXPECT_EQ(read_text(config / "app_config.json.bad"), "{");
+  EXPECT_EQ(read_text(base / "quorvel-ai-chat" / "db" / "main.sqlite"), "db");
+  EXPECT_EQ(read_text(base / "quorvel-ai-chat" / "files" / "a.png"), "png");
+  EXPECT_FALSE(std::filesystem::exists(base / "quorvel-ai-chat" / "app_config.json"));
+  EXPECT_FALSE(std::filesystem::exists(base / "Quorvel AI Chat"));
+  for (const auto& folder : { config, base / "quorvel-ai-chat", base / "quorvel-ai-chat" / "db", base / "quorvel-ai-chat" / "files" })
+    EXPECT_EQ(mode_of(folder), 0700u) << folder;
+  for (const auto& file : { config / "app_config.json", config / "app_config.json.bad", base / "quorvel-ai-chat" / "db" / "main.sqlite",
+                            base / "quorvel-ai-chat" / "files" / "a.png" })
+    EXPECT_EQ(mode_of(file), 0600u) << file;
+
+  // A second start finds nothing more to move.
+  move_old_folders(base, config);
+  EXPECT_TRUE(capture.records().empty());
+  EXPECT_EQ(read_text(base / "quorvel-ai-chat" / "db" / "main.sqlite"), "db");
+}
+
+TEST(MoveOldFolders, WhatTheNewPlacesHoldAlreadyIsKeptAndTheOldOneLeft) {
+  using quorvel_ai_chat::app::rt::move_old_folders;
+  testing_support::TempDir home;
+  const auto base = home / "base";
+  const auto config = home / "config" / "quorvel-ai-chat";
+  write_old(base / "quorvel-ai-chat" / "app_config.json", "old settings");
+  write_old(config / "app_config.json", "new settings");
+  write_old(base / "quorvel-ai-chat" / "db" / "main.sqlite", "new db");
+  write_old(base / "Quorvel AI Chat" / "db" / "main.sqlite", "old db");
+  write_old(base / "Quorvel AI Chat" / "files" / "a.png", "png");
+  make_public(home.path());
+  move_old_folders(base, config);
+  EXPECT_EQ(read_text(config / "app_config.json"), "new settings");
+  EXPECT_EQ(read_text(base / "quorvel-ai-chat" / "app_config.json"), "old settings");
+  EXPECT_EQ(read_text(base / "quorvel-ai-chat" / "db" / "main.sqlite"), "new db");
+  EXPECT_EQ(read_text(base / "Quorvel AI Chat" / "db" / "main.sqlite"), "old db");
+  // What the data folder did not hold moves into it.
+  EXPECT_EQ(read_text(base / "quorvel-ai-chat" / "files" / "a.png"), "png");
+  EXPECT_FALSE(std::filesystem::exists(base / "Quorvel AI Chat" / "files"));
+  EXPECT_EQ(mode_of(base / "quorvel-ai-chat" / "files" / "a.png"), 0600u);
+}
+
+TEST(MoveOldFolders, TheOldestFolderMovesOnlyWhenItAloneExists) {
+  using quorvel_ai_chat::app::rt::move_old_folders;
   {
+    // By way of the older name to the data folder.
     testing_support::TempDir base;
+    testing_support::TempDir config;
     std::filesystem::create_directories(base / "Quorvel-AI-Chat" / "db");
     write_text(base / "Quorvel-AI-Chat" / "db" / "main.sqlite", "x");
-    move_old_data_folder(base.path());
+    move_old_folders(base.path(), config.path());
     EXPECT_FALSE(std::filesystem::exists(base / "Quorvel-AI-Chat"));
-    EXPECT_EQ(read_text(base / "Quorvel AI Chat" / "db" / "main.sqlite"), "x");
+    EXPECT_FALSE(std::filesystem::exists(base / "Quorvel AI Chat"));
+    EXPECT_EQ(read_text(base / "quorvel-ai-chat" / "db" / "main.sqlite"), "x");
   }
   {
+    // Both earlier names: the oldest is never read.
     testing_support::TempDir base;
+    testing_support::TempDir config;
     std::filesystem::create_directories(base / "Quorvel-AI-Chat");
     std::filesystem::create_directories(base / "Quorvel AI Chat");
     write_text(base / "Quorvel-AI-Chat" / "old", "o");
-    move_old_data_folder(base.path());
+    move_old_folders(base.path(), config.path());
     EXPECT_EQ(read_text(base / "Quorvel-AI-Chat" / "old"), "o");
-    EXPECT_TRUE(std::filesystem::is_empty(base / "Quorvel AI Chat"));
+    EXPECT_TRUE(std::filesystem::is_empty(base / "quorvel-ai-chat"));
   }
   {
     testing_support::TempDir base;
-    move_old_data_folder(base.path());
+    testing_support::TempDir config;
+    move_old_folders(base.path(), config.path());
     EXPECT_TRUE(std::filesystem::is_empty(base.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(config.path()));
   }
   {
-    // The new name taken by a file: both exist, nothing moves.
+    // The older name taken by a file: both exist, nothing moves.
     testing_support::TempDir base;
+    testing_support::TempDir config;
     std::filesystem::create_directories(base / "Quorvel-AI-Chat");
     write_text(base / "Quorvel AI Chat", "");
     xlog::ScopedCapture capture;
-    move_old_data_folder(base.path());
+    move_old_folders(base.path(), config.path());
     EXPECT_TRUE(std::filesystem::is_directory(base / "Quorvel-AI-Chat"));
+    EXPECT_FALSE(std::filesystem::exists(base / "quorvel-ai-chat"));
     EXPECT_TRUE(capture.records().empty());
   }
 }

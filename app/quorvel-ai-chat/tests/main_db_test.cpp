@@ -15,7 +15,7 @@ using quorvel_ai_chat::db::main_db::MainDB;
 namespace main_db = quorvel_ai_chat::db::main_db;
 
 xruntime::AsyncRuntime make_runtime() {
-  return xruntime::AsyncRuntime(xruntime::Runtime::create({ .workers = 2, .blocking_threads = 1, .name = "dbtest" }).value());
+  return xruntime::AsyncRuntime(io_runtime::Runtime::create({ .workers = 2, .blocking_threads = 1, .name = "dbtest" }).value());
 }
 
 TEST(MainDb, PoolIsTheGlobalsAndTheQuitHookClosesIt) {

@@ -122,34 +122,55 @@ TEST(MessageFromRow, ToleratesMalformedOptionalColumns) {
     EXPECT_EQ(m.provider_message_id, c.expected_provider_id) << c.what;
     EXPECT_EQ(m.token_count, c.expected_tokens) << c.what;
   }
+  // The same rows in one read, each filled into the one reused row: every
+  // message reads as it did alone, whatever the row before it held.
+  std::int64_t threads[] = { t };
+  auto all = db.pool.run_blocking([&](Connection& conn) { return db::message::read_messages_by_thread_ids(conn, threads); });
+  ASSERT_TRUE(all.ok());
+  ASSERT_EQ(all->size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const auto& m = (*all)[i];
+    EXPECT_EQ(m.role, c.expected_role) << c.what;
+    EXPECT_EQ(m.content, c.expected_content) << c.what;
+    EXPECT_EQ(m.is_pinned, c.expected_pinned) << c.what;
+    EXPECT_EQ(m.provider_message_id, c.expected_provider_id) << c.what;
+    EXPECT_EQ(m.token_count, c.expected_tokens) << c.what;
+  }
   EXPECT_TRUE(db::message::collect_messages_from_rows({}).empty());
 }
 
-TEST(MessageFromRow, FilesOfTheOldDataFolderMoveToTheCurrentOne) {
+// Both data folders of earlier versions moved to the current one at start-up.
+TEST(MessageFromRow, FilesOfTheOldDataFoldersMoveToTheCurrentOne) {
   MigratedDb db;
   auto t = make_thread(db.pool).thread;
-  auto old_file = (xdirs::data_dir("Quorvel-AI-Chat") / "files" / "a.png").string();
-  auto new_file = (xdirs::data_dir("Quorvel AI Chat") / "files" / "a.png").string();
-  ai::Content parts = std::vector<ai::Part> {
-    ai::FilePart { ai::File { xstd::SharedString(old_file), xstd::SharedString("a.png"), ai::FileType::Png } },
-    ai::Part::text(xstd::SharedString(old_file)),
-    ai::FilePart { ai::File { "/elsewhere/Quorvel-AI-Chat/files/b.png", std::nullopt, ai::FileType::Png } },
-    ai::FilePart { ai::File { xstd::SharedString(old_file + "x"), std::nullopt, ai::FileType::Png } },
-  };
-  auto stored = db.pool.run_blocking([&](Connection& c) { return db::message::create_message(c, t, parts, MessageRole::User, {}); });
-  auto message = read_message(db.pool, stored.value());
-  ASSERT_TRUE(message.content && !message.content->is_text());
-  const auto& read = *message.content->parts();
-  EXPECT_EQ(std::get<ai::FilePart>(read[0]).file.path.view(), new_file);
-  EXPECT_EQ(std::get<ai::FilePart>(read[0]).file.name, xstd::SharedString("a.png"));
-  EXPECT_EQ(std::get<ai::TextPart>(read[1]).text.view(), old_file);
-  EXPECT_EQ(std::get<ai::FilePart>(read[2]).file.path, "/elsewhere/Quorvel-AI-Chat/files/b.png");
-  // "a.pngx" is another file, but inside the old folder too.
-  EXPECT_EQ(std::get<ai::FilePart>(read[3]).file.path.view(), new_file + "x");
-  // The row itself is not rewritten.
-  EXPECT_NE(rows(db.pool, Statement(Sql("SELECT content FROM messages WHERE id = ?"), { *stored }))
-                .at(0).try_get_string("content").value()->find("Quorvel-AI-Chat/files/a.png"),
-            std::string::npos);
+  auto new_file = (xdirs::data_dir("quorvel-ai-chat") / "files" / "a.png").string();
+  for (const char* old_name : { "Quorvel-AI-Chat", "Quorvel AI Chat" }) {
+    SCOPED_TRACE(old_name);
+    auto old_file = (xdirs::data_dir(old_name) / "files" / "a.png").string();
+    auto elsewhere = std::string("/elsewhere/") + old_name + "/files/b.png";
+    ai::Content parts = std::vector<ai::Part> {
+      ai::FilePart { ai::File { xstd::SharedString(old_file), xstd::SharedString("a.png"), ai::FileType::Png } },
+      ai::Part::text(xstd::SharedString(old_file)),
+      ai::FilePart { ai::File { xstd::SharedString(elsewhere), std::nullopt, ai::FileType::Png } },
+      ai::FilePart { ai::File { xstd::SharedString(old_file + "x"), std::nullopt, ai::FileType::Png } },
+    };
+    auto stored =
+        db.pool.run_blocking([&](Connection& c) { return db::message::create_message(c, t, parts, MessageRole::User, {}); });
+    auto message = read_message(db.pool, stored.value());
+    ASSERT_TRUE(message.content && !message.content->is_text());
+    const auto& read = *message.content->parts();
+    EXPECT_EQ(std::get<ai::FilePart>(read[0]).file.path.view(), new_file);
+    EXPECT_EQ(std::get<ai::FilePart>(read[0]).file.name, xstd::SharedString("a.png"));
+    EXPECT_EQ(std::get<ai::TextPart>(read[1]).text.view(), old_file);
+    EXPECT_EQ(std::get<ai::FilePart>(read[2]).file.path.view(), elsewhere);
+    // "a.pngx" is another file, but inside the old folder too.
+    EXPECT_EQ(std::get<ai::FilePart>(read[3]).file.path.view(), new_file + "x");
+    // The row itself is not rewritten.
+    EXPECT_NE(rows(db.pool, Statement(Sql("SELECT content FROM messages WHERE id = ?"), { *stored }))
+                  .at(0).try_get_string("content").value()->find(std::string(old_name) + "/files/a.png"),
+              std::string::npos);
+  }
 }
 
 TEST(CreateMessage, ContentThatCannotBeStoredBecomesNull) {

@@ -188,15 +188,19 @@ TEST(SendFaults, TheDatabaseRefusingAWriteMidReplyStopsTheReply) {
   OneThread t;
   exec(t.h->db.pool, Statement(Sql("CREATE TRIGGER refuse_third BEFORE UPDATE OF content ON messages "
                                    "WHEN NEW.content LIKE '%three%' BEGIN SELECT RAISE(ABORT, 'disk refused'); END")));
-  t.server.set_script(ChatCompletionsScript::stream(
-      { chat_chunk_line("one "), chat_chunk_line("two "), chat_chunk_line("three "), chat_chunk_line("four"), "data: [DONE]\n\n" }));
+  auto script = ChatCompletionsScript::stream(
+      { chat_chunk_line("one "), chat_chunk_line("two "), chat_chunk_line("three "), chat_chunk_line("four"), "data: [DONE]\n\n" });
+  // Apart enough that the first save holds the first piece alone.
+  script.gap = std::chrono::milliseconds(40);
+  t.server.set_script(std::move(script));
   auto rows = t.send("count");
-  EXPECT_EQ(text_of(rows[1].content), "one two ");
+  // The first save went in at once; the later ones, which hold "three", were refused.
+  EXPECT_EQ(text_of(rows[1].content), "one ");
   auto toasts = t.h->toasts();
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_NE(toasts[0].find("disk refused"), std::string::npos) << toasts[0];
-  // On screen the reply went one event further than the row: the refused one.
-  EXPECT_EQ(text_of(t.h->messages(t.thread)[1].content), "one two three ");
+  // On screen the reply went on past the row: the saves never held it back.
+  EXPECT_EQ(text_of(t.h->messages(t.thread)[1].content), "one two three four");
 }
 
 TEST(SendFaults, AStoredFileGoneByTheNextRequestIsLeftOutOfIt) {

@@ -83,26 +83,27 @@ TEST(UpdateMessage, ARefusedWriteIsTheDriversError) {
 Response text_event(const char* text) { return Response::text(xstd::SharedString(std::string(text))); }
 
 TEST(ApplyResponse, EventsGrowTheMessage) {
+  xstd::GrowingText growth;
   Message m;
   m.role = MessageRole::Assistant;
   Response tokens;
   tokens.token_count = 7;
-  models::message::apply_response(m, tokens);
+  models::message::apply_response(m, tokens, growth);
   EXPECT_FALSE(m.content);
   EXPECT_EQ(m.token_count, 7);
 
   Response first = text_event("Hel");
   first.provider_message_id = xstd::SharedString("msg_9");
-  models::message::apply_response(m, first);
-  models::message::apply_response(m, text_event("lo"));
+  models::message::apply_response(m, first, growth);
+  models::message::apply_response(m, text_event("lo"), growth);
   EXPECT_EQ(m.content, ai::Content(xstd::SharedString("Hello")));
   EXPECT_EQ(m.provider_message_id->view(), "msg_9");
 
   Response image;
   const ai::Part png = ai::Base64FilePart { ai::Base64File { xstd::SharedString("iVBO") } };
   image.content = ai::Content(std::vector<ai::Part> { ai::Part::text(xstd::SharedString("!")), png });
-  models::message::apply_response(m, image);
-  models::message::apply_response(m, text_event("after"));
+  models::message::apply_response(m, image, growth);
+  models::message::apply_response(m, text_event("after"), growth);
   const std::vector<ai::Part> expected = { ai::Part::text(xstd::SharedString("Hello!")), png,
                                            ai::Part::text(xstd::SharedString("after")) };
   EXPECT_EQ(m.content, ai::Content(expected));
@@ -110,7 +111,8 @@ TEST(ApplyResponse, EventsGrowTheMessage) {
   EXPECT_EQ(m.token_count, 7);
 
   Message empty;
-  models::message::apply_response(empty, text_event(""));
+  xstd::GrowingText other;
+  models::message::apply_response(empty, text_event(""), other);
   EXPECT_EQ(empty.content, ai::Content(xstd::SharedString("")));
 }
 

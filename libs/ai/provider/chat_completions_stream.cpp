@@ -183,7 +183,7 @@ xstd::Result<http_client::Request> chat_completions_request(const Provider& prov
   std::optional<xstd::SharedString> key = TRY(key_of(provider));
   http_client::RequestBuilder builder;
   builder.method("POST").uri(std::move(url)).header("Content-Type", "application/json");
-  if (key) builder.header("Authorization", http_client::HeaderValue("Bearer " + key->into_string(), true));
+  if (key) builder.header("Authorization", http_client::HeaderValue::bearer(key->view()));
   return builder.body(http_client::AsyncBody(std::move(body)));
 }
 

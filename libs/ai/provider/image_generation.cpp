@@ -16,6 +16,7 @@
 #include "ai/provider/xresponse/response.h"
 #include "xjson/codec.h"
 #include "xlog/xlog.h"
+#include "xstd/uuid.h"
 
 namespace ai::provider {
 
@@ -61,7 +62,7 @@ scheduler::Task<Result> open_ai_images(Provider provider, ImageGenerationRequest
   std::string base = provider.api_url().into_string();
   const bool edit = gpt && !images.empty();
   XLOG_DEBUG(kTarget, "api_url={}", base + (edit ? "/v1/images/edits" : "/v1/images/generations"));
-  auto built = edit ? open_ai::image_model::edit_http_request(base, api_key.view(), xmedia::random_uuid_v4(), body, images)
+  auto built = edit ? open_ai::image_model::edit_http_request(base, api_key.view(), xstd::random_uuid_v4(), body, images)
                     : open_ai::image_model::generation_http_request(base, api_key.view(), body);
   http_client::Request http_request = CO_TRY(std::move(built));
   auto sent = co_await xmedia::send(provider, std::move(http_request));
@@ -101,7 +102,7 @@ scheduler::Task<Result> x_ai_images(Provider provider, ImageGenerationRequest re
                    .method("POST")
                    .uri(provider.api_url().into_string() + "/v1/images/generations")
                    .header("Content-Type", "application/json")
-                   .header("Authorization", xmedia::bearer(api_key.view()))
+                   .header("Authorization", http_client::HeaderValue::bearer(api_key.view()))
                    .body(http_client::AsyncBody(xjson::to_json(body)));
   http_client::Request http_request = CO_TRY(std::move(built));
   auto sent = co_await xmedia::send(provider, std::move(http_request));

@@ -1,9 +1,5 @@
 #include "ai/provider/stored_content.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -12,9 +8,11 @@
 #include "http-client/redirect_policy.h"
 #include "http-client/request.h"
 #include "http-client/silence_limit.h"
+#include "xfile/atomic_file.h"
 #include "xfile/xfile.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
+#include "xstd/uuid.h"
 
 namespace ai::provider {
 
@@ -25,15 +23,8 @@ constexpr const char* kTarget = "ai::provider::stored_content";
 // The head without a character cut off at its end, so that a text file whose
 // head ends inside a character still reads as text.
 std::span<const std::uint8_t> complete_utf8_prefix(std::span<const std::uint8_t> head) {
-  std::size_t n = head.size();
-  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-    std::uint8_t byte = head[n - back];
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    if (length > back) return head.first(n - back);
-    break;
-  }
-  return head;
+  std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+  return head.first(xstd::string_utf::without_cut_char(text));
 }
 
 // A file being written under a temporary name in the files folder. `commit`
@@ -41,22 +32,13 @@ std::span<const std::uint8_t> complete_utf8_prefix(std::span<const std::uint8_t>
 // type; a file never committed is removed.
 class PendingFile {
  public:
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  PendingFile(PendingFile&& other) noexcept
-      : m_dir(std::move(other.m_dir)), m_temp(std::move(other.m_temp)), m_fd(std::exchange(other.m_fd, -1)),
-        m_head(std::move(other.m_head)), m_size(other.m_size), m_open(std::exchange(other.m_open, false)) {}
-  PendingFile& operator=(PendingFile&&) = delete;
-  ~PendingFile() { discard(); }
-
   static xstd::Result<PendingFile> create(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return xstd::error("files folder cannot be created: " + ec.message());
-    std::filesystem::path temp = dir / ("." + xmedia::random_uuid_v4() + ".part");
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return xstd::Error::from_errno("temporary file cannot be created", errno);
-    return PendingFile(dir, std::move(temp), fd);
+    auto file = xfile::atomic_file::AtomicFile::create(dir / ".download");
+    if (!file) return xstd::Error::from_errno("temporary file cannot be created", file.error().os_code());
+    return PendingFile(dir, std::move(file).value());
   }
 
   xstd::Result<void> write(std::span<const std::uint8_t> bytes) {
@@ -64,29 +46,24 @@ class PendingFile {
       std::size_t take = std::min(bytes.size(), xfile::kMaxDetectBytes - m_head.size());
       m_head.insert(m_head.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return xstd::Error::from_errno("file cannot be written", errno);
-      done += static_cast<std::size_t>(n);
-    }
+    if (auto written = m_file.write(bytes); !written)
+      return xstd::Error::from_errno("file cannot be written", written.error().os_code());
     m_size += bytes.size();
     return xstd::ok();
   }
 
   xstd::Result<File> commit(std::optional<std::string> display_name) {
-    int fd = std::exchange(m_fd, -1);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) return xstd::Error::from_errno("file cannot be written", errno);
     std::span<const std::uint8_t> head(m_head);
     if (m_size > m_head.size()) head = complete_utf8_prefix(head);
     xfile::FileFormat format = xfile::xfile_format(head);
-    auto stored = xfile::file_format_extension(m_dir / xmedia::random_uuid_v4(), format);
+    auto stored = xfile::file_format_extension(m_dir / xstd::random_uuid_v4(), format);
     xfile::StoredName name = TRY(std::move(stored));
-    std::error_code ec;
-    std::filesystem::rename(m_temp, name.path, ec);
-    if (ec) return xstd::error("file cannot be stored: " + ec.message());
-    m_open = false;
+    if (auto committed = m_file.commit(name.path); !committed) {
+      const int code = committed.error().os_code();
+      if (committed.error().message().starts_with("replace "))
+        return xstd::error("file cannot be stored: " + std::error_code(code, std::generic_category()).message());
+      return xstd::Error::from_errno("file cannot be written", code);
+    }
     XLOG_DEBUG(kTarget, "file_type={}", xfile::file_type_name(name.file_type));
     XLOG_DEBUG(kTarget, "file_path={}", name.path.string());
     File file;
@@ -97,24 +74,13 @@ class PendingFile {
   }
 
  private:
-  PendingFile(std::filesystem::path dir, std::filesystem::path temp, int fd)
-      : m_dir(std::move(dir)), m_temp(std::move(temp)), m_fd(fd), m_open(true) {}
-
-  void discard() {
-    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
-    if (m_open) {
-      std::error_code ec;
-      std::filesystem::remove(m_temp, ec);
-      m_open = false;
-    }
-  }
+  PendingFile(std::filesystem::path dir, xfile::atomic_file::AtomicFile file)
+      : m_dir(std::move(dir)), m_file(std::move(file)) {}
 
   std::filesystem::path m_dir;
-  std::filesystem::path m_temp;
-  int m_fd { -1 };
+  xfile::atomic_file::AtomicFile m_file;
   std::vector<std::uint8_t> m_head;
   std::uint64_t m_size { 0 };
-  bool m_open { false };
 };
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {

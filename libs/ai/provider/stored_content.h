@@ -12,7 +12,8 @@
 // folder and renamed into place only once it is complete, so a failed
 // download or an undecodable payload leaves nothing behind. A name that a
 // server suggests (Content-Disposition) is kept only as the part's display
-// name, cut to one plain file name; it never takes part in a path.
+// name, cut to one plain file name; it never takes part in a path. Stored
+// files are the user's alone (mode 0600).
 
 #include <cstdint>
 #include <filesystem>

@@ -60,7 +60,7 @@ scheduler::Task<Result> open_ai_video(Provider provider, VideoGenerationRequest 
   xstd::SharedString api_key = CO_TRY(std::move(key));
   std::string url = provider.api_url().into_string() + "/v1/videos";
   XLOG_DEBUG(kTarget, "api_url={}", url);
-  auto built = json_post(url, xmedia::bearer(api_key.view()), open_ai_video_body(request), true);
+  auto built = json_post(url, http_client::HeaderValue::bearer(api_key.view()), open_ai_video_body(request), true);
   http_client::Request http_request = CO_TRY(std::move(built));
   auto answer = co_await send_for_json(provider, std::move(http_request), kTarget, "http_response.status=",
                                        "response_body=", false);
@@ -81,8 +81,8 @@ scheduler::Task<Result> x_ai_video(Provider provider, VideoGenerationRequest req
   XLOG_DEBUG(kTarget, "prompt={}", content_plain_text(request.content));
   std::string body = x_ai_video_body(request);
   XLOG_DEBUG(kTarget, "body={}", body);
-  auto built = json_post(provider.api_url().into_string() + "/v1/videos/generations", xmedia::bearer(api_key.view()),
-                         std::move(body), false);
+  auto built = json_post(provider.api_url().into_string() + "/v1/videos/generations",
+                         http_client::HeaderValue::bearer(api_key.view()), std::move(body), false);
   http_client::Request http_request = CO_TRY(std::move(built));
   auto answer = co_await send_for_json(provider, std::move(http_request), kTarget, "http_response.status=",
                                        "response_body=", false);
@@ -106,7 +106,7 @@ scheduler::Task<Result> replicate_video(Provider provider, VideoGenerationReques
              version ? "Some(" + xstd::debug_quote(*version) + ")" : std::string("None"));
   std::string body = replicate_video_body(request);
   XLOG_DEBUG(kTarget, "body={}", body);
-  auto built = json_post(url, xmedia::bearer(token.view()), std::move(body), false);
+  auto built = json_post(url, http_client::HeaderValue::bearer(token.view()), std::move(body), false);
   http_client::Request http_request = CO_TRY(std::move(built));
   auto answer = co_await send_for_json(provider, std::move(http_request), kTarget, "create_response_status=",
                                        "create_response_body=", true);
@@ -144,7 +144,7 @@ scheduler::Task<Result> kling_ai_video(Provider provider, VideoGenerationRequest
   kling::KlingVideoRequest body = CO_TRY(std::move(body_record));
   XLOG_DEBUG(kTarget, "api_url={}", url);
   XLOG_DEBUG(kTarget, "request={}", xjson::to_debug(body));
-  auto built = json_post(url, xmedia::bearer(token), xjson::to_json(body), false);
+  auto built = json_post(url, http_client::HeaderValue::bearer(token), xjson::to_json(body), false);
   http_client::Request http_request = CO_TRY(std::move(built));
   auto sent = co_await xmedia::send(provider, std::move(http_request));
   http_client::Response response = CO_TRY(std::move(sent));

@@ -73,7 +73,8 @@ scheduler::Task<xstd::Result<VideoTask>> poll_open_ai(Provider provider, xstd::S
   auto key = provider.require_api_key();
   xstd::SharedString api_key = CO_TRY(std::move(key));
   std::string base = provider.api_url().into_string() + "/v1/videos/" + id.into_string();
-  auto answer = co_await get_json(provider, kOpenAILog, id, base, xmedia::bearer(api_key.view()), false);
+  auto answer =
+      co_await get_json(provider, kOpenAILog, id, base, http_client::HeaderValue::bearer(api_key.view()), false);
   xjson::Value value = CO_TRY(std::move(answer));
   std::string status = xmedia::string_member(value, "status").value_or("queued");
   std::optional<xstd::SharedString> error = error_object_message(value);
@@ -89,7 +90,7 @@ scheduler::Task<xstd::Result<VideoTask>> poll_x_ai(Provider provider, xstd::Shar
   if (!provider.api_key()) co_return xstd::error("provide your xAI API key in the settings to continue");
   xstd::SharedString api_key = *provider.api_key();
   std::string url = provider.api_url().into_string() + "/v1/videos/" + id.into_string();
-  auto answer = co_await get_json(provider, kXAILog, id, url, xmedia::bearer(api_key.view()), false);
+  auto answer = co_await get_json(provider, kXAILog, id, url, http_client::HeaderValue::bearer(api_key.view()), false);
   xjson::Value value = CO_TRY(std::move(answer));
   std::string status = xmedia::string_member(value, "status").value_or("pending");
   std::optional<xstd::SharedString> error = error_object_message(value);
@@ -108,7 +109,8 @@ scheduler::Task<xstd::Result<VideoTask>> poll_replicate(Provider provider, xstd:
   if (!provider.api_key()) co_return xstd::error("provide your Replicate API token in the settings to continue");
   xstd::SharedString token = *provider.api_key();
   std::string url = provider.api_url().into_string() + "/predictions/" + id.into_string();
-  auto answer = co_await get_json(provider, kReplicateLog, id, url, xmedia::bearer(token.view()), true);
+  auto answer =
+      co_await get_json(provider, kReplicateLog, id, url, http_client::HeaderValue::bearer(token.view()), true);
   xjson::Value value = CO_TRY(std::move(answer));
   std::string status = xmedia::string_member(value, "status").value_or("starting");
   std::optional<xstd::SharedString> error;
@@ -129,7 +131,7 @@ scheduler::Task<xstd::Result<VideoTask>> poll_kling_ai(Provider provider, xstd::
   std::string token = CO_TRY(std::move(made));
   kling::KlingEndpoint endpoint = kling::kling_endpoint(model_id.view());
   std::string url = provider.api_url().into_string() + std::string(endpoint.path) + "/" + id.into_string();
-  auto answer = co_await get_json(provider, kKlingAILog, id, url, xmedia::bearer(token), false);
+  auto answer = co_await get_json(provider, kKlingAILog, id, url, http_client::HeaderValue::bearer(token), false);
   xjson::Value value = CO_TRY(std::move(answer));
   auto read = xjson::from_value<kling::QueryTaskResponse>(value);
   kling::QueryTaskResponse query = CO_TRY(std::move(read));
@@ -198,7 +200,7 @@ scheduler::Task<xstd::Result<File>> download_video_file(xstd::SharedString video
   std::optional<http_client::HeaderValue> authorization;
   // NOTE: only OpenAI's content endpoint takes the key; other URLs are the providers' file hosts.
   if (provider.kind() == ProviderKind::OpenAI && provider.api_key())
-    authorization = xmedia::bearer(provider.api_key()->view());
+    authorization = http_client::HeaderValue::bearer(provider.api_key()->view());
   co_return co_await download_file(provider.http_client(), video_url.into_string(), std::move(authorization),
                                    std::move(files_dir), kMaxVideoDownloadBytes);
 }

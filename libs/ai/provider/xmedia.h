@@ -1,7 +1,7 @@
 #pragma once
-// Pieces shared by the image and video requests of every provider: the
-// bearer header, sending through the provider's client, reading a success
-// body as text, the input image of a content, random UUIDs.
+// Pieces shared by the image and video requests of every provider: sending
+// through the provider's client, reading a success body as text, the input
+// image of a content.
 
 #include <optional>
 #include <string>
@@ -19,9 +19,6 @@
 
 namespace ai::provider::xmedia {
 
-// "Bearer " and the token, marked sensitive so that no diagnostic form shows it.
-http_client::HeaderValue bearer(std::string_view token);
-
 // Sends through the provider's client; a transport failure is the client's error.
 scheduler::Task<xstd::Result<http_client::Response>> send(const Provider& provider, http_client::Request request);
 
@@ -34,9 +31,6 @@ scheduler::Task<xstd::Error> failure_error(http_client::Response response, bool 
 
 // The URL of the first RemoteFile part; none for a text content.
 std::optional<xstd::SharedString> first_remote_file_url(const Content& content);
-
-// A random version-4 UUID: 36 lower-case characters with hyphens.
-std::string random_uuid_v4();
 
 // A string member of a JSON object text, or none when absent or not a string.
 std::optional<std::string> string_member(const xjson::Value& object, std::string_view key);

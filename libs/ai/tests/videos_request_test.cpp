@@ -5,7 +5,7 @@
 
 #include "ai/provider/video_generation.h"
 #include "ai/provider/video_job.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 #include "media_test_support.h"
 #include "xlog/xlog.h"
 
@@ -174,7 +174,7 @@ TEST(VideoJobStatus, Mapping) {
 }
 
 TEST(VideoJob, TimerSleeperWaitsOnItsExecutor) {
-  auto runtime = xruntime::Runtime::create({ .workers = 1, .blocking_threads = 1 }).value();
+  auto runtime = io_runtime::Runtime::create({ .workers = 1, .blocking_threads = 1 }).value();
   TimerSleeper sleeper(runtime->executor());
   auto started = std::chrono::steady_clock::now();
   auto task = runtime->spawn([&sleeper]() -> scheduler::Task<int> {

@@ -16,7 +16,7 @@
 #include "scheduler/manual_executor.h"
 #include "testing/http_server.h"
 #include "testing/raw_http_server.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 #include "xruntime/xruntime.h"
 #include "xstd/base64.h"
 
@@ -544,7 +544,7 @@ TEST(DefaultHttpClient, RequestsFromARuntimeRunOnIt) {
                  out.write("part");
                  finish.wait();
                }));
-  auto runtime = xruntime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
+  auto runtime = io_runtime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
   auto client = make_client();
   auto task = runtime->spawn([&]() -> scheduler::Task<std::string> {
     auto response = co_await client->send(get_request(server.url("/held")));
@@ -593,7 +593,7 @@ TEST(DefaultHttpClient, DroppingTheAwaitingUiTaskCancelsTheTransfer) {
                  first_sent.open();
                  out.wait_for_client_gone(10s, "data: keep\n\n");
                }));
-  xruntime::AsyncRuntime runtime(xruntime::Runtime::create({.workers = 2, .blocking_threads = 1}).value());
+  xruntime::AsyncRuntime runtime(io_runtime::Runtime::create({.workers = 2, .blocking_threads = 1}).value());
   auto background = std::make_shared<scheduler::ManualExecutor>();
   auto client = make_client();
   {

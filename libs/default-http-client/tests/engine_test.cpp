@@ -8,7 +8,7 @@
 
 #include "testing/http_server.h"
 #include "testing/raw_http_server.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 
 namespace default_http_client {
 namespace {
@@ -23,8 +23,8 @@ struct Signal {
   std::mutex mutex;
   std::condition_variable cv;
   bool fired { false };
-  xruntime::Job job() {
-    return xruntime::Job([this] {
+  io_runtime::Job job() {
+    return io_runtime::Job([this] {
       std::lock_guard lock(mutex);
       fired = true;
       cv.notify_all();
@@ -60,7 +60,7 @@ xstd::Result<std::optional<std::string>> wait_chunk(Transfer& t) {
   }
 }
 
-std::shared_ptr<Transfer> start(xruntime::Runtime& rt, std::string url) {
+std::shared_ptr<Transfer> start(io_runtime::Runtime& rt, std::string url) {
   TransferSpec spec;
   spec.url = url;
   spec.display_url = url;
@@ -70,7 +70,7 @@ std::shared_ptr<Transfer> start(xruntime::Runtime& rt, std::string url) {
 }
 
 TEST(CurlEngine, GetsHeadAndBody) {
-  auto rt = xruntime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
+  auto rt = io_runtime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
   HttpServer server;
   server.route("GET", "/a", Reply::text("hello").with_header("X-Reply", "yes"));
   auto t = start(*rt, server.url("/a"));
@@ -88,7 +88,7 @@ TEST(CurlEngine, GetsHeadAndBody) {
 }
 
 TEST(CurlEngine, ChunksArriveBeforeTheBodyEnds) {
-  auto rt = xruntime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
+  auto rt = io_runtime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
   HttpServer server;
   std::mutex m;
   std::condition_variable cv;
@@ -113,7 +113,7 @@ TEST(CurlEngine, ChunksArriveBeforeTheBodyEnds) {
 }
 
 TEST(CurlEngine, CancelClosesTheConnection) {
-  auto rt = xruntime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
+  auto rt = io_runtime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
   HttpServer server;
   server.route("GET", "/s", Reply::streamed([&](ReplyStream& out) {
                  out.write("first");
@@ -130,7 +130,7 @@ TEST(CurlEngine, CancelClosesTheConnection) {
 }
 
 TEST(CurlEngine, RefusedConnectionFailsTheHead) {
-  auto rt = xruntime::Runtime::create({.workers = 1, .blocking_threads = 1}).value();
+  auto rt = io_runtime::Runtime::create({.workers = 1, .blocking_threads = 1}).value();
   auto t = start(*rt, "http://127.0.0.1:" + std::to_string(testing_support::unused_loopback_port()) + "/x");
   auto head = wait_head(*t);
   ASSERT_FALSE(head.ok());
@@ -138,7 +138,7 @@ TEST(CurlEngine, RefusedConnectionFailsTheHead) {
 }
 
 TEST(CurlEngine, LargeBodyWithBackpressure) {
-  auto rt = xruntime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
+  auto rt = io_runtime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
   HttpServer server;
   const std::size_t total = 8 * 1024 * 1024;
   server.route("GET", "/big", [&](const testing_support::ServedRequest&) {
@@ -175,7 +175,7 @@ TEST(TransferBody, WritesAreJoinedAndReadBuffersFilledAgain) {
   auto t = std::make_shared<Transfer>(TransferSpec {});
   t->deliver_head(ResponseHead {});
   auto take = [&] {
-    xruntime::Job none;
+    io_runtime::Job none;
     ChunkPoll poll = t->poll_chunk(none);
     auto* chunk = std::get_if<BodyChunk>(&poll);
     return chunk ? std::move(chunk->bytes) : std::string("<none>");

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "headless/components/text_input/text_input_config.h"
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "loom/style/style.h"
 #include "loom/style/text_style.h"
 
@@ -19,7 +19,7 @@ struct FieldSlots {
   loom::style::StyleRefinement masked;
   loom::style::TextStyleRefinement placeholder;
   loom::style::StyleRefinement focus;
-  std::optional<loom::style::Hsla> selection;
+  std::optional<color::Hsla> selection;
 };
 
 // Appends one step per slot. The steps go after the owner's own, which so

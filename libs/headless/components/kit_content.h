@@ -14,6 +14,8 @@
 #include "headless/components/popover/popover_content.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view.h"
+#include "loom/components/any_view_render.h"
+#include "theme/theme.h"
 
 namespace headless::components {
 
@@ -63,5 +65,27 @@ loom::element::AnyElement render_kit_content(const loom::entity::Entity<Headless
   content.update(app, [&](Headless& headless, loom::app::Context<Headless>&) { std::forward<Dress>(dress)(headless); });
   return loom::components::AnyView::from(content).into_element();
 }
+
+// A kit's popover content entity: a new headless content made over the
+// shared cell and popover state, dressed with the kit's
+// `Self::dress(Headless&, std::uint8_t size, const theme::Theme&)` at every
+// render, so a change of mode or scheme shows on the next frame.
+//
+//   struct MenuContent : KitPopoverContent<MenuContent, hc::menu::MenuContent> {
+//     static void dress(hc::menu::MenuContent& c, std::uint8_t size, const theme::Theme& t);
+//   };
+template <class Self, class Headless>
+struct KitPopoverContent : PopoverKitContent<Headless> {
+  template <class Cell>
+  static loom::entity::Entity<Self> new_entity(Cell cell, popover::PopoverContentStateRc popover, std::uint8_t size,
+                                               loom::app::App& app) {
+    auto content = Headless::new_entity(std::move(cell), popover, app);
+    return new_popover_kit_content<Self>(std::move(content), std::move(popover), size, app);
+  }
+  loom::element::AnyElement render(loom::window::Window&, loom::app::App& app) {
+    const theme::Theme& theme = app.global<theme::Theme>();
+    return render_kit_content(this->content, app, [&](Headless& c) { Self::dress(c, this->size, theme); });
+  }
+};
 
 }  // namespace headless::components

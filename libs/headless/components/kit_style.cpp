@@ -42,7 +42,7 @@ loom::components::Svg kit_icon(loom::components::Svg svg, std::string_view asset
   s.size.width = px_length(side);
   s.size.height = px_length(side);
   s.flex_shrink = 0;
-  if (color) s.text.color = hsla(*color);
+  if (color) s.text.color = *color;
   return svg;
 }
 

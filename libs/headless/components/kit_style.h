@@ -19,15 +19,14 @@
 
 namespace headless::components::kit_style {
 
-inline loom::style::Hsla hsla(color::Hsla c) { return {c.h, c.s, c.l, c.a}; }
 // Opaque white and the transparent white of cleared backgrounds.
 inline constexpr color::Hsla kWhite { 0, 0, 1, 1 };
 inline constexpr color::Hsla kTransparent { 0, 0, 1, 0 };
 
-inline loom::style::Background solid(color::Hsla c) { return loom::style::Background::solid(hsla(c)); }
+inline loom::style::Background solid(color::Hsla c) { return loom::style::Background::solid(c); }
 
 inline loom::style::BoxShadow shadow(color::Hsla c, float x, float y, float blur, float spread, bool inset) {
-  return { loom::geometry::px(blur), hsla(c), inset, { loom::geometry::px(x), loom::geometry::px(y) },
+  return { loom::geometry::px(blur), c, inset, { loom::geometry::px(x), loom::geometry::px(y) },
            loom::geometry::px(spread) };
 }
 inline loom::style::BoxShadow inset(color::Hsla c, float x, float y, float blur, float spread) {
@@ -89,6 +88,11 @@ template <class F>
 loom::style::StyleModifier refining_in_place(F&& fill) {
   auto holder = std::make_shared<Refining>(Refining::InPlace {}, std::forward<F>(fill));
   return loom::style::StyleModifier(holder, &holder->apply);
+}
+// The list holding `m` alone: a kit's own modifier in place of the one of
+// its previous render.
+inline void replace_modifiers(loom::style::StyleModifiers& list, loom::style::StyleModifier m) {
+  list = loom::style::StyleModifiers {{std::move(m)}};
 }
 // A modifier that refines what it is given with `refinement`.
 inline loom::style::StyleModifier refining(loom::style::StyleRefinement refinement) {

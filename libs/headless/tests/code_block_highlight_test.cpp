@@ -7,6 +7,7 @@
 
 #include "headless/components/code_block/highlight.h"
 #include "syntax/query_predicates.h"
+#include "rope/rope.h"
 #include "syntax/syntax_manager.h"
 #include "syntax/syntax_record.h"
 
@@ -30,12 +31,19 @@ std::string spans_text(const std::vector<HighlightSpan>& spans, std::string_view
   return out;
 }
 
+// The spans of `text` parsed from a rope and queried whole.
+std::string spans_of(const syntax::HighlightConfiguration& config, std::string_view text) {
+  const rope::Rope code(text);
+  const syntax::RopeSlice slice {&code, 0, code.size()};
+  auto tree = parse_host(config.grammar, slice, nullptr);
+  if (!tree) return "no tree";
+  return spans_text(collect_highlight_spans(manager(), config, slice, *tree, {0, text.size()}), text);
+}
+
 std::string highlight_text(SyntaxKind kind, std::string_view text) {
   const auto* config = manager().configuration(kind);
   if (!config) return "no configuration";
-  auto tree = parse_host(config->grammar, text);
-  if (!tree) return "no tree";
-  return spans_text(collect_highlight_spans(manager(), *config, text, *tree), text);
+  return spans_of(*config, text);
 }
 
 // A configuration of the kind's grammar with a query of the test's own.
@@ -54,8 +62,7 @@ syntax::HighlightConfiguration custom_configuration(SyntaxKind kind, std::string
 }
 
 std::string custom_highlight_text(const syntax::HighlightConfiguration& config, std::string_view text) {
-  auto tree = parse_host(config.grammar, text);
-  return spans_text(collect_highlight_spans(manager(), config, text, *tree), text);
+  return spans_of(config, text);
 }
 
 TEST(CodeBlockHighlight, Json) {
@@ -214,13 +221,14 @@ TEST(CodeBlockHighlight, InjectionsNeedAKnownLanguageInTheHostsTable) {
   EXPECT_EQ(custom_highlight_text(parent, text), "injection.content 1..4 \"a\"\n");
 }
 
-// A theme styling "k" red, "w" bold and "i" italic, and nothing else.
+// A theme styling "keyword" red, "number" bold and "comment" italic, and
+// nothing else; the tables below name them k, w and i.
 syntax::SyntaxTheme test_theme() {
   syntax::SyntaxTheme t;
   t.name = "test";
-  t.highlights.push_back({"k", {loom::style::Hsla {0, 1, 0.5f, 1}, std::nullopt, std::nullopt}});
-  t.highlights.push_back({"w", {std::nullopt, loom::text::FontWeight {700}, std::nullopt}});
-  t.highlights.push_back({"i", {std::nullopt, std::nullopt, loom::text::FontStyle::Italic}});
+  t.keyword = syntax::SyntaxItemStyle {color::Hsla {0, 1, 0.5f, 1}, std::nullopt, std::nullopt};
+  t.number = syntax::SyntaxItemStyle {std::nullopt, std::nullopt, loom::text::FontWeight {700}};
+  t.comment = syntax::SyntaxItemStyle {std::nullopt, syntax::SyntaxFontStyle::Italic, std::nullopt};
   return t;
 }
 
@@ -237,7 +245,16 @@ std::string runs_text(const std::vector<FlattenedRun>& runs) {
   return out;
 }
 
+std::optional<std::string_view> capture(std::optional<std::string_view> short_name) {
+  if (!short_name) return std::nullopt;
+  if (*short_name == "k") return "keyword";
+  if (*short_name == "w") return "number";
+  if (*short_name == "i") return "comment";
+  return short_name;
+}
+
 std::string flattened(std::vector<HighlightSpan> spans, std::size_t len) {
+  for (HighlightSpan& span : spans) span.name = capture(span.name);
   return runs_text(flatten_style_records(style_records(spans, test_theme(), len), len));
 }
 
@@ -270,7 +287,7 @@ TEST(CodeBlockFlatten, RecordEndsKeepEqualPiecesApart) {
 }
 
 TEST(CodeBlockFlatten, AThemeNameFallsBackToItsShorterForms) {
-  auto records = style_records({{"k.special", 0, 2}, {"unknown", 2, 4}}, test_theme(), 4);
+  auto records = style_records({{"keyword.special", 0, 2}, {"unknown", 2, 4}}, test_theme(), 4);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_TRUE(records[0].style.color.has_value());
   EXPECT_EQ(records[1].style, syntax::HighlightStyle {});

@@ -64,7 +64,11 @@ std::size_t flatten_records(const xlog::ScopedCapture& capture) {
 TEST(CodeBlock, RendersAHeaderWithTheLabelAndABodyOnTheThemesBackground) {
   loom::tests::ElementWindow w;
   w.frame([](Window& win, App& app) {
-    app.set_global(built_manager());
+    // The built-in themes leave the editor colours to the kits; this one sets them.
+    syntax::SyntaxManager manager = built_manager();
+    manager.theme.background = color::Hsla {0.5f, 0.5f, 0.2f, 1};
+    manager.theme.color = color::Hsla {0.1f, 0.5f, 0.9f, 1};
+    app.set_global(std::move(manager));
     CodeBlock b = block("{\"a\": 1}", byte(SyntaxKind::Json), loom::text::new_span_layout());
     b.header_trailing = loom::text::span("Copy");
     b.outer_style_modifiers = {{loom::style::modifier([](loom::style::StyleRefinement r) {
@@ -80,11 +84,15 @@ TEST(CodeBlock, RendersAHeaderWithTheLabelAndABodyOnTheThemesBackground) {
     ASSERT_EQ(r.header->children.size(), 2u);
     EXPECT_EQ(r.header->interactivity.base_style->display, loom::style::Display::Flex);
     EXPECT_EQ(r.header->interactivity.base_style->justify_content, loom::style::AlignContent::SpaceBetween);
-    const auto& theme = app.global<syntax::SyntaxManager>().theme;
-    ASSERT_TRUE(theme.background.has_value());
-    EXPECT_EQ(r.body->interactivity.base_style->background, loom::style::Background::solid(*theme.background));
+    EXPECT_EQ(r.body->interactivity.base_style->background,
+              loom::style::Background::solid(loom::style::Hsla {0.5f, 0.5f, 0.2f, 1}));
     ASSERT_EQ(r.body->children.size(), 1u);
     EXPECT_NE(r.body->children[0].downcast<loom::text::Span>(), nullptr);
+
+    // Without them the body keeps what its modifiers give.
+    app.set_global(built_manager());
+    auto plain = block("{}", byte(SyntaxKind::Json), loom::text::new_span_layout()).render(win, app);
+    EXPECT_FALSE(parts(plain).body->interactivity.base_style->background.has_value());
   });
 }
 

@@ -64,7 +64,6 @@ struct Expected {
       : fill(fill_), radius(radius_), superellipse(superellipse_), shadows(std::move(shadows_)), outline(outline_) {}
 };
 
-inline loom::style::Hsla style_color(color::Hsla c) { return { c.h, c.s, c.l, c.a }; }
 // Opaque white, written out rather than taken from the kits.
 inline color::Hsla opaque_white() { return { 0, 0, 1, 1 }; }
 
@@ -85,7 +84,7 @@ inline void expect_painted(const loom::scene::Scene& scene, const Bounds& b, con
   }
   if (e.fill) {
     ASSERT_NE(fill, nullptr) << name << ": no background quad";
-    EXPECT_EQ(fill->fill.color, style_color(*e.fill)) << name << ": background";
+    EXPECT_EQ(fill->fill.color, *e.fill) << name << ": background";
     EXPECT_FLOAT_EQ(fill->corner_radii.top_left.value, radius) << name << ": corner radius";
     EXPECT_FLOAT_EQ(fill->corner_radii.bottom_right.value, radius) << name << ": corner radius";
     EXPECT_FLOAT_EQ(fill->corner_superellipse, e.superellipse) << name << ": corner superellipse";
@@ -105,7 +104,7 @@ inline void expect_painted(const loom::scene::Scene& scene, const Bounds& b, con
     const float d = want.inset ? -want.spread : want.spread;
     const Bounds at = bounds(b.origin.x.value + want.x - d, b.origin.y.value + want.y - d, b.size.width.value + 2 * d,
                              b.size.height.value + 2 * d);
-    EXPECT_EQ(got.color, style_color(want.color)) << name << ": shadow " << i << " colour";
+    EXPECT_EQ(got.color, want.color) << name << ": shadow " << i << " colour";
     EXPECT_EQ(got.inset, want.inset ? 1u : 0u) << name << ": shadow " << i << " inset";
     EXPECT_FLOAT_EQ(got.blur_radius, want.blur) << name << ": shadow " << i << " blur";
     EXPECT_EQ(got.bounds, at) << name << ": shadow " << i << " bounds";
@@ -113,7 +112,7 @@ inline void expect_painted(const loom::scene::Scene& scene, const Bounds& b, con
   if (e.outline) {
     ASSERT_NE(outline, nullptr) << name << ": no outline";
     const float grow = e.outline->width + e.outline->offset;
-    EXPECT_EQ(outline->border_color, style_color(e.outline->color)) << name << ": outline colour";
+    EXPECT_EQ(outline->border_color, e.outline->color) << name << ": outline colour";
     EXPECT_FLOAT_EQ(outline->border_widths.left.value, e.outline->width) << name << ": outline width";
     EXPECT_EQ(outline->bounds, bounds(b.origin.x.value - grow, b.origin.y.value - grow, b.size.width.value + 2 * grow,
                                       b.size.height.value + 2 * grow))

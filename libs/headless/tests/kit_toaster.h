@@ -87,8 +87,8 @@ struct ToasterWindow {
     return found;
   }
   // The colours of the shadows painted under `q`, in their list order.
-  std::vector<loom::style::Hsla> shadow_colors(const loom::scene::Quad& q) {
-    std::vector<loom::style::Hsla> out;
+  std::vector<color::Hsla> shadow_colors(const loom::scene::Quad& q) {
+    std::vector<color::Hsla> out;
     for (const auto& s : scene().shadows()) {
       if (s.element_bounds == q.bounds) out.insert(out.begin(), s.color);
     }

@@ -31,13 +31,12 @@ using DressSelect = std::function<void(hs::SelectListState&, const theme::Theme&
 using DressMenu = std::function<void(hm::MenuListState&, const theme::Theme&)>;
 
 using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
-inline loom::style::Hsla style_color(Hsla c) { return { c.h, c.s, c.l, c.a }; }
 
 // The quads of a colour, in paint order; bordered ones only when asked.
 inline std::vector<const loom::scene::Quad*> quads_of(const loom::scene::Scene& scene, Hsla c, bool bordered = false) {
   std::vector<const loom::scene::Quad*> out;
   for (const auto& q : scene.quads()) {
-    if (q.fill.color == style_color(c) && (bordered || q.border_widths.top.value == 0)) out.push_back(&q);
+    if (q.fill.color == c && (bordered || q.border_widths.top.value == 0)) out.push_back(&q);
   }
   return out;
 }

@@ -63,7 +63,7 @@ rt::RichTextBuilders builders_for(const Look& look, const std::shared_ptr<int>& 
     return styled([](StyleRefinement& s) {
       s.padding.left = loom::geometry::DefiniteLength(px(8));
       s.border_widths.left = loom::geometry::AbsoluteLength(px(2));
-      s.border_color = loom::style::Hsla {0.6f, 0.5f, 0.5f, 1};
+      s.border_color = color::Hsla {0.6f, 0.5f, 0.5f, 1};
     });
   };
   b.table = [styled](const rt::TableTag&) {
@@ -71,19 +71,34 @@ rt::RichTextBuilders builders_for(const Look& look, const std::shared_ptr<int>& 
       s.display = loom::style::Display::Flex;
       s.flex_direction = loom::style::FlexDirection::Column;
       s.border_widths.top = loom::geometry::AbsoluteLength(px(1));
-      s.border_color = loom::style::Hsla {0.1f, 0.5f, 0.5f, 1};
+      s.border_color = color::Hsla {0.1f, 0.5f, 0.5f, 1};
     });
   };
   b.code_block = [styled](const rt::CodeBlockTag&, std::string_view, rt::AnyElement text) {
     loom::components::Div box = styled([](StyleRefinement& s) {
       s.padding.left = loom::geometry::DefiniteLength(px(8));
-      s.background = loom::style::Background::solid(loom::style::Hsla {0.3f, 0.2f, 0.9f, 1});
+      s.background = loom::style::Background::solid(color::Hsla {0.3f, 0.2f, 0.9f, 1});
     });
     box.children.push_back(std::move(text));
     return std::move(box).into_element();
   };
   b.plain_div = [] { return loom::components::div(); };
   return b;
+}
+
+// A box the window's size that scrolls `child` by `scroll`.
+loom::element::AnyElement scroller(loom::geometry::Size<loom::geometry::Pixels> size,
+                                   const loom::components::ScrollHandle& scroll, loom::element::AnyElement child) {
+  return loom::components::div()
+      .with_id(ElementId::name("scroller"))
+      .style([size](StyleRefinement& s) {
+        s.size.width = Length(size.width);
+        s.size.height = Length(size.height);
+        s.overflow.y = loom::style::Overflow::Scroll;
+      })
+      .track_scroll(scroll)
+      .child(std::move(child))
+      .into_element();
 }
 
 struct View {
@@ -111,16 +126,7 @@ struct ReplyWindow {
                       .look_generation(v.look.generation)
                       .text_selection(selection)
                       .into_element();
-      return loom::components::div()
-          .with_id(ElementId::name("scroller"))
-          .style([size](StyleRefinement& s) {
-            s.size.width = Length(size.width);
-            s.size.height = Length(size.height);
-            s.overflow.y = loom::style::Overflow::Scroll;
-          })
-          .track_scroll(scroll)
-          .child(column(v.width, std::move(text)))
-          .into_element();
+      return scroller(size, scroll, column(v.width, std::move(text)));
     });
   }
   const loom::scene::Scene& scene() { return window.platform_window().last_scene(); }
@@ -436,6 +442,70 @@ TEST(RichTextBlockSlotTest, AnEditOfTheSameLengthMapsAsAFreshBuild) {
   for (ReplyWindow* w : {&live, &fresh}) w->window.click(60, 12, 2);
   ASSERT_TRUE(fresh.selection->range.has_value());
   EXPECT_EQ(live.selection->range, fresh.selection->range);
+}
+
+// An element that keeps a token in its element state: a new one each time
+// the state is made, the same one while it is kept.
+struct StateToken {
+  struct RequestLayoutState {};
+  struct PrepaintState {};
+  std::shared_ptr<std::vector<int>> seen;
+  std::shared_ptr<int> made;
+
+  std::optional<ElementId> id() const { return ElementId::name("state-token"); }
+  std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
+      const std::optional<loom::element::GlobalElementId>& gid, loom::window::Window& w, loom::app::App& app) {
+    seen->push_back(w.with_element_state<int>(*gid, [&](std::optional<int> kept, loom::window::Window&) {
+      const int token = kept ? *kept : ++*made;
+      return std::pair(token, token);
+    }));
+    loom::style::Style style;
+    style.size = {Length(px(10)), Length(px(10))};
+    return {w.request_layout(style, {}, app), {}};
+  }
+  PrepaintState prepaint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
+                         RequestLayoutState&, loom::window::Window&, loom::app::App&) {
+    return {};
+  }
+  void paint(const std::optional<loom::element::GlobalElementId>&, loom::geometry::Bounds<loom::geometry::Pixels>,
+             RequestLayoutState&, PrepaintState&, loom::window::Window&, loom::app::App&) {}
+};
+
+// A code block scrolled out of view is not built, but the element states
+// of its last build (its copy button's) stay for when it comes back.
+TEST(RichTextBlockSlotTest, ABlockScrolledAwayKeepsItsElementStates) {
+  auto seen = std::make_shared<std::vector<int>>();
+  auto made = std::make_shared<int>(0);
+  RichTextWindow window;
+  loom::components::ScrollHandle scroll;
+  // One code block, then paragraphs many windows tall.
+  std::string source = "```rust\nfn main() {}\n```\n\n";
+  for (int i = 0; i < 200; ++i) source += "Paragraph " + std::to_string(i) + " of the reply.\n\n";
+  auto show = [&](float offset) {
+    seen->clear();
+    scroll.set_offset({px(0), px(-offset)});
+    const auto size = window.platform_window().content_size();
+    window.draw([&, size](loom::window::Window&, loom::app::App&) {
+      rt::RichTextBuilders b;
+      b.code_block = [seen, made](const rt::CodeBlockTag&, std::string_view, rt::AnyElement text) {
+        loom::components::Div box = loom::components::div();
+        box.children.push_back(std::move(text));
+        box.children.push_back(loom::element::make_element(StateToken {seen, made}));
+        return std::move(box).into_element();
+      };
+      auto text = rt::RichText(ElementId::name("reply"), xstd::SharedString(source)).builders(std::move(b)).into_element();
+      return scroller(size, scroll, column(400, std::move(text)));
+    });
+    return *seen;
+  };
+  auto only = [](const std::vector<int>& tokens, int token) {
+    return !tokens.empty() && std::all_of(tokens.begin(), tokens.end(), [&](int t) { return t == token; });
+  };
+  EXPECT_TRUE(only(show(0), 1));  // built in the tree
+  EXPECT_TRUE(only(show(0), 1));  // kept and built where it stands
+  for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(show(5000).empty()) << "built while out of view";
+  EXPECT_TRUE(only(show(0), 1));
+  EXPECT_EQ(*made, 1);
 }
 
 }  // namespace

@@ -251,14 +251,12 @@ TEST_F(RichTextBlocksTest, VideosAndEmbeddedFilesGoToTheirSlotsAndAudioShowsNoth
 
 TEST_F(RichTextBlocksTest, TheDefaultVideoIsAHeadlessPlayerPerVideoEvenForOneUrl) {
   auto opened = std::make_shared<std::vector<std::string>>();
-  window.cx.update([&](loom::app::App& app) {
-    app.set_global(theme::Theme {});
-    app.set_global(components::video_player::VideoOpener {
-        [opened](std::string_view url) -> xstd::Result<std::shared_ptr<video::VideoPlayback>> {
-          opened->emplace_back(url);
-          return video::open_fake_video(std::make_shared<video::FakeEngineScript>());
-        }});
-  });
+  window.cx.update([&](loom::app::App& app) { app.set_global(theme::Theme {}); });
+  window.cx.platform().set_video_opener(
+      [opened](std::string_view url) -> xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> {
+        opened->emplace_back(url);
+        return video::open_fake_video(std::make_shared<video::FakeEngineScript>());
+      });
   const std::string source =
       "<video src=\"https://example.org/a.mp4\"></video>\n\n<video src=\"https://example.org/a.mp4\" "
       "class=\"w-[160px]\"></video>\n";

@@ -21,7 +21,7 @@ inline std::vector<std::string> scene_lines(const loom::scene::Scene& scene) {
     return shortest_decimal(b.origin.x.value) + "," + shortest_decimal(b.origin.y.value) + " " +
            shortest_decimal(b.size.width.value) + "x" + shortest_decimal(b.size.height.value);
   };
-  auto color = [](const loom::style::Hsla& c) {
+  auto color = [](const color::Hsla& c) {
     return shortest_decimal(c.h) + " " + shortest_decimal(c.s) + " " + shortest_decimal(c.l) + " " +
            shortest_decimal(c.a);
   };

@@ -165,7 +165,7 @@ TEST(Scrollbar, ThumbStatesFollowThePointer) {
   t.frame();
   t.view.release(205, 90);
   EXPECT_EQ(t.thumb().kind, ThumbState::Kind::Ready);
-  EXPECT_EQ(thumb_color(ThumbState::Kind::Hover), (loom::style::Hsla {0, 0, 0.64f, 0.2f}));
+  EXPECT_EQ(thumb_color(ThumbState::Kind::Hover), (color::Hsla {0, 0, 0.64f, 0.2f}));
 }
 
 TEST(ScrollbarHandle, ThreeKindsOfScrolledThing) {

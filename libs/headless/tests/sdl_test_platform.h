@@ -1,7 +1,7 @@
 #pragma once
 // An SDL platform for the tests that feed a text input from SDL's own
-// events: no frame pacing, no desktop portal, one pool thread, secrets in
-// memory; and the two text events as SDL delivers them.
+// events: no frame pacing, no desktop portal, one pool thread; and the two
+// text events as SDL delivers them.
 
 #include <SDL2/SDL.h>
 
@@ -10,7 +10,6 @@
 
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
-#include "xkeychain/memory_store.h"
 
 namespace headless::tests {
 
@@ -19,7 +18,6 @@ inline xstd::Result<std::shared_ptr<loom_linux::platform::SdlPlatform>> create_s
   options.frame_interval = std::chrono::milliseconds(0);
   options.use_portal = false;
   options.pool_threads = 1;
-  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
   return loom_linux::platform::SdlPlatform::create(options);
 }
 

@@ -1,6 +1,7 @@
 // A text field in a real SDL window of an application: typed text and an
 // input-method composition from SDL's events reach it through the input
-// handler it registers while focused.
+// handler it registers while focused, and the input method's window is
+// placed at its caret.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "headless/components/text_field/text_field.h"
 #include "headless/xinit.h"
+#include "loom-linux/tests/keyboard_focus.h"
 #include "loom/app/app.h"
 #include "loom/components/div.h"
 #include "sdl_test_platform.h"
@@ -18,90 +20,155 @@ namespace {
 using components::text_input::OffsetRange;
 using components::text_input::TextInputRenderer;
 
-TEST(TextFieldSdlTest, TypedTextAndCompositionsReachTheFocusedField) {
-  // NOTE: Mesa's software driver keeps allocations of its own past the last
-  // GL call and is unloaded at exit; kept loaded, its frames stay named and
-  // the leak suppressions (loom-linux' list, linked in) match them.
-  (void)dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  auto created = create_sdl_test_platform();
-  ASSERT_TRUE(created.ok()) << created.error().display_chain();
-  auto platform = *created;
-  auto cell = loom::app::AppCell::create(platform);
-  loom::app::WeakApp weak(cell, platform->background_executor(), platform->foreground_executor());
+// The field ("ac", the cursor after "a") focused in a 300 × 100 window of
+// an application on the SDL test platform.
+struct FieldWindow {
+  explicit FieldWindow(bool visible) {
+    // NOTE: Mesa's software driver keeps allocations of its own past the last
+    // GL call and is unloaded at exit; kept loaded, its frames stay named and
+    // the leak suppressions (loom-linux' list, linked in) match them.
+    (void)dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    auto created = create_sdl_test_platform();
+    EXPECT_TRUE(created.ok()) << created.error().display_chain();
+    platform = *created;
+    cell = loom::app::AppCell::create(platform);
+    weak.emplace(cell, platform->background_executor(), platform->foreground_executor());
+    EXPECT_TRUE(weak->update([&](loom::app::App& app) {
+                      headless::init(app);
+                      input = components::text_field::new_text_input_renderer(app);
+                      loom::window::WindowBuilder builder;
+                      builder.is_visible = visible;
+                      builder.window_bounds = loom::platform::WindowBounds {
+                          loom::platform::WindowBoundsKind::Windowed,
+                          {{loom::geometry::px(0), loom::geometry::px(0)},
+                           {loom::geometry::px(300), loom::geometry::px(100)}}};
+                      builder.build_root_view = [](loom::window::Window&,
+                                                   loom::app::App&) -> loom::window::Window::Renderer { return {}; };
+                      handle = app.open_window(std::move(builder)).value();
+                    }).ok());
+    EXPECT_TRUE(weak->update_window(handle, [&](loom::window::Window& w, loom::app::App&) {
+                      sdl = dynamic_cast<loom_linux::platform::SdlWindow*>(w.platform_window());
+                      w.set_root([&](loom::window::Window&, loom::app::App&) {
+                        auto field = components::text_field::TextField::new_at_caller();
+                        field.renderer = input;
+                        field.config.default_value = xstd::SharedString("ac");
+                        return std::move(field).into_element();
+                      });
+                      w.request_redraw();
+                    }).ok());
+  }
 
+  void focus_field() {
+    sdl->request_frame(true);
+    EXPECT_TRUE(weak->update_window(handle, [&](loom::window::Window& w, loom::app::App& app) {
+                      auto& r = app.read_entity(input);
+                      ASSERT_TRUE(r.focus_handle);
+                      w.focus(*r.focus_handle, app);
+                      app.update_entity(input, [](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) {
+                        r.place_cursor(1);
+                      });
+                    }).ok());
+    sdl->request_frame(true);
+  }
+  void type(const char* text) { send_text_input(*platform, *sdl, text); }
+  void edit(const char* text, int start, int length) { send_text_editing(*platform, *sdl, text, start, length); }
+  void state(const std::function<void(const TextInputRenderer&)>& f) {
+    ASSERT_TRUE(weak->update([&](loom::app::App& app) { f(app.read_entity(input)); }).ok());
+  }
+  void finish() {
+    (void)weak->update([&](loom::app::App& app) {
+      app.update_entity(input, [](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) {
+        r.cursor_state()->blink_task.reset();
+      });
+    });
+    platform->run([&] { platform->quit(); });
+  }
+
+  std::shared_ptr<loom_linux::platform::SdlPlatform> platform;
+  std::shared_ptr<loom::app::AppCell> cell;
+  std::optional<loom::app::WeakApp> weak;
   loom::app::Entity<TextInputRenderer> input;
   loom::window::AnyWindowHandle handle;
   loom_linux::platform::SdlWindow* sdl = nullptr;
-  ASSERT_TRUE(weak.update([&](loom::app::App& app) {
-                    headless::init(app);
-                    input = components::text_field::new_text_input_renderer(app);
-                    loom::window::WindowBuilder builder;
-                    builder.is_visible = false;
-                    builder.window_bounds = loom::platform::WindowBounds {
-                        loom::platform::WindowBoundsKind::Windowed,
-                        {{loom::geometry::px(0), loom::geometry::px(0)},
-                         {loom::geometry::px(300), loom::geometry::px(100)}}};
-                    builder.build_root_view = [](loom::window::Window&,
-                                                 loom::app::App&) -> loom::window::Window::Renderer { return {}; };
-                    handle = app.open_window(std::move(builder)).value();
-                  }).ok());
-  ASSERT_TRUE(weak.update_window(handle, [&](loom::window::Window& w, loom::app::App&) {
-                    sdl = dynamic_cast<loom_linux::platform::SdlWindow*>(w.platform_window());
-                    w.set_root([&](loom::window::Window&, loom::app::App&) {
-                      auto field = components::text_field::TextField::new_at_caller();
-                      field.renderer = input;
-                      field.config.default_value = xstd::SharedString("ac");
-                      return std::move(field).into_element();
-                    });
-                    w.request_redraw();
-                  }).ok());
-  ASSERT_NE(sdl, nullptr);
-  sdl->request_frame(true);
-  ASSERT_TRUE(weak.update_window(handle, [&](loom::window::Window& w, loom::app::App& app) {
-                    auto& r = app.read_entity(input);
-                    ASSERT_TRUE(r.focus_handle);
-                    w.focus(*r.focus_handle, app);
-                    app.update_entity(input, [](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) {
-                      r.place_cursor(1);
-                    });
-                  }).ok());
-  sdl->request_frame(true);
+};
 
-  auto type = [&](const char* text) { send_text_input(*platform, *sdl, text); };
-  auto edit = [&](const char* text, int start, int length) { send_text_editing(*platform, *sdl, text, start, length); };
-  auto state = [&](const std::function<void(const TextInputRenderer&)>& f) {
-    ASSERT_TRUE(weak.update([&](loom::app::App& app) { f(app.read_entity(input)); }).ok());
-  };
-  type("b");
-  state([](const TextInputRenderer& r) {
+TEST(TextFieldSdlTest, TypedTextAndCompositionsReachTheFocusedField) {
+  FieldWindow w(false);
+  ASSERT_NE(w.sdl, nullptr);
+  w.focus_field();
+  w.type("b");
+  w.state([](const TextInputRenderer& r) {
     EXPECT_EQ(r.text(), "abc");
     EXPECT_EQ(r.cursor(), 2u);
   });
-  edit("\u304b", 1, 0);
-  state([](const TextInputRenderer& r) {
+  w.edit("\u304b", 1, 0);
+  w.state([](const TextInputRenderer& r) {
     EXPECT_EQ(r.text(), "ab\u304bc");
     EXPECT_EQ(r.marked_range(), (OffsetRange {2, 5}));
     EXPECT_EQ(r.cursor(), 2u);
   });
-  sdl->request_frame(true);
-  type("\u304b");
-  state([](const TextInputRenderer& r) {
+  w.sdl->request_frame(true);
+  w.type("\u304b");
+  w.state([](const TextInputRenderer& r) {
     EXPECT_EQ(r.text(), "ab\u304bc");
     EXPECT_FALSE(r.marked_range());
     EXPECT_EQ(r.cursor(), 5u);
   });
   // A cancelled composition removes its marked text.
-  edit("x", 1, 0);
-  edit("", 0, 0);
-  state([](const TextInputRenderer& r) { EXPECT_EQ(r.text(), "ab\u304bc"); });
+  w.edit("x", 1, 0);
+  w.edit("", 0, 0);
+  w.state([](const TextInputRenderer& r) { EXPECT_EQ(r.text(), "ab\u304bc"); });
+  w.finish();
+}
 
-  (void)weak.update([&](loom::app::App& app) {
-    app.update_entity(input, [](TextInputRenderer& r, loom::app::Context<TextInputRenderer>&) {
-      r.cursor_state()->blink_task.reset();
+// The input method's candidate window is placed at the caret: after every
+// frame the window gives SDL the rectangle of the focused field's caret, and
+// a new one when the caret moves, by typing or by composing.
+TEST(TextFieldSdlTest, TheInputMethodsWindowSitsAtTheCaretAndFollowsIt) {
+  FieldWindow w(true);
+  ASSERT_NE(w.sdl, nullptr);
+  ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));
+  w.focus_field();
+  // Where the caret of `offset` is drawn, in device pixels.
+  auto caret_rect = [&](std::size_t offset) {
+    std::optional<loom::geometry::Bounds<loom::geometry::DevicePixels>> out;
+    w.state([&](const TextInputRenderer& r) {
+      auto caret = r.position_of(offset, loom::text::Bias::Left);
+      ASSERT_TRUE(caret);
+      const loom::geometry::Bounds<loom::geometry::Pixels> logical {
+          {loom::geometry::px(r.text_origin.x + r.scroll_offset.x + caret->point.x),
+           loom::geometry::px(r.text_origin.y + r.scroll_offset.y + caret->point.y)},
+          {loom::geometry::px(0), loom::geometry::px(caret->height)}};
+      out = loom::geometry::to_device_pixels(logical, w.sdl->scale_factor());
     });
-  });
-  platform->run([&] { platform->quit(); });
+    return out;
+  };
+  auto cursor = [&] {
+    std::size_t at = 0;
+    w.state([&](const TextInputRenderer& r) { at = r.cursor(); });
+    return at;
+  };
+  w.sdl->request_frame(true);
+  const auto first = w.sdl->text_input_rect();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, caret_rect(1));
+
+  w.type("b");
+  w.sdl->request_frame(true);
+  ASSERT_EQ(cursor(), 2u);
+  EXPECT_EQ(w.sdl->text_input_rect(), caret_rect(2));
+  EXPECT_GT(w.sdl->text_input_rect()->origin.x.value, first->origin.x.value);
+
+  // A composition holds the caret where it began; its commit moves it on.
+  w.edit("\u304b", 1, 0);
+  w.sdl->request_frame(true);
+  EXPECT_EQ(w.sdl->text_input_rect(), caret_rect(2));
+  w.type("\u304b");
+  w.sdl->request_frame(true);
+  ASSERT_EQ(cursor(), 5u);
+  EXPECT_EQ(w.sdl->text_input_rect(), caret_rect(5));
+  w.finish();
 }
 
 }  // namespace

@@ -148,9 +148,9 @@ TEST(TextFieldTest, BadInputBreaksNothing) {
   EXPECT_EQ(text.substr(0, 7), "ab\U0001F600c");
   EXPECT_NE(text.find("\uFFFD"), std::string::npos);
   EXPECT_EQ(text.back(), 'y');
-  // A platform range inside the emoji's surrogate pair rounds to its end.
+  // A platform range inside the emoji rounds to its end.
   w.with_handler([](loom::platform::InputHandler& h) {
-    h.replace_text_in_range(std::pair<std::size_t, std::size_t>(3, 3), "-");
+    h.replace_text_in_range(loom::platform::InputHandler::Range {3, 3}, "-");
   });
   EXPECT_EQ(w.state().text().substr(0, 8), "ab\U0001F600-c");
   // Pointer positions that are not numbers select nothing and move nothing.
@@ -165,8 +165,8 @@ TEST(TextFieldTest, BadInputBreaksNothing) {
 }
 
 TEST(TextFieldTest, StyleStepsFoldSoTheFirstWins) {
-  const loom::style::Hsla red {0, 1, 0.5f, 1}, green {0.333f, 1, 0.5f, 1}, gray {0, 0, 0.5f, 1};
-  auto color = [](loom::style::Hsla c) {
+  const color::Hsla red {0, 1, 0.5f, 1}, green {0.333f, 1, 0.5f, 1}, gray {0, 0, 0.5f, 1};
+  auto color = [](color::Hsla c) {
     return [c](loom::style::StyleRefinement r) {
       r.text.color = c;
       return r;
@@ -179,7 +179,7 @@ TEST(TextFieldTest, StyleStepsFoldSoTheFirstWins) {
   }));
   // The placeholder's steps fold over the text's, and win.
   auto glyph_colors = [&] {
-    std::vector<loom::style::Hsla> out;
+    std::vector<color::Hsla> out;
     for (const auto& g : w.redraw().monochrome_sprites()) out.push_back(g.color);
     return out;
   };
@@ -277,7 +277,7 @@ TEST(TextFieldTest, CompositionIsShownAndCommitted) {
   w.keys("end left");
   const auto glyphs = [&] { return w.redraw().monochrome_sprites().size(); };
   EXPECT_EQ(glyphs(), 2u);
-  w.with_handler([](loom::platform::InputHandler& h) { h.replace_and_mark_text_in_range(std::nullopt, "ka", std::pair<std::size_t, std::size_t>(2, 2)); });
+  w.with_handler([](loom::platform::InputHandler& h) { h.replace_and_mark_text_in_range(std::nullopt, "ka", loom::platform::InputHandler::Range {2, 2}); });
   w.frame();
   // The selection inside the composition is empty, after "ka".
   expect_state(w, {"akab", 1, OffsetRange {3, 3}});
@@ -285,7 +285,7 @@ TEST(TextFieldTest, CompositionIsShownAndCommitted) {
   EXPECT_EQ(glyphs(), 4u);
   // A step with a selection inside the composition; the cursor stays put.
   w.with_handler([](loom::platform::InputHandler& h) {
-    h.replace_and_mark_text_in_range(std::nullopt, "\u304b", std::pair<std::size_t, std::size_t>(0, 1));
+    h.replace_and_mark_text_in_range(std::nullopt, "\u304b", loom::platform::InputHandler::Range {0, 3});
   });
   w.frame();
   expect_state(w, {"a\u304bb", 1, OffsetRange {1, 4}});
@@ -296,7 +296,7 @@ TEST(TextFieldTest, CompositionIsShownAndCommitted) {
   EXPECT_FALSE(w.state().marked_range());
   // Offsets from the platform past the end or inside a character clamp.
   w.with_handler([](loom::platform::InputHandler& h) {
-    h.replace_text_in_range(std::pair<std::size_t, std::size_t>(2, 99), "!");
+    h.replace_text_in_range(loom::platform::InputHandler::Range {2, 99}, "!");
   });
   w.frame();
   EXPECT_EQ(w.state().text(), "a\u304b!");
@@ -354,7 +354,7 @@ TEST(TextFieldTest, PaintsTheSelectionBelowTheTextAndTheCursorAbove) {
 }
 
 TEST(TextFieldTest, TheSelectionTakesTheColourOfItsSlot) {
-  const loom::style::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
+  const color::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
   InputWindow w(field("alpha", [&](TextField& f) { f.config.selection_color = kit; }));
   w.focus();
   w.keys("ctrl-a");
@@ -364,8 +364,8 @@ TEST(TextFieldTest, TheSelectionTakesTheColourOfItsSlot) {
 }
 
 TEST(TextFieldTest, AKitsSelectionColourLeavesTheOwnersInPlace) {
-  const loom::style::Hsla owner {0.1f, 0.2f, 0.3f, 0.4f};
-  const loom::style::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
+  const color::Hsla owner {0.1f, 0.2f, 0.3f, 0.4f};
+  const color::Hsla kit {0.5f, 0.5f, 0.5f, 0.25f};
   components::text_input::TextInputConfig config;
   components::push_field_slots(config, {{}, {}, {}, {}, kit});
   EXPECT_EQ(config.selection_color, kit);

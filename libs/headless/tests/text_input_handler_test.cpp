@@ -8,7 +8,7 @@ namespace headless::tests {
 namespace {
 
 using components::text_input::TextInputHandler;
-using components::text_input::Utf16Selection;
+using components::text_input::Selection;
 
 struct HandlerFixture : InputFixture {
   using InputFixture::InputFixture;
@@ -23,7 +23,7 @@ TEST(TextInputHandlerTest, CompositionStepsThenCommit) {
   HandlerFixture f("");
   f.handler.replace_and_mark_text(std::nullopt, "k", std::nullopt);
   EXPECT_EQ(f.handler.composition_range(), (OffsetRange {0, 1}));
-  EXPECT_EQ(f.handler.selection_range(), (Utf16Selection {{1, 1}, false}));
+  EXPECT_EQ(f.handler.selection_range(), (Selection {{1, 1}, false}));
   f.now += 200ms;
   f.handler.replace_and_mark_text(std::nullopt, "ka", std::nullopt);
   EXPECT_EQ(f.input.text(), "ka");
@@ -40,21 +40,24 @@ TEST(TextInputHandlerTest, CompositionStepsThenCommit) {
   EXPECT_EQ(f.input.text(), "");
 }
 
-TEST(TextInputHandlerTest, MarkedRangeAfterACharacterAboveTheBmp) {
+TEST(TextInputHandlerTest, MarkedRangeAfterACharacterAboveTheBmpCountsItsBytes) {
   HandlerFixture f("\U0001F600");
   f.set_state(4);
   f.handler.replace_and_mark_text(std::nullopt, "ab", std::nullopt);
-  EXPECT_EQ(f.handler.composition_range(), (OffsetRange {2, 4}));
+  EXPECT_EQ(f.handler.composition_range(), (OffsetRange {4, 6}));
   EXPECT_EQ(f.input.marked_range(), (OffsetRange {4, 6}));
 }
 
 TEST(TextInputHandlerTest, ASelectionInsideTheComposition) {
   HandlerFixture f("x");
   f.set_state(1);
-  // "\U0001F600y" with units 2..3 ("y") selected.
-  f.handler.replace_and_mark_text(std::nullopt, "\U0001F600y", OffsetRange {2, 3});
+  // "\U0001F600y" with bytes 4..5 ("y") selected.
+  f.handler.replace_and_mark_text(std::nullopt, "\U0001F600y", OffsetRange {4, 5});
   EXPECT_EQ(f.input.selected_range(), (OffsetRange {5, 6}));
-  EXPECT_EQ(f.handler.selection_range(), (Utf16Selection {{3, 4}, false}));
+  EXPECT_EQ(f.handler.selection_range(), (Selection {{5, 6}, false}));
+  // A selection that ends inside a character takes the whole character.
+  f.handler.replace_and_mark_text(std::nullopt, "\U0001F600y", OffsetRange {0, 1});
+  EXPECT_EQ(f.input.selected_range(), (OffsetRange {1, 5}));
 }
 
 TEST(TextInputHandlerTest, AnEmptyStepKeepsThePlaceForTheCommit) {
@@ -82,9 +85,18 @@ TEST(TextInputHandlerTest, ACancelledCompositionRemovesTheMarkedText) {
 TEST(TextInputHandlerTest, QueriesAnswerAndEverySlotLeases) {
   HandlerFixture f("hello");
   EXPECT_FALSE(f.handler.selection_range());  // a cursor is no selection
-  EXPECT_EQ(f.handler.bounds_for_range({0, 3}), std::nullopt);
-  HandlerFixture empty("");
-  EXPECT_EQ(empty.handler.bounds_for_range({0, 0}), std::nullopt);
+  // The input method's place: from the caret of the start to that of the
+  // end, where the text is drawn in the window.
+  f.input.text_origin = {30, 40};
+  const auto from = f.input.position_of(0, loom::text::Bias::Left).value();
+  const auto to = f.input.position_of(3, loom::text::Bias::Left).value();
+  const auto bounds = f.handler.bounds_for_range({0, 3});
+  ASSERT_TRUE(bounds);
+  EXPECT_FLOAT_EQ(bounds->origin.x.value, 30 + from.point.x);
+  EXPECT_FLOAT_EQ(bounds->origin.y.value, 40 + from.point.y);
+  EXPECT_FLOAT_EQ(bounds->size.width.value, to.point.x - from.point.x);
+  EXPECT_FLOAT_EQ(bounds->size.height.value, from.height);
+  EXPECT_EQ(f.handler.ime_selection_range(), (OffsetRange {f.input.cursor(), f.input.cursor()}));
   OffsetRange adjusted;
   EXPECT_EQ(f.handler.text_in_range({1, 99}, &adjusted), "ello");
   EXPECT_EQ(adjusted, (OffsetRange {1, 5}));
@@ -107,7 +119,7 @@ TEST(TextInputHandlerTest, TypedTextThroughThePlatformInterface) {
   loom::platform::InputHandler& platform = f.handler;
   platform.replace_text_in_range(std::nullopt, "b");
   EXPECT_EQ(f.input.text(), "abc");
-  platform.replace_text_in_range(std::pair<std::size_t, std::size_t>(0, 1), "A");
+  platform.replace_text_in_range(loom::platform::InputHandler::Range {0, 1}, "A");
   EXPECT_EQ(f.input.text(), "Abc");
 }
 

@@ -56,8 +56,8 @@ TEST(TextInputInvariantsTest, RandomInputBreaksNoInvariant) {
       xaction::TextInputCommand::SelectEndLine};
   components::text_input::xelement::ElementBounds bounds {0, 0, 150, 100};
   for (int step = 0; step < 1500; ++step) {
-    std::size_t units = f.input.rope().utf16_size();
-    auto any_offset = [&] { return static_cast<std::size_t>(random() % (units + 4)); };
+    std::size_t bytes = f.input.rope().size();
+    auto any_offset = [&] { return static_cast<std::size_t>(random() % (bytes + 4)); };
     const char* text = texts[random() % std::size(texts)];
     switch (random() % 9) {
       case 0: xaction::run(commands[random() % std::size(commands)], f.input, f.host); break;
@@ -81,7 +81,7 @@ TEST(TextInputInvariantsTest, RandomInputBreaksNoInvariant) {
       case 8: {
         OffsetRange adjusted;
         (void)handler.text_in_range({any_offset(), any_offset()}, &adjusted);
-        ASSERT_LE(adjusted.end, f.input.rope().utf16_size());
+        ASSERT_LE(adjusted.end, f.input.rope().size());
         (void)handler.character_index_for_point({static_cast<float>(random() % 200), NAN});
         break;
       }

@@ -29,8 +29,8 @@ TEST(TextInputRendererTest, AnEditReplacesTheResolvedRangeAndRunsThePipeline) {
   struct Case {
     const char* name;
     std::optional<OffsetRange> selection;
-    std::optional<OffsetRange> marked_utf16;  // set by a composition step first
-    std::optional<OffsetRange> given_utf16;
+    std::optional<OffsetRange> marked;  // set by a composition step first
+    std::optional<OffsetRange> given;
     std::string expected;
     std::size_t cursor;
   } cases[] = {
@@ -43,14 +43,14 @@ TEST(TextInputRendererTest, AnEditReplacesTheResolvedRangeAndRunsThePipeline) {
   for (const auto& c : cases) {
     InputFixture f("hello world");
     f.set_state(3);
-    if (c.marked_utf16) f.input.replace_and_mark_text_in_range(c.marked_utf16, "w", std::nullopt, f.host);
-    if (c.marked_utf16) f.input.replace_text_in_range(std::nullopt, "world", f.host);  // the commit
-    if (c.marked_utf16) f.input.replace_and_mark_text_in_range(c.marked_utf16, "o", std::nullopt, f.host);
+    if (c.marked) f.input.replace_and_mark_text_in_range(c.marked, "w", std::nullopt, f.host);
+    if (c.marked) f.input.replace_text_in_range(std::nullopt, "world", f.host);  // the commit
+    if (c.marked) f.input.replace_and_mark_text_in_range(c.marked, "o", std::nullopt, f.host);
     if (c.selection) f.input.select_range(c.selection->start, c.selection->end);
     int notified = f.host.notifies;
     int called = 0;
     f.input.config().input_callbacks.push_back([&](TextInputRenderer&) { ++called; });
-    f.input.replace_text_in_range(c.given_utf16, "X", f.host);
+    f.input.replace_text_in_range(c.given, "X", f.host);
     EXPECT_EQ(f.input.text(), c.expected) << c.name;
     EXPECT_EQ(f.input.cursor(), c.cursor) << c.name;
     EXPECT_FALSE(f.input.selected_range()) << c.name;
@@ -137,21 +137,21 @@ TEST(TextInputRendererTest, WordScans) {
   EXPECT_EQ(f.input.skip_non_word_before(2), 2u);
 }
 
-TEST(TextInputRendererTest, ACharacterAboveTheBmpMovesFourBytesAndTwoUnits) {
+TEST(TextInputRendererTest, ACharacterAboveTheBmpMovesFourBytes) {
   InputFixture f("a");
   f.set_state(1);
   f.type("\U0001F600");
   EXPECT_EQ(f.input.cursor(), 5u);
-  EXPECT_EQ(f.input.to_utf16({0, f.input.cursor()}), (OffsetRange {0, 3}));
+  EXPECT_EQ(f.input.text_in_range({0, f.input.cursor()}), "a\U0001F600");
 }
 
-TEST(TextInputRendererTest, PlatformOffsetsInsideSurrogatesOrPastTheEndAreRounded) {
+TEST(TextInputRendererTest, PlatformOffsetsInsideACharacterOrPastTheEndAreRounded) {
   InputFixture f("x\U0001F600y");
   OffsetRange adjusted;
-  EXPECT_EQ(f.input.text_in_range({2, 2}, &adjusted), "");  // inside the pair: after it
-  EXPECT_EQ(adjusted, (OffsetRange {3, 3}));
+  EXPECT_EQ(f.input.text_in_range({2, 2}, &adjusted), "");  // inside the character: after it
+  EXPECT_EQ(adjusted, (OffsetRange {5, 5}));
   EXPECT_EQ(f.input.text_in_range({1, 100}, &adjusted), "\U0001F600y");
-  EXPECT_EQ(adjusted, (OffsetRange {1, 4}));
+  EXPECT_EQ(adjusted, (OffsetRange {1, 6}));
   f.input.replace_text_in_range(OffsetRange {2, 50}, "!", f.host);
   EXPECT_EQ(f.input.text(), "x\U0001F600!");
   EXPECT_EQ(f.input.cursor(), 6u);
@@ -184,14 +184,14 @@ TEST(TextInputRendererTest, EditsLayOutOnlyTheirLinesAndAgreeWithAFullLayout) {
     std::size_t size = f.input.rope().size();
     std::size_t start = random() % (size + 1);
     std::size_t end = std::min(size, start + random() % 8);
-    f.input.replace_text_in_range(f.input.to_utf16({start, end}), pieces[random() % std::size(pieces)], f.host);
+    f.input.replace_text_in_range(OffsetRange {start, end}, pieces[random() % std::size(pieces)], f.host);
     InputFixture fresh(f.input.text(), config, 120);
     ASSERT_EQ(shape_of(f.input.line_boxes()), shape_of(fresh.input.line_boxes())) << "step " << step;
     ASSERT_EQ(f.input.visual_row_count(), fresh.input.visual_row_count());
   }
   // Cutting lines and undoing the cut brings their boxes back unshaped.
   f.now += 2s;
-  f.input.replace_text_in_range(OffsetRange {0, f.input.rope().utf16_size()}, "", f.host);
+  f.input.replace_text_in_range(OffsetRange {0, f.input.rope().size()}, "", f.host);
   int before_undo = f.host.layouts;
   f.input.undo(f.host);
   EXPECT_EQ(f.host.layouts, before_undo);

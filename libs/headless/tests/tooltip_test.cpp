@@ -66,7 +66,7 @@ TEST(Tooltip, TheBaseLookKeepsTextOnOneLineWithHalfARemOfPaddingAtTheSides) {
   EXPECT_EQ(s.justify_content, loom::style::AlignContent::SpaceBetween);
   ASSERT_EQ(s.box_shadow->size(), 2u);
   EXPECT_EQ(s.box_shadow->at(0).spread_radius.value, -1);
-  EXPECT_EQ(s.background->color, (loom::style::Hsla {0, 0, 1, 1}));
+  EXPECT_EQ(s.background->color, (color::Hsla {0, 0, 1, 1}));
 }
 
 TEST(Tooltip, TheCloseTooltipBuildsATextTooltipEachTime) {

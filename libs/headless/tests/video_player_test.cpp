@@ -76,10 +76,10 @@ TEST(VideoSurfaceFit, RealSizesSaturateToPixelCounts) {
   EXPECT_EQ(saturating_pixels(std::nan("")), 0);
 }
 
-constexpr loom::style::Hsla kPlayColour {0.1f, 0.5f, 0.5f, 1};
-constexpr loom::style::Hsla kPauseColour {0.6f, 0.5f, 0.5f, 1};
+constexpr color::Hsla kPlayColour {0.1f, 0.5f, 0.5f, 1};
+constexpr color::Hsla kPauseColour {0.6f, 0.5f, 0.5f, 1};
 
-button::Button control(const char* name, loom::style::Hsla colour) {
+button::Button control(const char* name, color::Hsla colour) {
   return std::move(button::Button::make(ElementId::name(xstd::SharedString(std::string(name)))))
       .child(loom::tests::swatch(40, 40, colour).into_element());
 }
@@ -93,18 +93,19 @@ struct PlayerWindow {
   std::uint32_t width { 1920 }, height { 1080 };
 
   explicit PlayerWindow(bool real = false) {
-    t.cx.update([&](App& app) {
-      app.set_global(theme::Theme {});
-      if (!real) {
-        app.set_global(VideoOpener {[this](std::string_view) -> xstd::Result<std::shared_ptr<video::VideoPlayback>> {
-          auto script = std::make_shared<video::FakeEngineScript>();
-          script->width = width;
-          script->height = height;
-          opened.push_back(script);
-          return video::open_fake_video(script);
-        }});
-      }
-    });
+    t.cx.update([&](App& app) { app.set_global(theme::Theme {}); });
+    if (real) {
+      t.cx.platform().set_video_opener([](std::string_view url) { return video::open_video(url); });
+    } else {
+      t.cx.platform().set_video_opener(
+          [this](std::string_view) -> xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> {
+            auto script = std::make_shared<video::FakeEngineScript>();
+            script->width = width;
+            script->height = height;
+            opened.push_back(script);
+            return video::open_fake_video(script);
+          });
+    }
     *t.root = [this](Window&, App&) {
       auto player = VideoPlayer::make(ElementId::name("clip"));
       player.props.base->base_style->size.width = loom::geometry::Length(px(400));
@@ -119,7 +120,7 @@ struct PlayerWindow {
     t.update([](Window& w, App&) { w.request_redraw(); });
     t.frame();
   }
-  bool shows(loom::style::Hsla colour) {
+  bool shows(color::Hsla colour) {
     for (const auto& q : t.platform_window().last_scene().quads())
       if (q.fill.color == colour) return true;
     return false;
@@ -265,7 +266,7 @@ TEST(VideoPlayer, AClipMadeByFfmpegPlaysAndPauses) {
   }));
   EXPECT_FLOAT_EQ(w.t.platform_window().last_scene().surfaces()[0].bounds.size.height.value, 300);
   w.click_centre();
-  std::shared_ptr<const void> first = w.t.platform_window().last_scene().surfaces()[0].luma;
+  std::shared_ptr<const loom::scene::VideoPlane> first = w.t.platform_window().last_scene().surfaces()[0].luma;
   ASSERT_TRUE(video::tests::eventually([&] {
     w.redraw();
     const auto& s = w.t.platform_window().last_scene().surfaces();

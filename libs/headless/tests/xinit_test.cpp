@@ -81,6 +81,8 @@ const std::vector<Binding> kBindings = {
     {"MenuContent", "up", "menu::SelectPrevious"},
     {"MenuContent", "down", "menu::SelectNext"},
     {"MenuContent", "escape", "menu::Cancel"},
+    {"DialogContent", "escape", "dialog_content::Cancel"},
+    {"DrawerContent", "escape", "drawer_content::Cancel"},
     {"Tree", "up", "tree::SelectPrevious"},
     {"Tree", "down", "tree::SelectNext"},
     {"Tree", "right", "tree::Expand"},
@@ -115,8 +117,8 @@ struct Fixture {
   loom::window::AnyWindowHandle handle;
   int keymap_refreshes = 0;
 
-  static constexpr const char* kContexts[] = {"TextInput", "RichText", "SelectContent", "MenuContent", "Tree",
-                                              "Plain"};
+  static constexpr const char* kContexts[] = {"TextInput",     "RichText",      "SelectContent", "MenuContent",
+                                              "DialogContent", "DrawerContent", "Tree",          "Plain"};
 
   Fixture() {
     cx.update([&](App& app) {
@@ -170,7 +172,7 @@ TEST(HeadlessInit, AddsTheDefaultBindingsInOrder) {
   cx.update([&](App& app) {
     const auto& bindings = app.keymap()->bindings();
     ASSERT_EQ(bindings.size(), kBindings.size());
-    ASSERT_EQ(bindings.size(), 57u);
+    ASSERT_EQ(bindings.size(), 59u);
     for (std::size_t i = 0; i < bindings.size(); ++i) {
       const KeyBinding& b = bindings[i];
       SCOPED_TRACE(i);
@@ -217,7 +219,7 @@ TEST(HeadlessInit, TheDefaultHandleLineIsBlackAndTheBackdropIsUnchanged) {
     auto line = (*app.global<components::resizer::ResizerComponents>().handle_renderer)(loom::components::div(),
                                                                                          window, app);
     ASSERT_TRUE(line.interactivity.base_style->background);
-    EXPECT_EQ(line.interactivity.base_style->background->color, loom::style::Hsla::black());
+    EXPECT_EQ(line.interactivity.base_style->background->color, color::Hsla::black());
     auto backdrop = (*app.global<components::popover::PopoverElements>().backdrop)(
         loom::components::div().style([](auto& s) { s.opacity = 0.5f; }), window, app);
     EXPECT_EQ(backdrop.interactivity.base_style->opacity, 0.5f);

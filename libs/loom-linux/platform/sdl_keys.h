@@ -31,8 +31,8 @@ namespace loom_linux::platform {
 
 // Typed text without its control characters (below 32, 127 to 159).
 std::string typed_text(std::string_view text);
-// The UTF-16 offset of the character at `characters` (SDL counts an
-// editing cursor in characters).
-std::size_t utf16_offset_of_character(std::string_view text, std::int32_t characters);
+// The byte offset of the character at `characters` (SDL counts an editing
+// cursor in characters); past the end, the text's length.
+std::size_t utf8_offset_of_character(std::string_view text, std::int32_t characters);
 
 }  // namespace loom_linux::platform

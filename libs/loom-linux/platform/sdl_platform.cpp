@@ -18,7 +18,6 @@
 #include "loom-linux/platform/x11_clipboard.h"
 #include "loom-linux/platform/xkb_keyboard.h"
 #include "loom-linux/text/ft_text_system.h"
-#include "xkeychain/secret_service.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
@@ -115,12 +114,13 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   // GL through EGL on X11 too, as in the surfaceless tests: a GLX context
   // cannot be made current on a thread that had an EGL one.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    return xstd::error(std::string("unable to start SDL video: ") + SDL_GetError());
-  }
+  auto sdl = xsdl::Subsystem::acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (!sdl) return xstd::error("unable to start SDL video: " + sdl.error().message());
   XSetIOErrorHandler(x_connection_lost);
   message_types();
-  return std::shared_ptr<SdlPlatform>(new SdlPlatform(std::move(options)));
+  auto platform = std::shared_ptr<SdlPlatform>(new SdlPlatform(std::move(options)));
+  platform->m_sdl.emplace(std::move(sdl).value());
+  return platform;
 }
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(options)), m_shared(std::make_shared<PlatformShared>()) {
@@ -150,8 +150,6 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   } else {
     XLOG_ERROR(kLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
   }
-  m_credentials = m_options.credential_store ? m_options.credential_store
-                                             : std::make_shared<xkeychain::SecretServiceStore>();
   if (m_options.use_portal) {
     m_shared->appearance = PortalSettings::read_appearance();
     const std::uint64_t validation = m_shared->validation_number;
@@ -176,7 +174,7 @@ SdlPlatform::~SdlPlatform() {
   m_shared->executors = {};
   m_shared->dispatcher.reset();
   m_shared->gpu_devices.reset();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  m_sdl.reset();
 }
 
 // ---- The loop

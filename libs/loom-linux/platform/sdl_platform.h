@@ -3,9 +3,9 @@
 // windows; main-thread work arrives through the landed main-thread queue,
 // woken by one registered SDL user event that carries the validation
 // number; background work and timers run on the landed pool and timer
-// thread. The clipboard is our own X11 connection, credentials the Secret
-// Service, the shell xdg-open, file dialogs zenity, the colour scheme the
-// desktop portal.
+// thread. The clipboard is our own X11 connection, videos play through
+// libs/video (FFmpeg), the shell is xdg-open, file dialogs zenity, the colour
+// scheme the desktop portal. SDL starts and stops through xsdl.
 //
 //   auto platform = TRY(loom_linux::platform::SdlPlatform::create());
 //   platform->run([&] { ... open the first window ... });
@@ -29,12 +29,10 @@
 #include "loom/platform/queue_dispatcher.h"
 #include "loom-linux/platform/messages.h"
 #include "loom-linux/platform/services.h"
+#include "xsdl/subsystem.h"
 
 struct SDL_Cursor;
 
-namespace xkeychain {
-class CredentialStore;
-}
 namespace loom_linux::gpu {
 class GpuDevices;
 }
@@ -62,8 +60,6 @@ struct SdlPlatformOptions {
   // Where the shell programs (xdg-open, zenity, sh, gdbus) are looked up;
   // empty: PATH.
   ShellPrograms programs {};
-  // The secret store; null: the Secret Service.
-  std::shared_ptr<xkeychain::CredentialStore> credential_store;
   // Asks the desktop portal for the colour scheme (off in tests without one).
   bool use_portal { true };
   // A keymap compiled from this layout name in place of the X server's.
@@ -134,11 +130,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
                                                                     std::vector<RecentFolders> recent) override;
   std::optional<loom::platform::ClipboardItem> read_clipboard() override;
   void write_clipboard(loom::platform::ClipboardItem item) override;
-  loom::executor::Task<xstd::Result<void>> write_credentials(std::string url, std::string user_name,
-                                                             std::vector<std::uint8_t> secret) override;
-  loom::executor::Task<xstd::Result<std::optional<loom::platform::Credentials>>> read_credentials(
-      std::string url) override;
-  loom::executor::Task<xstd::Result<void>> delete_credentials(std::string url) override;
+  xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> open_video(std::string_view url) override;
   scheduler::Receiver<loom::platform::PathsAnswer> prompt_for_paths(loom::platform::PathPromptOptions options) override;
   scheduler::Receiver<loom::platform::NewPathAnswer> prompt_for_new_path(
       std::filesystem::path directory, std::optional<std::string> suggested_name) override;
@@ -202,8 +194,9 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::vector<loom::menu::PlatformMenu> m_menus;
   std::vector<DockMenuItem> m_dock_items;
   std::vector<RecentFolders> m_recent_folders;
-  std::shared_ptr<xkeychain::CredentialStore> m_credentials;
   std::shared_ptr<loom::text::PlatformTextSystem> m_text_system;
+  // The video and events subsystems, started by create and stopped last.
+  std::optional<xsdl::Subsystem> m_sdl;
   std::unique_ptr<X11Clipboard> m_clipboard;
   bool m_clipboard_failed { false };
   std::unique_ptr<PortalSettings> m_portal;

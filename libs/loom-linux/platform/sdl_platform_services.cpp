@@ -1,4 +1,4 @@
-// The services of SdlPlatform: shell, restart, dialogs, credentials and the
+// The services of SdlPlatform: shell, restart, dialogs, video and the
 // clipboard.
 
 #include <SDL2/SDL.h>
@@ -7,7 +7,7 @@
 #include "loom-linux/platform/portal_settings.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/x11_clipboard.h"
-#include "xkeychain/credential_store.h"
+#include "video/open_video.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
@@ -129,34 +129,10 @@ scheduler::Receiver<loom::platform::NewPathAnswer> SdlPlatform::prompt_for_new_p
   return std::move(receiver);
 }
 
-// ---- Credentials: main-thread tasks over the store.
+// ---- Video: FFmpeg through libs/video.
 
-loom::executor::Task<xstd::Result<void>> SdlPlatform::write_credentials(std::string url, std::string user_name,
-                                                                        std::vector<std::uint8_t> secret) {
-  return m_shared->executors.foreground.spawn(
-      [](std::shared_ptr<xkeychain::CredentialStore> store, std::string url, std::string user_name,
-         std::vector<std::uint8_t> secret) -> loom::executor::Task<xstd::Result<void>> {
-        co_return store->write_credentials(url, user_name, secret);
-      }(m_credentials, std::move(url), std::move(user_name), std::move(secret)));
-}
-
-loom::executor::Task<xstd::Result<std::optional<loom::platform::Credentials>>> SdlPlatform::read_credentials(
-    std::string url) {
-  return m_shared->executors.foreground.spawn(
-      [](std::shared_ptr<xkeychain::CredentialStore> store,
-         std::string url) -> loom::executor::Task<xstd::Result<std::optional<loom::platform::Credentials>>> {
-        auto entry = store->read_credentials(url);
-        if (!entry) co_return std::move(entry).error();
-        if (!entry->has_value()) co_return std::optional<loom::platform::Credentials>();
-        co_return std::optional(loom::platform::Credentials {std::move((*entry)->user_name), std::move((*entry)->secret)});
-      }(m_credentials, std::move(url)));
-}
-
-loom::executor::Task<xstd::Result<void>> SdlPlatform::delete_credentials(std::string url) {
-  return m_shared->executors.foreground.spawn(
-      [](std::shared_ptr<xkeychain::CredentialStore> store, std::string url) -> loom::executor::Task<xstd::Result<void>> {
-        co_return store->delete_credentials(url);
-      }(m_credentials, std::move(url)));
+xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> SdlPlatform::open_video(std::string_view url) {
+  return video::open_video(url);
 }
 
 // ---- Clipboard

@@ -132,6 +132,11 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   std::optional<PendingPlacement> pending_placement() const { return m_pending; }
   bool captured() const { return m_captured; }
   bool text_input_enabled() const { return m_text_input_enabled; }
+  // The rectangle last given to SDL_SetTextInputRect (device pixels): where
+  // the input method places its candidate window.
+  std::optional<loom::geometry::Bounds<loom::geometry::DevicePixels>> text_input_rect() const {
+    return m_sent_text_input_rect;
+  }
 
  private:
   SdlWindow(std::shared_ptr<PlatformShared> shared, loom::window::AnyWindowHandle handle,
@@ -211,6 +216,7 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   bool m_composing { false };
   std::string m_marked_text;
   std::optional<Bounds<Pixels>> m_text_input_rect;
+  std::optional<loom::geometry::Bounds<loom::geometry::DevicePixels>> m_sent_text_input_rect;
 };
 
 }  // namespace loom_linux::platform

@@ -9,6 +9,7 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "xlog/xlog.h"
+#include "xstd/string_utf.h"
 
 namespace loom_linux::platform {
 
@@ -37,40 +38,28 @@ std::optional<MouseButton> pressed_of(std::uint32_t state) {
   return std::nullopt;
 }
 
-// Decodes one UTF-8 character at text[i]; bad bytes count as one byte.
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-  if (i + length > text.size()) {
-    ++i;
-    return c;
-  }
-  char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  i += length;
-  return cp;
-}
 }  // namespace
 
-// Typed text without control characters (below 32, 127 to 159).
+// Typed text without control characters (below 32, 127 to 159); a byte
+// that begins no character is kept as it came.
 std::string typed_text(std::string_view text) {
   std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t start = i;
-    const char32_t cp = next_code_point(text, i);
-    if (cp < 32 || (cp >= 127 && cp <= 159)) continue;
-    out.append(text.substr(start, i - start));
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const std::size_t length = xstd::string_utf::decode_char(text, i, cp);
+    if (!(cp < 32 || (cp >= 127 && cp <= 159))) out.append(text.substr(i, length));
+    i += length;
   }
   return out;
 }
 
-// The UTF-16 offset of the `characters`-th character of the text.
-std::size_t utf16_offset_of_character(std::string_view text, std::int32_t characters) {
-  std::size_t units = 0;
+std::size_t utf8_offset_of_character(std::string_view text, std::int32_t characters) {
   std::size_t i = 0;
-  for (std::int32_t n = 0; n < characters && i < text.size(); ++n) units += next_code_point(text, i) > 0xFFFF ? 2 : 1;
-  return units;
+  for (std::int32_t n = 0; n < characters && i < text.size(); ++n) {
+    char32_t cp = 0;
+    i += xstd::string_utf::decode_char(text, i, cp);
+  }
+  return i;
 }
 
 std::optional<loom::window::DispatchEventResult> SdlWindow::send_input(const loom::window::PlatformInput& input) {
@@ -247,9 +236,9 @@ void SdlWindow::handle_editing(std::string_view text, std::int32_t start, std::i
       // X11 input methods report no attributes: the selection is the one
       // SDL gives (mostly an empty one at the cursor).
       const std::int32_t from = std::max(0, start);
-      const std::size_t begin = utf16_offset_of_character(text, from);
-      const std::size_t end = utf16_offset_of_character(text, from + std::max(0, length));
-      handler->replace_and_mark_text_in_range(std::nullopt, text, std::pair {begin, end});
+      const std::size_t begin = utf8_offset_of_character(text, from);
+      const std::size_t end = utf8_offset_of_character(text, from + std::max(0, length));
+      handler->replace_and_mark_text_in_range(std::nullopt, text, loom::platform::InputHandler::Range {begin, end});
     }
   }
   if (handler && !m_input_handler) m_input_handler = std::move(handler);
@@ -292,6 +281,7 @@ void SdlWindow::apply_text_input() {
     const auto device = loom::geometry::to_device_pixels(*m_text_input_rect, m_scale);
     SDL_Rect rect {device.origin.x.value, device.origin.y.value, device.size.width.value, device.size.height.value};
     SDL_SetTextInputRect(&rect);
+    m_sent_text_input_rect = device;
   }
   if (!SDL_IsTextInputActive()) SDL_StartTextInput();
 }

@@ -8,7 +8,6 @@
 
 #include "loom-linux/renderer/batches.h"
 #include "loom-linux/renderer/shaders.h"
-#include "loom-linux/renderer/video_plane.h"
 #include "xstd/panic.h"
 
 namespace loom_linux::renderer {
@@ -80,10 +79,6 @@ void draw_in_runs(std::span<const Record> records, std::size_t first, std::size_
   }
 }
 
-bool plane_ok(const VideoPlane* plane, std::uint8_t channels) {
-  return plane && plane->channels == channels && plane->width > 0 && plane->height > 0 &&
-         plane->bytes.size() >= std::size_t(plane->width) * std::size_t(plane->height) * channels;
-}
 }  // namespace
 
 xstd::Result<std::unique_ptr<GlRenderer>> GlRenderer::create(std::shared_ptr<gpu::GpuDevices> devices,
@@ -420,10 +415,12 @@ xstd::Result<void> GlRenderer::draw_surfaces(std::span<const loom::scene::Surfac
                                                                                                  instances.size()));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (std::size_t i = 0; i < surfaces.size(); ++i) {
-    const auto* luma = static_cast<const VideoPlane*>(surfaces[i].luma.get());
-    const auto* chroma = static_cast<const VideoPlane*>(surfaces[i].chroma.get());
+    const loom::scene::VideoPlane* luma = surfaces[i].luma.get();
+    const loom::scene::VideoPlane* chroma = surfaces[i].chroma.get();
     // A frame without both planes draws nothing.
-    if (!plane_ok(luma, 1) || !plane_ok(chroma, 2)) continue;
+    if (!luma || !luma->holds(loom::scene::PlaneFormat::R8) || !chroma ||
+        !chroma->holds(loom::scene::PlaneFormat::Rg8))
+      continue;
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, m_surface_textures[0]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, luma->width, luma->height, 0, GL_RED, GL_UNSIGNED_BYTE, luma->bytes.data());

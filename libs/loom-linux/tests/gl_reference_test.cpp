@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "loom-linux/renderer/gl_renderer.h"
-#include "loom-linux/renderer/video_plane.h"
 #include "loom-linux/tests/gl_fixture.h"
 #include "loom-linux/tests/reference_images.h"
 
@@ -18,9 +17,11 @@ using testing_gl::box;
 
 using loom::geometry::Pixels;
 using loom::scene::ContentMask;
+using loom::scene::PlaneFormat;
+using loom::scene::VideoPlane;
 using loom::scene::Scene;
 using loom::style::Background;
-using loom::style::Hsla;
+using color::Hsla;
 
 loom::scene::ScaledCorners corners(float r) { return {Pixels {r}, Pixels {r}, Pixels {r}, Pixels {r}}; }
 ContentMask everywhere() { return ContentMask::from_bounds(box(0, 0, 1000, 1000)); }
@@ -261,10 +262,10 @@ TEST(GlSurfaces, BothColourMatricesByHand) {
   auto renderer = GlRenderer::create(testing_gl::shared_devices(), text::make_text_rendering_params(1.8f, 1.0f, 0.5f))
                       .value();
   ASSERT_TRUE(renderer->resize(16, 8).ok());
-  auto luma = std::make_shared<VideoPlane>(VideoPlane {4, 4, 1, std::vector<std::uint8_t>(16, 128)});
+  auto luma = std::make_shared<VideoPlane>(VideoPlane {4, 4, PlaneFormat::R8, std::vector<std::uint8_t>(16, 128)});
   std::vector<std::uint8_t> uv;
   for (int i = 0; i < 4; ++i) uv.insert(uv.end(), {64, 191});
-  auto chroma = std::make_shared<VideoPlane>(VideoPlane {2, 2, 2, uv});
+  auto chroma = std::make_shared<VideoPlane>(VideoPlane {2, 2, PlaneFormat::Rg8, uv});
   Scene scene;
   for (auto [x, matrix] : {std::pair {0.0f, loom::scene::YuvColorMatrix::Bt601},
                            std::pair {8.0f, loom::scene::YuvColorMatrix::Bt709}}) {

@@ -25,7 +25,7 @@ std::unique_ptr<GlRenderer> make_renderer(std::uint32_t w, std::uint32_t h) {
   return std::move(r).value();
 }
 
-Quad solid_quad(loom::scene::ScaledBounds b, loom::style::Hsla color) {
+Quad solid_quad(loom::scene::ScaledBounds b, color::Hsla color) {
   Quad q;
   q.bounds = b;
   q.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, 1000, 1000));
@@ -120,9 +120,9 @@ TEST(GlRenderer, ARunLongerThanOneIndexedDrawIsDrawnWhole) {
   Scene scene;
   const std::size_t count = kQuadsPerDraw + 1;
   for (std::size_t i = 0; i < count; ++i) {
-    const loom::style::Hsla color = i == count - 1   ? loom::style::Hsla {0.3333f, 1, 0.5f, 1}
-                                    : i == count - 2 ? loom::style::Hsla {0.6667f, 1, 0.5f, 1}
-                                                     : loom::style::Hsla {0, 1, 0.5f, 1};
+    const color::Hsla color = i == count - 1   ? color::Hsla {0.3333f, 1, 0.5f, 1}
+                                    : i == count - 2 ? color::Hsla {0.6667f, 1, 0.5f, 1}
+                                                     : color::Hsla {0, 1, 0.5f, 1};
     scene.insert_primitive(solid_quad(box(float(i % 16), float(i / 16 % 16), 1, 1), color));
   }
   scene.finish();

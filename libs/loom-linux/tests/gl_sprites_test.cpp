@@ -49,7 +49,7 @@ struct SpriteFixture : ::testing::Test {
   int next_key = 0;
 };
 
-loom::scene::MonochromeSprite mono(loom::scene::AtlasTile tile, loom::style::Hsla color) {
+loom::scene::MonochromeSprite mono(loom::scene::AtlasTile tile, color::Hsla color) {
   loom::scene::MonochromeSprite s;
   s.bounds = box(4, 4, 8, 8);
   s.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, 16, 16));

@@ -3,7 +3,6 @@
 #include "loom/action/action.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/services.h"
-#include "xkeychain/memory_store.h"
 
 namespace loom_linux::platform {
 namespace {
@@ -35,7 +34,6 @@ TEST(JumpList, ThePlatformKeepsTheListAndNothingIsRemoved) {
   options.frame_interval = std::chrono::milliseconds(0);
   options.use_portal = false;
   options.pool_threads = 2;
-  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
   options.keyboard_layout = "us";
   auto platform = *SdlPlatform::create(options);
   auto removed = platform->update_jump_list(dock_menu(), {{"/srv/x"}});

@@ -1,7 +1,6 @@
 #pragma once
 // Reference images of the pixel tests: RGBA PNG files in tests/data/
-// reference (of this library, or the folder a test names), compared per
-// channel within a tolerance. Regenerated only on
+// reference, compared per channel within a tolerance. Regenerated only on
 // purpose, with QUORVEL_UPDATE_REFERENCES=1 (and looked at before they are
 // committed); a mismatch leaves the frame as /tmp/NAME.actual.png.
 
@@ -53,8 +52,9 @@ inline std::optional<RgbaImage> read_png(const std::filesystem::path& path) {
   return out;
 }
 
-inline void expect_matches_reference(const std::string& name, const RgbaImage& actual, int tolerance = 3,
-                                     const std::filesystem::path& folder = "libs/loom-linux/tests/data/reference") {
+// `folder` is the references' folder below the checkout.
+inline void expect_matches_reference_in(const std::filesystem::path& folder, const std::string& name,
+                                        const RgbaImage& actual, int tolerance = 3) {
   const auto path = testing_support::source_dir() / folder / (name + ".png");
   if (const char* update = std::getenv("QUORVEL_UPDATE_REFERENCES"); update && std::string(update) == "1") {
     std::filesystem::create_directories(path.parent_path());
@@ -75,6 +75,10 @@ inline void expect_matches_reference(const std::string& name, const RgbaImage& a
   if (differing > 0) write_png("/tmp/" + name + ".actual.png", actual);
   EXPECT_EQ(differing, 0u) << name << ": " << differing << " channels differ, by up to " << worst
                            << "; the frame is /tmp/" << name << ".actual.png";
+}
+
+inline void expect_matches_reference(const std::string& name, const RgbaImage& actual, int tolerance = 3) {
+  expect_matches_reference_in("libs/loom-linux/tests/data/reference", name, actual, tolerance);
 }
 
 }  // namespace loom_linux::testing_gl

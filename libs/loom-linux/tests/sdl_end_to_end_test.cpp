@@ -15,7 +15,6 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "testing/private_display.h"
-#include "xkeychain/memory_store.h"
 
 // Last: it brings Xlib's macros.
 #include <SDL2/SDL_syswm.h>
@@ -50,7 +49,6 @@ TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
   options.frame_interval = std::chrono::milliseconds(0);
   options.use_portal = false;
   options.pool_threads = 2;
-  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
   auto platform = *SdlPlatform::create(options);
 
   loom::platform::WindowParams params;
@@ -139,7 +137,6 @@ TEST(SdlEndToEndDeathTest, ALostXServerEndsTheProgramOnceWithItsReason) {
         SdlPlatformOptions options;
         options.use_portal = false;
         options.pool_threads = 2;
-        options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
         auto created = SdlPlatform::create(options);
         if (!created.ok()) std::_Exit(2);
         auto platform = *created;

@@ -8,7 +8,6 @@
 #include "loom-linux/platform/messages.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
-#include "xkeychain/memory_store.h"
 
 namespace loom_linux::platform {
 namespace {
@@ -18,7 +17,6 @@ SdlPlatformOptions test_options() {
   options.frame_interval = std::chrono::milliseconds(0);
   options.use_portal = false;
   options.pool_threads = 2;
-  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
   return options;
 }
 
@@ -57,17 +55,6 @@ TEST(SdlPlatform, ATerminationRequestEndsTheLoopThroughTheQuitHook) {
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
   });
   EXPECT_EQ(quit_calls, 1);
-}
-
-TEST(SdlPlatform, CredentialsAreMainThreadTasks) {
-  auto platform = *SdlPlatform::create(test_options());
-  auto write = platform->write_credentials("https://a#x", "Bearer", {1, 2, 3});
-  auto read = platform->read_credentials("https://a#x");
-  platform->run([&] { platform->quit(); });
-  ASSERT_TRUE(write.is_finished());
-  EXPECT_TRUE(write.take_output().ok());
-  ASSERT_TRUE(read.is_finished());
-  EXPECT_EQ(read.take_output().value(), (loom::platform::Credentials {"Bearer", {1, 2, 3}}));
 }
 
 TEST(SdlPlatform, HiddenWindowKeepsItsPlacementUntilActivated) {

@@ -120,35 +120,5 @@ TEST(SdlServices, DialogsAnswerThroughZenityAndACancelIsNone) {
   EXPECT_FALSE(failed->ok());
 }
 
-// The whole round trip through the platform's credential tasks; 0 when
-// every step answered as it should.
-int credential_round_trip() {
-  auto platform = platform_with({});  // no store given: the Secret Service
-  const std::vector<std::uint8_t> secret {0, 1, 2, 0xFF, 'k'};
-  auto write = platform->write_credentials("https://api.example.com#e2e", "Bearer", secret);
-  auto read = platform->read_credentials("https://api.example.com#e2e");
-  auto remove = platform->delete_credentials("https://api.example.com#e2e");
-  auto gone = platform->read_credentials("https://api.example.com#e2e");
-  auto remove_again = platform->delete_credentials("https://api.example.com#e2e");
-  platform->run([&] { platform->quit(); });
-  auto written = write.take_output();
-  if (!written.ok()) std::fprintf(stderr, "%s\n", written.error().display_chain().c_str());
-  auto entry = read.take_output();
-  auto after = gone.take_output();
-  const bool ok = written.ok() && entry.ok() && *entry == std::optional(loom::platform::Credentials {"Bearer", secret}) &&
-                  remove.take_output().ok() && after.ok() && !after->has_value() && !remove_again.take_output().ok();
-  std::fflush(stderr);
-  return ok ? 0 : 1;
-}
-
-// Runs in a child process that ends without the leak check: GIO keeps a
-// small allocation of its own for every item libsecret finds (the Secret
-// Service store's own tests name it), and without GLib's frame pointers
-// it cannot be told apart here.
-TEST(SdlServices, CredentialsRoundTripThroughTheSecretService) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::_Exit(credential_round_trip()), ::testing::ExitedWithCode(0), "");
-}
-
 }  // namespace
 }  // namespace loom_linux::platform

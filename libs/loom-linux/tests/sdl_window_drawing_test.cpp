@@ -15,7 +15,6 @@
 #include "loom-linux/tests/gl_fixture.h"
 #include "loom-linux/tests/reference_images.h"
 #include "loom-linux/tests/screen_pixels.h"
-#include "xkeychain/memory_store.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
@@ -33,7 +32,6 @@ SdlPlatformOptions test_options(bool vsync = false) {
   options.use_portal = false;
   options.pool_threads = 2;
   options.scale_override = 1.0f;
-  options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
   return options;
 }
 
@@ -52,7 +50,7 @@ loom::scene::ScaledBounds bounds(float x, float y, float w, float h) {
   return {{Pixels {x}, Pixels {y}}, {Pixels {w}, Pixels {h}}};
 }
 
-loom::scene::Quad quad(loom::scene::ScaledBounds b, loom::style::Hsla color, float radius = 0) {
+loom::scene::Quad quad(loom::scene::ScaledBounds b, color::Hsla color, float radius = 0) {
   loom::scene::Quad q;
   q.bounds = b;
   q.content_mask = loom::scene::ContentMask::from_bounds(bounds(0, 0, 4000, 4000));

@@ -11,7 +11,7 @@
 #include "loom-linux/platform/sdl_keys.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
-#include "xkeychain/memory_store.h"
+#include "loom-linux/tests/keyboard_focus.h"
 
 namespace loom_linux::platform {
 namespace {
@@ -26,7 +26,6 @@ struct InputFixture {
     options.frame_interval = std::chrono::milliseconds(0);
     options.use_portal = false;
     options.pool_threads = 2;
-    options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
     options.keyboard_layout = std::move(layout);
     auto created = SdlPlatform::create(std::move(options));
     EXPECT_TRUE(created.ok()) << created.error().display_chain();
@@ -265,14 +264,15 @@ TEST(SdlWindowInput, AHandledKeyDownDropsItsTextAndTypedTextLosesControlCharacte
   EXPECT_EQ(*f.typed, "b");
 }
 
-TEST(SdlWindowInput, CompositionsMarkTextWithTheCursorInUtf16Units) {
+TEST(SdlWindowInput, CompositionsMarkTextWithTheCursorInUtf8Bytes) {
+  using Range = loom::platform::InputHandler::Range;
   InputFixture f;
   f.handler();
-  f.editing("\xF0\x9F\x98\x80" "a", 1);  // the cursor after the astral character: 2 units
+  f.editing("\xF0\x9F\x98\x80" "a", 1);  // the cursor after the astral character: 4 bytes
   EXPECT_EQ(f.composition->marked, "\xF0\x9F\x98\x80" "a");
-  EXPECT_EQ(f.composition->selected, (std::pair<std::size_t, std::size_t> {2, 2}));
+  EXPECT_EQ(f.composition->selected, (Range {4, 4}));
   f.editing("\xE6\x97\xA5", 1);
-  EXPECT_EQ(f.composition->selected, (std::pair<std::size_t, std::size_t> {1, 1}));
+  EXPECT_EQ(f.composition->selected, (Range {3, 3}));
   f.text("\xE6\x97\xA5\xE6\x9C\xAC");  // committed
   f.editing("", 0);                    // after a commit the end of editing removes nothing
   EXPECT_EQ(*f.typed, "\xE6\x97\xA5\xE6\x9C\xAC");
@@ -310,11 +310,35 @@ TEST(SdlWindowInput, TextInputFollowsTheHandlerAfterEveryFrameAndCommitsWhenSwit
   EXPECT_EQ(*f.typed, "nihon");
 }
 
+TEST(SdlWindowInput, TheInputMethodsRectangleIsTheCaretsAndFollowsIt) {
+  using loom::geometry::DevicePixels;
+  using DeviceBounds = loom::geometry::Bounds<DevicePixels>;
+  auto device = [](int x, int y, int h) {
+    return DeviceBounds {{DevicePixels(x), DevicePixels(y)}, {DevicePixels(0), DevicePixels(h)}};
+  };
+  InputFixture f;
+  ASSERT_TRUE(testing_focus::give_keyboard(*f.window));
+  f.window->on_request_frame([](bool, bool) {});
+  f.handler();
+  f.composition->bounds = Bounds<Pixels> {{Pixels(10), Pixels(20)}, {Pixels(0), Pixels(16)}};
+  f.window->request_frame(false);
+  EXPECT_EQ(f.window->text_input_rect(), device(10, 20, 16));
+  // The caret moved: the next frame moves the rectangle.
+  f.composition->bounds = Bounds<Pixels> {{Pixels(42), Pixels(20)}, {Pixels(0), Pixels(16)}};
+  f.window->request_frame(false);
+  EXPECT_EQ(f.window->text_input_rect(), device(42, 20, 16));
+  // A composition asks again where its selection is drawn.
+  f.editing("\xE6\x97\xA5", 1);
+  f.composition->bounds = Bounds<Pixels> {{Pixels(58), Pixels(20)}, {Pixels(0), Pixels(16)}};
+  f.window->request_frame(false);
+  EXPECT_EQ(f.window->text_input_rect(), device(58, 20, 16));
+}
+
 TEST(SdlKeys, TypedTextAndEditingOffsets) {
   EXPECT_EQ(typed_text("a\tb\r\n\x7f" "c\xc2\x9f" "d\xc2\xa0"), "abcd\xc2\xa0");
   EXPECT_EQ(typed_text("\xff" "x"), "\xff" "x");  // a bad byte is kept as it came
-  EXPECT_EQ(utf16_offset_of_character("a\xF0\x9F\x98\x80" "b", 2), 3u);
-  EXPECT_EQ(utf16_offset_of_character("ab", 9), 2u);
+  EXPECT_EQ(utf8_offset_of_character("a\xF0\x9F\x98\x80" "b", 2), 5u);
+  EXPECT_EQ(utf8_offset_of_character("ab", 9), 2u);
   EXPECT_EQ(keycode_of_scancode(SDL_SCANCODE_A), 38u);
   EXPECT_EQ(keycode_of_scancode(SDL_SCANCODE_0), 19u);
   EXPECT_EQ(keycode_of_scancode(SDL_SCANCODE_UNKNOWN), std::nullopt);

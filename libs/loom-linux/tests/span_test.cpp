@@ -172,7 +172,7 @@ TEST_F(SpanTest, AnUnchangedMeasurementIsReused) {
 // another cell with new text is shaped again too.
 TEST_F(SpanTest, AKeptCellIsShapedAgainWhenItsRunsOrTextChange) {
   SpanLayout layout = loom::text::new_span_layout();
-  auto draw_in = [&](loom::style::Hsla color, std::string text) {
+  auto draw_in = [&](color::Hsla color, std::string text) {
     loom::style::TextStyleRefinement style;
     style.color = color;
     xstd::SharedString shared {std::move(text)};
@@ -180,8 +180,8 @@ TEST_F(SpanTest, AKeptCellIsShapedAgainWhenItsRunsOrTextChange) {
       return styled_column(300, style, Span(shared).layout(layout).into_element());
     });
   };
-  const auto red = loom::style::Hsla {0, 1, 0.5f, 1};
-  const auto blue = loom::style::Hsla {0.66f, 1, 0.5f, 1};
+  const auto red = color::Hsla {0, 1, 0.5f, 1};
+  const auto blue = color::Hsla {0.66f, 1, 0.5f, 1};
   ASSERT_EQ(draw_in(red, "abc").monochrome_sprites().size(), 3u);
   const auto& restyled = draw_in(blue, "abc");
   ASSERT_EQ(restyled.monochrome_sprites().size(), 3u);
@@ -286,7 +286,7 @@ TEST_F(SpanTest, TruncationPaintsTheEllipsisInsideTheWidth) {
 }
 
 TEST_F(SpanTest, UnderlinesTakeTheTextColourAndWavyOnesTripleHeight) {
-  loom::style::Hsla red {0, 1, 0.5f, 1};
+  color::Hsla red {0, 1, 0.5f, 1};
   for (bool wavy : {false, true}) {
     loom::text::SpanStyle style;
     style.color = red;
@@ -325,9 +325,9 @@ TEST(QuarterPixel, RoundsToAQuarterAndCountsIt) {
 
 TEST(SpanBuilder, StylesStackAndPop) {
   loom::style::TextStyleRefinement a, b;
-  a.color = loom::style::Hsla {0, 1, 0.5f, 1};
+  a.color = color::Hsla {0, 1, 0.5f, 1};
   a.font_size = loom::geometry::AbsoluteLength::pixels(20);
-  b.color = loom::style::Hsla {0.5f, 1, 0.5f, 1};
+  b.color = color::Hsla {0.5f, 1, 0.5f, 1};
   loom::text::SpanBuilder builder;
   builder.push_text_style(a);
   builder.push_text_style(b);

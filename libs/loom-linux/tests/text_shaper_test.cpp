@@ -10,7 +10,7 @@ namespace loom_linux::text {
 namespace {
 
 using loom::geometry::Pixels;
-using loom::style::Hsla;
+using color::Hsla;
 using loom::text::LineBox;
 using loom::text::LineRun;
 using loom::text::ShapeOptions;

@@ -10,7 +10,7 @@ namespace {
 
 using loom::geometry::AbsoluteLength;
 using loom::geometry::Pixels;
-using loom::style::Hsla;
+using color::Hsla;
 using loom::style::TextStyle;
 using loom::text::Font;
 using loom::text::LineRun;

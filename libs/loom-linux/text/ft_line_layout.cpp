@@ -12,6 +12,7 @@
 #include "loom-linux/text/ft_text_system_state.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
+#include "xstd/string_utf.h"
 
 namespace loom_linux::text {
 
@@ -26,15 +27,8 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // The code point at `at` and its length; a malformed sequence reads as one
 // U+FFFD byte.
 std::pair<char32_t, std::size_t> decode_utf8(std::string_view text, std::size_t at) {
-  auto byte = static_cast<unsigned char>(text[at]);
-  std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return {0xFFFD, 1};
-  char32_t code = length == 1 ? byte : length == 2 ? (byte & 0x1F) : length == 3 ? (byte & 0x0F) : (byte & 0x07);
-  for (std::size_t i = 1; i < length; ++i) {
-    auto next = static_cast<unsigned char>(text[at + i]);
-    if (!is_continuation(next)) return {0xFFFD, 1};
-    code = (code << 6) | (next & 0x3F);
-  }
+  char32_t code = 0;
+  const std::size_t length = xstd::string_utf::decode_char(text, at, code);
   return {code, length};
 }
 

@@ -24,7 +24,7 @@ DefiniteLength mix(DefiniteLength a, DefiniteLength b, float t) {
   return {a.kind, mix(a.value, b.value, t)};
 }
 Length mix(const Length& a, const Length& b, float t) { return geometry::lerp_length(a, b, t); }
-style::Hsla mix(const style::Hsla& a, const style::Hsla& b, float t) { return style::lerp_rgb(a, b, t); }
+color::Hsla mix(const color::Hsla& a, const color::Hsla& b, float t) { return color::Hsla::lerp_rgb(a, b, t); }
 style::Radians mix(style::Radians a, style::Radians b, float t) { return {mix(a.value, b.value, t)}; }
 geometry::Size<float> mix(geometry::Size<float> a, geometry::Size<float> b, float t) {
   return {mix(a.width, b.width, t), mix(a.height, b.height, t)};

@@ -13,7 +13,7 @@ constexpr const char* kStyleTarget = "loom::style::style";
 Pixels max0(Pixels p) { return Pixels(xstd::total_max(p.value, 0.0f)); }
 Pixels pmin(Pixels a, Pixels b) { return Pixels(xstd::total_min(a.value, b.value)); }
 Pixels pmax(Pixels a, Pixels b) { return Pixels(xstd::total_max(a.value, b.value)); }
-bool visible_color(const std::optional<style::Hsla>& c) { return c && c->a != 0; }
+bool visible_color(const std::optional<color::Hsla>& c) { return c && c->a != 0; }
 float superellipse(const style::Style& s) { return s.corner_superellipse.value_or(0); }
 }  // namespace
 
@@ -75,7 +75,7 @@ Corners<Pixels> paint_box_background(const style::Style& style, const Bounds<Pix
     glass.liquid_style = style.glass_liquid_style;
     glass.bounds = bounds;
     glass.corner_radii = radii;
-    glass.tint = style.glass_tint.value_or(style::Hsla::transparent_black());
+    glass.tint = style.glass_tint.value_or(color::Hsla::transparent_black());
     glass.corner_superellipse = se;
     glass.background_zoom = style.glass_background_zoom.value_or(1.0f);
     window.paint_glass(glass);

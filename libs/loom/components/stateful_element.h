@@ -35,7 +35,7 @@ class StatefulElement {
     style_mut().overflow.y = style::Overflow::Scroll;
     return std::move(*this);
   }
-  StatefulElement&& bg(style::Hsla color) && {
+  StatefulElement&& bg(color::Hsla color) && {
     style_mut().background = style::Background::solid(color);
     return std::move(*this);
   }

@@ -78,7 +78,7 @@ void Svg::paint(const std::optional<GlobalElementId>& id, Bounds<Pixels> bounds,
 }
 
 void Svg::paint_svg(Bounds<Pixels> bounds, Window& window, app::App& app) {
-  const style::Hsla color = window.text_style().color;
+  const color::Hsla color = window.text_style().color;
   asset::SharedBytes file;
   xstd::SharedString key_path;
   if (path) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "xstd/shared_string.h"
+#include "xstd/string_utf.h"
 
 namespace loom::keyboard {
 
@@ -42,9 +43,8 @@ std::vector<std::string_view> split_dash(std::string_view token) {
 
 // Length of the UTF-8 sequence starting at text[i], at least 1.
 std::size_t utf8_length(std::string_view text, std::size_t i) {
-  auto c = static_cast<unsigned char>(text[i]);
-  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  return i + n <= text.size() ? n : 1;
+  char32_t c = 0;
+  return xstd::string_utf::decode_char(text, i, c);
 }
 
 bool is_single_char(std::string_view text) { return !text.empty() && utf8_length(text, 0) == text.size(); }

@@ -1,6 +1,7 @@
 #include "loom/keymap/key_context.h"
 
 #include "loom/keyboard/keystroke.h"
+#include "xstd/string_utf.h"
 
 namespace loom::keymap {
 
@@ -8,9 +9,8 @@ namespace detail {
 
 namespace {
 std::size_t utf8_length(std::string_view text, std::size_t i) {
-  auto c = static_cast<unsigned char>(text[i]);
-  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  return i + n <= text.size() ? n : 1;
+  char32_t c = 0;
+  return xstd::string_utf::decode_char(text, i, c);
 }
 }  // namespace
 

@@ -8,6 +8,11 @@ scheduler::Receiver<xstd::Result<std::vector<std::shared_ptr<ScreenCaptureSource
   return std::move(receiver);
 }
 
+xstd::Result<std::shared_ptr<VideoPlayback>> Platform::open_video(std::string_view url) {
+  (void)url;
+  return xstd::error("video playback is not available on this platform");
+}
+
 executor::Task<xstd::Result<void>> Platform::register_url_scheme(std::string_view scheme) {
   (void)scheme;
   return executor::Task<xstd::Result<void>>::ready(xstd::error("register_url_scheme unimplemented"));

@@ -1,8 +1,8 @@
 #pragma once
 // Platform: what the application context uses of the platform layer: the
 // executors over its dispatcher, the run loop, quitting, displays, windows,
-// the keyboard layout, menus, the clipboard, credentials, file dialogs, the
-// shell and the hooks the application installs. The Linux backend and the
+// the keyboard layout, menus, the clipboard, video playback, file dialogs,
+// the shell and the hooks the application installs. The Linux backend and the
 // headless test platform implement it.
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "loom/platform/dispatcher.h"
 #include "loom/platform/services.h"
 #include "loom/platform/platform_window.h"
+#include "loom/platform/video_playback.h"
 #include "xstd/unique_function.h"
 #include "loom/window/window_id.h"
 #include "scheduler/oneshot.h"
@@ -109,13 +110,11 @@ class Platform {
   virtual std::optional<ClipboardItem> read_clipboard() = 0;
   virtual void write_clipboard(ClipboardItem item) = 0;
 
-  // ---- Credentials: main-thread tasks over the system's secret store; a
-  // task dropped before it runs does nothing. A missing entry reads as none
-  // and fails to delete.
-  virtual executor::Task<xstd::Result<void>> write_credentials(std::string url, std::string user_name,
-                                                               std::vector<std::uint8_t> secret) = 0;
-  virtual executor::Task<xstd::Result<std::optional<Credentials>>> read_credentials(std::string url) = 0;
-  virtual executor::Task<xstd::Result<void>> delete_credentials(std::string url) = 0;
+  // ---- Video (main thread): a player of the video at `url` (a "file:",
+  // "http:" or "https:" URL), loading and paused. A source that cannot be
+  // opened fails here; one that fails to load says so through the player.
+  // Fails on a platform that plays no video.
+  virtual xstd::Result<std::shared_ptr<VideoPlayback>> open_video(std::string_view url);
 
   // ---- File dialogs: the answer arrives through the receiver; windows go on
   // painting meanwhile. A cancelled dialog answers none.

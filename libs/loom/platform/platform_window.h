@@ -17,6 +17,7 @@
 #include "loom/window/window_id.h"
 #include "xstd/result.h"
 #include "xstd/shared_string.h"
+#include "xstd/string_utf.h"
 
 namespace loom::scene {
 class Scene;
@@ -88,11 +89,12 @@ struct WindowParams {
   bool show { true };
 };
 
-// The text input of the focused text field. Offsets and ranges count
-// UTF-16 code units, as input methods do.
+// The text input of the focused text field. Offsets and ranges are byte
+// offsets into its UTF-8 text, the form in which the platform's typed text
+// and input-method compositions arrive.
 class InputHandler {
  public:
-  using Range = std::pair<std::size_t, std::size_t>;
+  using Range = xstd::string_utf::OffsetRange;
   virtual ~InputHandler() = default;
   // Inserts the text at the range, else over the marked text, else at the
   // selection; an open composition ends.
@@ -104,8 +106,9 @@ class InputHandler {
                                               std::optional<Range> selected) {
     (void)range, (void)text, (void)selected;
   }
-  // Where the input method's windows go: the selection, and where a range
-  // is drawn in logical window coordinates; none leaves them where they are.
+  // Where the input method's windows go: the selection (the caret when it
+  // is empty), and where a range is drawn in logical window coordinates;
+  // none leaves them where they are.
   virtual std::optional<Range> ime_selection_range() { return std::nullopt; }
   virtual std::optional<Bounds<Pixels>> ime_bounds_for_range(Range) { return std::nullopt; }
   virtual bool accepts_text_input() = 0;

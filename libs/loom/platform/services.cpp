@@ -1,17 +1,11 @@
 #include "loom/platform/services.h"
+#include "xstd/string_utf.h"
 
 #include <algorithm>
 
 namespace loom::platform {
 
 namespace {
-std::string_view trim(std::string_view text) {
-  const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool is_media_type(std::string_view piece) {
   const auto slash = piece.find('/');
   return slash != std::string_view::npos && slash > 0 && slash + 1 < piece.size() &&
@@ -23,7 +17,7 @@ std::vector<std::string> accepted_extensions(std::string_view accepted_types) {
   std::vector<std::string> out;
   while (true) {
     const auto comma = accepted_types.find(',');
-    std::string_view piece = trim(accepted_types.substr(0, comma));
+    std::string_view piece = xstd::string_utf::trim_ascii_white_space(accepted_types.substr(0, comma));
     if (!is_media_type(piece)) {
       while (!piece.empty() && piece.front() == '.') piece.remove_prefix(1);
       std::string ext;

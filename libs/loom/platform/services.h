@@ -1,6 +1,6 @@
 #pragma once
-// Records of the platform's system services: the file dialogs, the stored
-// credentials and the shell requests.
+// Records of the platform's system services: the file dialogs and the
+// shell requests.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,12 +31,5 @@ using NewPathAnswer = xstd::Result<std::optional<std::filesystem::path>>;
 // order: pieces that are media types ("image/png") or not plain ASCII
 // letters and digits are left out.
 std::vector<std::string> accepted_extensions(std::string_view accepted_types);
-
-// A stored credential; the secret is never logged.
-struct Credentials {
-  std::string user_name;
-  std::vector<std::uint8_t> secret;
-  friend bool operator==(const Credentials&, const Credentials&) = default;
-};
 
 }  // namespace loom::platform

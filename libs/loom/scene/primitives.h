@@ -11,13 +11,14 @@
 
 #include "loom/geometry/geometry.h"
 #include "loom/style/background.h"
-#include "loom/style/color.h"
+#include "color/color.h"
+#include "loom/scene/video_frame.h"
 
 namespace loom::scene {
 
 using geometry::Pixels;
 using style::Background;
-using style::Hsla;
+using color::Hsla;
 // Device pixels in the scene; the unit type only carries the float.
 using ScaledBounds = geometry::Bounds<Pixels>;
 using ScaledCorners = geometry::Corners<Pixels>;
@@ -211,12 +212,10 @@ struct Path {
   Path scale(float factor, ScaledPoint offset = {}) const;
 };
 
-enum class YuvColorMatrix : std::uint8_t { Bt601, Bt709 };
-
-// A video frame: two planes, shared with the decoder.
+// A video frame: its two planes (video_frame.h), shared with the decoder.
 struct Surface {
-  std::shared_ptr<const void> luma;
-  std::shared_ptr<const void> chroma;
+  std::shared_ptr<const VideoPlane> luma;
+  std::shared_ptr<const VideoPlane> chroma;
   ScaledBounds bounds {};
   std::uint32_t order { 0 };
   ContentMask content_mask {};

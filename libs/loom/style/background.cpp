@@ -4,6 +4,12 @@
 
 namespace loom::style {
 
+std::string debug(const color::Hsla& c) {
+  using geometry::shortest_decimal;
+  return "Hsla { h: " + shortest_decimal(c.h) + ", s: " + shortest_decimal(c.s) + ", l: " + shortest_decimal(c.l) +
+         ", a: " + shortest_decimal(c.a) + " }";
+}
+
 namespace {
 constexpr const char* kColorSpaceNames[] = {"Srgb", "Oklab", "Oklch", "Lab", "Lch", "Hsl", "Hsv", "Xyz"};
 
@@ -17,7 +23,7 @@ std::string stops_debug(const std::array<ColorStop, kMaxColorStops>& stops, std:
   for (std::uint32_t i = 0; i < count && i < kMaxColorStops; ++i) {
     if (i) out += ", ";
     out += "ColorStop { position: " + geometry::shortest_decimal(stops[i].position) +
-           ", color: " + stops[i].color.debug() + " }";
+           ", color: " + debug(stops[i].color) + " }";
   }
   return out + "]";
 }
@@ -33,7 +39,7 @@ std::string RadialGradient::debug() const {
          color_space_name(color_space) + ", " + stops_debug(color_stops, stop_count) + ")";
 }
 
-Background Background::solid(Hsla color) {
+Background Background::solid(color::Hsla color) {
   Background b;
   b.fill_type = FillType::Solid;
   b.color = color;
@@ -54,7 +60,7 @@ Background Background::radial(const RadialGradient& gradient) {
   return b;
 }
 
-Background Background::slash(Hsla color, float height) {
+Background Background::slash(color::Hsla color, float height) {
   Background b;
   b.fill_type = FillType::SlashPattern;
   b.color = color;
@@ -62,7 +68,7 @@ Background Background::slash(Hsla color, float height) {
   return b;
 }
 
-Background Background::checkerboard(Hsla color, float size) {
+Background Background::checkerboard(color::Hsla color, float size) {
   Background b;
   b.fill_type = FillType::CheckerboardPattern;
   b.color = color;
@@ -83,16 +89,16 @@ Background Background::with_opacity(float opacity) const {
 std::string Background::debug() const {
   switch (fill_type) {
     case FillType::Solid:
-      return "Solid(" + color.debug() + ")";
+      return "Solid(" + style::debug(color) + ")";
     case FillType::LinearGradient:
       return linear_gradient.debug();
     case FillType::RadialGradient:
       return radial_gradient.debug();
     case FillType::SlashPattern:
-      return "SlashPattern(" + slash_pattern.color.debug() + ", " + geometry::shortest_decimal(slash_pattern.height) +
+      return "SlashPattern(" + style::debug(slash_pattern.color) + ", " + geometry::shortest_decimal(slash_pattern.height) +
              ")";
     case FillType::CheckerboardPattern:
-      return "CheckerboardPattern(" + checkerboard_pattern.color.debug() + ", " +
+      return "CheckerboardPattern(" + style::debug(checkerboard_pattern.color) + ", " +
              geometry::shortest_decimal(checkerboard_pattern.size) + ")";
   }
   return "Background(?)";

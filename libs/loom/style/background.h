@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "loom/style/color.h"
+#include "color/color.h"
 
 namespace loom::style {
+
+// "Hsla { h: 0, s: 1, l: 0.5, a: 1 }": a colour as style debug texts print it.
+std::string debug(const color::Hsla& color);
 
 enum class ColorSpace : std::uint32_t { Srgb, Oklab, Oklch, Lab, Lch, Hsl, Hsv, Xyz };
 enum class RadialGradientShape : std::uint32_t { Eclipse, Circle };
@@ -19,7 +22,7 @@ enum class FillType : std::uint32_t { Solid, LinearGradient, RadialGradient, Sla
 
 struct ColorStop {
   float position { 0 };
-  Hsla color {};
+  color::Hsla color {};
   friend bool operator==(const ColorStop&, const ColorStop&) = default;
 };
 
@@ -44,30 +47,30 @@ struct RadialGradient {
 };
 
 struct SlashPattern {
-  Hsla color {};
+  color::Hsla color {};
   float height { 0 };
   friend bool operator==(const SlashPattern&, const SlashPattern&) = default;
 };
 
 struct CheckerboardPattern {
-  Hsla color {};
+  color::Hsla color {};
   float size { 0 };
   friend bool operator==(const CheckerboardPattern&, const CheckerboardPattern&) = default;
 };
 
 struct Background {
   FillType fill_type { FillType::Solid };
-  Hsla color {};
+  color::Hsla color {};
   LinearGradient linear_gradient {};
   RadialGradient radial_gradient {};
   SlashPattern slash_pattern {};
   CheckerboardPattern checkerboard_pattern {};
 
-  static Background solid(Hsla color);
+  static Background solid(color::Hsla color);
   static Background linear(const LinearGradient& gradient);
   static Background radial(const RadialGradient& gradient);
-  static Background slash(Hsla color, float height);
-  static Background checkerboard(Hsla color, float size);
+  static Background slash(color::Hsla color, float height);
+  static Background checkerboard(color::Hsla color, float size);
 
   // Every colour of the fill with alpha × opacity.
   Background with_opacity(float opacity) const;

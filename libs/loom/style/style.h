@@ -18,7 +18,7 @@
 #include "loom/geometry/geometry.h"
 #include "loom/geometry/units.h"
 #include "loom/style/background.h"
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "loom/style/text_style.h"
 
 namespace loom::style {
@@ -85,7 +85,7 @@ struct Radians {
 
 struct BoxShadow {
   Pixels blur_radius {};
-  Hsla color {};
+  color::Hsla color {};
   bool inset { false };
   Point<Pixels> offset {};
   Pixels spread_radius {};
@@ -162,9 +162,9 @@ struct Style {
   float flex_grow { 0.0f };
   float flex_shrink { 1.0f };
   std::optional<Background> background;
-  std::optional<Hsla> border_color;
+  std::optional<color::Hsla> border_color;
   BorderStyle border_style { BorderStyle::Solid };
-  std::optional<Hsla> outline_color;
+  std::optional<color::Hsla> outline_color;
   Corners<AbsoluteLength> corner_radii {};
   std::vector<BoxShadow> box_shadow;
   TextStyleRefinement text {};
@@ -179,7 +179,7 @@ struct Style {
   std::optional<GridLocation> grid_location;
   std::optional<float> corner_superellipse;
   std::optional<GlassType> glass_type;
-  std::optional<Hsla> glass_tint;
+  std::optional<color::Hsla> glass_tint;
   std::optional<LiquidGlassStyle> glass_liquid_style;
   std::optional<float> glass_background_zoom;
 
@@ -223,9 +223,9 @@ struct StyleRefinement {
   std::optional<float> flex_grow;
   std::optional<float> flex_shrink;
   std::optional<Background> background;
-  std::optional<Hsla> border_color;
+  std::optional<color::Hsla> border_color;
   std::optional<BorderStyle> border_style;
-  std::optional<Hsla> outline_color;
+  std::optional<color::Hsla> outline_color;
   CornersRefinement<AbsoluteLength> corner_radii;
   std::optional<std::vector<BoxShadow>> box_shadow;
   TextStyleRefinement text;
@@ -240,7 +240,7 @@ struct StyleRefinement {
   std::optional<GridLocation> grid_location;
   std::optional<float> corner_superellipse;
   std::optional<GlassType> glass_type;
-  std::optional<Hsla> glass_tint;
+  std::optional<color::Hsla> glass_tint;
   std::optional<LiquidGlassStyle> glass_liquid_style;
   std::optional<float> glass_background_zoom;
 

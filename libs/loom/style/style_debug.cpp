@@ -55,7 +55,7 @@ std::string definite(const geometry::DefiniteLength& l) { return l.fmt(); }
 std::string absolute(const geometry::AbsoluteLength& l) { return l.fmt(); }
 std::string number(float v) { return shortest_decimal(v); }
 std::string boolean(bool v) { return v ? "true" : "false"; }
-std::string color(const Hsla& c) { return c.debug(); }
+std::string color(const color::Hsla& c) { return debug(c); }
 
 template <class T, class F>
 std::string edges(const EdgesRefinement<T>& e, F form) {
@@ -153,7 +153,7 @@ std::string debug(CursorStyle cursor) {
 }
 
 std::string debug(const BoxShadow& s) {
-  return "BoxShadow { color: " + s.color.debug() + ", offset: Point { x: " + s.offset.x.fmt_debug() +
+  return "BoxShadow { color: " + debug(s.color) + ", offset: Point { x: " + s.offset.x.fmt_debug() +
          ", y: " + s.offset.y.fmt_debug() + " }, blur_radius: " + s.blur_radius.fmt_debug() +
          ", spread_radius: " + s.spread_radius.fmt_debug() + ", inset: " + boolean(s.inset) + " }";
 }

@@ -16,7 +16,7 @@
 namespace loom::style {
 
 std::string debug(const StyleRefinement& refinement);
-// "BoxShadow { color: Hsla { .. }, offset: Point { x: 0 px, y: 1 px }, blur_radius: 2 px, spread_radius: 0 px, inset: false }"
+// "BoxShadow { color: color::Hsla { .. }, offset: Point { x: 0 px, y: 1 px }, blur_radius: 2 px, spread_radius: 0 px, inset: false }"
 std::string debug(const BoxShadow& shadow);
 std::string debug(const LiquidGlassStyle& style);
 std::string debug(const GridTemplate& grid);

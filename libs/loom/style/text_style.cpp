@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "loom/geometry/units.h"
+#include "loom/style/background.h"
 
 namespace loom::style {
 
@@ -36,7 +37,7 @@ const char* font_style_name(FontStyle s) {
   return "?";
 }
 
-std::string color_opt(const std::optional<Hsla>& c) { return c ? "Some(" + c->debug() + ")" : "None"; }
+std::string color_opt(const std::optional<color::Hsla>& c) { return c ? "Some(" + style::debug(*c) + ")" : "None"; }
 }  // namespace
 
 FontFeatures::FontFeatures() : entries(empty_features()) {}
@@ -152,7 +153,7 @@ std::string TextStyleRefinement::debug() const {
     out += name;
     out += ": Some(" + value + ")";
   };
-  if (color) field("color", color->debug());
+  if (color) field("color", style::debug(*color));
   if (font_family) field("font_family", "\"" + std::string(font_family->view()) + "\"");
   if (font_features) field("font_features", style::debug(*font_features));
   if (font_fallbacks) field("font_fallbacks", style::debug(*font_fallbacks));
@@ -160,7 +161,7 @@ std::string TextStyleRefinement::debug() const {
   if (line_height) field("line_height", fmt_definite(*line_height));
   if (font_weight) field("font_weight", "FontWeight(" + geometry::shortest_decimal(font_weight->value) + ")");
   if (font_style) field("font_style", font_style_name(*font_style));
-  if (background_color) field("background_color", background_color->debug());
+  if (background_color) field("background_color", style::debug(*background_color));
   if (underline) field("underline", style::debug(*underline));
   if (strikethrough) field("strikethrough", style::debug(*strikethrough));
   if (white_space) field("white_space", *white_space == WhiteSpace::Normal ? "Normal" : "Nowrap");
@@ -180,10 +181,10 @@ std::string TextStyleRefinement::debug() const {
   return out + (any ? " }" : "}");
 }
 
-std::optional<Hsla> lerp_optional_color(const std::optional<Hsla>& from, const std::optional<Hsla>& to, float t) {
+std::optional<color::Hsla> lerp_optional_color(const std::optional<color::Hsla>& from, const std::optional<color::Hsla>& to, float t) {
   if (!from) return std::nullopt;
   if (!to) return from;
-  return lerp_rgb(*from, *to, t);
+  return color::Hsla::lerp_rgb(*from, *to, t);
 }
 
 }  // namespace loom::style

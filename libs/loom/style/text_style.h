@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "loom/geometry/units.h"
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "xstd/shared_string.h"
 
 namespace loom::style {
@@ -49,14 +49,14 @@ struct FontFallbacks {
 
 struct UnderlineStyle {
   Pixels thickness {};
-  std::optional<Hsla> color;
+  std::optional<color::Hsla> color;
   bool wavy { false };
   friend bool operator==(const UnderlineStyle&, const UnderlineStyle&) = default;
 };
 
 struct StrikethroughStyle {
   Pixels thickness {};
-  std::optional<Hsla> color;
+  std::optional<color::Hsla> color;
   friend bool operator==(const StrikethroughStyle&, const StrikethroughStyle&) = default;
 };
 
@@ -70,7 +70,7 @@ struct TextOverflow {
 struct TextStyleRefinement;
 
 struct TextStyle {
-  Hsla color { Hsla::black() };
+  color::Hsla color { color::Hsla::black() };
   xstd::SharedString font_family { ".SystemUIFont" };
   FontFeatures font_features {};
   std::optional<FontFallbacks> font_fallbacks;
@@ -78,7 +78,7 @@ struct TextStyle {
   DefiniteLength line_height { DefiniteLength::fraction(1.618034f) };
   FontWeight font_weight {};
   FontStyle font_style { FontStyle::Normal };
-  std::optional<Hsla> background_color;
+  std::optional<color::Hsla> background_color;
   std::optional<UnderlineStyle> underline;
   std::optional<StrikethroughStyle> strikethrough;
   WhiteSpace white_space { WhiteSpace::Normal };
@@ -95,7 +95,7 @@ struct TextStyle {
 };
 
 struct TextStyleRefinement {
-  std::optional<Hsla> color;
+  std::optional<color::Hsla> color;
   std::optional<xstd::SharedString> font_family;
   std::optional<FontFeatures> font_features;
   std::optional<FontFallbacks> font_fallbacks;
@@ -103,7 +103,7 @@ struct TextStyleRefinement {
   std::optional<DefiniteLength> line_height;
   std::optional<FontWeight> font_weight;
   std::optional<FontStyle> font_style;
-  std::optional<Hsla> background_color;
+  std::optional<color::Hsla> background_color;
   std::optional<UnderlineStyle> underline;
   std::optional<StrikethroughStyle> strikethrough;
   std::optional<WhiteSpace> white_space;
@@ -121,7 +121,7 @@ struct TextStyleRefinement {
 };
 
 // Both present: RGB interpolation; only `from`: `from`; no `from`: none.
-std::optional<Hsla> lerp_optional_color(const std::optional<Hsla>& from, const std::optional<Hsla>& to, float t);
+std::optional<color::Hsla> lerp_optional_color(const std::optional<color::Hsla>& from, const std::optional<color::Hsla>& to, float t);
 
 std::string debug(const UnderlineStyle& u);
 std::string debug(const StrikethroughStyle& s);

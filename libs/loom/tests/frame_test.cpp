@@ -17,7 +17,7 @@ struct Swatch {
   struct PrepaintState {};
   float width;
   float height;
-  style::Hsla color {0, 0, 0.5f, 1};
+  color::Hsla color {0, 0, 0.5f, 1};
 
   std::optional<element::ElementId> id() const { return std::nullopt; }
   std::pair<element::LayoutId, RequestLayoutState> request_layout(const std::optional<element::GlobalElementId>&,
@@ -66,7 +66,7 @@ TEST_F(FrameTest, TheFrameRequestDrawsTheRootAndPresentsItsSceneInDevicePixels) 
             "2 quad 220,0 100x80\n");
   ASSERT_EQ(platform_window().last_scene().quads().size(), 2u);
   const auto& q = platform_window().last_scene().quads()[0];
-  EXPECT_EQ(q.fill.color, (style::Hsla {0, 0, 0.5f, 1}));
+  EXPECT_EQ(q.fill.color, (color::Hsla {0, 0, 0.5f, 1}));
   EXPECT_EQ(q.content_mask.bounds.size.width.value, 2 * platform_window().content_size().width.value);
 }
 

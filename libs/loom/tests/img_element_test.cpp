@@ -33,7 +33,7 @@ element::AnyElement marker(float size) {
       .style([=](style::StyleRefinement& s) {
         s.size.width = Length(px(size));
         s.size.height = Length(px(size));
-        s.background = style::Background::solid(style::Hsla {0.3f, 0.5f, 0.5f, 1.0f});
+        s.background = style::Background::solid(color::Hsla {0.3f, 0.5f, 0.5f, 1.0f});
       })
       .into_element();
 }

@@ -7,7 +7,6 @@ namespace loom::tests {
 using platform::ClipboardItem;
 using platform::ClipboardPaths;
 using platform::ClipboardString;
-using platform::Credentials;
 using loom_testing::TestPlatform;
 
 TEST(AcceptedExtensions, KeepsPlainExtensionsInOrder) {
@@ -56,34 +55,6 @@ TEST(TestPlatformClipboard, WritesTheFirstEntryOnlyAndNeverPaths) {
   platform->write_clipboard(ClipboardItem::text("x"));
   platform->write_clipboard(ClipboardItem {});
   EXPECT_FALSE(platform->read_clipboard());
-}
-
-TEST(TestPlatformCredentials, RoundTripAsMainThreadTasks) {
-  auto platform = std::make_shared<TestPlatform>();
-  auto write = platform->write_credentials("https://a#x", "Bearer", {0, 1, 2});
-  EXPECT_TRUE(platform->credentials().empty());  // runs later, on the loop
-  platform->run_until_parked();
-  ASSERT_TRUE(write.is_finished());
-  EXPECT_TRUE(write.take_output().ok());
-
-  auto read = platform->read_credentials("https://a#x");
-  auto missing = platform->read_credentials("https://b#x");
-  auto delete_missing = platform->delete_credentials("https://b#x");
-  platform->run_until_parked();
-  EXPECT_EQ(read.take_output().value(), (Credentials {"Bearer", {0, 1, 2}}));
-  EXPECT_EQ(missing.take_output().value(), std::nullopt);
-  EXPECT_TRUE(delete_missing.take_output().is_error());
-
-  auto empty = platform->write_credentials("https://e#x", "Bearer", {});
-  platform->run_until_parked();
-  auto read_empty = platform->read_credentials("https://e#x");
-  platform->run_until_parked();
-  EXPECT_EQ(read_empty.take_output().value(), (Credentials {"Bearer", {}}));
-
-  // Dropped before it runs: nothing is written.
-  { auto dropped = platform->write_credentials("https://d#x", "Bearer", {9}); }
-  platform->run_until_parked();
-  EXPECT_FALSE(platform->credentials().contains("https://d#x"));
 }
 
 TEST(TestPlatformDialogs, AnswerFromTheScriptThenCancel) {

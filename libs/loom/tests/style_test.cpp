@@ -36,12 +36,12 @@ TEST(TextStyles, TheDefaultCascadeAndLineHeightRounding) {
   TextStyle d = TextStyle::from_refinements({});
   EXPECT_EQ(d.font_family.view(), ".SystemUIFont");
   EXPECT_EQ(d.font_weight.value, 400.0f);
-  EXPECT_EQ(d.color, style::Hsla::black());
+  EXPECT_EQ(d.color, color::Hsla::black());
   EXPECT_EQ(d.resolved_line_height(px(16)), px(26));  // 16 × 1.618034 = 25.89
   TextStyleRefinement red;
-  red.color = style::Hsla {0, 1, 0.5f, 1};
+  red.color = color::Hsla {0, 1, 0.5f, 1};
   TextStyleRefinement blue;
-  blue.color = style::Hsla {0.66f, 1, 0.5f, 1};
+  blue.color = color::Hsla {0.66f, 1, 0.5f, 1};
   blue.line_height = geometry::DefiniteLength(px(12.5f));
   TextStyle stacked = TextStyle::from_refinements({red, blue});
   EXPECT_EQ(stacked.color, *blue.color);
@@ -61,10 +61,10 @@ TEST(TextStyles, AWindowPushesOnlyRefinementsThatSetSomething) {
     Style plain;
     w.with_text_style(plain.text_style_if_set(), [&] { EXPECT_TRUE(w.text_style_stack().empty()); });
     Style colored;
-    colored.text.color = style::Hsla::white();
+    colored.text.color = color::Hsla::white();
     w.with_text_style(colored.text_style_if_set(), [&] {
       EXPECT_EQ(w.text_style_stack().size(), 1u);
-      EXPECT_EQ(w.text_style().color, style::Hsla::white());
+      EXPECT_EQ(w.text_style().color, color::Hsla::white());
       EXPECT_EQ(w.line_height(), px(26));
     });
   });

@@ -25,7 +25,7 @@ constexpr std::string_view kSquare =
 constexpr std::string_view kLeftHalf =
     "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='5' height='10'/></svg>";
 
-style::Hsla red() { return {0.0f, 1.0f, 0.5f, 1.0f}; }
+color::Hsla red() { return {0.0f, 1.0f, 0.5f, 1.0f}; }
 
 // The svg in a div with 10 px of padding, sized w × h.
 element::AnyElement padded(Svg icon, float w, float h) {

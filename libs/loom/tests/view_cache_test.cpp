@@ -42,7 +42,7 @@ struct List {
   float padding = 0;
   std::shared_ptr<Counts> counts;
   // The text color the list sets for its rows, if any.
-  std::optional<style::Hsla> text_color {};
+  std::optional<color::Hsla> text_color {};
   element::AnyElement render(window::Window&, App&) {
     ++counts->list;
     auto d = div().style([p = padding, color = text_color](StyleRefinement& s) {
@@ -145,19 +145,19 @@ TEST(ViewCache, MovedBoundsRenderTheRowsAgain) {
 // drawn under, whether that style comes from refinements or is the default
 // one with none in effect.
 TEST(ViewCache, AChangedTextStyleRendersTheRowsAgainAndAnEqualOneReusesThem) {
-  const style::Hsla red {0, 1, 0.5f, 1};
-  const style::Hsla blue {0.66f, 1, 0.5f, 1};
+  const color::Hsla red {0, 1, 0.5f, 1};
+  const color::Hsla blue {0.66f, 1, 0.5f, 1};
   struct Step {
-    std::optional<style::Hsla> color;
+    std::optional<color::Hsla> color;
     int renders;  // of each row, so far
   };
   const Step steps[] = {
       {red, 2},                    // a refinement: drawn anew
       {red, 2},                    // the same style: reused
       {blue, 3},                   // another color: drawn anew
-      {style::Hsla::black(), 4},   // a refinement giving the default style
+      {color::Hsla::black(), 4},   // a refinement giving the default style
       {std::nullopt, 4},           // no refinement, the same default style
-      {style::Hsla::black(), 4},   // and back
+      {color::Hsla::black(), 4},   // and back
       {red, 5},
       {std::nullopt, 6},
   };

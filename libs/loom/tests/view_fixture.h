@@ -59,10 +59,10 @@ struct ViewWindow {
   }
 };
 
-inline style::Hsla gray(float l) { return {0, 0, l, 1}; }
+inline color::Hsla gray(float l) { return {0, 0, l, 1}; }
 
 // A box of a fixed size with a background.
-inline components::Div swatch(float w, float h, style::Hsla color = gray(0.5f)) {
+inline components::Div swatch(float w, float h, color::Hsla color = gray(0.5f)) {
   return components::div().style([=](style::StyleRefinement& s) {
     s.size.width = geometry::Length(geometry::px(w));
     s.size.height = geometry::Length(geometry::px(h));

@@ -142,6 +142,39 @@ TEST(WindowRootTest, TheInstalledRootIsHandedBackTyped) {
   EXPECT_EQ(found, root.entity_id());
 }
 
+// The root style dresses the root div of every frame, before the content.
+TEST(WindowRootTest, TheRootStyleDressesTheRootDivAtEveryFrame) {
+  ViewWindow t;
+  entity::Entity<components::window_root::WindowRoot> root;
+  auto shade = std::make_shared<float>(0.2f);
+  t.update([&](window::Window& w, app::App& app) {
+    auto content = app.new_entity<Content>([](auto&) { return Content {}; });
+    root = app.new_entity<components::window_root::WindowRoot>([&](auto&) {
+      components::window_root::WindowRoot r {components::AnyView::from(content), {}, std::nullopt};
+      r.root_style = std::make_shared<const components::window_root::RootStyle>(
+          [shade](components::Div d, window::Window&, app::App&) {
+            return std::move(d).style([&](style::StyleRefinement& s) { s.background = style::Background::solid(gray(*shade)); });
+          });
+      return r;
+    });
+    components::window_root::install(w, root);
+  });
+  t.platform_window().simulate_resize({px(40), px(30)});
+  auto root_fill = [&] {
+    t.frame();
+    for (const auto& q : t.platform_window().last_scene().quads()) {
+      if (q.bounds.size.width.value == 40 && q.bounds.size.height.value == 30) return q.fill.color;
+    }
+    ADD_FAILURE() << "no root quad";
+    return style::Hsla {};
+  };
+  EXPECT_EQ(root_fill(), gray(0.2f));
+  *shade = 0.8f;
+  t.cx.update([&](app::App& app) { app.notify(root.entity_id()); });
+  EXPECT_EQ(root_fill(), gray(0.8f));
+  EXPECT_NE(t.platform_window().last_scene().text().find("quad 0,0 10x10"), std::string::npos);
+}
+
 TEST(WindowRootDeathTest, AWindowWithoutAWindowRootStops) {
   EXPECT_DEATH(
       {

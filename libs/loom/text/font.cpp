@@ -1,4 +1,5 @@
 #include "loom/text/font.h"
+#include "xstd/hash.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +13,6 @@ const std::shared_ptr<const std::vector<FontFeatures::Entry>>& empty_features() 
   return empty;
 }
 
-void hash_combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
 }  // namespace
 
 FontFeatures::FontFeatures() : m_entries(empty_features()) {}
@@ -63,11 +63,11 @@ std::size_t hash_font(const Font& font) {
   // NOTE: fallbacks are left out of the hash; equality still compares them.
   std::size_t seed = std::hash<xstd::SharedString> {}(font.family);
   for (const auto& [tag, value] : font.features.entries()) {
-    hash_combine(seed, std::hash<std::string> {}(tag));
-    hash_combine(seed, value);
+    xstd::hash_combine(seed, std::hash<std::string> {}(tag));
+    xstd::hash_combine(seed, value);
   }
-  hash_combine(seed, std::hash<float> {}(font.weight.value));
-  hash_combine(seed, static_cast<std::size_t>(font.style));
+  xstd::hash_combine(seed, std::hash<float> {}(font.weight.value));
+  xstd::hash_combine(seed, static_cast<std::size_t>(font.style));
   return seed;
 }
 

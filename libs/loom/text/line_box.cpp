@@ -51,7 +51,7 @@ struct Decoration {
   float y_top;
   float line_height;
   RunMetrics metrics;
-  style::Hsla text_color;
+  color::Hsla text_color;
 };
 
 void finish(const Decoration& d, float end_x, window::Window& window) {
@@ -63,7 +63,7 @@ void finish(const Decoration& d, float end_x, window::Window& window) {
     window.paint_quad(window::fill({{Pixels(d.start_x), Pixels(d.y_top)}, {Pixels(width), Pixels(d.line_height)}},
                                    *d.style->background_color));
   }
-  auto line = [&](float y, Pixels thickness, std::optional<style::Hsla> color, bool wavy) {
+  auto line = [&](float y, Pixels thickness, std::optional<color::Hsla> color, bool wavy) {
     scene::Underline u;
     float height = thickness.value * (wavy ? 3.0f : 1.0f);
     u.bounds = Bounds<Pixels> {{Pixels(d.start_x), Pixels(y)}, {Pixels(width), Pixels(height)}}.scale(s);
@@ -169,13 +169,13 @@ class Painter {
       auto x_of = [&](float glyph_x) { return m_options.origin.x.value + glyph_x - line_start + offset; };
 
       std::optional<Decoration> decoration;
-      style::Hsla color = style::Hsla::black();
+      color::Hsla color = color::Hsla::black();
       for (std::size_t g = start_glyph; g < end_glyph; ++g) {
         const Glyph& glyph = run->glyphs[g];
         XLOG_DEBUG(kTarget, "glyph_ix={}", g);
         const float x = x_of(glyph.position.x.value);
         const LineStyleRun* style = style_for(glyph.utf8_ix);
-        color = style ? style->color : style::Hsla::black();
+        color = style ? style->color : color::Hsla::black();
         if (!decoration || decoration->style != style) {
           if (decoration) finish(*decoration, x, m_window);
           decoration.reset();

@@ -6,6 +6,7 @@
 
 #include "loom/text/platform_text_system.h"
 #include "xlog/xlog.h"
+#include "xstd/hash.h"
 #include "xstd/panic.h"
 
 namespace loom::text {
@@ -13,7 +14,6 @@ namespace loom::text {
 namespace {
 constexpr const char* kTarget = "loom::line::line_box_state_cache";
 
-void mix(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
 }  // namespace
 
 std::string LineCacheKey::debug() const {
@@ -30,17 +30,17 @@ std::string LineCacheKey::debug() const {
 std::size_t LineCacheKeyHash::operator()(const std::shared_ptr<const LineCacheKey>& key) const noexcept {
   std::size_t seed = std::hash<std::string_view> {}(key->text.view());
   for (const auto& run : key->line_layout_runs) {
-    mix(seed, run.len);
-    mix(seed, run.font_id.value);
-    mix(seed, std::hash<float> {}(run.font_size));
-    mix(seed, std::hash<float> {}(run.line_height));
+    xstd::hash_combine(seed, run.len);
+    xstd::hash_combine(seed, run.font_id.value);
+    xstd::hash_combine(seed, std::hash<float> {}(run.font_size));
+    xstd::hash_combine(seed, std::hash<float> {}(run.line_height));
   }
   if (key->span_element_layouts) {
-    for (const auto& element : *key->span_element_layouts) mix(seed, element.utf8_ix + 1);
+    for (const auto& element : *key->span_element_layouts) xstd::hash_combine(seed, element.utf8_ix + 1);
   }
-  mix(seed, key->wrap_width ? std::hash<float> {}(*key->wrap_width) : 1);
-  mix(seed, key->line_clamp.value_or(0));
-  mix(seed, key->overflow_wrap ? static_cast<std::size_t>(*key->overflow_wrap) + 1 : 0);
+  xstd::hash_combine(seed, key->wrap_width ? std::hash<float> {}(*key->wrap_width) : 1);
+  xstd::hash_combine(seed, key->line_clamp.value_or(0));
+  xstd::hash_combine(seed, key->overflow_wrap ? static_cast<std::size_t>(*key->overflow_wrap) + 1 : 0);
   return seed;
 }
 

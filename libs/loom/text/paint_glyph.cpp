@@ -59,7 +59,7 @@ std::pair<float, std::uint8_t> quarter_pixel(float device_x) {
 }
 
 xstd::Result<void> paint_glyph(window::Window& window, TextSystem& text_system, geometry::Point<geometry::Pixels> origin,
-                               FontId font_id, GlyphId glyph_id, geometry::Pixels font_size, style::Hsla color) {
+                               FontId font_id, GlyphId glyph_id, geometry::Pixels font_size, color::Hsla color) {
   const float s = window.scale_factor();
   auto [x4, variant] = quarter_pixel(origin.x.value * s);
   float y = std::round(origin.y.value * s);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "loom/geometry/geometry.h"
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "loom/text/font.h"
 #include "xstd/result.h"
 
@@ -23,7 +23,7 @@ class TextSystem;
 
 // `origin` is (x, baseline y) in logical pixels.
 xstd::Result<void> paint_glyph(window::Window& window, TextSystem& text_system, geometry::Point<geometry::Pixels> origin,
-                               FontId font_id, GlyphId glyph_id, geometry::Pixels font_size, style::Hsla color);
+                               FontId font_id, GlyphId glyph_id, geometry::Pixels font_size, color::Hsla color);
 
 xstd::Result<void> paint_emoji(window::Window& window, TextSystem& text_system, geometry::Point<geometry::Pixels> origin,
                                FontId font_id, GlyphId glyph_id, geometry::Pixels font_size);

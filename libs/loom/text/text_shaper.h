@@ -19,8 +19,8 @@ class WindowTextSystem;
 
 struct LineStyleRun {
   std::size_t len { 0 };
-  style::Hsla color {};
-  std::optional<style::Hsla> background_color {};
+  color::Hsla color {};
+  std::optional<color::Hsla> background_color {};
   std::optional<style::UnderlineStyle> underline {};
   std::optional<style::StrikethroughStyle> strikethrough {};
   friend bool operator==(const LineStyleRun&, const LineStyleRun&) = default;

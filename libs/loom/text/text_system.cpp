@@ -43,13 +43,13 @@ Font font_of_style(const style::TextStyle& style) {
   return font;
 }
 
-style::Hsla blend_color(const style::Hsla& base, const style::Hsla& over) {
+color::Hsla blend_color(const color::Hsla& base, const color::Hsla& over) {
   if (over.a >= 1) return over;
   if (over.a <= 0) return base;
-  style::Rgba b = style::to_rgba(base);
-  style::Rgba o = style::to_rgba(over);
-  style::Rgba mixed {b.r + (o.r - b.r) * over.a, b.g + (o.g - b.g) * over.a, b.b + (o.b - b.b) * over.a, b.a};
-  return style::to_hsla(mixed);
+  color::Rgba b = base.to_rgba();
+  color::Rgba o = over.to_rgba();
+  color::Rgba mixed {b.r + (o.r - b.r) * over.a, b.g + (o.g - b.g) * over.a, b.b + (o.b - b.b) * over.a, b.a};
+  return mixed.to_hsla();
 }
 
 TextSystem::TextSystem(std::shared_ptr<PlatformTextSystem> platform, std::vector<Font> fallback_stack)

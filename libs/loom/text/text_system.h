@@ -31,8 +31,8 @@ struct LineRun {
   FontId font_id {};
   geometry::Pixels font_size {};
   geometry::Pixels line_height {};  // whole pixels
-  style::Hsla color { style::Hsla::black() };
-  std::optional<style::Hsla> background_color {};
+  color::Hsla color { color::Hsla::black() };
+  std::optional<color::Hsla> background_color {};
   std::optional<style::UnderlineStyle> underline {};
   std::optional<style::StrikethroughStyle> strikethrough {};
   friend bool operator==(const LineRun&, const LineRun&) = default;
@@ -46,8 +46,8 @@ struct SpanStyle {
   std::optional<style::FontWeight> font_weight {};
   std::optional<style::FontStyle> font_style {};
   std::optional<geometry::DefiniteLength> line_height {};
-  std::optional<style::Hsla> color {};
-  std::optional<style::Hsla> background_color {};
+  std::optional<color::Hsla> color {};
+  std::optional<color::Hsla> background_color {};
   std::optional<style::UnderlineStyle> underline {};
   std::optional<style::StrikethroughStyle> strikethrough {};
   std::optional<float> fade_out {};  // 0 to 1
@@ -69,7 +69,7 @@ Font font_of_style(const style::TextStyle& style);
 
 // `over` on `base`: alpha 1 or more replaces, 0 or less keeps the base, in
 // between mixes RGB by that alpha and keeps the base alpha.
-style::Hsla blend_color(const style::Hsla& base, const style::Hsla& over);
+color::Hsla blend_color(const color::Hsla& base, const color::Hsla& over);
 
 class TextSystem {
  public:

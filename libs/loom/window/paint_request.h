@@ -12,7 +12,7 @@ namespace loom::window {
 struct PaintQuad {
   style::BorderStyle border_style { style::BorderStyle::Solid };
   style::Background background {};
-  style::Hsla border_color {};
+  color::Hsla border_color {};
   geometry::Edges<geometry::Pixels> border_widths {};
   geometry::Bounds<geometry::Pixels> bounds {};
   geometry::Corners<geometry::Pixels> corner_radii {};
@@ -20,7 +20,7 @@ struct PaintQuad {
 };
 
 // A filled box without border.
-inline PaintQuad fill(const geometry::Bounds<geometry::Pixels>& bounds, style::Hsla color) {
+inline PaintQuad fill(const geometry::Bounds<geometry::Pixels>& bounds, color::Hsla color) {
   PaintQuad q;
   q.background = style::Background::solid(color);
   q.bounds = bounds;
@@ -32,7 +32,7 @@ struct GlassRequest {
   std::optional<style::LiquidGlassStyle> liquid_style;
   geometry::Bounds<geometry::Pixels> bounds {};
   geometry::Corners<geometry::Pixels> corner_radii {};
-  style::Hsla tint {};
+  color::Hsla tint {};
   float blur { 5.0f };
   float saturation { 1.0f };
   float brightness { 1.0f };

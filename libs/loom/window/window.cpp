@@ -7,6 +7,7 @@
 #include "loom/components/empty.h"
 #include "loom/image/image_cache.h"
 #include "xlog/xlog.h"
+#include "xstd/overloaded.h"
 #include "xstd/panic.h"
 
 namespace loom::window {
@@ -314,16 +315,6 @@ void Window::active_status_changed(bool active, app::App& app) {
 
 // ---- Input
 
-namespace {
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
-}  // namespace
-
 DispatchEventResult Window::dispatch_event(const PlatformInput& input, app::App& app) {
   if (std::holds_alternative<KeyDownEvent>(input) || std::holds_alternative<ModifiersChangedEvent>(input)) {
     m_focus_visible = true;
@@ -344,7 +335,7 @@ DispatchEventResult Window::dispatch_event(const PlatformInput& input, app::App&
     m_modifiers = event.modifiers;
     dispatch_mouse_event(AnyEvent(event), app);
   };
-  std::visit(Overload {
+  std::visit(xstd::Overloaded {
                  [&](const KeyDownEvent& e) { key(e); },
                  [&](const KeyUpEvent& e) { key(e); },
                  [&](const ModifiersChangedEvent& e) { key(e); },
@@ -370,7 +361,7 @@ void Window::dispatch_file_drop(const FileDropEvent& event, app::App& app) {
     MouseMoveEvent move {position, MouseButton::Left, {}};
     dispatch_mouse_event(AnyEvent(move), app);
   };
-  std::visit(Overload {
+  std::visit(xstd::Overloaded {
                  [&](const FileDropEvent::Entered& e) {
                    m_mouse_position = e.position;
                    if (!app.has_active_drag()) {

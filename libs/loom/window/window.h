@@ -427,6 +427,16 @@ class Window {
   void reuse_prepaint_range(const IndexRange<PrepaintIndex>& range);
   void reuse_paint_range(const IndexRange<PaintIndex>& range);
 
+  // ---- Element states of elements a frame leaves out
+  // How many element-state touches the frame being drawn has recorded;
+  // `element_states_touched_since` appends those after the first `start`.
+  std::size_t element_state_touch_count() const { return m_next_frame.accessed_element_states.size(); }
+  void element_states_touched_since(std::size_t start, std::vector<ElementStateRef>& out) const;
+  // Keeps the states `refs` names through this frame as if it touched them,
+  // for an element drawn before and left out now (scrolled out of view)
+  // that will be drawn again; states dropped already stay dropped.
+  void keep_element_states(const std::vector<ElementStateRef>& refs);
+
   // ---- Focus
   std::optional<focus::FocusId> focused() const { return m_focus; }
   bool is_focused(const focus::FocusHandle& handle) const { return m_focus == handle.id(); }

@@ -342,6 +342,16 @@ void move_slots(std::vector<std::optional<T>>& from, std::size_t start, std::siz
 }
 }  // namespace
 
+void Window::element_states_touched_since(std::size_t start, std::vector<ElementStateRef>& out) const {
+  const auto& touched = m_next_frame.accessed_element_states;
+  if (start < touched.size()) out.insert(out.end(), touched.begin() + static_cast<std::ptrdiff_t>(start), touched.end());
+}
+
+void Window::keep_element_states(const std::vector<ElementStateRef>& refs) {
+  auto& touched = m_next_frame.accessed_element_states;
+  touched.insert(touched.end(), refs.begin(), refs.end());
+}
+
 void Window::reuse_prepaint_range(const IndexRange<PrepaintIndex>& range) {
   const auto& [start, end] = range;
   Frame& old = m_rendered_frame;

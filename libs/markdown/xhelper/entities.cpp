@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "markdown/xhelper/unicode.h"
+#include "xstd/string_utf.h"
 
 namespace markdown::xhelper {
 namespace {
@@ -41,7 +42,7 @@ std::size_t scan_entity(std::string_view text, std::size_t pos, std::string& out
     }
     if (i == digits_start || i >= text.size() || text[i] != ';') return 0;
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
-    append_utf8(out, value);
+    xstd::string_utf::append_char(out, value);
     return i + 1;
   }
   std::size_t name_start = i;

@@ -8,13 +8,6 @@
 
 namespace markdown::xhelper {
 
-// The code point starting at text[pos]; `length` receives its byte count.
-// Invalid bytes read as U+FFFD of length 1.
-char32_t decode_utf8(std::string_view text, std::size_t pos, std::size_t& length);
-// The code point ending just before text[pos] (pos > 0).
-char32_t decode_utf8_before(std::string_view text, std::size_t pos);
-void append_utf8(std::string& out, char32_t cp);
-
 // Zs, tab, line feed, form feed, carriage return.
 bool is_unicode_whitespace_slow(char32_t cp);
 inline bool is_unicode_whitespace(char32_t cp) {

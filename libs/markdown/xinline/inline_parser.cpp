@@ -12,6 +12,7 @@
 #include "markdown/xhelper/scan.h"
 #include "markdown/xhelper/unicode.h"
 #include "markdown/xinline/autolink.h"
+#include "xstd/string_utf.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -842,14 +843,18 @@ struct InlineParser::State {
   char32_t char_before(std::size_t pos) const {
     if (pos == 0) return U'\n';
     auto c = static_cast<unsigned char>(buf[pos - 1]);
-    return c < 0x80 ? c : decode_utf8_before(buf, pos);
+    if (c < 0x80) return c;
+    char32_t before = 0;
+    xstd::string_utf::decode_char_before(buf, pos, before);
+    return before;
   }
   char32_t char_at(std::size_t pos) const {
     if (pos >= buf.size()) return U'\n';
     auto c = static_cast<unsigned char>(buf[pos]);
     if (c < 0x80) return c;
-    std::size_t len = 0;
-    return decode_utf8(buf, pos, len);
+    char32_t at = 0;
+    xstd::string_utf::decode_char(buf, pos, at);
+    return at;
   }
 
   // Whitespace and punctuation of the ASCII range, the usual neighbours of

@@ -14,6 +14,12 @@
 namespace radicle::components::button {
 namespace {
 
+// One state's fill of the kit as a refinement.
+loom::style::StyleRefinement state_style(headless::components::button::ButtonState state,
+                                         const headless::components::button::Button& b, const theme::Theme& t) {
+  return headless::components::button::button_state_style(radicle_button_fills(), state, {}, b, t);
+}
+
 using color::Hsla;
 using kit_scene::Expected;
 using kit_scene::KitWindow;
@@ -149,17 +155,17 @@ TEST(RadicleButton, HighContrastChangesOnlyTheSolidBackgroundsAndTheText) {
   b.role = theme::ColorRole::Primary;
   b.high_contrast = true;
   b.variant = ButtonVariant::Solid;
-  auto base = radicle_button_base_style({}, b, t);
-  EXPECT_EQ(base.background->color, kit_scene::style_color(c.accent.step(12)));
-  EXPECT_EQ(base.text.color, kit_scene::style_color(c.accent.step(1)));
+  auto base = state_style(headless::components::button::ButtonState::Base, b, t);
+  EXPECT_EQ(base.background->color, c.accent.step(12));
+  EXPECT_EQ(base.text.color, c.accent.step(1));
   const Hsla s12 = c.accent.step(12);
   const Hsla filtered { s12.h, std::clamp(s12.s * 1.1f, 0.0f, 1.0f),
                         std::clamp(std::clamp((s12.l - 0.5f) * 0.88f + 0.5f, 0.0f, 1.0f) * 1.1f, 0.0f, 1.0f), s12.a };
-  EXPECT_EQ(radicle_button_hover_style({}, b, t).background->color, kit_scene::style_color(filtered));
+  EXPECT_EQ(state_style(headless::components::button::ButtonState::Hover, b, t).background->color, filtered);
   b.variant = ButtonVariant::Soft;
-  base = radicle_button_base_style({}, b, t);
-  EXPECT_EQ(base.background->color, kit_scene::style_color(c.a(3)));
-  EXPECT_EQ(base.text.color, kit_scene::style_color(c.accent.step(12)));
+  base = state_style(headless::components::button::ButtonState::Base, b, t);
+  EXPECT_EQ(base.background->color, c.a(3));
+  EXPECT_EQ(base.text.color, c.accent.step(12));
 }
 
 TEST(RadicleButton, SizesTakeTheSpaceTableAndSize4TakesFont5) {
@@ -181,7 +187,7 @@ TEST(RadicleButton, SizesTakeTheSpaceTableAndSize4TakesFont5) {
       auto b = HeadlessButton::make(ElementId::name("b"));
       b.size = row.size;
       if (condensed) b.spacing = false;
-      const auto r = radicle_button_base_style({}, b, t);
+      const auto r = state_style(headless::components::button::ButtonState::Base, b, t);
       const int n = static_cast<int>(row.size);
       EXPECT_FLOAT_EQ(r.min_size.height->definite.value, row.height * k) << n;
       EXPECT_FLOAT_EQ(r.max_size.height->definite.value, row.height * k) << n;
@@ -214,7 +220,7 @@ TEST(RadicleButton, ALoneIconMakesASquareThatKeepsItsPadding) {
   }
   auto b = HeadlessButton::make(ElementId::name("b"));
   b.icon_only = true;
-  const auto r = radicle_button_base_style({}, b, theme::Theme::create(0, std::nullopt, std::nullopt));
+  const auto r = state_style(headless::components::button::ButtonState::Base, b, theme::Theme::create(0, std::nullopt, std::nullopt));
   EXPECT_FALSE(r.padding.left.has_value());
   EXPECT_FALSE(r.gap.width.has_value());
 }
@@ -226,13 +232,13 @@ TEST(RadicleButton, ADisabledButtonGetsTheNotAllowedCursorAndNoFocusOutlineButKe
   b.role = theme::ColorRole::Primary;
   b.disabled = true;
   b.variant = ButtonVariant::Classic;
-  const auto base = radicle_button_base_style({}, b, t);
+  const auto base = state_style(headless::components::button::ButtonState::Base, b, t);
   EXPECT_EQ(base.mouse_cursor, loom::style::CursorStyle::OperationNotAllowed);
-  EXPECT_EQ(base.text.color, kit_scene::style_color(c.g(8)));
-  const auto focus = radicle_button_focus_style({}, b, t);
+  EXPECT_EQ(base.text.color, c.g(8));
+  const auto focus = state_style(headless::components::button::ButtonState::Focus, b, t);
   EXPECT_FALSE(focus.outline_width.has_value());
   EXPECT_FALSE(focus.outline_color.has_value());
-  EXPECT_EQ(radicle_button_hover_style({}, b, t).background->color, kit_scene::style_color(c.accent.step(10)));
+  EXPECT_EQ(state_style(headless::components::button::ButtonState::Hover, b, t).background->color, c.accent.step(10));
   // An existing list is extended, not replaced.
   loom::style::push_modifier(b.hover_modifiers, loom::style::modifier([](loom::style::StyleRefinement r) { return r; }));
   const auto styled = radicle_button_styles(std::move(b), t);
@@ -247,16 +253,16 @@ TEST(RadicleButton, TextLikeVariantsUnderlineAndPointAsTheirKindSays) {
   auto b = HeadlessButton::make(ElementId::name("b"));
   b.role = theme::ColorRole::Primary;
   b.variant = ButtonVariant::Link;
-  EXPECT_TRUE(radicle_button_base_style({}, b, t).text.underline.has_value());
+  EXPECT_TRUE(state_style(headless::components::button::ButtonState::Base, b, t).text.underline.has_value());
   b.variant = ButtonVariant::HoverLink;
-  EXPECT_FALSE(radicle_button_base_style({}, b, t).text.underline.has_value());
-  const auto hover = radicle_button_hover_style({}, b, t);
+  EXPECT_FALSE(state_style(headless::components::button::ButtonState::Base, b, t).text.underline.has_value());
+  const auto hover = state_style(headless::components::button::ButtonState::Hover, b, t);
   EXPECT_EQ(hover.mouse_cursor, loom::style::CursorStyle::PointingHand);
   EXPECT_EQ(hover.text.underline->thickness.value, 1);
-  EXPECT_EQ(hover.text.color, kit_scene::style_color(c.a(12)));
+  EXPECT_EQ(hover.text.color, c.a(12));
   for (auto v : { ButtonVariant::Text, ButtonVariant { 9 } }) {
     b.variant = v;
-    const auto h = radicle_button_hover_style({}, b, t);
+    const auto h = state_style(headless::components::button::ButtonState::Hover, b, t);
     EXPECT_FALSE(h.text.underline.has_value());
     EXPECT_FALSE(h.mouse_cursor.has_value());
     EXPECT_FALSE(h.background.has_value());

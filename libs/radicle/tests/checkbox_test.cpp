@@ -119,7 +119,7 @@ TEST(RadicleCheckbox, TheMarkTakesTheContrastColourOrTheAlphaStepOfSoft) {
   box.disabled = false;
   box.variant = CheckboxVariant::Surface;
   box.high_contrast = true;
-  EXPECT_EQ(radicle_checkbox_checked_style({}, box, t).background->color, kit_scene::style_color(c.accent.step(12)));
+  EXPECT_EQ(radicle_checkbox_checked_style({}, box, t).background->color, c.accent.step(12));
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 namespace radicle::components::data_grid {
 namespace {
 
-using kit_scene::style_color;
 using loom::app::App;
 using loom::components::Div;
 using loom::window::Window;
@@ -81,8 +80,8 @@ TEST(RadicleDataGrid, LinesTakeTheToneStepOfTheRoleScale) {
       theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
       t.change_mode(dark);
       const auto& muted = theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Muted);
-      const auto line = style_color(muted.alpha_step(tone == 0 ? 5 : 7));
-      const auto head = style_color(theme::gray_scale(t.scales).step(2));
+      const auto line = muted.alpha_step(tone == 0 ? 5 : 7);
+      const auto head = theme::gray_scale(t.scales).step(2);
       loom::tests::ViewWindow view;
       view.cx.update([&](App& app) {
         headless::init(app);
@@ -179,12 +178,12 @@ struct CellPaint {
   std::size_t glyphs { 0 };
   float glyph_left { 1e9f };
   float glyph_right { -1e9f };
-  std::vector<loom::style::Hsla> glyph_colors;
+  std::vector<color::Hsla> glyph_colors;
   std::vector<const loom::scene::Quad*> quads;
 };
 
 // The body cells, row by row, found as the ruled boxes below the head row.
-std::vector<std::vector<CellPaint>> body_cells(const loom::scene::Scene& scene, loom::style::Hsla line) {
+std::vector<std::vector<CellPaint>> body_cells(const loom::scene::Scene& scene, color::Hsla line) {
   std::map<float, std::vector<CellPaint>> rows;
   for (const auto& q : scene.quads()) {
     const auto& b = q.border_widths;
@@ -233,11 +232,11 @@ TEST(RadicleDataGridCell, TheKitsCellsPaintInTheGridInBothModes) {
     const std::string mode = dark ? "dark" : "light";
     theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
     t.change_mode(dark);
-    const auto line = style_color(radicle_data_grid_line_color(0, theme::ColorRole::Muted, t));
-    const auto text = style_color(theme::gray_scale(t.scales).step(12));
-    const auto checked = style_color(
-        theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Primary).indicator);
-    const auto unchecked = style_color(theme::page_surface(dark));
+    const auto line = radicle_data_grid_line_color(0, theme::ColorRole::Muted, t);
+    const auto text = theme::gray_scale(t.scales).step(12);
+    const auto checked = 
+        theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Primary).indicator;
+    const auto unchecked = theme::page_surface(dark);
     const float pad = t.space[2];
     const float box = t.space[3];
 

@@ -13,6 +13,12 @@
 namespace radicle::components::icon {
 namespace {
 
+// One state's fill of the kit as a refinement.
+loom::style::StyleRefinement state_style(headless::components::button::ButtonState state,
+                                         const headless::components::button::Button& b, const theme::Theme& t) {
+  return headless::components::button::button_state_style(button::radicle_button_fills(), state, {}, b, t);
+}
+
 using kit_scene::KitWindow;
 using loom::app::App;
 using loom::element::ElementId;
@@ -73,7 +79,7 @@ TEST(RadicleIcon, AButtonsIconDrawsItsRadixSvgInTheButtonsTextColour) {
   ASSERT_NE(sprite, nullptr);
   auto record = button::HeadlessButton::make(ElementId::name("copy"));
   record.variant = button::ButtonVariant::Soft;
-  const auto base = button::radicle_button_base_style({}, record, theme::Theme::create(0, std::nullopt, std::nullopt));
+  const auto base = state_style(headless::components::button::ButtonState::Base, record, theme::Theme::create(0, std::nullopt, std::nullopt));
   ASSERT_TRUE(base.text.color.has_value());
   EXPECT_EQ(sprite->color, *base.text.color);
 }
@@ -89,7 +95,7 @@ TEST(RadicleIcon, AnIconGivenAColourDrawsInIt) {
   EXPECT_EQ(*icon, kit_scene::bounds(10, 10, 20, 20));
   const auto* sprite = sprite_in(w.scene(), *icon);
   ASSERT_NE(sprite, nullptr);
-  EXPECT_EQ(sprite->color, kit_scene::style_color(red));
+  EXPECT_EQ(sprite->color, red);
 }
 
 }  // namespace

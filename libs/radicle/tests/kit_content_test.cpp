@@ -26,7 +26,6 @@ using loom::window::Window;
 namespace hc = headless::components;
 namespace hp = headless::components::popover;
 
-using kit_scene::style_color;
 
 // A kit dialog opened from a 20 × 20 trigger of an 800 × 600 window.
 struct KitDialogWindow {
@@ -63,7 +62,7 @@ struct KitDialogWindow {
   const theme::Theme& theme() { return *w.with_app([](App& app) { return &app.global<theme::Theme>(); }); }
   // The one box painted in the panel background.
   const loom::scene::Quad* panel() {
-    const auto fill = style_color(theme::Theme::panel_background(theme().scales));
+    const auto fill = theme::Theme::panel_background(theme().scales);
     const loom::scene::Quad* found = nullptr;
     for (const auto& q : w.t.platform_window().last_scene().quads()) {
       if (q.fill.color == fill && q.border_widths.top.value == 0) found = &q;
@@ -96,7 +95,7 @@ TEST(RadicleKitContentTest, AKitDialogDressesItsHeadlessContentAtEveryRender) {
     k.w.redraw();
     const auto* dark = k.panel();
     ASSERT_NE(dark, nullptr) << int(c.size);
-    EXPECT_EQ(dark->fill.color, style_color(theme::Theme::panel_background(k.theme().scales))) << int(c.size);
+    EXPECT_EQ(dark->fill.color, theme::Theme::panel_background(k.theme().scales)) << int(c.size);
     EXPECT_EQ(dark->bounds, light->bounds) << int(c.size);
   }
 }

@@ -18,7 +18,6 @@ using color::Hsla;
 using list_overlay::ListWindow;
 using list_overlay::quads_of;
 using list_overlay::shadows_at;
-using list_overlay::style_color;
 using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
 
 ListWindow radicle_list(bool is_menu, std::vector<list_overlay::Row> rows, std::uint8_t size, std::array<std::uint8_t, 4> a,
@@ -142,11 +141,11 @@ TEST(RadicleListOverlayTest, RowTextTakesGrayA8WhenDisabledAndAccentA11WithAColo
   EXPECT_EQ(r.text.font_size, headless::components::kit_style::px_absolute(12));
   look.color = theme::ScaleColor::Jade;
   r = menu::radicle_menu_item_style({}, look, t);
-  EXPECT_EQ(r.text.color, style_color(theme::scale_by_index(t.scales, theme::ScaleColor::Jade).alpha_step(11)));
+  EXPECT_EQ(r.text.color, theme::scale_by_index(t.scales, theme::ScaleColor::Jade).alpha_step(11));
   look.disabled = true;
   look.size = 2;
   r = menu::radicle_menu_item_style({}, look, t);
-  EXPECT_EQ(r.text.color, style_color(theme::gray_scale(t.scales).alpha_step(8)));
+  EXPECT_EQ(r.text.color, theme::gray_scale(t.scales).alpha_step(8));
   EXPECT_EQ(r.text.font_size, headless::components::kit_style::px_absolute(16));
 }
 

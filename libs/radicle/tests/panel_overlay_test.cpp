@@ -34,7 +34,6 @@ namespace hp = headless::components::popover;
 
 using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
 using Probe = std::shared_ptr<std::optional<Bounds>>;
-loom::style::Hsla style_color(Hsla c) { return { c.h, c.s, c.l, c.a }; }
 
 // A 20 × 20 trigger at the origin of an 800 × 600 window opening C, the
 // Theme in the given mode; open and at rest after `open()`.
@@ -73,7 +72,7 @@ struct ModalWindow {
     const loom::scene::Quad* found = nullptr;
     int n = 0;
     for (const auto& q : scene().quads()) {
-      if (q.fill.color == style_color(theme::Theme::panel_background(theme().scales)) && q.border_widths.top.value == 0) {
+      if (q.fill.color == theme::Theme::panel_background(theme().scales) && q.border_widths.top.value == 0) {
         found = &q;
         ++n;
       }
@@ -168,7 +167,7 @@ TEST(RadiclePanelOverlayTest, SectionsTakeTheTitleAndBodyTypeInGrayStep12) {
   for (const bool dark : { false, true }) {
     theme::Theme t;
     t.change_mode(dark);
-    const auto gray12 = style_color(theme::gray_scale(t.scales).step(12));
+    const auto gray12 = theme::gray_scale(t.scales).step(12);
     const auto top = dialog::radicle_dialog_top_section({}, t);
     EXPECT_EQ(top.text.font_size, headless::components::kit_style::px_absolute(20));
     EXPECT_EQ(top.text.color, gray12);
@@ -192,8 +191,8 @@ TEST(RadiclePanelOverlayTest, TooltipAndToastBoxesTakeTheirColoursFromTheTheme) 
     const auto& gray = theme::gray_scale(t.scales);
     auto tip = tooltip::radicle_tooltip_container(loom::components::div(), t);
     const auto& s = *tip.interactivity.base_style;
-    EXPECT_EQ(s.background, loom::style::Background::solid(style_color(gray.step(12))));
-    EXPECT_EQ(s.text.color, style_color(gray.step(1)));
+    EXPECT_EQ(s.background, loom::style::Background::solid(gray.step(12)));
+    EXPECT_EQ(s.text.color, gray.step(1));
     EXPECT_EQ(s.corner_radii.top_left, loom::geometry::AbsoluteLength(px(t.radius(theme::RadiusKind::ThemeDefault, 0))));
 
     hc::toaster::ToastState toast;
@@ -201,7 +200,7 @@ TEST(RadiclePanelOverlayTest, TooltipAndToastBoxesTakeTheirColoursFromTheTheme) 
     ASSERT_TRUE(toast.style_modifiers && toast.style_modifiers->size() == 1u);
     ASSERT_TRUE(toast.close_button);
     const auto box = loom::style::fold_style_modifiers(toast.style_modifiers);
-    EXPECT_EQ(box.background, loom::style::Background::solid(style_color(theme::Theme::panel_background(t.scales))));
+    EXPECT_EQ(box.background, loom::style::Background::solid(theme::Theme::panel_background(t.scales)));
     EXPECT_EQ(box.size.width, loom::geometry::Length(loom::geometry::FixedLength::rems(20)));
     EXPECT_EQ(box.border_widths.left, headless::components::kit_style::px_absolute(1));
     EXPECT_FALSE(box.border_color.has_value());

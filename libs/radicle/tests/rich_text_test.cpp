@@ -32,7 +32,6 @@ using loom::element::ElementId;
 using loom::window::Window;
 using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
 
-using kit_scene::style_color;
 
 const syntax::SyntaxManager& syntax_manager() {
   static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
@@ -142,12 +141,12 @@ TEST(RadicleRichTextTest, TablesRuleEveryRowButTheLastAndEveryCellButTheLastColu
     std::vector<const loom::scene::Quad*> rows, cells;
     // A box paints its background and its border as two quads.
     for (const auto& q : k.scene().quads()) {
-      if (borders(q, 0, 0, 0, 0) && q.fill.color == style_color(c.gray2)) head = &q;
+      if (borders(q, 0, 0, 0, 0) && q.fill.color == c.gray2) head = &q;
     }
     ASSERT_NE(head, nullptr) << mode;
     bool head_ruled = false;
     for (const auto& q : k.scene().quads()) {
-      if (q.border_color != style_color(c.gray3)) continue;
+      if (q.border_color != c.gray3) continue;
       if (borders(q, 1, 1, 1, 1)) table = &q;
       if (borders(q, 0, 0, 1, 0) && q.bounds == head->bounds) head_ruled = true;
       if (borders(q, 0, 0, 1, 0) && q.bounds != head->bounds) rows.push_back(&q);
@@ -218,7 +217,7 @@ TEST(RadicleRichTextTest, HeadingsTakeTheirLevelsSizeInTheAccent) {
     radicle_typography_style(r, radicle_heading_typography(static_cast<hrt::HeadingLevel>(level - 1)), 16, k.theme());
     EXPECT_EQ(r.text.font_size, loom::geometry::AbsoluteLength(loom::geometry::px(font_sizes[level - 1]))) << level;
     EXPECT_EQ(r.text.font_weight, loom::style::FontWeight { 700 }) << level;
-    EXPECT_EQ(r.text.color, style_color(c.accent_a11)) << level;
+    EXPECT_EQ(r.text.color, c.accent_a11) << level;
   }
 }
 
@@ -251,7 +250,7 @@ TEST(RadicleRichTextTest, BlockquotesMeasureTheirBorderAndPaddingByTheFontSize) 
   for (const auto& q : k.scene().quads()) {
     if (q.bounds == *quote && borders(q, 0, 0, 0, 4)) {
       found = true;
-      EXPECT_EQ(q.border_color, style_color(c.accent_a6));
+      EXPECT_EQ(q.border_color, c.accent_a6);
     }
   }
   EXPECT_TRUE(found);
@@ -310,8 +309,8 @@ TEST(RadicleRichTextTest, AReplyPaintsItsTableCodeBlockAndImageInBothModes) {
     // The table's frame and its head.
     std::size_t table_frames = 0, heads = 0;
     for (const auto& q : k.scene().quads()) {
-      table_frames += borders(q, 1, 1, 1, 1) && q.border_color == style_color(c.gray3);
-      heads += borders(q, 0, 0, 0, 0) && q.fill.color == style_color(c.gray2);
+      table_frames += borders(q, 1, 1, 1, 1) && q.border_color == c.gray3;
+      heads += borders(q, 0, 0, 0, 0) && q.fill.color == c.gray2;
     }
     EXPECT_EQ(table_frames, 1u) << mode;
     EXPECT_EQ(heads, 1u) << mode;
@@ -321,7 +320,7 @@ TEST(RadicleRichTextTest, AReplyPaintsItsTableCodeBlockAndImageInBothModes) {
     // The frame: one inset ring in accent a5 of the block's role (Muted).
     const loom::scene::Shadow* ring = nullptr;
     for (const auto& s : k.scene().shadows()) {
-      if (s.inset && s.color == style_color(c.muted_a5)) ring = &s;
+      if (s.inset && s.color == c.muted_a5) ring = &s;
     }
     ASSERT_NE(ring, nullptr) << mode;
     const Bounds frame = ring->element_bounds;
@@ -331,7 +330,7 @@ TEST(RadicleRichTextTest, AReplyPaintsItsTableCodeBlockAndImageInBothModes) {
     const loom::scene::Quad* body = nullptr;
     for (const auto& q : k.scene().quads()) {
       if (q.bounds.origin.x != frame.origin.x || q.bounds.size.width != frame.size.width) continue;
-      if (borders(q, 0, 0, 1, 0) && q.border_color == style_color(c.muted_a5)) header = &q;
+      if (borders(q, 0, 0, 1, 0) && q.border_color == c.muted_a5) header = &q;
       if (q.bounds.origin.y.value > frame.origin.y.value && borders(q, 0, 0, 0, 0)) body = &q;
     }
     ASSERT_NE(header, nullptr) << mode;
@@ -341,9 +340,9 @@ TEST(RadicleRichTextTest, AReplyPaintsItsTableCodeBlockAndImageInBothModes) {
     ASSERT_NE(body, nullptr) << mode;
     EXPECT_FLOAT_EQ(body->corner_radii.bottom_right.value, radius) << mode;
     EXPECT_FLOAT_EQ(body->corner_radii.top_right.value, 0) << mode;
-    // The code theme's own background wins over the kit's tint.
-    const auto& code_background = syntax_manager().theme.background;
-    EXPECT_EQ(body->fill.color, code_background ? *code_background : style_color(c.muted_a2)) << mode;
+    // The built-in code themes set no background: the kit's tint shows.
+    EXPECT_FALSE(syntax_manager().theme.background.has_value());
+    EXPECT_EQ(body->fill.color, c.muted_a2) << mode;
     EXPECT_FLOAT_EQ(body->bounds.origin.y.value + body->bounds.size.height.value,
                     frame.origin.y.value + frame.size.height.value)
         << mode;
@@ -375,7 +374,7 @@ TEST(RadicleRichTextTest, EachCopyButtonCopiesItsOwnBlock) {
   k.show("```\nfirst\n```\n\n```\nsecond\n```\n");
   std::vector<Bounds> frames;
   for (const auto& sh : k.scene().shadows()) {
-    if (sh.inset && sh.color == style_color(c.muted_a5)) frames.push_back(sh.element_bounds);
+    if (sh.inset && sh.color == c.muted_a5) frames.push_back(sh.element_bounds);
   }
   ASSERT_EQ(frames.size(), 2u);
   // Bounds are recorded by name: the one kept is the last block's.
@@ -448,21 +447,21 @@ TEST(RadicleRichTextTest, InlineCodeLinksAndSelectionFollowTheTheme) {
   const auto b = radicle_rich_text_builders(t, 16);
   ASSERT_TRUE(b.inline_code_text_style.has_value());
   const auto& gray = theme::gray_scale(t.scales);
-  EXPECT_EQ(b.inline_code_text_style->color, style_color(gray.alpha_step(11)));
-  EXPECT_EQ(b.inline_code_text_style->background_color, style_color(gray.alpha_step(3)));
+  EXPECT_EQ(b.inline_code_text_style->color, gray.alpha_step(11));
+  EXPECT_EQ(b.inline_code_text_style->background_color, gray.alpha_step(3));
   ASSERT_TRUE(b.link_text_style.has_value());
-  EXPECT_EQ(b.link_text_style->color, style_color(c.accent_a11));
+  EXPECT_EQ(b.link_text_style->color, c.accent_a11);
   ASSERT_TRUE(b.link_text_style->underline.has_value());
-  EXPECT_EQ(radicle_selection_color(t), style_color(c.accent_a5));
+  EXPECT_EQ(radicle_selection_color(t), c.accent_a5);
 }
 
 TEST(RadicleRichTextTest, AModeSwitchBetweenFramesRestylesTheReply) {
   KitRichTextWindow k(false);
   k.show(kTable);
-  auto head_fill = [&]() -> std::optional<loom::style::Hsla> {
+  auto head_fill = [&]() -> std::optional<color::Hsla> {
     const Colors c(k.theme());
     for (const auto& q : k.scene().quads()) {
-      if (borders(q, 0, 0, 0, 0) && q.fill.color == style_color(c.gray2)) return q.fill.color;
+      if (borders(q, 0, 0, 0, 0) && q.fill.color == c.gray2) return q.fill.color;
     }
     return std::nullopt;
   };

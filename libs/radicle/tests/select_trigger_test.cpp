@@ -26,7 +26,8 @@ KitWindow::Build trigger_of(State state) {
     auto b = headless::components::button::Button::make(ElementId::name("trigger"));
     if (state == State::Focus) b.base->tracked_focus_handle = focus;
     b.children.push_back(loom::tests::swatch(40, 10).into_element());
-    return radicle_select_trigger(std::move(b), app.global<theme::Theme>()).into_element();
+    static const headless::components::select::SelectElements kNoIcons {};
+    return radicle_select_trigger(std::move(b), app.global<theme::Theme>(), kNoIcons).into_element();
   };
 }
 

@@ -54,7 +54,7 @@ std::set<std::tuple<float, float, float, float>> glyph_colors(const loom::scene:
   return out;
 }
 std::set<std::tuple<float, float, float, float>> only(Hsla c) {
-  const auto s = kit_scene::style_color(c);
+  const auto s = c;
   return { { s.h, s.s, s.l, s.a } };
 }
 
@@ -99,7 +99,7 @@ TEST(RadicleTextFieldSlots, ASelectedRangePaintsInAccentA5) {
       w.w.frame();
       ASSERT_EQ(w.scene().paths().size(), 1u) << name;
       const auto& accent = theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, c.accent);
-      EXPECT_EQ(w.scene().paths()[0].fill.color, kit_scene::style_color(accent.alpha_step(5))) << name;
+      EXPECT_EQ(w.scene().paths()[0].fill.color, accent.alpha_step(5)) << name;
     }
   }
 }
@@ -132,8 +132,8 @@ TEST(RadicleTextFieldSlots, OneStepPerSlotAndThePlaceholderFadesTheTextColour) {
   const auto& danger = theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Danger);
   Hsla want = danger.step(12);
   want.a = 0.6f;
-  EXPECT_EQ(hti::fold_style_steps(config.placeholder_text_style).text.color, kit_scene::style_color(want));
-  EXPECT_EQ(hti::fold_style_steps(config.text_style).background->color, kit_scene::style_color(danger.alpha_step(3)));
+  EXPECT_EQ(hti::fold_style_steps(config.placeholder_text_style).text.color, want);
+  EXPECT_EQ(hti::fold_style_steps(config.text_style).background->color, danger.alpha_step(3));
 }
 
 TEST(RadicleTextFieldSlots, AnAreaKeepsItsPaddingInsteadOfTheFieldsHeight) {

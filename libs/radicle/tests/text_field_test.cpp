@@ -77,10 +77,10 @@ TEST(RadicleTextField, ASize2FieldIs32PxHighWith12PxSidesAnd16PxTextOnA26PxLine)
   const auto base = radicle_text_field_base_style({}, f, t);
   EXPECT_FLOAT_EQ(base.text.font_size->value, 16);
   EXPECT_FLOAT_EQ(base.text.line_height->value, 26);
-  EXPECT_EQ(base.text.color, kit_scene::style_color(gray.step(12)));
+  EXPECT_EQ(base.text.color, gray.step(12));
   Hsla placeholder = gray.step(12);
   placeholder.a = 0.6f;
-  EXPECT_EQ(radicle_text_field_placeholder_style({}, f, t).color, kit_scene::style_color(placeholder));
+  EXPECT_EQ(radicle_text_field_placeholder_style({}, f, t).color, placeholder);
 
   const std::tuple<std::uint8_t, float, float, float, float, float> rows[] = {
       // size, height, side padding, area top and bottom, area sides, font
@@ -109,8 +109,8 @@ TEST(RadicleTextField, SoftTextSelectionDisabledAndMutedColours) {
   f.disabled = true;
   EXPECT_EQ(radicle_text_field_text_color(f, t), gray.alpha_step(6));
   const auto muted = radicle_text_field_muted_style({}, t);
-  EXPECT_EQ(muted.background->color, kit_scene::style_color(gray.alpha_step(3)));
-  EXPECT_EQ(muted.text.color, kit_scene::style_color(gray.alpha_step(9)));
+  EXPECT_EQ(muted.background->color, gray.alpha_step(3));
+  EXPECT_EQ(muted.text.color, gray.alpha_step(9));
 }
 
 TEST(RadicleTypography, CodeByVariantAndTheLinksBlendedUnderline) {
@@ -120,19 +120,19 @@ TEST(RadicleTypography, CodeByVariantAndTheLinksBlendedUnderline) {
   const auto code = [&](CodeVariant v) {
     return radicle::typography::radicle_code_style(v, theme::ColorRole::Primary, theme::ScaleColor::Ruby, t);
   };
-  EXPECT_EQ(code(CodeVariant::Solid).color, kit_scene::style_color(accent.contrast));
-  EXPECT_EQ(code(CodeVariant::Solid).background_color, kit_scene::style_color(accent.alpha_step(9)));
-  EXPECT_EQ(code(CodeVariant::Soft).background_color, kit_scene::style_color(accent.alpha_step(3)));
-  EXPECT_EQ(code(CodeVariant::Outline).color, kit_scene::style_color(accent.alpha_step(11)));
+  EXPECT_EQ(code(CodeVariant::Solid).color, accent.contrast);
+  EXPECT_EQ(code(CodeVariant::Solid).background_color, accent.alpha_step(9));
+  EXPECT_EQ(code(CodeVariant::Soft).background_color, accent.alpha_step(3));
+  EXPECT_EQ(code(CodeVariant::Outline).color, accent.alpha_step(11));
   EXPECT_FALSE(code(CodeVariant::Outline).background_color.has_value());
   EXPECT_FALSE(code(CodeVariant::Ghost).is_set());
   EXPECT_FALSE(code(CodeVariant { 200 }).is_set());
 
   const auto& blue = theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Link);
   const auto link = radicle::typography::radicle_link_style({}, t);
-  EXPECT_EQ(link.color, kit_scene::style_color(blue.alpha_step(11)));
+  EXPECT_EQ(link.color, blue.alpha_step(11));
   EXPECT_EQ(link.underline->color,
-            kit_scene::style_color(Hsla::blend(blue.alpha_step(5), theme::gray_scale(t.scales).alpha_step(6))));
+            Hsla::blend(blue.alpha_step(5), theme::gray_scale(t.scales).alpha_step(6)));
   EXPECT_EQ(link.underline->thickness.value, 1);
 }
 

@@ -7,12 +7,11 @@
 namespace radicle::components {
 namespace {
 
-using kit_scene::style_color;
 using theme::Theme;
 
-std::vector<loom::style::Hsla> level_colors(const std::vector<theme::Shadow>& level) {
-  std::vector<loom::style::Hsla> out;
-  for (const auto& s : level) out.push_back(style_color(s.color));
+std::vector<color::Hsla> level_colors(const std::vector<theme::Shadow>& level) {
+  std::vector<color::Hsla> out;
+  for (const auto& s : level) out.push_back(s.color);
   return out;
 }
 
@@ -20,7 +19,7 @@ void expect_radicle_box(kit_toaster::ToasterWindow& t, const std::string& name) 
   const Theme& theme = *t.w.with_app([](loom::app::App& app) { return &app.global<Theme>(); });
   const auto* box = t.box();
   ASSERT_NE(box, nullptr) << name;
-  EXPECT_EQ(box->fill.color, style_color(Theme::panel_background(theme.scales))) << name;
+  EXPECT_EQ(box->fill.color, Theme::panel_background(theme.scales)) << name;
   // The 1 px border has no colour of its own: nothing is painted for it.
   EXPECT_EQ(t.box(true), nullptr) << name;
   EXPECT_FLOAT_EQ(box->corner_radii.top_left.value, 8) << name;

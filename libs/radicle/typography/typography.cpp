@@ -12,14 +12,14 @@ loom::style::TextStyleRefinement radicle_code_style(CodeVariant variant, theme::
   loom::style::TextStyleRefinement r;
   switch (variant) {
     case CodeVariant::Solid:
-      r.color = ks::hsla(accent.contrast);
-      r.background_color = ks::hsla(accent.alpha_step(9));
+      r.color = accent.contrast;
+      r.background_color = accent.alpha_step(9);
       break;
     case CodeVariant::Soft:
-      r.color = ks::hsla(accent.alpha_step(11));
-      r.background_color = ks::hsla(accent.alpha_step(3));
+      r.color = accent.alpha_step(11);
+      r.background_color = accent.alpha_step(3);
       break;
-    case CodeVariant::Outline: r.color = ks::hsla(accent.alpha_step(11)); break;
+    case CodeVariant::Outline: r.color = accent.alpha_step(11); break;
     default: break;
   }
   return r;
@@ -29,9 +29,9 @@ loom::style::TextStyleRefinement radicle_link_style(const Link& link, const them
   const auto& accent = theme::scale_for_color(t.scales, link.color, link.role);
   const auto& gray = theme::gray_scale(t.scales);
   loom::style::TextStyleRefinement r;
-  r.color = ks::hsla(accent.alpha_step(11));
+  r.color = accent.alpha_step(11);
   r.underline = loom::style::UnderlineStyle {
-    loom::geometry::px(1), ks::hsla(color::Hsla::blend(accent.alpha_step(5), gray.alpha_step(6))), false };
+    loom::geometry::px(1), color::Hsla::blend(accent.alpha_step(5), gray.alpha_step(6)), false };
   return r;
 }
 

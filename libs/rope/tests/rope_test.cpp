@@ -134,6 +134,29 @@ TEST(RopeTest, ChunksStayBoundedAndTheTreeShallow) {
   EXPECT_LE(rope.chunk_count(), rope.size() / (Rope::kMaxChunk / 8));
 }
 
+TEST(RopeTest, TheChunkHoldingAByteIsAViewOfItsOwnStorage) {
+  std::string text;
+  while (text.size() < 3 * Rope::kMaxChunk) text += "line \u00e9\n";
+  Rope rope(text);
+  ASSERT_GT(rope.chunk_count(), 2u);
+  std::string joined;
+  for (std::size_t at = 0; at < rope.size();) {
+    const Rope::ChunkAt chunk = rope.chunk_containing(at);
+    ASSERT_EQ(chunk.start, at);
+    ASSERT_FALSE(chunk.text.empty());
+    // Any byte of the chunk, a continuation byte too, finds the same one.
+    const Rope::ChunkAt inner = rope.chunk_containing(at + chunk.text.size() - 1);
+    EXPECT_EQ(inner.text.data(), chunk.text.data());
+    EXPECT_EQ(inner.start, chunk.start);
+    joined += chunk.text;
+    at += chunk.text.size();
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_TRUE(rope.chunk_containing(rope.size()).text.empty());
+  EXPECT_EQ(rope.chunk_containing(rope.size() + 9).start, rope.size());
+  EXPECT_TRUE(Rope().chunk_containing(0).text.empty());
+}
+
 TEST(RopeTest, WalksCharactersBothWaysAcrossChunks) {
   std::string text = std::string(Rope::kMaxChunk - 1, 'a') + "\u00e9\U0001F600" + std::string(Rope::kMaxChunk, 'b');
   Rope rope(text);

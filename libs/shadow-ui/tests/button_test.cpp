@@ -14,6 +14,12 @@
 namespace shadow_ui::components::button {
 namespace {
 
+// One state's fill of the kit as a refinement.
+loom::style::StyleRefinement state_style(headless::components::button::ButtonState state,
+                                         const headless::components::button::Button& b, const theme::Theme& t) {
+  return headless::components::button::button_state_style(shadow_ui_button_fills(), state, {}, b, t);
+}
+
 using color::Hsla;
 using kit_scene::Expected;
 using kit_scene::KitWindow;
@@ -153,8 +159,8 @@ TEST(ShadowUIButton, TheDefaultButtonIsASolidMutedSize2MediumButton) {
     return Button::make(ElementId::name("default")).child(loom::tests::swatch(40, 10).into_element()).into_element();
   });
   kit_scene::expect_painted(w.scene(), kit_scene::bounds(10, 10, 72, 32), Expected { bg, 8, kSE }, "default");
-  const auto r = shadow_ui_button_base_style({}, HeadlessButton::make(ElementId::name("b")), shadow_theme(false));
-  EXPECT_EQ(r.text.color, kit_scene::style_color(text));
+  const auto r = state_style(headless::components::button::ButtonState::Base, HeadlessButton::make(ElementId::name("b")), shadow_theme(false));
+  EXPECT_EQ(r.text.color, text);
   EXPECT_FLOAT_EQ(r.padding.left->value, 16);
 }
 
@@ -197,7 +203,7 @@ TEST(ShadowUIButton, SizesRadiiAndIconOnlySquares) {
     }
     EXPECT_EQ(r.corner_radii.top_left->value, row.corner) << name;
     EXPECT_EQ(r.corner_superellipse, 0.5f) << name;
-    EXPECT_FLOAT_EQ(shadow_ui_button_base_style({}, b, t).text.font_size->value, row.font) << name;
+    EXPECT_FLOAT_EQ(state_style(headless::components::button::ButtonState::Base, b, t).text.font_size->value, row.font) << name;
   }
 }
 
@@ -215,14 +221,14 @@ TEST(ShadowUIButton, ADisabledButtonsTextIsTheHalfWayMixAlongTheShorterArc) {
   b.variant = ButtonVariant::Classic;
   b.role = ColorRole::Danger;
   b.disabled = true;
-  const auto r = shadow_ui_button_base_style({}, b, t);
+  const auto r = state_style(headless::components::button::ButtonState::Base, b, t);
   const auto& s = t.polychromy();
-  EXPECT_EQ(r.text.color, kit_scene::style_color(half_way_mix(s.danger, s.gray_scale.alpha_step(8))));
+  EXPECT_EQ(r.text.color, half_way_mix(s.danger, s.gray_scale.alpha_step(8)));
   EXPECT_EQ(r.mouse_cursor, loom::style::CursorStyle::OperationNotAllowed);
   EXPECT_FALSE(r.box_shadow.has_value());
   // The disabled focus ring is gray and still empties the shadows.
-  const auto f = shadow_ui_button_focus_style({}, b, t);
-  EXPECT_EQ(f.outline_color, kit_scene::style_color(s.gray_scale.alpha_step(8)));
+  const auto f = state_style(headless::components::button::ButtonState::Focus, b, t);
+  EXPECT_EQ(f.outline_color, s.gray_scale.alpha_step(8));
   EXPECT_TRUE(f.box_shadow->empty());
   EXPECT_EQ(f.border_widths.left->value, 0);
 }
@@ -240,24 +246,24 @@ TEST(ShadowUIButton, OnSolidTextAndTextLikeStatesByRole) {
   };
   for (const auto& [role, text] : solid) {
     b.role = role;
-    EXPECT_EQ(shadow_ui_button_base_style({}, b, t).text.color, kit_scene::style_color(text)) << theme::color_role_name(role);
+    EXPECT_EQ(state_style(headless::components::button::ButtonState::Base, b, t).text.color, text) << theme::color_role_name(role);
   }
   b.role = ColorRole::Link;
   for (auto v : { ButtonVariant::Link, ButtonVariant::HoverLink, ButtonVariant::Text, ButtonVariant { 9 } }) {
     b.variant = v;
-    const auto base = shadow_ui_button_base_style({}, b, t);
+    const auto base = state_style(headless::components::button::ButtonState::Base, b, t);
     EXPECT_EQ(base.text.underline.has_value(), v == ButtonVariant::Link);
-    const auto hover = shadow_ui_button_hover_style({}, b, t);
+    const auto hover = state_style(headless::components::button::ButtonState::Hover, b, t);
     EXPECT_FALSE(hover.background.has_value());
-    EXPECT_EQ(hover.text.color, kit_scene::style_color(Theme::shift_hover(s, s.link)));
+    EXPECT_EQ(hover.text.color, Theme::shift_hover(s, s.link));
     EXPECT_EQ(hover.text.underline.has_value(), v == ButtonVariant::HoverLink);
-    EXPECT_EQ(shadow_ui_button_pressed_style({}, b, t).text.color, kit_scene::style_color(Theme::shift_pressed(s, s.link)));
-    EXPECT_EQ(shadow_ui_button_selected_style({}, b, t).text.color, kit_scene::style_color(Theme::shift_selected(s, s.link)));
+    EXPECT_EQ(state_style(headless::components::button::ButtonState::Pressed, b, t).text.color, Theme::shift_pressed(s, s.link));
+    EXPECT_EQ(state_style(headless::components::button::ButtonState::Selected, b, t).text.color, Theme::shift_selected(s, s.link));
   }
   b.variant = ButtonVariant::Soft;
   b.role = ColorRole::Secondary;
-  EXPECT_EQ(shadow_ui_button_selected_style({}, b, t).background->color,
-            kit_scene::style_color(Theme::shift_selected(s, Theme::shift_pressed(s, Theme::role_tint(s, b.role)))));
+  EXPECT_EQ(state_style(headless::components::button::ButtonState::Selected, b, t).background->color,
+            Theme::shift_selected(s, Theme::shift_pressed(s, Theme::role_tint(s, b.role))));
 }
 
 TEST(ShadowUIButton, ALoneIconMakesASquareOf20PxAtSize0) {

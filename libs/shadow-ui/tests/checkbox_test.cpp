@@ -118,10 +118,10 @@ TEST(ShadowUICheckbox, HighContrastAndTheMarkColour) {
   auto c = Checkbox::make(ElementId::name("c"));
   c.variant = CheckboxVariant::Classic;
   c.high_contrast = true;
-  EXPECT_EQ(shadow_ui_checkbox_checked_style({}, c, t).background->color, kit_scene::style_color(scale.step(12)));
+  EXPECT_EQ(shadow_ui_checkbox_checked_style({}, c, t).background->color, scale.step(12));
   EXPECT_EQ(shadow_ui_checkbox_mark_color(c, t), scale.step(2));
   c.variant = CheckboxVariant::Soft;
-  EXPECT_EQ(shadow_ui_checkbox_checked_style({}, c, t).background->color, kit_scene::style_color(scale.alpha_step(6)));
+  EXPECT_EQ(shadow_ui_checkbox_checked_style({}, c, t).background->color, scale.alpha_step(6));
   EXPECT_EQ(shadow_ui_checkbox_mark_color(c, t), scale.alpha_step(11));
 }
 

@@ -40,7 +40,7 @@ Theme shadow_theme(bool dark) {
 }
 
 // The icon's mask drawn inside its recorded bounds, and its colour.
-std::optional<loom::style::Hsla> painted_icon(kit_scene::KitWindow& w, const std::string& path) {
+std::optional<color::Hsla> painted_icon(kit_scene::KitWindow& w, const std::string& path) {
   const auto at = w.named(path);
   if (!at) return std::nullopt;
   for (const auto& s : w.scene().monochrome_sprites()) {
@@ -68,7 +68,7 @@ TEST(ShadowUIIcon, AButtonsIconIsTheLucideSvgDrawnInTheButtonsTextColour) {
     use_icon_assets(w);
     const auto colour = painted_icon(w, "lucide-icons/copy.svg");
     ASSERT_TRUE(colour.has_value()) << dark;
-    EXPECT_EQ(*colour, kit_scene::style_color(Theme::role_text_color(t.polychromy(), theme::ColorRole::Primary))) << dark;
+    EXPECT_EQ(*colour, Theme::role_text_color(t.polychromy(), theme::ColorRole::Primary)) << dark;
     // A lone icon makes the button square: the icon is centred in it.
     const auto icon = *w.named("lucide-icons/copy.svg");
     EXPECT_FLOAT_EQ(icon.size.width.value, button::kIconSide);
@@ -92,8 +92,8 @@ TEST(ShadowUIIcon, ACheckedBoxShowsTheLucideCheckInTheMarkColour) {
   probe.variant = checkbox::CheckboxVariant::Classic;
   const auto colour = painted_icon(w, "lucide-icons/check.svg");
   ASSERT_TRUE(colour.has_value());
-  EXPECT_EQ(colour->h, kit_scene::style_color(checkbox::shadow_ui_checkbox_mark_color(probe, t)).h);
-  EXPECT_EQ(colour->l, kit_scene::style_color(checkbox::shadow_ui_checkbox_mark_color(probe, t)).l);
+  EXPECT_EQ(colour->h, checkbox::shadow_ui_checkbox_mark_color(probe, t).h);
+  EXPECT_EQ(colour->l, checkbox::shadow_ui_checkbox_mark_color(probe, t).l);
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ namespace {
 using color::Hsla;
 using kit_scene::Expected;
 using kit_scene::State;
-using kit_scene::style_color;
 using loom::app::App;
 using loom::element::AnyElement;
 using loom::element::ElementId;
@@ -355,14 +354,14 @@ void expect_window(KitWindow& k, const Theme& t, const std::string& what) {
   EXPECT_EQ(count_quads(scene,
                         [&](const loom::scene::Quad& q) {
                           return q.bounds.size.width.value == 320 && q.border_widths.top.value == 0 &&
-                                 q.fill.color == style_color(l.toast_fill);
+                                 q.fill.color == l.toast_fill;
                         }),
             1u)
       << what << " toast fill";
   EXPECT_EQ(count_quads(scene,
                         [&](const loom::scene::Quad& q) {
                           return q.bounds.size.width.value == 320 && q.border_widths.top.value == 1 &&
-                                 l.toast_border && q.border_color == style_color(*l.toast_border);
+                                 l.toast_border && q.border_color == *l.toast_border;
                         }),
             l.toast_border ? 1u : 0u)
       << what << " toast border";
@@ -371,23 +370,23 @@ void expect_window(KitWindow& k, const Theme& t, const std::string& what) {
   if (t.is_shadow_ui()) {
     // A rule right of every cell of the first column: the head and two rows.
     EXPECT_EQ(count_quads(scene, [&](const loom::scene::Quad& q) {
-                return edges(q, 0, 1, 0, 0) && q.border_color == style_color(l.table_rule);
+                return edges(q, 0, 1, 0, 0) && q.border_color == l.table_rule;
               }),
               3u)
         << what << " table rules";
     EXPECT_EQ(count_quads(scene, [&](const loom::scene::Quad& q) {
-                return edges(q, 1, 1, 1, 1) && q.border_color == style_color(l.code_frame);
+                return edges(q, 1, 1, 1, 1) && q.border_color == l.code_frame;
               }),
               1u)
         << what << " code frame";
   } else {
     EXPECT_EQ(count_quads(scene, [&](const loom::scene::Quad& q) {
-                return edges(q, 1, 1, 1, 1) && q.border_color == style_color(l.table_rule);
+                return edges(q, 1, 1, 1, 1) && q.border_color == l.table_rule;
               }),
               1u)
         << what << " table frame";
     std::size_t rings = 0;
-    for (const auto& s : scene.shadows()) rings += s.inset && s.color == style_color(l.code_frame);
+    for (const auto& s : scene.shadows()) rings += s.inset && s.color == l.code_frame;
     EXPECT_EQ(rings, 1u) << what << " code frame";
   }
 }

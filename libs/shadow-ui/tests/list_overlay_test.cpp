@@ -17,22 +17,13 @@ using color::Hsla;
 using list_overlay::ListWindow;
 using list_overlay::quads_of;
 using list_overlay::shadows_at;
-using list_overlay::style_color;
 using Bounds = loom::geometry::Bounds<loom::geometry::Pixels>;
 using theme::Theme;
-
-constexpr float kMenuRowHeight = 32;
 
 ListWindow shadow_list(bool is_menu, std::vector<list_overlay::Row> rows, std::array<std::uint8_t, 4> a, bool dark) {
   return ListWindow(
       is_menu, std::move(rows), a, dark, [](auto& l, const Theme& t) { select::shadow_ui_select_content_styles(l, t); },
-      [](auto& l, const Theme& t) {
-        // The application's menu rows keep their own layout; 32 px stands in for it.
-        for (auto& e : l.entries) {
-          if (e.item) e.item->base_style.size.height = loom::geometry::Length(loom::geometry::px(kMenuRowHeight));
-        }
-        select::shadow_ui_menu_content_styles(l, t);
-      },
+      [](auto& l, const Theme& t) { select::shadow_ui_menu_content_styles(l, t); },
       [](const Theme& t) -> std::optional<Hsla> { return t.polychromy().muted_scale.step(2); },
       Theme::create(1, std::nullopt, std::nullopt));
 }
@@ -66,7 +57,7 @@ TEST(ShadowUIListOverlayTest, PanelViewportAndSeparatorFollowTheSizeInBothModesA
         }
         ASSERT_NE(border, nullptr) << name;
         EXPECT_FLOAT_EQ(border->border_widths.left.value, 1) << name;
-        EXPECT_EQ(border->border_color, style_color(Theme::role_color(t.polychromy(), theme::ColorRole::Muted))) << name;
+        EXPECT_EQ(border->border_color, Theme::role_color(t.polychromy(), theme::ColorRole::Muted)) << name;
         EXPECT_EQ(shadows_at(l.scene(), q->bounds), Theme::shadows_from_scale(t.polychromy())[4].size()) << name;
         const Bounds p = q->bounds;
         auto lines = quads_of(l.scene(), t.polychromy().muted_scale.alpha_step(6));
@@ -77,8 +68,8 @@ TEST(ShadowUIListOverlayTest, PanelViewportAndSeparatorFollowTheSizeInBothModesA
         EXPECT_FLOAT_EQ(line.origin.x.value + line.size.width.value,
                         p.origin.x.value + p.size.width.value - 1 - c.pad - c.sep_right)
             << name;
-        const float row_height = is_menu ? kMenuRowHeight : c.row_height;
-        EXPECT_FLOAT_EQ(line.origin.y.value, p.origin.y.value + 1 + c.pad + row_height + 8) << name;
+        // Menu and select rows are the same height by size.
+        EXPECT_FLOAT_EQ(line.origin.y.value, p.origin.y.value + 1 + c.pad + c.row_height + 8) << name;
       }
     }
   }
@@ -129,7 +120,7 @@ TEST(ShadowUIListOverlayTest, ADisabledRowNeverHighlightsAndTakesGrayA8) {
   item.appearance[4] = static_cast<std::uint8_t>(theme::ColorRole::Danger);
   item = select::shadow_ui_select_item_styles(std::move(item), t);
   const auto row = loom::style::fold_style_modifiers(item.row_style);
-  EXPECT_EQ(row.text.color, style_color(t.polychromy().gray_scale.alpha_step(8)));
+  EXPECT_EQ(row.text.color, t.polychromy().gray_scale.alpha_step(8));
   EXPECT_EQ(row.size.height, loom::geometry::Length(loom::geometry::px(32)));
 }
 
@@ -145,7 +136,7 @@ TEST(ShadowUIListOverlayTest, EveryRowRenderLogsItsColourAndTakesRoleA12) {
   const Theme& t = l.theme();
   EXPECT_TRUE(capture.contains(kTarget, fmt::format("color={}", muted(t).alpha_step(3))));
   const auto r = menu::shadow_ui_menu_item_style({}, std::nullopt, theme::ColorRole::Danger, t.polychromy());
-  EXPECT_EQ(r.text.color, style_color(Theme::scheme_role_colors(t.polychromy(), theme::ColorRole::Danger).alpha_step(12)));
+  EXPECT_EQ(r.text.color, Theme::scheme_role_colors(t.polychromy(), theme::ColorRole::Danger).alpha_step(12));
 }
 
 TEST(ShadowUIListOverlayTest, TheSchemeSelectBuildersSetTheListBytesAndRowIds) {

@@ -26,7 +26,6 @@ using theme::Theme;
 namespace hc = headless::components;
 namespace hp = headless::components::popover;
 
-loom::style::Hsla style_color(Hsla c) { return { c.h, c.s, c.l, c.a }; }
 
 Theme shadow_theme(bool dark) {
   Theme t = Theme::create(1, std::nullopt, std::nullopt);
@@ -75,7 +74,7 @@ TEST(ShadowUIPanelOverlayTest, ADrawerIsMutedStep2AndAtMostEightyPercentOfTheWin
       const Theme& t = *w.with_app([](App& app) { return &app.global<Theme>(); });
       const loom::scene::Quad* panel = nullptr;
       for (const auto& q : w.t.platform_window().last_scene().quads()) {
-        if (q.fill.color == style_color(t.polychromy().muted_scale.step(2))) panel = &q;
+        if (q.fill.color == t.polychromy().muted_scale.step(2)) panel = &q;
       }
       ASSERT_NE(panel, nullptr) << name;
       EXPECT_FLOAT_EQ(panel->bounds.size.width.value, c.w) << name;
@@ -97,12 +96,12 @@ TEST(ShadowUIPanelOverlayTest, AToastIsTwentyRemWideWithTwoFixedShadowsAndAGrayB
     ASSERT_TRUE(toast.close_button);
     const auto box = loom::style::fold_style_modifiers(toast.style_modifiers);
     EXPECT_EQ(box.size.width, loom::geometry::Length(loom::geometry::FixedLength::rems(20)));
-    EXPECT_EQ(box.background, loom::style::Background::solid(style_color(t.polychromy().muted_scale.step(2))));
-    EXPECT_EQ(box.border_color, style_color(t.polychromy().gray_scale.step(6)));
+    EXPECT_EQ(box.background, loom::style::Background::solid(t.polychromy().muted_scale.step(2)));
+    EXPECT_EQ(box.border_color, t.polychromy().gray_scale.step(6));
     EXPECT_EQ(box.corner_superellipse, 0.5f);
     EXPECT_EQ(box.corner_radii.top_left, loom::geometry::AbsoluteLength(px(8)));
     ASSERT_TRUE(box.box_shadow && box.box_shadow->size() == 2u);
-    const loom::style::Hsla shade { 0, 0, 0, 0.1f };
+    const color::Hsla shade { 0, 0, 0, 0.1f };
     EXPECT_EQ((*box.box_shadow)[0].color, shade);
     EXPECT_EQ((*box.box_shadow)[0].offset.y, px(10));
     EXPECT_EQ((*box.box_shadow)[0].blur_radius, px(15));
@@ -118,8 +117,8 @@ TEST(ShadowUIPanelOverlayTest, ATooltipIsLightTextOnTheDarkestMutedTone) {
     const Theme t = shadow_theme(dark);
     auto tip = tooltip::shadow_ui_tooltip_container(loom::components::div(), t);
     const auto& s = *tip.interactivity.base_style;
-    EXPECT_EQ(s.background, loom::style::Background::solid(style_color(t.polychromy().muted_scale.step(12))));
-    EXPECT_EQ(s.text.color, style_color(t.polychromy().muted_scale.step(1)));
+    EXPECT_EQ(s.background, loom::style::Background::solid(t.polychromy().muted_scale.step(12)));
+    EXPECT_EQ(s.text.color, t.polychromy().muted_scale.step(1));
     // The corners stay the headless tooltip's.
     const auto plain = hc::tooltip::tooltip_container_style(loom::components::div());
     EXPECT_EQ(s.corner_radii.top_left, plain.interactivity.base_style->corner_radii.top_left);

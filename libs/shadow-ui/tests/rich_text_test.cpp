@@ -38,7 +38,6 @@ const syntax::SyntaxManager& built_manager() {
   return m;
 }
 
-loom::style::Hsla style_color(color::Hsla c) { return {c.h, c.s, c.l, c.a}; }
 
 Theme shadow_theme(bool dark) {
   Theme t = Theme::create(1, std::nullopt, std::nullopt);
@@ -89,7 +88,7 @@ bool has_edges(const loom::scene::Quad& q, Edges e) {
          q.border_widths.bottom.value == e.bottom && q.border_widths.left.value == e.left;
 }
 // The background painted under a bordered box (a quad of its own).
-std::optional<loom::style::Hsla> fill_under(const loom::scene::Scene& scene, const loom::scene::Quad& bordered) {
+std::optional<color::Hsla> fill_under(const loom::scene::Scene& scene, const loom::scene::Quad& bordered) {
   for (const auto& q : scene.quads()) {
     if (q.bounds == bordered.bounds && q.border_widths.top.value == 0 && q.border_widths.bottom.value == 0 &&
         q.border_widths.left.value == 0 && q.border_widths.right.value == 0) {
@@ -98,7 +97,7 @@ std::optional<loom::style::Hsla> fill_under(const loom::scene::Scene& scene, con
   }
   return std::nullopt;
 }
-std::size_t count_bordered(const loom::scene::Scene& scene, Edges e, loom::style::Hsla color) {
+std::size_t count_bordered(const loom::scene::Scene& scene, Edges e, color::Hsla color) {
   return static_cast<std::size_t>(std::count_if(scene.quads().begin(), scene.quads().end(), [&](const auto& q) {
     return has_edges(q, e) && q.border_color == color;
   }));
@@ -116,7 +115,7 @@ TEST(ShadowUIRichText, ATableIsFramedAndRuledExceptAfterItsLastRowAndColumn) {
     ReplyWindow r(dark, kTable);
     const std::string name = dark ? "dark" : "light";
     const auto& muted = r.theme.polychromy().muted_scale;
-    const auto rule = style_color(muted.step(6));
+    const auto rule = muted.step(6);
     const auto& scene = r.scene();
     // The frame: 1 px all round, corners of 0.25 rem.
     const loom::scene::Quad* frame = nullptr;
@@ -133,7 +132,7 @@ TEST(ShadowUIRichText, ATableIsFramedAndRuledExceptAfterItsLastRowAndColumn) {
     // The head row is muted 3 and ruled below.
     std::size_t heads = 0;
     for (const auto& q : scene.quads()) {
-      if (has_edges(q, {0, 0, 1, 0}) && q.border_color == rule) heads += fill_under(scene, q) == style_color(muted.step(3));
+      if (has_edges(q, {0, 0, 1, 0}) && q.border_color == rule) heads += fill_under(scene, q) == muted.step(3);
     }
     EXPECT_EQ(heads, 1u) << name;
     // Cells split the row evenly: a ruled cell is half the frame's inner width.
@@ -179,7 +178,7 @@ TEST(ShadowUIRichText, HeadingsScaleByLevelFromTwiceTheBodyDownToBelowIt) {
 TEST(ShadowUIRichText, ABlockquoteHasATwoPixelMutedRuleOnItsLeft) {
   for (const bool dark : {false, true}) {
     ReplyWindow r(dark, "> quoted\n");
-    EXPECT_EQ(count_bordered(r.scene(), {0, 0, 0, 2}, style_color(r.theme.polychromy().muted_scale.step(6))), 1u)
+    EXPECT_EQ(count_bordered(r.scene(), {0, 0, 0, 2}, r.theme.polychromy().muted_scale.step(6)), 1u)
         << dark;
   }
 }
@@ -190,7 +189,7 @@ TEST(ShadowUIRichText, ACodeBlockIsFramedInTheRoleBorderAndItsButtonCopiesExactl
     const std::string name = dark ? "dark" : "light";
     ReplyWindow r(dark, "Before\n\n```rust\n" + code + "\n```\n");
     const auto& s = r.theme.polychromy();
-    const auto border = style_color(Theme::role_border_color(s, theme::ColorRole::Muted));
+    const auto border = Theme::role_border_color(s, theme::ColorRole::Muted);
     const loom::scene::Quad* outer = nullptr;
     for (const auto& q : r.scene().quads()) {
       if (has_edges(q, {1, 1, 1, 1}) && q.border_color == border) outer = &q;
@@ -200,9 +199,9 @@ TEST(ShadowUIRichText, ACodeBlockIsFramedInTheRoleBorderAndItsButtonCopiesExactl
     EXPECT_FLOAT_EQ(outer->corner_radii.top_left.value, r.theme.radius_steps[5]) << name;
     EXPECT_FLOAT_EQ(outer->corner_superellipse, 0.5f) << name;
     // The resting box under the frame: muted 3.
-    EXPECT_EQ(fill_under(r.scene(), *outer), style_color(s.muted_scale.step(3))) << name;
+    EXPECT_EQ(fill_under(r.scene(), *outer), s.muted_scale.step(3)) << name;
     // The header is ruled off in the scheme's border colour.
-    EXPECT_EQ(count_bordered(r.scene(), {0, 0, 1, 0}, style_color(s.border)), 1u) << name;
+    EXPECT_EQ(count_bordered(r.scene(), {0, 0, 1, 0}, s.border), 1u) << name;
 
     const auto icon = r.named("lucide-icons/copy.svg");
     ASSERT_TRUE(icon.has_value()) << name;
@@ -232,7 +231,7 @@ TEST(ShadowUIRichText, AReplyWithHeadingsATableAListACodeBlockAndAFileImagePaint
     EXPECT_FLOAT_EQ(sprite.bounds.size.width.value, 128) << name;
     EXPECT_FLOAT_EQ(sprite.corner_radii.top_left.value, r.theme.radius_step3(theme::RadiusKind::ThemeDefault, 0)) << name;
     // The table and code block are there too, and the list's items painted.
-    const auto rule = style_color(r.theme.polychromy().muted_scale.step(6));
+    const auto rule = r.theme.polychromy().muted_scale.step(6);
     EXPECT_EQ(count_bordered(scene, {0, 1, 0, 0}, rule), 4u) << name;
     EXPECT_TRUE(r.named("lucide-icons/copy.svg").has_value()) << name;
     EXPECT_GE(line_extents(scene).size(), 8u) << name;
@@ -312,8 +311,8 @@ TEST(ShadowUIRichText, TheBuildersFollowTheSchemeOfTheCurrentMode) {
     auto d = shadow_ui_rich_text_builders(t).blockquote();
     return d.interactivity.base_style->border_color;
   };
-  EXPECT_EQ(quote_color(light), style_color(light.polychromy().muted_scale.step(6)));
-  EXPECT_EQ(quote_color(dark), style_color(dark.polychromy().muted_scale.step(6)));
+  EXPECT_EQ(quote_color(light), light.polychromy().muted_scale.step(6));
+  EXPECT_EQ(quote_color(dark), dark.polychromy().muted_scale.step(6));
   EXPECT_NE(quote_color(light), quote_color(dark));
 }
 

@@ -73,7 +73,7 @@ TEST(ShadowUITextFieldSlots, ASelectedRangePaintsInTheSchemesSelectionColour) {
     w.frame();
     const auto& paths = w.platform_window().last_scene().paths();
     ASSERT_EQ(paths.size(), 1u) << name;
-    EXPECT_EQ(paths[0].fill.color, kit_scene::style_color(shadow_theme(dark).polychromy().selection)) << name;
+    EXPECT_EQ(paths[0].fill.color, shadow_theme(dark).polychromy().selection) << name;
   }
 }
 
@@ -93,7 +93,7 @@ TEST(ShadowUITextFieldSlots, AMaskedFieldTakesTheStateLookAndThePlaceholderItsFa
   const auto placeholder = headless::components::text_input::fold_style_steps(config.placeholder_text_style);
   color::Hsla want = Theme::scheme_role_colors(t.polychromy(), theme::ColorRole::Danger).step(12);
   want.a = 0.6f;
-  EXPECT_EQ(placeholder.text.color, kit_scene::style_color(want));
+  EXPECT_EQ(placeholder.text.color, want);
   EXPECT_EQ(config.text_style.size(), 1u);
   ASSERT_TRUE(config.focus_style);
   EXPECT_EQ(config.focus_style->size(), 1u);

@@ -83,20 +83,20 @@ TEST(ShadowUITextField, TheDefaultFieldsSizeTextAndPlaceholder) {
   const auto base = shadow_ui_text_field_base_style({}, f, t);
   EXPECT_FLOAT_EQ(base.text.font_size->value, 16);
   EXPECT_FLOAT_EQ(base.text.line_height->value, 26);
-  EXPECT_EQ(base.text.color, kit_scene::style_color(s.muted_scale.step(12)));
+  EXPECT_EQ(base.text.color, s.muted_scale.step(12));
   Hsla placeholder = s.muted_scale.step(12);
   placeholder.a = 0.6f;
-  EXPECT_EQ(shadow_ui_text_field_placeholder_style({}, f.variant, f.role, t).color, kit_scene::style_color(placeholder));
+  EXPECT_EQ(shadow_ui_text_field_placeholder_style({}, f.variant, f.role, t).color, placeholder);
   FieldAppearance disabled;
   disabled.disabled = true;
-  EXPECT_EQ(shadow_ui_text_field_base_style({}, disabled, t).text.color, kit_scene::style_color(s.gray_scale.alpha_step(6)));
+  EXPECT_EQ(shadow_ui_text_field_base_style({}, disabled, t).text.color, s.gray_scale.alpha_step(6));
   FieldAppearance soft;
   soft.variant = 2;
   soft.role = ColorRole::Danger;
   EXPECT_EQ(shadow_ui_text_field_text_color(soft.variant, soft.role, t), s.danger_scale.step(12));
   const auto state = shadow_ui_text_field_state_style({}, t);
-  EXPECT_EQ(state.background->color, kit_scene::style_color(s.gray_scale.step(3)));
-  EXPECT_EQ(state.text.color, kit_scene::style_color(s.gray_scale.alpha_step(9)));
+  EXPECT_EQ(state.background->color, s.gray_scale.step(3));
+  EXPECT_EQ(state.text.color, s.gray_scale.alpha_step(9));
 }
 
 TEST(ShadowUITextField, SizesOfTheFieldAndTheArea) {
@@ -135,11 +135,11 @@ TEST(ShadowUILink, TheUnderlineIsABlendOfMutedA6OverRoleA5) {
   const Theme t = Theme::create(1, std::nullopt, std::nullopt);
   const auto& s = t.polychromy();
   const auto r = shadow_ui::typography::shadow_ui_link({ "docs", ColorRole::Primary }, t);
-  EXPECT_EQ(r.color, kit_scene::style_color(s.primary_scale.alpha_step(11)));
+  EXPECT_EQ(r.color, s.primary_scale.alpha_step(11));
   ASSERT_TRUE(r.underline.has_value());
   EXPECT_EQ(r.underline->thickness.value, 1);
   EXPECT_FALSE(r.underline->wavy);
-  EXPECT_EQ(r.underline->color, kit_scene::style_color(Hsla::blend(s.primary_scale.alpha_step(5), s.muted_scale.alpha_step(6))));
+  EXPECT_EQ(r.underline->color, Hsla::blend(s.primary_scale.alpha_step(5), s.muted_scale.alpha_step(6)));
   EXPECT_NE(r.underline->color, r.color);
   EXPECT_FALSE(r.font_size.has_value());
   EXPECT_FALSE(r.background_color.has_value());
@@ -147,7 +147,7 @@ TEST(ShadowUILink, TheUnderlineIsABlendOfMutedA6OverRoleA5) {
 
 TEST(ShadowUIForm, TypographyOfFormsDialogsAndDrawers) {
   const Theme t = Theme::create(1, std::nullopt, std::nullopt);
-  const auto text = kit_scene::style_color(t.polychromy().muted_scale.step(12));
+  const auto text = t.polychromy().muted_scale.step(12);
   const auto name = form::shadow_ui_form_field_name({}, t);
   EXPECT_FLOAT_EQ(name.padding.bottom->value, 8);
   EXPECT_FLOAT_EQ(name.text.font_size->value, 16);

@@ -7,23 +7,22 @@
 namespace shadow_ui::components {
 namespace {
 
-using kit_scene::style_color;
 using theme::Theme;
 
 void expect_shadow_ui_box(kit_toaster::ToasterWindow& t, const std::string& name) {
   const Theme& theme = *t.w.with_app([](loom::app::App& app) { return &app.global<Theme>(); });
   const auto* box = t.box();
   ASSERT_NE(box, nullptr) << name;
-  EXPECT_EQ(box->fill.color, style_color(theme.polychromy().muted_scale.step(2))) << name;
+  EXPECT_EQ(box->fill.color, theme.polychromy().muted_scale.step(2)) << name;
   const auto* border = t.box(true);
   ASSERT_NE(border, nullptr) << name;
   EXPECT_EQ(border->bounds, box->bounds) << name;
   EXPECT_FLOAT_EQ(border->border_widths.left.value, 1) << name;
-  EXPECT_EQ(border->border_color, style_color(theme.polychromy().gray_scale.step(6))) << name;
+  EXPECT_EQ(border->border_color, theme.polychromy().gray_scale.step(6)) << name;
   EXPECT_FLOAT_EQ(box->corner_radii.top_left.value, 8) << name;
   EXPECT_FLOAT_EQ(box->corner_superellipse, 0.5f) << name;
-  const loom::style::Hsla shade = style_color({ 0, 0, 0, 0.1f });
-  EXPECT_EQ(t.shadow_colors(*box), (std::vector<loom::style::Hsla> { shade, shade })) << name;
+  const color::Hsla shade = { 0, 0, 0, 0.1f };
+  EXPECT_EQ(t.shadow_colors(*box), (std::vector<color::Hsla> { shade, shade })) << name;
 }
 
 TEST(ShadowUIToastTest, AKitToastShowsInTheToasterRestylesWithTheModeAndCloses) {

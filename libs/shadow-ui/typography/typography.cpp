@@ -10,9 +10,9 @@ loom::style::TextStyleRefinement shadow_ui_link(const Link& link, const theme::T
   const auto& s = t.polychromy();
   const auto& role = theme::Theme::scheme_role_colors(s, link.role);
   loom::style::TextStyleRefinement r;
-  r.color = ks::hsla(role.alpha_step(11));
+  r.color = role.alpha_step(11);
   r.underline = loom::style::UnderlineStyle {
-    loom::geometry::px(1), ks::hsla(color::Hsla::blend(role.alpha_step(5), s.muted_scale.alpha_step(6))), false };
+    loom::geometry::px(1), color::Hsla::blend(role.alpha_step(5), s.muted_scale.alpha_step(6)), false };
   return r;
 }
 

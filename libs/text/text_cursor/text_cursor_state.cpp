@@ -4,8 +4,8 @@
 
 namespace text::text_cursor {
 
-loom::style::Hsla default_cursor_color() {
-  return loom::style::to_hsla({0x21 / 255.0f, 0x96 / 255.0f, 0xf3 / 255.0f, 1.0f});
+color::Hsla default_cursor_color() {
+  return color::Rgba {0x21 / 255.0f, 0x96 / 255.0f, 0xf3 / 255.0f, 1.0f}.to_hsla();
 }
 
 std::optional<CursorBar> cursor_bar(const TextCursorState& state) {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "loom/executor/executor.h"
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "loom/style/text_style.h"
 #include "loom/text/line_box_query.h"
 
@@ -28,10 +28,10 @@ struct PositionHeight {
 };
 
 // #2196f3, opaque.
-loom::style::Hsla default_cursor_color();
+color::Hsla default_cursor_color();
 
 struct TextCursorState {
-  loom::style::Hsla color { default_cursor_color() };
+  color::Hsla color { default_cursor_color() };
   std::optional<loom::executor::Task<void>> blink_task;
   std::uint64_t state_epoch { 0 };
   CursorPoint parent_position;  // the owner's text origin plus its scroll offset, window pixels

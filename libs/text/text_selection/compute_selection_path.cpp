@@ -4,12 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "loom/style/background.h"
 #include "xlog/xlog.h"
 
 namespace text::text_selection {
 
-loom::style::Hsla default_selection_color() {
-  return loom::style::to_hsla({0x00 / 255.0f, 0x44 / 255.0f, 0xff / 255.0f, 0x2d / 255.0f});
+color::Hsla default_selection_color() {
+  return color::Rgba {0x00 / 255.0f, 0x44 / 255.0f, 0xff / 255.0f, 0x2d / 255.0f}.to_hsla();
 }
 
 std::vector<Rect> selection_rectangles(const TextSelectionState& state) {
@@ -144,7 +145,7 @@ std::vector<PathCommand> compute_selection_path(const TextSelectionState& state)
   const SelectionRange& range = *state.range;
   XLOG_DEBUG("text::text_selection::xelement",
              "range={}..{}, color={}, start_position=({}, {}), end_position=({}, {}), end_height={}",
-             range.start.utf8_ix, range.end.utf8_ix, state.color.debug(), range.start.x, range.start.y, range.end.x,
+             range.start.utf8_ix, range.end.utf8_ix, loom::style::debug(state.color), range.start.x, range.start.y, range.end.x,
              range.end.y, range.end.height);
   std::vector<PathCommand> path;
   for (const auto& group : group_rectangles(selection_rectangles(state))) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "loom/style/text_style.h"
 
 namespace text::text_selection {
@@ -39,12 +39,12 @@ struct SelectionRow {
 };
 
 // #0044ff2d.
-loom::style::Hsla default_selection_color();
+color::Hsla default_selection_color();
 
 struct TextSelectionState {
   std::optional<SelectionRange> range;  // start never after end; may be empty
   std::vector<SelectionRow> selection_rows;
-  loom::style::Hsla color { default_selection_color() };
+  color::Hsla color { default_selection_color() };
   bool reversed { false };   // the anchor is `end` and the head `start`
   bool selecting { false };  // a mouse button that began a selection is held
   loom::style::TextAlign text_align { loom::style::TextAlign::Left };

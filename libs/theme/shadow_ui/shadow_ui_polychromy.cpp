@@ -8,14 +8,7 @@
 #include "color/json.h"
 #include "theme/compute_color_scale_from_leonardo.h"
 #include "xjson/record.h"
-
-namespace xstd {
-// The mode as colour-scheme records write it: "LIGHT" or "DARK" (or the
-// one-key object form {"DARK": null}); logs print Light or Dark.
-bool xjson_read(const xjson::Value& value, ThemeMode& out, xjson::Cx& cx);
-void xjson_write(xjson::Writer& writer, const ThemeMode& value);
-void xjson_debug(xjson::DebugWriter& writer, const ThemeMode& value);
-}  // namespace xstd
+#include "xjson/theme_mode.h"
 
 namespace theme::shadow_ui {
 
@@ -23,8 +16,6 @@ namespace theme::shadow_ui {
 // do not pull in the JSON layer; ADL finds them here, in the types' namespace.
 XJSON_DECLARE_RECORD(ShadowUIPolychromyBase);
 XJSON_DECLARE_RECORD(ShadowUIPolychromyPack);
-
-constexpr xjson::EnumName kModes[] = { { "LIGHT", "Light" }, { "DARK", "Dark" } };
 
 namespace {
 
@@ -245,19 +236,3 @@ ShadowUIPolychromy ShadowUIPolychromy::from_base(ShadowUIPolychromyBase base) {
 
 }  // namespace theme::shadow_ui
 
-namespace xstd {
-
-bool xjson_read(const xjson::Value& value, ThemeMode& out, xjson::Cx& cx) {
-  std::size_t index = 0;
-  if (!xjson::detail::read_enum(value, theme::shadow_ui::kModes, index, cx)) return false;
-  out = static_cast<ThemeMode>(index);
-  return true;
-}
-
-void xjson_write(xjson::Writer& writer, const ThemeMode& value) {
-  writer.string(theme::shadow_ui::kModes[static_cast<std::size_t>(value)].wire);
-}
-
-void xjson_debug(xjson::DebugWriter& writer, const ThemeMode& value) { writer.raw(theme_mode_fmt(value)); }
-
-}  // namespace xstd

@@ -26,7 +26,6 @@
 #include "title-bar/tests/title_bar_assets.h"
 #include "title-bar/tests/window_manager.h"
 #include "title-bar/title_bar/title_bar.h"
-#include "xkeychain/memory_store.h"
 
 namespace title_bar::tests {
 namespace {
@@ -75,7 +74,6 @@ class TitleBarSdl : public ::testing::Test {
     options.use_portal = false;
     options.pool_threads = 1;
     options.scale_override = 1.0f;
-    options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
     auto created = SdlPlatform::create(options);
     ASSERT_TRUE(created.ok()) << created.error().display_chain();
     platform = *created;
@@ -99,7 +97,7 @@ class TitleBarSdl : public ::testing::Test {
                             .style([](loom::style::StyleRefinement& s) {
                               s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
                               s.size.height = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-                              s.background = loom::style::Background::solid(loom::style::Hsla::white());
+                              s.background = loom::style::Background::solid(color::Hsla::white());
                             })
                             .child(title_bar::TitleBar(loom::element::ElementId::name("title-bar")).into_element())
                             .into_element();

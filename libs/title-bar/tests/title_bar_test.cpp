@@ -35,7 +35,7 @@ using window_button::WindowIconKind;
 
 constexpr float kWidth = 400;
 constexpr std::string_view kLog = "title_bar::title_bar::title_bar";
-const loom::style::Hsla kMarker {0.33f, 1, 0.5f, 1};
+const color::Hsla kMarker {0.33f, 1, 0.5f, 1};
 
 // A 400 × 100 test window whose top is a title bar holding a 20 px marker.
 struct BarWindow {
@@ -82,7 +82,7 @@ struct BarWindow {
     return std::nullopt;
   }
   // The background painted exactly over the caption button that starts at x.
-  std::optional<loom::style::Hsla> button_fill(float x) {
+  std::optional<color::Hsla> button_fill(float x) {
     for (const auto& q : scene().quads()) {
       if (q.bounds.origin.x.value == x && q.bounds.size.width.value == 35 && q.bounds.size.height.value == 34)
         return q.fill.color;
@@ -91,9 +91,8 @@ struct BarWindow {
   }
 };
 
-loom::style::Hsla hsla_of(window_button::ByteRgba c) {
-  const color::Hsla h = color::Rgba {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}.to_hsla();
-  return {h.h, h.s, h.l, h.a};
+color::Hsla hsla_of(window_button::ByteRgba c) {
+  return color::Rgba {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}.to_hsla();
 }
 
 TEST(TitleBar, MarksTheDragAreaAndTheThreeButtonsForTheHitTest) {
@@ -166,7 +165,7 @@ TEST(TitleBar, LeftRoomFollowsThePlatformStyleAndFullScreen) {
 
 TEST(TitleBar, TheStyleModifierComesUnderTheBarsOwnLayout) {
   BarWindow bar;
-  const loom::style::Hsla blue {0.66f, 1, 0.5f, 1};
+  const color::Hsla blue {0.66f, 1, 0.5f, 1};
   *bar.modifier = [blue](loom::style::StyleRefinement s) {
     s.background = loom::style::Background::solid(blue);
     s.size.height = loom::geometry::Length(px(60));

@@ -41,9 +41,8 @@ xstd::SharedString id_name(WindowIconKind kind) {
   return "Close";
 }
 
-loom::style::Hsla to_hsla(ByteRgba c) {
-  const color::Hsla h = color::Rgba {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}.to_hsla();
-  return {h.h, h.s, h.l, h.a};
+color::Hsla to_hsla(ByteRgba c) {
+  return color::Rgba {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}.to_hsla();
 }
 
 }  // namespace
@@ -65,8 +64,8 @@ std::string_view window_icon_asset_path(WindowIconKind kind) { return lucide_ico
 std::optional<loom::element::ElementId> WindowIcon::id() const { return loom::element::ElementId::name(kComponentName); }
 
 loom::element::AnyElement WindowIcon::render(loom::window::Window&, loom::app::App&) {
-  const loom::style::Hsla hover = to_hsla(m_kind == WindowIconKind::Close ? kCloseHover : kHover);
-  const loom::style::Hsla pressed = to_hsla(kPressed);
+  const color::Hsla hover = to_hsla(m_kind == WindowIconKind::Close ? kCloseHover : kHover);
+  const color::Hsla pressed = to_hsla(kPressed);
   auto icon = lucide_icons::lucide_icon_svg(glyph(m_kind)).style([](loom::style::StyleRefinement& s) {
     s.size.width = Length(px(kGlyphSize));
     s.size.height = Length(px(kGlyphSize));

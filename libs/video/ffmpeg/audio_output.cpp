@@ -1,7 +1,5 @@
 #include "video/ffmpeg/audio_output.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -12,7 +10,7 @@ extern "C" {
 }
 
 #include "video/ffmpeg/media_clock.h"
-#include "xaudio/sdl_audio.h"
+#include "xaudio/pulled_output.h"
 #include "xlog/xlog.h"
 
 namespace video::ffmpeg {
@@ -40,37 +38,21 @@ std::unique_ptr<AudioOutput> AudioOutput::open(const AVCodecContext& codec, Medi
     return nullptr;
   }
 
-  SDL_AudioSpec want {};
-  want.freq = out->m_rate;
-  want.format = AUDIO_F32SYS;
-  want.channels = std::uint8_t(out->m_channels);
-  want.samples = 1024;
-  want.callback = &AudioOutput::callback;
-  want.userdata = out.get();
-  SDL_AudioSpec have {};
-  {
-    auto lock = xaudio::lock_sdl_audio();
-    out->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  }
-  if (out->m_device == 0) {
-    XLOG_ERROR(kTarget, "audio_device_error={}", SDL_GetError());
+  auto fill = [self = out.get()](float* samples, std::size_t count) { self->fill(samples, count); };
+  auto device = xaudio::PulledOutput::open(out->m_rate, out->m_channels, std::move(fill));
+  if (!device) {
+    XLOG_ERROR(kTarget, "audio_device_error={}", device.error().message());
     return nullptr;
   }
+  out->m_device = std::move(device).value();
   out->m_ring.assign(std::size_t(double(out->m_rate) * kRingSeconds) * std::size_t(out->m_channels), 0.0f);
   return out;
 }
 
 AudioOutput::~AudioOutput() {
-  // Closing waits for a running callback, so nothing touches the ring after.
-  if (m_device) {
-    auto lock = xaudio::lock_sdl_audio();
-    SDL_CloseAudioDevice(m_device);
-  }
+  // Closing waits for a running fill, so nothing touches the ring after.
+  m_device.reset();
   swr_free(&m_swr);
-}
-
-void AudioOutput::callback(void* self, std::uint8_t* stream, int length) {
-  static_cast<AudioOutput*>(self)->fill(reinterpret_cast<float*>(stream), std::size_t(length) / sizeof(float));
 }
 
 void AudioOutput::fill(float* out, std::size_t count) {
@@ -129,7 +111,7 @@ void AudioOutput::clear() {
   swr_init(m_swr);
 }
 
-void AudioOutput::set_paused(bool paused) { SDL_PauseAudioDevice(m_device, paused ? 1 : 0); }
+void AudioOutput::set_paused(bool paused) { m_device->set_paused(paused); }
 
 void AudioOutput::set_volume(float volume) {
   std::lock_guard lock(m_mutex);

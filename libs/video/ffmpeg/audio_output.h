@@ -1,8 +1,9 @@
 #pragma once
-// AudioOutput: a video's sound through an SDL audio device. The decode thread
-// pushes decoded frames (resampled to interleaved float, at most stereo)
-// into a bounded ring; SDL's callback plays them at the set volume and
-// re-anchors the media clock to what it played. Without an audio device the
+// AudioOutput: a video's sound through an output device that pulls its
+// samples (xaudio::PulledOutput). The decode thread pushes decoded frames
+// (resampled to interleaved float, at most stereo) into a bounded ring; the
+// device's fill plays them at the set volume and re-anchors the media clock
+// to what it played. Without an audio device the
 // video plays silent on the steady clock.
 
 #include <condition_variable>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "xaudio/pulled_output.h"
 
 struct AVCodecContext;
 struct AVFrame;
@@ -39,11 +42,10 @@ class AudioOutput {
 
  private:
   AudioOutput(MediaClock& clock) : m_clock(clock) {}
-  static void callback(void* self, std::uint8_t* stream, int length);
   void fill(float* out, std::size_t count);
 
   MediaClock& m_clock;
-  std::uint32_t m_device { 0 };
+  std::unique_ptr<xaudio::PulledOutput> m_device;
   SwrContext* m_swr { nullptr };
   int m_rate { 0 };
   int m_channels { 0 };

@@ -1,7 +1,5 @@
 #include "video/ffmpeg/ffmpeg_engine.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,7 +21,7 @@ extern "C" {
 #include "video/ffmpeg/audio_output.h"
 #include "video/ffmpeg/media_clock.h"
 #include "video/ffmpeg/nv12_converter.h"
-#include "xaudio/sdl_audio.h"
+#include "xaudio/audio_subsystem.h"
 #include "xlog/xlog.h"
 #include "xstd/percent_encoding.h"
 
@@ -76,9 +74,9 @@ class FfmpegEngine final : public MediaEngine {
       : m_input(std::move(input)), m_notify(std::move(notify)), m_options(options) {
     if (options.audio) {
       // Shared with every other sound of the program, under one lock.
-      auto audio = xaudio::SdlAudio::acquire();
+      auto audio = xaudio::AudioSubsystem::acquire();
       if (audio)
-        m_sdl_audio.emplace(std::move(audio).value());
+        m_audio_subsystem.emplace(std::move(audio).value());
       else
         XLOG_ERROR(kTarget, "audio_init_error={}", audio.error().display());
     }
@@ -93,7 +91,7 @@ class FfmpegEngine final : public MediaEngine {
     }
     m_wake.notify_all();
     m_thread.join();
-    m_sdl_audio.reset();
+    m_audio_subsystem.reset();
   }
 
   xstd::Result<void> play() override {
@@ -292,7 +290,7 @@ class FfmpegEngine final : public MediaEngine {
     if (!video) return {false, {kMediaErrSrcNotSupported, AVERROR_DECODER_NOT_FOUND, "unsupported video codec"}};
     m_video_codec = std::move(video);
 
-    if (m_sdl_audio) {
+    if (m_audio_subsystem) {
       const AVCodec* audio_codec = nullptr;
       m_audio_index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, m_video_index, &audio_codec, 0);
       if (m_audio_index >= 0 && audio_codec) {
@@ -499,7 +497,7 @@ class FfmpegEngine final : public MediaEngine {
   const FfmpegInput m_input;
   const EngineNotify m_notify;
   const FfmpegOptions m_options;
-  std::optional<xaudio::SdlAudio> m_sdl_audio;
+  std::optional<xaudio::AudioSubsystem> m_audio_subsystem;
 
   // Shared with the main thread, under m_mutex.
   std::mutex m_mutex;

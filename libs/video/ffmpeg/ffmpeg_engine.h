@@ -2,7 +2,7 @@
 // FfmpegEngine: the MediaEngine of this platform. A decode thread opens the
 // source with libavformat (only the file, http and https protocols),
 // decodes with libavcodec, converts to NV12 with libswscale and paces the
-// frames against the media clock, which the sound (through SDL) drives.
+// frames against the media clock, which the sound (through xaudio) drives.
 // It keeps the newest frame and one pending, so memory stays flat. An
 // interrupt callback with time limits ends a stalled open or read, and
 // dropping the engine ends its thread promptly.

@@ -9,11 +9,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "loom-linux/renderer/video_plane.h"
 
 namespace video::ffmpeg {
 
-using loom_linux::renderer::VideoPlane;
+using loom::scene::PlaneFormat;
+using loom::scene::VideoPlane;
 
 namespace {
 // A pending frame, the newest, the one on screen and one being written.
@@ -65,8 +65,8 @@ RenderTexture Nv12Converter::take(int width, int height) {
       return t;
   }
   RenderTexture made {
-      std::make_shared<VideoPlane>(VideoPlane {width, height, 1, std::vector<std::uint8_t>(std::size_t(width) * height)}),
-      std::make_shared<VideoPlane>(VideoPlane {cw, ch, 2, std::vector<std::uint8_t>(std::size_t(cw) * ch * 2)})};
+      std::make_shared<VideoPlane>(VideoPlane {width, height, PlaneFormat::R8, std::vector<std::uint8_t>(std::size_t(width) * height)}),
+      std::make_shared<VideoPlane>(VideoPlane {cw, ch, PlaneFormat::Rg8, std::vector<std::uint8_t>(std::size_t(cw) * ch * 2)})};
   if (m_pool.size() < kPoolSize) {
     m_pool.push_back(made);
   } else {

@@ -5,14 +5,16 @@
 #include <cmath>
 #include <limits>
 
-#include "loom-linux/renderer/video_plane.h"
 #include "video/open_video.h"
 #include "xlog/xlog.h"
 
 namespace video {
 namespace {
 
-using loom_linux::renderer::VideoPlane;
+using loom::platform::PlaybackState;
+using loom::platform::VideoFrame;
+using loom::platform::VideoPlayback;
+using loom::platform::color_matrix_type;
 
 TEST(ColorMatrixType, HighDefinitionByWidthOrHeight) {
   struct Case {
@@ -82,12 +84,12 @@ TEST(EngineVideo, AFrameCarriesItsSizeMatrixAndThePlanesItShows) {
   EXPECT_EQ(frame->width, 1280u);
   EXPECT_EQ(frame->height, 720u);
   EXPECT_EQ(frame->color_matrix_type, 1);
-  const auto* luma = static_cast<const VideoPlane*>(frame->luma.get());
-  const auto* chroma = static_cast<const VideoPlane*>(frame->chroma.get());
+  const auto* luma = frame->luma.get();
+  const auto* chroma = frame->chroma.get();
   ASSERT_TRUE(luma && chroma);
   EXPECT_EQ(luma->bytes.at(0), 40);
   EXPECT_EQ(chroma->width, 640);
-  EXPECT_EQ(chroma->channels, 2);
+  EXPECT_EQ(chroma->format, loom::scene::PlaneFormat::Rg8);
 }
 
 TEST(EngineVideo, EngineEventsLogAndAnErrorOrTheEndStops) {

@@ -4,7 +4,6 @@
 #include <random>
 #include <set>
 
-#include "loom-linux/renderer/video_plane.h"
 #include "testing/http_server.h"
 #include "testing/raw_http_server.h"
 #include "testing/temp_dir.h"
@@ -15,7 +14,9 @@
 namespace video {
 namespace {
 
-using loom_linux::renderer::VideoPlane;
+using loom::platform::PlaybackState;
+using loom::platform::VideoFrame;
+using loom::platform::VideoPlayback;
 using namespace std::chrono_literals;
 using tests::eventually;
 
@@ -32,7 +33,7 @@ class FfmpegVideo : public ::testing::Test {
   }
 
   static std::vector<std::uint8_t> luma(const VideoFrame& frame) {
-    return static_cast<const VideoPlane*>(frame.luma.get())->bytes;
+    return frame.luma->bytes;
   }
 
   testing_support::TempDir dir;
@@ -86,7 +87,7 @@ TEST_F(FfmpegVideo, OpensStoppedWithTheFirstFrameSizeAndDuration) {
   EXPECT_EQ(frame->width, 320u);
   EXPECT_EQ(frame->height, 240u);
   EXPECT_EQ(frame->color_matrix_type, 0);
-  EXPECT_EQ(static_cast<const VideoPlane*>(frame->chroma.get())->width, 160);
+  EXPECT_EQ(frame->chroma->width, 160);
   EXPECT_EQ(player->current_time(), 0.0);
 }
 

@@ -15,6 +15,7 @@
 namespace video {
 namespace {
 
+using loom::platform::VideoFrame;
 using loom_linux::testing_gl::box;
 
 struct ColourCase {

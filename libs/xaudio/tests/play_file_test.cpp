@@ -20,7 +20,7 @@
 #include "testing/audio_clip.h"
 #include "testing/temp_dir.h"
 #include "xaudio/output.h"
-#include "xaudio/sdl_audio.h"
+#include "xaudio/audio_subsystem.h"
 
 namespace xaudio {
 namespace {

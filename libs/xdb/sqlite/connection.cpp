@@ -1,8 +1,11 @@
 #include "xdb/sqlite/connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -31,7 +34,16 @@ xstd::Result<Connection> Connection::open(const ConnectOptions& options) {
     return xstd::error("the database file name holds a NUL character");
   }
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  if (options.create_if_missing) flags |= SQLITE_OPEN_CREATE;
+  if (options.create_if_missing) {
+    flags |= SQLITE_OPEN_CREATE;
+    // NOTE: SQLite would create the file 0644; an empty file made here first
+    // is a new database to it, and the journals copy its mode. A file that
+    // cannot be made here fails below with SQLite's own words.
+    if (!options.filename.empty() && options.filename != ":memory:") {
+      const int fd = ::open(options.filename.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd >= 0) ::close(fd);
+    }
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(options.filename.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -159,42 +171,67 @@ xstd::Result<void> Connection::bind(sqlite3_stmt* stmt, const std::vector<Value>
   return xstd::ok();
 }
 
+namespace {
+
+std::shared_ptr<std::vector<std::string>> column_names(sqlite3_stmt* stmt) {
+  const int count = sqlite3_column_count(stmt);
+  auto columns = std::make_shared<std::vector<std::string>>();
+  columns->reserve(count);
+  for (int i = 0; i < count; ++i) {
+    const char* name = sqlite3_column_name(stmt, i);
+    columns->emplace_back(name ? name : "");
+  }
+  return columns;
+}
+
+// The column's value, reusing the storage `into` holds.
+void read_column(sqlite3_stmt* stmt, int i, Value& into) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: into = Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i))); break;
+    case SQLITE_FLOAT: into = Value(sqlite3_column_double(stmt, i)); break;
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      into.assign_text(std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+      break;
+    }
+    case SQLITE_BLOB: {
+      const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
+      into.assign_blob(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+      break;
+    }
+    default: into = Value(); break;
+  }
+}
+
+}  // namespace
+
 xstd::Result<void> Connection::run(sqlite3_stmt* stmt, std::vector<Row>* rows, std::size_t max_rows) {
   std::shared_ptr<std::vector<std::string>> columns;
   int rc = SQLITE_OK;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     if (!rows || rows->size() >= max_rows) continue;
-    int count = sqlite3_column_count(stmt);
-    if (!columns) {
-      columns = std::make_shared<std::vector<std::string>>();
-      columns->reserve(count);
-      for (int i = 0; i < count; ++i) {
-        const char* name = sqlite3_column_name(stmt, i);
-        columns->emplace_back(name ? name : "");
-      }
-    }
-    std::vector<Value> values;
-    values.reserve(count);
-    for (int i = 0; i < count; ++i) {
-      switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: values.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i))); break;
-        case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(stmt, i)); break;
-        case SQLITE_TEXT: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-          values.emplace_back(std::string(text ? text : "", sqlite3_column_bytes(stmt, i)));
-          break;
-        }
-        case SQLITE_BLOB: {
-          const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
-          Blob blob;
-          blob.bytes.assign(data, data + sqlite3_column_bytes(stmt, i));
-          values.emplace_back(std::move(blob));
-          break;
-        }
-        default: values.emplace_back(); break;
-      }
-    }
+    if (!columns) columns = column_names(stmt);
+    std::vector<Value> values(columns->size());
+    for (std::size_t i = 0; i < values.size(); ++i) read_column(stmt, static_cast<int>(i), values[i]);
     rows->emplace_back(columns, std::move(values));
+  }
+  xstd::Result<void> result = xstd::ok();
+  if (rc != SQLITE_DONE) result = error(rc);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return result;
+}
+
+xstd::Result<void> Connection::for_each_row_with(const Statement& statement, void (*visit)(void*, const Row&),
+                                                 void* context) {
+  sqlite3_stmt* stmt = TRY(prepare_cached(statement.sql.text()));
+  TRY(bind(stmt, statement.values));
+  std::optional<Row> row;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (!row) row.emplace(column_names(stmt), std::vector<Value>(static_cast<std::size_t>(sqlite3_column_count(stmt))));
+    for (std::size_t i = 0; i < row->m_values.size(); ++i) read_column(stmt, static_cast<int>(i), row->m_values[i]);
+    visit(context, *row);
   }
   xstd::Result<void> result = xstd::ok();
   if (rc != SQLITE_DONE) result = error(rc);

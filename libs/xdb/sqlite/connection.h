@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -31,7 +32,9 @@ enum class JournalMode { Delete, Wal };
 struct ConnectOptions {
   // The database file; the text is used unchanged as the file name (no URI).
   std::string filename;
-  // Create the file when it is missing (only the database's creation does).
+  // Create the file when it is missing (only the database's creation does),
+  // readable by its owner alone (0600); SQLite gives its journal files the
+  // same mode.
   bool create_if_missing { false };
   // Set on every connection; the schema's cascades depend on it.
   bool foreign_keys { true };
@@ -63,6 +66,15 @@ class Connection {
   xstd::Result<std::optional<Row>> fetch_optional(const Statement& statement);
   // Fails when the statement returns no row.
   xstd::Result<Row> fetch_one(const Statement& statement);
+  // Steps the statement and calls `visit(const Row&)` for each row, in
+  // order. One Row is filled in place for every row, so a long read
+  // allocates only while its first rows size the values; each row is valid
+  // during its call only.
+  template <class F>
+  xstd::Result<void> for_each_row(const Statement& statement, F&& visit) {
+    using Fn = std::remove_reference_t<F>;
+    return for_each_row_with(statement, [](void* f, const Row& row) { (*static_cast<Fn*>(f))(row); }, &visit);
+  }
   // Runs every statement of a text that has no parameters, one after the
   // other, uncached (migration steps).
   xstd::Result<void> execute_script(const Sql& sql);
@@ -87,6 +99,7 @@ class Connection {
   xstd::Result<void> bind(sqlite3_stmt* stmt, const std::vector<Value>& values);
   // Steps to the end; rows are collected when `rows` is given.
   xstd::Result<void> run(sqlite3_stmt* stmt, std::vector<Row>* rows, std::size_t max_rows);
+  xstd::Result<void> for_each_row_with(const Statement& statement, void (*visit)(void*, const Row&), void* context);
   xstd::Error error(int code) const;
   void close();
 

@@ -21,18 +21,51 @@ xstd::Result<void> ensure_table(Connection& conn) {
   return xstd::ok();
 }
 
+xstd::Result<void> record(Connection& conn, const Migration& migration, std::int64_t execution_time) {
+  Blob checksum;
+  checksum.bytes.assign(migration.checksum.begin(), migration.checksum.end());
+  TRY(conn.execute(Statement(Sql("INSERT INTO \"_xdb_migrations\" "
+                                 "(\"version\", \"description\", \"success\", \"checksum\", \"execution_time\") "
+                                 "VALUES (?, ?, TRUE, ?, ?)"),
+                             { migration.version, std::string(migration.description), std::move(checksum), execution_time })));
+  return xstd::ok();
+}
+
+xstd::Error step_failed(const Migration& migration, xstd::Error error) {
+  return xstd::Error(fmt::format("while executing migration {}", migration.version)).with_cause(std::move(error));
+}
+
+// Every step and its bookkeeping row in one transaction; each row records
+// the time its own statements took.
+xstd::Result<void> apply_all(Connection& conn, const Migrator& migrator, bool create_table) {
+  // NOTE: on a new file, taking the write lock is the first step of creating the table.
+  auto begun = conn.begin();
+  if (begun.is_error() && create_table) {
+    xstd::Error error = std::move(begun).error();
+    error.add_context("while creating the migration table");
+    return error;
+  }
+  auto tx = TRY(std::move(begun));
+  if (create_table) TRY(ensure_table(conn).context("while creating the migration table"));
+  for (const auto& migration : migrator.migrations) {
+    auto started = std::chrono::steady_clock::now();
+    auto executed = conn.execute_script(Sql::program_text(migration.sql));
+    if (executed.is_error()) return step_failed(migration, std::move(executed).error());
+    auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
+    auto recorded = record(conn, migration, static_cast<std::int64_t>(elapsed.count()));
+    if (recorded.is_error()) return step_failed(migration, std::move(recorded).error());
+    if (migrator.before_commit) migrator.before_commit(migration.version);
+  }
+  return tx.commit();
+}
+
 xstd::Result<void> apply(Connection& conn, const Migrator& migrator, const Migration& migration) {
   auto started = std::chrono::steady_clock::now();
   bool in_tx = !(migrator.no_tx || migration.no_tx);
   std::optional<Transaction> tx;
   if (in_tx) tx.emplace(TRY(conn.begin()));
   TRY(conn.execute_script(Sql::program_text(migration.sql)));
-  Blob checksum;
-  checksum.bytes.assign(migration.checksum.begin(), migration.checksum.end());
-  TRY(conn.execute(Statement(Sql("INSERT INTO \"_xdb_migrations\" "
-                                 "(\"version\", \"description\", \"success\", \"checksum\", \"execution_time\") "
-                                 "VALUES (?, ?, TRUE, ?, -1)"),
-                             { migration.version, std::string(migration.description), std::move(checksum) })));
+  TRY(record(conn, migration, -1));
   if (migrator.before_commit) migrator.before_commit(migration.version);
   if (tx) TRY(tx->commit());
   auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
@@ -45,6 +78,15 @@ xstd::Result<void> apply(Connection& conn, const Migrator& migrator, const Migra
 
 xstd::Result<void> run_migrations(Connection& conn, const Migrator& migrator) {
   // Locking (when asked for) is a no-op with SQLite.
+  const bool at_once = migrator.one_transaction_when_new && !migrator.no_tx &&
+                       std::none_of(migrator.migrations.begin(), migrator.migrations.end(),
+                                    [](const Migration& m) { return m.no_tx; });
+  if (at_once) {
+    // A new file: even the bookkeeping table goes into the one commit.
+    auto table = TRY(conn.fetch_optional(
+        Statement(Sql("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '_xdb_migrations'"))));
+    if (!table) return apply_all(conn, migrator, true);
+  }
   TRY(ensure_table(conn).context("while creating the migration table"));
 
   auto dirty = TRY(conn.fetch_optional(Statement(
@@ -78,6 +120,8 @@ xstd::Result<void> run_migrations(Connection& conn, const Migrator& migrator) {
     }
   }
 
+  if (at_once && applied.empty()) return apply_all(conn, migrator, false);
+
   for (const auto& migration : migrator.migrations) {
     if (auto it = applied.find(migration.version); it != applied.end()) {
       if (!std::equal(it->second.begin(), it->second.end(), migration.checksum.begin(), migration.checksum.end())) {
@@ -87,10 +131,7 @@ xstd::Result<void> run_migrations(Connection& conn, const Migrator& migrator) {
       continue;
     }
     auto result = apply(conn, migrator, migration);
-    if (result.is_error()) {
-      return xstd::Error(fmt::format("while executing migration {}", migration.version))
-          .with_cause(std::move(result).error());
-    }
+    if (result.is_error()) return step_failed(migration, std::move(result).error());
   }
   return xstd::ok();
 }

@@ -7,6 +7,10 @@
 // description, installed_on, success, checksum BLOB, execution_time in ns)
 // lives in the same database.
 //
+// A database with no step applied yet can take all of them in one
+// transaction (`one_transaction_when_new`): a new file is then made in one
+// commit, and a failing step leaves it as empty as it was.
+//
 // Errors end the run before anything further is applied:
 //   - a recorded step marked unsuccessful ("did not finish"),
 //   - a recorded version the list lacks (the database is newer),
@@ -50,8 +54,12 @@ struct Migrator {
   bool locking { true };
   // Runs every step outside a transaction when set.
   bool no_tx { false };
+  // On a database with no step applied: every step, with its bookkeeping
+  // row, in one transaction (unless no_tx).
+  bool one_transaction_when_new { false };
   // Called inside a step's transaction, after its statements and its
-  // bookkeeping row and before the commit; tests use it to interrupt a run.
+  // bookkeeping row and before the commit (in one transaction: after each
+  // step's); tests use it to interrupt a run.
   std::function<void(std::int64_t version)> before_commit;
 };
 

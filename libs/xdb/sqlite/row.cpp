@@ -23,17 +23,23 @@ bool same_name(const std::string& column, std::string_view name) {
 
 }  // namespace
 
-const Value* Row::find(std::string_view name) const {
+std::optional<std::size_t> Row::index_of(std::string_view name) const {
   const std::vector<std::string>& columns = *m_columns;
   for (std::size_t i = 0; i < m_values.size(); ++i) {
-    if (same_name(columns[i], name)) return &m_values[i];
+    if (same_name(columns[i], name)) return i;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-xstd::Result<const Value*> Row::typed(std::string_view name, StorageClass accepted, std::string_view sql_type) const {
-  const Value* value = find(name);
-  if (!value) return xstd::error(fmt::format("no column found for name: {}", name));
+const Value* Row::find(std::string_view name) const {
+  auto index = index_of(name);
+  return index ? &m_values[*index] : nullptr;
+}
+
+xstd::Result<const Value*> Row::typed(std::optional<std::size_t> index, std::string_view name, StorageClass accepted,
+                                      std::string_view sql_type) const {
+  if (!index || *index >= m_values.size()) return xstd::error(fmt::format("no column found for name: {}", name));
+  const Value* value = &m_values[*index];
   if (value->is_null()) return static_cast<const Value*>(nullptr);
   if (value->storage_class() != accepted) {
     return xstd::error(fmt::format("error occurred while decoding column \"{}\": mismatched types; expected {}, found {}",
@@ -42,23 +48,41 @@ xstd::Result<const Value*> Row::typed(std::string_view name, StorageClass accept
   return value;
 }
 
-xstd::Result<std::optional<bool>> Row::try_get_bool(std::string_view name) const {
-  const Value* value = TRY(typed(name, StorageClass::Integer, "BOOLEAN"));
+xstd::Result<std::optional<bool>> Row::try_get_bool_at(std::optional<std::size_t> index, std::string_view name) const {
+  const Value* value = TRY(typed(index, name, StorageClass::Integer, "BOOLEAN"));
   if (!value) return std::optional<bool>();
   return std::optional<bool>(value->integer() != 0);
 }
 
-xstd::Result<std::optional<std::int64_t>> Row::try_get_i64(std::string_view name) const {
-  const Value* value = TRY(typed(name, StorageClass::Integer, "INTEGER"));
+xstd::Result<std::optional<std::int64_t>> Row::try_get_i64_at(std::optional<std::size_t> index, std::string_view name) const {
+  const Value* value = TRY(typed(index, name, StorageClass::Integer, "INTEGER"));
   if (!value) return std::optional<std::int64_t>();
   return std::optional<std::int64_t>(value->integer());
 }
 
-xstd::Result<std::optional<double>> Row::try_get_f64(std::string_view name) const {
-  const Value* value = TRY(typed(name, StorageClass::Real, "REAL"));
+xstd::Result<std::optional<double>> Row::try_get_f64_at(std::optional<std::size_t> index, std::string_view name) const {
+  const Value* value = TRY(typed(index, name, StorageClass::Real, "REAL"));
   if (!value) return std::optional<double>();
   return std::optional<double>(value->real());
 }
+
+xstd::Result<std::optional<std::string_view>> Row::try_get_str_at(std::optional<std::size_t> index,
+                                                                  std::string_view name) const {
+  const Value* value = TRY(typed(index, name, StorageClass::Text, "TEXT"));
+  if (!value) return std::optional<std::string_view>();
+  if (!xstd::string_utf::is_valid_utf8(value->text())) {
+    return xstd::error(fmt::format("error occurred while decoding column \"{}\": invalid utf-8 sequence", name));
+  }
+  return std::optional<std::string_view>(value->text());
+}
+
+xstd::Result<std::optional<bool>> Row::try_get_bool(std::string_view name) const { return try_get_bool_at(index_of(name), name); }
+
+xstd::Result<std::optional<std::int64_t>> Row::try_get_i64(std::string_view name) const {
+  return try_get_i64_at(index_of(name), name);
+}
+
+xstd::Result<std::optional<double>> Row::try_get_f64(std::string_view name) const { return try_get_f64_at(index_of(name), name); }
 
 xstd::Result<std::optional<std::string>> Row::try_get_string(std::string_view name) const {
   auto text = TRY(try_get_str(name));
@@ -67,16 +91,11 @@ xstd::Result<std::optional<std::string>> Row::try_get_string(std::string_view na
 }
 
 xstd::Result<std::optional<std::string_view>> Row::try_get_str(std::string_view name) const {
-  const Value* value = TRY(typed(name, StorageClass::Text, "TEXT"));
-  if (!value) return std::optional<std::string_view>();
-  if (!xstd::string_utf::is_valid_utf8(value->text())) {
-    return xstd::error(fmt::format("error occurred while decoding column \"{}\": invalid utf-8 sequence", name));
-  }
-  return std::optional<std::string_view>(value->text());
+  return try_get_str_at(index_of(name), name);
 }
 
 xstd::Result<std::optional<Blob>> Row::try_get_blob(std::string_view name) const {
-  const Value* value = TRY(typed(name, StorageClass::Blob, "BLOB"));
+  const Value* value = TRY(typed(index_of(name), name, StorageClass::Blob, "BLOB"));
   if (!value) return std::optional<Blob>();
   return std::optional<Blob>(value->blob());
 }

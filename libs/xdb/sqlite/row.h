@@ -29,6 +29,8 @@ class Row {
   const Value& value(std::size_t index) const { return m_values[index]; }
   // The value of the first column with exactly this name, or null.
   const Value* find(std::string_view name) const;
+  // The index of that column.
+  std::optional<std::size_t> index_of(std::string_view name) const;
 
   // A flag: an INTEGER, true when not 0.
   xstd::Result<std::optional<bool>> try_get_bool(std::string_view name) const;
@@ -43,8 +45,18 @@ class Row {
   // A BLOB.
   xstd::Result<std::optional<Blob>> try_get_blob(std::string_view name) const;
 
+  // The same reads of a column found once with index_of, for the many rows
+  // of one query; `name` words the errors, and no index fails as a missing
+  // column does.
+  xstd::Result<std::optional<bool>> try_get_bool_at(std::optional<std::size_t> index, std::string_view name) const;
+  xstd::Result<std::optional<std::int64_t>> try_get_i64_at(std::optional<std::size_t> index, std::string_view name) const;
+  xstd::Result<std::optional<double>> try_get_f64_at(std::optional<std::size_t> index, std::string_view name) const;
+  xstd::Result<std::optional<std::string_view>> try_get_str_at(std::optional<std::size_t> index, std::string_view name) const;
+
  private:
-  xstd::Result<const Value*> typed(std::string_view name, StorageClass accepted, std::string_view sql_type) const;
+  friend class Connection;  // fills a reused row in place (Connection::for_each_row)
+  xstd::Result<const Value*> typed(std::optional<std::size_t> index, std::string_view name, StorageClass accepted,
+                                   std::string_view sql_type) const;
 
   std::shared_ptr<const std::vector<std::string>> m_columns;
   std::vector<Value> m_values;

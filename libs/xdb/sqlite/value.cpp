@@ -35,4 +35,20 @@ const Blob& Value::blob() const {
   xstd::panic("database value is not a blob");
 }
 
+void Value::assign_text(std::string_view text) {
+  if (auto* v = std::get_if<std::string>(&m_data)) {
+    v->assign(text);
+  } else {
+    m_data.emplace<std::string>(text);
+  }
+}
+
+void Value::assign_blob(const std::uint8_t* data, std::size_t size) {
+  if (auto* v = std::get_if<Blob>(&m_data)) {
+    v->bytes.assign(data, data + size);
+  } else {
+    m_data.emplace<Blob>().bytes.assign(data, data + size);
+  }
+}
+
 }  // namespace xdb::sqlite

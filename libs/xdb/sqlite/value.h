@@ -54,6 +54,11 @@ class Value {
   const std::string& text() const;
   const Blob& blob() const;
 
+  // A text or blob set in place: the storage of a text or blob held
+  // before is reused (a row read again and again allocates nothing).
+  void assign_text(std::string_view text);
+  void assign_blob(const std::uint8_t* data, std::size_t size);
+
   friend bool operator==(const Value&, const Value&) = default;
 
  private:

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "testing/db_child_process.h"
 #include "testing/temp_dir.h"
@@ -44,6 +46,34 @@ TEST(Connection, BindsAndReadsEveryStorageClass) {
   EXPECT_EQ(row.try_get_string("missing").error().message(), "no column found for name: missing");
   // The table survived the text above: values never become SQL.
   EXPECT_EQ(conn.fetch_all(Statement(Sql("SELECT * FROM t"))).value().size(), 1u);
+}
+
+// Rows visited as the statement steps: one row filled in place, the values
+// of each row its own, whatever the previous row held in that column.
+TEST(Connection, ForEachRowVisitsEveryRowInOrderInOneReusedRow) {
+  testing_support::TempDir dir;
+  auto conn = Connection::open(options_for(dir / "a.sqlite")).value();
+  ASSERT_TRUE(conn.execute_script(Sql("CREATE TABLE t (k integer, v); "
+                                      "INSERT INTO t VALUES (1, 'a long first text that needs its own storage'), "
+                                      "(2, 'short'), (3, NULL), (4, 7), (5, x'00ff'), (6, 'again a text')")).ok());
+  std::vector<std::string> seen;
+  std::set<const Row*> rows;
+  auto visited = conn.for_each_row(Statement(Sql("SELECT k, v FROM t WHERE k > ? ORDER BY k"), { 0 }), [&](const Row& row) {
+    rows.insert(&row);
+    std::string v;
+    if (auto text = row.try_get_string("v"); text.ok()) v = text.value().value_or("NULL");
+    else if (auto number = row.try_get_i64("v"); number.ok()) v = std::to_string(*number.value());
+    else v = "blob of " + std::to_string(row.try_get_blob("v").value()->bytes.size());
+    seen.push_back(std::to_string(*row.try_get_i64("k").value()) + "=" + v);
+  });
+  ASSERT_TRUE(visited.ok());
+  EXPECT_EQ(seen, (std::vector<std::string> { "1=a long first text that needs its own storage", "2=short", "3=NULL", "4=7",
+                                              "5=blob of 2", "6=again a text" }));
+  EXPECT_EQ(rows.size(), 1u);
+  // The statement is reset: it runs again, and its errors come back.
+  EXPECT_TRUE(conn.for_each_row(Statement(Sql("SELECT k FROM t WHERE k > ?"), { 5 }), [](const Row&) {}).ok());
+  EXPECT_EQ(conn.for_each_row(Statement(Sql("SELECT absent FROM t")), [](const Row&) {}).error().message(),
+            "no such column: absent (sqlite code 1)");
 }
 
 TEST(Connection, RefusesWrongParameterCountsAndSeveralStatements) {
@@ -122,6 +152,20 @@ TEST(Connection, MissingFileWithoutCreateFails) {
   ASSERT_TRUE(conn.is_error());
   EXPECT_EQ(conn.error().message(), "unable to open database file (sqlite code 14)");
   EXPECT_FALSE(std::filesystem::exists(dir / "none.sqlite"));
+}
+
+// The user's conversations: the file and its journals are the owner's alone.
+TEST(Connection, CreatedFileAndItsJournalsArePrivate) {
+  testing_support::TempDir dir;
+  auto options = options_for(dir / "a.sqlite");
+  options.journal_mode = JournalMode::Wal;
+  auto conn = Connection::open(options).value();
+  ASSERT_TRUE(conn.execute_script(Sql("CREATE TABLE t (i integer); INSERT INTO t VALUES (1)")).ok());
+  for (const char* name : { "a.sqlite", "a.sqlite-wal", "a.sqlite-shm" }) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+  }
 }
 
 TEST(Connection, LockedDatabaseFailsAfterTheBusyTimeout) {

@@ -178,6 +178,40 @@ TEST_F(MigrateTest, FailingStepLeavesThePreviousSchemaIntact) {
   EXPECT_TRUE(has_table(p, "half"));
 }
 
+// A new database takes every step in one transaction: a failing step
+// leaves it as empty as it was, even of the bookkeeping table.
+TEST_F(MigrateTest, ANewDatabaseTakesEveryStepInOneTransaction) {
+  auto p = pool();
+  auto conn = p.acquire_blocking().value();
+  auto list = steps(2);
+  list.push_back(make_migration(2, "Broken", "INSERT INTO nowhere VALUES (1)"));
+  auto result = scheduler::block_on(migrate(conn, std::move(list), { .one_transaction_when_new = true }));
+  ASSERT_TRUE(result.is_error());
+  EXPECT_EQ(result.error().display_chain(), "while executing migration 2: no such table: nowhere (sqlite code 1)");
+  EXPECT_FALSE(has_table(p, "a"));
+  EXPECT_FALSE(has_table(p, "_xdb_migrations"));
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(4), { .one_transaction_when_new = true })).ok());
+  EXPECT_EQ(applied(p), (std::vector<std::int64_t> { 0, 1, 2, 3 }));
+  auto least_time = conn.run_blocking([](Connection& c) -> xstd::Result<std::int64_t> {
+    auto row = TRY(c.fetch_one(Statement(Sql("SELECT min(execution_time) AS t FROM _xdb_migrations"))));
+    return TRY(row.try_get_i64("t")).value_or(-1);
+  });
+  EXPECT_GE(least_time.value(), 0);
+}
+
+// A database with steps applied takes the rest one by one, as without the
+// option: a failing step keeps those before it.
+TEST_F(MigrateTest, ADatabaseWithStepsTakesTheRestOneByOne) {
+  auto p = pool();
+  auto conn = p.acquire_blocking().value();
+  ASSERT_TRUE(scheduler::block_on(migrate(conn, steps(1))).ok());
+  auto list = steps(3);
+  list.push_back(make_migration(3, "Broken", "INSERT INTO nowhere VALUES (1)"));
+  auto result = scheduler::block_on(migrate(conn, std::move(list), { .one_transaction_when_new = true }));
+  ASSERT_TRUE(result.is_error());
+  EXPECT_EQ(applied(p), (std::vector<std::int64_t> { 0, 1, 2 }));
+}
+
 // The child half of the next test, run in a fresh process (a fork of this
 // multi-threaded test could deadlock): applies the steps and dies with step
 // 2 executed and recorded but not committed.

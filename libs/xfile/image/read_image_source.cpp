@@ -15,6 +15,7 @@
 
 #include "xlog/xlog.h"
 #include "xstd/percent_encoding.h"
+#include "xstd/unique_fd.h"
 
 namespace xfile::image {
 
@@ -50,16 +51,6 @@ bool is_image(FileFormat f) {
   }
 }
 
-struct Fd {
-  int fd { -1 };
-  Fd() = default;
-  Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-  Fd& operator=(Fd&&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // An open regular file: what it holds is read in two steps, so that a file
 // that is no image is refused after its first bytes.
 class ImageFile {
@@ -67,10 +58,10 @@ class ImageFile {
   static xstd::Result<ImageFile> open(const std::filesystem::path& path) {
     ImageFile file(path);
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-    file.m_fd.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file.m_fd.fd < 0) return file.failed(errno);
+    file.m_fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.m_fd) return file.failed(errno);
     struct stat st {};
-    if (::fstat(file.m_fd.fd, &st) != 0) return file.failed(errno);
+    if (::fstat(file.m_fd.get(), &st) != 0) return file.failed(errno);
     if (!S_ISREG(st.st_mode))
       return xstd::error(fmt::format("failed to read image file_path={}: not a regular file", path.string()));
     if (static_cast<std::uint64_t>(st.st_size) > kMaxImageFileBytes) {
@@ -86,7 +77,7 @@ class ImageFile {
     size = std::min(size, m_size);
     m_bytes.resize(size);
     while (m_bytes.size() > m_done) {
-      const ssize_t n = ::read(m_fd.fd, m_bytes.data() + m_done, m_bytes.size() - m_done);
+      const ssize_t n = ::read(m_fd.get(), m_bytes.data() + m_done, m_bytes.size() - m_done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return failed(errno);
       if (n == 0) {
@@ -110,7 +101,7 @@ class ImageFile {
   }
 
   std::filesystem::path m_path;
-  Fd m_fd;
+  xstd::UniqueFd m_fd;
   // What fstat gave; the whole file is read only for an image.
   std::size_t m_size { 0 };
   std::vector<std::uint8_t> m_bytes;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "testing/fuzz_invariant.h"
 #include "xmath/compute_paged_document.h"
 #include "xmath/frame/frame.h"
@@ -32,7 +32,7 @@ void check(const xmath::frame::Frame& frame) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view latex(reinterpret_cast<const char*>(data), size);
-  auto document = xmath::compute_paged_document(manager(), latex, 16, loom::style::Hsla::black());
+  auto document = xmath::compute_paged_document(manager(), latex, 16, color::Hsla::black());
   if (!document) {
     if (document.error().message().empty()) testing_support::fuzz_fail("an error without a message");
     return 0;

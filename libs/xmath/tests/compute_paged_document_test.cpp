@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "xlog/xlog.h"
 #include "xmath/eval/content_debug.h"
 #include "xmath/prelude.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using loom::style::Hsla;
+using color::Hsla;
 
 const xmath::TypstManager& manager() {
   static const xmath::TypstManager shared = xmath::build_typst_manager();

@@ -12,16 +12,16 @@
 namespace xmath::tests {
 
 // The colour most of the text's glyphs are drawn in.
-inline std::optional<loom::style::Hsla> text_colour(const loom::scene::Scene& scene) {
+inline std::optional<color::Hsla> text_colour(const loom::scene::Scene& scene) {
   std::map<std::tuple<float, float, float, float>, std::size_t> counts;
-  auto add = [&](const loom::style::Hsla& c) { ++counts[{c.h, c.s, c.l, c.a}]; };
+  auto add = [&](const color::Hsla& c) { ++counts[{c.h, c.s, c.l, c.a}]; };
   for (const auto& s : scene.monochrome_sprites()) add(s.color);
   for (const auto& s : scene.subpixel_sprites()) add(s.color);
   if (counts.empty()) return std::nullopt;
   auto best = std::max_element(counts.begin(), counts.end(),
                                [](const auto& a, const auto& b) { return a.second < b.second; });
   auto [h, s, l, a] = best->first;
-  return loom::style::Hsla {h, s, l, a};
+  return color::Hsla {h, s, l, a};
 }
 
 // The left and right edges of every path of the scene.

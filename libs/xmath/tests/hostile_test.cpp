@@ -6,7 +6,7 @@
 #include <string>
 
 #include "eval_support.h"
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "xmath/compute_paged_document.h"
 #include "xmath/convert/convert.h"
 #include "xmath/typst_manager.h"
@@ -25,7 +25,7 @@ std::string repeat(std::string_view piece, std::size_t times) {
 
 std::string pipeline(std::string_view latex) {
   static const xmath::TypstManager manager = xmath::build_typst_manager();
-  auto document = xmath::evaluate_formula(manager, latex, 16, loom::style::Hsla::black());
+  auto document = xmath::evaluate_formula(manager, latex, 16, color::Hsla::black());
   return document ? "ok" : document.error().message();
 }
 

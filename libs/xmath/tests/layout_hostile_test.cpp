@@ -59,7 +59,7 @@ TEST(HostileLayout, ACharacterNoFaceHasTakesTheMissingGlyph) {
 }
 
 TEST(HostileLayout, ZeroNegativeAndNotANumberSizes) {
-  const auto black = loom::style::Hsla::black();
+  const auto black = color::Hsla::black();
   auto zero = compute_paged_document(shared_manager(), "\\frac{x^2}{\\sqrt{y}}", 0, black);
   ASSERT_TRUE(zero);
   EXPECT_EQ((*zero)->pages.front().frame.width(), 0);
@@ -77,11 +77,11 @@ TEST(HostileLayout, ZeroNegativeAndNotANumberSizes) {
 TEST(HostileLayout, DeepNestingAndALargeMatrixLayOut) {
   std::string nested = "x";
   for (int i = 0; i < 60; ++i) nested = "\\frac{1}{" + nested + "}";
-  auto deep = compute_paged_document(shared_manager(), nested, 16, loom::style::Hsla::black());
+  auto deep = compute_paged_document(shared_manager(), nested, 16, color::Hsla::black());
   EXPECT_TRUE(deep) << deep.error().message();
   std::string roots = "x";
   for (int i = 0; i < 60; ++i) roots = "\\sqrt{" + roots + "}";
-  auto rooted = compute_paged_document(shared_manager(), roots, 16, loom::style::Hsla::black());
+  auto rooted = compute_paged_document(shared_manager(), roots, 16, color::Hsla::black());
   EXPECT_TRUE(rooted) << rooted.error().message();
   std::string matrix = "\\begin{pmatrix}";
   for (int r = 0; r < 60; ++r) {
@@ -89,7 +89,7 @@ TEST(HostileLayout, DeepNestingAndALargeMatrixLayOut) {
     matrix += " \\\\ ";
   }
   matrix += "\\end{pmatrix}";
-  auto big = compute_paged_document(shared_manager(), matrix, 16, loom::style::Hsla::black());
+  auto big = compute_paged_document(shared_manager(), matrix, 16, color::Hsla::black());
   ASSERT_TRUE(big) << big.error().message();
   EXPECT_GT((*big)->pages.front().frame.height(), 60 * 16);
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "xmath/compute_paged_document.h"
 #include "xmath/font/builtin_fonts.h"
 #include "xmath/font/font.h"
@@ -81,7 +81,7 @@ inline void collect(const frame::Frame& frame, double ox, double oy, Typeset& ou
 
 // The formula typeset at `size` in black.
 inline Typeset typeset(std::string_view latex, float size = 10) {
-  auto document = compute_paged_document(shared_manager(), latex, size, loom::style::Hsla::black());
+  auto document = compute_paged_document(shared_manager(), latex, size, color::Hsla::black());
   Typeset out;
   if (!document) {
     ADD_FAILURE() << latex << ": " << document.error().message();

@@ -19,7 +19,7 @@ namespace {
 
 using loom::geometry::AbsoluteLength;
 using loom::geometry::DefiniteLength;
-using loom::style::Hsla;
+using color::Hsla;
 using loom::style::StyleRefinement;
 
 const char* const kFormulas[] {
@@ -131,7 +131,7 @@ TEST_P(FormulaPage, MatchesItsReferenceAndInksEveryFormulasBox) {
     for (std::size_t i = 0; i < boxes.size(); ++i)
       if (auto it = named.find("formula " + std::to_string(i)); it != named.end()) boxes[i] = it->second;
   });
-  const auto dark = loom::style::to_rgba(kDarkBackground);
+  const auto dark = kDarkBackground.to_rgba();
   const std::array<int, 3> dark_rgb {int(std::lround(dark.r * 255)), int(std::lround(dark.g * 255)),
                                      int(std::lround(dark.b * 255))};
   for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -143,8 +143,8 @@ TEST_P(FormulaPage, MatchesItsReferenceAndInksEveryFormulasBox) {
     const double area = boxes[i]->size.width.value * boxes[i]->size.height.value;
     EXPECT_GT(ink_inside(shot, *boxes[i], background), area / 100) << kFormulas[i];
   }
-  loom_linux::testing_gl::expect_matches_reference("formula_page_" + std::to_string(size), shot, 3,
-                                                   "libs/xmath/tests/data/reference");
+  loom_linux::testing_gl::expect_matches_reference_in("libs/xmath/tests/data/reference",
+                                                      "formula_page_" + std::to_string(size), shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FormulaPage, ::testing::Values(16, 32),

@@ -33,7 +33,7 @@ loom::element::AnyElement boxed(std::string latex, float size, bool rems) {
   auto& s = *d.interactivity.base_style;
   s.display = loom::style::Display::Flex;
   s.text.font_size = rems ? loom::geometry::AbsoluteLength::rems(size) : loom::geometry::AbsoluteLength::pixels(size);
-  s.text.color = loom::style::Hsla::black();
+  s.text.color = color::Hsla::black();
   d.children.push_back(TypstElement(std::move(latex)).into_element());
   // In a row, so that the box takes the formula's size.
   auto row = loom::components::div();
@@ -188,7 +188,7 @@ TEST(TypstElement, PaintsInTheTextColourAtTheElementsCorner) {
     s.padding.left = loom::geometry::DefiniteLength(loom::geometry::AbsoluteLength::pixels(40));
     s.padding.top = loom::geometry::DefiniteLength(loom::geometry::AbsoluteLength::pixels(30));
     s.text.font_size = loom::geometry::AbsoluteLength::pixels(20);
-    s.text.color = loom::style::Hsla {0.6f, 0.5f, 0.4f, 1};
+    s.text.color = color::Hsla {0.6f, 0.5f, 0.4f, 1};
     d.children.push_back(TypstElement("\\frac{1}{2}").into_element());
     return std::move(d).into_element();
   });
@@ -229,14 +229,14 @@ TEST(TypstElementDeathTest, AMissingManagerStops) {
 TEST(DocumentCache, AFormulaLaidOutAgainIsServedFromTheMemoUntilItIsDropped) {
   TypstManager manager = shared_manager();
   manager.documents = std::make_shared<DocumentCache>(2, 1 << 20);
-  auto black = loom::style::Hsla::black();
+  auto black = color::Hsla::black();
   auto first = compute_paged_document(manager, "x^2", 16, black);
   auto again = compute_paged_document(manager, "x^2", 16, black);
   ASSERT_TRUE(first && again);
   EXPECT_EQ(first->get(), again->get()) << "the same document, shared";
   // Another size or colour is another source text.
   auto larger = compute_paged_document(manager, "x^2", 32, black);
-  auto white = compute_paged_document(manager, "x^2", 16, loom::style::Hsla::white());
+  auto white = compute_paged_document(manager, "x^2", 16, color::Hsla::white());
   ASSERT_TRUE(larger && white);
   EXPECT_NE(larger->get(), first->get());
   MemoStats stats = manager.documents->stats();

@@ -21,7 +21,7 @@
 namespace xmath::tests {
 namespace {
 
-using loom::style::Hsla;
+using color::Hsla;
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -20,17 +20,17 @@ using namespace std::chrono_literals;
 
 // Records which runtime destroyed it.
 struct DropProbe {
-  explicit DropProbe(std::promise<Runtime*>* out) : dropped(out) {}
+  explicit DropProbe(std::promise<io_runtime::Runtime*>* out) : dropped(out) {}
   DropProbe(DropProbe&& other) noexcept : dropped(std::exchange(other.dropped, nullptr)) {}
   ~DropProbe() {
-    if (dropped) dropped->set_value(Runtime::current());
+    if (dropped) dropped->set_value(io_runtime::Runtime::current());
   }
-  std::promise<Runtime*>* dropped;
+  std::promise<io_runtime::Runtime*>* dropped;
 };
 
 TEST(RuntimeTasks, SpawnRunsOnAWorkerAndBlockingCallsOnThePool) {
-  auto rt = Runtime::create({.workers = 2, .blocking_threads = 1}).value();
-  auto on_worker = rt->spawn([&]() -> scheduler::Task<Runtime*> { co_return Runtime::current(); });
+  auto rt = io_runtime::Runtime::create({.workers = 2, .blocking_threads = 1}).value();
+  auto on_worker = rt->spawn([&]() -> scheduler::Task<io_runtime::Runtime*> { co_return io_runtime::Runtime::current(); });
   EXPECT_EQ(scheduler::block_on(std::move(on_worker)), rt.get());
 
   auto combined = rt->spawn([&]() -> scheduler::Task<std::pair<std::thread::id, std::thread::id>> {
@@ -43,22 +43,22 @@ TEST(RuntimeTasks, SpawnRunsOnAWorkerAndBlockingCallsOnThePool) {
 }
 
 TEST(RuntimeTasks, TimersUseTheRuntime) {
-  auto rt = Runtime::create({.workers = 1, .blocking_threads = 1}).value();
+  auto rt = io_runtime::Runtime::create({.workers = 1, .blocking_threads = 1}).value();
   auto started = std::chrono::steady_clock::now();
-  auto task = rt->spawn([&]() -> scheduler::Task<Runtime*> {
+  auto task = rt->spawn([&]() -> scheduler::Task<io_runtime::Runtime*> {
     co_await scheduler::timer(rt->executor(), 30ms);
-    co_return Runtime::current();
+    co_return io_runtime::Runtime::current();
   });
   EXPECT_EQ(scheduler::block_on(std::move(task)), rt.get());
   EXPECT_GE(std::chrono::steady_clock::now() - started, 30ms);
 }
 
 TEST(RuntimeTasks, TasksWokenAfterShutdownAreDropped) {
-  std::promise<Runtime*> dropped;
+  std::promise<io_runtime::Runtime*> dropped;
   auto channel = scheduler::oneshot<int>();
   scheduler::Task<void> task;
   {
-    auto rt = Runtime::create({.workers = 1, .blocking_threads = 1}).value();
+    auto rt = io_runtime::Runtime::create({.workers = 1, .blocking_threads = 1}).value();
     task = rt->spawn([probe = DropProbe(&dropped), rx = std::move(channel.second)]() mutable -> scheduler::Task<void> {
       auto receiver = std::move(rx);
       co_await receiver;
@@ -73,13 +73,13 @@ TEST(RuntimeTasks, TasksWokenAfterShutdownAreDropped) {
 }
 
 TEST(SpawnRuntime, YieldsTheOutputOnTheCallersSide) {
-  AsyncRuntime runtime(Runtime::create({.workers = 2, .blocking_threads = 1}).value());
-  auto bridged = spawn_runtime(runtime, [&]() -> scheduler::Task<Runtime*> { co_return Runtime::current(); });
+  AsyncRuntime runtime(io_runtime::Runtime::create({.workers = 2, .blocking_threads = 1}).value());
+  auto bridged = spawn_runtime(runtime, [&]() -> scheduler::Task<io_runtime::Runtime*> { co_return io_runtime::Runtime::current(); });
   EXPECT_EQ(scheduler::block_on(std::move(bridged)), &runtime.runtime());
 }
 
 TEST(SpawnRuntime, WorkFinishedBeforeTheFirstPollIsReadyAtOnce) {
-  AsyncRuntime runtime(Runtime::create({.workers = 1, .blocking_threads = 1}).value());
+  AsyncRuntime runtime(io_runtime::Runtime::create({.workers = 1, .blocking_threads = 1}).value());
   std::promise<void> ran;
   auto bridged = spawn_runtime(runtime, [&]() -> scheduler::Task<int> {
     ran.set_value();
@@ -95,8 +95,8 @@ TEST(SpawnRuntime, WorkFinishedBeforeTheFirstPollIsReadyAtOnce) {
 }
 
 TEST(SpawnRuntime, DroppingTheTaskCancelsTheRuntimeWorkOnTheRuntime) {
-  AsyncRuntime runtime(Runtime::create({.workers = 2, .blocking_threads = 1}).value());
-  std::promise<Runtime*> dropped;
+  AsyncRuntime runtime(io_runtime::Runtime::create({.workers = 2, .blocking_threads = 1}).value());
+  std::promise<io_runtime::Runtime*> dropped;
   std::promise<void> started;
   auto never = scheduler::oneshot<int>();
   auto background = std::make_shared<scheduler::ManualExecutor>();
@@ -121,7 +121,7 @@ TEST(SpawnRuntime, DroppingTheTaskCancelsTheRuntimeWorkOnTheRuntime) {
 // ---- drain at quit ----
 
 // A runtime task that waits until `rx` gives a value, counting its frame.
-auto waiting_work(std::promise<Runtime*>* dropped, std::promise<void>* started, scheduler::Receiver<int> rx) {
+auto waiting_work(std::promise<io_runtime::Runtime*>* dropped, std::promise<void>* started, scheduler::Receiver<int> rx) {
   return [probe = DropProbe(dropped), started, rx = std::move(rx)]() mutable -> scheduler::Task<int> {
     started->set_value();
     auto receiver = std::move(rx);
@@ -131,9 +131,9 @@ auto waiting_work(std::promise<Runtime*>* dropped, std::promise<void>* started, 
 }
 
 TEST(Drain, WorkThatEndsMeanwhileFinishesAndHandsItsResultOver) {
-  AsyncRuntime runtime(Runtime::create({.workers = 1, .blocking_threads = 1}).value());
+  AsyncRuntime runtime(io_runtime::Runtime::create({.workers = 1, .blocking_threads = 1}).value());
   auto background = std::make_shared<scheduler::ManualExecutor>();
-  std::promise<Runtime*> dropped;
+  std::promise<io_runtime::Runtime*> dropped;
   std::promise<void> started;
   auto channel = scheduler::oneshot<int>();
   auto bridged = spawn_runtime(runtime, *background, waiting_work(&dropped, &started, std::move(channel.second)));
@@ -150,11 +150,11 @@ TEST(Drain, WorkThatEndsMeanwhileFinishesAndHandsItsResultOver) {
 }
 
 TEST(Drain, WorkCutOffEndsItsBridgeCancelledAndItsAwaiterIsNeverResumed) {
-  AsyncRuntime runtime(Runtime::create({.workers = 1, .blocking_threads = 1}).value());
-  Runtime* rt = &runtime.runtime();
+  AsyncRuntime runtime(io_runtime::Runtime::create({.workers = 1, .blocking_threads = 1}).value());
+  io_runtime::Runtime* rt = &runtime.runtime();
   auto background = std::make_shared<scheduler::ManualExecutor>();
   auto main = std::make_shared<scheduler::ManualExecutor>();
-  std::promise<Runtime*> dropped;
+  std::promise<io_runtime::Runtime*> dropped;
   std::promise<void> started;
   bool resumed = false;
   bool awaiter_dropped = false;
@@ -174,7 +174,7 @@ TEST(Drain, WorkCutOffEndsItsBridgeCancelledAndItsAwaiterIsNeverResumed) {
     *resumed = true;
   }(spawn_runtime(runtime, *background, std::move(sleeping)), &resumed, &awaiter_dropped)).detach();
   // And work waiting for something outside the runtime.
-  std::promise<Runtime*> waiting_dropped;
+  std::promise<io_runtime::Runtime*> waiting_dropped;
   std::promise<void> waiting_started;
   auto outside = scheduler::oneshot<int>();
   auto waiting = spawn_runtime(runtime, *background,
@@ -211,7 +211,7 @@ TEST(Drain, WorkCutOffEndsItsBridgeCancelledAndItsAwaiterIsNeverResumed) {
 TEST(DrainDeathTest, WorkCancelledWithoutAShutdownStillStops) {
   EXPECT_DEATH(
       {
-        AsyncRuntime runtime(Runtime::create({.workers = 1, .blocking_threads = 1}).value());
+        AsyncRuntime runtime(io_runtime::Runtime::create({.workers = 1, .blocking_threads = 1}).value());
         auto bridged = spawn_runtime(runtime, []() -> scheduler::Task<int> {
           co_await scheduler::cancel_current();
           co_return 1;
@@ -238,7 +238,7 @@ struct FakeWeakApp {
 };
 
 TEST(SpawnRuntimeTask, RunsTheContinuationOnTheMainExecutor) {
-  AsyncRuntime runtime(Runtime::create({.workers = 1, .blocking_threads = 1}).value());
+  AsyncRuntime runtime(io_runtime::Runtime::create({.workers = 1, .blocking_threads = 1}).value());
   auto main = std::make_shared<scheduler::ManualExecutor>();
   FakeWeakApp app{std::make_shared<FakeContext>(), std::make_shared<std::atomic<bool>>(true)};
   std::thread::id continuation_thread;
@@ -256,7 +256,7 @@ TEST(SpawnRuntimeTask, RunsTheContinuationOnTheMainExecutor) {
 }
 
 TEST(SpawnRuntimeTask, ReleasedAppLogsAndSkipsTheContinuation) {
-  AsyncRuntime runtime(Runtime::create({.workers = 1, .blocking_threads = 1}).value());
+  AsyncRuntime runtime(io_runtime::Runtime::create({.workers = 1, .blocking_threads = 1}).value());
   auto main = std::make_shared<scheduler::ManualExecutor>();
   FakeWeakApp app{std::make_shared<FakeContext>(), std::make_shared<std::atomic<bool>>(true)};
   bool called = false;
@@ -303,7 +303,7 @@ bool run_until(loom_testing::TestAppContext& cx, const std::function<bool()>& do
 TEST(AsyncRuntimeGlobal, InitStoresFiveWorkersAndLogs) {
   loom_testing::TestAppContext cx;
   xlog::ScopedCapture capture;
-  Runtime* first = nullptr;
+  io_runtime::Runtime* first = nullptr;
   cx.update([&](loom::app::App& app) {
     init(app);
     first = &global_runtime(app).runtime();
@@ -326,19 +326,19 @@ TEST(AsyncRuntimeGlobalDeathTest, MissingGlobalStopsTheProgram) {
 
 TEST(AppSpawnRuntime, AwaitedFromAMainThreadTask) {
   loom_testing::TestAppContext cx;
-  auto outcome = std::make_shared<std::optional<std::pair<Runtime*, Runtime*>>>();
+  auto outcome = std::make_shared<std::optional<std::pair<io_runtime::Runtime*, io_runtime::Runtime*>>>();
   std::promise<void> worked;
   cx.update([&](loom::app::App& app) {
     init(app);
-    Runtime* expected = &global_runtime(app).runtime();
+    io_runtime::Runtime* expected = &global_runtime(app).runtime();
     app.foreground_executor()
         .spawn([bridged = spawn_runtime(app,
-                                        [&]() -> scheduler::Task<Runtime*> {
+                                        [&]() -> scheduler::Task<io_runtime::Runtime*> {
                                           worked.set_value();
-                                          co_return Runtime::current();
+                                          co_return io_runtime::Runtime::current();
                                         }),
                 outcome, expected]() mutable -> scheduler::Task<void> {
-          Runtime* ran_on = co_await bridged;
+          io_runtime::Runtime* ran_on = co_await bridged;
           *outcome = std::make_pair(ran_on, expected);
         })
         .detach();

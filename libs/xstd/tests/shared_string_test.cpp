@@ -72,4 +72,24 @@ TEST(SharedString, DebugFormIsQuotedAndEscaped) {
   EXPECT_EQ(SharedString("a\"b\\c\n\x01").debug(), "\"a\\\"b\\\\c\\n\\u{1}\"");
 }
 
+TEST(DebugQuote, EscapesWhatCannotBeSeenAndMarksUnlessKept) {
+  struct Case {
+    std::string_view text;
+    xstd::QuoteMarks marks;
+    std::string_view quoted;
+  };
+  const Case cases[] = {
+    { "plain", xstd::QuoteMarks::Escaped, "\"plain\"" },
+    { "tab\tnul", xstd::QuoteMarks::Escaped, "\"tab\\tnul\"" },
+    { std::string_view("\0\x1b", 2), xstd::QuoteMarks::Escaped, "\"\\0\\u{1b}\"" },
+    { "zero\u200bwidth", xstd::QuoteMarks::Escaped, "\"zero\\u{200b}width\"" },
+    { "e\u0301", xstd::QuoteMarks::Escaped, "\"e\\u{301}\"" },
+    { "e\u0301", xstd::QuoteMarks::Unchanged, "\"e\u0301\"" },
+    { "caf\u00e9 \U0001F600", xstd::QuoteMarks::Escaped, "\"caf\u00e9 \U0001F600\"" },
+    { "\xff", xstd::QuoteMarks::Escaped, "\"\xff\"" },       // a stray byte stays as it came
+    { "\x85", xstd::QuoteMarks::Escaped, "\"\\u{85}\"" },    // one in the C1 range is escaped
+  };
+  for (const auto& c : cases) EXPECT_EQ(xstd::debug_quote(c.text, c.marks), c.quoted) << c.quoted;
+}
+
 }  // namespace

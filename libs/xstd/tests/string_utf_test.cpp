@@ -99,6 +99,13 @@ TEST(StringUtf, ValidatesStrictUtf8) {
     std::string("a\0\xFE", 3),
   };
   for (const auto& text : invalid) EXPECT_FALSE(su::is_valid_utf8(text));
+  // The same past long runs of ASCII, which are checked eight bytes at a time.
+  const std::string ascii(21, 'a');
+  for (const auto& text : invalid) {
+    EXPECT_FALSE(su::is_valid_utf8(ascii + text)) << text;
+    EXPECT_FALSE(su::is_valid_utf8(ascii + text + ascii)) << text;
+  }
+  for (const char* text : valid) EXPECT_TRUE(su::is_valid_utf8(ascii + text + ascii)) << text;
   EXPECT_TRUE(su::is_valid_utf8(std::string("a\0b", 3)));
   EXPECT_EQ(su::to_valid_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
 }
@@ -112,6 +119,51 @@ TEST(StringUtf, TrimWhiteSpaceTakesUnicodeBlanksAtBothEnds) {
   EXPECT_EQ(xstd::string_utf::trim_white_space("\u200b"), "\u200b");  // zero-width space is not white space
   EXPECT_EQ(xstd::string_utf::trim_white_space("   "), "");
   EXPECT_EQ(xstd::string_utf::trim_white_space("\xff "), "\xff");
+}
+
+TEST(StringUtf, DecodesBackwardsEncodesAndFindsACutCharacter) {
+  using namespace xstd::string_utf;
+  struct Before {
+    std::string_view text;
+    std::size_t offset;
+    char32_t c;
+    std::size_t length;
+  };
+  const Before before[] = {
+    { "a\u00e9", 3, 0xE9, 2 },                 // a whole two-byte character
+    { "a\U0001F600", 5, 0x1F600, 4 },         // four bytes
+    { "a\u00e9", 2, 0xFFFD, 1 },               // inside a character: that byte alone
+    { "\x80\x80\x80\x80\x80", 5, 0xFFFD, 1 }, // continuation bytes without a lead
+    { "ab", 1, 'a', 1 },
+  };
+  for (const auto& b : before) {
+    char32_t c = 0;
+    EXPECT_EQ(decode_char_before(b.text, b.offset, c), b.length) << b.offset;
+    EXPECT_EQ(c, b.c);
+  }
+  for (char32_t c : { U'a', U'\u00e9', U'\u20ac', U'\U0001F600', U'\U0010FFFF' }) {
+    std::string out;
+    append_char(out, c);
+    char32_t back = 0;
+    ASSERT_EQ(decode_char(out, 0, back), out.size());
+    EXPECT_EQ(back, c);
+    EXPECT_FALSE(is_ill_formed(back, out.size()));
+  }
+  char32_t bad = 0;
+  EXPECT_TRUE(is_ill_formed(bad, decode_char("\xff", 0, bad)));
+  EXPECT_EQ(without_cut_char("caf\xc3"), 3u);                // the lead of a two-byte character
+  EXPECT_EQ(without_cut_char("a\xf0\x9f\x98"), 1u);        // three bytes of four
+  EXPECT_EQ(without_cut_char("a\xf0\x9f\x98\x80"), 5u);    // whole
+  EXPECT_EQ(without_cut_char("caf\xc3\xa9"), 5u);
+  EXPECT_EQ(without_cut_char(""), 0u);
+}
+
+TEST(StringUtf, TrimAsciiWhiteSpaceTakesTheSixBlanksOnly) {
+  using xstd::string_utf::trim_ascii_white_space;
+  EXPECT_EQ(trim_ascii_white_space(" \t\r\n\v\fa b\f\v\n\r\t "), "a b");
+  EXPECT_EQ(trim_ascii_white_space("\u00a0a\u00a0"), "\u00a0a\u00a0");  // no-break spaces stay
+  EXPECT_EQ(trim_ascii_white_space(" \t "), "");
+  EXPECT_EQ(trim_ascii_white_space(""), "");
 }
 
 }  // namespace

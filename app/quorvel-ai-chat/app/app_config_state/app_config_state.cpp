@@ -1,8 +1,5 @@
 #include "app/app_config_state/app_config_state.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -10,7 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "app/app_folders.h"
 #include "xdirs/xdirs.h"
+#include "xfile/atomic_file.h"
 #include "xjson/record.h"
 
 namespace quorvel_ai_chat::app::app_config_state {
@@ -59,7 +58,7 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path, bo
 
 }  // namespace
 
-std::filesystem::path AppConfigState::default_path() { return xdirs::config_dir("quorvel-ai-chat") / kFileName; }
+std::filesystem::path AppConfigState::default_path() { return xdirs::config_dir(kFolderName) / kFileName; }
 
 AppConfigState AppConfigState::load() { return load_from(default_path()); }
 
@@ -108,46 +107,13 @@ xstd::Result<void> AppConfigState::save() {
       return xstd::Error::from_errno(fmt::format("keep bad settings file {}", file_path.string()), ec.value());
     keep_bad_file_on_save = false;
   }
-  return write_file_atomically(file_path, to_json());
-}
-
-xstd::Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  auto temporary = path;
-  temporary += ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return xstd::Error::from_errno(fmt::format("create {}", temporary.string()), errno);
-  auto fail = [&](std::string what) {
-    int code = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return xstd::Error::from_errno(what, code);
-  };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(fmt::format("write {}", temporary.string()));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(fmt::format("flush {}", temporary.string()));
-  if (::close(fd) != 0) {
-    int code = errno;
-    ::unlink(temporary.c_str());
-    return xstd::Error::from_errno(fmt::format("close {}", temporary.string()), code);
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    int code = errno;
-    ::unlink(temporary.c_str());
-    return xstd::Error::from_errno(fmt::format("replace {}", path.string()), code);
-  }
-  // NOTE: the rename itself reaches the disk with the folder's entry.
-  int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  TRY(xfile::atomic_file::write_file(file_path, to_json()));
+  // NOTE: saves used to go through one fixed temporary name; one a crashed
+  // save left there is removed (a link there loses only its own name).
+  std::filesystem::path stale = file_path;
+  stale += ".tmp";
+  std::error_code ignored;
+  std::filesystem::remove(stale, ignored);
   return xstd::ok();
 }
 

@@ -71,8 +71,4 @@ struct AppConfigState {
 };
 XJSON_DECLARE_RECORD(AppConfigState);
 
-// Replaces `path` with `bytes`: a temporary file beside it, written,
-// flushed to disk and renamed over it.
-xstd::Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
-
 }  // namespace quorvel_ai_chat::app::app_config_state

@@ -25,14 +25,14 @@
 
 #include "app/app_config_state/window_geometry.h"
 #include "loom/platform/platform_window.h"
+#include "theme/theme_variant.h"
 #include "xjson/codec.h"
 #include "xstd/shared_string.h"
 #include "xstd/theme_mode.h"
 
 namespace quorvel_ai_chat::app::app_config_state {
 
-// The styled component kit: 0 Radicle, 1 Shadow UI.
-enum class ThemeVariant : std::uint8_t { Radicle = 0, ShadowUI = 1 };
+using theme::ThemeVariant;
 
 using loom::platform::WindowBounds;
 using loom::platform::WindowBoundsKind;

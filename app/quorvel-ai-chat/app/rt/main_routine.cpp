@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/rt/move_old_data_folder.h"
+#include "app/rt/move_old_folders.h"
 #include "loom/app/app.h"
 #include "xcrash-reporter/xinit.h"
 #include "xlog/xlog.h"
@@ -50,7 +50,7 @@ void stderr_failure_box(std::string_view caption, std::string_view message) {
 
 int main_routine(PlatformFactory factory, FailureBox failure_box, InitOptions options) {
   xlog::init();
-  move_old_data_folder();
+  move_old_folders();
   auto crash_guard = xcrash_reporter::init({"0.15.0", ""});
 
   auto platform = factory();

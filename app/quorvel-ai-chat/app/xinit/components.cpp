@@ -11,9 +11,11 @@
 #include "headless/xinit.h"
 #include "loom/components/svg.h"
 #include "lucide-icons/lucide_icon_svg.h"
-#include "radicle/components/tooltip/tooltip.h"
+#include "quorvel-ui/components/resizer/resizer_init.h"
+#include "quorvel-ui/components/tooltip/tooltip_style.h"
 #include "radix-icons/radix_icon_svg.h"
-#include "shadow-ui/components/tooltip/tooltip.h"
+#include "quorvel-ui/xtheme/syntax_theme_state.h"
+#include "quorvel-ui/xtheme/theme_mode_state.h"
 #include "theme/theme.h"
 
 namespace quorvel_ai_chat::app::xinit {
@@ -30,17 +32,6 @@ headless::components::select::SelectElements::Builder sized(std::function<loom::
         })
         .into_element();
   };
-}
-
-// Every tooltip box in the look of the kit the Theme names when it shows,
-// so a kit switch in the settings restyles the next tooltip.
-std::shared_ptr<const theme::TooltipContainerBuilder> kit_tooltip_container() {
-  return std::make_shared<const theme::TooltipContainerBuilder>(
-      [](loom::components::Div div, loom::window::Window&, loom::app::App& app) {
-        const auto& t = app.global<theme::Theme>();
-        return t.is_shadow_ui() ? shadow_ui::components::tooltip::shadow_ui_tooltip_container(std::move(div), t)
-                                : radicle::components::tooltip::radicle_tooltip_container(std::move(div), t);
-      });
 }
 
 std::optional<std::string> name_of(const std::optional<xstd::SharedString>& name) {
@@ -69,8 +60,8 @@ std::array<xstd::SharedString, 6> theme_icon_paths(bool shadow_ui) {
 
 void init_components_and_theme(loom::app::App& app, const app_config_state::AppConfigState& config) {
   headless::init(app);
-  const auto variant = static_cast<std::uint8_t>(config.theme_variant.value_or(app_config_state::ThemeVariant::Radicle));
-  const bool shadow_ui = variant == static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI);
+  const theme::ThemeVariant variant = config.theme_variant.value_or(theme::ThemeVariant::Radicle);
+  const bool shadow_ui = variant == theme::ThemeVariant::ShadowUI;
   // The select's chevron and check come from the kit's icon set.
   using lucide_icons::LucideIcon;
   using radix_icons::RadixIcon;
@@ -91,11 +82,30 @@ void init_components_and_theme(loom::app::App& app, const app_config_state::AppC
         return shadow_ui ? lucide_icons::lucide_icon_svg(LucideIcon::ChevronDown)
                          : radix_icons::radix_icon_svg(RadixIcon::ChevronDown);
       })});
-  theme::Theme theme = theme::Theme::create(variant, name_of(config.shadow_ui_light_polychromy_name),
+  theme::Theme theme = theme::Theme::create(static_cast<std::uint8_t>(variant), name_of(config.shadow_ui_light_polychromy_name),
                                             name_of(config.shadow_ui_dark_polychromy_name));
   theme.icon_paths = theme_icon_paths(shadow_ui);
-  theme.tooltip_container = kit_tooltip_container();
+  theme.tooltip_container = quorvel_ui::components::tooltip::tooltip_style();
   app.set_global(std::move(theme));
+  quorvel_ui::components::resizer::resizer_init(app);
+}
+
+void init_theme_mode(loom::app::App& app, const loom::app::Entity<quorvel_ui::xtheme::ThemeModeState>& theme_mode_state,
+                     const loom::app::Entity<quorvel_ui::xtheme::SyntaxThemeState>& syntax_theme_state) {
+  const bool desktop_dark = app.platform().system_appearance() == loom::platform::WindowAppearance::Dark ||
+                            app.platform().system_appearance() == loom::platform::WindowAppearance::VibrantDark;
+  const xstd::ThemeMode mode = theme_mode_state.update(app, [&](quorvel_ui::xtheme::ThemeModeState& s, auto& cx) {
+    s.system_theme_mode = desktop_dark ? xstd::ThemeMode::Dark : xstd::ThemeMode::Light;
+    quorvel_ui::xtheme::change_theme_mode(s, cx.app());
+    return s.theme_mode;
+  });
+  const bool dark = mode == xstd::ThemeMode::Dark;
+  if (syntax_theme_state.read(app).is_dark == dark) return;
+  // The state's observer installs the matching code theme.
+  syntax_theme_state.update(app, [&](quorvel_ui::xtheme::SyntaxThemeState& s, auto& cx) {
+    s.is_dark = dark;
+    cx.notify();
+  });
 }
 
 }  // namespace quorvel_ai_chat::app::xinit

@@ -15,7 +15,7 @@
 #include <openssl/hmac.h>
 #include <utf8proc.h>
 
-#include "xstd/shell.h"
+#include "app/xinit/shell.h"
 #include "xstd/string_utf.h"
 
 extern char** environ;
@@ -172,7 +172,7 @@ std::optional<std::string> fingerprint_from_command(const std::string& program, 
 }
 
 std::optional<std::string> compute_machine_fingerprint() {
-  return fingerprint_from_command(std::string(xstd::shell::kFallbackShell), {"-c", std::string(kScript)},
+  return fingerprint_from_command(std::string(shell::kFallbackShell), {"-c", std::string(kScript)},
                                   kFingerprintTimeLimit);
 }
 

@@ -12,7 +12,9 @@
 
 #include "ai/message_content.h"
 #include "models/message/message.h"
+#include "xdb/sqlite/connection.h"
 #include "xdb/sqlite/row.h"
+#include "xstd/result.h"
 
 namespace quorvel_ai_chat::db::message {
 
@@ -20,6 +22,11 @@ models::message::Message message_from_row(const xdb::sqlite::Row& row);
 
 // Every row in order; the rows are released as they are read.
 std::vector<models::message::Message> collect_messages_from_rows(std::vector<xdb::sqlite::Row> rows);
+
+// The messages of a query's rows in order, each read as the statement
+// steps (no row is kept).
+xstd::Result<std::vector<models::message::Message>> read_message_rows(xdb::sqlite::Connection& conn,
+                                                                      const xdb::sqlite::Statement& statement);
 
 // The rest of `path` below `dir` (compared component by component); none
 // when the path does not lie inside it.

@@ -25,9 +25,9 @@ xstd::Result<std::vector<models::message::Message>> read_messages_by_thread_ids(
                        .order_by(MessageIden::ThreadId, Order::Asc)
                        .order_by(MessageIden::Id, Order::Asc)
                        .build();
-  auto rows = TRY(conn.fetch_all(statement));
-  XLOG_DEBUG("quorvel_ai_chat::db::message::read_messages", "rows.len={}", rows.size());
-  return collect_messages_from_rows(std::move(rows));
+  auto messages = TRY(read_message_rows(conn, statement));
+  XLOG_DEBUG("quorvel_ai_chat::db::message::read_messages", "rows.len={}", messages.size());
+  return messages;
 }
 
 }  // namespace quorvel_ai_chat::db::message

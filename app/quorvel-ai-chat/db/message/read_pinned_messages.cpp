@@ -17,9 +17,9 @@ xstd::Result<std::vector<models::message::Message>> read_pinned_messages_on(xdb:
                        .and_where(Expr::col(MessageIden::Table, MessageIden::IsPinned).eq(true))
                        .limit(1000)
                        .build();
-  auto rows = TRY(conn.fetch_all(statement));
-  XLOG_DEBUG(kReadPinnedTarget, "rows.len={}", rows.size());
-  return collect_messages_from_rows(std::move(rows));
+  auto messages = TRY(read_message_rows(conn, statement));
+  XLOG_DEBUG(kReadPinnedTarget, "rows.len={}", messages.size());
+  return messages;
 }
 
 scheduler::Task<xstd::Result<std::vector<models::message::Message>>> read_pinned_messages(xdb::sqlite::Pool pool) {

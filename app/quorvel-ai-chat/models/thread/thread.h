@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "ai/provider/xresponse/provider_event_stream.h"
 #include "db/thread/thread_row.h"
 #include "loom/app/app.h"
 #include "loom/app/entity_list.h"
 #include "models/message/message.h"
+#include "xstd/growing_text.h"
 
 namespace quorvel_ai_chat::models::thread {
 
@@ -24,9 +26,9 @@ struct Thread {
   std::int64_t id() const { return row.id; }
 };
 
-// Merges one streamed event into the message with that id (its lease only)
-// and notifies it; nothing when no message of the list has the id.
-void apply_response_to_message(loom::app::App& app, const loom::app::Entity<MessageList>& messages,
-                               std::int64_t message_id, const ai::provider::xresponse::Response& event);
+// Merges streamed events, in order, into the message (under one lease) and
+// notifies it; its text grows through `growth` (see apply_response).
+void apply_responses_to_message(loom::app::App& app, const loom::app::Entity<message::Message>& message,
+                                std::span<const ai::provider::xresponse::Response> events, xstd::GrowingText& growth);
 
 }  // namespace quorvel_ai_chat::models::thread

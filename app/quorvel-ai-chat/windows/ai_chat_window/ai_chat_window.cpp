@@ -1,11 +1,20 @@
 #include "windows/ai_chat_window/ai_chat_window.h"
 
 #include "app/app_state/xschedule_update_models.h"
+#include "headless/components/element_state_entity.h"
+#include "headless/components/kit_style.h"
+#include "loom/components/any_view_render.h"
+#include "quorvel-ui/components/sidebar/sidebar_motion.h"
+#include "quorvel-ui/components/window/window_root.h"
+#include "theme/theme.h"
+#include "title-bar/title_bar/title_bar.h"
+#include "windows/xtoaster/xtoaster.h"
 #include "db/conversation/delete_temporary_conversations.h"
 #include "db/main_db.h"
 #include "db/prompt/read_prompts.h"
 #include "loom/app/log_error.h"
 #include "quorvel-ui/xkeychain/read_api_key.h"
+#include "quorvel-ui/xtheme/theme_mode_state.h"
 #include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
 #include "windows/ai_chat_window/xread_state.h"
@@ -46,10 +55,9 @@ void sync_window_appearance(Window& window, const Entity<AppState>& app_state, A
   auto theme_mode_state = state.theme_mode_state;
   auto syntax_theme_state = state.syntax_theme_state;
   bool dark = window.appearance() == WindowAppearance::Dark || window.appearance() == WindowAppearance::VibrantDark;
-  xstd::ThemeMode effective = theme_mode_state.update(app, [&](quorvel_ui::xtheme::ThemeModeState& s, auto&) {
+  xstd::ThemeMode effective = theme_mode_state.update(app, [&](quorvel_ui::xtheme::ThemeModeState& s, auto& cx) {
     s.system_theme_mode = dark ? xstd::ThemeMode::Dark : xstd::ThemeMode::Light;
-    // NOTE: the Theme global takes the mode with the styled kits.
-    s.theme_mode = quorvel_ui::xtheme::resolved_theme_mode(s);
+    quorvel_ui::xtheme::change_theme_mode(s, cx.app());
     return s.theme_mode;
   });
   syntax_theme_state.update(app, [&](quorvel_ui::xtheme::SyntaxThemeState& s, auto& cx) {
@@ -83,10 +91,11 @@ loom::window::WindowBuilder chat_window_builder(const AppConfigState& config, En
   }
   if (config.ai_chat_window_display_id) builder.display_id = loom::platform::DisplayId {*config.ai_chat_window_display_id};
   builder.min_window_size = loom::geometry::Size<Pixels> {Pixels(800.0f), Pixels(200.0f)};
-  builder.root_view_type = loom::type_id<AIChatWindow>();
+  builder.root_view_type = loom::type_id<loom::components::window_root::WindowRoot>();
   builder.build_root_view = [app_state = std::move(app_state)](Window& window, App& app) -> Window::Renderer {
     Entity<AIChatWindow> view = AIChatWindow::create(app_state, window, app);
-    return [view](Window& window, App& app) { AIChatWindow::render(view, window, app); };
+    quorvel_ui::components::window::window_root::new_entity(loom::components::AnyView::from(view), window, app);
+    return {};
   };
   return builder;
 }
@@ -147,16 +156,26 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
   AIChatWindowState window_state;
   *window_state.sidebar_width = config.read(app).ai_chat_sidebar_width.value_or(kDefaultSidebarWidth);
   window_state.message_task_manager_entity = app.new_entity<MessageTaskManager>([](auto&) { return MessageTaskManager {}; });
-  // NOTE: the transient conversation, the conversation placeholder, the
-  // transient thread and the toaster are made here once their models exist.
+  models::conversation::TransientConversation transient;
+  transient.file_path_vec_entity = app.new_entity<EntityList<models::conversation::AttachedFile>>(
+      [](auto&) { return EntityList<models::conversation::AttachedFile> {}; });
+  window_state.transient_conversation_entity =
+      app.new_entity<models::conversation::TransientConversation>([&](auto&) { return std::move(transient); });
   window_state.conversation_preview_vec_entity =
       app.new_entity<EntityList<models::ConversationPreview>>([](auto&) { return EntityList<models::ConversationPreview> {}; });
   window_state.bookmarked_message_vec_entity =
       app.new_entity<EntityList<models::message::Message>>([](auto&) { return EntityList<models::message::Message> {}; });
+  auto placeholder = conversation_placeholder(app);
+  window_state.conversation_entity =
+      app.new_entity<models::conversation::Conversation>([&](auto&) { return std::move(placeholder); });
   window_state.ai_chat_content_tab_entity = app.new_entity<AIChatContentTab>([](auto&) { return AIChatContentTab {}; });
-  // reset_conversation_on_new_tab: clears the conversation placeholder when
-  // a new conversation is begun; the placeholder joins with its model.
-  window_state.subscriptions.push_back(app.observe(window_state.ai_chat_content_tab_entity, [](Entity<AIChatContentTab>, App&) {}));
+  window_state.transient_thread_entity =
+      app.new_entity<models::thread::TransientThread>([](auto&) { return models::thread::TransientThread {}; });
+  window_state.toaster_entity = xtoaster::new_toaster(app);
+  window_state.subscriptions.push_back(app.observe(
+      window_state.ai_chat_content_tab_entity, [conversation = window_state.conversation_entity](Entity<AIChatContentTab> tab, App& app) {
+        reset_conversation_on_new_tab(tab, conversation, app);
+      }));
   window_state.conversation_section_layout_entity =
       app.new_entity<ConversationSectionLayout>([](auto&) { return ConversationSectionLayout {}; });
   auto state_entity = app.new_entity<AIChatWindowState>([&](auto&) { return std::move(window_state); });
@@ -197,11 +216,104 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
   return app.new_entity<AIChatWindow>([&](auto&) { return std::move(view); });
 }
 
-void AIChatWindow::render(const Entity<AIChatWindow>& view, Window& window, App& app) {
-  window.set_view_id(view.entity_id());
-  // The root "AIChatWindow": full size, a column of title bar, sidebar with
-  // content, and toasts, as the components land.
-  window.with_node([&] { (void)view.read(app).state_entity.read(app); });
+namespace {
+
+using quorvel_ui::components::sidebar::sidebar_motion::SidebarMotion;
+using quorvel_ui::components::sidebar::sidebar_motion::SidebarMotionRenderer;
+namespace hr = headless::components::resizer;
+
+loom::style::StyleRefinement& fill(loom::style::StyleRefinement& s) {
+  s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
+  s.size.height = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
+  return s;
+}
+
+// The title bar's place: the bar with the window's caption buttons.
+loom::element::AnyElement title_bar_slot() {
+  return title_bar::title_bar::TitleBar(loom::element::ElementId::name("AIChatTitleBar"))
+      .style([](loom::style::StyleRefinement s) {
+        s.flex_shrink = 0;
+        return s;
+      })
+      .into_element();
+}
+
+// The sidebar's place: its background and border.
+loom::element::AnyElement sidebar_slot(App& app) {
+  const auto colors = app.global<theme::Theme>().sidebar_colors();
+  return loom::components::div()
+      .with_id(loom::element::ElementId::name("AIChatSidebar"))
+      .style([&](loom::style::StyleRefinement& s) {
+        fill(s);
+        s.background = headless::components::kit_style::solid(colors.background);
+        s.border_widths.right = headless::components::kit_style::px_absolute(1);
+        s.border_color = headless::components::kit_style::hsla(colors.border);
+      })
+      .into_element();
+}
+
+// The conversation view's place.
+loom::element::AnyElement content_slot() {
+  return loom::components::div()
+      .with_id(loom::element::ElementId::name("AIChatContent"))
+      .style([](loom::style::StyleRefinement& s) { fill(s); })
+      .into_element();
+}
+
+}  // namespace
+
+models::conversation::Conversation conversation_placeholder(App& app) {
+  models::conversation::Conversation c;
+  c.thread_vec_entity =
+      app.new_entity<EntityList<models::thread::Thread>>([](auto&) { return EntityList<models::thread::Thread> {}; });
+  return c;
+}
+
+void reset_conversation_on_new_tab(const Entity<AIChatContentTab>& tab, const Entity<models::conversation::Conversation>& conversation,
+                                   App& app) {
+  if (tab.read(app).value != 1) return;
+  auto placeholder = conversation_placeholder(app);
+  conversation.update(app, [&](models::conversation::Conversation& c, Context<models::conversation::Conversation>& cx) {
+    c = std::move(placeholder);
+    cx.notify();
+  });
+}
+
+loom::element::AnyElement AIChatWindow::render(Window& window, App& app) {
+  const auto root_id = loom::element::ElementId::name("AIChatWindow");
+  Entity<SidebarMotionRenderer> sidebar_renderer = headless::components::named_element_state_entity<SidebarMotionRenderer>(
+      root_id, "sidebar_motion_renderer_entity", window, app, [] { return SidebarMotionRenderer {}; });
+  Entity<AppConfigState> config = app_state_entity.read(app).app_config_state;
+  const AIChatWindowState& state = state_entity.read(app);
+  const std::shared_ptr<float> sidebar_width = state.sidebar_width;
+  const auto toaster = state.toaster_entity;
+
+  SidebarMotion split(loom::element::ElementId::name("Sidebar"));
+  split.renderer = sidebar_renderer;
+  split.default_width = *sidebar_width;
+  split.sidebar_panel = hr::Resizable().child(sidebar_slot(app));
+  split.panels.push_back(hr::Resizable().with_id(loom::element::ElementId::name("AIChatContent")).flexible(true).child(content_slot()));
+  (void)std::move(split.resizer).on_resize_end([sidebar_renderer, sidebar_width, config](const Entity<hr::ResizerRenderer>&, App& app) {
+    save_sidebar_width(sidebar_renderer.read(app).restore_width, sidebar_width, config, app);
+  });
+  auto body = loom::components::div()
+                  .style([](loom::style::StyleRefinement& s) {
+                    s.flex_grow = 1;
+                    s.min_size.height = loom::geometry::Length(loom::geometry::px(0));
+                    s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
+                  })
+                  .child(std::move(split).into_element());
+  return loom::components::div()
+      .with_id(root_id)
+      .style([](loom::style::StyleRefinement& s) {
+        fill(s);
+        s.display = loom::style::Display::Flex;
+        s.flex_direction = loom::style::FlexDirection::Column;
+      })
+      .child(title_bar_slot())
+      .child(std::move(body).into_element())
+      .child(loom::components::AnyView::from(toaster).into_element())
+      .into_element();
 }
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window

@@ -8,9 +8,9 @@
 //   auto builder = chat_window_builder(config, app_state);   // 900 x 576 centred without a stored placement
 //   app.open_window(std::move(builder));
 //
-// NOTE: the content (title bar, sidebar, conversation view, toasts) joins
-// the render with the chat window's components; the root renders only its
-// own node.
+// The window's root view is a WindowRoot over this view, so popovers open
+// over it; the view draws the frame: the title bar's slot, the sidebar
+// split and the toasts.
 
 #include <vector>
 
@@ -33,8 +33,20 @@ struct AIChatWindow {
   // Builds the state and the view; called once by the root-view builder.
   static loom::app::Entity<AIChatWindow> create(const loom::app::Entity<app::app_state::AppState>& app_state,
                                                 loom::window::Window& window, loom::app::App& app);
-  static void render(const loom::app::Entity<AIChatWindow>& view, loom::window::Window& window, loom::app::App& app);
+  // The root "AIChatWindow": a full-size column of the title bar's slot,
+  // the "Sidebar" split (the sidebar's slot beside the content's) and the
+  // toaster's view.
+  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
+
+// The open conversation before one is opened: id 0, nothing set, no threads.
+models::conversation::Conversation conversation_placeholder(loom::app::App& app);
+
+// A new conversation begun (tab 1): the open conversation is the
+// placeholder again, and its views hear of it.
+void reset_conversation_on_new_tab(const loom::app::Entity<AIChatContentTab>& tab,
+                                   const loom::app::Entity<models::conversation::Conversation>& conversation,
+                                   loom::app::App& app);
 
 // The window options: the stored placement and display, else 900 x 576
 // centred on the primary display; at least 800 x 200; the title bar drawn

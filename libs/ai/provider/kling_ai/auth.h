@@ -6,7 +6,7 @@
 // without padding, signed with HMAC-SHA256 under the secret key.
 //
 //   auto token = TRY(kling_api_token(*provider.api_key()));
-//   header("Authorization", "Bearer " + token);
+//   builder.header("Authorization", http_client::HeaderValue::bearer(token));
 //
 // Neither the token nor the keys are ever logged.
 

@@ -92,4 +92,19 @@ std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_l
   return layout_child(loom::element::make_element(std::move(div)), window, app);
 }
 
+void set_button_box(loom::style::StyleRefinement& r, const Button& b, float side, float pad, float gap) {
+  const auto length = loom::geometry::Length(loom::geometry::px(side));
+  r.min_size.height = length;
+  r.max_size.height = length;
+  if (button_is_icon_only(b)) {
+    r.min_size.width = length;
+    r.max_size.width = length;
+    return;
+  }
+  r.padding.left = loom::geometry::DefiniteLength(loom::geometry::px(pad));
+  r.padding.right = loom::geometry::DefiniteLength(loom::geometry::px(pad));
+  r.gap.width = loom::geometry::DefiniteLength(loom::geometry::px(gap));
+  r.gap.height = loom::geometry::DefiniteLength(loom::geometry::px(gap));
+}
+
 }  // namespace headless::components::button

@@ -111,6 +111,10 @@ void set_flex_row_center(loom::style::StyleRefinement& r);
 // Stops the program once the button's element base was taken.
 bool button_is_icon_only(const Button& button);
 
+// The box of a kit button `side` high: as wide as high when it shows only
+// an icon, else `pad` at the sides and `gap` between its children.
+void set_button_box(loom::style::StyleRefinement& r, const Button& button, float side, float pad, float gap);
+
 // Clears every listener list of an element base, so none of its handlers runs.
 void strip_listeners(loom::components::Interactivity& base);
 

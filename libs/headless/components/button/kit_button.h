@@ -31,17 +31,55 @@ struct ButtonFills {
   Fill base, hover, pressed, focus, selected;
 };
 
+enum class ButtonState : std::uint8_t { Base, Hover, Pressed, Focus, Selected };
+
+// The refinement a kit's fill of one state writes over `r`.
+inline loom::style::StyleRefinement button_state_style(const ButtonFills& fills, ButtonState state,
+                                                       loom::style::StyleRefinement r, const Button& b,
+                                                       const theme::Theme& theme) {
+  switch (state) {
+    case ButtonState::Base: fills.base(r, b, theme); break;
+    case ButtonState::Hover: fills.hover(r, b, theme); break;
+    case ButtonState::Pressed: fills.pressed(r, b, theme); break;
+    case ButtonState::Focus: fills.focus(r, b, theme); break;
+    case ButtonState::Selected: fills.selected(r, b, theme); break;
+  }
+  return r;
+}
+
+namespace detail {
+// The five refinements of one dressing in one allocation, each filled in
+// place by `fill_with(fill)`'s writer.
+struct FiveFills {
+  template <class FillWith>
+  FiveFills(FillWith&& fill_with, const ButtonFills& f)
+      : base(kit_style::Refining::InPlace {}, fill_with(f.base)),
+        hover(kit_style::Refining::InPlace {}, fill_with(f.hover)),
+        pressed(kit_style::Refining::InPlace {}, fill_with(f.pressed)),
+        focus(kit_style::Refining::InPlace {}, fill_with(f.focus)),
+        selected(kit_style::Refining::InPlace {}, fill_with(f.selected)) {}
+  kit_style::Refining base, hover, pressed, focus, selected;
+};
+}  // namespace detail
+
 // Pushes one modifier onto each of the five lists (creating absent ones).
+// NOTE: the five refinements share one block: a frame dresses every button
+// anew, and five allocations a button showed in its frames.
 inline Button push_button_fills(Button b, const theme::Theme& theme, const ButtonFills& fills) {
   using loom::style::push_modifier;
+  using kit_style::Refining;
   auto in_place = [&](ButtonFills::Fill fill) {
-    return kit_style::refining_in_place([&](loom::style::StyleRefinement& r) { fill(r, b, theme); });
+    return [&, fill](loom::style::StyleRefinement& r) { fill(r, b, theme); };
   };
-  push_modifier(b.base_modifiers, in_place(fills.base));
-  push_modifier(b.hover_modifiers, in_place(fills.hover));
-  push_modifier(b.active_modifiers, in_place(fills.pressed));
-  push_modifier(b.focus_modifiers, in_place(fills.focus));
-  push_modifier(b.selected_modifiers, in_place(fills.selected));
+  auto block = std::make_shared<detail::FiveFills>(in_place, fills);
+  auto share = [&](Refining detail::FiveFills::*member) {
+    return loom::style::StyleModifier(block, &((*block).*member).apply);
+  };
+  push_modifier(b.base_modifiers, share(&detail::FiveFills::base));
+  push_modifier(b.hover_modifiers, share(&detail::FiveFills::hover));
+  push_modifier(b.active_modifiers, share(&detail::FiveFills::pressed));
+  push_modifier(b.focus_modifiers, share(&detail::FiveFills::focus));
+  push_modifier(b.selected_modifiers, share(&detail::FiveFills::selected));
   return b;
 }
 

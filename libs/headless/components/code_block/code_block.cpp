@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "headless/components/code_block/highlight.h"
+#include "headless/components/code_block/highlight_cache.h"
 #include "loom/app/app.h"
 #include "loom/text/span.h"
 #include "syntax/syntax_manager.h"
@@ -21,47 +22,17 @@ using loom::text::SpanStyle;
 using loom::text::SpanStyleRun;
 
 constexpr std::string_view kTarget = "headless::components::code_block::code_block";
-constexpr std::string_view kParserTarget = "syntax::syntax_parser";
 
-std::string debug_color(const std::optional<loom::style::Hsla>& c) { return c ? "Some(" + c->debug() + ")" : "None"; }
-
-// What a block derived from its text, kept in its layout cell.
-struct HighlightCache {
-  xstd::SharedString text;
-  std::uint8_t language { kNoLanguage };
-  syntax::SyntaxTheme theme;
-  // None when the language has no grammar: the text shows unstyled.
-  std::optional<std::vector<FlattenedRun>> runs;
-  std::optional<TextStyle> base;
-  std::shared_ptr<const std::vector<SpanStyleRun>> span_runs;
-};
-
-bool same_text(const xstd::SharedString& a, const xstd::SharedString& b) {
-  const std::string_view x = a.view();
-  const std::string_view y = b.view();
-  return x.size() == y.size() && (x.data() == y.data() || x == y);
-}
-
-std::optional<std::vector<FlattenedRun>> highlight(const syntax::SyntaxManager& manager, std::uint8_t language,
-                                                   std::string_view text) {
-  const syntax::HighlightConfiguration* config = manager.configuration(syntax::syntax_kind_from_byte(language));
-  if (!config) return std::nullopt;
-  syntax::TsTree tree = parse_host(config->grammar, text);
-  std::vector<HighlightSpan> spans;
-  if (tree) spans = collect_highlight_spans(manager, *config, text, *tree);
-  const std::vector<StyleRecord> records = style_records(spans, manager.theme, text.size());
-  if (records.empty()) return std::vector<FlattenedRun> {{{}, 0, text.size()}};
-  auto runs = flatten_style_records(records, text.size());
-  XLOG_DEBUG(kParserTarget, "flatten_span_range_styles.len={}", runs.size());
-  return runs;
+std::string debug_color(const std::optional<color::Hsla>& c) {
+  return c ? "Some(" + loom::style::debug(*c) + ")" : "None";
 }
 
 TextStyle refined(const TextStyle& base, const syntax::HighlightStyle& style) {
   TextStyle out = base;
   if (style.color) out.color = *style.color;
-  // The theme's font records and the text style's hold the same values.
-  if (style.font_weight) out.font_weight = loom::style::FontWeight {style.font_weight->value};
-  if (style.font_style) out.font_style = static_cast<loom::style::FontStyle>(*style.font_style);
+  if (style.font_weight) out.font_weight = *style.font_weight;
+  if (style.font_style) out.font_style = *style.font_style;
+  if (style.underline) out.underline = style.underline;
   return out;
 }
 
@@ -81,22 +52,28 @@ std::vector<SpanStyleRun> span_runs(const std::vector<FlattenedRun>& runs, const
 
 // The cell's cache brought up to date for this render; its runs, or none
 // for unstyled text.
-std::shared_ptr<const std::vector<SpanStyleRun>> cached_runs(loom::text::SpanLayoutState& cell,
+std::shared_ptr<const std::vector<SpanStyleRun>> cached_runs(const loom::text::SpanLayout& cell,
                                                              const syntax::SyntaxManager& manager,
                                                              const xstd::SharedString& text, std::uint8_t language,
-                                                             const TextStyle& code_style) {
-  auto* cache = std::any_cast<HighlightCache>(&cell.owner_cache);
-  if (!cache || cache->language != language || !same_text(cache->text, text) || !(cache->theme == manager.theme)) {
-    cell.owner_cache = HighlightCache {text, language, manager.theme, highlight(manager, language, text.view()), {}, {}};
-    cache = std::any_cast<HighlightCache>(&cell.owner_cache);
+                                                             const TextStyle& code_style, float window_height) {
+  HighlightCache& cache = highlight_cache(*cell);
+  update_text(cache, manager, text, language);
+  // Where the rows stood: this cell's last layout, or the one the cache
+  // came over from.
+  const loom::text::SpanLayoutState* rows = cell.get();
+  std::shared_ptr<const loom::text::SpanLayoutState> last = cache.last_cell.lock();
+  if (!rows->prepainted && last && last->prepainted) rows = last.get();
+  update_runs(cache, manager, visible_bytes(*rows, cache.rope, window_height));
+  cache.last_cell = cell;
+  if (!cache.runs) return nullptr;
+  if (!cache.span_runs || cache.span_runs_generation != cache.runs_generation || !cache.base ||
+      !(*cache.base == code_style)) {
+    cache.base = code_style;
+    cache.span_runs_generation = cache.runs_generation;
+    cache.span_runs =
+        std::make_shared<const std::vector<SpanStyleRun>>(span_runs(*cache.runs, code_style, text.view().size()));
   }
-  if (!cache->runs) return nullptr;
-  if (!cache->span_runs || !cache->base || !(*cache->base == code_style)) {
-    cache->base = code_style;
-    cache->span_runs =
-        std::make_shared<const std::vector<SpanStyleRun>>(span_runs(*cache->runs, code_style, text.view().size()));
-  }
-  return cache->span_runs;
+  return cache.span_runs;
 }
 
 void apply_modifiers(loom::components::Div& div, const loom::style::StyleModifiers& modifiers) {
@@ -118,7 +95,7 @@ CodeBlock CodeBlock::make(ElementId id) {
 }
 
 const std::vector<FlattenedRun>* highlighted_runs(const loom::text::SpanLayoutState& cell) {
-  const auto* cache = std::any_cast<HighlightCache>(&cell.owner_cache);
+  const HighlightCache* cache = find_highlight_cache(cell);
   return cache && cache->runs ? &*cache->runs : nullptr;
 }
 
@@ -131,13 +108,13 @@ AnyElement CodeBlock::render(loom::window::Window& window, loom::app::App& app) 
   const auto& manager = app.global<syntax::SyntaxManager>();
   XLOG_DEBUG(kTarget, "syntax_theme.name={}", manager.theme.name.view());
   XLOG_DEBUG(kTarget, "background={}", debug_color(manager.theme.background));
-  XLOG_DEBUG(kTarget, "color={}", debug_color(manager.theme.foreground));
+  XLOG_DEBUG(kTarget, "color={}", debug_color(manager.theme.color));
 
   TextStyle code_style = window.text_style();
   code_style.font_size = loom::geometry::AbsoluteLength::rems(0.75f);
   code_style.font_family = manager.code_font_family;
-  if (manager.theme.foreground) code_style.color = *manager.theme.foreground;
-  auto runs = cached_runs(*span_layout, manager, text, language, code_style);
+  if (auto color = manager.theme.color) code_style.color = *color;
+  auto runs = cached_runs(span_layout, manager, text, language, code_style, window.viewport_size().height.value);
   loom::text::Span code(text, std::nullopt, std::nullopt, span_layout);
   AnyElement code_element =
       runs ? std::move(code).shared_style_runs(std::move(runs)).into_element() : std::move(code).into_element();
@@ -159,8 +136,8 @@ AnyElement CodeBlock::render(loom::window::Window& window, loom::app::App& app) 
 
   loom::components::Div body = loom::components::div();
   apply_modifiers(body, body_style_modifiers);
-  if (manager.theme.background) {
-    body.interactivity.base_style->background = loom::style::Background::solid(*manager.theme.background);
+  if (auto background = manager.theme.background) {
+    body.interactivity.base_style->background = loom::style::Background::solid(*background);
   }
   body.children.push_back(std::move(code_element));
 

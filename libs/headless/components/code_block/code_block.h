@@ -12,10 +12,11 @@
 //   block.language = static_cast<std::uint8_t>(syntax::SyntaxKind::Rust);
 //   parent.child(std::move(block).into_element());
 //
-// The highlighted runs are kept in the block's layout cell, keyed by the
-// text, the language, the theme and the surrounding text style, so an
-// unchanged block is not parsed again on the next frame (a streaming reply
-// redraws every frame).
+// What highlighting derived is kept in the block's layout cell (see
+// highlight_cache.h): an unchanged block is not parsed again on the next
+// frame, a block that grew (a streaming reply redraws every frame) is
+// parsed again incrementally, and only the rows near the window are
+// queried and styled.
 
 #include <cstdint>
 #include <optional>

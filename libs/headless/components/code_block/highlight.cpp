@@ -1,9 +1,9 @@
 #include "headless/components/code_block/highlight.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "syntax/query_predicates.h"
+#include "syntax/text_provider.h"
 #include "xstd/panic.h"
 
 namespace headless::components::code_block {
@@ -14,10 +14,6 @@ using syntax::SyntaxKind;
 
 std::uint32_t ts_length(std::size_t n) {
   return static_cast<std::uint32_t>(std::min<std::size_t>(n, UINT32_MAX));
-}
-
-syntax::TsTree parse_text(TSParser* parser, std::string_view text) {
-  return syntax::TsTree(ts_parser_parse_string(parser, nullptr, text.data(), ts_length(text.size())));
 }
 
 std::string_view capture_name(const TSQuery* query, std::uint32_t index) {
@@ -56,29 +52,43 @@ void add_host_span(std::vector<HighlightSpan>& spans, std::string_view name, std
   spans.push_back({name, start, end});
 }
 
+// One parser per injected grammar for a pass over the host's matches: a
+// block's macros or scripts are many injections of one language.
+using InjectionParsers = std::vector<std::pair<const TSLanguage*, syntax::TsParser>>;
+
+TSParser* injection_parser(InjectionParsers& parsers, const TSLanguage* grammar) {
+  for (auto& [language, parser] : parsers)
+    if (language == grammar) return parser.get();
+  auto parser = syntax::parser_for(grammar);
+  if (!parser) return nullptr;
+  return parsers.emplace_back(grammar, std::move(*parser)).second.get();
+}
+
 void add_injection(const syntax::SyntaxManager& manager, const syntax::HighlightConfiguration& host, SyntaxKind kind,
-                   TSNode content, std::string_view text, std::vector<HighlightSpan>& spans) {
+                   TSNode content, const syntax::RopeSlice& code, InjectionParsers& parsers,
+                   std::vector<HighlightSpan>& spans) {
   auto query_slot = host.injection_queries.find(kind);
   const syntax::HighlightConfiguration* config = manager.configuration(kind);
   if (query_slot == host.injection_queries.end() || !config) return;
-  const std::size_t start = std::min<std::size_t>(ts_node_start_byte(content), text.size());
-  const std::size_t end = std::clamp<std::size_t>(ts_node_end_byte(content), start, text.size());
-  const std::string_view slice = text.substr(start, end - start);
-  if (slice.empty()) return;
-  auto parser = syntax::parser_for(config->grammar);
+  const std::size_t start = std::min<std::size_t>(ts_node_start_byte(content), code.size());
+  const std::size_t end = std::clamp<std::size_t>(ts_node_end_byte(content), start, code.size());
+  if (start == end) return;
+  const syntax::RopeSlice slice = code.sub(start, end);
+  TSParser* parser = injection_parser(parsers, config->grammar);
   if (!parser) return;
-  syntax::TsTree tree = parse_text(parser->get(), slice);
+  syntax::TsTree tree = syntax::parse_rope(parser, slice, nullptr);
   if (!tree) return;
 
   const TSQuery* query = query_slot->second.get();
   const std::uint32_t capture_count = ts_query_capture_count(query);
   const syntax::QueryPredicates& predicates = query_slot->second.predicates();
+  const syntax::RopeTextProvider text(slice);
   syntax::TsQueryCursor cursor(ts_query_cursor_new());
   ts_query_cursor_exec(cursor.get(), query, ts_tree_root_node(tree.get()));
   std::optional<std::size_t> last_end;
   TSQueryMatch match;
   while (ts_query_cursor_next_match(cursor.get(), &match)) {
-    if (!predicates.satisfied(match, slice)) continue;
+    if (!predicates.satisfied(match, text)) continue;
     for (std::uint16_t i = 0; i < match.capture_count; ++i) {
       const TSQueryCapture& capture = match.captures[i];
       const std::size_t s = start + ts_node_start_byte(capture.node);
@@ -93,21 +103,28 @@ void add_injection(const syntax::SyntaxManager& manager, const syntax::Highlight
 }
 }  // namespace
 
-syntax::TsTree parse_host(const TSLanguage* grammar, std::string_view text) {
+syntax::TsParser host_parser(const TSLanguage* grammar) {
   auto parser = syntax::parser_for(grammar);
   if (!parser) xstd::panic("Error loading language");
-  return parse_text(parser->get(), text);
+  return std::move(*parser);
+}
+
+syntax::TsTree parse_host(const TSLanguage* grammar, const syntax::RopeSlice& code, const TSTree* old_tree) {
+  return syntax::parse_rope(host_parser(grammar).get(), code, old_tree);
 }
 
 std::vector<HighlightSpan> collect_highlight_spans(const syntax::SyntaxManager& manager,
-                                                   const syntax::HighlightConfiguration& host, std::string_view text,
-                                                   const TSTree& tree) {
+                                                   const syntax::HighlightConfiguration& host,
+                                                   const syntax::RopeSlice& code, const TSTree& tree, ByteRange range) {
   std::vector<HighlightSpan> spans;
   const TSQuery* query = host.query.get();
   const syntax::QueryPredicates& predicates = host.query.predicates();
+  const syntax::RopeTextProvider text(code);
   syntax::TsQueryCursor cursor(ts_query_cursor_new());
-  ts_query_cursor_set_byte_range(cursor.get(), 0, ts_length(text.size()));
+  const std::size_t end = std::min(range.end, code.size());
+  ts_query_cursor_set_byte_range(cursor.get(), ts_length(std::min(range.start, end)), ts_length(end));
   ts_query_cursor_exec(cursor.get(), query, ts_tree_root_node(&tree));
+  InjectionParsers parsers;
   TSQueryMatch match;
   while (ts_query_cursor_next_match(cursor.get(), &match)) {
     if (!predicates.satisfied(match, text)) continue;
@@ -119,7 +136,7 @@ std::vector<HighlightSpan> collect_highlight_spans(const syntax::SyntaxManager& 
     }
     if (content) {
       if (auto kind = injection_language(predicates.properties(match.pattern_index), host.kind)) {
-        add_injection(manager, host, *kind, *content, text, spans);
+        add_injection(manager, host, *kind, *content, code, parsers, spans);
         continue;
       }
     }
@@ -135,19 +152,15 @@ std::vector<HighlightSpan> collect_highlight_spans(const syntax::SyntaxManager& 
 
 std::vector<StyleRecord> style_records(const std::vector<HighlightSpan>& spans, const syntax::SyntaxTheme& theme,
                                        std::size_t text_len) {
-  // Few distinct names recur over thousands of spans; the theme is asked once each.
-  std::unordered_map<std::string_view, std::optional<HighlightStyle>> styles;
   std::vector<StyleRecord> records;
   records.reserve(spans.size());
   for (const HighlightSpan& span : spans) {
     if (!span.name) break;
-    auto found = styles.find(*span.name);
-    if (found == styles.end()) found = styles.emplace(*span.name, theme.style_for(*span.name)).first;
     // NOTE: the start is clamped too, so a capture past the text stays an
     // empty range at its end.
     const std::size_t start = std::min(span.start, text_len);
     const std::size_t end = std::max(start, std::min(span.end, text_len));
-    records.push_back({found->second.value_or(HighlightStyle {}), start, end});
+    records.push_back({syntax::style_for_capture(theme, *span.name).value_or(HighlightStyle {}), start, end});
   }
   return records;
 }
@@ -191,6 +204,7 @@ std::vector<FlattenedRun> flatten_style_records(const std::vector<StyleRecord>& 
       if (s.color) style.color = s.color;
       if (s.font_weight) style.font_weight = s.font_weight;
       if (s.font_style) style.font_style = s.font_style;
+      if (s.underline) style.underline = s.underline;
     }
     while (next_end < ends.size() && ends[next_end] < a) ++next_end;
     const bool record_ends_at_a = next_end < ends.size() && ends[next_end] == a;

@@ -1,18 +1,22 @@
 #pragma once
-// Highlighting a code text: highlight spans from the host grammar's query
-// (with one level of injected languages), style records from the code
-// theme, and their flattening into non-overlapping runs in text order.
+// Highlighting a code text held in a rope: highlight spans from the host
+// grammar's query (with one level of injected languages), style records
+// from the code theme, and their flattening into non-overlapping runs in
+// text order. Parsing and the text predicates read the rope in place.
 //
-//   auto tree = parse(config.grammar, text);
-//   auto spans = collect_highlight_spans(manager, config, text, *tree);
-//   auto runs = flatten_style_records(style_records(spans, manager.theme, text.size()), text.size());
+//   syntax::RopeSlice code {&rope, 0, rope.size()};
+//   auto tree = parse_host(config.grammar, code, nullptr);
+//   auto spans = collect_highlight_spans(manager, config, code, *tree, {0, code.size()});
+//   auto runs = flatten_style_records(style_records(spans, manager.theme, code.size()), code.size());
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "syntax/highlight_style.h"
 #include "syntax/syntax_manager.h"
+#include "syntax/syntax_parser.h"
 #include "syntax/tree_sitter_handles.h"
 
 namespace headless::components::code_block {
@@ -41,15 +45,28 @@ struct FlattenedRun {
   friend bool operator==(const FlattenedRun&, const FlattenedRun&) = default;
 };
 
-// The tree of `text`, or none when the parser gives none. Stops the
-// program with "Error loading language" when the parser refuses the grammar.
-syntax::TsTree parse_host(const TSLanguage* grammar, std::string_view text);
+// A half-open byte range of the code.
+struct ByteRange {
+  std::size_t start { 0 };
+  std::size_t end { 0 };
+  friend bool operator==(const ByteRange&, const ByteRange&) = default;
+};
 
-// The spans of the host query over the text, in creation order; an
-// injection's captures stand in for its match.
+// A parser set to the host grammar; stops the program with "Error loading
+// language" when the parser refuses it.
+syntax::TsParser host_parser(const TSLanguage* grammar);
+
+// The tree of `code`, or none when the parser gives none; `old_tree`, when
+// given, is the tree of the code before its edits (ts_tree_edit), whose
+// unchanged parts the parse reuses. Stops the program with "Error loading
+// language" when the parser refuses the grammar.
+syntax::TsTree parse_host(const TSLanguage* grammar, const syntax::RopeSlice& code, const TSTree* old_tree);
+
+// The spans of the host query's matches within `range` of the code, in
+// creation order; an injection's captures stand in for its match.
 std::vector<HighlightSpan> collect_highlight_spans(const syntax::SyntaxManager& manager,
-                                                   const syntax::HighlightConfiguration& host, std::string_view text,
-                                                   const TSTree& tree);
+                                                   const syntax::HighlightConfiguration& host,
+                                                   const syntax::RopeSlice& code, const TSTree& tree, ByteRange range);
 
 // One record per span in order, up to the first span without a name.
 std::vector<StyleRecord> style_records(const std::vector<HighlightSpan>& spans, const syntax::SyntaxTheme& theme,

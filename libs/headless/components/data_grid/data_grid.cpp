@@ -283,7 +283,7 @@ AnyElement DataGrid::render(Window& window, App& app) {
     s.size.height = Length(Pixels(height));
     s.flex_shrink = 0.0f;
     s.border_widths.bottom = loom::geometry::AbsoluteLength(Pixels(1));
-    s.border_color = loom::style::Hsla {border.h, border.s, border.l, border.a};
+    s.border_color = border;
     s.refine(apply(settings->head_row_style));
   });
   Div pinned_section = loom::components::div().style([](StyleRefinement& s) {

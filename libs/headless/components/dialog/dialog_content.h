@@ -4,7 +4,7 @@
 // takes the focus while open, and fades in while sliding down 2 rem on
 // opening, and out while sliding further down on closing (0.15 s); it reports
 // DismissCompleted only once faded out. "dialog_content::Cancel" in the
-// key context "DialogContent" closes it (no key is bound by default).
+// key context "DialogContent" closes it (bound to escape by default).
 
 #include <functional>
 #include <memory>

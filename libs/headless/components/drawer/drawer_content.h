@@ -4,7 +4,7 @@
 // black backdrop; it slides in 2 rem from beyond its edge while fading in
 // (0.15 s), and out the same way, reporting DismissCompleted once faded
 // out. "drawer_content::Cancel" in the key context "DrawerContent" closes
-// it (no key is bound by default).
+// it (bound to escape by default).
 
 #include <functional>
 #include <span>

@@ -75,6 +75,7 @@ AnyElement MenuContent::render(Window& window, App& app) {
   auto self = this->self;
   StyleModifiers content_style, container_style, separator_style;
   SectionsCallback sections;
+  TopSection top_section;
   loom::components::ScrollHandle scroll;
   std::optional<std::size_t> focused;
   std::vector<MenuEntry> entries;
@@ -84,6 +85,7 @@ AnyElement MenuContent::render(Window& window, App& app) {
     container_style = l->items_container_style;
     separator_style = l->separator_style;
     sections = l->sections;
+    top_section = l->top_section;
     scroll = l->scroll_handle;
     focused = l->focused_index;
     entries = l->entries;
@@ -100,6 +102,7 @@ AnyElement MenuContent::render(Window& window, App& app) {
   if (sections) {
     for (auto& section : (*sections)(list, window, app)) (void)std::move(scroll_area).child(std::move(section));
   }
+  if (top_section) (void)std::move(scroll_area).header((*top_section)(window, app));
   auto dismiss = std::make_shared<const std::function<void(const loom::components::ClickEvent&, Window&, App&)>>(
       [renderer](const loom::components::ClickEvent&, Window&, App& a) {
         popover::emit_on_renderer(renderer, PopoverEvent::dismiss(), a);

@@ -59,6 +59,7 @@ using CustomRow = std::shared_ptr<
     const std::function<loom::element::AnyElement(const MenuListStateRc&, loom::window::Window&, loom::app::App&)>>;
 using SectionsCallback = std::shared_ptr<const std::function<std::vector<loom::components::Div>(
     const MenuListStateRc&, loom::window::Window&, loom::app::App&)>>;
+using TopSection = std::shared_ptr<const std::function<loom::element::AnyElement(loom::window::Window&, loom::app::App&)>>;
 
 struct MenuEntry {
   enum class Kind : std::uint8_t { Item = 0, Custom = 2, Separator = 3 };
@@ -80,6 +81,8 @@ struct MenuListState {
   StyleModifiers separator_style;
   loom::components::ScrollHandle scroll_handle;
   SectionsCallback sections;
+  // Above the scrolling rows, fixed (a search field).
+  TopSection top_section;
   // Kept and released with the state.
   std::shared_ptr<const void> second_callback;
   std::array<std::uint8_t, 4> appearance { 0, 0, 1, 2 };

@@ -83,6 +83,34 @@ void content_cancel(const loom::entity::WeakEntity<C>& content, loom::app::App& 
   emit_on_renderer(strong->read(app).popover, PopoverEvent::dismiss(), app);
 }
 
+// Enter on a highlighted enabled row: its click as a keyboard click, then
+// the content closes, as a pointer click on it does. False when nothing
+// selectable is highlighted.
+template <class C>
+bool list_confirm(const loom::entity::WeakEntity<C>& content, loom::window::Window& window, loom::app::App& app) {
+  auto strong = content.upgrade();
+  if (!strong) return false;
+  const C& c = strong->read(app);
+  PopoverContentStateRc popover = c.popover;
+  std::optional<decltype(c.list->get().entries[0].item->on_click)> click;
+  {
+    auto l = c.list->borrow_mut();
+    const auto k = l->focused_index;
+    if (k && *k < l->entries.size() && l->entries[*k].selectable()) click = l->entries[*k].item->on_click;
+  }
+  if (!click) return false;
+  const loom::components::ClickEvent event {
+      loom::components::ClickEvent::Keyboard {loom::components::ClickEvent::Keyboard::Key::Enter, {}}};
+  if (*click) (**click)(event, window, app);
+  emit_on_renderer(popover, PopoverEvent::dismiss(), app);
+  return true;
+}
+
+// Plain enter, no modifier held.
+inline bool is_plain_enter(const loom::keyboard::Keystroke& keystroke) {
+  return keystroke.key == "enter" && !keystroke.modifiers.any();
+}
+
 // The hover listener of an enabled row: the highlight follows the pointer.
 template <class C>
 loom::components::MouseHandler<loom::window::MouseMoveEvent> list_hover_listener(loom::entity::WeakEntity<C> self,
@@ -137,6 +165,14 @@ sectioned_scroll_area::SectionedScrollArea list_scroll_area(ListActionTypes<Firs
       .template on_action<Previous>(
           [self, log_target](const auto&, Window&, App& a) { list_select_step(self, a, false, log_target); })
       .template on_action<Cancel>([self, cancel_target](const auto&, Window&, App& a) { content_cancel(self, a, cancel_target); })
+      // NOTE: no binding names enter in these key contexts; the rows act on
+      // it here so that a list works from the keyboard alone. On the key's
+      // release, as a keyboard click is: the trigger the focus goes back to
+      // does not hear the same key again.
+      .on_key_up([self](const loom::window::KeyUpEvent& e, loom::window::DispatchPhase phase, Window& w, App& a) {
+        if (phase != loom::window::DispatchPhase::Bubble || !is_plain_enter(e.keystroke)) return;
+        if (list_confirm(self, w, a)) w.stop_propagation();
+      })
       .track_focus(focus);
 }
 

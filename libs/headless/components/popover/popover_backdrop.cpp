@@ -15,7 +15,7 @@ PopoverBackdrop popover_backdrop_from_entity(const loom::entity::WeakEntity<Popo
   return PopoverBackdrop(renderer);
 }
 
-loom::style::Hsla modal_backdrop_color() { return {0, 0, 0, 0.3f}; }
+color::Hsla modal_backdrop_color() { return {0, 0, 0, 0.3f}; }
 
 loom::element::AnyElement PopoverBackdrop::render(loom::window::Window& window, loom::app::App& app) {
   const auto decorator = app.global<PopoverElements>().backdrop;

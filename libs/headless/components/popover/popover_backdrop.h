@@ -19,7 +19,7 @@ class PopoverBackdrop : public Component<PopoverBackdrop> {
  public:
   explicit PopoverBackdrop(loom::entity::WeakEntity<PopoverContentRenderer> renderer) : m_renderer(std::move(renderer)) {}
 
-  PopoverBackdrop&& background(loom::style::Hsla color) && {
+  PopoverBackdrop&& background(color::Hsla color) && {
     m_background = color;
     return std::move(*this);
   }
@@ -39,12 +39,12 @@ class PopoverBackdrop : public Component<PopoverBackdrop> {
   loom::entity::WeakEntity<PopoverContentRenderer> m_renderer;
   std::optional<loom::entity::Entity<motion::MotionValue>> m_motion_value;
   bool m_dismissing { false };
-  std::optional<loom::style::Hsla> m_background;
+  std::optional<color::Hsla> m_background;
 };
 
 PopoverBackdrop popover_backdrop_from_entity(const loom::entity::WeakEntity<PopoverContentRenderer>& renderer);
 
 // Black at 30 % alpha: the dim of dialogs and drawers.
-loom::style::Hsla modal_backdrop_color();
+color::Hsla modal_backdrop_color();
 
 }  // namespace headless::components::popover

@@ -32,16 +32,23 @@ void open_content(loom::components::AnyView view, const PopoverContentStateRc& s
   if (!renderer) return;
 
   const auto handle = window.handle();
+  // NOTE: one opening ends once: a content that reports its end again, or
+  // is opened anew by a builder that keeps it, does not move the focus or
+  // touch the overlays a second time through this subscription.
+  auto ended = std::make_shared<bool>(false);
   app.subscribe<PopoverContentRenderer, PopoverEvent>(
          *renderer,
-         [handle, root_path, previous](loom::entity::Entity<PopoverContentRenderer>, const PopoverEvent& event,
-                                       loom::app::App& app) {
+         [handle, root_path, previous, ended](loom::entity::Entity<PopoverContentRenderer>, const PopoverEvent& event,
+                                              loom::app::App& app) {
+           if (*ended) return;
            loom::window::Window* w = app.find_window(handle.id);
            if (!w) {
              XLOG_ERROR(kRootLikeTarget, "window is released");
+             *ended = true;
              return;
            }
            if (!event.is(PopoverEvent::Kind::DismissCompleted)) return;
+           *ended = true;
            XLOG_DEBUG(kRootLikeTarget, "on completed dismiss");
            XLOG_DEBUG(kRootLikeTarget, "unique_element_id={}", root_path.debug());
            if (!previous) {

@@ -62,6 +62,29 @@ void open_content(loom::components::AnyView view, const PopoverContentStateRc& s
                   const loom::element::GlobalElementId& root_path, loom::window::Window& window, loom::app::App& app);
 }  // namespace detail
 
+// The opening on a press or a keyboard click: `right_at` is where a right
+// button was pressed (a right-click menu opens only so, at that point).
+template <PopoverContent T>
+void popover_open(const loom::entity::Entity<PopoverRootRenderer>& renderer, const ContentBuilder<T>& builder,
+                  std::optional<loom::geometry::Point<loom::geometry::Pixels>> right_at, loom::window::Window& window,
+                  loom::app::App& app) {
+  XLOG_DEBUG(detail::kRootLikeTarget, "is_button_right={}", right_at.has_value());
+  auto [record, path] = renderer.update(app, [](PopoverRootRenderer& r, auto&) {
+    return std::pair(r.placement_rc(), r.root_element_id_path);
+  });
+  if (record->get().popover_anchor_type == PopoverAnchorType::Position && !right_at) return;
+  if (!builder || !*builder) return;
+  std::optional<loom::entity::Entity<T>> content = (*builder)(window, app);
+  if (!content) return;
+  if (right_at) record->borrow_mut()->position_point = *right_at;
+  PopoverContentStateRc state = content->update(app, [&](T& c, auto&) {
+    PopoverContentStateRc s = c.popover_content_state();
+    s->borrow_mut()->placement = record;
+    return s;
+  });
+  detail::open_content(loom::components::AnyView::from(*content), state, path, window, app);
+}
+
 // The press listener that opens the content (popover_root_like's open).
 template <PopoverContent T>
 loom::components::MouseHandler<loom::window::MouseDownEvent> popover_open_listener(
@@ -70,22 +93,21 @@ loom::components::MouseHandler<loom::window::MouseDownEvent> popover_open_listen
              const loom::window::MouseDownEvent& event, loom::window::DispatchPhase phase,
              const loom::window::Hitbox& hitbox, loom::window::Window& window, loom::app::App& app) {
     if (phase != loom::window::DispatchPhase::Bubble || !window.is_hovered(hitbox.id)) return;
-    const bool right = event.button == loom::window::MouseButton::Right;
-    XLOG_DEBUG(detail::kRootLikeTarget, "is_button_right={}", right);
-    auto [record, path] = renderer.update(app, [](PopoverRootRenderer& r, auto&) {
-      return std::pair(r.placement_rc(), r.root_element_id_path);
-    });
-    if (record->get().popover_anchor_type == PopoverAnchorType::Position && !right) return;
-    if (!builder || !*builder) return;
-    std::optional<loom::entity::Entity<T>> content = (*builder)(window, app);
-    if (!content) return;
-    if (right) record->borrow_mut()->position_point = event.position;
-    PopoverContentStateRc state = content->update(app, [&](T& c, auto&) {
-      PopoverContentStateRc s = c.popover_content_state();
-      s->borrow_mut()->placement = record;
-      return s;
-    });
-    detail::open_content(loom::components::AnyView::from(*content), state, path, window, app);
+    std::optional<loom::geometry::Point<loom::geometry::Pixels>> right_at;
+    if (event.button == loom::window::MouseButton::Right) right_at = event.position;
+    popover_open<T>(renderer, builder, right_at, window, app);
+  };
+}
+
+// NOTE: a focused trigger opens on enter or space too, so that every
+// popover is reached from the keyboard alone.
+template <PopoverContent T>
+loom::components::ClickHandler popover_keyboard_open_listener(loom::entity::Entity<PopoverRootRenderer> renderer,
+                                                              ContentBuilder<T> builder) {
+  return [renderer = std::move(renderer), builder = std::move(builder)](const loom::components::ClickEvent& event,
+                                                                        loom::window::Window& window, loom::app::App& app) {
+    if (!event.is_keyboard()) return;
+    popover_open<T>(renderer, builder, std::nullopt, window, app);
   };
 }
 
@@ -94,6 +116,7 @@ template <PopoverContent T>
 PopoverTrigger<T> div_trigger(loom::components::Div div) {
   return [div = std::make_shared<loom::components::Div>(std::move(div))](
              loom::entity::Entity<PopoverRootRenderer> renderer, ContentBuilder<T> builder) mutable {
+    div->interactivity.click_listeners.push_back(popover_keyboard_open_listener<T>(renderer, builder));
     div->interactivity.mouse_down_listeners.push_back(popover_open_listener<T>(std::move(renderer), std::move(builder)));
     return std::move(*div).into_element();
   };
@@ -110,6 +133,7 @@ PopoverTrigger<T> button_trigger(button::Button b) {
   return [b = std::make_shared<button::Button>(std::move(b))](loom::entity::Entity<PopoverRootRenderer> renderer,
                                                                ContentBuilder<T> builder) mutable {
     if (!b->base) xstd::panic("default option value must be present");
+    b->base->click_listeners.push_back(popover_keyboard_open_listener<T>(renderer, builder));
     b->base->mouse_down_listeners.push_back(popover_open_listener<T>(std::move(renderer), std::move(builder)));
     return std::move(*b).into_element();
   };

@@ -18,7 +18,7 @@ std::string ThumbState::debug() const {
   return "Ready";
 }
 
-loom::style::Hsla thumb_color(ThumbState::Kind kind) {
+color::Hsla thumb_color(ThumbState::Kind kind) {
   switch (kind) {
     case ThumbState::Kind::Hover: return {0, 0, 0.64f, 0.2f};
     case ThumbState::Kind::Ready:

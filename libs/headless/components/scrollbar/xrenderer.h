@@ -42,7 +42,7 @@ struct ThumbState {
   friend bool operator==(const ThumbState&, const ThumbState&) = default;
 };
 
-loom::style::Hsla thumb_color(ThumbState::Kind kind);
+color::Hsla thumb_color(ThumbState::Kind kind);
 
 }  // namespace headless::components::scrollbar
 

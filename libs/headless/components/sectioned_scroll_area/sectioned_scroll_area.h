@@ -51,6 +51,10 @@ class SectionedScrollArea : public Component<SectionedScrollArea> {
     (void)std::move(m_scroll_area).fill_parent(fill);
     return std::move(*this);
   }
+  SectionedScrollArea&& on_key_up(loom::components::KeyUpHandler f) && {
+    base().interactivity.key_up_listeners.push_back(std::move(f));
+    return std::move(*this);
+  }
   // `f(const A&, Window&, App&)` when an action A bubbles through the area.
   template <class A, class F>
   SectionedScrollArea&& on_action(F&& f) && {

@@ -78,6 +78,7 @@ AnyElement SelectContent::render(Window& window, App& app) {
   auto self = this->self;
   StyleModifiers content_style, container_style, separator_style;
   SectionsCallback sections;
+  TopSection top_section;
   loom::components::ScrollHandle scroll;
   std::optional<std::size_t> focused, selected;
   std::vector<SelectEntry> entries;
@@ -87,6 +88,7 @@ AnyElement SelectContent::render(Window& window, App& app) {
     container_style = l->items_container_style;
     separator_style = l->separator_style;
     sections = l->sections;
+    top_section = l->top_section;
     scroll = l->scroll_handle;
     focused = l->focused_index;
     selected = l->selected_index;
@@ -106,6 +108,7 @@ AnyElement SelectContent::render(Window& window, App& app) {
   if (sections) {
     for (auto& section : (*sections)(list, window, app)) (void)std::move(scroll_area).child(std::move(section));
   }
+  if (top_section) (void)std::move(scroll_area).header((*top_section)(window, app));
   Div column = loom::components::div();
   popover::refine_with(*column.interactivity.base_style, container_style);
   column.children.reserve(entries.size());

@@ -54,6 +54,7 @@ using SelectListStateRc = SharedCellRc<SelectListState>;
 using CustomRow = std::shared_ptr<const std::function<loom::element::AnyElement(const SelectListStateRc&, loom::window::Window&, loom::app::App&)>>;
 // Sections placed in the scroll area before the rows.
 using SectionsCallback = std::shared_ptr<const std::function<std::vector<loom::components::Div>(const SelectListStateRc&, loom::window::Window&, loom::app::App&)>>;
+using TopSection = std::shared_ptr<const std::function<loom::element::AnyElement(loom::window::Window&, loom::app::App&)>>;
 
 struct SelectEntry {
   enum class Kind : std::uint8_t { Item = 0, Custom = 2, Separator = 3 };
@@ -76,6 +77,8 @@ struct SelectListState {
   StyleModifiers separator_style;
   loom::components::ScrollHandle scroll_handle;
   SectionsCallback sections;
+  // Above the scrolling rows, fixed (a search field).
+  TopSection top_section;
   // Kept and released with the state.
   std::shared_ptr<const void> second_callback;
   std::array<std::uint8_t, 4> appearance { 0, 1, 1, 2 };

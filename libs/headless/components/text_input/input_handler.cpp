@@ -12,10 +12,18 @@ namespace {
 constexpr const char* kTarget = "headless::components::text_input::xrenderer::input_handler";
 }
 
-std::optional<Utf16Selection> TextInputHandler::selection_range() {
-  std::optional<Utf16Selection> out;
+std::optional<Selection> TextInputHandler::selection_range() {
+  std::optional<Selection> out;
   m_lease([&](TextInputRenderer& input, TextInputHost&) {
-    if (auto range = input.selected_range()) out = Utf16Selection {input.to_utf16(*range), false};
+    if (auto range = input.selected_range()) out = Selection {*range, false};
+  });
+  return out;
+}
+
+std::optional<OffsetRange> TextInputHandler::ime_selection_range() {
+  std::optional<OffsetRange> out;
+  m_lease([&](TextInputRenderer& input, TextInputHost&) {
+    out = input.selected_range().value_or(OffsetRange {input.cursor(), input.cursor()});
   });
   return out;
 }
@@ -23,7 +31,7 @@ std::optional<Utf16Selection> TextInputHandler::selection_range() {
 std::optional<OffsetRange> TextInputHandler::composition_range() {
   std::optional<OffsetRange> out;
   m_lease([&](TextInputRenderer& input, TextInputHost&) {
-    if (input.marked_range()) out = input.to_utf16(*input.marked_range());
+    out = input.marked_range();
   });
   return out;
 }
@@ -38,23 +46,6 @@ void TextInputHandler::replace_text(std::optional<OffsetRange> range, std::strin
   m_lease([&](TextInputRenderer& input, TextInputHost& host) { input.replace_text_in_range(range, text, host); });
 }
 
-void TextInputHandler::replace_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> range,
-                                             std::string_view text) {
-  std::optional<OffsetRange> r;
-  if (range) r = OffsetRange {range->first, range->second};
-  replace_text(r, text);
-}
-
-void TextInputHandler::replace_and_mark_text_in_range(std::optional<std::pair<std::size_t, std::size_t>> range,
-                                                      std::string_view text,
-                                                      std::optional<std::pair<std::size_t, std::size_t>> selected) {
-  auto to_range = [](const std::optional<std::pair<std::size_t, std::size_t>>& r) -> std::optional<OffsetRange> {
-    if (!r) return std::nullopt;
-    return OffsetRange {r->first, r->second};
-  };
-  replace_and_mark_text(to_range(range), text, to_range(selected));
-}
-
 void TextInputHandler::replace_and_mark_text(std::optional<OffsetRange> range, std::string_view text,
                                                       std::optional<OffsetRange> selected) {
   m_lease([&](TextInputRenderer& input, TextInputHost& host) {
@@ -66,18 +57,25 @@ void TextInputHandler::clear_composition() {
   m_lease([&](TextInputRenderer& input, TextInputHost&) { input.clear_composition(); });
 }
 
-std::optional<OffsetRange> TextInputHandler::bounds_for_range(OffsetRange range) {
+std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> TextInputHandler::bounds_for_range(OffsetRange range) {
   XLOG_DEBUG(kTarget, "bounds_for_range");
+  std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> out;
   m_lease([&](TextInputRenderer& input, TextInputHost&) {
-    OffsetRange r = input.to_utf8(range);
-    auto start = input.position_of(r.start, loom::text::Bias::Left);
-    auto end = input.position_of(r.end, loom::text::Bias::Left);
+    auto start = input.position_of(input.rope().clip(range.start), loom::text::Bias::Left);
+    auto end = input.position_of(input.rope().clip(range.end), loom::text::Bias::Left);
     auto show = [](const std::optional<loom::text::CaretPosition>& p) {
       return p ? fmt::format("Some(({}, {}))", p->point.x, p->point.y) : std::string("None");
     };
     XLOG_DEBUG(kTarget, "start_origin={}, end_origin={}", show(start), show(end));
+    if (!start) return;
+    const float x = input.text_origin.x + input.scroll_offset.x + start->point.x;
+    const float y = input.text_origin.y + input.scroll_offset.y + start->point.y;
+    const bool one_line = end && end->point.y == start->point.y && end->point.x >= start->point.x;
+    const float width = one_line ? end->point.x - start->point.x : 0.0f;
+    out = loom::geometry::Bounds<loom::geometry::Pixels> {{loom::geometry::Pixels(x), loom::geometry::Pixels(y)},
+                                                          {loom::geometry::Pixels(width), loom::geometry::Pixels(start->height)}};
   });
-  return std::nullopt;
+  return out;
 }
 
 std::optional<std::size_t> TextInputHandler::character_index_for_point(Vec2 point) {
@@ -87,7 +85,7 @@ std::optional<std::size_t> TextInputHandler::character_index_for_point(Vec2 poin
   m_lease([&](TextInputRenderer& input, TextInputHost&) {
     Vec2 local {point.x - input.text_origin.x - input.scroll_offset.x,
                 point.y - input.text_origin.y - input.scroll_offset.y};
-    out = input.rope().utf8_to_utf16(input.hit_test(local).utf8_ix);
+    out = input.hit_test(local).utf8_ix;
   });
   return out;
 }

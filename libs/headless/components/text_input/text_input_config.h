@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "loom/style/color.h"
+#include "color/color.h"
 #include "loom/style/style.h"
 #include "loom/style/text_style.h"
 #include "xstd/shared_string.h"
@@ -55,7 +55,7 @@ struct TextInputConfig {
   std::vector<StyleStep> placeholder_text_style;
   std::optional<std::vector<StyleStep>> focus_style;
   // The selected range's fill; the selection's default when unset.
-  std::optional<loom::style::Hsla> selection_color;
+  std::optional<color::Hsla> selection_color;
 };
 
 }  // namespace headless::components::text_input

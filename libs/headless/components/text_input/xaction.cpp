@@ -86,7 +86,7 @@ void erase(TextInputRenderer& input, TextInputHost& host, std::size_t from, std:
   if (input.selected_range()) {
     input.replace_text_in_range(std::nullopt, "", host);
   } else {
-    input.replace_text_in_range(input.to_utf16({from, to}), "", host);
+    input.replace_text_in_range(OffsetRange {from, to}, "", host);
   }
 }
 

@@ -72,14 +72,6 @@ bool TextInputRenderer::shows_placeholder() const {
   return rope().empty() && placeholder && !placeholder->view().empty();
 }
 
-OffsetRange TextInputRenderer::to_utf16(OffsetRange r) const {
-  return {rope().utf8_to_utf16(r.start), rope().utf8_to_utf16(r.end)};
-}
-
-OffsetRange TextInputRenderer::to_utf8(OffsetRange r) const {
-  return {rope().utf16_to_utf8(r.start), rope().utf16_to_utf8(r.end)};
-}
-
 OffsetRange TextInputRenderer::resolve_range(std::optional<OffsetRange> range_utf8) const {
   OffsetRange range;
   if (range_utf8) {
@@ -95,18 +87,16 @@ OffsetRange TextInputRenderer::resolve_range(std::optional<OffsetRange> range_ut
   return range;
 }
 
-void TextInputRenderer::replace_text_in_range(std::optional<OffsetRange> range_utf16, std::string_view new_text,
+void TextInputRenderer::replace_text_in_range(std::optional<OffsetRange> range, std::string_view new_text,
                                               TextInputHost& host) {
   XLOG_DEBUG(kInputHandlerTarget, "replace_text_in_range");
-  XLOG_DEBUG(kInputHandlerTarget, "range_utf16={}", range_debug(range_utf16));
+  XLOG_DEBUG(kInputHandlerTarget, "range_utf8={}", range_debug(range));
   if (config().masked) {
     XLOG_DEBUG(kInputHandlerTarget, "new_subtext=");
   } else {
     XLOG_DEBUG(kInputHandlerTarget, "new_subtext={}", new_text);
   }
-  std::optional<OffsetRange> range_utf8;
-  if (range_utf16) range_utf8 = to_utf8(*range_utf16);
-  replace_utf8_range(range_utf8, new_text, host);
+  replace_utf8_range(range, new_text, host);
 }
 
 std::optional<TextInputRenderer::AppliedEdit> TextInputRenderer::apply_edit(std::optional<OffsetRange> range_utf8,
@@ -134,29 +124,27 @@ void TextInputRenderer::replace_utf8_range(std::optional<OffsetRange> range_utf8
   run_edit_pipeline_end(host);
 }
 
-void TextInputRenderer::replace_and_mark_text_in_range(std::optional<OffsetRange> range_utf16,
-                                                       std::string_view new_text,
-                                                       std::optional<OffsetRange> selected_utf16,
-                                                       TextInputHost& host) {
+void TextInputRenderer::replace_and_mark_text_in_range(std::optional<OffsetRange> range, std::string_view new_text,
+                                                       std::optional<OffsetRange> selected, TextInputHost& host) {
   XLOG_DEBUG(kInputHandlerTarget, "replace_and_mark_text_in_range");
-  std::optional<OffsetRange> range_utf8;
-  if (range_utf16) range_utf8 = to_utf8(*range_utf16);
-  auto edit = apply_edit(range_utf8, new_text);
+  auto edit = apply_edit(range, new_text);
   if (!edit) return;
-  const OffsetRange& range = edit->range;
+  const OffsetRange& at = edit->range;
   const std::string& inserted = edit->inserted;
   if (!inserted.empty()) {
-    m_marked_range = OffsetRange {range.start, range.start + inserted.size()};
-    // The selected range counts UTF-16 units from the start of the new text.
-    rope::Rope marked(inserted);
+    m_marked_range = OffsetRange {at.start, at.start + inserted.size()};
+    // The selected range counts bytes from the start of the new text.
     OffsetRange selection {inserted.size(), inserted.size()};
-    if (selected_utf16) selection = {marked.utf16_to_utf8(selected_utf16->start), marked.utf16_to_utf8(selected_utf16->end)};
+    if (selected) {
+      const rope::Rope marked(inserted);
+      selection = {marked.clip(selected->start), marked.clip(selected->end)};
+    }
     if (selection.start > selection.end) std::swap(selection.start, selection.end);
-    select_range(range.start + selection.start, range.start + selection.end);
-    XLOG_DEBUG(kInputHandlerTarget, "utf8_range={}..{}", range.start + selection.start, range.start + selection.end);
+    select_range(at.start + selection.start, at.start + selection.end);
+    XLOG_DEBUG(kInputHandlerTarget, "utf8_range={}..{}", at.start + selection.start, at.start + selection.end);
   } else {
     clear_selection();
-    m_marked_range = OffsetRange {range.start, range.start};
+    m_marked_range = OffsetRange {at.start, at.start};
   }
   // The cursor stays where the composition began.
   m_cursor->utf8_ix = rope().clip(m_cursor->utf8_ix);
@@ -175,10 +163,10 @@ void TextInputRenderer::run_edit_pipeline_end(TextInputHost& host) {
   host.notify();
 }
 
-std::string TextInputRenderer::text_in_range(OffsetRange range_utf16, OffsetRange* adjusted) const {
-  OffsetRange range = to_utf8(range_utf16);
+std::string TextInputRenderer::text_in_range(OffsetRange asked, OffsetRange* adjusted) const {
+  OffsetRange range {rope().clip(asked.start), rope().clip(asked.end)};
   if (range.start > range.end) std::swap(range.start, range.end);
-  if (adjusted) *adjusted = to_utf16(range);
+  if (adjusted) *adjusted = range;
   return rope().slice(range.start, range.end);
 }
 

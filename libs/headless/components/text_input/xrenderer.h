@@ -3,8 +3,8 @@
 // area) and its editing model. Every change of the text goes through
 // `replace_text_in_range`: range resolution, validation, the undo record,
 // the swap of a rope clone, cursor after the inserted text, layout, input
-// callbacks, blink and redraw. Positions are UTF-8 byte offsets; UTF-16
-// offsets appear only at the platform's text-input boundary.
+// callbacks, blink and redraw. Positions are UTF-8 byte offsets, at the
+// platform's text-input boundary too.
 //
 //   TextInputRenderer input(clock);
 //   input.replace_config(config);                  // every frame
@@ -31,6 +31,7 @@
 #include "text/text_cursor/text_cursor_state.h"
 #include "text/text_selection/text_selection_state.h"
 #include "xstd-history/history_manager.h"
+#include "xstd/string_utf.h"
 
 namespace loom::components {
 class Div;
@@ -44,12 +45,8 @@ class App;
 
 namespace headless::components::text_input {
 
-// Half-open, in bytes or in UTF-16 units as the name says.
-struct OffsetRange {
-  std::size_t start { 0 };
-  std::size_t end { 0 };
-  friend bool operator==(const OffsetRange&, const OffsetRange&) = default;
-};
+// Half-open byte ranges of the UTF-8 text.
+using xstd::string_utf::OffsetRange;
 
 struct Vec2 {
   float x { 0 };
@@ -78,21 +75,20 @@ class TextInputRenderer {
   bool shows_placeholder() const;
 
   // ---- The edit operation and its IME form
-  void replace_text_in_range(std::optional<OffsetRange> range_utf16, std::string_view new_text, TextInputHost& host);
-  // The same edit at a byte range: undo and redo replay through it.
+  void replace_text_in_range(std::optional<OffsetRange> range, std::string_view new_text, TextInputHost& host);
+  // The same edit without its log lines: undo and redo replay through it.
   void replace_utf8_range(std::optional<OffsetRange> range_utf8, std::string_view new_text, TextInputHost& host);
-  // A composition step: the new text becomes the marked text; the cursor
-  // stays where the composition began.
-  void replace_and_mark_text_in_range(std::optional<OffsetRange> range_utf16, std::string_view new_text,
-                                      std::optional<OffsetRange> selected_utf16, TextInputHost& host);
-  // The text of a UTF-16 range, rounded and clamped; `adjusted` gets the
-  // range used.
-  std::string text_in_range(OffsetRange range_utf16, OffsetRange* adjusted = nullptr) const;
+  // A composition step: the new text becomes the marked text and `selected`
+  // (bytes of the new text) the selection; the cursor stays where the
+  // composition began.
+  void replace_and_mark_text_in_range(std::optional<OffsetRange> range, std::string_view new_text,
+                                      std::optional<OffsetRange> selected, TextInputHost& host);
+  // The text of a range, clamped to the text; `adjusted` gets the range
+  // used.
+  std::string text_in_range(OffsetRange range, OffsetRange* adjusted = nullptr) const;
   // Resolution of an edit's range: given, else marked, else the selection,
   // else empty at the cursor.
   OffsetRange resolve_range(std::optional<OffsetRange> range_utf8) const;
-  OffsetRange to_utf16(OffsetRange range_utf8) const;
-  OffsetRange to_utf8(OffsetRange range_utf16) const;
   const std::optional<OffsetRange>& marked_range() const { return m_marked_range; }
   void clear_composition() { m_marked_range.reset(); }
 

@@ -31,13 +31,13 @@ ContentBuilder text_content(xstd::SharedString text) {
 
 loom::components::Div tooltip_container_style(loom::components::Div div) {
   auto& s = *div.interactivity.base_style;
-  s.background = loom::style::Background::solid(loom::style::Hsla {0, 0, 1, 1});
+  s.background = loom::style::Background::solid(color::Hsla {0, 0, 1, 1});
   s.display = loom::style::Display::Flex;
   s.align_items = loom::style::AlignItems::Center;
   s.justify_content = loom::style::AlignContent::Center;
   const Length margin(loom::geometry::FixedLength(rems(0.75f)));
   s.margin = {margin, margin, margin, margin};
-  const loom::style::Hsla shade {0, 0, 0, 0.1f};
+  const color::Hsla shade {0, 0, 0, 0.1f};
   s.box_shadow = std::vector<loom::style::BoxShadow> {
       {px(6), shade, false, {px(0), px(4)}, px(-1)},
       {px(4), shade, false, {px(0), px(2)}, px(-2)},

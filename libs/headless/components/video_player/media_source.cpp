@@ -1,18 +1,12 @@
 #include "headless/components/video_player/media_source.h"
 
 #include "xstd/percent_encoding.h"
+#include "xstd/string_utf.h"
 
 namespace headless::components::video_player {
 
 namespace {
 bool ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-std::string_view trim(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const auto first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
-}
 
 xstd::Result<std::string> file_url(std::string_view path) {
   // NOTE: only an absolute path names one file whatever the working folder.
@@ -47,7 +41,7 @@ xstd::Result<std::string> normalize(std::string_view source) {
 }  // namespace
 
 xstd::Result<std::string> normalize_media_source_url(std::string_view source) {
-  return normalize(trim(source)).context("failed to normalize media source URL");
+  return normalize(xstd::string_utf::trim_ascii_white_space(source)).context("failed to normalize media source URL");
 }
 
 }  // namespace headless::components::video_player

@@ -7,7 +7,7 @@
 #include "loom/app/app.h"
 #include "loom/components/paint_callback.h"
 #include "loom/window/window.h"
-#include "video/video_playback.h"
+#include "loom/platform/video_playback.h"
 
 namespace headless::components::video_player {
 
@@ -43,7 +43,7 @@ Bounds<Pixels> fit_bounds(ObjectFit fit, const Bounds<Pixels>& bounds, loom::geo
 }
 
 namespace {
-void paint_frame(const Bounds<Pixels>& bounds, video::VideoPlayback& player, loom::window::Window& window) {
+void paint_frame(const Bounds<Pixels>& bounds, loom::platform::VideoPlayback& player, loom::window::Window& window) {
   auto frame = player.transfer_frame();
   if (!frame) {
     (void)player.is_playing();
@@ -71,7 +71,7 @@ void paint_frame(const Bounds<Pixels>& bounds, video::VideoPlayback& player, loo
 }
 }  // namespace
 
-loom::element::AnyElement video_surface(std::shared_ptr<video::VideoPlayback> player) {
+loom::element::AnyElement video_surface(std::shared_ptr<loom::platform::VideoPlayback> player) {
   auto element = loom::components::canvas<bool>(
       [](Bounds<Pixels>, loom::window::Window&, loom::app::App&) { return true; },
       [player = std::move(player)](Bounds<Pixels> bounds, bool&, loom::window::Window& window, loom::app::App&) {

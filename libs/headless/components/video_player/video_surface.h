@@ -10,7 +10,7 @@
 #include "loom/element/any_element.h"
 #include "loom/geometry/geometry.h"
 
-namespace video {
+namespace loom::platform {
 class VideoPlayback;
 }
 
@@ -26,6 +26,6 @@ loom::geometry::Bounds<loom::geometry::Pixels> fit_bounds(ObjectFit fit,
 // A real size as a pixel count: saturated to the 32-bit range, NaN as 0.
 std::int32_t saturating_pixels(double value);
 
-loom::element::AnyElement video_surface(std::shared_ptr<video::VideoPlayback> player);
+loom::element::AnyElement video_surface(std::shared_ptr<loom::platform::VideoPlayback> player);
 
 }  // namespace headless::components::video_player

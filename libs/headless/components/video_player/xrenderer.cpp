@@ -5,7 +5,6 @@
 #include "loom/app/app.h"
 #include "loom/components/div.h"
 #include "theme/theme.h"
-#include "video/open_video.h"
 #include "xlog/xlog.h"
 #include "xstd/panic.h"
 
@@ -45,17 +44,17 @@ Div placeholder(loom::app::App& app) {
   return loom::components::div().style([&](StyleRefinement& s) {
     s.size.width = full();
     s.size.height = full();
-    s.background = loom::style::Background::slash({c.h, c.s, c.l, c.a}, kPlaceholderPattern);
+    s.background = loom::style::Background::slash(c, kPlaceholderPattern);
   });
 }
 }  // namespace
 
-xstd::Result<std::shared_ptr<video::VideoPlayback>> open_source(std::string_view source, loom::app::App& app) {
+xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> open_source(std::string_view source, loom::app::App& app) {
   XLOG_DEBUG(kTarget, "video_url={}", source);
   XLOG_DEBUG(kVideoTarget, "source_url_or_path={}", source);
   auto url = TRY(normalize_media_source_url(source));
   XLOG_DEBUG(kVideoTarget, "normalized_source_url={}", url);
-  auto opened = app.has_global<VideoOpener>() ? app.global<VideoOpener>().open(url) : video::open_video(url);
+  auto opened = app.platform().open_video(url);
   auto player = TRY(std::move(opened).context("failed to set media source"));
   XLOG_DEBUG(kVideoTarget, "video_backend=FFmpeg");
   return player;
@@ -90,18 +89,18 @@ void VideoPlayerRenderer::apply_source(loom::app::App& app) {
 void VideoPlayerRenderer::toggle_playback() {
   if (!player) return;
   const auto state = player->playback_state();
-  XLOG_DEBUG(kTarget, "playback_state={}", video::playback_state_name(state));
+  XLOG_DEBUG(kTarget, "playback_state={}", loom::platform::playback_state_name(state));
   switch (state) {
-    case video::PlaybackState::Stopped:
+    case loom::platform::PlaybackState::Stopped:
       player->seek(0.0);
       player->play();
       is_playing = true;
       break;
-    case video::PlaybackState::Playing:
+    case loom::platform::PlaybackState::Playing:
       player->pause();
       is_playing = false;
       break;
-    case video::PlaybackState::Paused:
+    case loom::platform::PlaybackState::Paused:
       player->play();
       is_playing = true;
       break;
@@ -120,8 +119,8 @@ void VideoPlayerRenderer::show_controls(loom::app::Context<VideoPlayerRenderer>&
 loom::element::AnyElement VideoPlayerRenderer::render(loom::window::Window&, loom::app::App& app) {
   if (player) {
     const auto state = player->playback_state();
-    XLOG_DEBUG(kTarget, "playback_state={}", video::playback_state_name(state));
-    is_playing = state == video::PlaybackState::Playing;
+    XLOG_DEBUG(kTarget, "playback_state={}", loom::platform::playback_state_name(state));
+    is_playing = state == loom::platform::PlaybackState::Playing;
   }
   if (!props.play_button || !props.pause_button) xstd::panic("default option value must be present");
   button::Button play = std::move(*props.play_button);

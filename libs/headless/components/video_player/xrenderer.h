@@ -18,7 +18,7 @@
 #include "loom/executor/executor.h"
 #include "xstd/result.h"
 
-namespace video {
+namespace loom::platform {
 class VideoPlayback;
 }
 
@@ -39,12 +39,6 @@ struct VideoPlayerProps {
   std::optional<std::string> source;
 };
 
-// How the player opens a normalised source; an application global. Without
-// one, sources are opened with FFmpeg.
-struct VideoOpener {
-  std::function<xstd::Result<std::shared_ptr<video::VideoPlayback>>(std::string_view url)> open;
-};
-
 class VideoPlayerRenderer {
  public:
   VideoPlayerRenderer() = default;
@@ -55,7 +49,7 @@ class VideoPlayerRenderer {
 
   VideoPlayerProps props;
   std::optional<std::string> current_source;
-  std::shared_ptr<video::VideoPlayback> player;
+  std::shared_ptr<loom::platform::VideoPlayback> player;
   bool is_playing { false };
   bool controls_visible { false };
   std::optional<loom::executor::Task<void>> hide_task;
@@ -69,7 +63,7 @@ class VideoPlayerRenderer {
 };
 
 // Opens a source the way the player does: normalised, then through the
-// application's VideoOpener or FFmpeg.
-xstd::Result<std::shared_ptr<video::VideoPlayback>> open_source(std::string_view source, loom::app::App& app);
+// platform's video playback.
+xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> open_source(std::string_view source, loom::app::App& app);
 
 }  // namespace headless::components::video_player

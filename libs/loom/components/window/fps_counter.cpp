@@ -69,8 +69,8 @@ element::AnyElement FpsCounter::render(window::Window& window, app::App& app) {
     s.padding.bottom = geometry::DefiniteLength(geometry::FixedLength::rems(0.25f));
     s.padding.left = geometry::DefiniteLength(geometry::FixedLength::rems(0.5f));
     s.padding.right = geometry::DefiniteLength(geometry::FixedLength::rems(0.5f));
-    s.background = style::Background::solid(style::Hsla {hue, 1.0f, 0.5f, 0.5f});
-    s.text.color = style::Hsla {0, 0, 1, 1};
+    s.background = style::Background::solid(color::Hsla {hue, 1.0f, 0.5f, 0.5f});
+    s.text.color = color::Hsla {0, 0, 1, 1};
   });
   if (m_text) overlay.children.push_back(m_text(label()));
   return std::move(overlay).into_element();

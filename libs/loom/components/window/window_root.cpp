@@ -7,11 +7,12 @@
 
 namespace loom::components::window_root {
 
-element::AnyElement WindowRoot::render(window::Window&, app::App&) {
+element::AnyElement WindowRoot::render(window::Window& window, app::App& app) {
   Div root = div().style([](style::StyleRefinement& s) {
     s.size.width = geometry::Length(geometry::DefiniteLength::fraction(1.0f));
     s.size.height = geometry::Length(geometry::DefiniteLength::fraction(1.0f));
   });
+  if (root_style && *root_style) root = (*root_style)(std::move(root), window, app);
   root.children.push_back(content.into_element());
   for (const auto& overlay : overlays) root.children.push_back(overlay.view.into_element());
   if (fps_counter) root.children.push_back(AnyView::from(*fps_counter).into_element());

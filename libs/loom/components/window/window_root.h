@@ -1,15 +1,19 @@
 #pragma once
 // WindowRoot: the root view of every application window: a full-size div
 // holding the application's content view, the window's overlay views and,
-// last, the frame-rate counter.
+// last, the frame-rate counter. An application's root style function (its
+// font, text colour and background) dresses that div at every frame.
 //
 //   auto root = app.new_entity<WindowRoot>([&](auto&) { return WindowRoot {content, {}, fps}; });
 //   window_root::install(window, root);
 //   window_root::root_entity(window).update(app, ...);
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "loom/components/any_view.h"
+#include "loom/components/div.h"
 #include "loom/components/window/fps_counter.h"
 #include "loom/entity/any_entity.h"
 
@@ -22,10 +26,14 @@ struct OverlayEntry {
   AnyView view;
 };
 
+// What an application gives every root div; it reads its theme at each call.
+using RootStyle = std::function<Div(Div, window::Window&, app::App&)>;
+
 struct WindowRoot {
   AnyView content;
   std::vector<OverlayEntry> overlays;
   std::optional<entity::Entity<FpsCounter>> fps_counter;
+  std::shared_ptr<const RootStyle> root_style {};
 
   element::AnyElement render(window::Window& window, app::App& app);
   void add_overlay(element::GlobalElementId key, AnyView view) { overlays.push_back({std::move(key), std::move(view)}); }

@@ -61,21 +61,8 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const theme::
   headless::components::button::set_flex_row_center(r);
 
   // Space steps are 1-based: size n takes height step n + 4.
-  const float side = space[n + 3];
-  r.min_size.height = ks::px_length(side);
-  r.max_size.height = ks::px_length(side);
-  if (headless::components::button::button_is_icon_only(b)) {
-    r.min_size.width = ks::px_length(side);
-    r.max_size.width = ks::px_length(side);
-  } else {
-    constexpr std::array<std::size_t, 4> kGapStep { 1, 2, 2, 3 };
-    const float pad = space[n];
-    r.padding.left = ks::px_definite(pad);
-    r.padding.right = ks::px_definite(pad);
-    const float gap = space[kGapStep[n] - 1];
-    r.gap.width = ks::px_definite(gap);
-    r.gap.height = ks::px_definite(gap);
-  }
+  constexpr std::array<std::size_t, 4> kGapStep { 1, 2, 2, 3 };
+  headless::components::button::set_button_box(r, b, space[n + 3], space[n], space[kGapStep[n] - 1]);
   constexpr std::array<std::size_t, 4> kFontStep { 1, 2, 3, 5 };
   r.text.font_size = ks::px_absolute(t.font_sizes[kFontStep[n] - 1]);
   r.text.white_space = loom::style::WhiteSpace::Nowrap;
@@ -101,7 +88,7 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const theme::
       case ButtonVariant::Ghost: set_background(r, ks::kTransparent); break;
       default: break;
     }
-    r.text.color = ks::hsla(c.g(8));
+    r.text.color = c.g(8);
     r.mouse_cursor = loom::style::CursorStyle::OperationNotAllowed;
   } else {
     switch (kind) {
@@ -120,17 +107,12 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const theme::
       default: break;
     }
     if (is_solid_like(kind)) {
-      r.text.color = ks::hsla(hc ? c.accent.step(1) : c.accent.contrast);
+      r.text.color = hc ? c.accent.step(1) : c.accent.contrast;
     } else {
-      r.text.color = ks::hsla(hc ? c.accent.step(12) : c.a(11));
+      r.text.color = hc ? c.accent.step(12) : c.a(11);
     }
   }
   if (kind == ButtonVariant::Link) underline_once(r);
-}
-
-StyleRefinement radicle_button_base_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
-  fill_base(r, b, t);
-  return r;
 }
 
 static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
@@ -145,21 +127,16 @@ static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const theme:
     case ButtonVariant::Outline: set_background(r, c.a(2)); break;
     case ButtonVariant::Ghost: set_background(r, c.a(3)); break;
     case ButtonVariant::Link:
-      r.text.color = ks::hsla(c.a(12));
+      r.text.color = c.a(12);
       r.text.underline = loom::style::UnderlineStyle { loom::geometry::px(1), std::nullopt, false };
       break;
     case ButtonVariant::HoverLink:
-      r.text.color = ks::hsla(c.a(12));
+      r.text.color = c.a(12);
       r.text.underline = loom::style::UnderlineStyle { loom::geometry::px(1), std::nullopt, false };
       r.mouse_cursor = loom::style::CursorStyle::PointingHand;
       break;
-    case ButtonVariant::Text: r.text.color = ks::hsla(c.a(12)); break;
+    case ButtonVariant::Text: r.text.color = c.a(12); break;
   }
-}
-
-StyleRefinement radicle_button_hover_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
-  fill_hover(r, b, t);
-  return r;
 }
 
 static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
@@ -193,11 +170,6 @@ static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const them
   }
 }
 
-StyleRefinement radicle_button_pressed_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
-  fill_pressed(r, b, t);
-  return r;
-}
-
 static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   const Colors c(b, t);
   switch (kit_variant(b.variant)) {
@@ -221,17 +193,12 @@ static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const the
   }
 }
 
-StyleRefinement radicle_button_selected_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
-  fill_selected(r, b, t);
-  return r;
-}
-
 static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const theme::Theme& t) {
   if (b.disabled) return;
   const Colors c(b, t);
   const ButtonVariant kind = kit_variant(b.variant);
   r.outline_width = ks::px_absolute(2);
-  r.outline_color = ks::hsla(c.a(8));
+  r.outline_color = c.a(8);
   if (is_solid_like(kind)) {
     r.outline_offset = ks::px_absolute(2);
   } else if (!is_text_like(kind)) {
@@ -239,14 +206,14 @@ static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const theme:
   }
 }
 
-StyleRefinement radicle_button_focus_style(StyleRefinement r, const HeadlessButton& b, const theme::Theme& t) {
-  fill_focus(r, b, t);
-  return r;
+const headless::components::button::ButtonFills& radicle_button_fills() {
+  static constexpr headless::components::button::ButtonFills kFills {&fill_base, &fill_hover, &fill_pressed, &fill_focus,
+                                                                     &fill_selected};
+  return kFills;
 }
 
 HeadlessButton radicle_button_styles(HeadlessButton b, const theme::Theme& t) {
-  return headless::components::button::push_button_fills(std::move(b), t,
-                                                         { &fill_base, &fill_hover, &fill_pressed, &fill_focus, &fill_selected });
+  return headless::components::button::push_button_fills(std::move(b), t, radicle_button_fills());
 }
 
 HeadlessButton Button::styles(HeadlessButton b, loom::app::App& app) {

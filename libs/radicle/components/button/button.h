@@ -40,18 +40,10 @@ inline constexpr float kIconSide = 15;
 
 // Pushes one modifier onto each of the five lists (creating absent ones).
 HeadlessButton radicle_button_styles(HeadlessButton button, const theme::Theme& theme);
-// Shape, size and colours of the resting button.
-loom::style::StyleRefinement radicle_button_base_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                       const theme::Theme& theme);
-loom::style::StyleRefinement radicle_button_hover_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                        const theme::Theme& theme);
-loom::style::StyleRefinement radicle_button_pressed_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                          const theme::Theme& theme);
-loom::style::StyleRefinement radicle_button_selected_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                           const theme::Theme& theme);
-// Nothing for a disabled button.
-loom::style::StyleRefinement radicle_button_focus_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                        const theme::Theme& theme);
+// The five fills by state (button_state_style gives one as a refinement):
+// the resting look (shape, size and colours) and the hovered, pressed,
+// focused (nothing for a disabled button) and selected ones.
+const headless::components::button::ButtonFills& radicle_button_fills();
 
 // (h, clamp01(s × saturation), clamp01(clamp01((l − 0.5) × contrast + 0.5) × brightness), a).
 color::Hsla high_contrast_filter(color::Hsla c, float contrast, float brightness, float saturation);

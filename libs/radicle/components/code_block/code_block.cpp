@@ -36,14 +36,14 @@ void section_padding(StyleRefinement& r) {
 void fill_code_block_frame(StyleRefinement& r, const HeadlessCodeBlock& block, const theme::Theme& t) {
   ks::set_corner_radii(r, radius(block, t));
   r.box_shadow = { ks::ring(accent(block, t).alpha_step(5)) };
-  r.text.color = ks::hsla(accent(block, t).alpha_step(11));
+  r.text.color = accent(block, t).alpha_step(11);
   small_text(r);
 }
 
 void fill_code_block_header(StyleRefinement& r, const HeadlessCodeBlock& block, const theme::Theme& t) {
   small_text(r);
   r.border_widths.bottom = ks::px_absolute(1);
-  r.border_color = ks::hsla(accent(block, t).alpha_step(5));
+  r.border_color = accent(block, t).alpha_step(5);
   const AbsoluteLength corner = ks::px_absolute(radius(block, t));
   r.corner_radii.top_left = corner;
   r.corner_radii.top_right = corner;

@@ -15,7 +15,7 @@ using loom::style::StyleRefinement;
 void grid_text(StyleRefinement& r, const theme::Theme& t) {
   r.text.font_size = ks::px_absolute(t.font_sizes[2]);
   r.text.line_height = ks::px_definite(t.line_heights[2]);
-  r.text.color = ks::hsla(theme::gray_scale(t.scales).step(12));
+  r.text.color = theme::gray_scale(t.scales).step(12);
 }
 
 // A 1 px line along the bottom, drawn inside the box.
@@ -23,7 +23,7 @@ std::vector<loom::style::BoxShadow> bottom_line(color::Hsla line) { return { ks:
 
 void right_rule(StyleRefinement& r, color::Hsla line) {
   r.border_widths.right = ks::px_absolute(1);
-  r.border_color = ks::hsla(line);
+  r.border_color = line;
 }
 
 template <class F>
@@ -51,7 +51,7 @@ void radicle_data_grid_styles(headless::components::data_grid::DataGridSettings&
   // The lists outlive this call: each holds the values it needs.
   settings.outer_style = modifier([line, radius](StyleRefinement& r) {
     headless::components::border_all(r, 1);
-    r.border_color = ks::hsla(line);
+    r.border_color = line;
     ks::set_corner_radii(r, radius);
   });
   StyleRefinement text;

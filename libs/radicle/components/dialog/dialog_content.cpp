@@ -27,9 +27,7 @@ void fill_dialog_panel(StyleRefinement& r, std::uint8_t size_byte, const theme::
 
 void radicle_dialog_content_styles(headless::components::dialog::DialogState& dialog, std::uint8_t size,
                                    const theme::Theme& t) {
-  dialog.content_style = loom::style::StyleModifiers {
-    { ks::refining_in_place([&](StyleRefinement& r) { fill_dialog_panel(r, size, t); }) }
-  };
+  ks::replace_modifiers(dialog.content_style, ks::refining_in_place([&](StyleRefinement& r) { fill_dialog_panel(r, size, t); }));
   dialog.center_margin = loom::geometry::px(t.space[3]);
 }
 
@@ -38,7 +36,7 @@ StyleRefinement radicle_dialog_top_section(StyleRefinement r, const theme::Theme
   r.text.font_size = ks::px_absolute(t.font_sizes[4]);
   r.text.line_height = ks::px_definite(t.line_heights[4]);
   r.text.font_weight = loom::style::FontWeight { static_cast<float>(t.font_weights[4]) };
-  r.text.color = ks::hsla(theme::gray_scale(t.scales).step(12));
+  r.text.color = theme::gray_scale(t.scales).step(12);
   return r;
 }
 
@@ -46,7 +44,7 @@ StyleRefinement radicle_dialog_body_section(StyleRefinement r, const theme::Them
   r.margin.bottom = ks::px_length(t.space[3]);
   r.text.font_size = ks::px_absolute(t.font_sizes[1]);
   r.text.line_height = ks::px_definite(t.line_heights[1]);
-  r.text.color = ks::hsla(theme::gray_scale(t.scales).step(12));
+  r.text.color = theme::gray_scale(t.scales).step(12);
   return r;
 }
 
@@ -60,20 +58,6 @@ StyleRefinement form_field_name(StyleRefinement r, const theme::Theme& t) {
   r.text.line_height = ks::px_definite(t.line_heights[2]);
   r.text.font_weight = loom::style::FontWeight { static_cast<float>(t.font_weights[2]) };
   return r;
-}
-
-loom::entity::Entity<DialogContent> DialogContent::new_entity(headless::components::dialog::DialogStateRc dialog,
-                                                              headless::components::popover::PopoverContentStateRc popover,
-                                                              std::uint8_t size, loom::app::App& app) {
-  auto content = headless::components::dialog::DialogContent::new_entity(std::move(dialog), popover, app);
-  return headless::components::new_popover_kit_content<DialogContent>(std::move(content), std::move(popover), size, app);
-}
-
-loom::element::AnyElement DialogContent::render(loom::window::Window&, loom::app::App& app) {
-  const theme::Theme& t = app.global<theme::Theme>();
-  return headless::components::render_kit_content(content, app, [&](headless::components::dialog::DialogContent& c) {
-    radicle_dialog_content_styles(*headless::components::dialog::dialog_content_state_mut(c), size, t);
-  });
 }
 
 }  // namespace radicle::components::dialog

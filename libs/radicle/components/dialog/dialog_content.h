@@ -31,13 +31,10 @@ loom::style::StyleRefinement form_field_name(loom::style::StyleRefinement r, con
 
 // The kit's dialog entity: its size byte and the headless content beside
 // it, which it dresses at each render.
-struct DialogContent : headless::components::PopoverKitContent<headless::components::dialog::DialogContent> {
-
-  // Creates the headless content too.
-  static loom::entity::Entity<DialogContent> new_entity(headless::components::dialog::DialogStateRc dialog,
-                                                        headless::components::popover::PopoverContentStateRc popover,
-                                                        std::uint8_t size, loom::app::App& app);
-  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+struct DialogContent : headless::components::KitPopoverContent<DialogContent, headless::components::dialog::DialogContent> {
+  static void dress(headless::components::dialog::DialogContent& c, std::uint8_t size, const theme::Theme& theme) {
+    radicle_dialog_content_styles(*headless::components::dialog::dialog_content_state_mut(c), size, theme);
+  }
 };
 
 }  // namespace radicle::components::dialog

@@ -23,9 +23,7 @@ void fill_drawer_panel(StyleRefinement& r, headless::components::popover::Drawer
 void radicle_drawer_content_styles(headless::components::drawer::DrawerState& drawer, std::uint8_t size,
                                    const theme::Theme& t) {
   const auto side = drawer.placement;
-  drawer.content_style = loom::style::StyleModifiers {
-    { ks::refining_in_place([&](StyleRefinement& r) { fill_drawer_panel(r, side, size, t); }) }
-  };
+  ks::replace_modifiers(drawer.content_style, ks::refining_in_place([&](StyleRefinement& r) { fill_drawer_panel(r, side, size, t); }));
 }
 
 StyleRefinement radicle_drawer_top_section(StyleRefinement r, std::uint8_t size, const theme::Theme& t) {
@@ -34,20 +32,6 @@ StyleRefinement radicle_drawer_top_section(StyleRefinement r, std::uint8_t size,
   const StyleRefinement title = dialog::radicle_dialog_top_section({}, t);
   r.text.refine(title.text);
   return r;
-}
-
-loom::entity::Entity<DrawerContent> DrawerContent::new_entity(headless::components::drawer::DrawerStateRc drawer,
-                                                              headless::components::popover::PopoverContentStateRc popover,
-                                                              std::uint8_t size, loom::app::App& app) {
-  auto content = headless::components::drawer::DrawerContent::new_entity(std::move(drawer), popover, app);
-  return headless::components::new_popover_kit_content<DrawerContent>(std::move(content), std::move(popover), size, app);
-}
-
-loom::element::AnyElement DrawerContent::render(loom::window::Window&, loom::app::App& app) {
-  const theme::Theme& t = app.global<theme::Theme>();
-  return headless::components::render_kit_content(content, app, [&](headless::components::drawer::DrawerContent& c) {
-    radicle_drawer_content_styles(*headless::components::drawer::drawer_content_state_mut(c), size, t);
-  });
 }
 
 }  // namespace radicle::components::drawer

@@ -25,13 +25,10 @@ loom::style::StyleRefinement radicle_drawer_top_section(loom::style::StyleRefine
 
 // The kit's drawer entity: its size byte and the headless content it
 // dresses at each render (the side is the headless drawer's).
-struct DrawerContent : headless::components::PopoverKitContent<headless::components::drawer::DrawerContent> {
-
-  // Creates the headless content too.
-  static loom::entity::Entity<DrawerContent> new_entity(headless::components::drawer::DrawerStateRc drawer,
-                                                        headless::components::popover::PopoverContentStateRc popover,
-                                                        std::uint8_t size, loom::app::App& app);
-  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+struct DrawerContent : headless::components::KitPopoverContent<DrawerContent, headless::components::drawer::DrawerContent> {
+  static void dress(headless::components::drawer::DrawerContent& c, std::uint8_t size, const theme::Theme& theme) {
+    radicle_drawer_content_styles(*headless::components::drawer::drawer_content_state_mut(c), size, theme);
+  }
 };
 
 }  // namespace radicle::components::drawer

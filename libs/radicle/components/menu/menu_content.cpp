@@ -17,8 +17,6 @@ const theme::ColorScale& accent_of(const ItemLook& look, const theme::Theme& t) 
   return theme::scale_for_color(t.scales, look.color, look.role);
 }
 
-void set_modifier(loom::style::StyleModifiers& list, loom::style::StyleModifier m) { list = loom::style::StyleModifiers {{std::move(m)}}; }
-
 }  // namespace
 
 std::size_t list_size(std::uint8_t size) { return std::min<std::size_t>(size, 2); }
@@ -52,9 +50,9 @@ StyleRefinement radicle_menu_item_style(StyleRefinement r, const ItemLook& look,
   r.text.font_size = ks::px_absolute(t.font_sizes[look.size]);
   r.text.line_height = ks::px_definite(t.line_heights[look.size]);
   if (look.disabled) {
-    r.text.color = ks::hsla(theme::gray_scale(t.scales).alpha_step(8));
+    r.text.color = theme::gray_scale(t.scales).alpha_step(8);
   } else if (look.color != theme::ScaleColor::ByRole) {
-    r.text.color = ks::hsla(accent_of(look, t).alpha_step(11));
+    r.text.color = accent_of(look, t).alpha_step(11);
   }
   return r;
 }
@@ -78,10 +76,10 @@ void fill_item_focused(StyleRefinement& r, const ItemLook& look, const theme::Th
     r.background = ks::solid(accent.alpha_step(4));
   } else if (look.color == theme::ScaleColor::ByRole && look.high_contrast) {
     r.background = ks::solid(accent.step(12));
-    r.text.color = ks::hsla(accent.step(1));
+    r.text.color = accent.step(1);
   } else {
     r.background = ks::solid(accent.step(9));
-    r.text.color = ks::hsla(accent.contrast);
+    r.text.color = accent.contrast;
   }
 }
 
@@ -110,32 +108,18 @@ void fill_list_separator(StyleRefinement& r, float left, float right, const them
 
 void radicle_menu_content_styles(MenuListState& list, std::uint8_t size_byte, const theme::Theme& t) {
   const std::size_t size = list_size(size_byte);
-  set_modifier(list.content_style, ks::refining_in_place([&](StyleRefinement& r) { fill_list_panel(r, size, t); }));
-  set_modifier(list.items_container_style,
+  ks::replace_modifiers(list.content_style, ks::refining_in_place([&](StyleRefinement& r) { fill_list_panel(r, size, t); }));
+  ks::replace_modifiers(list.items_container_style,
                ks::refining_in_place([&](StyleRefinement& r) { fill_list_container(r, size, t); }));
   const float side = t.space[size == 2 ? 2 : 1];
-  set_modifier(list.separator_style,
+  ks::replace_modifiers(list.separator_style,
                ks::refining_in_place([&](StyleRefinement& r) { fill_list_separator(r, side, side, t); }));
   for (auto& e : list.entries) {
     if (!e.item) continue;
     const ItemLook look = menu_item_look(*e.item, list);
-    set_modifier(e.item->row_style, ks::refining_in_place([&](StyleRefinement& r) { fill_menu_item_row(r, look, t); }));
-    set_modifier(e.item->focused_style, ks::refining_in_place([&](StyleRefinement& r) { fill_item_focused(r, look, t); }));
+    ks::replace_modifiers(e.item->row_style, ks::refining_in_place([&](StyleRefinement& r) { fill_menu_item_row(r, look, t); }));
+    ks::replace_modifiers(e.item->focused_style, ks::refining_in_place([&](StyleRefinement& r) { fill_item_focused(r, look, t); }));
   }
-}
-
-loom::entity::Entity<MenuContent> MenuContent::new_entity(headless::components::menu::MenuListStateRc list,
-                                                          headless::components::popover::PopoverContentStateRc popover,
-                                                          std::uint8_t size, loom::app::App& app) {
-  auto content = headless::components::menu::MenuContent::new_entity(std::move(list), popover, app);
-  return headless::components::new_popover_kit_content<MenuContent>(std::move(content), std::move(popover), size, app);
-}
-
-loom::element::AnyElement MenuContent::render(loom::window::Window&, loom::app::App& app) {
-  const theme::Theme& t = app.global<theme::Theme>();
-  return headless::components::render_kit_content(content, app, [&](headless::components::menu::MenuContent& c) {
-    radicle_menu_content_styles(*c.list->borrow_mut(), size, t);
-  });
 }
 
 }  // namespace radicle::components::menu

@@ -71,13 +71,10 @@ theme::ScaleColor color_byte(std::uint8_t b);
 
 // The kit's menu entity: its size byte (0 to 2) and the headless content
 // it dresses at each render.
-struct MenuContent : headless::components::PopoverKitContent<headless::components::menu::MenuContent> {
-
-  // Creates the headless content too.
-  static loom::entity::Entity<MenuContent> new_entity(headless::components::menu::MenuListStateRc list,
-                                                      headless::components::popover::PopoverContentStateRc popover,
-                                                      std::uint8_t size, loom::app::App& app);
-  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+struct MenuContent : headless::components::KitPopoverContent<MenuContent, headless::components::menu::MenuContent> {
+  static void dress(headless::components::menu::MenuContent& c, std::uint8_t size, const theme::Theme& theme) {
+    radicle_menu_content_styles(*c.list->borrow_mut(), size, theme);
+  }
 };
 
 }  // namespace radicle::components::menu

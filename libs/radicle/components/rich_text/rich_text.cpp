@@ -76,8 +76,8 @@ loom::element::AnyElement code_block(const hrt::CodeBlockTag& tag, std::string_v
 
 }  // namespace
 
-loom::style::Hsla radicle_selection_color(const theme::Theme& t) {
-  return ks::hsla(theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Primary).alpha_step(5));
+color::Hsla radicle_selection_color(const theme::Theme& t) {
+  return theme::scale_for_color(t.scales, theme::ScaleColor::ByRole, theme::ColorRole::Primary).alpha_step(5);
 }
 
 StyleRefinement radicle_table_cell_style(const hrt::RichTextCellInfo& info, const theme::Theme& t) {
@@ -100,7 +100,7 @@ StyleRefinement radicle_table_cell_style(const hrt::RichTextCellInfo& info, cons
   r.padding.right = ks::px_definite(pad);
   if (column + 1 < n) {
     r.border_widths.right = ks::px_absolute(1);
-    r.border_color = ks::hsla(gray3(t));
+    r.border_color = gray3(t);
   }
   return r;
 }
@@ -146,7 +146,7 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
       r.corner_radii.bottom_left = corner;
       r.corner_radii.bottom_right = corner;
       headless::components::border_all(r, 1);
-      r.border_color = ks::hsla(gray3(*t));
+      r.border_color = gray3(*t);
     });
   };
   b.table_row = [t](const hrt::TableRowTag& row, const hrt::TableTag& table) {
@@ -154,7 +154,7 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
       flex_row(r);
       if (row.row_ix + 1 < table.row_count) {
         r.border_widths.bottom = ks::px_absolute(1);
-        r.border_color = ks::hsla(gray3(*t));
+        r.border_color = gray3(*t);
       }
     });
   };
@@ -164,7 +164,7 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
       r.background = ks::solid(theme::gray_scale(t->scales).step(2));
       r.text.font_weight = loom::style::FontWeight { static_cast<float>(t->font_weights[3]) };
       r.border_widths.bottom = ks::px_absolute(1);
-      r.border_color = ks::hsla(gray3(*t));
+      r.border_color = gray3(*t);
     });
   };
   b.table_cell = [t](const hrt::RichTextCellInfo& cell) {

@@ -30,7 +30,7 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
                                                  std::shared_ptr<CodeCells> code_cells);
 
 // Accent a5.
-loom::style::Hsla radicle_selection_color(const theme::Theme& theme);
+color::Hsla radicle_selection_color(const theme::Theme& theme);
 
 // The table cell's box: padding 8 px, 1/N of its row, the column's
 // alignment (none or left: left; no entry: inherited), a right rule in gray

@@ -49,7 +49,7 @@ Typography radicle_blockquote_typography() {
 void radicle_typography_style(loom::style::StyleRefinement& r, const Typography& typography, float font_size,
                               const theme::Theme& t) {
   const auto& accent = theme::scale_for_color(t.scales, typography.color, theme::ColorRole::Primary);
-  r.text.color = ks::hsla(accent.alpha_step(11));
+  r.text.color = accent.alpha_step(11);
   if (typography.wrap == kWrapNormal) r.text.white_space = loom::style::WhiteSpace::Normal;
   if (typography.wrap == kWrapNowrap) r.text.white_space = loom::style::WhiteSpace::Nowrap;
   const auto weight = static_cast<std::size_t>(typography.weight);
@@ -63,7 +63,7 @@ void radicle_typography_style(loom::style::StyleRefinement& r, const Typography&
   }
   if (typography.kind == TypographyKind::Blockquote) {
     r.border_widths.left = ks::px_absolute(total_max(t.space[0], 0.25f * font_size));
-    r.border_color = ks::hsla(accent.alpha_step(6));
+    r.border_color = accent.alpha_step(6);
     r.padding.left = ks::px_definite(total_min(t.space[4], total_max(t.space[2], 0.5f * font_size)));
   }
 }

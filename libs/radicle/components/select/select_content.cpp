@@ -13,10 +13,6 @@ using headless::components::select::SelectListState;
 using loom::style::StyleRefinement;
 using menu::ItemLook;
 
-void set_modifier(loom::style::StyleModifiers& list, loom::style::StyleModifier m) {
-  list = loom::style::StyleModifiers {{std::move(m)}};
-}
-
 void fill_row(StyleRefinement& r, const ItemLook& look, const theme::Theme& t) {
   r = headless::select_item_row_style(std::move(r), static_cast<std::uint8_t>(look.size), t.space);
   ks::set_corner_radii(r, t.radius(look.radius, t.custom_radius));
@@ -56,34 +52,20 @@ ItemLook select_item_look(SelectItem item, const SelectListState& list) {
 
 void radicle_select_content_styles(SelectListState& list, std::uint8_t size_byte, const theme::Theme& t) {
   const std::size_t size = menu::list_size(size_byte);
-  set_modifier(list.content_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_list_panel(r, size, t); }));
-  set_modifier(list.items_container_style,
+  ks::replace_modifiers(list.content_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_list_panel(r, size, t); }));
+  ks::replace_modifiers(list.items_container_style,
                ks::refining_in_place([&](StyleRefinement& r) { menu::fill_list_container(r, size, t); }));
   const float left = t.space[size == 0 ? 3 : 4];
   const float right = t.space[size == 0 ? 1 : 2];
-  set_modifier(list.separator_style,
+  ks::replace_modifiers(list.separator_style,
                ks::refining_in_place([&](StyleRefinement& r) { menu::fill_list_separator(r, left, right, t); }));
   for (auto& e : list.entries) {
     if (!e.item) continue;
     const ItemLook look = select_item_look(*e.item, list);
-    set_modifier(e.item->row_style, ks::refining_in_place([&](StyleRefinement& r) { fill_row(r, look, t); }));
-    set_modifier(e.item->focused_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_item_focused(r, look, t); }));
-    set_modifier(e.item->content_style, ks::refining_in_place([&](StyleRefinement& r) { fill_indicator(r, look, t); }));
+    ks::replace_modifiers(e.item->row_style, ks::refining_in_place([&](StyleRefinement& r) { fill_row(r, look, t); }));
+    ks::replace_modifiers(e.item->focused_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_item_focused(r, look, t); }));
+    ks::replace_modifiers(e.item->content_style, ks::refining_in_place([&](StyleRefinement& r) { fill_indicator(r, look, t); }));
   }
-}
-
-loom::entity::Entity<SelectContent> SelectContent::new_entity(headless::components::select::SelectListStateRc list,
-                                                              headless::components::popover::PopoverContentStateRc popover,
-                                                              std::uint8_t size, loom::app::App& app) {
-  auto content = headless::components::select::SelectContent::new_entity(std::move(list), popover, app);
-  return headless::components::new_popover_kit_content<SelectContent>(std::move(content), std::move(popover), size, app);
-}
-
-loom::element::AnyElement SelectContent::render(loom::window::Window&, loom::app::App& app) {
-  const theme::Theme& t = app.global<theme::Theme>();
-  return headless::components::render_kit_content(content, app, [&](headless::components::select::SelectContent& c) {
-    radicle_select_content_styles(*c.list->borrow_mut(), size, t);
-  });
 }
 
 }  // namespace radicle::components::select

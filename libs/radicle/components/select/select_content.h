@@ -28,13 +28,10 @@ void radicle_select_content_styles(headless::components::select::SelectListState
 
 // The kit's select entity: its size byte (0 to 2) and the headless content
 // it dresses at each render.
-struct SelectContent : headless::components::PopoverKitContent<headless::components::select::SelectContent> {
-
-  // Creates the headless content too.
-  static loom::entity::Entity<SelectContent> new_entity(headless::components::select::SelectListStateRc list,
-                                                        headless::components::popover::PopoverContentStateRc popover,
-                                                        std::uint8_t size, loom::app::App& app);
-  loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
+struct SelectContent : headless::components::KitPopoverContent<SelectContent, headless::components::select::SelectContent> {
+  static void dress(headless::components::select::SelectContent& c, std::uint8_t size, const theme::Theme& theme) {
+    radicle_select_content_styles(*c.list->borrow_mut(), size, theme);
+  }
 };
 
 }  // namespace radicle::components::select

@@ -61,7 +61,7 @@ StyleRefinement radicle_text_field_base_style(StyleRefinement r, const FieldAppe
   const std::size_t n = headless::components::field_size_index(f);
   r.text.font_size = ks::px_absolute(t.font_sizes[n]);
   r.text.line_height = ks::px_definite(t.line_heights[n + 1]);
-  r.text.color = ks::hsla(radicle_text_field_text_color(f, t));
+  r.text.color = radicle_text_field_text_color(f, t);
   return r;
 }
 
@@ -69,7 +69,7 @@ loom::style::TextStyleRefinement radicle_text_field_placeholder_style(loom::styl
                                                                       const FieldAppearance& f, const theme::Theme& t) {
   Hsla c = radicle_text_field_text_color(f, t);
   c.a = 0.6f;
-  r.color = ks::hsla(c);
+  r.color = c;
   return r;
 }
 
@@ -80,14 +80,14 @@ Hsla radicle_text_field_selection_color(const FieldAppearance& f, const theme::T
 StyleRefinement radicle_text_field_focus_style(StyleRefinement r, const FieldAppearance& f, const theme::Theme& t) {
   r.outline_width = ks::px_absolute(2);
   r.outline_color =
-      ks::hsla(f.disabled ? theme::gray_scale(t.scales).alpha_step(8) : accent_of(f, t).alpha_step(8));
+      f.disabled ? theme::gray_scale(t.scales).alpha_step(8) : accent_of(f, t).alpha_step(8);
   return r;
 }
 
 StyleRefinement radicle_text_field_muted_style(StyleRefinement r, const theme::Theme& t) {
   const auto& gray = theme::gray_scale(t.scales);
   r.background = ks::solid(gray.alpha_step(3));
-  r.text.color = ks::hsla(gray.alpha_step(9));
+  r.text.color = gray.alpha_step(9);
   return r;
 }
 
@@ -96,7 +96,7 @@ void radicle_field_slots(headless::components::text_input::TextInputConfig& conf
   headless::components::push_field_slots(
       config, { radicle_text_field_base_style(radicle_text_field_colors(std::move(sizing), f, t), f, t),
                 radicle_text_field_muted_style({}, t), radicle_text_field_placeholder_style({}, f, t),
-                radicle_text_field_focus_style({}, f, t), ks::hsla(radicle_text_field_selection_color(f, t)) });
+                radicle_text_field_focus_style({}, f, t), radicle_text_field_selection_color(f, t) });
 }
 
 void radicle_text_field_styles(headless::components::text_input::TextInputConfig& config, const FieldAppearance& f,

@@ -23,8 +23,7 @@ void fill_toast_box(StyleRefinement& r, const theme::Theme& t) {
 }
 
 void radicle_toast_styles(headless::components::toaster::ToastState& toast, const theme::Theme& t) {
-  toast.style_modifiers =
-      loom::style::StyleModifiers { { ks::refining_in_place([&](StyleRefinement& r) { fill_toast_box(r, t); }) } };
+  ks::replace_modifiers(toast.style_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_toast_box(r, t); }));
   toast.close_button = std::make_shared<const std::function<headless::components::button::Button(loom::window::Window&, loom::app::App&)>>(
       [](loom::window::Window&, loom::app::App& app) {
         auto b = headless::components::toast_close_button(loom::element::ElementId::code_location(),

@@ -13,7 +13,7 @@ loom::components::Div radicle_tooltip_container(loom::components::Div div, const
   auto& s = *div.interactivity.base_style;
   const theme::ColorScale& gray = theme::gray_scale(t.scales);
   s.background = ks::solid(gray.step(12));
-  s.text.color = ks::hsla(gray.step(1));
+  s.text.color = gray.step(1);
   ks::set_corner_radii(s, t.radius(theme::RadiusKind::ThemeDefault, t.custom_radius));
   return div;
 }

@@ -71,18 +71,7 @@ static void fill_layout(StyleRefinement& r, const HeadlessButton& b, const Theme
   const std::array<float, 4> heights { space[3] * 1.25f, space[4], space[5], space[6] };
   const std::array<float, 4> paddings { space[0], space[2], space[3], space[3] };
   const std::array<float, 4> gaps { space[0], space[0], space[1], space[1] };
-  const float side = heights[n];
-  r.min_size.height = ks::px_length(side);
-  r.max_size.height = ks::px_length(side);
-  if (headless::components::button::button_is_icon_only(b)) {
-    r.min_size.width = ks::px_length(side);
-    r.max_size.width = ks::px_length(side);
-  } else {
-    r.padding.left = ks::px_definite(paddings[n]);
-    r.padding.right = ks::px_definite(paddings[n]);
-    r.gap.width = ks::px_definite(gaps[n]);
-    r.gap.height = ks::px_definite(gaps[n]);
-  }
+  headless::components::button::set_button_box(r, b, heights[n], paddings[n], gaps[n]);
 }
 
 StyleRefinement shadow_ui_button_layout_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
@@ -110,7 +99,7 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const Theme& 
         break;
       default: set_background(r, ks::kTransparent); break;
     }
-    r.text.color = ks::hsla(half_way_mix(Theme::role_color(s, b.role), gray.alpha_step(8)));
+    r.text.color = half_way_mix(Theme::role_color(s, b.role), gray.alpha_step(8));
     r.mouse_cursor = loom::style::CursorStyle::OperationNotAllowed;
   } else {
     switch (kind) {
@@ -132,17 +121,12 @@ static void fill_base(StyleRefinement& r, const HeadlessButton& b, const Theme& 
         break;
       default: set_background(r, ks::kTransparent); break;
     }
-    r.text.color = ks::hsla(is_solid_like(kind) ? role_on_solid_text_color(s, b.role) : Theme::role_text_color(s, b.role));
+    r.text.color = is_solid_like(kind) ? role_on_solid_text_color(s, b.role) : Theme::role_text_color(s, b.role);
   }
   constexpr std::array<std::size_t, 4> kFontStep { 1, 2, 3, 5 };
   r.text.font_size = ks::px_absolute(t.font_sizes[kFontStep[kit_size_index(b.size)] - 1]);
   r.text.white_space = loom::style::WhiteSpace::Nowrap;
   if (kind == ButtonVariant::Link && !r.text.underline) r.text.underline = one_pixel_underline();
-}
-
-StyleRefinement shadow_ui_button_base_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
-  fill_base(r, b, t);
-  return r;
 }
 
 static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
@@ -155,14 +139,9 @@ static void fill_hover(StyleRefinement& r, const HeadlessButton& b, const Theme&
   } else if (!is_text_like(kind)) {
     set_background(r, shift_lighten(Theme::role_hover_tint(s, b.role)));
   } else {
-    r.text.color = ks::hsla(Theme::shift_hover(s, Theme::role_text_color(s, b.role)));
+    r.text.color = Theme::shift_hover(s, Theme::role_text_color(s, b.role));
     if (kind == ButtonVariant::HoverLink) r.text.underline = one_pixel_underline();
   }
-}
-
-StyleRefinement shadow_ui_button_hover_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
-  fill_hover(r, b, t);
-  return r;
 }
 
 static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
@@ -173,13 +152,8 @@ static void fill_pressed(StyleRefinement& r, const HeadlessButton& b, const Them
   } else if (!is_text_like(kind)) {
     set_background(r, Theme::role_pressed_tint(s, b.role));
   } else {
-    r.text.color = ks::hsla(Theme::shift_pressed(s, Theme::role_text_color(s, b.role)));
+    r.text.color = Theme::shift_pressed(s, Theme::role_text_color(s, b.role));
   }
-}
-
-StyleRefinement shadow_ui_button_pressed_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
-  fill_pressed(r, b, t);
-  return r;
 }
 
 static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const Theme& t) {
@@ -190,20 +164,15 @@ static void fill_selected(StyleRefinement& r, const HeadlessButton& b, const The
   } else if (!is_text_like(kind)) {
     set_background(r, Theme::shift_selected(s, Theme::role_pressed_tint(s, b.role)));
   } else {
-    r.text.color = ks::hsla(Theme::shift_selected(s, Theme::role_text_color(s, b.role)));
+    r.text.color = Theme::shift_selected(s, Theme::role_text_color(s, b.role));
   }
-}
-
-StyleRefinement shadow_ui_button_selected_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
-  fill_selected(r, b, t);
-  return r;
 }
 
 static void fill_focus_ring(StyleRefinement& r, ColorRole role, bool disabled, const Theme& t) {
   const auto& s = t.polychromy();
   const auto& scale = disabled ? s.gray_scale : Theme::scheme_role_colors(s, role);
   r.outline_width = ks::px_absolute(2);
-  r.outline_color = ks::hsla(scale.alpha_step(8));
+  r.outline_color = scale.alpha_step(8);
   const auto zero = ks::px_absolute(0);
   r.border_widths = { zero, zero, zero, zero };
   r.box_shadow = std::vector<loom::style::BoxShadow> {};
@@ -219,14 +188,14 @@ static void fill_focus(StyleRefinement& r, const HeadlessButton& b, const Theme&
   r.outline_offset = ks::px_absolute(is_solid_like(b.variant) ? 2 : -1);
 }
 
-StyleRefinement shadow_ui_button_focus_style(StyleRefinement r, const HeadlessButton& b, const Theme& t) {
-  fill_focus(r, b, t);
-  return r;
+const headless::components::button::ButtonFills& shadow_ui_button_fills() {
+  static constexpr headless::components::button::ButtonFills kFills {&fill_base, &fill_hover, &fill_pressed, &fill_focus,
+                                                                     &fill_selected};
+  return kFills;
 }
 
 HeadlessButton shadow_ui_button_styles(HeadlessButton b, const Theme& t) {
-  return headless::components::button::push_button_fills(std::move(b), t,
-                                                         { &fill_base, &fill_hover, &fill_pressed, &fill_focus, &fill_selected });
+  return headless::components::button::push_button_fills(std::move(b), t, shadow_ui_button_fills());
 }
 
 HeadlessButton Button::styles(HeadlessButton b, loom::app::App& app) {

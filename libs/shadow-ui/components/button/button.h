@@ -41,17 +41,10 @@ HeadlessButton shadow_ui_button_styles(HeadlessButton button, const theme::Theme
 // Radius, corner smoothing, flex centring, height, padding and gap.
 loom::style::StyleRefinement shadow_ui_button_layout_style(loom::style::StyleRefinement r, const HeadlessButton& button,
                                                            const theme::Theme& theme);
-// The layout, background, shadow, text size and colour.
-loom::style::StyleRefinement shadow_ui_button_base_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                         const theme::Theme& theme);
-loom::style::StyleRefinement shadow_ui_button_hover_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                          const theme::Theme& theme);
-loom::style::StyleRefinement shadow_ui_button_pressed_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                            const theme::Theme& theme);
-loom::style::StyleRefinement shadow_ui_button_selected_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                             const theme::Theme& theme);
-loom::style::StyleRefinement shadow_ui_button_focus_style(loom::style::StyleRefinement r, const HeadlessButton& button,
-                                                          const theme::Theme& theme);
+// The five fills by state (button_state_style gives one as a refinement):
+// the resting look (layout, background, shadow, text size and colour) and
+// the hovered, pressed, focused and selected ones.
+const headless::components::button::ButtonFills& shadow_ui_button_fills();
 
 // A 2 px outline in a8 of the role's alpha scale (the gray one when
 // disabled), no borders and no shadows; shared with the text fields.

@@ -51,7 +51,7 @@ StyleRefinement shadow_ui_code_block_outer_style(const CodeBlock& block, const T
   r.text.font_size = rems(0.875f);
   r.corner_superellipse = 0.5f;
   headless::components::border_all(r, 1);
-  r.border_color = ks::hsla(Theme::role_border_color(t.polychromy(), block.role));
+  r.border_color = Theme::role_border_color(t.polychromy(), block.role);
   ks::set_corner_radii(r, button::shadow_ui_radius(t, block.radius, 6));
   hide_overflow(r);
   return r;
@@ -61,7 +61,7 @@ StyleRefinement shadow_ui_code_block_header_style(const Theme& t) {
   StyleRefinement r;
   r.text.font_size = rems(0.875f);
   r.border_widths.bottom = ks::px_absolute(1);
-  r.border_color = ks::hsla(t.polychromy().border);
+  r.border_color = t.polychromy().border;
   padding(r, t.space[1], t.space[3]);
   return r;
 }

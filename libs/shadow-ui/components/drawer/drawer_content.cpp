@@ -27,9 +27,7 @@ void shadow_ui_drawer_content_styles(headless::components::drawer::DrawerState& 
   const auto viewport = window.viewport_size();
   XLOG_DEBUG(kTarget, "viewport_size={}x{}", viewport.width.value, viewport.height.value);
   const auto side = drawer.placement;
-  drawer.content_style = loom::style::StyleModifiers {
-    { ks::refining_in_place([&](StyleRefinement& r) { fill_drawer_panel(r, side, size, t); }) }
-  };
+  ks::replace_modifiers(drawer.content_style, ks::refining_in_place([&](StyleRefinement& r) { fill_drawer_panel(r, side, size, t); }));
 }
 
 }  // namespace shadow_ui::components::drawer

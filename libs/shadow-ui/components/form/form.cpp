@@ -14,7 +14,7 @@ StyleRefinement text(StyleRefinement r, const theme::Theme& t, std::size_t font,
   r.text.font_size = ks::px_absolute(t.font_sizes[font - 1]);
   r.text.line_height = ks::px_definite(t.line_heights[line - 1]);
   if (weight > 0) r.text.font_weight = loom::style::FontWeight { weight };
-  r.text.color = ks::hsla(t.polychromy().muted_scale.step(12));
+  r.text.color = t.polychromy().muted_scale.step(12);
   return r;
 }
 }  // namespace

@@ -54,13 +54,13 @@ StyleRefinement shadow_ui_menu_item_style(StyleRefinement r, std::optional<std::
                                           theme::ColorRole role, const theme::ShadowUIPolychromy& scheme) {
   const theme::PolychromyScale& colors = Theme::scheme_role_colors(scheme, role);
   log_item_color(color_name, role, colors.alpha_step(3));
-  r.text.color = ks::hsla(colors.alpha_step(12));
+  r.text.color = colors.alpha_step(12);
   return r;
 }
 
 loom::style::StyleModifier item_text_color(bool disabled, std::uint8_t color, theme::ColorRole role, const Theme& t) {
   if (disabled) {
-    const auto gray = ks::hsla(t.polychromy().gray_scale.alpha_step(8));
+    const auto gray = t.polychromy().gray_scale.alpha_step(8);
     return loom::style::modifier([gray](StyleRefinement r) {
       r.text.color = gray;
       return r;
@@ -70,19 +70,35 @@ loom::style::StyleModifier item_text_color(bool disabled, std::uint8_t color, th
   return loom::style::modifier([name = scale_color_name(color), role, a3 = colors.alpha_step(3),
                                 a12 = colors.alpha_step(12)](StyleRefinement r) {
     log_item_color(name, role, a3);
-    r.text.color = ks::hsla(a12);
+    r.text.color = a12;
     return r;
   });
+}
+
+void fill_menu_item_row(StyleRefinement& r, std::size_t size, const Theme& t) {
+  r.text.font_size = ks::px_absolute(t.font_sizes[size]);
+  r.text.line_height = ks::px_definite(t.line_heights[size]);
+  r.corner_superellipse = 0.5f;
+  const float factor = Theme::radius_factor(t.radius_kind, static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI),
+                                            theme::RadiusKind::Medium);
+  ks::set_corner_radii(r, factor * t.radius_steps[size + 2]);
+  r.padding.left = ks::px_definite(t.space[size + 1]);
+  r.padding.right = ks::px_definite(t.space[size + 1]);
+  r.size.height = ks::px_length(t.space[size + 4]);
+  r.display = loom::style::Display::Flex;
+  r.flex_direction = loom::style::FlexDirection::Row;
+  r.align_items = loom::style::AlignItems::Center;
+  r.justify_content = loom::style::AlignContent::FlexStart;
 }
 
 void fill_item_highlight(StyleRefinement& r, bool solid, theme::ColorRole role, const Theme& t) {
   const theme::PolychromyScale& colors = Theme::scheme_role_colors(t.polychromy(), role);
   if (solid) {
     r.background = ks::solid(colors.step(9));
-    r.text.color = ks::hsla(colors.step(2));
+    r.text.color = colors.step(2);
   } else {
     r.background = ks::solid(colors.alpha_step(4));
-    r.text.color = ks::hsla(colors.alpha_step(11));
+    r.text.color = colors.alpha_step(11);
   }
 }
 
@@ -91,7 +107,7 @@ void fill_list_panel(StyleRefinement& r, std::size_t size, theme::ColorRole role
   r.box_shadow = ks::with_level({}, Theme::shadows_from_scale(scheme)[4]);
   r.corner_superellipse = 0.5f;
   headless::components::border_all(r, 1);
-  r.border_color = ks::hsla(Theme::role_color(scheme, role));
+  r.border_color = Theme::role_color(scheme, role);
   r.background = ks::solid(scheme.muted_scale.step(2));
   const float factor = Theme::radius_factor(t.radius_kind, static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI),
                                             theme::RadiusKind::Medium);

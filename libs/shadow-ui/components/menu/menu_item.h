@@ -25,6 +25,10 @@ loom::style::StyleRefinement shadow_ui_menu_item_style(loom::style::StyleRefinem
 // logged) each time the row is rendered.
 loom::style::StyleModifier item_text_color(bool disabled, std::uint8_t color, theme::ColorRole role,
                                            const theme::Theme& theme);
+// A menu row of size 0 to 2: type step 1 + size, corners of radius step
+// 3 + size (smoothed), side padding space step 2 + size, height space step
+// 5 + size, a centred flex row.
+void fill_menu_item_row(loom::style::StyleRefinement& r, std::size_t size, const theme::Theme& theme);
 // Solid: role step 9 behind role step 2 text; Soft: role a4 behind role a11.
 void fill_item_highlight(loom::style::StyleRefinement& r, bool solid, theme::ColorRole role, const theme::Theme& theme);
 

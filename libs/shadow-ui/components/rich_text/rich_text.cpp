@@ -24,8 +24,8 @@ namespace ks = headless::components::kit_style;
 
 // What the builders read of the Theme, taken once per layout.
 struct Look {
-  loom::style::Hsla muted_3;
-  loom::style::Hsla muted_6;
+  color::Hsla muted_3;
+  color::Hsla muted_6;
   float radius_3 { 0 };
   float cell_padding { 0 };
   loom::style::FontWeight bold;
@@ -66,7 +66,7 @@ hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t) { return shad
 
 hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t, std::shared_ptr<CodeBlockCells> cells) {
   const auto& muted = t.polychromy().muted_scale;
-  auto look = std::make_shared<const Look>(Look {ks::hsla(muted.step(3)), ks::hsla(muted.step(6)),
+  auto look = std::make_shared<const Look>(Look {muted.step(3), muted.step(6),
                                                  t.radius_step3(theme::RadiusKind::ThemeDefault, 0), t.space[1],
                                                  loom::style::FontWeight {static_cast<float>(t.font_weights[4])},
                                                  loom::style::FontWeight {static_cast<float>(t.font_weights[3])}});

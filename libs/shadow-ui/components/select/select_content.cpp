@@ -16,10 +16,6 @@ using headless::components::select::SelectItem;
 using headless::components::select::SelectListState;
 using loom::style::StyleRefinement;
 
-void set_modifier(loom::style::StyleModifiers& list, loom::style::StyleModifier m) {
-  list = loom::style::StyleModifiers { { std::move(m) } };
-}
-
 theme::RadiusKind radius_byte(std::uint8_t b) {
   return b <= static_cast<std::uint8_t>(theme::RadiusKind::ThemeDefault) ? static_cast<theme::RadiusKind>(b)
                                                                          : theme::RadiusKind::ThemeDefault;
@@ -27,10 +23,10 @@ theme::RadiusKind radius_byte(std::uint8_t b) {
 
 template <class List>
 void panel_lists(List& list, std::size_t size, theme::ColorRole role, const theme::Theme& t) {
-  set_modifier(list.content_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_list_panel(r, size, role, t); }));
-  set_modifier(list.items_container_style,
+  ks::replace_modifiers(list.content_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_list_panel(r, size, role, t); }));
+  ks::replace_modifiers(list.items_container_style,
                ks::refining_in_place([&](StyleRefinement& r) { menu::fill_list_viewport(r, size, t); }));
-  set_modifier(list.separator_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_list_separator(r, size, t); }));
+  ks::replace_modifiers(list.separator_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_list_separator(r, size, t); }));
 }
 }  // namespace
 
@@ -41,16 +37,16 @@ SelectItem shadow_ui_select_item_styles(SelectItem item, const theme::Theme& t) 
   const theme::ColorRole role = menu::role_byte(item.appearance[4]);
   const bool disabled = item.disabled;
   const std::uint8_t color = item.color;
-  set_modifier(item.row_style, ks::refining_in_place([&](StyleRefinement& r) {
+  ks::replace_modifiers(item.row_style, ks::refining_in_place([&](StyleRefinement& r) {
                  r = headless::select_item_row_style(std::move(r), static_cast<std::uint8_t>(size), t.space);
                  ks::set_corner_radii(r, button::shadow_ui_radius(t, radius, 3 + size));
                  r.text.font_size = ks::px_absolute(t.font_sizes[size]);
                  r.text.line_height = ks::px_definite(t.line_heights[size]);
                }));
   item.row_style->push_back(menu::item_text_color(disabled, color, role, t));
-  set_modifier(item.focused_style,
+  ks::replace_modifiers(item.focused_style,
                ks::refining_in_place([&](StyleRefinement& r) { menu::fill_item_highlight(r, solid, role, t); }));
-  set_modifier(item.content_style, ks::refining_in_place([&](StyleRefinement& r) {
+  ks::replace_modifiers(item.content_style, ks::refining_in_place([&](StyleRefinement& r) {
                  r = headless::select_item_indicator_style(std::move(r), static_cast<std::uint8_t>(size), t.space);
                }));
   return item;
@@ -85,8 +81,9 @@ void shadow_ui_menu_content_styles(MenuListState& list, const theme::Theme& t) {
     const theme::ColorRole role = menu::role_byte(item.appearance[3]);
     const bool disabled = item.disabled;
     const std::uint8_t color = item.color == 26 ? list.color : item.color;
-    set_modifier(item.row_style, menu::item_text_color(disabled, color, role, t));
-    set_modifier(item.focused_style,
+    ks::replace_modifiers(item.row_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_menu_item_row(r, size, t); }));
+    item.row_style->push_back(menu::item_text_color(disabled, color, role, t));
+    ks::replace_modifiers(item.focused_style,
                  ks::refining_in_place([&](StyleRefinement& r) { menu::fill_item_highlight(r, solid, role, t); }));
   }
 }

@@ -1,6 +1,6 @@
 #include "shadow-ui/components/select/select_trigger.h"
 
-#include "headless/components/kit_style.h"
+#include "headless/components/select/kit_select_trigger.h"
 #include "loom/app/app.h"
 #include "loom/text/span.h"
 #include "shadow-ui/components/button/button.h"
@@ -8,32 +8,10 @@
 
 namespace shadow_ui::components::select {
 
-namespace {
-namespace ks = headless::components::kit_style;
 using headless::components::button::Button;
-using loom::style::StyleRefinement;
-}  // namespace
 
 Button shadow_ui_select_trigger(Button b, const theme::Theme& t, const headless::components::select::SelectElements& elements) {
-  if (!b.base) xstd::panic("default option value must be present");
-  using loom::style::push_modifier;
-  push_modifier(b.base_modifiers,
-                ks::refining_in_place([&](StyleRefinement& r) { r = button::shadow_ui_button_base_style(std::move(r), b, t); }));
-  push_modifier(b.focus_modifiers,
-                ks::refining_in_place([&](StyleRefinement& r) { r = button::shadow_ui_button_focus_style(std::move(r), b, t); }));
-  auto label = loom::components::div().style([](StyleRefinement& s) {
-    s.flex_grow = 1;
-    s.overflow.x = loom::style::Overflow::Hidden;
-    s.overflow.y = loom::style::Overflow::Hidden;
-    s.text.white_space = loom::style::WhiteSpace::Nowrap;
-    s.text.text_overflow = loom::style::TextOverflow { loom::style::TextOverflow::Kind::Truncate, "…" };
-  });
-  label.children = std::move(b.children);
-  b.children.clear();
-  b.children.reserve(elements.trigger_icon ? 2 : 1);
-  b.children.push_back(std::move(label).into_element());
-  if (elements.trigger_icon) b.children.push_back((*elements.trigger_icon)());
-  return b;
+  return headless::components::select::kit_select_trigger(std::move(b), button::shadow_ui_button_fills(), t, elements);
 }
 
 SelectTrigger&& SelectTrigger::text(xstd::SharedString text) && {

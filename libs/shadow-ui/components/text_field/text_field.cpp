@@ -74,7 +74,7 @@ StyleRefinement shadow_ui_text_field_base_style(StyleRefinement r, const FieldAp
   const std::size_t n = headless::components::field_size_index(f);
   r.text.font_size = ks::px_absolute(t.font_sizes[n]);
   r.text.line_height = ks::px_definite(t.line_heights[n + 1]);
-  r.text.color = ks::hsla(shadow_ui_text_field_shown_text_color(f, t));
+  r.text.color = shadow_ui_text_field_shown_text_color(f, t);
   return r;
 }
 
@@ -83,7 +83,7 @@ loom::style::TextStyleRefinement shadow_ui_text_field_placeholder_style(loom::st
                                                                         const Theme& t) {
   Hsla c = shadow_ui_text_field_text_color(variant, role, t);
   c.a = 0.6f;
-  r.color = ks::hsla(c);
+  r.color = c;
   return r;
 }
 
@@ -94,7 +94,7 @@ void shadow_ui_field_slots(headless::components::text_input::TextInputConfig& co
                 shadow_ui_text_field_state_style({}, t),
                 shadow_ui_text_field_placeholder_style({}, f.variant, f.role, t),
                 button::shadow_ui_focus_ring({}, f.role, f.disabled, t),
-                ks::hsla(shadow_ui_text_field_selection_color(t)) });
+                shadow_ui_text_field_selection_color(t) });
 }
 
 void shadow_ui_text_field_styles(headless::components::text_input::TextInputConfig& config, const FieldAppearance& f,
@@ -107,7 +107,7 @@ color::Hsla shadow_ui_text_field_selection_color(const Theme& t) { return t.poly
 StyleRefinement shadow_ui_text_field_state_style(StyleRefinement r, const Theme& t) {
   const auto& gray = t.polychromy().gray_scale;
   r.background = ks::solid(gray.step(3));
-  r.text.color = ks::hsla(gray.alpha_step(9));
+  r.text.color = gray.alpha_step(9);
   return r;
 }
 

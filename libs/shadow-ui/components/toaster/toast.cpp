@@ -20,15 +20,14 @@ void fill_toast_box(StyleRefinement& r, const theme::Theme& t) {
                                                        ks::shadow(kShade, 0, 4, 6, -4, false) };
   r.corner_superellipse = 0.5f;
   headless::components::border_all(r, 1);
-  r.border_color = ks::hsla(t.polychromy().gray_scale.step(6));
+  r.border_color = t.polychromy().gray_scale.step(6);
   ks::set_corner_radii(r, t.radius_steps[3]);
   headless::components::toast_frame(r);
   r.background = ks::solid(t.polychromy().muted_scale.step(2));
 }
 
 void shadow_ui_toast_styles(headless::components::toaster::ToastState& toast, const theme::Theme& t) {
-  toast.style_modifiers =
-      loom::style::StyleModifiers { { ks::refining_in_place([&](StyleRefinement& r) { fill_toast_box(r, t); }) } };
+  ks::replace_modifiers(toast.style_modifiers, ks::refining_in_place([&](StyleRefinement& r) { fill_toast_box(r, t); }));
   toast.close_button = std::make_shared<const std::function<headless::components::button::Button(loom::window::Window&, loom::app::App&)>>(
       [](loom::window::Window&, loom::app::App& app) {
         auto b = headless::components::toast_close_button(loom::element::ElementId::code_location(),

@@ -13,7 +13,7 @@ loom::components::Div shadow_ui_tooltip_container(loom::components::Div div, con
   auto& s = *div.interactivity.base_style;
   const theme::PolychromyScale& muted = t.polychromy().muted_scale;
   s.background = ks::solid(muted.step(12));
-  s.text.color = ks::hsla(muted.step(1));
+  s.text.color = muted.step(1);
   return div;
 }
 

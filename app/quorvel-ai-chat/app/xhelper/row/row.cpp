@@ -23,6 +23,26 @@ std::optional<T> tolerant(xstd::Result<std::optional<T>> result, T empty) {
 
 }  // namespace
 
+Column column(const Row& row, std::string_view name) { return Column { row.index_of(name), name }; }
+
+std::int64_t get_i64(const Row& row, const Column& c) { return must(row.try_get_i64_at(c.index, c.name)).value_or(0); }
+
+std::string_view get_str(const Row& row, const Column& c) {
+  return must(row.try_get_str_at(c.index, c.name)).value_or(std::string_view());
+}
+
+std::optional<std::string_view> get_str_ok(const Row& row, const Column& c) {
+  return tolerant(row.try_get_str_at(c.index, c.name), std::string_view());
+}
+
+std::optional<bool> get_bool_ok(const Row& row, const Column& c) {
+  return tolerant(row.try_get_bool_at(c.index, c.name), false);
+}
+
+std::optional<std::int64_t> get_i64_ok(const Row& row, const Column& c) {
+  return tolerant(row.try_get_i64_at(c.index, c.name), std::int64_t { 0 });
+}
+
 std::int64_t get_i64(const Row& row, std::string_view column) { return must(row.try_get_i64(column)).value_or(0); }
 
 std::string get_string(const Row& row, std::string_view column) {
@@ -57,6 +77,9 @@ std::optional<std::string> try_get_option_string(const Row& row, std::string_vie
 
 std::optional<xstd::SharedString> option_string_into_shared_string(std::optional<std::string> text) {
   if (!text) return std::nullopt;
+  // NOTE: a NULL column read tolerantly gives an empty text; a long read
+  // meets it in nearly every row, and it needs no allocation.
+  if (text->empty()) return xstd::SharedString();
   return xstd::SharedString(std::move(*text));
 }
 

@@ -24,6 +24,26 @@ namespace quorvel_ai_chat::app::xhelper::row {
 
 using xdb::sqlite::Row;
 
+// A column found once in a query's first row and read in all of them: a
+// long read then looks no names up per row. Reads through it are the same
+// reads as by name.
+struct Column {
+  std::optional<std::size_t> index;
+  std::string_view name;
+};
+Column column(const Row& row, std::string_view name);
+template <xdb::query::IdenEnum E>
+Column column(const Row& row, E iden) {
+  return column(row, iden_text(iden));
+}
+
+std::int64_t get_i64(const Row& row, const Column& column);
+// The required text read as a view into the row.
+std::string_view get_str(const Row& row, const Column& column);
+std::optional<std::string_view> get_str_ok(const Row& row, const Column& column);
+std::optional<bool> get_bool_ok(const Row& row, const Column& column);
+std::optional<std::int64_t> get_i64_ok(const Row& row, const Column& column);
+
 std::int64_t get_i64(const Row& row, std::string_view column);
 std::string get_string(const Row& row, std::string_view column);
 std::optional<std::string> get_string_ok(const Row& row, std::string_view column);

@@ -123,7 +123,7 @@ xstd::Result<http_client::Request> converse_http_request(const Request& request,
       .uri(url)
       .header("Content-Type", "application/json")
       .header("Accept", "application/json")
-      .header("Authorization", http_client::HeaderValue(fmt::format("Bearer {}", api_key->view()), true))
+      .header("Authorization", http_client::HeaderValue::bearer(api_key->view()))
       .body(http_client::AsyncBody(std::move(body)));
 }
 

@@ -13,7 +13,7 @@ xstd::Result<http_client::Request> image_http_request(std::string_view url, std:
       .method("POST")
       .uri(url)
       .header("Content-Type", "application/json")
-      .header("Authorization", xmedia::bearer(api_key))
+      .header("Authorization", http_client::HeaderValue::bearer(api_key))
       .body(http_client::AsyncBody(xjson::to_json(body)));
 }
 

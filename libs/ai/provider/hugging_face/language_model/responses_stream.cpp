@@ -30,7 +30,7 @@ xstd::Result<http_client::Request> responses_http_request(const Provider& provid
       .method("POST")
       .uri(std::move(url))
       .header("Content-Type", "application/json")
-      .header("Authorization", http_client::HeaderValue("Bearer " + key.into_string(), true))
+      .header("Authorization", http_client::HeaderValue::bearer(key.view()))
       .body(http_client::AsyncBody(std::move(body)));
 }
 

@@ -45,7 +45,7 @@ xstd::Result<http_client::Request> generation_http_request(std::string_view base
   return http_client::RequestBuilder()
       .method("POST")
       .uri(std::string(base) + "/v1/images/generations")
-      .header("Authorization", xmedia::bearer(api_key))
+      .header("Authorization", http_client::HeaderValue::bearer(api_key))
       .header("Content-Type", "application/json")
       .body(http_client::AsyncBody(std::move(json)));
 }
@@ -70,7 +70,7 @@ xstd::Result<http_client::Request> edit_http_request(std::string_view base, std:
   return http_client::RequestBuilder()
       .method("POST")
       .uri(std::string(base) + "/v1/images/edits")
-      .header("Authorization", xmedia::bearer(api_key))
+      .header("Authorization", http_client::HeaderValue::bearer(api_key))
       .header("Content-Type", http_client::multipart_content_type(boundary))
       .body(http_client::AsyncBody(edit_form_bytes(boundary, body, images)));
 }

@@ -24,7 +24,7 @@ xstd::Result<http_client::Request> speech_http_request(std::string_view base, st
       .method("POST")
       .uri(std::string(base) + "/v1/audio/speech")
       .header("Content-Type", "application/json")
-      .header("Authorization", xmedia::bearer(api_key))
+      .header("Authorization", http_client::HeaderValue::bearer(api_key))
       .body(http_client::AsyncBody(xjson::to_json(body)));
 }
 

@@ -40,7 +40,7 @@ xstd::Result<http_client::Request> prediction_http_request(std::string_view url,
       .method("POST")
       .uri(url)
       .header("Content-Type", "application/json")
-      .header("Authorization", xmedia::bearer(token))
+      .header("Authorization", http_client::HeaderValue::bearer(token))
       .header("Prefer", "wait")
       .body(http_client::AsyncBody(xjson::to_json(body)));
 }

@@ -21,7 +21,7 @@ xstd::Result<http_client::Request> image_http_request(std::string_view url, std:
       .uri(url)
       .header("Content-Type", "multipart/form-data; boundary=boundary")
       .header("Accept", "image/*")
-      .header("Authorization", xmedia::bearer(api_key))
+      .header("Authorization", http_client::HeaderValue::bearer(api_key))
       .body(http_client::AsyncBody(image_body_bytes(request)));
 }
 

@@ -166,7 +166,7 @@ void write_motion_style(const MotionStyle& s, loom::style::StyleRefinement& out)
   }
   if (s.border_color) {
     const auto& c = *s.border_color;
-    out.border_color = loom::style::Hsla {c[0].current(), c[1].current(), c[2].current(), c[3].current()};
+    out.border_color = color::Hsla {c[0].current(), c[1].current(), c[2].current(), c[3].current()};
   }
 }
 

@@ -45,7 +45,7 @@ Transition builtin_transition(MotionProperty property);
 // An optional value per property; rotation in radians, lengths in pixels.
 struct MotionStyleValues {
   std::array<std::optional<float>, kScalarProperties> values {};
-  std::optional<loom::style::Hsla> border_color;
+  std::optional<color::Hsla> border_color;
 
   std::optional<float>& operator[](MotionProperty p) { return values[static_cast<std::size_t>(p)]; }
   const std::optional<float>& operator[](MotionProperty p) const { return values[static_cast<std::size_t>(p)]; }

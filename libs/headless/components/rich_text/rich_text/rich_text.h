@@ -67,7 +67,7 @@ class RichText {
     m_look_generation = generation;
     return std::move(*this);
   }
-  RichText&& selection_color(loom::style::Hsla color) && {
+  RichText&& selection_color(color::Hsla color) && {
     m_selection_color = color;
     return std::move(*this);
   }
@@ -101,7 +101,7 @@ class RichText {
   std::uint64_t m_look_generation { 0 };
   bool m_selectable { true };
   LinkClick m_on_link_click;
-  std::optional<loom::style::Hsla> m_selection_color;
+  std::optional<color::Hsla> m_selection_color;
   std::shared_ptr<TextSelectionState> m_text_selection;
 };
 

@@ -9,6 +9,7 @@
 #include "windows/ai_chat_window/xhelper/thread/message_entities.h"
 #include "xjson/debug.h"
 #include "xlog/xlog.h"
+#include "xstd/shared_string.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 
@@ -54,7 +55,7 @@ scheduler::Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString 
 void report_road_error(const loom::app::WeakApp& app, const loom::app::Entity<xtoaster::Toaster>& toaster,
                        std::string_view target, const xstd::Error& error) {
   std::string text = error.display();
-  XLOG_ERROR(target, "error_message={}", xjson::debug_quoted(text));
+  XLOG_ERROR(target, "error_message={}", xstd::debug_quote(text));
   auto shown = app.update([&](App& a) { xtoaster::show_toast(a, toaster, xstd::SharedString(text)); });
   if (shown.is_error()) XLOG_ERROR(target, "{}", shown.error().display());
 }

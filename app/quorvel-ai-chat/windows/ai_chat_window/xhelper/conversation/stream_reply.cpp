@@ -4,18 +4,24 @@
 #include <vector>
 
 #include "ai/provider/stored_content.h"
-#include "db/message/update_message.h"
+#include "ai/provider/xresponse/event_relay.h"
+#include "models/message/apply_response.h"
+#include "windows/ai_chat_window/xhelper/conversation/reply_saver.h"
 #include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
 #include "windows/ai_chat_window/xhelper/thread/message_entities.h"
 #include "xlog/xlog.h"
+#include "xruntime/xruntime.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 namespace {
 
+using ai::provider::xresponse::EventBatch;
+using ai::provider::xresponse::EventRelay;
 using ai::provider::xresponse::ProviderEventStream;
 using ai::provider::xresponse::Response;
 using loom::app::App;
 using loom::app::Context;
+using loom::app::Entity;
 using models::message::Message;
 using models::thread::Thread;
 using scheduler::Task;
@@ -52,18 +58,56 @@ Task<xstd::Result<Response>> compute_response_task(Response event, std::shared_p
   co_return event;
 }
 
-struct Snapshot {
-  std::optional<ai::Content> content;
-  std::optional<std::int64_t> token_count;
-  std::optional<xstd::SharedString> provider_message_id;
+// The reply being streamed: its message entity (found by id once), the
+// growth of its text, and its saves.
+class Reply {
+ public:
+  Reply(ReplyStreamTarget& target, std::optional<Entity<Message>> message, ReplySaver& saver)
+      : m_target(target), m_message(std::move(message)), m_saver(saver) {}
+
+  // Applies the events held back, in order, and notifies the thread.
+  void apply_pending(App& app) {
+    if (m_pending.empty()) return;
+    if (m_message) models::thread::apply_responses_to_message(app, *m_message, m_pending, m_growth);
+    m_pending.clear();
+    m_target.thread.update(app, [](Thread&, Context<Thread>& cx) { cx.notify(); });
+  }
+  void hold(Response event) { m_pending.push_back(std::move(event)); }
+
+  // The reply as it stands: handles, not copies of its text.
+  std::optional<ReplySnapshot> snapshot(App& app) const {
+    if (!m_message) return std::nullopt;
+    const Message& m = m_message->read(app);
+    return ReplySnapshot { m.content, m.token_count, m.provider_message_id };
+  }
+  // What has arrived is applied and offered to the saves.
+  void flush(App& app) {
+    apply_pending(app);
+    if (auto s = snapshot(app)) m_saver.offer(std::move(*s));
+  }
+  // The text, whole, leaves the growth's spare room; then the last snapshot.
+  std::optional<ReplySnapshot> settle(App& app) {
+    apply_pending(app);
+    if (!m_message) return std::nullopt;
+    m_message->update(app, [&](Message& m, Context<Message>&) { models::message::settle_message_text(m, m_growth); });
+    return snapshot(app);
+  }
+
+ private:
+  ReplyStreamTarget& m_target;
+  std::optional<Entity<Message>> m_message;
+  ReplySaver& m_saver;
+  xstd::GrowingText m_growth;
+  std::vector<Response> m_pending;
 };
 
-// The reply as it stands, or none when it is no longer in the thread.
-std::optional<Snapshot> reply_snapshot(App& app, const ReplyStreamTarget& target, std::int64_t id) {
-  auto found = thread::find_message_entity(app, target.thread.read(app).message_vec_entity, id);
-  if (!found) return std::nullopt;
-  const Message& m = found->read(app);
-  return Snapshot { m.content, m.token_count, m.provider_message_id };
+// The final save, awaited: the reply as it stands (what streamed before an
+// error included). Nothing is saved when the message has left its thread.
+Task<xstd::Result<void>> save_final(ReplyStreamTarget& target, Reply& reply, ReplySaver& saver) {
+  auto last = target.app.update_or_stop([&](App& app) { return reply.settle(app); });
+  if (!last) co_return xstd::ok();
+  auto finishing = saver.finish(std::move(*last));
+  co_return co_await finishing;
 }
 
 }  // namespace
@@ -76,47 +120,58 @@ Task<xstd::Result<bool>> stream_reply(ReplyStreamTarget target, std::int64_t id,
     co_return false;
   }
   std::unique_ptr<ProviderEventStream> stream = std::move(stream_result).value();
+  struct Found {
+    std::optional<Entity<Message>> message;
+    std::shared_ptr<scheduler::Executor> runtime;
+  };
+  auto found = target.app.update([&](App& app) {
+    return Found { thread::find_message_entity(app, target.thread.read(app).message_vec_entity, id),
+                   xruntime::global_runtime(app).executor().shared_from_this() };
+  });
+  if (found.is_error()) co_return std::move(found).error();
+  // The body is read and decoded on the runtime; this thread applies whole events.
+  EventRelay relay(std::move(stream), *found->runtime);
+  ReplySaver saver({ target.pool, id, target.save_provider_message_id, found->runtime, relay.poke() });
+  Reply reply(target, std::move(found->message), saver);
   for (;;) {
-    auto next = co_await stream->next();
-    if (!next) break;
-    if (next->is_error()) co_return std::move(*next).error();
-    Response event = std::move(*next).value();
+    EventBatch batch = co_await relay.next_batch();
+    if (auto failed = saver.failure()) co_return std::move(*failed);
     if (target.app.is_released()) co_return xstd::error("app was released");
-    if (has_in_memory_parts(event)) {
-      auto spawned = on_runtime(target.app, [event = std::move(event), client = target.http_client,
-                                             dir = target.files_dir, log = target.log_target]() mutable {
-        return compute_response_task(std::move(event), std::move(client), std::move(dir), log);
-      });
-      if (spawned.is_error()) co_return std::move(spawned).error();
-      auto work = std::move(spawned).value();
-      auto computed = co_await work;
-      if (computed.is_error()) co_return std::move(computed).error();
-      event = std::move(computed).value();
+    for (auto& item : batch.items) {
+      if (item.is_error()) {
+        // What streamed before the error stays, shown and saved.
+        auto saving = save_final(target, reply, saver);
+        auto saved = co_await saving;
+        if (saved.is_error()) co_return std::move(saved).error();
+        co_return std::move(item).error();
+      }
+      Response event = std::move(item).value();
+      if (has_in_memory_parts(event)) {
+        target.app.update_or_stop([&](App& app) { reply.flush(app); });
+        auto spawned = on_runtime(target.app, [event = std::move(event), client = target.http_client,
+                                               dir = target.files_dir, log = target.log_target]() mutable {
+          return compute_response_task(std::move(event), std::move(client), std::move(dir), log);
+        });
+        if (spawned.is_error()) co_return std::move(spawned).error();
+        auto work = std::move(spawned).value();
+        auto computed = co_await work;
+        if (computed.is_error()) {
+          auto saving = save_final(target, reply, saver);
+          auto saved = co_await saving;
+          if (saved.is_error()) co_return std::move(saved).error();
+          co_return std::move(computed).error();
+        }
+        event = std::move(computed).value();
+      }
+      XLOG_DEBUG(target.log_target, "response_next={}", ai::provider::xresponse::response_debug(event));
+      reply.hold(std::move(event));
     }
-    XLOG_DEBUG(target.log_target, "response_next={}", ai::provider::xresponse::response_debug(event));
-    auto snapshot = target.app.update_or_stop([&](App& app) {
-      models::thread::apply_response_to_message(app, target.thread.read(app).message_vec_entity, id, event);
-      target.thread.update(app, [](Thread&, Context<Thread>& cx) { cx.notify(); });
-      return reply_snapshot(app, target, id);
-    });
-    if (!snapshot) continue;
-    auto save = target.pool.run([id, s = std::move(*snapshot), with_id = target.save_provider_message_id](
-                                    xdb::sqlite::Connection& conn) -> xstd::Result<void> {
-      TRY(db::message::update_message_content(conn, id, s.content, s.token_count));
-      if (!with_id) return xstd::ok();
-      return db::message::update_message_provider_message_id(conn, id, s.provider_message_id);
-    });
-    auto saved = co_await save;
-    CO_TRY(std::move(saved));
+    target.app.update_or_stop([&](App& app) { reply.flush(app); });
+    if (batch.ended) break;
   }
-  auto snapshot = target.app.update_or_stop([&](App& app) { return reply_snapshot(app, target, id); });
-  if (snapshot) {
-    auto save = target.pool.run([id, s = std::move(*snapshot)](xdb::sqlite::Connection& conn) {
-      return db::message::update_message_content(conn, id, s.content, s.token_count);
-    });
-    auto saved = co_await save;
-    CO_TRY(std::move(saved));
-  }
+  auto saving = save_final(target, reply, saver);
+  auto saved = co_await saving;
+  if (saved.is_error()) co_return std::move(saved).error();
   co_return true;
 }
 

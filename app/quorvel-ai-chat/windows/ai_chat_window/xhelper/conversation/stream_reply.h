@@ -1,16 +1,21 @@
 #pragma once
 // stream_reply: a language model's reply streamed into its assistant
-// message, on the UI thread, event by event: the event's generated files
-// stored (on the runtime), the event applied to the message, then the
-// message's state saved before the next event is read; once more at the
-// end. A send and a regeneration both stream this way; only a send saves
-// the provider's message id.
+// message. The body is read and decoded on the runtime (EventRelay); the UI
+// thread takes the decoded events in batches, stores an event's generated
+// files (on the runtime), applies the events to the message (found by id
+// once; its text grows in place) and offers the reply to its saves
+// (ReplySaver), which run beside the stream and never hold it. At the end,
+// after an error event too, the final save is made and awaited. A send and
+// a regeneration both stream this way; only a send saves the provider's
+// message id.
 //
 //   auto streamed = co_await stream_reply(target, assistant_message_id, std::move(stream_result));
 //
 // A request that failed (the stream result is an error) shows its text in a
 // toast that stays and is not an error of the stream; an error event, a
 // file that cannot be stored, a refused save or a released application is.
+// Dropping the task (Stop generation) ends the reading and still saves the
+// reply as it was shown.
 
 #include <cstdint>
 #include <filesystem>

@@ -9,8 +9,9 @@
 #include "ai/provider/xmedia.h"
 #include "xfile/file.h"
 #include "xlog/xlog.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 #include "xstd/string_utf.h"
+#include "xstd/uuid.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::thread {
 namespace {
@@ -89,7 +90,7 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
   parts.push_back(ai::Part::text(text));
 
   // Every page is requested before the first is awaited.
-  xruntime::Runtime* runtime = xruntime::Runtime::current();
+  io_runtime::Runtime* runtime = io_runtime::Runtime::current();
   std::vector<LinkFetch> fetches;
   fetches.reserve(links.size());
   for (const auto& link : links) {
@@ -110,15 +111,12 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
 
   std::vector<std::filesystem::path> copied;
   for (const auto& attachment : attachments) {
-    std::filesystem::path destination = files_dir / ai::provider::xmedia::random_uuid_v4();
-    auto copy = [source = attachment.path, destination] { return xfile::file::copy_file(source, destination); };
-    xstd::Result<xfile::StoredName> stored = xstd::error("not copied");
-    if (runtime) {
-      auto blocking = runtime->spawn_blocking(std::move(copy));
-      stored = co_await blocking;
-    } else {
-      stored = copy();
-    }
+    std::filesystem::path destination = files_dir / xstd::random_uuid_v4();
+    auto copy = [source = attachment.path, destination](const std::atomic<bool>*) {
+      return xfile::file::copy_file(source, destination);
+    };
+    auto copying = io_runtime::run_blocking(std::move(copy));
+    xstd::Result<xfile::StoredName> stored = co_await copying;
     if (stored.is_error()) {
       // The send fails as a whole: the copies made for it so far are nobody's.
       for (const auto& earlier : copied) {

@@ -56,7 +56,14 @@ bool blocks_run_on(const BlockTable& table, std::size_t first, std::size_t last)
 
 std::pair<loom::element::LayoutId, RichTextBlockSlot::RequestLayoutState> RichTextBlockSlot::request_layout(
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-  if (m_built) return {m_built->request_layout(window, app), {}};
+  if (m_built) {
+    BlockEntry& entry = m_frame->table->entries[m_first];
+    entry.element_states.clear();
+    const std::size_t touched = window.element_state_touch_count();
+    const loom::element::LayoutId id = m_built->request_layout(window, app);
+    window.element_states_touched_since(touched, entry.element_states);
+    return {id, {}};
+  }
   const auto& entries = m_frame->table->entries;
   const BlockEntry& first = entries[m_first];
   const BlockEntry& last = entries[m_last];
@@ -76,7 +83,9 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
   BlockFrame& frame = *m_frame;
   if (m_built) {
     BlockEntry& entry = frame.table->entries[m_first];
+    const std::size_t touched = window.element_state_touch_count();
     (void)m_built->prepaint(window, app);
+    window.element_states_touched_since(touched, entry.element_states);
     entry.size = bounds.size;
     entry.offset = bounds.origin - frame.origin;
     entry.span_offsets.clear();
@@ -100,13 +109,19 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
       state.bounds = {at.origin + entry.span_offsets[i].origin, entry.span_offsets[i].size};
       state.prepainted = true;
     }
-    if (!block_visible(at, window)) continue;
+    if (!block_visible(at, window)) {
+      window.keep_element_states(entry.element_states);
+      continue;
+    }
     BuiltBlock built =
         build_rich_text_block(*frame.table->markups, entry.block, frame.source.view(), *frame.builders, entry.cells);
     AnyElement shown = block_box(std::move(built.elements), at.size.width.value);
     const Size<AvailableSpace> space {AvailableSpace::definite(at.size.width), AvailableSpace::min_content()};
+    entry.element_states.clear();
+    const std::size_t touched = window.element_state_touch_count();
     const Size<Pixels> measured = shown.layout_as_root(space, window, app);
     shown.prepaint_as_root(at.origin, space, window, app);
+    window.element_states_touched_since(touched, entry.element_states);
     if (!same_size(measured, at.size, window.scale_factor())) {
       // Its look changed from outside the markup: measured in the tree next
       // frame.
@@ -114,14 +129,24 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
       frame.stale = true;
     }
     out.shown.push_back(std::move(shown));
+    out.shown_entries.push_back(k);
   }
   return out;
 }
 
 void RichTextBlockSlot::paint(const std::optional<loom::element::GlobalElementId>&, Bounds<Pixels>, RequestLayoutState&,
                               PrepaintState& prepaint, loom::window::Window& window, loom::app::App& app) {
-  if (m_built) m_built->paint(window, app);
-  for (AnyElement& shown : prepaint.shown) shown.paint(window, app);
+  auto& entries = m_frame->table->entries;
+  if (m_built) {
+    const std::size_t touched = window.element_state_touch_count();
+    m_built->paint(window, app);
+    window.element_states_touched_since(touched, entries[m_first].element_states);
+  }
+  for (std::size_t i = 0; i < prepaint.shown.size(); ++i) {
+    const std::size_t touched = window.element_state_touch_count();
+    prepaint.shown[i].paint(window, app);
+    window.element_states_touched_since(touched, entries[prepaint.shown_entries[i]].element_states);
+  }
 }
 
 }  // namespace headless::components::rich_text::rich_text::xelement

@@ -16,6 +16,7 @@
 #include "headless/components/rich_text/rich_text/xelement/rich_text_layout.h"
 #include "loom/element/drawable.h"
 #include "loom/style/text_style.h"
+#include "loom/window/element_state_store.h"
 
 namespace headless::components::rich_text::rich_text::xelement {
 
@@ -54,6 +55,9 @@ struct BlockEntry {
   // Put into the root box as it is (not one element, or volatile): built
   // every frame.
   bool direct { false };
+  // The element states its last build touched (a code block's copy button,
+  // its focus), kept while it is left out of view.
+  std::vector<loom::window::ElementStateRef> element_states;
 };
 
 struct BlockTable {
@@ -95,6 +99,8 @@ class RichTextBlockSlot {
   struct RequestLayoutState {};
   struct PrepaintState {
     std::vector<AnyElement> shown;
+    // The entry each of `shown` is.
+    std::vector<std::size_t> shown_entries;
   };
 
   // The built block `index`.

@@ -13,11 +13,13 @@
 #include "app/app_state/app_state.h"
 #include "loom/app/log_error.h"
 #include "xaudio/play_file.h"
-#include "xaudio/sdl_audio.h"
+#include "xaudio/audio_subsystem.h"
 #include "xjson/debug.h"
 #include "xlog/xlog.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 #include "xruntime/xruntime.h"
+#include "xstd/shared_string.h"
+#include "xstd/uuid.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::messages_section::xcomponents::actions_section::
     xcomponents {
@@ -92,15 +94,12 @@ Task<xstd::Result<void>> stream_into_file(http_client::AsyncBody body, std::file
 // shutdown of the runtime ends the playback early, so quitting never waits
 // for a long speech.
 Task<xstd::Result<void>> play(std::filesystem::path path) {
-  xruntime::Runtime* runtime = xruntime::Runtime::current();
-  if (!runtime) co_return xaudio::play_file(path);
-  auto job = [path = std::move(path), stop = runtime->stopped_flag()] {
-    auto played = xaudio::play_file(path, stop.get());
+  auto playing = io_runtime::run_blocking([path = std::move(path)](const std::atomic<bool>* stop) {
+    auto played = xaudio::play_file(path, stop);
     // The pool's threads are not SDL's: what SDL kept for this one goes now.
-    xaudio::release_thread_state();
+    if (stop) xaudio::release_thread_state();
     return played;
-  };
-  auto playing = runtime->spawn_blocking(std::move(job));
+  });
   auto played = co_await playing;
   co_return played;
 }
@@ -117,7 +116,7 @@ Task<xstd::Result<void>> speak_markdown(xstd::SharedString markdown, ai::provide
   const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
   if (ec) co_return xstd::error("temporary folder cannot be found: " + ec.message());
   for (http_client::AsyncBody& body : bodies) {
-    const std::filesystem::path path = folder / ai::provider::xmedia::random_uuid_v4();
+    const std::filesystem::path path = folder / xstd::random_uuid_v4();
     auto storing = stream_into_file(std::move(body), path);
     auto stored = co_await storing;
     if (stored.is_error()) co_return std::move(stored).error();
@@ -133,7 +132,7 @@ Task<xstd::Result<void>> report_speech(Task<xstd::Result<void>> speech, loom::ap
   auto spoken = co_await speech;
   if (spoken.ok()) co_return xstd::ok();
   const std::string text = spoken.error().display();
-  XLOG_DEBUG(kSpeakMessageTarget, "error_message={}", xjson::debug_quoted(text));
+  XLOG_DEBUG(kSpeakMessageTarget, "error_message={}", xstd::debug_quote(text));
   // When the application is gone the error goes with it.
   (void)app.update([&](App& a) { xtoaster::show_toast(a, toaster, xstd::SharedString(text)); });
   co_return xstd::ok();

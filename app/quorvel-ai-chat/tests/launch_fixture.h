@@ -1,0 +1,91 @@
+#pragma once
+// One start of the whole program on the test platform over a home folder
+// kept between starts: the settings file, the data folder and an in-memory
+// credential store; the launch waits for the start-up's readers before it
+// ends.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/init_app.h"
+#include "app_state_fixture.h"
+#include "db_fixture.h"
+#include "loom-testing/test_platform.h"
+#include "loom-testing/test_window.h"
+#include "windows/ai_chat_window/ai_chat_window_state.h"
+#include "xkeychain/memory_store.h"
+
+namespace test_fixtures {
+
+using quorvel_ai_chat::app::InitOptions;
+using quorvel_ai_chat::app::Started;
+using quorvel_ai_chat::app::app_config_state::AppConfigState;
+using loom::geometry::Pixels;
+
+// One start of the program over a home folder kept between starts.
+struct Home {
+  testing_support::TempDir dir;
+  std::filesystem::path data_dir = dir / "Quorvel AI Chat";
+  std::filesystem::path config_path = dir / "quorvel-ai-chat" / "app_config.json";
+  std::shared_ptr<xkeychain::MemoryCredentialStore> store = std::make_shared<xkeychain::MemoryCredentialStore>();
+  Home() { std::filesystem::create_directories(config_path.parent_path()); }
+  InitOptions options() const {
+    InitOptions o;
+    o.data_dir = data_dir;
+    o.config_path = config_path;
+    o.credential_store = store;
+    o.read_github_token_from_environment = false;
+    return o;
+  }
+  std::int64_t conversations() {
+    auto pool = quorvel_ai_chat::db::xinit(data_dir).pool;
+    return count(pool, Statement(Sql("SELECT count(*) FROM conversations")));
+  }
+};
+
+struct Launch {
+  loom_testing::TestAppContext cx;
+  Started started;
+  const Home& home;
+  // The window state's two lists, told when their readers rebuilt them.
+  std::shared_ptr<int> rebuilt_lists = std::make_shared<int>(0);
+  std::vector<loom::app::Subscription> subscriptions;
+  bool settled { false };
+  explicit Launch(const Home& h, loom::platform::WindowAppearance desktop = loom::platform::WindowAppearance::Light)
+      : home(h) {
+    cx.platform().set_system_appearance(desktop);
+    cx.update([&](App& app) {
+      subscriptions.push_back(app.observe_new<quorvel_ai_chat::windows::ai_chat_window::AIChatWindowState>(
+          [this](quorvel_ai_chat::windows::ai_chat_window::AIChatWindowState& state, loom::window::Window*, auto& c) {
+            auto count = [rebuilt = rebuilt_lists](auto, App&) { ++*rebuilt; };
+            subscriptions.push_back(c.app().observe(state.conversation_preview_vec_entity, count));
+            subscriptions.push_back(c.app().observe(state.bookmarked_message_vec_entity, count));
+          }));
+    });
+    cx.platform().set_displays({std::make_shared<loom_testing::TestDisplay>(
+        loom::platform::DisplayId {7}, loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1080)}},
+        loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1040)}})});
+    started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, home.options()); });
+  }
+  // NOTE: the detached readers of the start-up run on the runtime's
+  // threads; they end before the test platform goes.
+  void settle() {
+    if (settled) return;
+    settled = true;
+    ASSERT_TRUE(run_until(cx, [&] {
+      bool prompts = cx.update([&](App& app) { return !started.app_state.read(app).prompts.read(app).empty(); });
+      auto flag = AppConfigState::load_from(home.config_path).is_onboard_conversations_created;
+      return prompts && *rebuilt_lists >= 2 && flag == true;
+    }));
+  }
+  ~Launch() {
+    settle();
+    subscriptions.clear();
+    started = {};
+    cx.release();
+  }
+  loom_testing::TestPlatformWindow& window() { return *cx.platform().window(started.chat_window); }
+};
+
+}  // namespace test_fixtures
