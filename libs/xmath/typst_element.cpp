@@ -63,7 +63,7 @@ std::pair<loom::element::LayoutId, TypstElement::RequestLayoutState> TypstElemen
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
   const loom::style::TextStyle text_style = window.text_style();
   const Pixels font_size = text_style.font_size.to_pixels(window.rem_base_size());
-  XLOG_DEBUG("xmath::typst_element", "font_size={} color={}", font_size.fmt(), text_style.color.debug());
+  XLOG_DEBUG("xmath::typst_element", "font_size={} color={}", font_size.fmt(), color::hsla_debug(text_style.color));
   const TypstManager& manager = app.global<TypstManager>();
 
   RequestLayoutState state;

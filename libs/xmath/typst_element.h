@@ -7,10 +7,12 @@
 // reason at every layout. It reports no baseline and handles no input.
 //
 //   parent.child(xmath::TypstElement("\\frac{a}{b}").into_element());
+//   block.child(xmath::TypstElement::display("\\sum_{i=1}^{n} i").into_element());
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "loom/element/drawable.h"
@@ -38,6 +40,9 @@ class TypstElement {
   struct PrepaintState {};
 
   explicit TypstElement(std::string latex) : m_latex(std::move(latex)) {}
+  // A formula on a line of its own, typeset in display style as such a
+  // formula is written: limits above and below, fractions at full size.
+  static TypstElement display(std::string_view latex) { return TypstElement("\\displaystyle " + std::string(latex)); }
 
   const std::string& latex() const { return m_latex; }
 

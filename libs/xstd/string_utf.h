@@ -68,9 +68,6 @@ void append_char(std::string& out, char32_t c);
 // them; otherwise the whole length.
 std::size_t without_cut_char(std::string_view text);
 
-// Appends the UTF-8 form of `c` (a scalar value; anything else as U+FFFD).
-void append_char(std::string& out, char32_t c);
-
 // `text` without the Unicode white space (the White_Space property: blanks,
 // tabs, line breaks, no-break and ideographic spaces, ...) at both ends.
 std::string_view trim_white_space(std::string_view text);

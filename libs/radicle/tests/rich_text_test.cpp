@@ -410,8 +410,8 @@ TEST(RadicleRichTextTest, FormulasAreTypesetInlineInAPlainBoxAndCentredOnTheirOw
     ASSERT_EQ(div->children.size(), 1u);
     auto* formula = div->children[0].downcast<xmath::TypstElement>();
     ASSERT_NE(formula, nullptr);
-    EXPECT_EQ(formula->latex(), "x^2");
     const bool display = build == &b.display_math;
+    EXPECT_EQ(formula->latex(), display ? "\\displaystyle x^2" : "x^2");
     EXPECT_EQ(div->interactivity.base_style->justify_content == loom::style::AlignContent::Center, display);
     EXPECT_FALSE(div->interactivity.base_style->text.background_color.has_value());
   }

@@ -96,17 +96,19 @@ std::pair<double, double> shifts(const Context& ctx, const Fragment& base, const
                                  const Style& style) {
   double up = 0;
   double down = 0;
+  // A base that is a box, not one glyph, holds its scripts near its top
+  // and bottom; a large operator counts as one (centred on the axis, as
+  // TeX boxes it), even when its glyph needed no shift.
+  const bool boxed = base.kind != Fragment::Kind::Glyph || base.cls == Class::Op;
   if (sup) {
     up = std::max(ctx.constant(style.cramped ? Constant::SuperscriptShiftUpCramped : Constant::SuperscriptShiftUp, style),
                   sup->descent + ctx.constant(Constant::SuperscriptBottomMin, style));
-    // A base that is a box, not one glyph (a large operator is one once
-    // centred), also holds its scripts near its top.
-    if (base.kind != Fragment::Kind::Glyph) up = std::max(up, base.ascent - ctx.constant(Constant::SuperscriptBaselineDropMax, style));
+    if (boxed) up = std::max(up, base.ascent - ctx.constant(Constant::SuperscriptBaselineDropMax, style));
   }
   if (sub) {
     down = std::max(ctx.constant(Constant::SubscriptShiftDown, style),
                     sub->ascent - ctx.constant(Constant::SubscriptTopMax, style));
-    if (base.kind != Fragment::Kind::Glyph) down = std::max(down, base.descent + ctx.constant(Constant::SubscriptBaselineDropMin, style));
+    if (boxed) down = std::max(down, base.descent + ctx.constant(Constant::SubscriptBaselineDropMin, style));
   }
   if (sup && sub) {
     const double gap = (up - sup->descent) - (sub->ascent - down);

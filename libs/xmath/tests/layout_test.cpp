@@ -145,6 +145,26 @@ TEST(LimitsLayout, ASumTakesItsLimitsAboveAndBelowInDisplayAndBesideItInline) {
   }
 }
 
+TEST(LimitsLayout, ADisplayIntegralTakesItsScriptsBesideItsTopAndBottom) {
+  Typeset t = typeset("\\displaystyle\\int_{0}^{1} x");
+  const auto integrals = t.with_id(variants(U'∫').at(1));
+  ASSERT_EQ(integrals.size(), 1u) << "the display size of the integral";
+  const PlacedGlyph integral = integrals.front();
+  const auto [ascent, descent] = ink(integral.id);
+  const auto scripts = t.of_size(7);
+  ASSERT_EQ(scripts.size(), 2u);
+  const PlacedGlyph sup = topmost(scripts);
+  const PlacedGlyph sub = bottommost(scripts);
+  // Boxed like any large operator: the scripts hang from its top and
+  // bottom rather than from the text's shifts.
+  EXPECT_NEAR(integral.y - sup.y, ascent - constant(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BASELINE_DROP_MAX), kEps);
+  EXPECT_NEAR(sub.y - integral.y, descent + constant(HB_OT_MATH_CONSTANT_SUBSCRIPT_BASELINE_DROP_MIN), kEps);
+  // The upper at its advance, the lower tucked in under its slant.
+  const double italics = hb_ot_math_get_glyph_italics_correction(math_font().hb_font(), integral.id) / 100.0;
+  EXPECT_NEAR(sup.x, integral.x + integral.advance, kEps);
+  EXPECT_NEAR(sub.x, integral.x + integral.advance - italics, kEps);
+}
+
 TEST(DelimiterLayout, AParenthesisAroundATallMatrixIsAnAssemblyAndAroundAShortOneAVariant) {
   const auto parts = assembly(U'(');
   ASSERT_EQ(parts.size(), 3u);

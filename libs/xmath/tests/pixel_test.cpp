@@ -43,7 +43,7 @@ loom::element::AnyElement named_formula(std::size_t i) {
   auto d = loom::components::div();
   d.interactivity.bounds_name = "formula " + std::to_string(i);
   d.interactivity.base_style->display = loom::style::Display::Flex;
-  d.children.push_back(TypstElement(kFormulas[i]).into_element());
+  d.children.push_back(TypstElement::display(kFormulas[i]).into_element());
   return std::move(d).into_element();
 }
 
@@ -52,6 +52,10 @@ loom::element::AnyElement page(float size) {
   StyleRefinement& s = *column.interactivity.base_style;
   s.display = loom::style::Display::Flex;
   s.flex_direction = loom::style::FlexDirection::Column;
+  // The 32 px page runs on in a second column: the private display's
+  // screen is 800 pixels high.
+  s.flex_wrap = loom::style::FlexWrap::Wrap;
+  s.gap.width = DefiniteLength(AbsoluteLength::pixels(size * 2));
   s.size.width = loom::geometry::Length(DefiniteLength::fraction(1));
   s.size.height = loom::geometry::Length(DefiniteLength::fraction(1));
   s.background = loom::style::Background::solid(Hsla::white());
@@ -72,9 +76,9 @@ loom::element::AnyElement page(float size) {
       std::vector<loom::text::SpanChild> children;
       children.push_back({std::move(inline_formula).into_element(), text.find("  ") + 1});
       auto paragraph = loom::components::div();
-      paragraph.interactivity.base_style->size.width = loom::geometry::Length(loom::geometry::px(size * 28));
+      paragraph.interactivity.base_style->size.width = loom::geometry::Length(loom::geometry::px(size * 18));
       paragraph.children.push_back(
-          loom::text::Span(xstd::SharedString(text), std::nullopt, std::move(children), {}).into_element());
+          loom::text::Span(xstd::SharedString(text)).children(std::move(children)).into_element());
       column.children.push_back(std::move(paragraph).into_element());
       continue;
     }
@@ -84,8 +88,12 @@ loom::element::AnyElement page(float size) {
       d.display = loom::style::Display::Flex;
       d.background = loom::style::Background::solid(kDarkBackground);
       d.text.color = Hsla::white();
+      // Room around the formula, as a kit's block gives it: antialiased
+      // ink reaches a pixel past the formula's box.
       d.padding.left = pad;
       d.padding.right = pad;
+      d.padding.top = pad;
+      d.padding.bottom = pad;
       dark.children.push_back(named_formula(i));
       column.children.push_back(std::move(dark).into_element());
       continue;
@@ -121,7 +129,7 @@ class FormulaPage : public ::testing::TestWithParam<int> {};
 
 TEST_P(FormulaPage, MatchesItsReferenceAndInksEveryFormulasBox) {
   const int size = GetParam();
-  SdlFormulaWindow w(size == 16 ? 560 : 1040, size == 16 ? 400 : 790, shared_manager());
+  SdlFormulaWindow w(size == 16 ? 480 : 1240, size == 16 ? 640 : 780, shared_manager());
   if (!w.ok()) GTEST_SKIP() << "needs Xvfb";
   const auto shot = w.capture([size](loom::window::Window&, loom::app::App&) { return page(static_cast<float>(size)); });
   ASSERT_FALSE(shot.pixels.empty());

@@ -25,7 +25,6 @@
 #include "loom/text/font.h"
 #include "loom/text/platform_text_system.h"
 #include "testing/private_display.h"
-#include "xkeychain/memory_store.h"
 #include "xmath/typst_manager.h"
 
 namespace xmath::tests {
@@ -45,7 +44,6 @@ class SdlFormulaWindow {
     options.use_portal = false;
     options.pool_threads = 1;
     options.scale_override = 1.0f;
-    options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
     auto created = loom_linux::platform::SdlPlatform::create(options);
     if (!created.ok()) {
       ADD_FAILURE() << created.error().display_chain();

@@ -124,7 +124,7 @@ TEST(TypstElement, EdgeCases) {
          xlog::ScopedCapture capture;
          Shown shown = show(w, "x", 1, true);
          EXPECT_TRUE(capture.contains("xmath::typst_element", "font_size=16px"));
-         EXPECT_TRUE(capture.contains("xmath::typst_element", "color=Hsla { h: 0, s: 0, l: 0, a: 1 }"));
+         EXPECT_TRUE(capture.contains("xmath::typst_element", "color=Hsla { h: 0.0, s: 0.0, l: 0.0, a: 1.0 }"));
          auto [min, max] = extent(typeset("x", 16).page());
          // The layout rounds boxes to whole pixels.
          EXPECT_NEAR(shown.box.size.width.value, max.x - min.x, 0.5);

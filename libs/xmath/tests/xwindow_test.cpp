@@ -153,14 +153,18 @@ TEST(FramePainting, EdgeCases) {
          EXPECT_TRUE(is_transparent(scene.paths()[0].fill.color));
          EXPECT_NEAR(scene.paths()[0].bounds.origin.x.value, 10, 1e-3);
        }},
-      {"a filled curve opens a sub-path for a cubic after a close",
-       frame_of({{{0, 0},
-                  frame::ShapeItem {frame::Curve {{frame::ClosePath {}, frame::CubicTo {{30, 0}, {30, 30}, {0, 30}},
+      {"a filled curve opens a sub-path at the closed one's start for a cubic after a close",
+       frame_of({{{50, 50},
+                  frame::ShapeItem {frame::Curve {{frame::MoveTo {{0, 0}}, frame::LineTo {{30, 0}},
+                                                   frame::LineTo {{30, 30}}, frame::ClosePath {},
+                                                   frame::CubicTo {{-30, 0}, {-30, 30}, {0, 30}},
                                                    frame::ClosePath {}}},
                                     kRed, std::nullopt}}}),
        [](const loom::scene::Scene& scene) {
          ASSERT_EQ(scene.paths().size(), 1u);
          EXPECT_EQ(scene.paths()[0].fill.color, (Hsla {0, 1, 0.5f, 1}));
+         // The cubic bulges to 22.5 left of its start at (50, 50).
+         EXPECT_NEAR(scene.paths()[0].bounds.origin.x.value, 27.5, 0.5);
        }},
       {"a text run or a shape with a gradient fill paints opaque black",
        frame_of({{{50, 100}, run({{x, 0.5, 0, 0, 0}}, 20, frame::Gradient {{{kRed, 0}, {kWhite, 1}}})},

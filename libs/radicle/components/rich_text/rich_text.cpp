@@ -190,7 +190,7 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
       r.display = loom::style::Display::Flex;
       r.justify_content = loom::style::AlignContent::Center;
     });
-    d.children.push_back(xmath::TypstElement(std::string(source)).into_element());
+    d.children.push_back(xmath::TypstElement::display(source).into_element());
     return std::move(d).into_element();
   };
   b.link_text_style = typography::radicle_link_style({ theme::ScaleColor::ByRole, theme::ColorRole::Primary }, theme);

@@ -56,9 +56,6 @@ loom::style::TextAlign cell_align(hrt::ColumnAlignment a) {
 
 constexpr std::array<float, 6> kHeadingRems { 2.0f, 1.75f, 1.5f, 1.25f, 1.0f, 0.875f };
 
-loom::element::AnyElement formula(std::string_view source) {
-  return xmath::TypstElement(std::string(source)).into_element();
-}
 
 }  // namespace
 
@@ -163,7 +160,7 @@ hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t, std::shared_p
   b.plain_div = [] { return loom::components::div(); };
   b.inline_math = [](std::string_view source) {
     auto d = loom::components::div();
-    d.children.push_back(formula(source));
+    d.children.push_back(xmath::TypstElement(std::string(source)).into_element());
     return std::move(d).into_element();
   };
   b.display_math = [](std::string_view source) {
@@ -173,7 +170,7 @@ hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t, std::shared_p
       s.padding.top = rem_definite(1);
       s.padding.bottom = rem_definite(1);
     });
-    d.children.push_back(formula(source));
+    d.children.push_back(xmath::TypstElement::display(source).into_element());
     return std::move(d).into_element();
   };
   return b;
