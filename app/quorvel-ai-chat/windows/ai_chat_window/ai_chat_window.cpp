@@ -247,7 +247,7 @@ loom::element::AnyElement sidebar_slot(App& app) {
         fill(s);
         s.background = headless::components::kit_style::solid(colors.background);
         s.border_widths.right = headless::components::kit_style::px_absolute(1);
-        s.border_color = headless::components::kit_style::hsla(colors.border);
+        s.border_color = colors.border;
       })
       .into_element();
 }
