@@ -67,7 +67,7 @@ const SyntaxItemStyle* styled(const SyntaxTheme& theme, std::string_view name) {
 
 HighlightStyle highlight_style(const SyntaxItemStyle& item) {
   HighlightStyle out;
-  if (item.color) out.color = loom::style::Hsla {item.color->h, item.color->s, item.color->l, item.color->a};
+  if (item.color) out.color = color::Hsla {item.color->h, item.color->s, item.color->l, item.color->a};
   if (item.font_weight) out.font_weight = loom::style::FontWeight {item.font_weight->value};
   if (item.font_style) {
     switch (*item.font_style) {

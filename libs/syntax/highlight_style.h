@@ -18,7 +18,7 @@ namespace syntax {
 // What a theme sets for a capture; every other text attribute is left to
 // the text around it.
 struct HighlightStyle {
-  std::optional<loom::style::Hsla> color;
+  std::optional<color::Hsla> color;
   std::optional<loom::style::FontWeight> font_weight;
   std::optional<loom::style::FontStyle> font_style;
   // Only for the Underline slant: one pixel, no colour of its own, straight.

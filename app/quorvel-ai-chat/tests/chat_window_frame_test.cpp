@@ -58,7 +58,7 @@ float sidebar_width(Launch& launch) {
   float width = -1;
   launch.cx.update([&](App& app) {
     const auto colors = app.global<theme::Theme>().sidebar_colors();
-    const loom::style::Hsla bg {colors.background.h, colors.background.s, colors.background.l, colors.background.a};
+    const color::Hsla bg {colors.background.h, colors.background.s, colors.background.l, colors.background.a};
     for (const auto& q : launch.window().last_scene().quads()) {
       // Below the title bar, narrower than the window.
       if (q.fill.color == bg && q.bounds.origin.x.value == 0 && q.bounds.origin.y.value > 0 && q.bounds.size.width.value < 900) {
@@ -92,7 +92,7 @@ TEST(ChatWindowFrame, TheRootHoldsTheTitleBarTheSplitAtItsSavedWidthAndTheToasts
     const auto bg = app.global<theme::Theme>().page_background();
     bool found = false;
     for (const auto& q : launch.window().last_scene().quads()) {
-      found |= q.fill.color == loom::style::Hsla {bg.h, bg.s, bg.l, bg.a} && q.bounds.origin.x.value == 0 &&
+      found |= q.fill.color == color::Hsla {bg.h, bg.s, bg.l, bg.a} && q.bounds.origin.x.value == 0 &&
                q.bounds.size.width.value == 900;
     }
     EXPECT_TRUE(found) << "the root's background";

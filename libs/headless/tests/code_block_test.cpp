@@ -85,7 +85,7 @@ TEST(CodeBlock, RendersAHeaderWithTheLabelAndABodyOnTheThemesBackground) {
     EXPECT_EQ(r.header->interactivity.base_style->display, loom::style::Display::Flex);
     EXPECT_EQ(r.header->interactivity.base_style->justify_content, loom::style::AlignContent::SpaceBetween);
     EXPECT_EQ(r.body->interactivity.base_style->background,
-              loom::style::Background::solid(loom::style::Hsla {0.5f, 0.5f, 0.2f, 1}));
+              loom::style::Background::solid(color::Hsla {0.5f, 0.5f, 0.2f, 1}));
     ASSERT_EQ(r.body->children.size(), 1u);
     EXPECT_NE(r.body->children[0].downcast<loom::text::Span>(), nullptr);
 

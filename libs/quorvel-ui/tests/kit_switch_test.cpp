@@ -144,7 +144,7 @@ TEST(KitSwitchTest, HoverFocusTextAndSelectionOutlastASwitch) {
       auto r = headless::components::button::button_state_style(fills, headless::components::button::ButtonState::Hover, {},
                                                                  probe, t);
       (void)app;
-      return r.background ? r.background->color : loom::style::Hsla {};
+      return r.background ? r.background->color : color::Hsla {};
     });
   };
   EXPECT_EQ(fill_at(w.scene(), *w.named("button")), hover_fill(0));

@@ -77,7 +77,7 @@ struct ToastWindow {
   }
 };
 
-loom::style::Hsla toast_box(std::uint8_t variant, const theme::Theme& t) {
+color::Hsla toast_box(std::uint8_t variant, const theme::Theme& t) {
   (void)t;
   theme::Theme kit = kit_theme(variant);
   loom::style::StyleRefinement r;
@@ -221,7 +221,7 @@ TEST(WindowRootStyleTest, TheRootTakesTheThemesFontColoursAndBackgroundAtEveryFr
     for (const auto& q : w.scene().quads()) {
       if (q.bounds.size.width.value == 200 && q.bounds.size.height.value == 100) return q.fill.color;
     }
-    return loom::style::Hsla {};
+    return color::Hsla {};
   };
   EXPECT_EQ(root_fill(), ks::hsla(kit_theme(0).page_background()));
   w.change_theme([](theme::Theme& t) { t.change_mode(true); });

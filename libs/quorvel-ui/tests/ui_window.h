@@ -182,7 +182,7 @@ inline std::pair<float, float> middle(const Bounds& b) {
 }
 
 // The fill of the quad of exactly these bounds, if any.
-inline std::optional<loom::style::Hsla> fill_at(const loom::scene::Scene& scene, const Bounds& b) {
+inline std::optional<color::Hsla> fill_at(const loom::scene::Scene& scene, const Bounds& b) {
   for (const auto& q : scene.quads()) {
     if (q.bounds.origin.x.value == b.origin.x.value && q.bounds.origin.y.value == b.origin.y.value &&
         q.bounds.size.width.value == b.size.width.value && q.bounds.size.height.value == b.size.height.value &&
@@ -194,7 +194,7 @@ inline std::optional<loom::style::Hsla> fill_at(const loom::scene::Scene& scene,
 }
 
 // The quad of colour `c` around `inner`, if one was painted.
-inline bool painted_around(const loom::scene::Scene& scene, const Bounds& inner, loom::style::Hsla c) {
+inline bool painted_around(const loom::scene::Scene& scene, const Bounds& inner, color::Hsla c) {
   for (const auto& q : scene.quads()) {
     const auto& b = q.bounds;
     if (q.fill.color == c && b.origin.x.value <= inner.origin.x.value && b.origin.y.value <= inner.origin.y.value &&

@@ -91,7 +91,7 @@ TEST(StyleForCapture, FallsBackToTheFirstComponentOnly) {
 TEST(StyleForCapture, BuildsTheTextStyleFromTheItem) {
   SyntaxTheme theme;
   theme.keyword = SyntaxItemStyle {marker(1), {}, {}};
-  const loom::style::Hsla c {0.01f, 0.5f, 0.5f, 1.0f};
+  const color::Hsla c {0.01f, 0.5f, 0.5f, 1.0f};
   EXPECT_EQ(syntax::style_for_capture(theme, "keyword"), (HighlightStyle {c, {}, {}, {}}));
 
   const loom::style::UnderlineStyle line {loom::style::Pixels {1}, std::nullopt, false};
