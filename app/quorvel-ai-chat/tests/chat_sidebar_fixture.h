@@ -34,6 +34,7 @@ struct ChatUi {
     }
     launch = std::make_unique<Launch>(home);
     launch->settle();
+    (void)state();
     draw();
   }
   Pool pool() { return quorvel_ai_chat::db::xinit(home.data_dir).pool; }
@@ -42,16 +43,30 @@ struct ChatUi {
   auto with_app(F&& f) {
     return launch->cx.update([&](App& app) { return f(app); });
   }
+  // Kept from the first look: the window state lives as long as the window.
+  std::optional<loom::app::Entity<chat::AIChatWindowState>> m_state;
   loom::app::Entity<chat::AIChatWindowState> state() {
-    return with_app([&](App& app) {
-      std::optional<loom::app::Entity<chat::AIChatWindowState>> found;
-      (void)app.update_window(launch->started.chat_window, [&](Window& w, App& a) {
-        auto root = loom::components::window_root::root_entity(w);
-        auto chat_view = loom::entity::Entity<chat::AIChatWindow>::from_any(root.read(a).content.entity());
-        found = chat_view.read(a).state_entity;
+    if (!m_state) {
+      m_state = with_app([&](App& app) {
+        std::optional<loom::app::Entity<chat::AIChatWindowState>> found;
+        (void)app.update_window(launch->started.chat_window, [&](Window& w, App& a) {
+          auto root = loom::components::window_root::root_entity(w);
+          auto chat_view = loom::entity::Entity<chat::AIChatWindow>::from_any(root.read(a).content.entity());
+          found = chat_view.read(a).state_entity;
+        });
+        return *found;
       });
-      return *found;
+    }
+    return *m_state;
+  }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    with_app([&](App& app) {
+      (void)app.update_window(launch->started.chat_window, [&](Window& w, App&) {
+        for (const auto& [k, v] : w.rendered_frame().named_bounds) out.push_back(k);
+      });
     });
+    return out;
   }
   void draw() {
     launch->cx.run_until_parked();

@@ -15,7 +15,7 @@
 #include "db/thread/create_thread.h"
 #include "db_fixture.h"
 #include "scheduler/block_on.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST(ReplySavePacing, TheFirstSaveIsAtOnceAndLaterOnesWaitForGrowthOrTime) {
 
 struct SaverHarness {
   MigratedDb db;
-  std::unique_ptr<xruntime::Runtime> runtime = xruntime::Runtime::create({ .workers = 2 }).value();
+  std::unique_ptr<io_runtime::Runtime> runtime = io_runtime::Runtime::create({ .workers = 2 }).value();
   std::int64_t message_id { 0 };
   std::atomic<int> failures { 0 };
 

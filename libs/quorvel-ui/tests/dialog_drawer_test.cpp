@@ -143,7 +143,7 @@ TEST(DialogTest, BothKitsShowTheRadiclePanelAndADialogWithoutABodyIsAnEmptyPanel
     const auto body = d.w.named("body");
     ASSERT_TRUE(body);
     const auto panel = d.w.with_app([&](App& app) {
-      return headless::components::kit_style::hsla(theme::Theme::panel_background(app.global<theme::Theme>().scales));
+      return theme::Theme::panel_background(app.global<theme::Theme>().scales);
     });
     EXPECT_TRUE(painted_around(d.w.scene(), *body, panel)) << int(variant);
     d.w.switch_kit(variant == 1 ? 0 : 1);
@@ -232,8 +232,8 @@ TEST(DrawerTest, AKitSwitchWhileOpenRestylesWithoutEnteringAgain) {
   const auto body = *d.w.named("drawer_body");
   const auto fill = [&](std::uint8_t variant) {
     theme::Theme t = kit_theme(variant);
-    return headless::components::kit_style::hsla(variant == 1 ? t.polychromy().muted_scale.step(2)
-                                                              : theme::Theme::panel_background(t.scales));
+    return variant == 1 ? t.polychromy().muted_scale.step(2)
+                                                              : theme::Theme::panel_background(t.scales);
   };
   EXPECT_TRUE(painted_around(d.w.scene(), body, fill(0)));
   d.w.switch_kit(1);

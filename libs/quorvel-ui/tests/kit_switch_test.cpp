@@ -182,7 +182,7 @@ TEST(AsyncStatusIconTest, HiddenUntilKnownThenTheCheckOrTheAlertInItsRoleColour)
       SCOPED_TRACE(std::string(c.status.debug_name()) + " in kit " + std::to_string(variant));
       const auto s = components::async_status_icon::async_status_style(c.status, t);
       EXPECT_EQ(s.visibility == loom::style::Visibility::Hidden, c.hidden);
-      EXPECT_EQ(s.text.color, ks::hsla(t.role_colors(c.role).step(10)));
+      EXPECT_EQ(s.text.color, t.role_colors(c.role).step(10));
       EXPECT_EQ(components::async_status_icon::async_status_icon(c.status), c.icon);
     }
   }

@@ -223,11 +223,11 @@ TEST(WindowRootStyleTest, TheRootTakesTheThemesFontColoursAndBackgroundAtEveryFr
     }
     return color::Hsla {};
   };
-  EXPECT_EQ(root_fill(), ks::hsla(kit_theme(0).page_background()));
+  EXPECT_EQ(root_fill(), kit_theme(0).page_background());
   w.change_theme([](theme::Theme& t) { t.change_mode(true); });
-  EXPECT_EQ(root_fill(), ks::hsla(kit_theme(0, true).page_background()));
+  EXPECT_EQ(root_fill(), kit_theme(0, true).page_background());
   w.switch_kit(1);
-  EXPECT_EQ(root_fill(), ks::hsla(kit_theme(1, true).page_background()));
+  EXPECT_EQ(root_fill(), kit_theme(1, true).page_background());
 }
 
 TEST(TooltipStyleTest, TheLookFollowsTheKitWhenItShows) {

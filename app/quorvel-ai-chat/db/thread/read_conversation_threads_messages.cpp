@@ -50,28 +50,32 @@ scheduler::Task<xstd::Result<std::vector<Thread>>> read_conversation_threads_mes
   });
   return [](loom::app::AsyncApp app, xdb::sqlite::Pool pool, std::int64_t conversation_id,
             scheduler::Task<xstd::Result<std::vector<ThreadRow>>> rows_task) -> scheduler::Task<xstd::Result<std::vector<Thread>>> {
-    std::vector<ThreadRow> rows = CO_TRY(co_await std::move(rows_task));
+    auto rows_read = co_await std::move(rows_task);
+    std::vector<ThreadRow> rows = CO_TRY(std::move(rows_read));
     XLOG_DEBUG(kReadThreadsTarget, "conversation_id={}, rows.len={}", conversation_id, rows.size());
     // Stage 2: the values and their empty lists.
-    std::vector<Thread> threads = CO_TRY(app.update([&](App& cx) {
+    auto made = app.update([&](App& cx) {
       std::vector<Thread> out;
       out.reserve(rows.size());
       for (auto& row : rows) {
         out.push_back(Thread {std::move(row), cx.new_entity<MessageList>([](auto&) { return MessageList {}; })});
       }
       return out;
-    }));
+    });
+    std::vector<Thread> threads = CO_TRY(std::move(made));
     std::vector<std::int64_t> thread_ids;
     thread_ids.reserve(threads.size());
     for (const auto& t : threads) thread_ids.push_back(t.id());
     XLOG_DEBUG(kReadThreadsTarget, "thread_ids={}", thread_ids);
     // Stage 3, on the runtime: one statement for every thread.
-    auto messages_task = CO_TRY(app.update([&](App& cx) {
+    auto messages_started = app.update([&](App& cx) {
       return xruntime::spawn_runtime(cx, [pool, thread_ids]() mutable {
         return pool.run([thread_ids](xdb::sqlite::Connection& conn) { return message::read_messages_by_thread_ids(conn, thread_ids); });
       });
-    }));
-    std::vector<Message> messages = CO_TRY(co_await std::move(messages_task));
+    });
+    auto messages_task = CO_TRY(std::move(messages_started));
+    auto messages_read = co_await std::move(messages_task);
+    std::vector<Message> messages = CO_TRY(std::move(messages_read));
     // Stage 4: the message entities, each thread's in the order read.
     std::vector<std::vector<Message>> own(threads.size());
     std::unordered_map<std::int64_t, std::size_t> slot;
@@ -80,12 +84,13 @@ scheduler::Task<xstd::Result<std::vector<Thread>>> read_conversation_threads_mes
       if (auto it = slot.find(m.thread_id); it != slot.end()) own[it->second].push_back(std::move(m));
     }
     messages.clear();
-    CO_TRY(app.update([&](App& cx) {
+    auto filled = app.update([&](App& cx) {
       for (std::size_t i = 0; i < threads.size(); ++i) {
         loom::app::rebuild_entity_list(cx, threads[i].message_vec_entity, std::move(own[i]));
         cx.notify(threads[i].message_vec_entity.entity_id());
       }
-    }));
+    });
+    CO_TRY(std::move(filled));
     co_return threads;
   }(std::move(async), std::move(pool), conversation_id, std::move(rows_task));
 }

@@ -21,7 +21,8 @@ namespace {
 scheduler::Task<xstd::Result<void>> delete_rows_then_bookmarks(
     loom::app::AsyncApp app, scheduler::Task<xstd::Result<db::conversation::DeletedConversations>> deletion,
     Entity<EntityList<message::Message>> bookmarks) {
-  auto deleted = CO_TRY(co_await std::move(deletion));
+  auto done = co_await std::move(deletion);
+  auto deleted = CO_TRY(std::move(done));
   std::vector<std::int64_t> threads = std::move(deleted.thread_ids);
   co_return app.update([&](App& cx) {
     bool changed = false;

@@ -21,14 +21,17 @@ namespace {
 scheduler::Task<xstd::Result<void>> prune_and_delete(loom::app::AsyncApp app,
                                                      scheduler::Task<xstd::Result<std::vector<std::int64_t>>> read,
                                                      Entity<AIChatWindowState> window_state, std::source_location location) {
-  std::vector<std::int64_t> ids = CO_TRY(co_await std::move(read));
+  auto read_ids = co_await std::move(read);
+  std::vector<std::int64_t> ids = CO_TRY(std::move(read_ids));
   XLOG_DEBUG(kDeleteTemporaryTarget, "temporary_conversation_ids={}", ids);
   if (ids.empty()) co_return xstd::ok();
-  CO_TRY(app.update([&](App& cx) {
+  auto pruned = app.update([&](App& cx) {
     remove_conversation_previews(cx, window_state.read(cx).conversation_preview_vec_entity, ids);
-  }));
+  });
+  CO_TRY(std::move(pruned));
   for (std::int64_t id : ids) {
-    CO_TRY(app.update([&](App& cx) { delete_conversation(cx, id, window_state, location); }));
+    auto started = app.update([&](App& cx) { delete_conversation(cx, id, window_state, location); });
+    CO_TRY(std::move(started));
   }
   co_return xstd::ok();
 }

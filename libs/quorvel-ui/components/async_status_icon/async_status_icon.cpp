@@ -28,7 +28,7 @@ loom::style::StyleRefinement async_status_style(const AsyncStatus& status, const
   s.display = loom::style::Display::Flex;
   s.align_items = loom::style::AlignItems::Center;
   s.justify_content = loom::style::AlignContent::Center;
-  s.text.color = headless::components::kit_style::hsla(colors.step(10));
+  s.text.color = colors.step(10);
   if (status.kind == AsyncStatus::Kind::Initial || status.kind == AsyncStatus::Kind::Awaiting) {
     s.visibility = loom::style::Visibility::Hidden;
   }

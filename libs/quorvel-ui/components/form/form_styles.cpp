@@ -21,7 +21,7 @@ StyleRefinement form_field_name_style(StyleRefinement r, loom::app::App& app) {
   r.text.font_weight = loom::style::FontWeight {static_cast<float>(t.font_weights[2])};
   r.text.font_size = ks::px_absolute(t.font_sizes[2]);
   r.text.line_height = ks::px_definite(t.line_heights[2]);
-  if (shadow_ui_kit(t)) r.text.color = ks::hsla(t.polychromy().muted_scale.step(12));
+  if (shadow_ui_kit(t)) r.text.color = t.polychromy().muted_scale.step(12);
   return r;
 }
 
@@ -46,7 +46,7 @@ loom::components::Div settings_row_style(loom::components::Div div, const theme:
     s.border_widths.bottom = ks::px_absolute(1);
     color::Hsla border = t.border_color();
     border.a *= 0.5f;
-    s.border_color = ks::hsla(border);
+    s.border_color = border;
   });
 }
 

@@ -17,7 +17,7 @@ void popover_top_section_style(loom::style::StyleRefinement& s, std::uint8_t siz
   s.padding.left = ks::px_definite(t.space[2]);
   s.padding.right = ks::px_definite(t.space[2]);
   s.border_widths.bottom = loom::geometry::AbsoluteLength(loom::geometry::px(1));
-  s.border_color = ks::hsla(theme::gray_scale(t.scales).step(7));
+  s.border_color = theme::gray_scale(t.scales).step(7);
 }
 
 loom::entity::Entity<headless::components::text_input::TextInputRenderer> new_search_input(

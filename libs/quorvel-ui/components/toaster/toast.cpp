@@ -1,6 +1,6 @@
 #include "quorvel-ui/components/toaster/toast.h"
 
-#include "ai/provider/xmedia.h"
+#include "xstd/uuid.h"
 #include "headless/components/motion/motion_value/motion_value.h"
 #include "loom/components/any_view_render.h"
 #include "loom/text/span.h"
@@ -17,7 +17,7 @@ loom::entity::Entity<Toast> Toast::new_entity(loom::app::App& app) {
     s->motion_value.set(app.new_entity<headless::components::motion::MotionValue>([](auto&) {
       return headless::components::motion::MotionValue(0, headless::components::motion::ease_in_out_tween(0.15f));
     }));
-    s->toast_id = loom::element::ElementId::name(xstd::SharedString(ai::provider::xmedia::random_uuid_v4()));
+    s->toast_id = loom::element::ElementId::name(xstd::SharedString(xstd::random_uuid_v4()));
     // NOTE: the errors and notices of the application stay until closed
     // unless their maker gives them a duration.
     s->duration = std::nullopt;

@@ -10,7 +10,7 @@ loom::components::Div window_root_style(loom::components::Div div, loom::window:
   const theme::Theme& t = app.global<theme::Theme>();
   auto& s = *div.interactivity.base_style;
   s.text.font_family = t.font_family;
-  s.text.color = headless::components::kit_style::hsla(t.text_color());
+  s.text.color = t.text_color();
   s.background = headless::components::kit_style::solid(t.page_background());
   return div;
 }

@@ -100,7 +100,7 @@ loom::element::AnyElement AIChatSidebar::render(Window& window, App& app) {
   auto field = quorvel_ui::components::text_field::TextField::make();
   field.field.config.placeholder = xstd::SharedString(kSearchPlaceholder);
   field.field.renderer = *renderer.read(app).search_input;
-  field = quorvel_ui::components::text_field::TextField(std::move(field).set_value_with_flags(0));
+  (void)std::move(field).set_value_with_flags(0);
   field.inner().bounds_name = "sidebar_search_field";
   field.inner().key_down_listeners.push_back(arrow_keys());
 
@@ -117,7 +117,7 @@ loom::element::AnyElement AIChatSidebar::render(Window& window, App& app) {
   for (const ConversationPreview& p : previews) {
     auto button = quorvel_ui::components::button::Button::make();
     button.button.element_id = loom::element::ElementId::integer(static_cast<std::uint64_t>(p.id));
-    button = std::move(button).set_value_with_flags(0);
+    (void)std::move(button).set_value_with_flags(0);
     button.inner().click_listeners.push_back([p, window_state](const loom::components::ClickEvent&, Window&, App& a) {
       conversation_preview_section::select_conversation_preview(p, window_state, a);
     });

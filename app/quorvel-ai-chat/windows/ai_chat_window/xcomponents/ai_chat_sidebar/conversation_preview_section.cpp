@@ -16,7 +16,8 @@ namespace {
 
 scheduler::Task<xstd::Result<void>> show_conversation(loom::app::AsyncApp app, scheduler::Task<xstd::Result<void>> opened,
                                                       Entity<AIChatContentTab> tab) {
-  CO_TRY(co_await std::move(opened));
+  auto result = co_await std::move(opened);
+  CO_TRY(std::move(result));
   co_return app.update([&](App& cx) {
     tab.update(cx, [](AIChatContentTab& t, auto& tcx) {
       t.value = 2;

@@ -20,7 +20,8 @@ namespace {
 scheduler::Task<xstd::Result<void>> add_thread(loom::app::AsyncApp app,
                                                scheduler::Task<xstd::Result<std::optional<std::int64_t>>> insert,
                                                Entity<AIChatWindowState> window_state, db::thread::ThreadRow row) {
-  std::optional<std::int64_t> id = CO_TRY(co_await std::move(insert));
+  auto inserted = co_await std::move(insert);
+  std::optional<std::int64_t> id = CO_TRY(std::move(inserted));
   auto added = app.update([&](App& cx) -> xstd::Result<void> {
     const AIChatWindowState& state = window_state.read(cx);
     if (!id) {

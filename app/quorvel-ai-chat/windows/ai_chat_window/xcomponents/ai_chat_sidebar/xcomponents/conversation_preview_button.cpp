@@ -157,9 +157,9 @@ loom::element::AnyElement ConversationPreviewButton::render(Window& window, App&
   if (m_name) button.inner().tooltip = headless::components::tooltip::text_tooltip_builder(*m_name);
   button.style_mut().justify_content = loom::style::AlignContent::Start;
   button.button.selected = selected;
-  button = std::move(button).overflow_hidden();
+  (void)std::move(button).overflow_hidden();
   button.inner().bounds_name = fmt::format("conversation_row_{}", m_id);
-  if (m_icon) button = std::move(button).child(std::move(*m_icon));
+  if (m_icon) (void)std::move(button).child(std::move(*m_icon));
   auto label = loom::components::div()
                    .style([](loom::style::StyleRefinement& s) {
                      s = quorvel_ui::components::form::truncate_style(std::move(s));
@@ -167,11 +167,11 @@ loom::element::AnyElement ConversationPreviewButton::render(Window& window, App&
                      s.min_size.width = loom::geometry::Length(loom::geometry::px(0));
                    })
                    .child(loom::text::span(m_name ? *m_name : xstd::SharedString("Untitled")));
-  button = std::move(button).child(std::move(label).into_element());
+  (void)std::move(button).child(std::move(label).into_element());
   if (is_temporary) {
-    button = std::move(button).child(quorvel_ui::components::button::icon_element(tabler_icons::TablerIcon::GhostFilled));
+    (void)std::move(button).child(quorvel_ui::components::button::icon_element(tabler_icons::TablerIcon::GhostFilled));
   } else if (is_pinned) {
-    button = std::move(button).child(quorvel_ui::components::button::icon_element(tabler_icons::TablerIcon::StarFilled));
+    (void)std::move(button).child(quorvel_ui::components::button::icon_element(tabler_icons::TablerIcon::StarFilled));
   }
 
   MenuState menu_state {m_window_state, m_id, is_pinned};
