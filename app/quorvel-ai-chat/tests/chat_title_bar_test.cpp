@@ -113,14 +113,18 @@ TEST(ChatTitleBar, TheSwitchTurnsADarkSystemLight) {
 TEST(ChatTitleBar, ColoursInBothKits) {
   for (std::uint8_t variant : {0, 1}) {
     ChatUi ui([&](Pool& pool) { add_conversation(pool, "A row", 10); }, variant);
+    ui.launch->window().simulate_frame(true);
     ui.with_app([&](App& app) {
       const theme::Theme& t = app.global<theme::Theme>();
       const color::Hsla bar = t.is_shadow_ui() ? t.polychromy().title_bar : theme::Theme::gray_scale(t.scales).step(2);
       const color::Hsla side = t.sidebar_colors().background;
       bool bar_found = false, side_found = false;
       for (const auto& q : ui.launch->window().last_scene().quads()) {
-        if (q.fill.color == bar && q.bounds.origin.y.value == 0 && q.bounds.size.height.value == 48) bar_found = true;
-        if (q.fill.color == side && q.bounds.origin.x.value == 0 && q.bounds.origin.y.value >= 48) side_found = true;
+        // The window's TitleBar keeps its own 34 px height over the style's.
+        if (q.fill.color == bar && q.bounds.origin.y.value == 0 && q.bounds.size.height.value == 34 &&
+            q.bounds.size.width.value == 900)
+          bar_found = true;
+        if (q.fill.color == side && q.bounds.origin.x.value == 0 && q.bounds.origin.y.value >= 34) side_found = true;
       }
       EXPECT_TRUE(bar_found) << int(variant);
       EXPECT_TRUE(side_found) << int(variant);
