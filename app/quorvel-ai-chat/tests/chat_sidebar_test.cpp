@@ -8,6 +8,8 @@
 
 #include "chat_sidebar_fixture.h"
 #include "models/conversation_preview.h"
+#include "theme/theme.h"
+#include "windows/ai_chat_window/xcomponents/ai_chat_sidebar/xcomponents/conversation_preview_button.h"
 #include "windows/xtoaster/xtoaster.h"
 
 namespace {
@@ -299,6 +301,32 @@ TEST(ChatSidebar, ANewThreadUpToThreeThenTheLimitsToast) {
     EXPECT_GT(list[2]->id(), list[1]->id()) << "listed last";
     EXPECT_FALSE(list[2]->row.temperature);
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChatSidebar, TheMenuReadsStarOrUnstarAndDeleteIsDanger) {
+  using namespace test_fixtures;
+  namespace row_ns = quorvel_ai_chat::windows::ai_chat_window::xcomponents::ai_chat_sidebar::xcomponents::conversation_preview_button;
+  ChatUi ui;
+  for (bool pinned : {false, true}) {
+    ui.with_app([&](App& app) {
+      auto menu = row_ns::conversation_menu(row_ns::MenuState {ui.state(), 7, pinned}, app);
+      const auto& entries = menu.read(app).list->borrow_mut()->entries;
+      ASSERT_EQ(entries.size(), 3u);
+      const std::uint8_t muted = static_cast<std::uint8_t>(theme::ColorRole::Muted);
+      EXPECT_EQ(entries[0].item->appearance[3], muted);
+      EXPECT_EQ(entries[1].item->appearance[3], muted);
+      EXPECT_EQ(entries[2].item->appearance[3], static_cast<std::uint8_t>(theme::ColorRole::Danger));
+      EXPECT_EQ(entries[2].item->color, static_cast<std::uint8_t>(theme::ScaleColor::Ruby));
+      EXPECT_EQ(entries[0].item->color, 26) << "the list's";
+      for (const auto& e : entries) {
+        EXPECT_EQ(e.item->base_style.min_size.width, loom::geometry::Length(loom::geometry::FixedLength::rems(8)));
+      }
+    });
+  }
 }
 
 }  // namespace

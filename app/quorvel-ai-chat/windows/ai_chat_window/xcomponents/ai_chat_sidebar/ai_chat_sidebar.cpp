@@ -3,7 +3,6 @@
 #include "ai-icons/ai_icon_svg.h"
 #include "headless/components/element_state_entity.h"
 #include "headless/components/kit_style.h"
-#include "headless/components/scroll_area/scroll_area.h"
 #include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/text_field/text_field.h"
 #include "theme/theme.h"
@@ -107,6 +106,7 @@ loom::element::AnyElement AIChatSidebar::render(Window& window, App& app) {
   auto rows = loom::components::div().style([](loom::style::StyleRefinement& s) {
     s.display = loom::style::Display::Flex;
     s.flex_direction = loom::style::FlexDirection::Column;
+    s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
     s.padding.left = ks::px_definite(16);
     s.padding.right = ks::px_definite(16);
     s.padding.bottom = ks::px_definite(16);
@@ -146,15 +146,18 @@ loom::element::AnyElement AIChatSidebar::render(Window& window, App& app) {
                  })
                  .child(std::move(field).into_element())
                  .into_element())
+      // NOTE: a scrolling box held to the panel's width, so that long names
+      // are cut with an ellipsis instead of widening the list.
       .child(loom::components::div()
+                 .with_id(loom::element::ElementId::name("AIChatSidebarScroll"))
                  .style([](loom::style::StyleRefinement& s) {
                    s.flex_grow = 1;
                    s.min_size.height = loom::geometry::Length(loom::geometry::px(0));
+                   s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
+                   s.overflow.x = loom::style::Overflow::Hidden;
+                   s.overflow.y = loom::style::Overflow::Scroll;
                  })
-                 .child(headless::components::scroll_area::ScrollArea(loom::element::ElementId::name("AIChatSidebarScroll"))
-                            .with_axis(headless::components::scroll_area::ScrollAxis::Vertical)
-                            .child(std::move(rows).into_element())
-                            .into_element())
+                 .child(std::move(rows).into_element())
                  .into_element())
       .into_element();
 }

@@ -12,6 +12,7 @@
 #include "quorvel-ui/components/form/form_styles.h"
 #include "quorvel-ui/components/popover/popover_root.h"
 #include "quorvel-ui/components/popover/row_builders.h"
+#include "theme/color_scale.h"
 #include "windows/ai_chat_window/xcomponents/xconversation/delete_conversation_dialog_content.h"
 #include "windows/ai_chat_window/xcomponents/xconversation/edit_conversation_drawer_content.h"
 #include "xlog/xlog.h"
@@ -96,7 +97,10 @@ hm::MenuItem delete_item(const MenuState& state, const hp::PopoverContentStateRc
                                    }),
                                    w, app);
   });
-  item.color = static_cast<std::uint8_t>(theme::ColorRole::Danger);
+  // The row's colour role byte and the role's own scale (Ruby): each kit
+  // draws the row in its danger colours from one or the other.
+  item.appearance[3] = static_cast<std::uint8_t>(theme::ColorRole::Danger);
+  item.color = static_cast<std::uint8_t>(theme::ScaleColor::Ruby);
   return item;
 }
 
@@ -156,6 +160,9 @@ loom::element::AnyElement ConversationPreviewButton::render(Window& window, App&
   auto button = std::move(m_button);
   if (m_name) button.inner().tooltip = headless::components::tooltip::text_tooltip_builder(*m_name);
   button.style_mut().justify_content = loom::style::AlignContent::Start;
+  // The row spans the list and its long names are cut, never the list widened.
+  button.style_mut().size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
+  button.style_mut().min_size.width = loom::geometry::Length(loom::geometry::px(0));
   button.button.selected = selected;
   (void)std::move(button).overflow_hidden();
   button.inner().bounds_name = fmt::format("conversation_row_{}", m_id);
