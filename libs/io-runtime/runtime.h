@@ -143,8 +143,11 @@ template <class F>
 auto run_blocking(F f) -> scheduler::Task<std::invoke_result_t<F&, const std::atomic<bool>*>> {
   Runtime* runtime = Runtime::current();
   if (!runtime) co_return f(nullptr);
-  auto stopped = runtime->stopped_flag();
-  co_return co_await runtime->spawn_blocking([f = std::move(f), stopped]() mutable { return f(stopped.get()); });
+  // NOTE: named, not temporaries of the co_await: g++ 12 destroys such
+  // temporaries twice.
+  auto job = [f = std::move(f), stopped = runtime->stopped_flag()]() mutable { return f(stopped.get()); };
+  auto blocking = runtime->spawn_blocking(std::move(job));
+  co_return co_await blocking;
 }
 
 template <class F>

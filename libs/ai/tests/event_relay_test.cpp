@@ -14,7 +14,7 @@
 #include "scheduler/block_on.h"
 #include "scheduler/oneshot.h"
 #include "stream_test_support.h"
-#include "xruntime/runtime.h"
+#include "io-runtime/runtime.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ class CountingStream final : public ProviderEventStream {
   int m_error_at;
 };
 
-std::unique_ptr<xruntime::Runtime> runtime() { return xruntime::Runtime::create({ .workers = 2 }).value(); }
+std::unique_ptr<io_runtime::Runtime> runtime() { return io_runtime::Runtime::create({ .workers = 2 }).value(); }
 
 // Every batch until the end, as the texts of the events and "E:..." for an error.
 scheduler::Task<std::vector<std::string>> drain(EventRelay& relay, int& batches) {

@@ -160,10 +160,15 @@ TEST(TextFieldSdlTest, TheInputMethodsWindowSitsAtTheCaretAndFollowsIt) {
   EXPECT_EQ(w.sdl->text_input_rect(), caret_rect(2));
   EXPECT_GT(w.sdl->text_input_rect()->origin.x.value, first->origin.x.value);
 
-  // A composition holds the caret where it began; its commit moves it on.
-  w.edit("\u304b", 1, 0);
+  // While composing, the window follows the composition's own cursor (in
+  // characters from SDL): before "\u304b", then after it; the commit leaves
+  // the caret there.
+  w.edit("\u304b", 0, 0);
   w.sdl->request_frame(true);
   EXPECT_EQ(w.sdl->text_input_rect(), caret_rect(2));
+  w.edit("\u304b", 1, 0);
+  w.sdl->request_frame(true);
+  EXPECT_EQ(w.sdl->text_input_rect(), caret_rect(5));
   w.type("\u304b");
   w.sdl->request_frame(true);
   ASSERT_EQ(cursor(), 5u);

@@ -97,6 +97,7 @@ TEST(TextInputHandlerTest, QueriesAnswerAndEverySlotLeases) {
   EXPECT_FLOAT_EQ(bounds->size.width.value, to.point.x - from.point.x);
   EXPECT_FLOAT_EQ(bounds->size.height.value, from.height);
   EXPECT_EQ(f.handler.ime_selection_range(), (OffsetRange {f.input.cursor(), f.input.cursor()}));
+  f.input.text_origin = {0, 0};
   OffsetRange adjusted;
   EXPECT_EQ(f.handler.text_in_range({1, 99}, &adjusted), "ello");
   EXPECT_EQ(adjusted, (OffsetRange {1, 5}));

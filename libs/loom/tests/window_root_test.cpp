@@ -166,7 +166,7 @@ TEST(WindowRootTest, TheRootStyleDressesTheRootDivAtEveryFrame) {
       if (q.bounds.size.width.value == 40 && q.bounds.size.height.value == 30) return q.fill.color;
     }
     ADD_FAILURE() << "no root quad";
-    return style::Hsla {};
+    return color::Hsla {};
   };
   EXPECT_EQ(root_fill(), gray(0.2f));
   *shade = 0.8f;

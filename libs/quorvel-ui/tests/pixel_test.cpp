@@ -210,7 +210,6 @@ class PixelWindow {
     options.use_portal = false;
     options.pool_threads = 1;
     options.scale_override = 1.0f;
-    options.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
     auto created = SdlPlatform::create(options);
     if (!created.ok()) {
       ADD_FAILURE() << created.error().display_chain();

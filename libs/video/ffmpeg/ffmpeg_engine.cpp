@@ -80,7 +80,12 @@ class FfmpegEngine final : public MediaEngine {
       else
         XLOG_ERROR(kTarget, "audio_init_error={}", audio.error().display());
     }
-    m_thread = std::thread([this] { run(); });
+    // The decoding thread opens the sound device, so SDL keeps per-thread
+    // state for it; released as the thread ends.
+    m_thread = std::thread([this] {
+      run();
+      xaudio::release_thread_state();
+    });
   }
 
   ~FfmpegEngine() override {
