@@ -69,7 +69,7 @@ void BM_OpenConversation1000Messages(benchmark::State& state) {
   options.config_path = home / "app_config.json";
   options.read_github_token_from_environment = false;
   {
-    auto pool = quorvel_ai_chat::db::xinit(options.data_dir).pool;
+    auto pool = quorvel_ai_chat::db::xinit(*options.data_dir).pool;
     (void)pool.run_blocking([](xdb::sqlite::Connection& c) -> xstd::Result<void> {
       TRY(c.execute(xdb::sqlite::Statement(xdb::sqlite::Sql("INSERT INTO conversations (id, name) VALUES (1000000, 'Long')"))));
       TRY(c.execute(xdb::sqlite::Statement(xdb::sqlite::Sql("INSERT INTO threads (id, conversation_id) VALUES (1000000, 1000000)"))));

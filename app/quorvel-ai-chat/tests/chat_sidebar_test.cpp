@@ -330,3 +330,35 @@ TEST(ChatSidebar, TheMenuReadsStarOrUnstarAndDeleteIsDanger) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChatSidebar, ShiftF10OpensAFocusedRowsMenuAndEscapeGivesTheFocusBack) {
+  using namespace test_fixtures;
+  Seeded s {};
+  ChatUi ui([&](Pool& pool) { s = seed_five(pool); });
+  ASSERT_TRUE(ui.click("sidebar_search_field"));
+  ui.key("down");
+  auto focused = [&] {
+    return ui.with_app([&](App& app) {
+      std::optional<loom::focus::FocusId> id;
+      (void)app.update_window(ui.launch->started.chat_window, [&](Window& w, App&) { id = w.focused(); });
+      return id;
+    });
+  };
+  const auto row_focus = focused();
+  ASSERT_TRUE(row_focus);
+  ui.key("shift-f10");
+  ui.animate();
+  ASSERT_EQ(ui.overlays(), 1u) << "the first row's menu";
+  EXPECT_NE(focused(), row_focus) << "the menu holds the focus";
+  // Its first item stars the first row, the starred Budget.
+  ui.key("down");
+  ui.key("enter");
+  ui.animate();
+  EXPECT_EQ(ui.overlays(), 0u);
+  EXPECT_EQ(preview_of(ui, s.budget)->is_pinned, false) << "Unstar";
+  EXPECT_EQ(focused(), row_focus) << "back on the row";
+}
+
+}  // namespace
