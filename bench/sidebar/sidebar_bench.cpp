@@ -83,14 +83,15 @@ void BM_OpenConversation1000Messages(benchmark::State& state) {
   loom_testing::TestAppContext cx;
   auto started = cx.update([&](loom::app::App& app) { return quorvel_ai_chat::app::init_app(app, options); });
   settle(cx, 200);
-  auto window_state = cx.update([&](loom::app::App& app) {
+  std::optional<loom::app::Entity<chat::AIChatWindowState>> held = cx.update([&](loom::app::App& app) {
     std::optional<loom::app::Entity<chat::AIChatWindowState>> found;
     (void)app.update_window(started.chat_window, [&](loom::window::Window& w, loom::app::App& a) {
       auto root = loom::components::window_root::root_entity(w);
       found = loom::entity::Entity<chat::AIChatWindow>::from_any(root.read(a).content.entity()).read(a).state_entity;
     });
-    return *found;
+    return found;
   });
+  const auto& window_state = *held;
   auto& window = *cx.platform().window(started.chat_window);
   for (auto _ : state) {
     ConversationPreview long_one;
@@ -114,6 +115,7 @@ void BM_OpenConversation1000Messages(benchmark::State& state) {
     settle(cx, 5);
   }
   settle(cx, 50);
+  held.reset();
   started = {};
   cx.release();
 }

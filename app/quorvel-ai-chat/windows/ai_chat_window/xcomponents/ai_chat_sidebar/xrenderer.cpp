@@ -32,28 +32,36 @@ int group_of(const ConversationPreview& p) {
 
 std::vector<ConversationPreview> filter_conversation_previews(std::vector<ConversationPreview> previews,
                                                               const std::optional<xstd::SharedString>& search_text) {
-  if (!search_text || search_text->size() == 0) {
-    std::stable_sort(previews.begin(), previews.end(),
-                     [](const ConversationPreview& a, const ConversationPreview& b) { return group_of(a) < group_of(b); });
-    return previews;
-  }
+  // The order is decided on small keys and the previews moved once into it.
+  struct Key {
+    int group;
+    std::int64_t score;
+    std::uint32_t index;
+  };
+  const bool searching = search_text && search_text->size() != 0;
+  std::vector<Key> keys;
+  keys.reserve(previews.size());
   fuzzy_matcher::FuzzyMatcher matcher;
-  std::vector<ConversationPreview> kept;
-  kept.reserve(previews.size());
-  for (auto& p : previews) {
-    std::string_view name = p.name ? p.name->view() : std::string_view();
-    if (auto score = matcher.fuzzy_match(name, search_text->view())) {
+  for (std::uint32_t i = 0; i < previews.size(); ++i) {
+    auto& p = previews[i];
+    if (searching) {
+      std::string_view name = p.name ? p.name->view() : std::string_view();
+      auto score = matcher.fuzzy_match(name, search_text->view());
+      if (!score) continue;
       p.score = *score;
-      kept.push_back(std::move(p));
     }
+    keys.push_back({group_of(p), p.score, i});
   }
-  std::stable_sort(kept.begin(), kept.end(), [](const ConversationPreview& a, const ConversationPreview& b) {
-    const int ga = group_of(a);
-    const int gb = group_of(b);
-    if (ga != gb) return ga < gb;
-    return a.score > b.score;
+  // Stable: equal keys keep the stored order.
+  std::sort(keys.begin(), keys.end(), [searching](const Key& a, const Key& b) {
+    if (a.group != b.group) return a.group < b.group;
+    if (searching && a.score != b.score) return a.score > b.score;
+    return a.index < b.index;
   });
-  return kept;
+  std::vector<ConversationPreview> out;
+  out.reserve(keys.size());
+  for (const Key& k : keys) out.push_back(std::move(previews[k.index]));
+  return out;
 }
 
 std::string debug_previews(const std::vector<ConversationPreview>& previews) {
