@@ -8,7 +8,10 @@
 
 #include "chat_sidebar_fixture.h"
 #include "models/conversation_preview.h"
+#include <fstream>
+
 #include "theme/theme.h"
+#include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_sidebar/xcomponents/conversation_preview_button.h"
 #include "windows/xtoaster/xtoaster.h"
 
@@ -359,6 +362,53 @@ TEST(ChatSidebar, ShiftF10OpensAFocusedRowsMenuAndEscapeGivesTheFocusBack) {
   EXPECT_EQ(ui.overlays(), 0u);
   EXPECT_EQ(preview_of(ui, s.budget)->is_pinned, false) << "Unstar";
   EXPECT_EQ(focused(), row_focus) << "back on the row";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChatSidebar, DeletingTakesItsFilesAndBookmarksAndLeavesTheOthers) {
+  using namespace test_fixtures;
+  std::int64_t a = 0, b = 0;
+  std::filesystem::path file;
+  ChatUi ui([&](Pool& pool) {
+    a = add_conversation(pool, "A", 10);
+    b = add_conversation(pool, "B", 20);
+    for (auto id : {a, b}) {
+      auto thread = add_thread(pool, id);
+      exec(pool, Statement(Sql("INSERT INTO messages (thread_id, role, content, is_pinned) VALUES (?, 'User', '\"kept\"', 1)"),
+                           {Value(thread)}));
+    }
+  });
+  file = ui.with_app([&](App& app) {
+    return quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation::send_settings(app).files_dir / "a.png";
+  });
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "x";
+  auto pool = ui.pool();
+  exec(pool, Statement(Sql("INSERT INTO messages (thread_id, role, content) SELECT id, 'User', ? FROM threads WHERE conversation_id = ?"),
+                       {Value(R"([{"type":"file","path":")" + file.string() + R"(","name":null,"file_type":"PNG"}])"), Value(a)}));
+  auto bookmarks = [&] {
+    return ui.with_app([&](App& app) {
+      std::vector<std::int64_t> threads;
+      for (const auto* m : loom::app::read_entity_list(app, ui.state().read(app).bookmarked_message_vec_entity)) {
+        threads.push_back(m->thread_id);
+      }
+      return threads;
+    });
+  };
+  ASSERT_EQ(bookmarks().size(), 2u);
+  choose(ui, a, 2);
+  auto cancel = ui.named("cancel_button");
+  ASSERT_TRUE(cancel);
+  ui.click_at(cancel->origin.x.value + cancel->size.width.value + 30, cancel->origin.y.value + cancel->size.height.value / 2);
+  ui.settle([&] { return bookmarks().size() == 1; });
+  EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM conversations"))), 1);
+  EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM messages"))), 1);
+  EXPECT_EQ(bookmarks(), (std::vector<std::int64_t> {count(pool, Statement(Sql("SELECT id FROM threads")))}));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(preview_of(ui, b));
 }
 
 }  // namespace
