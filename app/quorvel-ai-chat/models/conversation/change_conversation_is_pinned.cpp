@@ -3,6 +3,7 @@
 #include "db/conversation/update_conversation_is_pinned.h"
 #include "db/main_db.h"
 #include "loom/app/log_error.h"
+#include "models/conversation/find_conversation_preview.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
 
@@ -17,13 +18,7 @@ std::optional<bool> change_conversation_is_pinned(const hp::PopoverContentStateR
                                                   std::int64_t conversation_id, App& app, std::source_location location) {
   if (menu) hp::emit_on_renderer(menu, hp::PopoverEvent::dismiss(), app);
   auto previews = window_state.read(app).conversation_preview_vec_entity;
-  std::optional<Entity<ConversationPreview>> found;
-  for (const auto& p : previews.read(app)) {
-    if (p.read(app).id == conversation_id) {
-      found = p;
-      break;
-    }
-  }
+  auto found = find_conversation_preview(app, previews, conversation_id);
   if (!found) return std::nullopt;
   const bool is_pinned = found->update(app, [](ConversationPreview& p, auto&) {
     p.is_pinned = !(p.is_pinned == true);

@@ -3,6 +3,7 @@
 #include "db/thread/read_conversation_threads_messages.h"
 #include "loom/app/log_error.h"
 #include "models/conversation/delete_temporary_conversations.h"
+#include "models/conversation/find_conversation_preview.h"
 #include "windows/ai_chat_window/xhelper/conversation/read_conversation_thread_vec_entity.h"
 #include "xlog/xlog.h"
 
@@ -42,12 +43,7 @@ void select_conversation_preview(const ConversationPreview& preview, const Entit
   if (open_id != 0 && open_id == preview.id) return;
   models::conversation::delete_temporary_conversations(app, window_state, location);
   std::optional<ConversationPreview> live;
-  for (const auto& p : previews.read(app)) {
-    if (p.read(app).id == preview.id) {
-      live = p.read(app);
-      break;
-    }
-  }
+  if (auto found = models::conversation::find_conversation_preview(app, previews, preview.id)) live = found->read(app);
   scheduler::Task<xstd::Result<void>> opened = nothing_to_read();
   if (live) {
     auto read = db::thread::read_conversation_threads_messages(app, live->id);

@@ -7,6 +7,7 @@
 #include "headless/components/tooltip/tooltip.h"
 #include "loom/app/log_error.h"
 #include "loom/text/span.h"
+#include "models/conversation/find_conversation_preview.h"
 #include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/dialog/dialog_content.h"
 #include "quorvel-ui/components/form/form_styles.h"
@@ -31,10 +32,7 @@ using PendingName = std::shared_ptr<std::optional<xstd::SharedString>>;
 
 std::optional<Entity<ConversationPreview>> find_preview(App& app, const Entity<AIChatWindowState>& window_state,
                                                         std::int64_t id) {
-  for (const auto& p : window_state.read(app).conversation_preview_vec_entity.read(app)) {
-    if (p.read(app).id == id) return p;
-  }
-  return std::nullopt;
+  return models::conversation::find_conversation_preview(app, window_state.read(app).conversation_preview_vec_entity, id);
 }
 
 // The name into the preview (the list told) and the open conversation.

@@ -8,6 +8,7 @@
 #include "headless/components/tooltip/tooltip.h"
 #include "loom/text/span.h"
 #include "models/conversation/change_conversation_is_pinned.h"
+#include "models/conversation/find_conversation_preview.h"
 #include "quorvel-ui/components/drawer/drawer_content.h"
 #include "quorvel-ui/components/form/form_styles.h"
 #include "quorvel-ui/components/popover/popover_root.h"
@@ -145,12 +146,9 @@ loom::element::AnyElement ConversationPreviewButton::render(Window& window, App&
   const AIChatWindowState& state = m_window_state.read(app);
   bool is_pinned = false;
   bool is_temporary = false;
-  for (const auto& p : state.conversation_preview_vec_entity.read(app)) {
-    const auto& preview = p.read(app);
-    if (preview.id != m_id) continue;
-    is_pinned = preview.is_pinned == true;
-    is_temporary = preview.is_temporary == true;
-    break;
+  if (auto found = models::conversation::find_conversation_preview(app, state.conversation_preview_vec_entity, m_id)) {
+    is_pinned = found->read(app).is_pinned == true;
+    is_temporary = found->read(app).is_temporary == true;
   }
   const auto& open = state.conversation_entity.read(app);
   const bool selected = open.id != 0 && open.id == m_id;
