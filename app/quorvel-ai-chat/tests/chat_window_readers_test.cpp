@@ -95,7 +95,7 @@ TEST(ChatWindowReaders, AnEmptyDatabaseGivesTwoEmptyLists) {
   EXPECT_EQ(h.preview_notifications, 1);
 }
 
-TEST(ChatWindowReaders, PreviewsSkipTemporaryAndKeepTheThousandNewest) {
+TEST(ChatWindowReaders, PreviewsSkipTemporaryAndAreReadWholeNewestFirst) {
   ReaderHarness h;
   exec(h.db.pool, Statement(Sql(
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
@@ -106,16 +106,17 @@ TEST(ChatWindowReaders, PreviewsSkipTemporaryAndKeepTheThousandNewest) {
                                 "('temporary', 1, datetime(999999, 'unixepoch'), datetime(0, 'unixepoch'))")));
   h.read_all();
   auto previews = h.previews();
-  ASSERT_EQ(previews.size(), 1000u);
+  // All of them: a cap would hide the older ones from the sidebar and its search.
+  ASSERT_EQ(previews.size(), 1500u);
   EXPECT_EQ(previews.front().name->view(), "c1500");
-  EXPECT_EQ(previews.back().name->view(), "c501");
+  EXPECT_EQ(previews.back().name->view(), "c1");
   EXPECT_EQ(previews.front().is_pinned, true);
   EXPECT_FALSE(previews.front().is_temporary);          // NULL: listed, absent
   EXPECT_EQ(previews[1].is_temporary, false);
   for (const auto& p : previews) EXPECT_NE(p.name->view(), "temporary");
-  ASSERT_EQ(h.preview_events.size(), 1001u);
+  ASSERT_EQ(h.preview_events.size(), 1501u);
   EXPECT_EQ(h.preview_events[0], ListChangeEvent<ConversationPreview>::cleared());
-  EXPECT_EQ(h.preview_events[1000], ListChangeEvent<ConversationPreview>::inserted(999));
+  EXPECT_EQ(h.preview_events[1500], ListChangeEvent<ConversationPreview>::inserted(1499));
 }
 
 TEST(ChatWindowReaders, BookmarksKeepTheirContentWithoutTokenCounts) {

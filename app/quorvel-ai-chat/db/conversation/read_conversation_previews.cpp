@@ -18,7 +18,7 @@ xstd::Result<std::vector<models::ConversationPreview>> read_conversation_preview
           .and_where(Cond::any({Expr::col(ConversationIden::Table, ConversationIden::IsTemporary).is_null(),
                                 Expr::col(ConversationIden::Table, ConversationIden::IsTemporary).eq(false)}))
           .order_by(ConversationIden::UpdatedAt, Order::Desc)
-          .limit(1000)
+          // NOTE: no limit: a cap would hide older conversations from the sidebar and its search.
           .build();
   auto rows = TRY(conn.fetch_all(statement));
   XLOG_DEBUG(kReadPreviewsTarget, "read_conversation_previews, rows.len={}", rows.size());

@@ -1,7 +1,7 @@
 #pragma once
-// read_conversation_previews: the sidebar's previews, the 1000 most recently
-// updated conversations that are not temporary (a NULL flag counts as not
-// temporary), newest first. Runs on the async I/O runtime.
+// read_conversation_previews: the sidebar's previews, every conversation
+// that is not temporary (a NULL flag counts as not temporary), most
+// recently updated first. Runs on the async I/O runtime.
 
 #include <vector>
 

@@ -15,7 +15,7 @@ xstd::Result<std::vector<models::message::Message>> read_pinned_messages_on(xdb:
                                  MessageIden::IsPinned})
                        .from(MessageIden::Table)
                        .and_where(Expr::col(MessageIden::Table, MessageIden::IsPinned).eq(true))
-                       .limit(1000)
+                       // NOTE: no limit: a cap would drop bookmarks from the drawer and its count.
                        .build();
   auto messages = TRY(read_message_rows(conn, statement));
   XLOG_DEBUG(kReadPinnedTarget, "rows.len={}", messages.size());

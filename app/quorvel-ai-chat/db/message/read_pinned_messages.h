@@ -1,5 +1,5 @@
 #pragma once
-// read_pinned_messages: the bookmarked messages, at most 1000, in the
+// read_pinned_messages: every bookmarked message, in the
 // database's natural order. Token count and provider message id are not
 // selected, so both are absent. Runs on the async I/O runtime.
 

@@ -2,12 +2,11 @@
 
 #include "app/app_state/xschedule_update_models.h"
 #include "headless/components/element_state_entity.h"
-#include "headless/components/kit_style.h"
 #include "loom/components/any_view_render.h"
 #include "quorvel-ui/components/sidebar/sidebar_motion.h"
 #include "quorvel-ui/components/window/window_root.h"
-#include "theme/theme.h"
-#include "title-bar/title_bar/title_bar.h"
+#include "windows/ai_chat_window/xcomponents/ai_chat_sidebar/ai_chat_sidebar.h"
+#include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/ai_chat_title_bar.h"
 #include "windows/xtoaster/xtoaster.h"
 #include "db/conversation/delete_temporary_conversations.h"
 #include "db/main_db.h"
@@ -228,30 +227,6 @@ loom::style::StyleRefinement& fill(loom::style::StyleRefinement& s) {
   return s;
 }
 
-// The title bar's place: the bar with the window's caption buttons.
-loom::element::AnyElement title_bar_slot() {
-  return title_bar::title_bar::TitleBar(loom::element::ElementId::name("AIChatTitleBar"))
-      .style([](loom::style::StyleRefinement s) {
-        s.flex_shrink = 0;
-        return s;
-      })
-      .into_element();
-}
-
-// The sidebar's place: its background and border.
-loom::element::AnyElement sidebar_slot(App& app) {
-  const auto colors = app.global<theme::Theme>().sidebar_colors();
-  return loom::components::div()
-      .with_id(loom::element::ElementId::name("AIChatSidebar"))
-      .style([&](loom::style::StyleRefinement& s) {
-        fill(s);
-        s.background = headless::components::kit_style::solid(colors.background);
-        s.border_widths.right = headless::components::kit_style::px_absolute(1);
-        s.border_color = colors.border;
-      })
-      .into_element();
-}
-
 // The conversation view's place.
 loom::element::AnyElement content_slot() {
   return loom::components::div()
@@ -291,7 +266,10 @@ loom::element::AnyElement AIChatWindow::render(Window& window, App& app) {
   SidebarMotion split(loom::element::ElementId::name("Sidebar"));
   split.renderer = sidebar_renderer;
   split.default_width = *sidebar_width;
-  split.sidebar_panel = hr::Resizable().child(sidebar_slot(app));
+  split.sidebar_panel = hr::Resizable().child(
+      xcomponents::ai_chat_sidebar::ai_chat_sidebar::AIChatSidebar(loom::element::ElementId::name("AIChatSidebar"), state_entity,
+                                                                  app_state_entity)
+          .into_element());
   split.panels.push_back(hr::Resizable().with_id(loom::element::ElementId::name("AIChatContent")).flexible(true).child(content_slot()));
   (void)std::move(split.resizer).on_resize_end([sidebar_renderer, sidebar_width, config](const Entity<hr::ResizerRenderer>&, App& app) {
     save_sidebar_width(sidebar_renderer.read(app).restore_width, sidebar_width, config, app);
@@ -310,7 +288,8 @@ loom::element::AnyElement AIChatWindow::render(Window& window, App& app) {
         s.display = loom::style::Display::Flex;
         s.flex_direction = loom::style::FlexDirection::Column;
       })
-      .child(title_bar_slot())
+      .child(xcomponents::ai_chat_title_bar::ai_chat_title_bar::AIChatTitleBar(sidebar_renderer, state_entity, app_state_entity)
+                 .into_element())
       .child(std::move(body).into_element())
       .child(loom::components::AnyView::from(toaster).into_element())
       .into_element();
