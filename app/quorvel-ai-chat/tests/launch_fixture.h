@@ -23,11 +23,12 @@ using quorvel_ai_chat::app::Started;
 using quorvel_ai_chat::app::app_config_state::AppConfigState;
 using loom::geometry::Pixels;
 
-// One start of the program over a home folder kept between starts.
+// One start of the program over a home folder kept between starts: the
+// data base "share" and the configuration base "config".
 struct Home {
   testing_support::TempDir dir;
-  std::filesystem::path data_dir = dir / "Quorvel AI Chat";
-  std::filesystem::path config_path = dir / "quorvel-ai-chat" / "app_config.json";
+  std::filesystem::path data_dir = dir / "share" / "quorvel-ai-chat";
+  std::filesystem::path config_path = dir / "config" / "quorvel-ai-chat" / "app_config.json";
   std::shared_ptr<xkeychain::MemoryCredentialStore> store = std::make_shared<xkeychain::MemoryCredentialStore>();
   Home() { std::filesystem::create_directories(config_path.parent_path()); }
   InitOptions options() const {
