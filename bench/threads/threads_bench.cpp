@@ -1,5 +1,6 @@
-// The message column of a thread in the whole program on the headless
-// platform over a real database file and the real text system: a thread of
+// The message column of a thread in the chat window of the whole program on
+// the headless platform over a real database file and the real text
+// system: a thread of
 // 1,000 stored messages (short and long, some with code blocks) scrolled
 // from its end to its top, and a reply streaming into it (one event per
 // frame, as 100 events a second give at 60 frames a second). Each frame is
@@ -21,11 +22,9 @@
 #include "loom-testing/test_window.h"
 #include "loom/components/window/window_root.h"
 #include "models/message/apply_response.h"
-#include "quorvel-ui/components/window/window_root.h"
 #include "testing/temp_dir.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_sidebar/conversation_preview_section.h"
-#include "windows/ai_chat_window/xcomponents/threads_section/threads_section.h"
 #include "xkeychain/memory_store.h"
 
 namespace {
@@ -36,22 +35,6 @@ using loom::window::Window;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kConversation = 1000000;
-
-struct ThreadsView {
-  loom::app::Entity<chat::AIChatWindowState> state;
-  loom::app::Entity<quorvel_ai_chat::app::app_state::AppState> app_state;
-  loom::element::AnyElement render(Window&, App&) {
-    return loom::components::div()
-        .style([](loom::style::StyleRefinement& s) {
-          s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-          s.size.height = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-        })
-        .child(chat::xcomponents::threads_section::threads_section::ThreadsSection(loom::element::ElementId::name("ThreadsSection"),
-                                                                                   state, app_state)
-                   .into_element())
-        .into_element();
-  }
-};
 
 std::string stored_message(int i) {
   std::string text;
@@ -81,7 +64,6 @@ struct Program {
   loom_testing::TestAppContext cx;
   quorvel_ai_chat::app::Started started;
   std::optional<loom::app::Entity<chat::AIChatWindowState>> state;
-  loom::app::Entity<ThreadsView> content;
   loom::window::AnyWindowHandle view;
 
   explicit Program(int messages) {
@@ -125,24 +107,13 @@ struct Program {
       cx.run_until_parked();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    view = cx.update([&](App& app) {
-      loom::window::WindowBuilder builder;
-      auto app_state = started.app_state;
-      auto window_state = *state;
-      builder.build_root_view = [&, app_state, window_state](Window& w, App& a) -> Window::Renderer {
-        content = a.new_entity<ThreadsView>([&](auto&) { return ThreadsView {window_state, app_state}; });
-        quorvel_ui::components::window::window_root::new_entity(loom::components::AnyView::from(content), w, a);
-        return {};
-      };
-      return app.open_window(std::move(builder)).value();
-    });
-    window().simulate_resize({loom::geometry::px(1000), loom::geometry::px(800)});
+    view = started.chat_window;
+    window().simulate_resize({loom::geometry::px(1300), loom::geometry::px(900)});
     frame();
     frame();
   }
   ~Program() {
     settle(50);
-    content = {};
     state.reset();
     started = {};
     cx.release();
@@ -163,7 +134,7 @@ struct Program {
   }
   void scroll(float dy) {
     loom::window::ScrollWheelEvent e;
-    e.position = {loom::geometry::px(500), loom::geometry::px(400)};
+    e.position = {loom::geometry::px(700), loom::geometry::px(300)};
     e.delta = loom::window::ScrollDelta {loom::window::ScrollDelta::Kind::Pixels, 0, dy};
     window().simulate_input(loom::window::MouseMoveEvent {e.position, std::nullopt, {}});
     window().simulate_input(e);

@@ -21,12 +21,15 @@ struct ChatUi {
   Home home;
   std::unique_ptr<Launch> launch;
 
-  // Stored before the start; onboarding's conversations are left out.
-  explicit ChatUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0) {
+  // Stored before the start; onboarding's conversations are left out;
+  // `configure` changes the settings file the program starts with.
+  explicit ChatUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0,
+                  const std::function<void(AppConfigState&)>& configure = nullptr) {
     auto config = AppConfigState::load_from(home.config_path);
     config.is_onboard_conversations_created = true;
     config.theme_variant = variant == 1 ? quorvel_ai_chat::app::app_config_state::ThemeVariant::ShadowUI
                                         : quorvel_ai_chat::app::app_config_state::ThemeVariant::Radicle;
+    if (configure) configure(config);
     EXPECT_TRUE(config.save().ok());
     if (seed) {
       auto pool = quorvel_ai_chat::db::xinit(home.data_dir).pool;

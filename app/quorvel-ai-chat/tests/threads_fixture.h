@@ -1,52 +1,20 @@
 #pragma once
-// The threads of the real chat window's open conversation in a window of
-// their own: the program started on the test platform over a seeded
-// database file, a conversation opened from its sidebar, and a second
-// window whose content is the threads section over the chat window's own
-// state, so clicks, hovers, scrolls and keys reach rows, pills, dialogs and
-// drawers as they would in the conversation view.
+// The threads of the real chat window's open conversation: the program
+// started on the test platform over a seeded database file, its window
+// made large, a conversation opened from its sidebar; clicks, hovers,
+// scrolls and keys reach the conversation view's rows, pills, dialogs and
+// drawers.
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include "chat_sidebar_fixture.h"
-#include "loom/components/any_view_render.h"
-#include "quorvel-ui/components/window/window_root.h"
-#include "windows/ai_chat_window/xcomponents/threads_section/threads_section.h"
 #include "windows/xtoaster/xtoaster.h"
 
 namespace test_fixtures {
 
-using quorvel_ai_chat::windows::ai_chat_window::xcomponents::threads_section::threads_section::ThreadsSection;
 using Bounds = loom::geometry::Bounds<Pixels>;
-
-struct ThreadsView {
-  loom::app::Entity<chat::AIChatWindowState> state;
-  loom::app::Entity<quorvel_ai_chat::app::app_state::AppState> app_state;
-  loom::element::AnyElement render(Window&, App&) {
-    auto root = loom::components::div();
-    root.interactivity.bounds_name = "threads_view";
-    return std::move(root)
-        .style([](loom::style::StyleRefinement& s) {
-          s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-          s.size.height = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-        })
-        .child(ThreadsSection(loom::element::ElementId::name("ThreadsSection"), state, app_state)
-                   .vertical_input([](Window&, App&) {
-                     auto slot = loom::components::div();
-                     slot.interactivity.bounds_name = "vertical_input_slot";
-                     return std::move(slot)
-                         .style([](loom::style::StyleRefinement& s) {
-                           s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-                           s.size.height = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-                         })
-                         .into_element();
-                   })
-                   .into_element())
-        .into_element();
-  }
-};
 
 // A message of the seed: role and stored content (a JSON text).
 struct Seeded {
@@ -82,32 +50,16 @@ inline std::string json_text(const std::string& text) {
 
 struct ThreadsUi : ChatUi {
   loom::window::AnyWindowHandle view;
-  loom::app::Entity<ThreadsView> content;
 
-  explicit ThreadsUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0, float width = 1200,
-                     float height = 700)
+  explicit ThreadsUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0, float width = 1500,
+                     float height = 900)
       : ChatUi(seed, variant) {
-    auto app_state = launch->started.app_state;
-    auto state_entity = state();
-    view = with_app([&](App& app) {
-      loom::window::WindowBuilder builder;
-      builder.build_root_view = [&, app_state, state_entity](Window& w, App& a) -> Window::Renderer {
-        content = a.new_entity<ThreadsView>([&](auto&) { return ThreadsView {state_entity, app_state}; });
-        quorvel_ui::components::window::window_root::new_entity(loom::components::AnyView::from(content), w, a);
-        return {};
-      };
-      return app.open_window(std::move(builder)).value();
-    });
+    view = launch->started.chat_window;
     threads_window().simulate_resize({loom::geometry::px(width), loom::geometry::px(height)});
     redraw();
   }
-  ~ThreadsUi() {
-    content = {};
-    with_app([&](App& app) { (void)app.update_window(view, [](Window& w, App&) { w.remove_window(); }); });
-    launch->cx.run_until_parked();
-  }
 
-  loom_testing::TestPlatformWindow& threads_window() { return *launch->cx.platform().window(view); }
+  loom_testing::TestPlatformWindow& threads_window() { return launch->window(); }
 
   // Opens the conversation from the chat window's sidebar and waits for it.
   void open(std::int64_t conversation_id) {

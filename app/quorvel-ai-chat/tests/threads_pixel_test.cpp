@@ -1,9 +1,9 @@
-// The threads of an open conversation drawn by the GPU renderer in real
-// windows under Xvfb (Mesa's software rasteriser), the whole program on the
-// SDL platform over a real database file: two threads with their pills, a
-// user's bubble under the pointer (its actions shown) and a reply with its
-// actions, in both kits; and the chat window's bookmarks drawer. Compared
-// per channel with reference frames made on this machine.
+// The chat window drawn by the GPU renderer in a real window under Xvfb
+// (Mesa's software rasteriser), the whole program on the SDL platform over a
+// real database file: an open conversation of two threads with their pills,
+// a user's bubble under the pointer (its actions shown) and a reply with its
+// actions, in both kits; and the bookmarks drawer. Compared per channel with
+// reference frames made on this machine.
 //
 // QUORVEL_UPDATE_REFERENCES=1 writes the references anew (look at them
 // before they are committed).
@@ -22,14 +22,11 @@
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/window_renderer.h"
 #include "loom-linux/tests/reference_images.h"
-#include "loom/components/any_view_render.h"
 #include "loom/components/window/window_root.h"
-#include "quorvel-ui/components/window/window_root.h"
 #include "testing/private_display.h"
 #include "testing/temp_dir.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_sidebar/conversation_preview_section.h"
-#include "windows/ai_chat_window/xcomponents/threads_section/threads_section.h"
 #include "xkeychain/memory_store.h"
 
 namespace {
@@ -44,25 +41,9 @@ using loom_linux::testing_gl::RgbaImage;
 namespace chat = quorvel_ai_chat::windows::ai_chat_window;
 
 constexpr const char* kReferences = "app/quorvel-ai-chat/tests/data/reference";
-constexpr int kWidth = 900;
-constexpr int kHeight = 560;
+constexpr int kWidth = 1100;
+constexpr int kHeight = 640;
 constexpr std::int64_t kConversation = 7;
-
-struct ThreadsView {
-  loom::app::Entity<chat::AIChatWindowState> state;
-  loom::app::Entity<quorvel_ai_chat::app::app_state::AppState> app_state;
-  loom::element::AnyElement render(Window&, App&) {
-    return loom::components::div()
-        .style([](loom::style::StyleRefinement& s) {
-          s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-          s.size.height = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1));
-        })
-        .child(chat::xcomponents::threads_section::threads_section::ThreadsSection(loom::element::ElementId::name("ThreadsSection"),
-                                                                                   state, app_state)
-                   .into_element())
-        .into_element();
-  }
-};
 
 void seed(xdb::sqlite::Pool& pool) {
   const char* reply =
@@ -92,6 +73,8 @@ class PixelProgram {
     (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     auto config = quorvel_ai_chat::app::app_config_state::AppConfigState::load_from(home / "config" / "app_config.json");
     config.is_onboard_conversations_created = true;
+    config.ai_chat_window_bounds = loom::platform::WindowBounds {loom::platform::WindowBoundsKind::Windowed,
+                                                                 {{px(0), px(0)}, {px(kWidth), px(kHeight)}}};
     config.theme_variant = variant == 1 ? quorvel_ai_chat::app::app_config_state::ThemeVariant::ShadowUI
                                         : quorvel_ai_chat::app::app_config_state::ThemeVariant::Radicle;
     std::filesystem::create_directories(home / "config");
@@ -133,28 +116,13 @@ class PixelProgram {
       chat::xcomponents::ai_chat_sidebar::conversation_preview_section::select_conversation_preview(preview, state, app);
     });
     until([&] { return weak.update([&](App& app) { return state.read(app).conversation_entity.read(app).id == kConversation; }).value(); });
-    (void)weak.update([&](App& app) {
-      loom::window::WindowBuilder builder;
-      builder.titlebar = loom::platform::TitlebarOptions {xstd::SharedString("Threads"), true};
-      builder.window_decorations = loom::platform::WindowDecorations::Client;
-      builder.window_bounds = loom::platform::WindowBounds {loom::platform::WindowBoundsKind::Windowed,
-                                                           {{px(0), px(0)}, {px(kWidth), px(kHeight)}}};
-      auto app_state = started.app_state;
-      auto window_state = state;
-      builder.build_root_view = [this, app_state, window_state](Window& w, App& a) -> Window::Renderer {
-        content = a.new_entity<ThreadsView>([&](auto&) { return ThreadsView {window_state, app_state}; });
-        quorvel_ui::components::window::window_root::new_entity(loom::components::AnyView::from(content), w, a);
-        return {};
-      };
-      view = app.open_window(std::move(builder)).value();
-    });
-    (void)weak.update_window(view, [&](Window& w, App&) { sdl = dynamic_cast<SdlWindow*>(w.platform_window()); });
+    view = started.chat_window;
+    sdl = chat_sdl;
     settle();
   }
   ~PixelProgram() {
     if (!platform) return;
     settle();
-    content = {};
     state = {};
     started = {};
     platform->run([&] { platform->quit(); });
@@ -222,7 +190,6 @@ class PixelProgram {
   loom::app::WeakApp weak;
   quorvel_ai_chat::app::Started started;
   loom::app::Entity<chat::AIChatWindowState> state;
-  loom::app::Entity<ThreadsView> content;
   loom::window::AnyWindowHandle view;
   SdlWindow* sdl {nullptr};
   SdlWindow* chat_sdl {nullptr};

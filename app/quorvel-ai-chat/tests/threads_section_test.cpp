@@ -127,6 +127,7 @@ TEST(ThreadsSection, WidthsFollowTheirThreadsAcrossADeletionAndResetOnTabAndLayo
   ui.open(s.conversation);
   const float equal = width_of(ui, s.threads[0]);
   EXPECT_NEAR(width_of(ui, s.threads[1]), equal, 1.5f);
+  const float total = equal + width_of(ui, s.threads[1]) + width_of(ui, s.threads[2]);
 
   // Drag the divider at the first column's right edge 120 px to the right.
   auto first = *column(ui, s.threads[0]);
@@ -159,7 +160,7 @@ TEST(ThreadsSection, WidthsFollowTheirThreadsAcrossADeletionAndResetOnTabAndLayo
   // The room of the column that went is shared by the others; the dragged
   // boundary's offset stays.
   EXPECT_NEAR(width_of(ui, s.threads[0]) - width_of(ui, s.threads[1]), 240, 2.0f) << "the others keep their widths";
-  EXPECT_NEAR(width_of(ui, s.threads[0]) + width_of(ui, s.threads[1]), 1200, 2.0f);
+  EXPECT_NEAR(width_of(ui, s.threads[0]) + width_of(ui, s.threads[1]), total, 2.0f);
   ui.wait_for([&] { return !fs::exists(file); });
   EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM threads WHERE conversation_id = ?"), {Value(s.conversation)})), 2);
   EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM messages WHERE thread_id = ?"), {Value(s.threads[2])})), 0);
@@ -183,7 +184,7 @@ TEST(ThreadsSection, WidthsFollowTheirThreadsAcrossADeletionAndResetOnTabAndLayo
         });
   });
   ui.redraw();
-  auto input = ui.at("vertical_input_slot");
+  auto input = ui.at("vertical_input");
   ASSERT_TRUE(input);
   EXPECT_NEAR(input->size.width.value, 400, 1.5f);
   EXPECT_GT(input->origin.x.value, column(ui, s.threads[1])->origin.x.value);

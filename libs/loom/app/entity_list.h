@@ -3,7 +3,7 @@
 // providers, the offered models, the sidebar's previews). Views and
 // observers hear of changes through ListChangeEvent<T>, emitted on the
 // list entity: Cleared once when it is emptied, Inserted with the index of
-// every element appended, Removed with the index an element had.
+// every element appended, Removed with the index an element was taken from.
 //
 //   auto list = app.new_entity<EntityList<Preview>>([](auto&) { return EntityList<Preview> {}; });
 //   rebuild_entity_list(app, list, std::move(previews));   // Cleared, then Inserted 0, 1, ...

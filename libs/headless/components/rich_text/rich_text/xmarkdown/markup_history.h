@@ -38,6 +38,11 @@ class MarkupHistory {
   // Items of the last update taken over from an earlier markup rather than
   // converted, and whether it had to copy them.
   std::size_t reused_items() const { return m_reused; }
+  // Leading items of the last update's markup known to equal those of the
+  // markup before it (taken over from it, or from the one before that as
+  // far as the two agreed); 0 for the first. Known before the adjustment
+  // runs, so that it can start there.
+  std::size_t same_as_last_items() const { return m_same_as_last; }
   bool copied() const { return m_copied; }
 
  private:
@@ -53,6 +58,7 @@ class MarkupHistory {
   Converted m_spare;
   int m_unchanged { 0 };
   std::size_t m_reused { 0 };
+  std::size_t m_same_as_last { 0 };
   bool m_copied { false };
 };
 
