@@ -372,6 +372,34 @@ TEST(MessageRichText, AWordSelectedByADoubleClickIsPaintedInTheKitsSelectionColo
   }
 }
 
+TEST(MessageRichText, AKitSwitchKeepsASelectionTheOwnerSharesAndDropsOneItDoesNot) {
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared" : "the element's own");
+    MessageWindow m(0, "");
+    auto selection = std::make_shared<hrt::TextSelectionState>();
+    m.show([shared, selection](Window&, App&) {
+      auto text = RichText::from_text("RichText", xstd::SharedString("pick a word here\n"));
+      if (shared) text = std::move(text).text_selection(selection);
+      return column(600, std::move(text).into_element());
+    });
+    const auto [x, y] = middle(m.scene().monochrome_sprites().front().bounds);
+    m.double_click(x, y);
+    auto selected_rows = [&] {
+      std::size_t rows = 0;
+      const color::Hsla colour = m.w.with_app([](App& app) {
+        return app.global<theme::Theme>().role_colors(theme::ColorRole::Primary).alpha_step(5);
+      });
+      for (const auto& q : m.scene().quads()) rows += q.fill.color == colour && q.bounds.size.width.value > 10;
+      return rows;
+    };
+    ASSERT_EQ(selected_rows(), 1u);
+    m.w.switch_kit(1);
+    m.w.redraw();
+    EXPECT_EQ(selected_rows(), shared ? 1u : 0u);
+    if (shared) EXPECT_TRUE(selection->range && selection->range->end.utf8_ix > selection->range->start.utf8_ix);
+  }
+}
+
 TEST(MessageRichText, AKitSwitchRedressesThePlayerOnTheNextFrameAndOpensItsSourceAgain) {
   MessageWindow m(0, "<video src=\"https://example.org/a.mp4\"></video>\n");
   EXPECT_TRUE(m.w.named("radix-icons/play.svg"));
