@@ -10,7 +10,6 @@
 //   expect_matches_reference_in(folder, "name", w.pixels());
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +25,7 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/window_renderer.h"
+#include "loom-linux/tests/pixel_platform.h"
 #include "loom-linux/tests/reference_images.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
@@ -41,18 +41,7 @@ class PixelWindow {
   PixelWindow(std::uint8_t variant, bool dark, int width, int height, const std::function<void(App&)>& setup = {})
       : m_width(width), m_height(height) {
     using loom::geometry::px;
-    // NOTE: the software rasteriser gives the same pixels on every machine
-    // the references were made on; Mesa's driver stays loaded, so that the
-    // leak checker sees its own allocations as its own.
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    (void)dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    loom_linux::platform::SdlPlatformOptions options;
-    options.frame_interval = std::chrono::milliseconds(0);
-    options.use_portal = false;
-    options.pool_threads = 1;
-    options.scale_override = 1.0f;
-    auto created = loom_linux::platform::SdlPlatform::create(options);
+    auto created = loom_linux::testing_gl::make_pixel_platform();
     if (!created.ok()) {
       ADD_FAILURE() << created.error().display_chain();
       return;
