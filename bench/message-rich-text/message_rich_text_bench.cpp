@@ -16,6 +16,7 @@
 #include "quorvel-ui/components/rich_text/rich_text/rich_text.h"
 #include "syntax/syntax_manager.h"
 #include "theme/theme.h"
+#include "xmath/typst_manager.h"
 
 namespace {
 
@@ -51,12 +52,19 @@ const syntax::SyntaxManager& syntax_manager() {
   return m;
 }
 
+// The reply's formulas are typeset; the faces are parsed once, as in the app.
+const xmath::TypstManager& typst_manager() {
+  static const xmath::TypstManager* m = new xmath::TypstManager(xmath::build_typst_manager());
+  return *m;
+}
+
 // The milliseconds of the first frame of `text` in a new window of the kit.
 double first_frame(const std::string& text, std::uint8_t variant) {
   rich_text_bench::BenchWindow window(900, 700);
   window.cx.update([&](loom::app::App& app) {
     app.set_global(theme::Theme::create(variant, std::nullopt, std::nullopt));
     app.set_global(syntax_manager());
+    app.set_global(typst_manager());
   });
   const xstd::SharedString shown {text};
   const auto started = std::chrono::steady_clock::now();
