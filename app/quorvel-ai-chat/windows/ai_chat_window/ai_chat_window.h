@@ -72,8 +72,4 @@ inline constexpr std::string_view kKeyringFailure = "keys cannot be read from th
 void xread_provider_api_keys(loom::app::App& app, const loom::app::Entity<app::app_state::AppState>& app_state,
                              const loom::app::Entity<headless::components::toaster::Toaster>& toaster);
 
-// The prompt library into the application state's prompts.
-scheduler::Task<xstd::Result<void>> read_prompt_vec_entity(loom::app::AsyncApp app,
-                                                           loom::app::Entity<app::app_state::AppState> app_state);
-
 }  // namespace quorvel_ai_chat::windows::ai_chat_window
