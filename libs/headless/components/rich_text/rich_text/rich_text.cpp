@@ -10,6 +10,8 @@
 #include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
 #include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/window/paint_request.h"
+#include "xstd/same_length_utf8.h"
+#include "xstd/string_utf.h"
 #include "xstd/total_order.h"
 
 namespace headless::components::rich_text::rich_text {
@@ -21,6 +23,8 @@ using loom::geometry::Pixels;
 // What the element keeps from frame to frame beside its renderer: the
 // converted source and its top-level blocks.
 struct RichTextCache {
+  // The text as the owner gave it, and as it is shown.
+  xstd::SharedString given;
   xstd::SharedString text;
   RichTextMarkups markups;
   markdown::MarkupHistory history;
@@ -162,6 +166,15 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
     RichTextCache cache = kept ? std::move(*kept) : RichTextCache {};
     // Items of the new markup known to equal the last one's (the table's).
     std::size_t same_items = 0;
+    // NOTE: a message may hold bytes that are no UTF-8 (a file's, a
+    // server's), and text is laid out only when valid: such bytes show as
+    // '?', every other byte where it was, so the source's ranges still hold.
+    if (cache.markups && cache.given.view() == m_text.view()) {
+      m_text = cache.text;
+    } else {
+      cache.given = m_text;
+      if (!xstd::string_utf::is_valid_utf8(m_text.view())) m_text = xstd::SharedString(xstd::same_length_valid_utf8(m_text.view()));
+    }
     if (!cache.markups || cache.text.view() != m_text.view()) {
       const bool had_markup = static_cast<bool>(cache.markups);
       cache.markups = cache.history.update(m_text, [&](std::vector<RichTextMarkup>& fresh) {
