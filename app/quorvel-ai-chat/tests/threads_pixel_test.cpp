@@ -140,7 +140,7 @@ class PixelProgram {
     for (int i = 0; i < 25; ++i) {
       platform->pump_pending();
       if (sdl) sdl->request_frame(true);
-      if (chat_sdl) chat_sdl->request_frame(true);
+      if (chat_sdl && chat_sdl != sdl) chat_sdl->request_frame(true);
       std::this_thread::sleep_for(20ms);
     }
   }
@@ -205,7 +205,8 @@ TEST_P(ThreadsPixels, TwoThreadsWithTheirPillsAndAHoveredBubble) {
   ASSERT_TRUE(p.ok());
   auto bubble = p.named(p.view, "message_700");
   ASSERT_TRUE(bubble);
-  p.move(p.sdl, int(bubble->origin.x.value + bubble->size.width.value - 20), int(bubble->origin.y.value + 20));
+  // Near the bubble's lower edge: a taller reply scrolls its top under the title bar.
+  p.move(p.sdl, int(bubble->origin.x.value + bubble->size.width.value - 20), int(bubble->origin.y.value + bubble->size.height.value - 12));
   p.settle();
   EXPECT_TRUE(p.named(p.view, "message_700_copy")) << "the hovered bubble's actions";
   loom_linux::testing_gl::expect_matches_reference_in(kReferences, variant == 1 ? "threads_shadow_ui" : "threads_radicle",

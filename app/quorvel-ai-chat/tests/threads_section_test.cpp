@@ -75,7 +75,8 @@ Stored seed_three(Pool& pool) {
 
 TEST(ThreadsSection, StoredThreadsStandSideBySideEachWithItsPill) {
   Stored s;
-  ThreadsUi ui([&](Pool& pool) { s = seed_three(pool); });
+  // The model's name takes room only when text is laid out.
+  ThreadsUi ui([&](Pool& pool) { s = seed_three(pool); }, 0, 1500, 900, true);
   std::string name;
   auto [provider, model] = offered_model(ui, &name);
   auto pool = ui.pool();
@@ -244,11 +245,14 @@ TEST(ThreadSection, AStreamedReplyIsFollowedAtTheEndNotWhenScrolledUpAndStops) {
     });
   });
   std::int64_t conversation = 0, thread = 0;
-  ThreadsUi ui([&](Pool& pool) {
-    conversation = add_conversation(pool, "Stream", 10);
-    thread = add_thread_of(pool, conversation, "x-ai", "grok-4");
-    for (int i = 0; i < 40; ++i) add_message(pool, thread, {i % 2 ? "Assistant" : "User", json_text("earlier " + std::to_string(i))});
-  });
+  // The reply grows only when its text takes room.
+  ThreadsUi ui(
+      [&](Pool& pool) {
+        conversation = add_conversation(pool, "Stream", 10);
+        thread = add_thread_of(pool, conversation, "x-ai", "grok-4");
+        for (int i = 0; i < 40; ++i) add_message(pool, thread, {i % 2 ? "Assistant" : "User", json_text("earlier " + std::to_string(i))});
+      },
+      0, 1500, 900, true);
   ui.with_app([&](App& app) {
     ui.launch->started.app_state.read(app).provider(ai::provider::ProviderKind::XAI).update(app, [&](ai::provider::Provider& p, auto& cx) {
       p.set_api_url(xstd::SharedString(server.url("/").substr(0, server.url("/").size() - 1)));
@@ -299,7 +303,9 @@ TEST(ThreadSection, AStreamedReplyIsFollowedAtTheEndNotWhenScrolledUpAndStops) {
   ui.scroll_at(c.origin.x.value + 50, c.origin.y.value + 50, 400);
   auto marker = ui.at(fmt::format("message_{}", reply));
   ASSERT_TRUE(marker);
-  EXPECT_FALSE(ui.at(message_button(reply, "stop"))) << "the end is out of view";
+  // The row is still drawn (it reaches into the view), its action row below the view's end.
+  auto hidden_stop = ui.at(message_button(reply, "stop"));
+  EXPECT_TRUE(!hidden_stop || hidden_stop->origin.y.value >= end) << "the end is out of view";
   allowed = 6;
   ui.wait_for([&] { return written.load() == 6 && shown_pieces() == 6; });
   auto after = ui.at(fmt::format("message_{}", reply));
@@ -308,6 +314,8 @@ TEST(ThreadSection, AStreamedReplyIsFollowedAtTheEndNotWhenScrolledUpAndStops) {
   // Stop generation, from the reply's action row, back at the end.
   ui.scroll_at(c.origin.x.value + 50, c.origin.y.value + 50, -100000);
   ASSERT_TRUE(ui.press(message_button(reply, "stop")));
+  // The server writes on until the closed connection refuses a write.
+  allowed = 1 << 20;
   ui.wait_for([&] { return gone.load(); });
   ui.with_app([&](App& app) {
     auto threads = loom::app::read_entity_list(app, ui.state().read(app).conversation_entity.read(app).thread_vec_entity);
