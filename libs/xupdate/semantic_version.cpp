@@ -47,7 +47,62 @@ xstd::Result<std::vector<std::string>> read_identifiers(std::string_view text, b
   return out;
 }
 
+// Digit strings by value, however long: shorter (without leading zeros) is
+// smaller, then digit by digit.
+std::strong_ordering compare_digits(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() <=> b.size();
+  return a.compare(b) <=> 0;
+}
+
+std::strong_ordering compare_ascii(std::string_view a, std::string_view b) { return a.compare(b) <=> 0; }
+
+std::string_view strip_leading_zeros(std::string_view s) {
+  std::size_t zeros = 0;
+  while (zeros < s.size() && s[zeros] == '0') ++zeros;
+  return s.substr(zeros);
+}
+
+// Precedence of two pre-release identifiers: numbers by value, below words.
+std::strong_ordering compare_pre_identifier(std::string_view a, std::string_view b) {
+  const bool a_number = all_digits(a);
+  const bool b_number = all_digits(b);
+  if (a_number && b_number) return compare_digits(a, b);
+  if (a_number != b_number) return a_number ? std::strong_ordering::less : std::strong_ordering::greater;
+  return compare_ascii(a, b);
+}
+
+// Build identifiers: numbers by value, and equal values by their leading
+// zeros (0 < 00 < 1 < 01), below words.
+std::strong_ordering compare_build_identifier(std::string_view a, std::string_view b) {
+  const bool a_number = all_digits(a);
+  const bool b_number = all_digits(b);
+  if (a_number && b_number) {
+    if (auto by_value = compare_digits(strip_leading_zeros(a), strip_leading_zeros(b)); by_value != 0) return by_value;
+    return a.size() <=> b.size();
+  }
+  if (a_number != b_number) return a_number ? std::strong_ordering::less : std::strong_ordering::greater;
+  return compare_ascii(a, b);
+}
+
+template <class Compare>
+std::strong_ordering compare_lists(const std::vector<std::string>& a, const std::vector<std::string>& b, Compare compare) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (auto c = compare(a[i], b[i]); c != 0) return c;
+  return a.size() <=> b.size();
+}
+
 }  // namespace
+
+std::strong_ordering operator<=>(const SemanticVersion& a, const SemanticVersion& b) {
+  if (auto c = a.major <=> b.major; c != 0) return c;
+  if (auto c = a.minor <=> b.minor; c != 0) return c;
+  if (auto c = a.patch <=> b.patch; c != 0) return c;
+  // A release without pre-release identifiers follows its pre-releases.
+  if (a.pre.empty() != b.pre.empty()) return a.pre.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
+  if (auto c = compare_lists(a.pre, b.pre, compare_pre_identifier); c != 0) return c;
+  // An empty list is lower than any other, which compare_lists gives too.
+  return compare_lists(a.build, b.build, compare_build_identifier);
+}
 
 xstd::Result<SemanticVersion> SemanticVersion::parse(std::string_view text) {
   if (text.empty()) return xstd::error("empty string, expected a semver version");

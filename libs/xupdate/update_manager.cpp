@@ -1,9 +1,170 @@
 #include "xupdate/update_manager.h"
 
+#include <fmt/format.h>
+
+#include "loom/app/app.h"
+#include "loom/app/log_error.h"
+#include "xlog/xlog.h"
+#include "xupdate/install.h"
+#include "xupdate/xrequest_release.h"
+#include "xupdate/xrequest_update_file.h"
+#include "xupdate/xupdate_file_path.h"
+#include "xruntime/xruntime.h"
+
+#ifndef XUPDATE_RELEASE_SERVICE_URL
+#define XUPDATE_RELEASE_SERVICE_URL ""
+#endif
+#ifndef XUPDATE_ARCH
+#define XUPDATE_ARCH "unknown"
+#endif
+
 namespace xupdate {
+
+using loom::app::App;
+using loom::app::Context;
+using loom::app::WeakApp;
 
 std::chrono::seconds check_interval(xapp::AppReleaseChannel channel) {
   return channel == xapp::AppReleaseChannel::BETA ? std::chrono::seconds(60) : std::chrono::seconds(3600);
+}
+
+UpdateSettings UpdateSettings::for_this_build() {
+  UpdateSettings settings;
+  settings.release_service_url = XUPDATE_RELEASE_SERVICE_URL;
+  settings.os = "linux";
+  settings.arch = XUPDATE_ARCH;
+  settings.executable_path = current_executable_path;
+  return settings;
+}
+
+namespace {
+
+using Slot = std::shared_ptr<std::optional<scheduler::Task<void>>>;
+
+void set_status(const loom::entity::Entity<UpdateState>& state, App& app, UpdateStatus status, bool notify) {
+  state.update(app, [&](UpdateState& s, Context<UpdateState>& cx) {
+    s.status = std::move(status);
+    if (notify) cx.notify();
+  });
+}
+
+// Blocking work of a run, on the runtime's blocking pool.
+template <class F>
+scheduler::Task<std::invoke_result_t<F&>> on_blocking_pool(const WeakApp& app, F f) {
+  using R = std::invoke_result_t<F&>;
+  auto started = app.update([&](App& cx) {
+    return xruntime::spawn_runtime(cx, [f = std::move(f)]() mutable -> scheduler::Task<R> {
+      auto blocking = io_runtime::run_blocking([f = std::move(f)](const std::atomic<bool>*) mutable { return f(); });
+      co_return co_await blocking;
+    });
+  });
+  auto work = CO_TRY(std::move(started));
+  R done = co_await work;
+  co_return done;
+}
+
+// Ends the run's slot and, after a failure, logs it and goes back to Idle.
+scheduler::Task<void> run_and_settle(WeakApp app, UpdateRun run, Slot slot) {
+  auto running = UpdateManager::run_update(app, run);
+  xstd::Result<void> result = co_await running;
+  (void)app.update([&](App& cx) {
+    // NOTE: this task's own handle; detached, so it runs on to its end.
+    if (slot->has_value()) {
+      scheduler::Task<void> self = std::move(**slot);
+      slot->reset();
+      self.detach();
+    }
+    if (result.is_error()) {
+      XLOG_ERROR(kManagerTarget, "update, error={}", result.error().display());
+      set_status(run.update_state, cx, UpdateStatus::idle(), true);
+    }
+  });
+}
+
+void start_cycle(App& app, const UpdateRun& run, const Slot& slot) {
+  if (slot->has_value()) return;
+  XLOG_DEBUG(kManagerTarget, "update_check=Automatic");
+  *slot = app.foreground_executor().spawn(run_and_settle(app.to_async(), run, slot));
+}
+
+scheduler::Task<xstd::Result<void>> check_loop(WeakApp app, UpdateRun run, std::chrono::seconds interval, Slot slot) {
+  if (run.settings.release_service_url.empty()) {
+    XLOG_INFO(kManagerTarget, "update_check=None, no release service in this build");
+    co_return xstd::Result<void> {};
+  }
+  while (true) {
+    auto cycle = app.update([&](App& cx) { start_cycle(cx, run, slot); });
+    if (cycle.is_error()) loom::app::log_error_with_location(cycle.error());
+    co_await app.background_executor().timer(interval);
+  }
+}
+
+}  // namespace
+
+scheduler::Task<xstd::Result<void>> UpdateManager::run_check_loop(App& app) {
+  const UpdateManager& manager = app.global<UpdateManager>();
+  return app.foreground_executor().spawn(
+      check_loop(app.to_async(), manager.run(), manager.check_interval, manager.update_task));
+}
+
+scheduler::Task<xstd::Result<void>> UpdateManager::run_update(WeakApp app, UpdateRun run) {
+  auto snapshot_read = app.update([&](App& cx) { return run.update_state.read(cx); });
+  const UpdateState snapshot = CO_TRY(std::move(snapshot_read));
+
+  ReleaseQuery query {run.settings.release_service_url, std::string(snapshot.app_id.view()),
+                      std::string(xapp::channel_name(snapshot.app_release)), run.settings.os, run.settings.arch};
+  auto requesting = xrequest_release(app, run.client, std::move(query), run.settings.url_policy);
+  xstd::Result<Release> requested = co_await requesting;
+  Release release = CO_TRY(std::move(requested));
+
+  // NOTE: the running version never changes until a restart; a release
+  // this process installed already is not fetched and run again.
+  const SemanticVersion& installed = run.installed && *run.installed && snapshot.app_version < **run.installed
+                                         ? **run.installed
+                                         : snapshot.app_version;
+  if (installed >= release.app_version) {
+    XLOG_DEBUG(kManagerTarget, "app latest, app_version={}, release_app_version={}", snapshot.app_version.to_string(),
+               release.app_version.to_string());
+    CO_TRY(app.update([&](App& cx) {
+      if (snapshot.status.kind == UpdateStatus::Kind::Updated) {
+        set_status(run.update_state, cx, snapshot.status, false);
+      } else {
+        set_status(run.update_state, cx, UpdateStatus::idle(), true);
+      }
+    }));
+    co_return xstd::Result<void> {};
+  }
+
+  const std::string version = release.app_version.to_string();
+  XLOG_DEBUG(kManagerTarget, "downloading, release_app_version={}", version);
+  CO_TRY(app.update([&](App& cx) { set_status(run.update_state, cx, {UpdateStatus::Kind::Downloading, std::nullopt}, true); }));
+
+  ExecutablePath executable_path = run.settings.executable_path ? run.settings.executable_path : current_executable_path;
+  auto preparing = on_blocking_pool(app, [executable_path]() -> xstd::Result<std::filesystem::path> {
+    std::filesystem::path executable = TRY(executable_path());
+    return update_dir(executable);
+  });
+  xstd::Result<std::filesystem::path> prepared = co_await preparing;
+  const std::filesystem::path file_path = xupdate_file_path(CO_TRY(std::move(prepared)), snapshot.app_name.view());
+
+  auto downloading = xrequest_update_file(app, run.client, release, file_path, run.settings.url_policy);
+  xstd::Result<void> downloaded = co_await downloading;
+  CO_TRY(std::move(downloaded));
+
+  XLOG_DEBUG(kManagerTarget, "installing, release_app_version={}", version);
+  CO_TRY(app.update([&](App& cx) { set_status(run.update_state, cx, {UpdateStatus::Kind::Installing, std::nullopt}, true); }));
+
+  auto app_path = app.update([](App& cx) { return cx.platform().app_path(); });
+  if (CO_TRY(std::move(app_path)).empty()) co_return xstd::error("unable to read the program's path");
+
+  auto installing = install(file_path);
+  xstd::Result<void> installed_now = co_await installing;
+  CO_TRY(std::move(installed_now));
+
+  XLOG_DEBUG(kManagerTarget, "updated, release_app_version={}", version);
+  if (run.installed) *run.installed = release.app_version;
+  CO_TRY(app.update([&](App& cx) { set_status(run.update_state, cx, UpdateStatus::updated(release.app_version), true); }));
+  co_return xstd::Result<void> {};
 }
 
 }  // namespace xupdate

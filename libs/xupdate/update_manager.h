@@ -1,27 +1,68 @@
 #pragma once
 // UpdateManager: the updater's application global, made by its start-up
-// step: the subscription that keeps its quit hook, the time between two
-// release checks (3600 s on STABLE, 60 s on BETA), the state entity, the
-// slot of the run in progress and the shared HTTP client.
+// step (xupdate::init): the subscription that keeps its quit hook, the time
+// between two release checks (3600 s on STABLE, 60 s on BETA), the state
+// entity, the slot of the run in progress, the shared HTTP client and what
+// the build says about the release service.
 //
-// NOTE: the release check, the download and the quit hook are the
-// updater's own later work; this is the record the application holds.
+//   // as the chat window opens
+//   loom::app::task_detach_and_log_err(app, xupdate::UpdateManager::run_check_loop(app));
+//
+// A run asks the release service, and when it names a version newer than
+// the running one (and than one this process installed already) downloads
+// its installer into the update folder and runs it; the state goes Idle,
+// Downloading, Installing, Updated, or back to Idle on any failure.
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "http-client/http_client.h"
 #include "loom/entity/any_entity.h"
 #include "loom/subscription/subscription.h"
 #include "scheduler/task.h"
+#include "xupdate/checked_get.h"
+#include "xupdate/update_dir.h"
 #include "xupdate/update_state.h"
+
+namespace loom::app {
+class App;
+class WeakApp;
+}  // namespace loom::app
 
 namespace xupdate {
 
+inline constexpr std::string_view kManagerTarget = "xupdate::update_manager";
+
 // 3600 seconds on STABLE, 60 on BETA.
 std::chrono::seconds check_interval(xapp::AppReleaseChannel channel);
+
+// Where the updater looks and what it may fetch.
+struct UpdateSettings {
+  // The release service's base URL; empty: this build checks for nothing.
+  std::string release_service_url;
+  std::string os;
+  std::string arch;
+  UrlPolicy url_policy;
+  ExecutablePath executable_path;
+
+  // The build's own: the service it was given (none unless named at build
+  // time), "linux", the machine it was built for, https only, the running
+  // executable.
+  static UpdateSettings for_this_build();
+};
+
+// What one run needs, copied from the manager.
+struct UpdateRun {
+  loom::entity::Entity<UpdateState> update_state;
+  std::shared_ptr<http_client::HttpClient> client;
+  UpdateSettings settings;
+  // The release this process installed, shared by its runs.
+  std::shared_ptr<std::optional<SemanticVersion>> installed;
+};
 
 struct UpdateManager {
   std::vector<loom::subscription::Subscription> quit_subscriptions;
@@ -30,6 +71,18 @@ struct UpdateManager {
   // The run in progress, main thread only; shared with the check loop.
   std::shared_ptr<std::optional<scheduler::Task<void>>> update_task = std::make_shared<std::optional<scheduler::Task<void>>>();
   std::shared_ptr<http_client::HttpClient> client;
+  UpdateSettings settings;
+  std::shared_ptr<std::optional<SemanticVersion>> installed_version = std::make_shared<std::optional<SemanticVersion>>();
+
+  // The check loop over the UpdateManager global: a run at once, then one
+  // every check_interval; a cycle that finds a run going does nothing. Never
+  // ends by itself; without a release service it logs so and ends.
+  static scheduler::Task<xstd::Result<void>> run_check_loop(loom::app::App& app);
+  // One run, without its wrapper (which logs "update, error=" and returns
+  // the state to Idle on a failure).
+  static scheduler::Task<xstd::Result<void>> run_update(loom::app::WeakApp app, UpdateRun run);
+
+  UpdateRun run() const { return {update_state, client, settings, installed_version}; }
 };
 
 }  // namespace xupdate

@@ -26,6 +26,7 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/window_renderer.h"
+#include "loom-linux/tests/pixel_platform.h"
 #include "loom-linux/tests/reference_images.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A real window of the application's components under Xvfb: the SDL
-// platform with Mesa's software rasteriser at scale 1, the bundled fonts
+// A real window of the application's components under Xvfb: the pixel
+// tests' SDL platform (Mesa's software rasteriser, scale 1), the bundled fonts
 // and icons, the component library and a Theme of the kit and mode asked
 // for; a scene the test builds, a press on a named element, and the frame
 // read back for comparison with a reference image.
@@ -27,6 +27,7 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/window_renderer.h"
+#include "loom-linux/tests/pixel_platform.h"
 #include "loom-linux/tests/reference_images.h"
 #include "loom/text/platform_text_system.h"
 #include "quorvel-ui/tests/ui_window.h"
@@ -46,18 +47,7 @@ class PixelWindow {
   explicit PixelWindow(std::uint8_t variant, bool dark, int width = 420, int height = 300,
                        const std::function<void(App&)>& setup = nullptr)
       : width(width), height(height) {
-    // NOTE: the software rasteriser gives the same pixels on every machine
-    // the references were made on; Mesa's driver stays loaded, so that the
-    // leak checker sees its own allocations as its own.
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    (void)dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    loom_linux::platform::SdlPlatformOptions options;
-    options.frame_interval = std::chrono::milliseconds(0);
-    options.use_portal = false;
-    options.pool_threads = 1;
-    options.scale_override = 1.0f;
-    auto created = SdlPlatform::create(options);
+    auto created = loom_linux::testing_gl::make_pixel_platform();
     if (!created.ok()) {
       ADD_FAILURE() << created.error().display_chain();
       return;

@@ -1,16 +1,17 @@
 #include "windows/ai_chat_window/ai_chat_window.h"
 
+#include "app/app_state/xread_prompt_vec_entity.h"
 #include "app/app_state/xschedule_update_models.h"
 #include "headless/components/element_state_entity.h"
 #include "loom/components/any_view_render.h"
 #include "quorvel-ui/components/sidebar/sidebar_motion.h"
 #include "quorvel-ui/components/window/window_root.h"
+#include "windows/ai_chat_window/xcomponents/ai_chat_content/ai_chat_content.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_sidebar/ai_chat_sidebar.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/ai_chat_title_bar.h"
 #include "windows/xtoaster/xtoaster.h"
 #include "db/conversation/delete_temporary_conversations.h"
 #include "db/main_db.h"
-#include "db/prompt/read_prompts.h"
 #include "loom/app/log_error.h"
 #include "quorvel-ui/xkeychain/read_api_key.h"
 #include "quorvel-ui/xtheme/theme_mode_state.h"
@@ -116,23 +117,6 @@ void xread_provider_api_keys(App& app, const Entity<AppState>& app_state) {
   }
 }
 
-scheduler::Task<xstd::Result<void>> read_prompt_vec_entity(loom::app::AsyncApp app, Entity<AppState> app_state) {
-  auto started = app.update([&](App& cx) {
-    auto pool = db::main_db::pool(cx);
-    return xruntime::spawn_runtime(cx, [pool]() mutable {
-      return pool.run([](xdb::sqlite::Connection& conn) { return db::prompt::read_prompts(conn); });
-    });
-  });
-  auto read = CO_TRY(std::move(started));
-  auto prompts = co_await std::move(read);
-  std::vector<models::prompt::Prompt> values = CO_TRY(std::move(prompts));
-  co_return app.update([&](App& cx) {
-    auto list = app_state.read(cx).prompts;
-    loom::app::rebuild_entity_list(cx, list, std::move(values));
-    cx.notify(list.entity_id());
-  });
-}
-
 namespace {
 // The temporary conversations of earlier runs, with their stored files.
 scheduler::Task<xstd::Result<void>> delete_temporary_conversations(xdb::sqlite::Pool pool, std::filesystem::path files_dir,
@@ -181,7 +165,7 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
 
   // The updater's release check loop starts here with the updater.
   start_state_readers(app, state_entity);
-  loom::app::task_detach_and_log_err(app, read_prompt_vec_entity(app.to_async(), app_state));
+  loom::app::task_detach_and_log_err(app, app::app_state::xread_prompt_vec_entity(app.to_async(), app_state));
   xread_provider_api_keys(app, app_state);
   // On the runtime: nothing on the main thread waits for it.
   xhelper::conversation::detach_save_and_log_err(
@@ -227,11 +211,11 @@ loom::style::StyleRefinement& fill(loom::style::StyleRefinement& s) {
   return s;
 }
 
-// The conversation view's place.
-loom::element::AnyElement content_slot() {
+// The content area: the screen of the content tab, filling the pane.
+loom::element::AnyElement content_slot(const Entity<AIChatWindowState>& window_state, const Entity<AppState>& app_state) {
   return loom::components::div()
-      .with_id(loom::element::ElementId::name("AIChatContent"))
       .style([](loom::style::StyleRefinement& s) { fill(s); })
+      .child(xcomponents::ai_chat_content::AIChatContent(window_state, app_state).into_element())
       .into_element();
 }
 
@@ -270,7 +254,7 @@ loom::element::AnyElement AIChatWindow::render(Window& window, App& app) {
       xcomponents::ai_chat_sidebar::ai_chat_sidebar::AIChatSidebar(loom::element::ElementId::name("AIChatSidebar"), state_entity,
                                                                   app_state_entity)
           .into_element());
-  split.panels.push_back(hr::Resizable().with_id(loom::element::ElementId::name("AIChatContent")).flexible(true).child(content_slot()));
+  split.panels.push_back(hr::Resizable().with_id(loom::element::ElementId::name("AIChatContent")).flexible(true).child(content_slot(state_entity, app_state_entity)));
   (void)std::move(split.resizer).on_resize_end([sidebar_renderer, sidebar_width, config](const Entity<hr::ResizerRenderer>&, App& app) {
     save_sidebar_width(sidebar_renderer.read(app).restore_width, sidebar_width, config, app);
   });

@@ -1,6 +1,5 @@
 #include "quorvel-ui/components/text_area/text_area.h"
 
-#include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/kit.h"
 #include "radicle/components/text_area/text_area.h"
 #include "shadow-ui/components/text_area/text_area.h"
@@ -8,20 +7,22 @@
 
 namespace quorvel_ui::components::text_area {
 
-TextArea TextArea::make(std::string_view name) {
+TextArea TextArea::make(std::source_location where) {
   TextArea a;
-  a.area = headless::components::text_area::TextArea::make(loom::element::ElementId::name(xstd::SharedString(std::string(name))));
+  a.area = headless::components::text_area::TextArea::make(loom::element::ElementId::code_location(where));
+  return a;
+}
+
+TextArea TextArea::named(xstd::SharedString name) {
+  TextArea a;
+  a.area = headless::components::text_area::TextArea::make(
+      loom::element::ElementId::named_child(loom::element::ElementId::name(std::move(name)), "TextInputState"));
   return a;
 }
 
 loom::components::Interactivity& TextArea::inner() {
-  if (!area.config().base) xstd::panic("default option value must be present");
-  return *area.config().base;
-}
-
-TextArea&& TextArea::set_value_with_flags(std::int64_t tab_index) && {
-  button::set_tab_stop(inner(), tab_index);
-  return std::move(*this);
+  if (!area.field.config.base) xstd::panic("default option value must be present");
+  return *area.field.config.base;
 }
 
 std::pair<loom::element::LayoutId, loom::components::DelegatingElement::RequestLayoutState> TextArea::request_layout(

@@ -1,14 +1,16 @@
 #pragma once
-// TextArea: the application's multi-line text input (a system prompt, the
-// message being written), the headless text area dressed by the kit the
-// Theme names when it is laid out. Its id is the element name given, so the text,
-// cursor and history stay with the name across frames and a kit switch.
+// TextArea: the application's multi-line field, the headless text area
+// dressed by the kit the Theme names when it is laid out. Its text,
+// cursor, selection and undo history live in the input's renderer, kept
+// under its element id (a name joined with the state key
+// "TextInputState", or the call site), so they outlast a kit switch.
 //
-//   auto area = TextArea::make("SystemPromptTextArea");
+//   auto area = TextArea::named("Content");
+//   area.area.config().placeholder = xstd::SharedString("Content");
 //   area.area.config().rows = 5;
 //   column.child(std::move(area).into_element());
 
-#include <string_view>
+#include <source_location>
 
 #include "headless/components/field_appearance.h"
 #include "headless/components/text_area/text_area.h"
@@ -19,7 +21,9 @@ class TextArea : public loom::components::DelegatingElement {
  public:
   static constexpr const char* kComponentName = "quorvel_ui::components::text_area::text_area::TextArea";
 
-  static TextArea make(std::string_view name);
+  static TextArea make(std::source_location where = std::source_location::current());
+  // The element id `name` joined with "TextInputState".
+  static TextArea named(xstd::SharedString name);
 
   headless::components::text_area::TextArea area;
   headless::components::FieldAppearance appearance;
@@ -27,8 +31,6 @@ class TextArea : public loom::components::DelegatingElement {
   // The element base; stops with "default option value must be present"
   // when it is gone.
   loom::components::Interactivity& inner();
-  // Focusable, a tab stop with that index (as a button's).
-  TextArea&& set_value_with_flags(std::int64_t tab_index) &&;
 
   std::optional<loom::element::ElementId> id() const { return loom::element::ElementId::name(kComponentName); }
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(

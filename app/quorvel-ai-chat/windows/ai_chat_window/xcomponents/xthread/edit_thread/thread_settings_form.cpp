@@ -7,6 +7,7 @@
 
 #include "loom/text/span.h"
 #include "models/thread/reasoning_effort.h"
+#include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/drawer/drawer_content.h"
 #include "quorvel-ui/components/form/form_styles.h"
 #include "quorvel-ui/components/popover/popover_root.h"
@@ -180,7 +181,7 @@ AnyElement thread_settings_form(ThreadSettingsForm f, std::uint8_t size, Window&
       }));
   entries.push_back(entry(text("Output token limit"), std::move(limit_field).set_value_with_flags(kTabIndex).into_element(), size, app));
 
-  auto prompt = quorvel_ui::components::text_area::TextArea::make("SystemPromptTextArea");
+  auto prompt = quorvel_ui::components::text_area::TextArea::named(xstd::SharedString::from_static("SystemPromptTextArea"));
   prompt.inner().bounds_name = kSystemPromptBounds;
   prompt.area.config().rows = 5;
   if (v.system_prompt) prompt.area.config().default_value = *v.system_prompt;
@@ -188,7 +189,8 @@ AnyElement thread_settings_form(ThreadSettingsForm f, std::uint8_t size, Window&
       on_text(app.to_async(), change, [](db::thread::ThreadSettings& s, const std::string& t) {
         s.system_prompt = system_prompt_from_text(t);
       }));
-  entries.push_back(entry(text("System prompt"), std::move(prompt).set_value_with_flags(kTabIndex).into_element(), size, app));
+  quorvel_ui::components::button::set_tab_stop(prompt.inner(), kTabIndex);
+  entries.push_back(entry(text("System prompt"), std::move(prompt).into_element(), size, app));
 
   using S = db::thread::ThreadSettings;
   const SliderEntry sliders[] = {
