@@ -151,7 +151,8 @@ TEST_P(ThreadControlsPixels, EachShotMatchesItsReference) {
         w.show([&m](Window&, App& app) { return reasoning_scene(m, app); });
         w.settle();
       } else {
-        w.show([&m, shot](Window&, App&) { return drawer_scene(m, shot == Shot::ThreadDrawer); }, "opener");
+        w.show([&m, shot](Window&, App&) { return drawer_scene(m, shot == Shot::ThreadDrawer); });
+        w.press("opener");
       }
       loom_linux::testing_gl::expect_matches_reference_in(kReferences, reference_name(shot, variant, dark), w.pixels());
       w.with_app([&](App&) { m.release(); });

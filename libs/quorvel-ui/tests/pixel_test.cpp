@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,16 +19,10 @@
 #include <string>
 #include <thread>
 
-#include "bundled-fonts/bundled_fonts.h"
 #include "headless/xinit.h"
-#include "loom-linux/platform/sdl_platform.h"
-#include "loom-linux/platform/sdl_window.h"
-#include "loom-linux/platform/window_renderer.h"
-#include "loom-linux/tests/pixel_platform.h"
 #include "loom-linux/tests/reference_images.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
-#include "loom/text/platform_text_system.h"
 #include "loom/text/span.h"
 #include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/dialog/dialog_content.h"
@@ -51,8 +43,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using loom::geometry::px;
-using loom_linux::platform::SdlPlatform;
-using loom_linux::platform::SdlWindow;
 using loom_linux::testing_gl::RgbaImage;
 namespace pop = components::popover;
 using components::button::Button;
@@ -198,6 +188,14 @@ loom::element::AnyElement scene_of(Shot shot, Window&, App&) {
   return std::move(column).into_element();
 }
 
+// Draws the shot; a popover's shot opens it with a click on its opener,
+// the pointer then left in a corner where nothing reacts to it.
+void show(PixelWindow& w, Shot shot) {
+  w.show([shot](Window& win, App& app) { return scene_of(shot, win, app); });
+  if (shot == Shot::Controls) return;
+  w.press("opener");
+}
+
 struct PixelCase {
   std::uint8_t variant;
   bool dark;
@@ -210,10 +208,9 @@ TEST_P(ComponentPixels, EachShotMatchesItsReference) {
   if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
   const auto [variant, dark] = GetParam();
   for (const Shot shot : {Shot::Controls, Shot::Menu, Shot::Dialog, Shot::Drawer}) {
-    PixelWindow w(variant, dark);
+    PixelWindow w(variant, dark, kWidth, kHeight);
     ASSERT_TRUE(w.ok());
-    w.show([shot](Window& win, App& app) { return scene_of(shot, win, app); },
-           shot == Shot::Controls ? std::nullopt : std::optional<std::string>("opener"));
+    show(w, shot);
     loom_linux::testing_gl::expect_matches_reference_in(kReferences, reference_name(shot, variant, dark), w.pixels());
   }
 }
@@ -230,9 +227,9 @@ TEST(ComponentPixelsAfterASwitch, AnOpenMenuSwitchedDrawsWhatTheOtherKitDraws) {
   if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
   if (std::getenv("QUORVEL_UPDATE_REFERENCES")) GTEST_SKIP() << "compares with the references the other test writes";
   for (const bool dark : {false, true}) {
-    PixelWindow w(0, dark);
+    PixelWindow w(0, dark, kWidth, kHeight);
     ASSERT_TRUE(w.ok());
-    w.show([](Window& win, App& app) { return scene_of(Shot::Menu, win, app); }, "opener");
+    show(w, Shot::Menu);
     w.change_theme([](theme::Theme& t) { t.variant = 1; });
     w.settle();
     loom_linux::testing_gl::expect_matches_reference_in(kReferences, reference_name(Shot::Menu, 1, dark), w.pixels());

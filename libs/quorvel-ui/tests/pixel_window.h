@@ -1,19 +1,17 @@
 #pragma once
-// A real window of the application's components under Xvfb: the pixel
-// tests' SDL platform (Mesa's software rasteriser, scale 1), the bundled fonts
-// and icons, the component library and a Theme of the kit and mode asked
-// for; a scene the test builds, a press on a named element, and the frame
-// read back for comparison with a reference image.
+// A real window of the application's components drawn by the GPU renderer
+// under Xvfb (Mesa's software rasteriser): the SDL platform with the
+// bundled fonts and icons, a Theme of the kit and mode asked for, the
+// window root over content the test builds, SDL mouse events injected and
+// the frame read back as RGBA pixels.
 //
-//   testing_support::PrivateDisplay display;
-//   PixelWindow w(1, true);
-//   w.show(scene, "opener");
-//   expect_matches_reference_in(folder, "drawer_shadow_ui_dark", w.pixels());
+//   PixelWindow w(1, true, 420, 300);
+//   w.show([](Window&, App&) { return ...; });
+//   expect_matches_reference_in(folder, "name", w.pixels());
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -22,31 +20,30 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "bundled-fonts/bundled_fonts.h"
+#include "headless/xinit.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/window_renderer.h"
 #include "loom-linux/tests/pixel_platform.h"
 #include "loom-linux/tests/reference_images.h"
+#include "loom/app/app.h"
+#include "loom/components/any_view_render.h"
 #include "loom/text/platform_text_system.h"
-#include "quorvel-ui/tests/ui_window.h"
+#include "quorvel-ui/components/window/window_root.h"
+#include "ui_window.h"
 
 namespace quorvel_ui::tests {
 
-using namespace std::chrono_literals;
-using loom::geometry::px;
-using loom_linux::platform::SdlPlatform;
-using loom_linux::platform::SdlWindow;
-using loom_linux::testing_gl::RgbaImage;
-
 class PixelWindow {
  public:
-  // `setup` runs once the component library is set up, before the window
-  // opens (globals an application's components read).
-  explicit PixelWindow(std::uint8_t variant, bool dark, int width = 420, int height = 300,
-                       const std::function<void(App&)>& setup = nullptr)
-      : width(width), height(height) {
+  // `setup` runs once the Theme is set, before the window opens.
+  PixelWindow(std::uint8_t variant, bool dark, int width, int height, const std::function<void(App&)>& setup = {})
+      : m_width(width), m_height(height) {
+    using loom::geometry::px;
     auto created = loom_linux::testing_gl::make_pixel_platform();
     if (!created.ok()) {
       ADD_FAILURE() << created.error().display_chain();
@@ -75,7 +72,9 @@ class PixelWindow {
                       };
                       handle = app.open_window(std::move(builder)).value();
                     }).ok());
-    EXPECT_TRUE(weak.update_window(handle, [&](Window& w, App&) { sdl = dynamic_cast<SdlWindow*>(w.platform_window()); }).ok());
+    EXPECT_TRUE(weak.update_window(handle, [&](Window& w, App&) {
+                      sdl = dynamic_cast<loom_linux::platform::SdlWindow*>(w.platform_window());
+                    }).ok());
   }
   ~PixelWindow() {
     if (!platform) return;
@@ -83,38 +82,24 @@ class PixelWindow {
     content = {};
     platform->run([&] { platform->quit(); });
   }
-  bool ok() const { return sdl != nullptr; }
-  template <class F>
-  auto with_app(F&& f) {
-    return weak.update(std::forward<F>(f)).value();
-  }
+  PixelWindow(const PixelWindow&) = delete;
+  PixelWindow& operator=(const PixelWindow&) = delete;
 
-  // Draws `scene`; with an opener's bounds name, presses it and lets the
-  // popover come to rest.
-  void show(Build scene, const std::optional<std::string>& opener_name = std::nullopt) {
-    *build = std::move(scene);
+  bool ok() const { return sdl != nullptr; }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+
+  // Draws what `b` builds, three frames.
+  void show(Build b) {
+    *build = std::move(b);
     notify();
     frames(3);
-    if (!opener_name) return;
-    press(*opener_name);
-  }
-  void press(const std::string& name) {
-    const auto opener = named(name);
-    ASSERT_TRUE(opener);
-    const int x = int(opener->origin.x.value + opener->size.width.value / 2);
-    const int y = int(opener->origin.y.value + opener->size.height.value / 2);
-    send(SDL_MOUSEMOTION, x, y);
-    send(SDL_MOUSEBUTTONDOWN, x, y);
-    send(SDL_MOUSEBUTTONUP, x, y);
-    // The pointer leaves for a corner where nothing reacts to it.
-    send(SDL_MOUSEMOTION, width - 2, 2);
-    settle();
   }
   // Frames for half a second of real time: every motion at rest.
   void settle() {
     for (int i = 0; i < 25; ++i) {
       frames(1);
-      std::this_thread::sleep_for(20ms);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
   void frames(int n) {
@@ -126,13 +111,16 @@ class PixelWindow {
   void notify() {
     (void)weak.update([&](App& app) { app.notify(content.entity_id()); });
   }
-  void change_theme(const std::function<void(theme::Theme&)>& f) {
-    (void)weak.update([&](App& app) { app.update_global<theme::Theme>([&](theme::Theme& t, App&) { f(t); }); });
+  void update(const std::function<void(App&)>& f) {
+    (void)weak.update([&](App& app) { f(app); });
     notify();
   }
-  RgbaImage pixels() {
+  void change_theme(const std::function<void(theme::Theme&)>& f) {
+    update([&](App& app) { app.update_global<theme::Theme>([&](theme::Theme& t, App&) { f(t); }); });
+  }
+  loom_linux::testing_gl::RgbaImage pixels() {
     frames(1);
-    RgbaImage out {std::uint32_t(width), std::uint32_t(height), {}};
+    loom_linux::testing_gl::RgbaImage out {std::uint32_t(m_width), std::uint32_t(m_height), {}};
     const auto* target = sdl->renderer().renderer().frame_target();
     if (target) out.pixels = target->read_pixels();
     return out;
@@ -145,10 +133,27 @@ class PixelWindow {
     });
     return out;
   }
+  template <class F>
+  auto with_app(F&& f) {
+    return weak.update(std::forward<F>(f)).value();
+  }
+  // Clicks the middle of the named element, leaves the pointer in a corner
+  // where nothing reacts to it and lets every motion come to rest.
+  void press(const std::string& name) {
+    const auto target = named(name);
+    ASSERT_TRUE(target);
+    click(int(target->origin.x.value + target->size.width.value / 2), int(target->origin.y.value + target->size.height.value / 2));
+    move(m_width - 2, 2);
+    settle();
+  }
+  void move(int x, int y) { send(SDL_MOUSEMOTION, x, y); }
+  void click(int x, int y) {
+    send(SDL_MOUSEMOTION, x, y);
+    send(SDL_MOUSEBUTTONDOWN, x, y);
+    send(SDL_MOUSEBUTTONUP, x, y);
+  }
 
  private:
-  int width;
-  int height;
   void send(Uint32 type, int x, int y) {
     SDL_Event e {};
     e.type = type;
@@ -166,11 +171,13 @@ class PixelWindow {
     platform->handle_event(e);
   }
 
-  std::shared_ptr<SdlPlatform> platform;
+  int m_width;
+  int m_height;
+  std::shared_ptr<loom_linux::platform::SdlPlatform> platform;
   std::shared_ptr<loom::app::AppCell> cell;
   loom::app::WeakApp weak;
   loom::window::AnyWindowHandle handle;
-  SdlWindow* sdl {nullptr};
+  loom_linux::platform::SdlWindow* sdl {nullptr};
   std::shared_ptr<Build> build = std::make_shared<Build>();
   loom::entity::Entity<Content> content;
 };
