@@ -56,8 +56,12 @@ struct Launch {
   std::shared_ptr<int> rebuilt_lists = std::make_shared<int>(0);
   std::vector<loom::app::Subscription> subscriptions;
   bool settled { false };
-  explicit Launch(const Home& h, loom::platform::WindowAppearance desktop = loom::platform::WindowAppearance::Light)
+  // `text`: the text system the program lays its text out with; none lays
+  // out no text.
+  explicit Launch(const Home& h, loom::platform::WindowAppearance desktop = loom::platform::WindowAppearance::Light,
+                  std::shared_ptr<loom::text::PlatformTextSystem> text = nullptr)
       : home(h) {
+    if (text) cx.platform().set_text_system(std::move(text));
     cx.platform().set_system_appearance(desktop);
     cx.update([&](App& app) {
       subscriptions.push_back(app.observe_new<quorvel_ai_chat::windows::ai_chat_window::AIChatWindowState>(

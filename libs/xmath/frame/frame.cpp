@@ -1,9 +1,19 @@
 #include "xmath/frame/frame.h"
+#include <algorithm>
 
 namespace xmath::frame {
 
+namespace {
+// Reserving exactly what a push needs would reallocate on every push and
+// make a long row quadratic; growth stays geometric.
+void make_room(auto& items, std::size_t more) {
+  const std::size_t needed = items.size() + more;
+  if (needed > items.capacity()) items.reserve(std::max(needed, items.capacity() * 2));
+}
+}  // namespace
+
 void Frame::push_frame(Point at, const Frame& frame) {
-  m_items.reserve(m_items.size() + frame.m_items.size());
+  make_room(m_items, frame.m_items.size());
   for (const auto& [position, item] : frame.m_items) m_items.emplace_back(Point {at.x + position.x, at.y + position.y}, item);
 }
 
@@ -12,7 +22,7 @@ void Frame::push_frame(Point at, Frame&& frame) {
     m_items = std::move(frame.m_items);
     return;
   }
-  m_items.reserve(m_items.size() + frame.m_items.size());
+  make_room(m_items, frame.m_items.size());
   for (auto& [position, item] : frame.m_items)
     m_items.emplace_back(Point {at.x + position.x, at.y + position.y}, std::move(item));
 }

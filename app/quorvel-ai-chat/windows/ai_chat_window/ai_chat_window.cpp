@@ -5,6 +5,7 @@
 #include "loom/components/any_view_render.h"
 #include "quorvel-ui/components/sidebar/sidebar_motion.h"
 #include "quorvel-ui/components/window/window_root.h"
+#include "windows/ai_chat_window/xcomponents/ai_chat_content/ai_chat_content.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_sidebar/ai_chat_sidebar.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/ai_chat_title_bar.h"
 #include "windows/xtoaster/xtoaster.h"
@@ -235,11 +236,11 @@ loom::style::StyleRefinement& fill(loom::style::StyleRefinement& s) {
   return s;
 }
 
-// The conversation view's place.
-loom::element::AnyElement content_slot() {
+// The content area: the screen of the content tab, filling the pane.
+loom::element::AnyElement content_slot(const Entity<AIChatWindowState>& window_state, const Entity<AppState>& app_state) {
   return loom::components::div()
-      .with_id(loom::element::ElementId::name("AIChatContent"))
       .style([](loom::style::StyleRefinement& s) { fill(s); })
+      .child(xcomponents::ai_chat_content::AIChatContent(window_state, app_state).into_element())
       .into_element();
 }
 
@@ -278,7 +279,7 @@ loom::element::AnyElement AIChatWindow::render(Window& window, App& app) {
       xcomponents::ai_chat_sidebar::ai_chat_sidebar::AIChatSidebar(loom::element::ElementId::name("AIChatSidebar"), state_entity,
                                                                   app_state_entity)
           .into_element());
-  split.panels.push_back(hr::Resizable().with_id(loom::element::ElementId::name("AIChatContent")).flexible(true).child(content_slot()));
+  split.panels.push_back(hr::Resizable().with_id(loom::element::ElementId::name("AIChatContent")).flexible(true).child(content_slot(state_entity, app_state_entity)));
   (void)std::move(split.resizer).on_resize_end([sidebar_renderer, sidebar_width, config](const Entity<hr::ResizerRenderer>&, App& app) {
     save_sidebar_width(sidebar_renderer.read(app).restore_width, sidebar_width, config, app);
   });

@@ -213,10 +213,12 @@ loom::element::AnyElement RichText::render(loom::window::Window& window, loom::a
   window.pop_element_id();
   hrt::RichText text(m_id, m_text);
   const std::uint64_t generation = cells->theme_generation.next(t);
+  hrt::RichTextBuilders builders = radicle_rich_text_builders(t, font_size, std::move(cells));
+  hrt::apply_media_builders(builders, m_media);
   // NOTE: the builders work in place; each returns `text` itself.
   (void)std::move(text)
       .look_generation(generation)
-      .builders(radicle_rich_text_builders(t, font_size, std::move(cells)))
+      .builders(std::move(builders))
       .selection_color(radicle_selection_color(t))
       .selectable(m_selectable);
   if (m_on_link_click) (void)std::move(text).on_link_click(m_on_link_click);

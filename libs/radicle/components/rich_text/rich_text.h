@@ -53,6 +53,12 @@ class RichText : public headless::components::Component<RichText> {
     m_text_selection = std::move(selection);
     return std::move(*this);
   }
+  // The caller's images, videos and embedded files over the kit's; no
+  // video shows without the caller's builder.
+  RichText&& media(hrt::RichTextMediaBuilders media) && {
+    m_media = std::move(media);
+    return std::move(*this);
+  }
 
   std::optional<loom::element::ElementId> id() const;
   // Stops the program when the Theme global is missing.
@@ -64,6 +70,7 @@ class RichText : public headless::components::Component<RichText> {
   bool m_selectable { true };
   hrt::LinkClick m_on_link_click;
   std::shared_ptr<hrt::TextSelectionState> m_text_selection;
+  hrt::RichTextMediaBuilders m_media;
 };
 
 }  // namespace radicle::components::rich_text

@@ -176,6 +176,8 @@ hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t, std::shared_p
   return b;
 }
 
+color::Hsla shadow_ui_selection_color(const Theme& t) { return t.polychromy().primary_scale.alpha_step(5); }
+
 RichText RichText::make(loom::element::ElementId id, xstd::SharedString text) {
   return RichText(hrt::RichText(std::move(id), std::move(text)));
 }
@@ -195,8 +197,12 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
       });
   const Theme& theme = app.global<Theme>();
   const std::uint64_t generation = cells->theme_generation.next(theme);
-  hrt::RichText styled =
-      std::move(inner).look_generation(generation).builders(shadow_ui_rich_text_builders(theme, std::move(cells)));
+  hrt::RichTextBuilders builders = shadow_ui_rich_text_builders(theme, std::move(cells));
+  hrt::apply_media_builders(builders, media);
+  hrt::RichText styled = std::move(inner)
+                             .look_generation(generation)
+                             .builders(std::move(builders))
+                             .selection_color(shadow_ui_selection_color(theme));
   return layout_child(std::move(styled).into_element(), window, app);
 }
 

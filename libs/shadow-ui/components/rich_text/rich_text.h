@@ -34,9 +34,15 @@ struct CodeBlockCells;
 // block at their place in the last frame (kept by the caller in `cells`).
 hrt::RichTextBuilders shadow_ui_rich_text_builders(const theme::Theme& theme, std::shared_ptr<CodeBlockCells> cells);
 
+// Alpha step 5 of the active scheme's primary scale.
+color::Hsla shadow_ui_selection_color(const theme::Theme& theme);
+
 class RichText : public loom::components::DelegatingElement {
  public:
   hrt::RichText inner;
+  // The caller's images, videos and embedded files over the kit's; no
+  // video shows without the caller's builder.
+  hrt::RichTextMediaBuilders media;
 
   static RichText make(loom::element::ElementId id, xstd::SharedString text);
   loom::element::AnyElement into_element() &&;

@@ -64,4 +64,16 @@ struct RichTextBuilders {
   std::function<AnyElement(bool checked)> task_list_marker;
 };
 
+// What the caller of a styled kit's rich text builds itself: images,
+// videos and embedded files of the message's HTML.
+struct RichTextMediaBuilders {
+  std::function<AnyElement(const ImageTag&)> image;
+  std::function<AnyElement(const VideoTag&)> video;
+  std::function<AnyElement(const EmbedTag&)> embed;
+};
+
+// The caller's media builders over a kit's. A video the caller does not
+// build shows nothing: the headless player is no kit's look.
+void apply_media_builders(RichTextBuilders& builders, const RichTextMediaBuilders& media);
+
 }  // namespace headless::components::rich_text::rich_text

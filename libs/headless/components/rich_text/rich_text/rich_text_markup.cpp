@@ -208,6 +208,8 @@ std::optional<RichTextRange> rich_text_range(const RichTextMarkup& item) {
 std::string debug(const RichTextIx& ix) { return fmt::format("({}, {})", ix.utf8_ix, ix.rich_text_utf8_ix); }
 std::string debug(const RichTextRange& range) { return debug(range.start) + ".." + debug(range.end); }
 
+std::string debug(const MarkupTag& tag) { return tag_form(tag); }
+
 std::string debug(const RichTextMarkup& item) {
   return std::visit(Overloaded {
                         [](const FootnoteReference&) { return std::string("FootnoteReference"); },

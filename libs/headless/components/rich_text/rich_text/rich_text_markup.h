@@ -226,6 +226,8 @@ std::optional<RichTextRange> rich_text_range(const RichTextMarkup& item);
 std::string debug(const RichTextIx& ix);
 std::string debug(const RichTextRange& range);
 std::string debug(const RichTextMarkup& item);
+// "Image(ImageTag { url: \"a.png\", .. })"
+std::string debug(const MarkupTag& tag);
 // "[item, item]"
 std::string debug(const std::vector<RichTextMarkup>& items);
 
