@@ -197,7 +197,7 @@ TEST(SettingsProviders, KeysAreSavedReplacedKeptOverARestartAndReset) {
     std::string url = std::string(quorvel_ai_chat::app::app_state::default_api_url(ProviderKind::OpenAI).view());
     if (secret_service) {
       store = std::make_shared<xkeychain::SecretServiceStore>(std::chrono::seconds(20));
-      p.s.chat.home.other_store = store;
+      p.s.chat.home.credential_store = store;
       url = "https://api.settings-test-" + std::to_string(::getpid()) + ".example";
       auto openai = p.provider(ProviderKind::OpenAI);
       p.s.with_app([&](App& app) {
