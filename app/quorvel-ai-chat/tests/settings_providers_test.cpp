@@ -13,10 +13,12 @@
 
 #include "app/app_state/provider_table.h"
 #include "settings_fixture.h"
+#include "testing/db_child_process.h"
 #include "testing/http_server.h"
 #include "xkeychain/keychain.h"
 #include "xkeychain/secret_service.h"
 #include "theme/theme.h"
+#include "windows/xtoaster/xtoaster.h"
 #include "xlog/xlog.h"
 
 namespace {
@@ -74,12 +76,16 @@ struct ProvidersUi {
   // Save, then the runtime's work until the form shows its outcome.
   std::string save(ProviderKind kind) {
     EXPECT_TRUE(s.ui().click("save_" + id(kind)));
-    // NOTE: a frame only when something changed: drawing every form of the
-    // tall window on each round would be slow.
+    // NOTE: drawing every form of the tall window is slow under the
+    // sanitizers, and the awaiting icon asks for a frame on each round: the
+    // rounds in between only run the work.
+    auto last_frame = std::chrono::steady_clock::now();
     EXPECT_TRUE(run_until(s.chat.launch->cx, [&] {
+      if (std::chrono::steady_clock::now() - last_frame < std::chrono::milliseconds(25)) return false;
       s.ui().window().simulate_frame();
+      last_frame = std::chrono::steady_clock::now();
       return !shown_status(kind).empty();
-    }));
+    }, std::chrono::seconds(60)));
     return shown_status(kind);
   }
   // The shown status gone three seconds later.
@@ -130,12 +136,14 @@ TEST(SettingsProviders, SavingAnOllamaAddressFetchesItsModelsIntoTheChatWindowsL
     const char* requested;
   };
   const Case cases[] = {{"", "/api/tags"}, {"/", "/api/tags"}, {"/ollama", "/ollama/api/tags"}, {"/ollama/", "/ollama/api/tags"}};
+  ProvidersUi p;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base_path);
-    ProvidersUi p;
+    const std::size_t requests = server.requests().size();
     const std::string url = server.url(c.base_path);
     p.replace_field("api_url_field_ollama", url);
     EXPECT_EQ(p.save(ProviderKind::Ollama), "Succeeded");
+    ASSERT_EQ(server.requests().size(), requests + 1) << "one request per Save";
     EXPECT_EQ(server.requests().back().path, c.requested);
     EXPECT_EQ(p.read(ProviderKind::Ollama).api_url(), xstd::SharedString(url));
     EXPECT_EQ(p.offered_model_ids("ollama"), (std::vector<std::string> {"llama3:8b", "qwen2"})) << "in the chat window's list";
@@ -188,10 +196,8 @@ TEST(SettingsProviders, LmStudioFailuresShowTheErrorAndKeepWhatWasThere) {
 // map store and in the Secret Service of the test session. The Secret
 // Service is shared with other tests: the provider gets a base URL of this
 // run's own.
-TEST(SettingsProviders, KeysAreSavedReplacedKeptOverARestartAndReset) {
-  for (const bool secret_service : {false, true}) {
-    SCOPED_TRACE(secret_service ? "Secret Service" : "map store");
-    if (secret_service && !std::getenv("DBUS_SESSION_BUS_ADDRESS")) continue;
+void keys_are_saved_replaced_kept_over_a_restart_and_reset(const bool secret_service) {
+  {
     ProvidersUi p;
     std::shared_ptr<xkeychain::CredentialStore> store = p.s.chat.home.store;
     std::string url = std::string(quorvel_ai_chat::app::app_state::default_api_url(ProviderKind::OpenAI).view());
@@ -236,7 +242,8 @@ TEST(SettingsProviders, KeysAreSavedReplacedKeptOverARestartAndReset) {
       auto openai = p.provider(ProviderKind::OpenAI);
       p.s.with_app([&](App& app) {
         openai.update(app, [&](Provider& provider, auto&) { provider.set_api_url(xstd::SharedString(url)); });
-        quorvel_ai_chat::windows::ai_chat_window::xread_provider_api_keys(app, p.s.chat.launch->started.app_state);
+        quorvel_ai_chat::windows::ai_chat_window::xread_provider_api_keys(app, p.s.chat.launch->started.app_state,
+                                                                          quorvel_ai_chat::windows::xtoaster::new_toaster(app));
       });
     }
     ASSERT_TRUE(run_until(p.s.chat.launch->cx, [&] { return p.read(ProviderKind::OpenAI).api_key().has_value(); }));
@@ -255,6 +262,27 @@ TEST(SettingsProviders, KeysAreSavedReplacedKeptOverARestartAndReset) {
     ASSERT_TRUE(run_until(p.s.chat.launch->cx, [&] { return !stored().has_value(); }));
     EXPECT_FALSE(p.read(ProviderKind::OpenAI).api_key());
   }
+}
+
+TEST(SettingsProviders, KeysAreSavedReplacedKeptOverARestartAndResetInTheMapStore) {
+  keys_are_saved_replaced_kept_over_a_restart_and_reset(false);
+}
+
+TEST(SettingsProvidersChild, DISABLED_KeysAreSavedReplacedKeptOverARestartAndResetInTheSecretService) {
+  keys_are_saved_replaced_kept_over_a_restart_and_reset(true);
+}
+
+// In a child without leak checks: GIO leaks a few bytes each time libsecret
+// builds an item proxy (the keychain's own tests name that frame, which
+// only slow unwinding of every allocation shows); the same steps over the
+// map store above are checked for leaks.
+TEST(SettingsProviders, KeysAreSavedReplacedKeptOverARestartAndResetInTheSecretService) {
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs the test session's bus";
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  if (const char* options = std::getenv("ASAN_OPTIONS")) asan = std::string("ASAN_OPTIONS=") + options + ":detect_leaks=0";
+  auto child = testing_support::run_child_test(
+      "SettingsProvidersChild.DISABLED_KeysAreSavedReplacedKeptOverARestartAndResetInTheSecretService", {asan});
+  EXPECT_TRUE(child.exited && child.exit_code == 0) << child.output;
 }
 
 TEST(SettingsProviders, TheDebugKeychainFileTakesTheKeysWhenChosen) {
