@@ -22,7 +22,10 @@ struct ChatUi {
   std::unique_ptr<Launch> launch;
 
   // Stored before the start; onboarding's conversations are left out.
-  explicit ChatUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0) {
+  // `prepare` sets the home up further before the start.
+  explicit ChatUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0,
+                  const std::function<void(Home&)>& prepare = nullptr) {
+    if (prepare) prepare(home);
     auto config = AppConfigState::load_from(home.config_path);
     config.is_onboard_conversations_created = true;
     config.theme_variant = variant == 1 ? quorvel_ai_chat::app::app_config_state::ThemeVariant::ShadowUI
