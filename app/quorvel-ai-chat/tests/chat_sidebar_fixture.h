@@ -27,11 +27,14 @@ struct ChatUi {
   std::optional<testing_support::PinnedFonts> fonts;
   std::unique_ptr<Launch> launch;
 
-  // Stored before the start; onboarding's conversations are left out;
-  // `configure` changes the settings file the program starts with;
-  // `with_text` lays text out with the real text system.
+  // Stored before the start; onboarding's conversations are left out.
+  // `prepare` sets the home up further before the start; `configure`
+  // changes the settings file the program starts with; `with_text` lays
+  // text out with the real text system.
   explicit ChatUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0,
+                  const std::function<void(Home&)>& prepare = nullptr,
                   const std::function<void(AppConfigState&)>& configure = nullptr, bool with_text = false) {
+    if (prepare) prepare(home);
     auto config = AppConfigState::load_from(home.config_path);
     config.is_onboard_conversations_created = true;
     config.theme_variant = variant == 1 ? quorvel_ai_chat::app::app_config_state::ThemeVariant::ShadowUI

@@ -25,7 +25,7 @@ void delete_thread(App& app, const Entity<AIChatWindowState>& window_state, std:
   const AIChatWindowState& state = window_state.read(app);
   auto open = state.conversation_entity;
   auto manager = state.message_task_manager_entity;
-  auto thread = conversation::find_conversation_thread(app, open, thread_id);
+  auto thread = conversation::find_conversation_thread_entity(open, thread_id, app);
   if (!thread) return;
   const MessageList messages = thread->read(app).message_vec_entity.read(app);
   for (const auto& m : messages) {
