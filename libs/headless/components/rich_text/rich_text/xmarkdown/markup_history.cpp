@@ -1,8 +1,29 @@
 #include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 
 #include <algorithm>
+#include <span>
+
+#include "headless/components/rich_text/rich_text/xelement/same_markup.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
 
 namespace headless::components::rich_text::rich_text::markdown {
+
+// The bound alone only shrinks from one rebuild to the next, so it is
+// carried on item by item as far as the new items show what the last ones
+// showed.
+std::size_t MarkupHistory::agreeing_on(const std::vector<RichTextMarkup>& items, std::string_view source,
+                                       std::size_t known) const {
+  const std::vector<RichTextMarkup>& last = *m_current.items;
+  const std::size_t end = std::min(items.size(), last.size());
+  if (known >= end) return end;
+  const std::size_t prefix = xmarkdown::common_prefix(m_current.source.view(), source);
+  std::size_t i = known;
+  for (; i < end; ++i) {
+    const std::span<const RichTextMarkup> a(&last[i], 1), b(&items[i], 1);
+    if (!xelement::same_items(a, b) || !xelement::same_source(a, m_current.source.view(), source, prefix)) break;
+  }
+  return i;
+}
 
 RichTextMarkups MarkupHistory::update(const xstd::SharedString& source, const Adjust& adjust) {
   Converted next;
@@ -30,7 +51,7 @@ RichTextMarkups MarkupHistory::update(const xstd::SharedString& source, const Ad
   if (!has_last)
     m_same_as_last = 0;
   else if (from_spare)
-    m_same_as_last = std::min(m_reused, m_same_as_last);
+    m_same_as_last = agreeing_on(*next.items, source.view(), std::min(m_reused, m_same_as_last));
   else
     m_same_as_last = m_reused;
   next.source = source;

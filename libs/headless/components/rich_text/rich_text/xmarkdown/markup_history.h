@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
@@ -53,6 +54,10 @@ class MarkupHistory {
   };
 
   static constexpr int kSettledFrames = 120;
+
+  // Leading items of `items` (of `source`) equal to the last markup's,
+  // `known` of them already known to be.
+  std::size_t agreeing_on(const std::vector<RichTextMarkup>& items, std::string_view source, std::size_t known) const;
 
   Converted m_current;
   Converted m_spare;
