@@ -40,7 +40,7 @@ struct ChatFlow {
   ChatUi ui;
 
   explicit ChatFlow(std::uint8_t variant = 0, const std::function<void(Pool&)>& seed = nullptr)
-      : ui(seed, variant, [this](AppConfigState& c) { c.ollama_api_url = xstd::SharedString(ollama.server.url("")); }) {}
+      : ui(seed, variant, [this](AppConfigState& c) { c.ollama_api_url = xstd::SharedString(ollama.server.url("")); }, true) {}
 
   // The first model-list refresh: a second after the window opened.
   void fetch_models() {
