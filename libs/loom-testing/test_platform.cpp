@@ -277,6 +277,21 @@ void TestPlatform::advance_clock(Duration delta) {
   run_until_parked();
 }
 
+void TestPlatform::advance_frames(Duration span, Duration refresh) {
+  for (Duration passed {}; passed + refresh <= span; passed += refresh) {
+    advance_clock(refresh);
+    std::vector<window::AnyWindowHandle> asked;
+    for (const auto& [handle, window] : m_windows) {
+      if (window->frame_asked()) asked.push_back(handle);
+    }
+    // A frame may close windows: look each one up again.
+    for (const auto& handle : asked) {
+      if (TestPlatformWindow* window = this->window(handle)) window->simulate_frame();
+    }
+  }
+  run_until_parked();
+}
+
 // ---- Clipboard: a map of kinds, read in the order image, paths, text.
 
 std::optional<ClipboardItem> TestPlatform::read_clipboard() {

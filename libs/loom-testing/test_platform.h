@@ -88,6 +88,10 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void run_until_parked();
   // Runs until parked, moves the virtual clock on, then runs until parked again.
   void advance_clock(Duration delta);
+  // The frame clock over `span` of virtual time: at each refresh the clock
+  // moves on and every window that asked for a frame since the last one
+  // gets one frame request, as the VSync thread paces them.
+  void advance_frames(Duration span, Duration refresh = std::chrono::nanoseconds(16'666'667));
   // Moves the virtual clock only (a task that takes time).
   void advance_clock_without_running(Duration delta) { m_now += delta; }
   Instant now() const { return m_now; }

@@ -56,6 +56,7 @@ void TestPlatformWindow::simulate_close() {
 
 void TestPlatformWindow::simulate_frame(bool force_render) {
   if (!m_on_frame) return;
+  m_frame_asked = false;
   auto alive = m_alive;
   auto callback = std::move(m_on_frame);
   callback(false, force_render);

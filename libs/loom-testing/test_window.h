@@ -101,6 +101,10 @@ class TestPlatformWindow final : public PlatformWindow, public WindowControlHitT
   void set_background_appearance(WindowBackgroundAppearance appearance) override { m_background = appearance; }
   void activate() override { m_active = true; }
   void completed_frame() override { ++m_completed_frames; }
+  void invalidate() override {
+    if (!m_frame_asked) ++m_frame_asks;
+    m_frame_asked = true;
+  }
   std::uint8_t frame_throttle() const override { return m_frame_throttle; }
   void set_frame_throttle(std::uint8_t throttle) { m_frame_throttle = throttle; }
   // Keeps a copy of the scene for the test to read.
@@ -159,6 +163,11 @@ class TestPlatformWindow final : public PlatformWindow, public WindowControlHitT
   WindowBounds bounds() const { return m_bounds; }
   bool client_decorations() const { return m_client_decorations; }
   std::size_t completed_frames() const { return m_completed_frames; }
+  // Whether the window asked for a frame since the last frame request, and
+  // how many times it asked while no ask was pending (asks within one
+  // refresh come to one frame).
+  bool frame_asked() const { return m_frame_asked; }
+  std::size_t frame_asks() const { return m_frame_asks; }
   // The scene of the last draw (empty before the first), and how many draws.
   const scene::Scene& last_scene() const { return m_last_scene; }
   std::size_t scene_draws() const { return m_draw_count; }
@@ -177,6 +186,8 @@ class TestPlatformWindow final : public PlatformWindow, public WindowControlHitT
   bool m_active { true };
   bool m_client_decorations { false };
   std::size_t m_completed_frames { 0 };
+  std::size_t m_frame_asks { 0 };
+  bool m_frame_asked { false };
   std::uint8_t m_frame_throttle { 0 };
   std::size_t m_draw_count { 0 };
   std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };

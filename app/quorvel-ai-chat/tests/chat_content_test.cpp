@@ -252,8 +252,19 @@ TEST(ChatContent, OpenSettingsIsALinkOfItsOwnBesideStartConversation) {
   const auto settings = c.named("Open Settings");
   ASSERT_TRUE(start && settings);
   EXPECT_GT(settings->origin.y.value, start->origin.y.value);
+  auto& platform = c.launch->cx.platform();
+  const std::size_t opened = platform.opened_windows();
   c.click_middle(*settings);
   EXPECT_EQ(c.tab(), 0) << "the settings link leaves the welcome screen";
+  auto settings_window = [&] {
+    return c.launch->cx.update([&](App& app) { return c.launch->started.app_state.read(app).settings_window; });
+  };
+  ASSERT_TRUE(settings_window()) << "it opens the settings window";
+  EXPECT_EQ(platform.opened_windows(), opened + 1);
+  platform.window(*settings_window())->simulate_active(false);
+  c.click_middle(*settings);
+  EXPECT_EQ(platform.opened_windows(), opened + 1) << "a second click brings the open one forward";
+  EXPECT_TRUE(platform.window(*settings_window())->is_active());
   c.click_middle(*start);
   EXPECT_EQ(c.tab(), 1);
 }

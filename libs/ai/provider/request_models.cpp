@@ -50,7 +50,7 @@ std::string entries_debug(const std::vector<ModelEntry>& entries) {
 }
 
 scheduler::Task<xstd::Result<std::vector<ModelEntry>>> request_open_router(Provider provider) {
-  auto fetched = co_await fetch_text(provider.http_client(), provider.api_url().into_string() + "/api/v1/models");
+  auto fetched = co_await fetch_text(provider.http_client(), join_url_path(provider.api_url().view(), "api/v1/models"));
   FetchedBody body = CO_TRY(std::move(fetched));
   if (body.status < 200 || body.status > 299)
     co_return xstd::error(
@@ -61,7 +61,7 @@ scheduler::Task<xstd::Result<std::vector<ModelEntry>>> request_open_router(Provi
 }
 
 scheduler::Task<xstd::Result<std::vector<ModelEntry>>> request_lm_studio(Provider provider) {
-  auto fetched = co_await fetch_text(provider.http_client(), provider.api_url().into_string() + "/api/v0/models");
+  auto fetched = co_await fetch_text(provider.http_client(), join_url_path(provider.api_url().view(), "api/v0/models"));
   FetchedBody body = CO_TRY(std::move(fetched));
   XLOG_DEBUG(kLMStudioTarget, "body={}", xstd::debug_quote(body.text));
   if (body.status < 200 || body.status > 299)
@@ -75,10 +75,10 @@ scheduler::Task<xstd::Result<std::vector<ModelEntry>>> request_lm_studio(Provide
 }
 
 // NOTE: Ollama's listing goes through the shared HTTP client in place of a
-// client of its own; the URL rule (normalised base, then "api/tags") is
-// the Ollama client's.
+// client of its own, to the record's base URL as it is now: a URL stored
+// from the settings is the one reached next.
 scheduler::Task<xstd::Result<std::vector<ModelEntry>>> request_ollama(Provider provider) {
-  auto fetched = co_await fetch_text(provider.http_client(), ollama_normalized_base(provider.api_url().view()) + "api/tags");
+  auto fetched = co_await fetch_text(provider.http_client(), join_url_path(provider.api_url().view(), "api/tags"));
   FetchedBody body = CO_TRY(std::move(fetched));
   if (body.status < 200 || body.status > 299)
     co_return xstd::error(fmt::format("Ollama request models error: {} {}", xresponse::status_text(body.status), body.text));
@@ -104,6 +104,15 @@ std::string ollama_normalized_base(std::string_view api_url) {
   std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
   if (base.find_first_of("/?#", authority) == std::string::npos) base += '/';
   return base;
+}
+
+std::string join_url_path(std::string_view base, std::string_view path) {
+  std::string out(base);
+  while (!out.empty() && out.back() == '/') out.pop_back();
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  out += '/';
+  out += path;
+  return out;
 }
 
 scheduler::Task<xstd::Result<std::vector<ModelEntry>>> request_models(Provider provider) {

@@ -1,7 +1,7 @@
 #pragma once
-// Model lists fetched from a provider's server: OpenRouter ("/api/v1/models"),
-// LM Studio ("/api/v0/models") and Ollama ("api/tags" relative to its base
-// URL). Every other provider answers with its current list, without a
+// Model lists fetched from a provider's server: OpenRouter ("api/v1/models"),
+// LM Studio ("api/v0/models") and Ollama ("api/tags"), each below the base
+// URL with one slash between them, whatever the base ends in. Every other provider answers with its current list, without a
 // request. Runs on the async I/O runtime, on a copy of the provider; a run
 // gives a whole list or an error, never part of one. No key is sent.
 //
@@ -24,5 +24,10 @@ scheduler::Task<xstd::Result<std::vector<ModelEntry>>> request_models(Provider p
 
 // The Ollama client's base: the URL with "/" as its path when it has none.
 std::string ollama_normalized_base(std::string_view api_url);
+
+// `path` below `base` with exactly one slash between them, whether the base
+// ends in slashes or not: ("http://h:1/ollama", "api/tags") and
+// ("http://h:1/ollama/", "api/tags") both give "http://h:1/ollama/api/tags".
+std::string join_url_path(std::string_view base, std::string_view path);
 
 }  // namespace ai::provider

@@ -63,6 +63,7 @@ TEST(OllamaRequest, UrlAndHeaders) {
   EXPECT_EQ(chat_url("http://localhost:11434"), "http://localhost:11434/api/chat");
   EXPECT_EQ(chat_url("http://localhost:11434/"), "http://localhost:11434/api/chat");
   EXPECT_EQ(chat_url("http://host:1/ollama/"), "http://host:1/ollama/api/chat");
+  EXPECT_EQ(chat_url("http://host:1/ollama"), "http://host:1/ollama/api/chat");
   Provider::Record<ProviderKind::Ollama> record;
   record.id = "ollama";
   record.name = "Ollama";

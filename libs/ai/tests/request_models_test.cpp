@@ -114,7 +114,7 @@ TEST(RequestModels, OllamaListsLocalModelsBelowItsBasePath) {
   HttpServer server;
   const std::string tags = R"({"models":[{"name":"llama3:8b","modified_at":"2025-01-01","size":7},{"name":"qwen","modified_at":"x","size":0}]})";
   server.route("GET", "/api/tags", Reply::json(tags));
-  server.route("GET", "/ollamaapi/tags", Reply::json(R"({"models":[]})"));
+  server.route("GET", "/ollama/api/tags", Reply::json(R"({"models":[]})"));
   auto client = ai::testing_loopback::make_client();
   auto models = ai::testing_loopback::run(request_models(make<ProviderKind::Ollama>(server.url(""), client))).value();
   EXPECT_EQ(ids(models), (std::vector<std::string> {"llama3:8b", "qwen"}));
@@ -123,9 +123,44 @@ TEST(RequestModels, OllamaListsLocalModelsBelowItsBasePath) {
   auto below = ai::testing_loopback::run(request_models(make<ProviderKind::Ollama>(server.url("/ollama"), client)));
   ASSERT_TRUE(below.ok());
   EXPECT_TRUE(below.value().empty());
-  EXPECT_EQ(server.requests().back().path, "/ollamaapi/tags");
+  EXPECT_EQ(server.requests().back().path, "/ollama/api/tags") << "one slash between the base's path and api/tags";
   EXPECT_EQ(ollama_normalized_base("http://h:1"), "http://h:1/");
   EXPECT_EQ(ollama_normalized_base("http://h:1/"), "http://h:1/");
+}
+
+// Each endpoint below bases with and without a trailing slash and a path:
+// exactly one slash joins the base and the endpoint's path.
+TEST(RequestModels, TheRequestPathJoinsTheBaseWithOneSlash) {
+  struct Case {
+    ProviderKind kind;
+    const char* base_path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {ProviderKind::OpenRouter, "", "/api/v1/models"},      {ProviderKind::OpenRouter, "/", "/api/v1/models"},
+      {ProviderKind::OpenRouter, "/proxy", "/proxy/api/v1/models"}, {ProviderKind::OpenRouter, "/proxy/", "/proxy/api/v1/models"},
+      {ProviderKind::LMStudio, "", "/api/v0/models"},        {ProviderKind::LMStudio, "/", "/api/v0/models"},
+      {ProviderKind::LMStudio, "/lms", "/lms/api/v0/models"}, {ProviderKind::LMStudio, "/lms//", "/lms/api/v0/models"},
+      {ProviderKind::Ollama, "", "/api/tags"},               {ProviderKind::Ollama, "/", "/api/tags"},
+      {ProviderKind::Ollama, "/ollama", "/ollama/api/tags"}, {ProviderKind::Ollama, "/ollama/", "/ollama/api/tags"},
+  };
+  HttpServer server;
+  for (const char* path : {"/api/v1/models", "/proxy/api/v1/models", "/api/v0/models", "/lms/api/v0/models"}) {
+    server.route("GET", path, Reply::json(R"({"data":[]})"));
+  }
+  for (const char* path : {"/api/tags", "/ollama/api/tags"}) server.route("GET", path, Reply::json(R"({"models":[]})"));
+  auto client = ai::testing_loopback::make_client();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(provider_kind_name(c.kind)) + " " + c.base_path);
+    const std::string base = server.url(c.base_path);
+    Provider provider = c.kind == ProviderKind::OpenRouter ? make<ProviderKind::OpenRouter>(base, client)
+                        : c.kind == ProviderKind::LMStudio ? make<ProviderKind::LMStudio>(base, client)
+                                                           : make<ProviderKind::Ollama>(base, client);
+    auto result = ai::testing_loopback::run(request_models(provider));
+    ASSERT_TRUE(result.ok()) << result.error().display_chain();
+    EXPECT_EQ(server.requests().back().path, c.expected);
+  }
+  EXPECT_EQ(join_url_path("http://h:1", "/api/tags"), "http://h:1/api/tags");
 }
 
 TEST(RequestModels, MalformedRepliesFailWhole) {

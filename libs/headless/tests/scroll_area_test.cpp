@@ -120,6 +120,50 @@ TEST(ScrollArea, ContentOfFullWidthFillsTheViewport) {
   EXPECT_NE(scene.find("quad 0,0 200x500"), std::string::npos) << scene;
 }
 
+// A row of a shrinkable box (300 px wide by default) and a fixed 120 px one:
+// a vertical area holds it to its 200 px, so the first box gives way and
+// the second ends at the right edge; an area that also scrolls sideways
+// lets the row keep its 420 px and scroll by the 220 px past the edge.
+TEST(ScrollArea, AVerticalAreaHoldsItsContentToTheViewportsWidth) {
+  struct Case {
+    ScrollAxis axis;
+    const char* fixed_box;
+    float max_x;
+  };
+  const Case cases[] = {
+      {ScrollAxis::Vertical, "quad 80,0 120x20", 0},
+      {ScrollAxis::Both, "quad 0,0 300x20", 220},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.axis));
+    loom::components::ScrollHandle handle;
+    ViewWindow view;
+    *view.root = [&](Window&, App&) {
+      auto shrinking = loom::tests::swatch(300, 20);
+      shrinking.interactivity.base_style->min_size.width = Length(px(0));
+      auto row = loom::components::div().style([](StyleRefinement& s) { s.display = loom::style::Display::Flex; });
+      row.children.push_back(std::move(shrinking).into_element());
+      auto fixed = loom::tests::swatch(120, 20, loom::tests::gray(0.2f));
+      fixed.interactivity.base_style->flex_shrink = 0.0f;
+      row.children.push_back(std::move(fixed).into_element());
+      ScrollArea area(loom::element::ElementId::name("area"));
+      (void)std::move(area).with_axis(c.axis).scroll_handle(handle).child(std::move(row).into_element());
+      auto parent = loom::components::div().style([](StyleRefinement& s) {
+        s.size.width = Length(px(200));
+        s.size.height = Length(px(100));
+      });
+      parent.children.push_back(std::move(area).into_element());
+      return std::move(parent).into_element();
+    };
+    view.update([](Window& w, App&) { w.request_redraw(); });
+    (void)view.frame();
+    view.update([](Window& w, App&) { w.request_redraw(); });
+    std::string scene = view.frame();
+    EXPECT_NE(scene.find(c.fixed_box), std::string::npos) << scene;
+    EXPECT_EQ(handle.max_offset().width.value, c.max_x);
+  }
+}
+
 TEST(ScrollArea, TheWheelScrollsTheViewport) {
   AreaWindow t(200, 400, ScrollAxis::Vertical);
   t.view.wheel(50, 50, 0, -60);

@@ -10,6 +10,7 @@
 #include "loom/platform/task_timings.h"
 #include "loom/platform/thread_pool.h"
 #include "loom-linux/platform/display.h"
+#include "loom-linux/platform/frame_requests.h"
 #include "loom-linux/platform/portal_settings.h"
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/platform/sdl_window.h"
@@ -126,6 +127,7 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
 SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(options)), m_shared(std::make_shared<PlatformShared>()) {
   m_shared->validation_number = loom::platform::random_validation_number();
   m_shared->main_thread = std::this_thread::get_id();
+  m_shared->frame_requests = std::make_shared<FrameRequests>();
   m_shared->scale_override = m_options.scale_override;
   const std::size_t threads =
       m_options.pool_threads ? m_options.pool_threads : std::max<std::size_t>(2, std::thread::hardware_concurrency());
@@ -304,11 +306,9 @@ void SdlPlatform::handle_message(const SDL_Event& event) {
 }
 
 void SdlPlatform::frame_tick() {
-  if (m_frame_clock) m_frame_clock->ticked();
-  std::vector<std::uint32_t> ids;
-  for (const auto& [id, window] : m_shared->windows) ids.push_back(id);
-  // A frame may close windows: look each one up again.
-  for (std::uint32_t id : ids) {
+  // Only the windows that asked; a frame may close windows, so each is
+  // looked up again.
+  for (std::uint32_t id : m_shared->frame_requests->take()) {
     if (SdlWindow* window = window_by_id(id)) window->request_frame(false);
   }
 }

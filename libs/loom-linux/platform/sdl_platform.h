@@ -46,6 +46,7 @@ class XkbKeyboard;
 class X11Clipboard;
 class PortalSettings;
 class VSyncThread;
+class FrameRequests;
 
 using loom::platform::Priority;
 using loom::platform::Runnable;
@@ -55,7 +56,8 @@ struct SdlPlatformOptions {
   // X11 reports no per-display scale; tests set one.
   std::optional<float> scale_override;
   // Zero turns the VSync thread and its frame ticks off (tests tick by
-  // hand); otherwise it paces at the display's refresh rate.
+  // hand); otherwise it paces the frames windows ask for at the display's
+  // refresh rate.
   std::chrono::milliseconds frame_interval { 16 };
   // Where the shell programs (xdg-open, zenity, sh, gdbus) are looked up;
   // empty: PATH.
@@ -82,6 +84,8 @@ struct PlatformShared {
   // The one GL context of all windows, made with the first window; replaced
   // after a device loss.
   std::shared_ptr<gpu::GpuDevices> gpu_devices;
+  // The windows that asked for a frame, waited on by the VSync thread.
+  std::shared_ptr<FrameRequests> frame_requests;
   // Set by a window whose renderer resize failed; the VSync thread rebuilds.
   std::shared_ptr<std::atomic<bool>> devices_invalid { std::make_shared<std::atomic<bool>>(false) };
 };

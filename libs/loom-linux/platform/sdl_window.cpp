@@ -4,6 +4,7 @@
 
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/platform/display.h"
+#include "loom-linux/platform/frame_requests.h"
 #include "loom-linux/platform/prompt_buttons.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_keys.h"
@@ -364,6 +365,10 @@ void SdlWindow::handle_event(const SDL_Event& event) {
       break;
     default: handle_input_event(event); break;
   }
+}
+
+void SdlWindow::invalidate() {
+  if (!m_closed) m_shared->frame_requests->ask(m_id);
 }
 
 void SdlWindow::request_frame(bool force) {

@@ -67,6 +67,8 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   }
   void activate() override;
   void completed_frame() override { ++m_frames.completed; }
+  // Asks the VSync thread for a frame at the next refresh.
+  void invalidate() override;
   void draw(const loom::scene::Scene& scene) override;
   std::shared_ptr<loom::platform::PlatformAtlas> sprite_atlas() const override;
   std::unique_ptr<loom::platform::InputHandler> take_input_handler() override { return std::move(m_input_handler); }

@@ -16,8 +16,8 @@ std::chrono::nanoseconds vsync_interval(int refresh_rate_hz) {
 }
 
 bool VSyncProvider::pass() {
-  XLOG_TRACE(kVSyncLog, "VSyncProvider::wait_for_vsync() took less time than expected");
-  if (!m_ports.sleep(m_interval)) return false;
+  if (!m_ports.wait_for_request()) return false;
+  if (!wait_for_refresh()) return false;
   if (auto lost = m_ports.device_lost()) {
     XLOG_ERROR(kPlatformLog, "GL device lost detected: {}", *lost);
     if (!recover()) return false;
@@ -26,8 +26,17 @@ bool VSyncProvider::pass() {
   }
   auto windows = m_ports.window_ids();
   if (!windows) return false;
-  m_ports.request_paint(*windows);
+  m_last_paint = m_ports.now();
+  m_ports.request_paint();
   return true;
+}
+
+bool VSyncProvider::wait_for_refresh() {
+  if (!m_last_paint) return true;
+  const auto since = m_ports.now() - *m_last_paint;
+  if (since >= m_interval) return true;
+  XLOG_TRACE(kVSyncLog, "VSyncProvider::wait_for_vsync() took less time than expected");
+  return m_ports.sleep(m_interval - since);
 }
 
 bool VSyncProvider::recover() {

@@ -1,11 +1,14 @@
 #pragma once
-// VSyncProvider: the body of the "VSyncProvider" thread. Each pass waits one
-// refresh interval (X11 offers no compositor blank to wait on), checks the
-// shared GL device, and asks every window for one paint. A lost device, or
-// a window whose renderer resize failed, makes the pass rebuild the
-// devices and every window's renderer first. Everything GL runs on the
-// main thread through the ports' sent messages; the thread itself only
-// sleeps and sends.
+// VSyncProvider: the body of the "VSyncProvider" thread. Each pass waits
+// until a window asks for a frame, then for the rest of the refresh
+// interval since the last frame (X11 offers no compositor blank to wait
+// on), checks the shared GL device, and queues one paint of the windows
+// that asked. A window that asks for nothing gets no frame, and the thread
+// does not wake. A lost device, or a window whose renderer resize failed,
+// makes the pass rebuild the devices and every window's renderer first;
+// a loss is thus found at the next frame asked for. Everything GL runs on
+// the main thread through the ports' sent messages; the thread itself only
+// waits and sends.
 
 #include <atomic>
 #include <chrono>
@@ -28,8 +31,13 @@ std::chrono::nanoseconds vsync_interval(int refresh_rate_hz);
 class VSyncPorts {
  public:
   virtual ~VSyncPorts() = default;
+  // Blocks until a window asked for a frame; false when the thread is to
+  // end (the loop is stopping).
+  virtual bool wait_for_request() = 0;
   // False when the thread is to end while sleeping (the loop is stopping).
   virtual bool sleep(std::chrono::nanoseconds duration) = 0;
+  // The monotonic clock.
+  virtual std::chrono::steady_clock::time_point now() = 0;
   // Main thread: the error text when the device reports a loss.
   virtual std::optional<std::string> device_lost() = 0;
   // Main thread: new shared devices, installed for the windows to take.
@@ -42,8 +50,8 @@ class VSyncPorts {
   // Main thread, waited for: the window draws with force, which clears its
   // skip flag (the second message of a recovery).
   virtual void force_draw(std::uint32_t window) = 0;
-  // One paint request for each window (posted, not waited for).
-  virtual void request_paint(const std::vector<std::uint32_t>& windows) = 0;
+  // One paint of the windows that asked (posted, not waited for).
+  virtual void request_paint() = 0;
 };
 
 class VSyncProvider {
@@ -60,10 +68,14 @@ class VSyncProvider {
 
  private:
   bool recover();
+  // Keeps one frame per refresh: sleeps out what is left of the interval
+  // since the last paint.
+  bool wait_for_refresh();
 
   VSyncPorts& m_ports;
   std::shared_ptr<std::atomic<bool>> m_devices_invalid;
   std::chrono::nanoseconds m_interval;
+  std::optional<std::chrono::steady_clock::time_point> m_last_paint;
 };
 
 }  // namespace loom_linux::platform

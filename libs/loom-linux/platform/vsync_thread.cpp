@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include "loom-linux/gpu/gpu_devices.h"
+#include "loom-linux/platform/frame_requests.h"
 #include "loom-linux/platform/messages.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
@@ -13,20 +14,15 @@ namespace loom_linux::platform {
 
 class VSyncThread::Ports final : public VSyncPorts {
  public:
-  Ports(SdlPlatform& platform, std::atomic<bool>& paint_pending) : m_platform(platform), m_paint_pending(paint_pending) {}
-
-  void stop() {
-    {
-      std::lock_guard guard(m_lock);
-      m_stop = true;
-    }
-    m_wake.notify_all();
+  explicit Ports(SdlPlatform& platform) : m_platform(platform), m_requests(platform.shared()->frame_requests) {
+    m_requests->start();
   }
 
-  bool sleep(std::chrono::nanoseconds duration) override {
-    std::unique_lock lock(m_lock);
-    return !m_wake.wait_for(lock, duration, [&] { return m_stop; });
-  }
+  void stop() { m_requests->stop(); }
+
+  bool wait_for_request() override { return m_requests->wait_for_ask(); }
+  bool sleep(std::chrono::nanoseconds duration) override { return m_requests->sleep(duration); }
+  std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
 
   std::optional<std::string> device_lost() override {
     std::optional<std::string> lost;
@@ -53,7 +49,7 @@ class VSyncThread::Ports final : public VSyncPorts {
   }
 
   std::optional<std::vector<std::uint32_t>> window_ids() override {
-    if (stopping()) return std::nullopt;
+    if (m_requests->stopped()) return std::nullopt;
     std::vector<std::uint32_t> ids;
     if (!m_platform.send_to_main_thread([&] {
           for (const auto& [id, window] : m_platform.shared()->windows) ids.push_back(id);
@@ -74,27 +70,20 @@ class VSyncThread::Ports final : public VSyncPorts {
     });
   }
 
-  void request_paint(const std::vector<std::uint32_t>& windows) override {
-    // One frame event paints every window; at most one waits in the queue.
-    if (windows.empty()) return;
-    if (!m_paint_pending.exchange(true) && !push_frame_tick()) m_paint_pending = false;
+  void request_paint() override {
+    // One frame event paints the windows that asked; the next pass waits
+    // until the main thread took it.
+    m_requests->set_tick_queued(true);
+    if (!push_frame_tick()) m_requests->set_tick_queued(false);
   }
 
  private:
-  bool stopping() {
-    std::lock_guard guard(m_lock);
-    return m_stop;
-  }
-
   SdlPlatform& m_platform;
-  std::atomic<bool>& m_paint_pending;
-  std::mutex m_lock;
-  std::condition_variable m_wake;
-  bool m_stop { false };
+  std::shared_ptr<FrameRequests> m_requests;
 };
 
 VSyncThread::VSyncThread(SdlPlatform& platform, std::chrono::nanoseconds interval)
-    : m_ports(std::make_unique<Ports>(platform, m_paint_pending)) {
+    : m_ports(std::make_unique<Ports>(platform)) {
   auto devices_invalid = platform.shared()->devices_invalid;
   m_thread = std::thread([this, devices_invalid, interval] {
     pthread_setname_np(pthread_self(), "VSyncProvider");

@@ -1,13 +1,11 @@
 #pragma once
 // VSyncThread: runs the VSyncProvider on the thread "VSyncProvider" against
-// the SDL platform: paints are one frame event at a time on SDL's queue,
-// and every GL step goes to the main thread as a sent message.
+// the SDL platform: it waits on the platform's frame requests, paints are
+// one frame event at a time on SDL's queue, and every GL step goes to the
+// main thread as a sent message.
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace loom_linux::platform {
@@ -20,10 +18,8 @@ class VSyncThread {
   // stop() first when the main thread may be waited for.
   ~VSyncThread();
 
-  // Ends the sleeps; the thread stops at its next step.
+  // Ends the waits; the thread stops at its next step.
   void stop();
-  // The main thread handled the frame event: the next one may be queued.
-  void ticked() { m_paint_pending = false; }
 
   // The refresh interval of the first display (else the default).
   static std::chrono::nanoseconds display_interval();
@@ -31,7 +27,6 @@ class VSyncThread {
  private:
   class Ports;
   std::unique_ptr<Ports> m_ports;
-  std::atomic<bool> m_paint_pending { false };
   std::thread m_thread;
 };
 

@@ -4,11 +4,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "loom-linux/gpu/gpu_devices.h"
+#include "loom-linux/platform/messages.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/window_renderer.h"
@@ -169,6 +171,30 @@ TEST(SdlWindowDrawing, PaintsQueueInputFirstAndParkWhileMinimised) {
   EXPECT_EQ(window.renderer().renderer().size(), size_before);
 }
 
+// A frame event paints only the windows that asked since the last one,
+// each once however often it asked; a frame asks for no next one.
+TEST(SdlWindowDrawing, AFrameEventPaintsOnlyTheWindowsThatAsked) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto first = platform->open_window({}, params_at(0, 0, 40, 30));
+  auto second = platform->open_window({}, params_at(50, 0, 40, 30));
+  ASSERT_TRUE(first.ok() && second.ok());
+  SdlWindow* windows[] = {&as_sdl(*first), &as_sdl(*second)};
+  std::array<int, 2> paced {0, 0};  // exposures paint with force and are not counted
+  for (int i = 0; i < 2; ++i)
+    windows[i]->on_request_frame([&paced, i](bool, bool force) { paced[i] += force ? 0 : 1; });
+  // One frame event, as the VSync thread queues it, after the asks.
+  auto tick = [&](std::initializer_list<int> asking) {
+    for (int i : asking) windows[i]->invalidate();
+    EXPECT_TRUE(push_frame_tick());
+    platform->pump_pending();
+    return paced;
+  };
+  EXPECT_EQ(tick({}), (std::array<int, 2> {0, 0}));
+  EXPECT_EQ(tick({1, 1}), (std::array<int, 2> {0, 1}));
+  EXPECT_EQ(tick({}), (std::array<int, 2> {0, 1}));
+  EXPECT_EQ(tick({0, 1}), (std::array<int, 2> {1, 2}));
+}
+
 TEST(SdlWindowDrawing, AFailedRendererResizeInvalidatesTheDevices) {
   auto platform = *SdlPlatform::create(test_options());
   auto opened = platform->open_window({}, params_at(0, 0, 32, 32));
@@ -191,9 +217,10 @@ TEST(SdlWindowDrawing, AFailedRendererResizeInvalidatesTheDevices) {
   EXPECT_EQ(window.renderer().frames_presented(), 1u);
 }
 
-// The device hook reports a loss; the VSync thread rebuilds every window's
-// renderer from new devices (which then skips draws), then forces a draw
-// that clears the skip flag.
+// The device hook reports a loss, found when a window next asks for a
+// frame; the VSync thread rebuilds every window's renderer from new
+// devices (which then skips draws), then forces a draw that clears the
+// skip flag.
 TEST(SdlWindowDrawing, AnInjectedLossRecoversEveryWindow) {
   auto platform = *SdlPlatform::create(test_options(true));
   auto first = platform->open_window({}, params_at(0, 0, 40, 30));
@@ -213,6 +240,7 @@ TEST(SdlWindowDrawing, AnInjectedLossRecoversEveryWindow) {
   xlog::ScopedCapture capture;
   platform->run([&] {
     old_devices->inject_loss_for_testing();
+    windows[0]->invalidate();
     watcher = std::thread([&] {
       // Bounded: fails rather than hangs when recovery never comes.
       for (int i = 0; i < 500; ++i) {

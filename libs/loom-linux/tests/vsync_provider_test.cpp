@@ -10,7 +10,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Records every step in order; sleeps are recorded, never slept.
+// Records every step in order on a manual clock: sleeps move it on, never
+// sleep; each request comes `gap` after the previous step.
 struct FakePorts final : VSyncPorts {
   std::vector<std::string> steps;
   std::vector<std::uint32_t> windows {1, 2};
@@ -18,13 +19,25 @@ struct FakePorts final : VSyncPorts {
   bool lose_device = false;
   int failing_recreations = 0;
   int sleeps_until_stop = -1;
+  int requests_until_stop = -1;
+  std::chrono::nanoseconds gap {0};
+  std::chrono::steady_clock::time_point clock {};
 
+  bool wait_for_request() override {
+    if (requests_until_stop == 0) return false;
+    if (requests_until_stop > 0) --requests_until_stop;
+    clock += gap;
+    steps.push_back("asked");
+    return true;
+  }
   bool sleep(std::chrono::nanoseconds d) override {
     steps.push_back("sleep " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()));
     if (sleeps_until_stop == 0) return false;
     if (sleeps_until_stop > 0) --sleeps_until_stop;
+    clock += d;
     return true;
   }
+  std::chrono::steady_clock::time_point now() override { return clock; }
   std::optional<std::string> device_lost() override {
     if (!std::exchange(lose_device, false)) return std::nullopt;
     return "reset";
@@ -40,9 +53,7 @@ struct FakePorts final : VSyncPorts {
   }
   void rebuild_renderer(std::uint32_t w) override { steps.push_back("rebuild " + std::to_string(w)); }
   void force_draw(std::uint32_t w) override { steps.push_back("force " + std::to_string(w)); }
-  void request_paint(const std::vector<std::uint32_t>& ws) override {
-    steps.push_back("paint " + std::to_string(ws.size()));
-  }
+  void request_paint() override { steps.push_back("paint"); }
 };
 
 TEST(VSyncProvider, IntervalFromTheRefreshRate) {
@@ -52,16 +63,42 @@ TEST(VSyncProvider, IntervalFromTheRefreshRate) {
   EXPECT_EQ(vsync_interval(-5), kDefaultVSyncInterval);
 }
 
-TEST(VSyncProvider, EachPassWaitsOnceAndPaintsEveryWindow) {
+TEST(VSyncProvider, WithoutARequestTheThreadEndsWithoutPainting) {
   FakePorts ports;
-  auto invalid = std::make_shared<std::atomic<bool>>(false);
-  VSyncProvider provider(ports, invalid, 16ms);
-  EXPECT_TRUE(provider.pass());
-  EXPECT_TRUE(provider.pass());
-  EXPECT_EQ(ports.steps, (std::vector<std::string> {"sleep 16", "paint 2", "sleep 16", "paint 2"}));
-  // The platform gone: the thread ends at its redraw step.
-  ports.platform_gone = true;
+  ports.requests_until_stop = 0;  // nothing asked until the loop stopped
+  VSyncProvider provider(ports, std::make_shared<std::atomic<bool>>(false), 16ms);
   EXPECT_FALSE(provider.pass());
+  EXPECT_TRUE(ports.steps.empty());
+}
+
+// The first request paints at once; later ones keep one paint per refresh,
+// waiting out what is left of the interval since the last paint.
+TEST(VSyncProvider, RequestsArePaintedAtMostOncePerRefresh) {
+  struct Case {
+    std::chrono::milliseconds gap;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {0ms, {"asked", "paint", "asked", "sleep 16", "paint", "asked", "sleep 16", "paint"}},
+      {5ms, {"asked", "paint", "asked", "sleep 11", "paint", "asked", "sleep 11", "paint"}},
+      {16ms, {"asked", "paint", "asked", "paint", "asked", "paint"}},
+      {250ms, {"asked", "paint", "asked", "paint", "asked", "paint"}},
+  };
+  for (const Case& c : cases) {
+    FakePorts ports;
+    ports.gap = c.gap;
+    VSyncProvider provider(ports, std::make_shared<std::atomic<bool>>(false), 16ms);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(provider.pass());
+    EXPECT_EQ(ports.steps, c.steps) << c.gap.count() << " ms";
+  }
+}
+
+TEST(VSyncProvider, ThePlatformGoneEndsTheThreadBeforeItsPaint) {
+  FakePorts ports;
+  ports.platform_gone = true;
+  VSyncProvider provider(ports, std::make_shared<std::atomic<bool>>(false), 16ms);
+  EXPECT_FALSE(provider.pass());
+  EXPECT_EQ(ports.steps, (std::vector<std::string> {"asked"}));
 }
 
 TEST(VSyncProvider, InvalidFlagRebuildsEveryWindowBeforeForcingDraws) {
@@ -70,8 +107,8 @@ TEST(VSyncProvider, InvalidFlagRebuildsEveryWindowBeforeForcingDraws) {
   VSyncProvider provider(ports, invalid, 16ms);
   EXPECT_TRUE(provider.pass());
   EXPECT_FALSE(*invalid);
-  EXPECT_EQ(ports.steps, (std::vector<std::string> {"sleep 16", "sleep 350", "recreate", "rebuild 1", "rebuild 2",
-                                                     "sleep 200", "force 1", "force 2", "paint 2"}));
+  EXPECT_EQ(ports.steps, (std::vector<std::string> {"asked", "sleep 350", "recreate", "rebuild 1", "rebuild 2", "sleep 200",
+                                                     "force 1", "force 2", "paint"}));
 }
 
 TEST(VSyncProvider, ALostDeviceIsLoggedAndRecreationRetriesWithGrowingPauses) {
@@ -85,18 +122,18 @@ TEST(VSyncProvider, ALostDeviceIsLoggedAndRecreationRetriesWithGrowingPauses) {
   EXPECT_TRUE(capture.contains("loom_linux::platform", "GL device lost detected: reset"));
   EXPECT_TRUE(capture.contains("loom_linux::platform", "GL devices successfully recreated."));
   EXPECT_EQ(ports.steps,
-            (std::vector<std::string> {"sleep 16", "sleep 350", "recreate", "sleep 110", "recreate", "sleep 120",
+            (std::vector<std::string> {"asked", "sleep 350", "recreate", "sleep 110", "recreate", "sleep 120",
                                        "recreate", "rebuild 1", "rebuild 2", "sleep 200", "force 1", "force 2",
-                                       "paint 2"}));
+                                       "paint"}));
 }
 
 TEST(VSyncProvider, AStopDuringRecoveryEndsTheThread) {
   FakePorts ports;
-  ports.sleeps_until_stop = 1;  // the interval passes, the 350 ms pause is cut
+  ports.sleeps_until_stop = 0;  // the 350 ms pause is cut
   auto invalid = std::make_shared<std::atomic<bool>>(true);
   VSyncProvider provider(ports, invalid, 16ms);
   EXPECT_FALSE(provider.pass());
-  EXPECT_EQ(ports.steps, (std::vector<std::string> {"sleep 16", "sleep 350"}));
+  EXPECT_EQ(ports.steps, (std::vector<std::string> {"asked", "sleep 350"}));
 }
 
 TEST(VSyncProviderDeathTest, FiveFailedRecreationsStopTheProgram) {

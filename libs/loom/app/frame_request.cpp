@@ -43,8 +43,29 @@ std::string duration_debug(platform::Duration duration) {
   return std::to_string(ns) + "ns";
 }
 
+namespace {
+// The window asks for its next frame only from the end of this request
+// (when something is left to do), never from inside it.
+class HandlingScope {
+ public:
+  HandlingScope(const WeakApp& weak, window::AnyWindowHandle handle) : m_weak(weak), m_handle(handle) {
+    (void)m_weak.update_window(m_handle, [](window::Window& window, App&) { window.begin_frame_request(); });
+  }
+  ~HandlingScope() {
+    (void)m_weak.update_window(m_handle, [](window::Window& window, App&) { window.end_frame_request(); });
+  }
+  HandlingScope(const HandlingScope&) = delete;
+  HandlingScope& operator=(const HandlingScope&) = delete;
+
+ private:
+  const WeakApp& m_weak;
+  window::AnyWindowHandle m_handle;
+};
+}  // namespace
+
 void handle(const WeakApp& weak, window::AnyWindowHandle handle, bool require_presentation, bool force_render) {
   using window::Window;
+  const HandlingScope scope(weak, handle);
   // 1. The throttle question; a window or application that is gone ends
   // the request quietly.
   auto throttle = weak.update_window(handle, [](Window& window, App&) {

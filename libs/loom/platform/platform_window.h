@@ -135,6 +135,11 @@ class PlatformWindow {
   virtual void set_background_appearance(WindowBackgroundAppearance appearance) = 0;
   virtual void activate() = 0;
   virtual void completed_frame() {}
+  // Something in the window changed: the platform calls the frame callback
+  // once at its next refresh. Frames come only after such a call (or from
+  // the system: exposure, resize), so a window where nothing changes draws
+  // nothing.
+  virtual void invalidate() = 0;
   // 0 or 1: every frame request draws; 2 or more: the framework skips
   // requests closer than 16.667 ms to the previous one.
   virtual std::uint8_t frame_throttle() const { return 0; }

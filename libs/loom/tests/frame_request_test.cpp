@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "loom/app/frame_request.h"
 #include "view_fixture.h"
@@ -76,6 +77,66 @@ TEST(FrameRequestTest, AThrottledWindowSkipsRequestsWithinAFrameTime) {
   t.platform_window().set_frame_throttle(1);  // 0 and 1 do not throttle
   t.platform_window().simulate_frame();
   EXPECT_EQ(t.completed(), completed + 2);
+}
+
+// Asks for a redraw at each of its frames, for `left` frames.
+struct Animation {
+  int left;
+  void operator()(window::Window& window, app::App&) const {
+    window.request_redraw();
+    if (left > 1) window.on_next_frame(Animation {left - 1});
+  }
+};
+
+// A second of the frame clock: a window gets exactly the frames something
+// asked for, one per refresh at most, and a frame orders no next one by
+// itself (each frame was asked for once; a running animation has asked for
+// the one after the second).
+TEST(FrameRequestTest, OverASecondAWindowDrawsOnlyTheFramesItAskedFor) {
+  constexpr auto kRefresh = 16'666'667ns;
+  const auto refreshes = static_cast<std::size_t>(1s / kRefresh);
+  struct Case {
+    const char* what;
+    std::function<void(Settled&)> act;
+    std::size_t frames;
+    bool asking_at_end { false };
+  };
+  const Case cases[] = {
+      {"a still window", [](Settled&) {}, 0},
+      {"one redraw", [](Settled& t) { t.update([](window::Window& w, app::App&) { w.request_redraw(); }); }, 1},
+      {"a resize", [](Settled& t) { t.platform_window().simulate_resize({geometry::px(300), geometry::px(200)}); }, 1},
+      {"an animation of five frames",
+       [](Settled& t) { t.update([](window::Window& w, app::App&) { w.on_next_frame(Animation {5}); }); }, 5},
+      {"an animation that runs on",
+       [](Settled& t) { t.update([](window::Window& w, app::App&) { w.on_next_frame(Animation {1000}); }); },
+       refreshes, true},
+      {"a redraw after a timer",
+       [](Settled& t) {
+         t.cx.update([&](app::App& app) {
+           app.foreground_executor()
+               .spawn([](app::WeakApp weak, window::AnyWindowHandle handle,
+                         executor::BackgroundExecutor background) -> executor::Task<void> {
+                 co_await background.timer(300ms);
+                 (void)weak.update_window(handle, [](window::Window& w, app::App&) { w.request_redraw(); });
+               }(app.to_async(), t.handle, app.background_executor()))
+               .detach();
+         });
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    Settled t;
+    ASSERT_FALSE(t.platform_window().frame_asked()) << c.what;
+    const auto draws = t.draw_count();
+    const auto completed = t.completed();
+    const auto asks = t.platform_window().frame_asks();
+    c.act(t);
+    t.cx.platform().advance_frames(1s, kRefresh);
+    EXPECT_EQ(t.completed() - completed, c.frames) << c.what;
+    EXPECT_EQ(t.draw_count() - draws, c.frames) << c.what;
+    EXPECT_EQ(t.platform_window().frame_asks() - asks, c.frames + (c.asking_at_end ? 1 : 0)) << c.what;
+    EXPECT_EQ(t.platform_window().frame_asked(), c.asking_at_end) << c.what;
+  }
 }
 
 TEST(FrameRequestTest, DurationsPrintInTheirLargestWholeUnit) {

@@ -41,6 +41,7 @@ Window::Window(AnyWindowHandle handle, std::unique_ptr<platform::PlatformWindow>
     m_active = m_platform_window->is_active();
     m_hovered = m_platform_window->is_hovered();
   }
+  m_invalidator.on_dirty([this] { ask_for_frame(); });
 }
 
 // Such a window has no content of its own: it draws an empty frame.
@@ -48,7 +49,16 @@ Window::Window(AnyWindowHandle handle) : Window(handle, nullptr, std::make_share
   m_has_root = true;
 }
 
-Window::~Window() = default;
+Window::~Window() { m_invalidator.on_dirty({}); }
+
+void Window::ask_for_frame() {
+  if (!m_handling_frame && m_platform_window) m_platform_window->invalidate();
+}
+
+void Window::end_frame_request() {
+  m_handling_frame = false;
+  if (m_invalidator.is_dirty() || !m_next_frame_callbacks.empty() || m_needs_present) ask_for_frame();
+}
 
 void Window::request_redraw() {
   if (m_invalidator.frame_phase() == FramePhase::Idle) {

@@ -113,11 +113,20 @@ class Window {
   void request_redraw();
   // `f` runs at the start of the next frame request; one registered while
   // those run waits for the request after.
-  void on_next_frame(FrameCallback f) { m_next_frame_callbacks.push_back(std::move(f)); }
+  void on_next_frame(FrameCallback f) {
+    m_next_frame_callbacks.push_back(std::move(f));
+    ask_for_frame();
+  }
   // The view being rendered is notified at the start of the next frame (a
   // window drawn without views is redrawn instead).
   void schedule_redraw_next_frame();
   std::vector<FrameCallback> take_next_frame_callbacks() { return std::exchange(m_next_frame_callbacks, {}); }
+  // Around the handling of one frame request: what the handling itself
+  // dirties is drawn by it and asks for no frame; what is left wanting at
+  // its end (a callback for the next frame, an unpresented draw) asks for
+  // the next one.
+  void begin_frame_request() { m_handling_frame = true; }
+  void end_frame_request();
   // Kept by input dispatch; read by the frame requests.
   InputRate& input_rate() { return m_input_rate; }
   // The frame requests' throttle: when the last one that passed came.
@@ -550,6 +559,9 @@ class Window {
   void dispatch_mouse_event(const AnyEvent& event, app::App& app);
   void dispatch_file_drop(const FileDropEvent& event, app::App& app);
   void paint_deferred_draws(app::App& app);
+  // Tells the platform window that a frame is wanted, unless the frame
+  // request being handled will draw it anyway.
+  void ask_for_frame();
   std::optional<element::AnyElement> prepaint_overlay(app::App& app);
 
   // NOTE: members are destroyed bottom-up; this order frees the observer
@@ -618,6 +630,7 @@ class Window {
   InputRate m_input_rate;
   std::optional<platform::Instant> m_last_frame_time;
   bool m_needs_present { false };
+  bool m_handling_frame { false };
   std::uint64_t m_draw_count { 0 };
   // The shortest length truncate_prepaint cut the touched-state list to
   // while the callback of a state's first access ran (none: kNoCut).

@@ -114,6 +114,7 @@ void Window::draw(app::App& app) {
   m_refreshing = false;
   m_invalidator.set_frame_phase(FramePhase::Idle);
   m_needs_present = true;
+  ask_for_frame();
 }
 
 void Window::draw_roots(app::App& app) {

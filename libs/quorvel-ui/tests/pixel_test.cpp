@@ -26,6 +26,7 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/window_renderer.h"
+#include "loom-linux/tests/pixel_platform.h"
 #include "loom-linux/tests/reference_images.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
@@ -199,18 +200,7 @@ loom::element::AnyElement scene_of(Shot shot, Window&, App&) {
 class PixelWindow {
  public:
   explicit PixelWindow(std::uint8_t variant, bool dark) {
-    // NOTE: the software rasteriser gives the same pixels on every machine
-    // the references were made on; Mesa's driver stays loaded, so that the
-    // leak checker sees its own allocations as its own.
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    (void)dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    loom_linux::platform::SdlPlatformOptions options;
-    options.frame_interval = std::chrono::milliseconds(0);
-    options.use_portal = false;
-    options.pool_threads = 1;
-    options.scale_override = 1.0f;
-    auto created = SdlPlatform::create(options);
+    auto created = loom_linux::testing_gl::make_pixel_platform();
     if (!created.ok()) {
       ADD_FAILURE() << created.error().display_chain();
       return;

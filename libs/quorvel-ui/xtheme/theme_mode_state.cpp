@@ -2,6 +2,7 @@
 
 #include "headless/components/tooltip/tooltip.h"
 #include "loom/app/app.h"
+#include "loom/app/redraw_windows.h"
 #include "theme/theme.h"
 #include "xlog/xlog.h"
 
@@ -16,11 +17,7 @@ void change_theme_mode(ThemeModeState& state, loom::app::App& app) {
   XLOG_DEBUG(kTarget, "change_theme_mode, theme_mode={}", state.theme_mode);
   const bool dark = state.theme_mode == xstd::ThemeMode::Dark;
   app.update_global<theme::Theme>([&](theme::Theme& t, loom::app::App&) { t.change_mode(dark); });
-  app.defer([](loom::app::App& app) {
-    for (const auto& handle : app.window_handles()) {
-      (void)app.update_window(handle, [](loom::window::Window& w, loom::app::App&) { w.request_redraw(); });
-    }
-  });
+  loom::app::defer_redraw_all_windows(app);
 }
 
 void change_binary_app_theme_mode(const loom::entity::Entity<ThemeModeState>& entity, loom::app::App& app) {

@@ -20,10 +20,11 @@ models::prompt::Prompt prompt_from_row(const xdb::sqlite::Row& r) {
 
 xstd::Result<std::vector<models::prompt::Prompt>> read_prompts(xdb::sqlite::Connection& conn) {
   XLOG_DEBUG("quorvel_ai_chat::db::prompt::read_prompts", "read_prompts");
+  // NOTE: the whole library: a cap would hide the prompts past it from the
+  // grid and the quick prompts, with no way to reach them.
   auto statement = Query::select()
                        .columns({ PromptIden::Id, PromptIden::Name, PromptIden::Content })
                        .from(PromptIden::Table)
-                       .limit(1000)
                        .build();
   auto rows = TRY(conn.fetch_all(statement));
   XLOG_DEBUG("quorvel_ai_chat::db::prompt::read_prompts", "prompt_rows.len={}", rows.size());

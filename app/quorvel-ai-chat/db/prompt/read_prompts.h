@@ -1,6 +1,6 @@
 #pragma once
-// The prompt library: read_prompts gives every row of "prompts" (at most
-// 1000, in the table's natural order) as Prompt values; prompt_from_row is
+// The prompt library: read_prompts gives every row of "prompts" (in the
+// table's natural order, ascending id) as Prompt values; prompt_from_row is
 // its row reader, where a NULL or non-text name or content is the empty text.
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "windows/ai_chat_window/ai_chat_window.h"
 
+#include "app/app_state/xread_prompt_vec_entity.h"
 #include "app/app_state/xschedule_update_models.h"
 #include "headless/components/element_state_entity.h"
 #include "loom/components/any_view_render.h"
@@ -11,7 +12,6 @@
 #include "windows/xtoaster/xtoaster.h"
 #include "db/conversation/delete_temporary_conversations.h"
 #include "db/main_db.h"
-#include "db/prompt/read_prompts.h"
 #include "loom/app/log_error.h"
 #include "quorvel-ui/xkeychain/read_api_key.h"
 #include "quorvel-ui/xtheme/theme_mode_state.h"
@@ -117,23 +117,6 @@ void xread_provider_api_keys(App& app, const Entity<AppState>& app_state) {
   }
 }
 
-scheduler::Task<xstd::Result<void>> read_prompt_vec_entity(loom::app::AsyncApp app, Entity<AppState> app_state) {
-  auto started = app.update([&](App& cx) {
-    auto pool = db::main_db::pool(cx);
-    return xruntime::spawn_runtime(cx, [pool]() mutable {
-      return pool.run([](xdb::sqlite::Connection& conn) { return db::prompt::read_prompts(conn); });
-    });
-  });
-  auto read = CO_TRY(std::move(started));
-  auto prompts = co_await std::move(read);
-  std::vector<models::prompt::Prompt> values = CO_TRY(std::move(prompts));
-  co_return app.update([&](App& cx) {
-    auto list = app_state.read(cx).prompts;
-    loom::app::rebuild_entity_list(cx, list, std::move(values));
-    cx.notify(list.entity_id());
-  });
-}
-
 namespace {
 // The temporary conversations of earlier runs, with their stored files.
 scheduler::Task<xstd::Result<void>> delete_temporary_conversations(xdb::sqlite::Pool pool, std::filesystem::path files_dir,
@@ -182,7 +165,7 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
 
   // The updater's release check loop starts here with the updater.
   start_state_readers(app, state_entity);
-  loom::app::task_detach_and_log_err(app, read_prompt_vec_entity(app.to_async(), app_state));
+  loom::app::task_detach_and_log_err(app, app::app_state::xread_prompt_vec_entity(app.to_async(), app_state));
   xread_provider_api_keys(app, app_state);
   // On the runtime: nothing on the main thread waits for it.
   xhelper::conversation::detach_save_and_log_err(

@@ -68,8 +68,4 @@ void save_sidebar_width(float completed_width, const std::shared_ptr<float>& sid
 // The key read of every provider of the list, in list order.
 void xread_provider_api_keys(loom::app::App& app, const loom::app::Entity<app::app_state::AppState>& app_state);
 
-// The prompt library into the application state's prompts.
-scheduler::Task<xstd::Result<void>> read_prompt_vec_entity(loom::app::AsyncApp app,
-                                                           loom::app::Entity<app::app_state::AppState> app_state);
-
 }  // namespace quorvel_ai_chat::windows::ai_chat_window

@@ -25,7 +25,7 @@ scheduler::Task<std::string> failure_text(http_client::AsyncBody& body) {
 
 }  // namespace
 
-std::string chat_url(std::string_view server_url) { return ollama_normalized_base(server_url) + "api/chat"; }
+std::string chat_url(std::string_view server_url) { return join_url_path(server_url, "api/chat"); }
 
 xstd::Result<http_client::Request> chat_http_request(const Provider& provider, const ThreadSettings& settings,
                                                      std::span<const ContextMessage> context) {

@@ -36,6 +36,16 @@ struct PopoverAnchor {
   std::string debug() const;
 };
 
+// Against the trigger: `corner` of the trigger to the same corner of the
+// content (top-left opens above it, bottom-left below).
+inline PopoverAnchor component_anchor(Corner corner) {
+  PopoverAnchor a;
+  a.popover_anchor_type = PopoverAnchorType::Component;
+  a.component_corner = corner;
+  a.position_corner = corner;
+  return a;
+}
+
 using PlacementRecord = SharedCellRc<PopoverAnchor>;
 
 inline PlacementRecord new_placement_record(PopoverAnchor anchor = {}) {

@@ -75,10 +75,13 @@ struct ScrollContent {
       // NOTE: the content box takes the size of its content, at least the
       // viewport's: the framework measures a scroll range from the
       // viewport's children, so a box held to the viewport's width would
-      // never scroll sideways.
-      Div content = loom::components::div().style([](StyleRefinement& s) {
+      // never scroll sideways. An area that scrolls only vertically holds
+      // its content to the viewport's width, as a page does, so that rows
+      // wrap and shrink in place of running past the right edge.
+      const bool hold_width = axis == ScrollAxis::Vertical;
+      Div content = loom::components::div().style([hold_width](StyleRefinement& s) {
         s.flex_shrink = 0.0f;
-        s.min_size.width = kFull;
+        if (!hold_width) s.min_size.width = kFull;
         s.min_size.height = kFull;
       });
       for (auto& child : children) content.children.push_back(std::move(child));
@@ -88,7 +91,14 @@ struct ScrollContent {
                          .block_mouse(scroll_capture(axis, handle.offset(), handle.max_offset()))
                          .style([&](StyleRefinement& s) {
                            s.display = loom::style::Display::Flex;
-                           s.align_items = loom::style::AlignItems::Start;
+                           // Held to the width: a column that stretches its
+                           // one child across.
+                           if (hold_width) {
+                             s.flex_direction = loom::style::FlexDirection::Column;
+                             s.align_items = loom::style::AlignItems::Stretch;
+                           } else {
+                             s.align_items = loom::style::AlignItems::Start;
+                           }
                            s.overflow.x = loom::style::Overflow::Scroll;
                            s.overflow.y = loom::style::Overflow::Scroll;
                            if (fill_parent) {

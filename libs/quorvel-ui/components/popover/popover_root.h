@@ -39,11 +39,7 @@ PopoverRoot<T> popover_root_of(PopoverAnchor anchor, std::source_location where)
 template <PopoverContent T>
 PopoverRoot<T> popover_root_new_select(std::source_location where = std::source_location::current(),
                                        loom::geometry::Corner corner = loom::geometry::Corner::TopLeft) {
-  PopoverAnchor a;
-  a.popover_anchor_type = PopoverAnchorType::Component;
-  a.component_corner = corner;
-  a.position_corner = corner;
-  return popover_root_of<T>(a, where);
+  return popover_root_of<T>(headless::components::popover::component_anchor(corner), where);
 }
 
 // A centred box.

@@ -15,6 +15,7 @@
 #include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/xcomponents/create_conversation_thread_button.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/xcomponents/create_thread_button.h"
 #include "windows/ai_chat_window/xcomponents/xconversation/delete_conversation_dialog_content.h"
+#include "windows/settings_window/settings_window.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::ai_chat_title_bar::ai_chat_title_bar {
 
@@ -151,12 +152,7 @@ loom::element::AnyElement AIChatTitleBar::render(Window&, App& app) {
   auto settings = icon_button("settings_button_test_id", "Settings");
   settings.inner().click_listeners.push_back([app_state = m_app_state](const loom::components::ClickEvent&, Window& w, App& a) {
     w.stop_propagation();
-    // The settings window opens itself; an open one comes to the front.
-    if (auto handle = app_state.read(a).settings_window) {
-      (void)a.update_window(*handle, [](Window& sw, App&) {
-        if (auto* platform = sw.platform_window()) platform->activate();
-      });
-    }
+    windows::settings_window::SettingsWindow::open(app_state, a);
   });
   right.children.push_back(std::move(settings).icon(TablerIcon::Settings).into_element());
 

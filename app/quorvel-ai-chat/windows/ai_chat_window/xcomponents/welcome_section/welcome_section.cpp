@@ -11,6 +11,7 @@
 #include "quorvel-ui/components/link/link.h"
 #include "quorvel-ui/components/rich_text/rich_text/rich_text.h"
 #include "theme/theme.h"
+#include "windows/settings_window/settings_window.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::welcome_section {
 
@@ -135,8 +136,10 @@ void start_conversation(const Entity<AIChatWindowState>& window_state, App& app)
   });
 }
 
-// NOTE: the settings window opens (or comes forward) here.
-void open_settings(const Entity<app::app_state::AppState>&, App&) {}
+// The settings window opens, or comes forward when it is open.
+void open_settings(const Entity<app::app_state::AppState>& app_state, App& app) {
+  windows::settings_window::SettingsWindow::open(app_state, app);
+}
 
 loom::element::AnyElement WelcomeSection::render(Window& window, App& app) {
   const theme::Theme& t = app.global<theme::Theme>();

@@ -1,0 +1,46 @@
+#include "models/prompt/xhelper/update_prompt.h"
+
+#include "db/main_db.h"
+#include "db/prompt/update_prompt.h"
+#include "loom/app/log_error.h"
+#include "xlog/xlog.h"
+#include "xruntime/xruntime.h"
+
+namespace quorvel_ai_chat::models::prompt::xhelper {
+
+namespace {
+
+scheduler::Task<xstd::Result<void>> apply_updated(loom::app::AsyncApp app, scheduler::Task<xstd::Result<void>> write,
+                                                  std::int64_t prompt_id, xstd::SharedString name, xstd::SharedString content,
+                                                  PromptList list) {
+  auto written = co_await std::move(write);
+  CO_TRY(std::move(written));
+  XLOG_DEBUG(kUpdatePromptTarget, "prompt_id={}", prompt_id);
+  co_return app.update([&](loom::app::App& cx) {
+    auto prompt = find_prompt(cx, list, prompt_id);
+    if (!prompt) return;
+    prompt->update(cx, [&](Prompt& p, loom::app::Context<Prompt>& pcx) {
+      p.name = name;
+      p.content = content;
+      pcx.notify();
+    });
+  });
+}
+
+}  // namespace
+
+void update_prompt(loom::app::App& app, std::int64_t prompt_id, xstd::SharedString name, xstd::SharedString content,
+                   PromptList list, std::source_location location) {
+  XLOG_DEBUG("quorvel_ai_chat::db::prompt::update_prompt", "update_prompt");
+  auto pool = db::main_db::pool(app);
+  auto write = xruntime::spawn_runtime(app, [pool, prompt_id, name, content]() mutable {
+    return pool.run([prompt_id, name, content](xdb::sqlite::Connection& conn) {
+      return db::prompt::update_prompt(conn, prompt_id, name.view(), content.view());
+    });
+  });
+  loom::app::task_detach_and_log_err(
+      app, apply_updated(app.to_async(), std::move(write), prompt_id, std::move(name), std::move(content), std::move(list)),
+      location);
+}
+
+}  // namespace quorvel_ai_chat::models::prompt::xhelper

@@ -1,0 +1,32 @@
+#pragma once
+// The SDL platform of a pixel test: Mesa's software rasteriser (the same
+// pixels on every machine the references were made on), no frame thread
+// (the test ticks), no portal, one pool thread and scale 1. Mesa's driver
+// stays loaded, so that the leak checker sees its own allocations as its own.
+//
+//   auto platform = make_pixel_platform();
+//   if (!platform.ok()) ADD_FAILURE() << platform.error().display_chain();
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "loom-linux/platform/sdl_platform.h"
+
+namespace loom_linux::testing_gl {
+
+inline xstd::Result<std::shared_ptr<platform::SdlPlatform>> make_pixel_platform() {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  (void)dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+  (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+  platform::SdlPlatformOptions options;
+  options.frame_interval = std::chrono::milliseconds(0);
+  options.use_portal = false;
+  options.pool_threads = 1;
+  options.scale_override = 1.0f;
+  return platform::SdlPlatform::create(options);
+}
+
+}  // namespace loom_linux::testing_gl
