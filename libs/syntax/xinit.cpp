@@ -32,14 +32,16 @@ void warm_in_background(loom::app::App& app) {
   const auto& manager = app.global<SyntaxManager>();
   if (!manager.configurations) return;
   const std::weak_ptr<const ConfigurationTable> table = manager.configurations;
-  for (std::uint8_t i = 0; i < kSyntaxKindCount; ++i)
-    app.background_executor()
-        .spawn_with_priority(scheduler::Priority::Low,
-                             [table, kind = static_cast<SyntaxKind>(i)]() -> scheduler::Task<void> {
-                               if (auto held = table.lock()) (void)held->get(kind);
-                               co_return;
-                             })
-        .detach();
+  app.background_executor()
+      .spawn_with_priority(scheduler::Priority::Low,
+                           [table]() -> scheduler::Task<void> {
+                             for (std::uint8_t i = 0; i < kSyntaxKindCount; ++i) {
+                               auto held = table.lock();
+                               if (!held) co_return;
+                               (void)held->get(static_cast<SyntaxKind>(i));
+                             }
+                           })
+      .detach();
 }
 
 }  // namespace syntax

@@ -19,10 +19,11 @@ namespace syntax {
 // Fails only when the fonts cannot be registered.
 xstd::Result<void> init(loom::app::App& app, SyntaxTheme theme);
 
-// Builds every kind's configuration on pool threads, one low-priority task
-// per kind, so the first code block of a kind does not wait for its query
-// on the main thread. The tasks hold the table weakly: once the manager is
-// gone they build nothing, and a quit drops the queued ones.
+// Builds every kind's configuration on a pool thread, in turn in one
+// low-priority task (one core, not the whole pool, while the program is
+// starting), so the first code block of a kind rarely waits for its query
+// on the main thread. The task holds the table weakly: once the manager is
+// gone it builds nothing more, and a quit drops it when still queued.
 void warm_in_background(loom::app::App& app);
 
 }  // namespace syntax

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <utility>
 
+#include "testing/spawned_process.h"
 #include "xstd/panic.h"
 
 extern char** environ;
@@ -37,10 +38,11 @@ struct ChildArgs {
 };
 
 ChildResult ended(int status) {
+  const ProcessEnd end = process_end(status);
   ChildResult result;
-  result.exited = WIFEXITED(status);
-  if (result.exited) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.exited = end.exited;
+  result.exit_code = end.exit_code;
+  result.signal = end.signal;
   return result;
 }
 

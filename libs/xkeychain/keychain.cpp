@@ -33,6 +33,11 @@ Keychain Keychain::debug_file(std::filesystem::path path, xstd::SharedString ser
   return Keychain(DebugFile { std::move(path) }, std::move(service_name));
 }
 
+void Keychain::cut_off_pending() const {
+  m_cut_off->store(true);
+  if (auto* platform = std::get_if<Platform>(&m_form)) platform->store->cut_off_pending();
+}
+
 std::string Keychain::target(std::string_view url) const { return fmt::format("{}#{}", url, m_service_name); }
 
 xstd::Result<std::optional<Entry>> Keychain::read(std::string_view url) const {

@@ -13,6 +13,7 @@
 // NOTE: the operations are synchronous for now; the UI framework's tasks
 // will run them. Nothing here logs a secret.
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <variant>
@@ -42,6 +43,12 @@ class Keychain {
   // and the file is written even when nothing was removed.
   xstd::Result<void> delete_(std::string_view url) const;
 
+  // Platform form: the store's calls in flight end and later ones are
+  // refused (the program is quitting). Debug-file form: nothing waits.
+  void cut_off_pending() const;
+  // Whether cut_off_pending was called on this keychain or a copy.
+  bool cut_off() const { return m_cut_off->load(); }
+
   bool is_debug_file() const { return std::holds_alternative<DebugFile>(m_form); }
   const xstd::SharedString& service_name() const { return m_service_name; }
 
@@ -57,6 +64,7 @@ class Keychain {
 
   std::variant<Platform, DebugFile> m_form;
   xstd::SharedString m_service_name;
+  std::shared_ptr<std::atomic<bool>> m_cut_off { std::make_shared<std::atomic<bool>>(false) };
 };
 
 }  // namespace xkeychain

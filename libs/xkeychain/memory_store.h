@@ -15,6 +15,8 @@ class MemoryCredentialStore final : public CredentialStore {
                                        std::span<const std::uint8_t> secret) override;
   xstd::Result<std::optional<Entry>> read_credentials(std::string_view target) override;
   xstd::Result<void> delete_credentials(std::string_view target) override;
+  // No call waits here; later ones are refused.
+  void cut_off_pending() override;
 
   // The targets held, in order; for tests.
   std::vector<std::string> targets() const;
@@ -22,6 +24,7 @@ class MemoryCredentialStore final : public CredentialStore {
  private:
   mutable std::mutex m_mutex;
   std::map<std::string, Entry, std::less<>> m_entries;
+  bool m_cut_off { false };
 };
 
 }  // namespace xkeychain

@@ -3,11 +3,14 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 #include <libsecret/secret.h>
 
+#include "xsession-bus/session_bus.h"
 #include "xstd/string_utf.h"
 
 namespace xkeychain {
@@ -48,10 +51,51 @@ using Attributes = std::unique_ptr<GHashTable, HashTableUnref>;
 using ValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 using ItemList = std::unique_ptr<GList, ListFree>;
 
-// A cancellable that a watchdog cancels when the call takes too long.
+}  // namespace
+
+class SecretServiceStore::Calls {
+ public:
+  // False once cut off: the call must not start.
+  bool enter(GCancellable* cancellable) {
+    std::lock_guard lock(m_mutex);
+    if (m_cut_off) return false;
+    m_in_flight.push_back(cancellable);
+    return true;
+  }
+  void leave(GCancellable* cancellable) {
+    std::lock_guard lock(m_mutex);
+    std::erase(m_in_flight, cancellable);
+  }
+  void cut_off() {
+    std::lock_guard lock(m_mutex);
+    m_cut_off = true;
+    for (GCancellable* cancellable : m_in_flight) g_cancellable_cancel(cancellable);
+  }
+  bool is_cut_off() {
+    std::lock_guard lock(m_mutex);
+    return m_cut_off;
+  }
+  std::size_t in_flight() {
+    std::lock_guard lock(m_mutex);
+    return m_in_flight.size();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<GCancellable*> m_in_flight;
+  bool m_cut_off { false };
+};
+
+namespace {
+
+// A cancellable that a watchdog cancels when the call takes too long, and
+// the store's cut-off at once; refused when the store was cut off already.
 class Deadline {
  public:
-  explicit Deadline(std::chrono::milliseconds timeout) : m_cancellable(g_cancellable_new()) {
+  Deadline(std::chrono::milliseconds timeout, SecretServiceStore::Calls& calls)
+      : m_calls(calls), m_cancellable(g_cancellable_new()) {
+    m_entered = m_calls.enter(m_cancellable);
+    if (!m_entered) return;
     m_watchdog = std::thread([this, timeout] {
       std::unique_lock lock(m_mutex);
       if (!m_done_cv.wait_for(lock, timeout, [this] { return m_done; })) {
@@ -66,20 +110,26 @@ class Deadline {
       m_done = true;
     }
     m_done_cv.notify_all();
-    m_watchdog.join();
+    if (m_watchdog.joinable()) m_watchdog.join();
+    if (m_entered) m_calls.leave(m_cancellable);
     g_object_unref(m_cancellable);
   }
   Deadline(const Deadline&) = delete;
   Deadline& operator=(const Deadline&) = delete;
 
+  // False when the store was cut off before the call began.
+  bool entered() const { return m_entered; }
   GCancellable* cancellable() const { return m_cancellable; }
   bool expired() {
     std::lock_guard lock(m_mutex);
     return m_expired;
   }
+  bool cut_off() { return m_calls.is_cut_off(); }
 
  private:
+  SecretServiceStore::Calls& m_calls;
   GCancellable* m_cancellable;
+  bool m_entered { false };
   std::mutex m_mutex;
   std::condition_variable m_done_cv;
   bool m_done { false };
@@ -96,6 +146,7 @@ Attributes attributes(const std::string& target, const std::string* user) {
 }
 
 std::string reason(GError* error, Deadline& deadline) {
+  if (deadline.cut_off()) return std::string(kCutOff);
   if (deadline.expired()) return "timed out waiting for the Secret Service";
   return error ? std::string(error->message) : std::string("unknown error");
 }
@@ -121,7 +172,26 @@ std::string attribute(SecretRetrievable* item, const char* name) {
   return value ? std::string(value) : std::string();
 }
 
+// Why a call cannot begin: the store cut off, or no bus to reach the
+// service on; none when it may.
+std::optional<std::string> refusal(Deadline& deadline) {
+  if (!deadline.entered()) return std::string(kCutOff);
+  if (!xsession_bus::address()) return std::string(xsession_bus::kNoBus);
+  return std::nullopt;
+}
+
+xstd::Error refused(std::string_view what, const std::string& why) { return xstd::error(fmt::format("{}: {}", what, why)); }
+
 }  // namespace
+
+SecretServiceStore::SecretServiceStore(std::chrono::milliseconds timeout)
+    : m_timeout(timeout), m_calls(std::make_unique<Calls>()) {}
+
+SecretServiceStore::~SecretServiceStore() = default;
+
+void SecretServiceStore::cut_off_pending() { m_calls->cut_off(); }
+
+std::size_t SecretServiceStore::calls_in_flight() const { return m_calls->in_flight(); }
 
 std::string credential_target_name(std::string_view target) {
   std::string name(kTargetPrefix);
@@ -139,7 +209,8 @@ xstd::Result<void> SecretServiceStore::write_credentials(std::string_view target
       name.find('\0') != std::string::npos || user.find('\0') != std::string::npos)
     return xstd::error(fmt::format("{}: target and user name must be UTF-8 text without NUL", kWhat));
 
-  Deadline deadline(m_timeout);
+  Deadline deadline(m_timeout, *m_calls);
+  if (auto why = refusal(deadline)) return refused(kWhat, *why);
   ValuePtr value(secret_value_new(secret.empty() ? "" : reinterpret_cast<const gchar*>(secret.data()),
                                   static_cast<gssize>(secret.size()), "application/octet-stream"));
   Attributes attrs = attributes(name, &user);
@@ -167,7 +238,8 @@ xstd::Result<void> SecretServiceStore::write_credentials(std::string_view target
 xstd::Result<std::optional<Entry>> SecretServiceStore::read_credentials(std::string_view target) {
   constexpr std::string_view kWhat = "Failed to read credentials from the Secret Service";
   std::string name = credential_target_name(target);
-  Deadline deadline(m_timeout);
+  Deadline deadline(m_timeout, *m_calls);
+  if (auto why = refusal(deadline)) return refused(kWhat, *why);
   auto items = search(name, deadline, true);
   if (items.is_error()) return xstd::error(fmt::format("{}: {}", kWhat, items.error().display()));
 
@@ -177,6 +249,10 @@ xstd::Result<std::optional<Entry>> SecretServiceStore::read_credentials(std::str
     if (!newest || secret_retrievable_get_modified(item) >= secret_retrievable_get_modified(newest)) newest = item;
   }
   if (!newest) return std::optional<Entry>();
+  // The search asked to unlock; an item still locked was refused (a
+  // dismissed prompt, a wrong password).
+  if (SECRET_IS_ITEM(newest) && secret_item_get_locked(SECRET_ITEM(newest)))
+    return xstd::error(fmt::format("{}: the keyring is locked", kWhat));
 
   GError* raw = nullptr;
   ValuePtr value(secret_retrievable_retrieve_secret_sync(newest, deadline.cancellable(), &raw));
@@ -194,7 +270,8 @@ xstd::Result<std::optional<Entry>> SecretServiceStore::read_credentials(std::str
 xstd::Result<void> SecretServiceStore::delete_credentials(std::string_view target) {
   constexpr std::string_view kWhat = "Failed to delete credentials from the Secret Service";
   std::string name = credential_target_name(target);
-  Deadline deadline(m_timeout);
+  Deadline deadline(m_timeout, *m_calls);
+  if (auto why = refusal(deadline)) return refused(kWhat, *why);
   Attributes query = attributes(name, nullptr);
   GError* raw = nullptr;
   gboolean removed = secret_password_clearv_sync(schema(), query.get(), deadline.cancellable(), &raw);

@@ -9,9 +9,13 @@
 //   TRY(store.write_credentials("https://api.example#quorvel-ai-chat", "Bearer", key_bytes));
 //
 // Every call blocks for at most `timeout` (a locked keyring may ask the user
-// to unlock it); a call that runs out is an error. No secret is logged.
+// to unlock it); a call that runs out is an error. Without a session bus
+// every call is the error "no D-Bus session bus is running" and reaches no
+// library that could start one. cut_off_pending cancels the calls in
+// flight. No secret is logged.
 
 #include <chrono>
+#include <memory>
 
 #include "xkeychain/credential_store.h"
 
@@ -24,7 +28,8 @@ std::string credential_target_name(std::string_view target);
 
 class SecretServiceStore final : public CredentialStore {
  public:
-  explicit SecretServiceStore(std::chrono::milliseconds timeout = std::chrono::seconds(60)) : m_timeout(timeout) {}
+  explicit SecretServiceStore(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  ~SecretServiceStore() override;
 
   // Errors: "Failed to write credentials to the Secret Service: " and the
   // service's error.
@@ -34,9 +39,16 @@ class SecretServiceStore final : public CredentialStore {
   xstd::Result<std::optional<Entry>> read_credentials(std::string_view target) override;
   // Removes every item of the target; none is the error "... : not found".
   xstd::Result<void> delete_credentials(std::string_view target) override;
+  void cut_off_pending() override;
+  // How many calls wait on the service now.
+  std::size_t calls_in_flight() const;
+
+  // The calls in flight; a table of their cancellables.
+  class Calls;
 
  private:
   std::chrono::milliseconds m_timeout;
+  std::unique_ptr<Calls> m_calls;
 };
 
 }  // namespace xkeychain

@@ -92,6 +92,13 @@ Started init_app(App& app, InitOptions options) {
   std::shared_ptr<xkeychain::CredentialStore> store = options.credential_store;
   if (!store) store = std::make_shared<xkeychain::SecretServiceStore>();
   app.set_global(xkeychain::Keychain::platform(std::move(store), xstd::SharedString("quorvel-ai-chat")));
+  // NOTE: a keyring that does not answer must not hold the quit: the reads
+  // in flight end and later ones are refused.
+  app.on_app_quit([](App& app) -> scheduler::Task<void> {
+       app.global<xkeychain::Keychain>().cut_off_pending();
+       co_return;
+     })
+      .detach();
 
   // 8. App actions: the release global, quit on the last window, Quit, About, Close Window.
   xapp::AppInitHost init_host(app);
@@ -138,10 +145,12 @@ Started init_app(App& app, InitOptions options) {
   auto opened = app.open_window(std::move(builder));
   if (opened.is_error()) xstd::panic("called `Result::unwrap()` on an `Err` value: " + opened.error().display_chain());
 
-  // 19. The highlight configurations, built on pool threads once the window
-  //     is open: step 10 compiles none, so the start stays short and a
-  //     code block rarely waits for its kind's query.
-  syntax::warm_in_background(app);
+  // 19. The highlight configurations, built on a pool thread from the
+  //     window's first frame on: step 10 compiles none, so the start stays
+  //     short and a code block rarely waits for its kind's query.
+  (void)app.update_window(opened.value(), [](loom::window::Window& window, App&) {
+    window.on_next_frame([](loom::window::Window&, App& app) { syntax::warm_in_background(app); });
+  });
   return {app_state, opened.value()};
 }
 

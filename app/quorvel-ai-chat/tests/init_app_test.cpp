@@ -19,7 +19,12 @@
 #include "loom-testing/test_platform.h"
 #include "loom-testing/test_window.h"
 #include "syntax/syntax_manager.h"
+#include "loom/components/window/window_root.h"
+#include "testing/db_child_process.h"
+#include "windows/xtoaster/xtoaster.h"
+#include "xkeychain/keychain.h"
 #include "xkeychain/memory_store.h"
+#include "xkeychain/secret_service.h"
 #include "xlog/xlog.h"
 #include "xmath/font/font_book.h"
 #include "xmath/typst_manager.h"
@@ -96,7 +101,11 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   ASSERT_TRUE(config.ai_chat_window_bounds);
   EXPECT_EQ(config.ai_chat_window_bounds->kind, WindowBoundsKind::Maximized);
   EXPECT_EQ(config.ai_chat_window_display_id, 7u);
-  // The highlight configurations were built after the start, off its path.
+  // The highlight configurations are built from the window's first frame
+  // on, off the start's path.
+  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "syntax_name=Proto"));
+  window.simulate_frame();
+  launch.cx.run_until_parked();
   EXPECT_TRUE(capture.contains("syntax::syntax_manager", "syntax_name=Proto"));
   launch.cx.update([&](App& app) {
     EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Rust), nullptr);
@@ -137,6 +146,73 @@ TEST(InitApp, OpeningTheWindowRemovesTheTemporaryConversationsOfTheLastRun) {
   };
   EXPECT_TRUE(run_until(second.cx, [&] { return temporary() == 0; }));
   EXPECT_EQ(home.conversations(), 6);
+}
+
+// The toasts of the started chat window, oldest first.
+std::vector<std::string> window_toasts(Launch& launch) {
+  return launch.cx.update([&](App& app) {
+    std::vector<std::string> texts;
+    (void)app.update_window(launch.started.chat_window, [&](loom::window::Window& w, App& a) {
+      auto root = loom::components::window_root::root_entity(w);
+      auto view = loom::entity::Entity<quorvel_ai_chat::windows::ai_chat_window::AIChatWindow>::from_any(
+          root.read(a).content.entity());
+      texts = quorvel_ai_chat::windows::xtoaster::toast_texts(a, view.read(a).state_entity.read(a).toaster_entity);
+    });
+    return texts;
+  });
+}
+
+std::size_t keyring_error_records(const xlog::ScopedCapture& capture) {
+  std::size_t n = 0;
+  for (const auto& record : capture.records()) {
+    if (record.level == xlog::scale_level(xlog::Level::Error) &&
+        record.message.find(quorvel_ai_chat::windows::ai_chat_window::kKeyringFailure) != std::string::npos)
+      ++n;
+  }
+  return n;
+}
+
+// Run in a child without a session bus ("disabled:"): the Secret Service
+// store fails every provider's read, and the window says so once.
+TEST(InitAppChild, DISABLED_AFailingKeyringIsToldOnce) {
+  ASSERT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+  Home home;
+  home.credential_store = std::make_shared<xkeychain::SecretServiceStore>(std::chrono::seconds(20));
+  xlog::ScopedCapture capture;
+  Launch launch(home);
+  launch.settle();
+  ASSERT_TRUE(run_until(launch.cx, [&] { return !window_toasts(launch).empty(); }));
+  launch.cx.run_until_parked();
+  const std::string told = std::string(quorvel_ai_chat::windows::ai_chat_window::kKeyringFailure) +
+                           "Failed to read credentials from the Secret Service: no D-Bus session bus is running";
+  EXPECT_EQ(window_toasts(launch), std::vector<std::string> {told});
+  EXPECT_EQ(keyring_error_records(capture), 1u);
+}
+
+TEST(InitApp, AFailingKeyringIsToldOnceInAChild) {
+  auto child = testing_support::run_child_test("InitAppChild.DISABLED_AFailingKeyringIsToldOnce",
+                                               {"DBUS_SESSION_BUS_ADDRESS=disabled:"});
+  EXPECT_TRUE(child.exited && child.exit_code == 0) << child.output;
+}
+
+// Reads cut off by the quit are no keyring failure: nothing is told.
+TEST(InitApp, ReadsCutOffByTheQuitTellNothing) {
+  Home home;
+  ASSERT_TRUE(home.store->write_credentials("https://api.openai.com#quorvel-ai-chat", "Bearer",
+                                            std::vector<std::uint8_t> {'s', 'k', '-', '1'}).ok());
+  xlog::ScopedCapture capture;
+  Launch launch(home);
+  launch.cx.update([](App& app) { app.global<xkeychain::Keychain>().cut_off_pending(); });
+  launch.settle();
+  launch.cx.run_until_parked();
+  EXPECT_EQ(window_toasts(launch), std::vector<std::string> {});
+  EXPECT_EQ(keyring_error_records(capture), 0u);
+  launch.cx.update([&](App& app) {
+    for (const auto& provider : launch.started.app_state.read(app).providers.read(app)) {
+      const auto& key = provider.read(app).api_key();
+      EXPECT_FALSE(key && key->view() == "sk-1") << provider.read(app).api_url().view();
+    }
+  });
 }
 
 TEST(InitApp, ClosingTheChatWindowForgetsIt) {

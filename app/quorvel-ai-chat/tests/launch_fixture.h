@@ -30,12 +30,14 @@ struct Home {
   std::filesystem::path data_dir = dir / "share" / "quorvel-ai-chat";
   std::filesystem::path config_path = dir / "config" / "quorvel-ai-chat" / "app_config.json";
   std::shared_ptr<xkeychain::MemoryCredentialStore> store = std::make_shared<xkeychain::MemoryCredentialStore>();
+  // The store the program uses in place of the in-memory one, when set.
+  std::shared_ptr<xkeychain::CredentialStore> credential_store;
   Home() { std::filesystem::create_directories(config_path.parent_path()); }
   InitOptions options() const {
     InitOptions o;
     o.data_dir = data_dir;
     o.config_path = config_path;
-    o.credential_store = store;
+    o.credential_store = credential_store ? credential_store : store;
     o.read_github_token_from_environment = false;
     return o;
   }

@@ -121,12 +121,19 @@ TEST_F(FtFontsTest, AddedFontsAreSearchedBeforeTheSystemsAndAlone) {
 TEST_F(FtFontsTest, TheBundledFontsAreAddedInOneCallAndWinTheirFamilies) {
   std::vector<loom::text::FontData> bundled;
   for (const auto& file : bundled_fonts::font_files()) bundled.push_back(loom::text::FontData::from_static(file.bytes));
+  const std::size_t count = bundled.size();
   ASSERT_TRUE(text_system->add_fonts(std::move(bundled)));
   for (const char* name : {"IBM Plex Sans", "IBM Plex Serif", "Lilex"}) {
     auto id = text_system->font_id(family(name));
     ASSERT_TRUE(id) << name;
     EXPECT_TRUE(text_system->face_key(*id).starts_with("memory:")) << name << ": " << text_system->face_key(*id);
   }
+  EXPECT_EQ(text_system->added_font_data(), count);
+  // A second source naming the same bytes (the code fonts) reads none again.
+  std::vector<loom::text::FontData> again;
+  for (const auto& file : bundled_fonts::font_files()) again.push_back(loom::text::FontData::from_static(file.bytes));
+  ASSERT_TRUE(text_system->add_fonts(std::move(again)));
+  EXPECT_EQ(text_system->added_font_data(), count);
 }
 
 TEST_F(FtFontsTest, FontDataThatFailsToLoadIsAnErrorAndChangesNothing) {

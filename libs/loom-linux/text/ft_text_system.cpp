@@ -221,6 +221,10 @@ xstd::Result<void> FtTextSystem::add_fonts(std::vector<loom::text::FontData> fon
   loom::ExclusiveGuard guard(m_state->lock);
   for (auto& data : fonts) {
     auto bytes = data.bytes();
+    const bool known = std::any_of(m_state->custom_data.begin(), m_state->custom_data.end(), [&](const auto& added) {
+      return added.bytes().data() == bytes.data() && added.bytes().size() == bytes.size();
+    });
+    if (known) continue;
     FT_Face probe = nullptr;
     if (auto error = FT_New_Memory_Face(m_state->library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &probe))
       return xstd::error("Failed to load font: " + freetype_error_text(error));
@@ -242,6 +246,11 @@ xstd::Result<void> FtTextSystem::add_fonts(std::vector<loom::text::FontData> fon
     m_state->custom_data.push_back(std::move(data));
   }
   return xstd::ok();
+}
+
+std::size_t FtTextSystem::added_font_data() {
+  loom::SharedGuard guard(m_state->lock);
+  return m_state->custom_data.size();
 }
 
 std::vector<std::string> FtTextSystem::all_font_names() {

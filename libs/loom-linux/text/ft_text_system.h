@@ -37,7 +37,11 @@ class FtTextSystem final : public loom::text::PlatformTextSystem {
   FtTextSystem(const FtTextSystem&) = delete;
   FtTextSystem& operator=(const FtTextSystem&) = delete;
 
+  // Data added before (the same bytes) is skipped: each source of fonts
+  // registers its list, and a list two sources share is read once.
   xstd::Result<void> add_fonts(std::vector<loom::text::FontData> fonts) override;
+  // How many font data are registered.
+  std::size_t added_font_data();
   std::vector<std::string> all_font_names() override;
   xstd::Result<loom::text::FontId> font_id(const loom::text::Font& font) override;
   loom::text::FontMetrics font_metrics(loom::text::FontId font_id) override;

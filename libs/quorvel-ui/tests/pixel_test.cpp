@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,16 +19,10 @@
 #include <string>
 #include <thread>
 
-#include "bundled-fonts/bundled_fonts.h"
 #include "headless/xinit.h"
-#include "loom-linux/platform/sdl_platform.h"
-#include "loom-linux/platform/sdl_window.h"
-#include "loom-linux/platform/window_renderer.h"
-#include "loom-linux/tests/pixel_platform.h"
 #include "loom-linux/tests/reference_images.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
-#include "loom/text/platform_text_system.h"
 #include "loom/text/span.h"
 #include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/dialog/dialog_content.h"
@@ -42,6 +34,7 @@
 #include "quorvel-ui/components/tooltip/tooltip_style.h"
 #include "quorvel-ui/components/window/window_root.h"
 #include "testing/private_display.h"
+#include "pixel_window.h"
 #include "ui_window.h"
 #include "xkeychain/memory_store.h"
 
@@ -50,8 +43,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using loom::geometry::px;
-using loom_linux::platform::SdlPlatform;
-using loom_linux::platform::SdlWindow;
 using loom_linux::testing_gl::RgbaImage;
 namespace pop = components::popover;
 using components::button::Button;
@@ -197,124 +188,17 @@ loom::element::AnyElement scene_of(Shot shot, Window&, App&) {
   return std::move(column).into_element();
 }
 
-class PixelWindow {
- public:
-  explicit PixelWindow(std::uint8_t variant, bool dark) {
-    auto created = loom_linux::testing_gl::make_pixel_platform();
-    if (!created.ok()) {
-      ADD_FAILURE() << created.error().display_chain();
-      return;
-    }
-    platform = *created;
-    std::vector<loom::text::FontData> fonts;
-    for (const auto& f : bundled_fonts::font_files()) fonts.push_back(loom::text::FontData::from_static(f.bytes));
-    EXPECT_TRUE(platform->text_system()->add_fonts(std::move(fonts)).ok());
-    cell = loom::app::AppCell::create(platform);
-    weak = loom::app::WeakApp(cell, platform->background_executor(), platform->foreground_executor());
-    EXPECT_TRUE(weak.update([&](App& app) {
-                      headless::init(app);
-                      app.set_global(kit_theme(variant, dark));
-                      app.set_asset_source(std::make_shared<IconAssets>());
-                      loom::window::WindowBuilder builder;
-                      builder.titlebar = loom::platform::TitlebarOptions {xstd::SharedString("Components"), true};
-                      builder.window_decorations = loom::platform::WindowDecorations::Client;
-                      builder.window_bounds = loom::platform::WindowBounds {
-                          loom::platform::WindowBoundsKind::Windowed, {{px(0), px(0)}, {px(kWidth), px(kHeight)}}};
-                      builder.build_root_view = [this](Window& w, App& app) -> Window::Renderer {
-                        content = app.new_entity<Content>([&](auto&) { return Content {build}; });
-                        components::window::window_root::new_entity(loom::components::AnyView::from(content), w, app);
-                        return {};
-                      };
-                      handle = app.open_window(std::move(builder)).value();
-                    }).ok());
-    EXPECT_TRUE(weak.update_window(handle, [&](Window& w, App&) { sdl = dynamic_cast<SdlWindow*>(w.platform_window()); }).ok());
-  }
-  ~PixelWindow() {
-    if (!platform) return;
-    *build = nullptr;
-    content = {};
-    platform->run([&] { platform->quit(); });
-  }
-  bool ok() const { return sdl != nullptr; }
-
-  void show(Shot shot) {
-    *build = [shot](Window& w, App& app) { return scene_of(shot, w, app); };
-    notify();
-    frames(3);
-    if (shot == Shot::Controls) return;
-    const auto opener = named("opener");
-    ASSERT_TRUE(opener);
-    const int x = int(opener->origin.x.value + opener->size.width.value / 2);
-    const int y = int(opener->origin.y.value + opener->size.height.value / 2);
-    send(SDL_MOUSEMOTION, x, y);
-    send(SDL_MOUSEBUTTONDOWN, x, y);
-    send(SDL_MOUSEBUTTONUP, x, y);
-    // The pointer leaves for a corner where nothing reacts to it.
-    send(SDL_MOUSEMOTION, kWidth - 2, 2);
-    settle();
-  }
-  // Frames for half a second of real time: every motion at rest.
-  void settle() {
-    for (int i = 0; i < 25; ++i) {
-      frames(1);
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      platform->pump_pending();
-      sdl->request_frame(true);
-    }
-  }
-  void notify() {
-    (void)weak.update([&](App& app) { app.notify(content.entity_id()); });
-  }
-  void change_theme(const std::function<void(theme::Theme&)>& f) {
-    (void)weak.update([&](App& app) { app.update_global<theme::Theme>([&](theme::Theme& t, App&) { f(t); }); });
-    notify();
-  }
-  RgbaImage pixels() {
-    frames(1);
-    RgbaImage out {std::uint32_t(kWidth), std::uint32_t(kHeight), {}};
-    const auto* target = sdl->renderer().renderer().frame_target();
-    if (target) out.pixels = target->read_pixels();
-    return out;
-  }
-  std::optional<Bounds> named(const std::string& name) {
-    std::optional<Bounds> out;
-    (void)weak.update_window(handle, [&](Window& w, App&) {
-      const auto& m = w.rendered_frame().named_bounds;
-      if (auto it = m.find(name); it != m.end()) out = it->second;
-    });
-    return out;
-  }
-
- private:
-  void send(Uint32 type, int x, int y) {
-    SDL_Event e {};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = sdl->sdl_id();
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.windowID = sdl->sdl_id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    platform->handle_event(e);
-  }
-
-  std::shared_ptr<SdlPlatform> platform;
-  std::shared_ptr<loom::app::AppCell> cell;
-  loom::app::WeakApp weak;
-  loom::window::AnyWindowHandle handle;
-  SdlWindow* sdl {nullptr};
-  std::shared_ptr<Build> build = std::make_shared<Build>();
-  loom::entity::Entity<Content> content;
-};
+// Draws the shot; a popover's shot opens it with a click on its opener,
+// the pointer then left in a corner where nothing reacts to it.
+void show(PixelWindow& w, Shot shot) {
+  w.show([shot](Window& win, App& app) { return scene_of(shot, win, app); });
+  if (shot == Shot::Controls) return;
+  const auto opener = w.named("opener");
+  ASSERT_TRUE(opener);
+  w.click(int(opener->origin.x.value + opener->size.width.value / 2), int(opener->origin.y.value + opener->size.height.value / 2));
+  w.move(kWidth - 2, 2);
+  w.settle();
+}
 
 struct PixelCase {
   std::uint8_t variant;
@@ -328,9 +212,9 @@ TEST_P(ComponentPixels, EachShotMatchesItsReference) {
   if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
   const auto [variant, dark] = GetParam();
   for (const Shot shot : {Shot::Controls, Shot::Menu, Shot::Dialog, Shot::Drawer}) {
-    PixelWindow w(variant, dark);
+    PixelWindow w(variant, dark, kWidth, kHeight);
     ASSERT_TRUE(w.ok());
-    w.show(shot);
+    show(w, shot);
     loom_linux::testing_gl::expect_matches_reference_in(kReferences, reference_name(shot, variant, dark), w.pixels());
   }
 }
@@ -347,9 +231,9 @@ TEST(ComponentPixelsAfterASwitch, AnOpenMenuSwitchedDrawsWhatTheOtherKitDraws) {
   if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
   if (std::getenv("QUORVEL_UPDATE_REFERENCES")) GTEST_SKIP() << "compares with the references the other test writes";
   for (const bool dark : {false, true}) {
-    PixelWindow w(0, dark);
+    PixelWindow w(0, dark, kWidth, kHeight);
     ASSERT_TRUE(w.ok());
-    w.show(Shot::Menu);
+    show(w, Shot::Menu);
     w.change_theme([](theme::Theme& t) { t.variant = 1; });
     w.settle();
     loom_linux::testing_gl::expect_matches_reference_in(kReferences, reference_name(Shot::Menu, 1, dark), w.pixels());

@@ -104,4 +104,50 @@ TEST(ReadApiKey, OllamaKeepsNoKeyAndTheCurrentUrlAddressesTheEntry) {
   EXPECT_FALSE(h.key(lm));
 }
 
+// A store whose every read fails: the set is told once. The same reads cut
+// off by the quit (through the keychain) are told never.
+TEST(ReadApiKeys, TheFirstFailureIsToldOnceAndACutOffNever) {
+  for (const bool quitting : {false, true}) {
+    KeyHarness h;
+    std::vector<Entity<Provider>> providers {h.add(make<ProviderKind::OpenAI>("https://a.example")),
+                                             h.add(make<ProviderKind::Anthropic>("https://b.example")),
+                                             h.add(make<ProviderKind::OpenRouter>("https://c.example"))};
+    if (quitting) h.cx.update([](App& app) { app.global<xkeychain::Keychain>().cut_off_pending(); });
+    else h.store->cut_off_pending();
+    std::vector<std::string> told;
+    h.cx.update([&](App& app) {
+      quorvel_ui::xkeychain::read_api_keys(app, providers, [&](const xstd::Error& error, App&) { told.push_back(error.display()); });
+    });
+    h.cx.run_until_parked();
+    EXPECT_EQ(told, quitting ? std::vector<std::string> {} : std::vector<std::string> {"cut off: the program is quitting"});
+    for (const auto& provider : providers) EXPECT_FALSE(h.key(provider));
+  }
+}
+
+// A read holds its provider weakly: dropped while the read waits on the
+// store, the provider is gone at once, and the read ends without error.
+TEST(ReadApiKey, ADroppedProviderIsNotKeptAlive) {
+  KeyHarness h;
+  ASSERT_TRUE(h.store->write_credentials("https://api.example.test#quorvel-ai-chat", "Bearer", bytes("sk-x")).ok());
+  auto provider = h.add(make<ProviderKind::OpenAI>("https://api.example.test"));
+  auto weak = provider.downgrade();
+  std::optional<xstd::Result<void>> result;
+  h.cx.update([&](App& app) {
+    app.foreground_executor()
+        .spawn([](loom::app::AsyncApp async, loom::app::WeakEntity<Provider> p,
+                  std::optional<xstd::Result<void>>* out) -> scheduler::Task<void> {
+          *out = co_await quorvel_ui::xkeychain::read_api_key(async, p);
+        }(app.to_async(), weak, &result))
+        .detach();
+  });
+  h.cx.platform().pump_messages();  // the read began and waits for the store's answer
+  ASSERT_FALSE(result);
+  h.subscriptions.clear();
+  provider = Entity<Provider> {};
+  EXPECT_FALSE(weak.upgrade());
+  h.cx.run_until_parked();
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->ok());
+}
+
 }  // namespace

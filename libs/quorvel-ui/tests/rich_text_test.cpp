@@ -21,9 +21,11 @@
 #include "quorvel-ui/components/video_player/video_player.h"
 #include "radicle/components/rich_text/rich_text.h"
 #include "shadow-ui/components/rich_text/rich_text.h"
+#include "syntax/syntax_manager.h"
 #include "testing/temp_dir.h"
 #include "ui_window.h"
 #include "video/open_video.h"
+#include "video/tests/clips.h"
 #include "xlog/xlog.h"
 
 namespace quorvel_ui::tests {
@@ -41,14 +43,25 @@ constexpr const char* kUserVideoTarget = "quorvel_ui::components::rich_text::ric
 const color::Hsla kBlack = components::rich_text::rich_text::xcomponents::kVideoBackground;
 
 loom::element::AnyElement column(float width, loom::element::AnyElement child) {
-  return loom::components::div()
-      .style([width](loom::style::StyleRefinement& s) {
-        s.size.width = loom::geometry::Length(px(width));
-        s.display = loom::style::Display::Flex;
-        s.flex_direction = loom::style::FlexDirection::Column;
-      })
-      .child(std::move(child))
-      .into_element();
+  auto d = loom::components::div()
+               .style([width](loom::style::StyleRefinement& s) {
+                 s.size.width = loom::geometry::Length(px(width));
+                 s.display = loom::style::Display::Flex;
+                 s.flex_direction = loom::style::FlexDirection::Column;
+               })
+               .child(std::move(child));
+  d.interactivity.bounds_name = "column";
+  return std::move(d).into_element();
+}
+
+// The kit's own rich text of `text`, without the application's builders.
+loom::element::AnyElement kit_rich_text(std::uint8_t variant, xstd::SharedString text, hrt::RichTextMediaBuilders media = {}) {
+  if (variant == 1) {
+    auto r = shadow_ui::components::rich_text::RichText::make(ElementId::name("reply"), std::move(text));
+    r.media = std::move(media);
+    return std::move(r).into_element();
+  }
+  return radicle::components::rich_text::RichText(ElementId::name("reply"), std::move(text)).media(std::move(media)).into_element();
 }
 
 // A 200 x 50 picture on disk.
@@ -64,6 +77,11 @@ std::string class_attribute(const std::string& class_name) {
   return class_name.empty() ? std::string() : " class=\"" + class_name + "\"";
 }
 
+const syntax::SyntaxManager& syntax_manager() {
+  static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
+  return m;
+}
+
 // A message in a 600 px column of an 800 x 900 window, its videos opened by
 // scripted engines.
 struct MessageWindow {
@@ -72,6 +90,7 @@ struct MessageWindow {
   std::vector<std::string> opened_urls;
 
   MessageWindow(std::uint8_t variant, std::string markdown) : w(variant, 800, 900) {
+    w.cx.update([](App& app) { app.set_global(syntax_manager()); });
     w.cx.platform().set_video_opener([this](std::string_view url) -> xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> {
       auto script = std::make_shared<video::FakeEngineScript>();
       opened.push_back(script);
@@ -295,17 +314,7 @@ TEST(MessageRichText, TheKitsOwnRichTextShowsNoVideoWithoutTheCallersBuilderAndT
         };
       }
       const xstd::SharedString text("<video src=\"https://example.org/a.mp4\"></video>\n\ntext\n");
-      m.show([variant, media, text](Window&, App&) {
-        loom::element::AnyElement kit;
-        if (variant == 1) {
-          auto r = shadow_ui::components::rich_text::RichText::make(ElementId::name("reply"), text);
-          r.media = media;
-          kit = std::move(r).into_element();
-        } else {
-          kit = radicle::components::rich_text::RichText(ElementId::name("reply"), text).media(media).into_element();
-        }
-        return column(600, std::move(kit));
-      });
+      m.show([variant, media, text](Window&, App&) { return column(600, kit_rich_text(variant, text, media)); });
       EXPECT_TRUE(m.opened.empty()) << "no player";
       bool marked = false, slashed = false;
       for (const auto& q : m.scene().quads()) {
@@ -315,6 +324,79 @@ TEST(MessageRichText, TheKitsOwnRichTextShowsNoVideoWithoutTheCallersBuilderAndT
       EXPECT_EQ(marked, given);
       EXPECT_FALSE(slashed) << "no placeholder of the headless player";
     }
+  }
+}
+
+TEST(MessageRichText, ARuleTakesNoRoomAndAVideoWithoutTheApplicationsBuilderNoMoreThanAnAudioElement) {
+  for (const std::uint8_t variant : {std::uint8_t(0), std::uint8_t(1)}) {
+    SCOPED_TRACE(kit_name(variant));
+    MessageWindow m(variant, "");
+    auto height = [&](const char* source) {
+      m.show([variant, text = xstd::SharedString(std::string(source))](Window&, App&) {
+        return column(600, kit_rich_text(variant, text));
+      });
+      const auto b = m.w.named("column");
+      EXPECT_TRUE(b);
+      return b ? b->size.height.value : -1.0f;
+    };
+    const float plain = height("first\n\nsecond\n");
+    EXPECT_GT(plain, 0);
+    EXPECT_FLOAT_EQ(height("first\n\n---\n\nsecond\n"), plain);
+    // Its paragraph stays, as empty as one of an audio element (which
+    // shows nothing).
+    EXPECT_FLOAT_EQ(height("first\n\n<video src=\"https://example.org/a.mp4\"></video>\n\nsecond\n"),
+                    height("first\n\n<audio src=\"https://example.org/a.mp3\"></audio>\n\nsecond\n"));
+    EXPECT_TRUE(m.opened.empty());
+  }
+}
+
+TEST(MessageRichText, AWordSelectedByADoubleClickIsPaintedInTheKitsSelectionColour) {
+  for (const std::uint8_t variant : {std::uint8_t(0), std::uint8_t(1)}) {
+    SCOPED_TRACE(kit_name(variant));
+    MessageWindow m(variant, "pick a word here\n");
+    const auto& glyphs = m.scene().monochrome_sprites();
+    ASSERT_FALSE(glyphs.empty());
+    const auto [x, y] = middle(glyphs.front().bounds);
+    m.double_click(x, y);
+    const color::Hsla want = m.w.with_app([&](App& app) {
+      const auto& t = app.global<theme::Theme>();
+      return variant == 1 ? shadow_ui::components::rich_text::shadow_ui_selection_color(t)
+                          : radicle::components::rich_text::radicle_selection_color(t);
+    });
+    EXPECT_EQ(want, m.w.with_app([](App& app) {
+      return app.global<theme::Theme>().role_colors(theme::ColorRole::Primary).alpha_step(5);
+    })) << "alpha step 5 of the kit's primary colours";
+    bool painted = false;
+    for (const auto& q : m.scene().quads()) painted |= q.fill.color == want && q.bounds.size.width.value > 10;
+    EXPECT_TRUE(painted);
+  }
+}
+
+TEST(MessageRichText, AKitSwitchKeepsASelectionTheOwnerSharesAndDropsOneItDoesNot) {
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared" : "the element's own");
+    MessageWindow m(0, "");
+    auto selection = std::make_shared<hrt::TextSelectionState>();
+    m.show([shared, selection](Window&, App&) {
+      auto text = RichText::from_text("RichText", xstd::SharedString("pick a word here\n"));
+      if (shared) text = std::move(text).text_selection(selection);
+      return column(600, std::move(text).into_element());
+    });
+    const auto [x, y] = middle(m.scene().monochrome_sprites().front().bounds);
+    m.double_click(x, y);
+    auto selected_rows = [&] {
+      std::size_t rows = 0;
+      const color::Hsla colour = m.w.with_app([](App& app) {
+        return app.global<theme::Theme>().role_colors(theme::ColorRole::Primary).alpha_step(5);
+      });
+      for (const auto& q : m.scene().quads()) rows += q.fill.color == colour && q.bounds.size.width.value > 10;
+      return rows;
+    };
+    ASSERT_EQ(selected_rows(), 1u);
+    m.w.switch_kit(1);
+    m.w.redraw();
+    EXPECT_EQ(selected_rows(), shared ? 1u : 0u);
+    if (shared) EXPECT_TRUE(selection->range && selection->range->end.utf8_ix > selection->range->start.utf8_ix);
   }
 }
 
@@ -343,6 +425,76 @@ TEST(MessageRichText, AClickedLinkOpensThroughThePlatformInEitherKit) {
     const auto [x, y] = middle(link->bounds);
     m.click_count(x, y, 1);
     EXPECT_EQ(m.opened_with_shell(), std::vector<std::string> {"https://example.org/docs"});
+  }
+}
+
+TEST(MessageRichText, BadInputStillDrawsTheMessageAroundIt) {
+  struct Case {
+    const char* name;
+    std::string source;
+  };
+  const Case cases[] = {
+      {"unbalanced HTML", "<div><b>bold <i>and <video src=\"https://example.org/a.mp4\">\n\n</div></div></b> text\n\nthe end\n"},
+      {"a 2 MB line of code", "```rust\n" + std::string(2 * 1024 * 1024, 'x') + "\n```\n\nthe end\n"},
+      {"invalid UTF-8 in code", "```rust\nfn main() { let s = \"\xff\xfe\x80\"; }\n\xf0\x9f\n```\n\nthe end\n"},
+      {"invalid UTF-8 in text", "caf\xc3 \xff\xfe\n\nthe end\n"},
+  };
+  for (const std::uint8_t variant : {std::uint8_t(0), std::uint8_t(1)}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(kit_name(variant)) + ": " + c.name);
+      MessageWindow m(variant, c.source);
+      // "the end" is drawn below whatever came before it.
+      const auto& glyphs = m.scene().monochrome_sprites();
+      ASSERT_GE(glyphs.size(), 6u);
+      float lowest = 0;
+      for (const auto& g : glyphs) lowest = std::max(lowest, g.bounds.origin.y.value);
+      const auto last_row = std::count_if(glyphs.begin(), glyphs.end(), [&](const auto& g) {
+        return g.bounds.origin.y.value > lowest - 6;
+      });
+      EXPECT_GE(last_row, 6) << "the last paragraph";
+      EXPECT_LT(lowest, 900) << "inside the window";
+    }
+  }
+}
+
+// NOTE: a real clip decoded by FFmpeg through the platform's player; the
+// waits poll what the decoding thread does in its own time.
+TEST(MessageRichText, AVideoInAReplyPlaysThroughThePlatformsPlayer) {
+  testing_support::TempDir dir;
+  const auto clip = dir.path() / "clip.mp4";
+  if (!video::tests::make_clip(clip, "-f lavfi -i testsrc=size=320x240:rate=25:duration=3 -c:v libx264 -preset ultrafast -pix_fmt yuv420p")) {
+    GTEST_SKIP() << "needs the ffmpeg program";
+  }
+  for (const std::uint8_t variant : {std::uint8_t(0), std::uint8_t(1)}) {
+    SCOPED_TRACE(kit_name(variant));
+    MessageWindow m(variant, "");
+    m.w.cx.platform().set_video_opener([](std::string_view url) { return video::open_video(url); });
+    m.show([url = xstd::SharedString("file://" + clip.string())](Window&, App&) {
+      return column(600, RichText::from_text("RichText", xstd::SharedString("Your clip:\n\n<video src=\"" + std::string(url.view()) +
+                                                                        "\" class=\"assistant-content\"></video>\n"))
+                             .into_element());
+    });
+    auto surface = [&]() -> const loom::scene::Surface* {
+      const auto& s = m.scene().surfaces();
+      return s.empty() ? nullptr : &s[0];
+    };
+    ASSERT_TRUE(video::tests::eventually([&] {
+      m.w.redraw();
+      return surface() != nullptr;
+    }));
+    const auto box = m.black_box();
+    ASSERT_TRUE(box);
+    // 4:3 in the 400 x 300 box: the whole box.
+    EXPECT_FLOAT_EQ(surface()->bounds.size.width.value, 400);
+    EXPECT_FLOAT_EQ(surface()->bounds.size.height.value, 300);
+    const auto first = surface()->luma;
+    // The play button sits at the box's centre.
+    const auto [x, y] = middle(*box);
+    m.click_count(x, y, 1);
+    ASSERT_TRUE(video::tests::eventually([&] {
+      m.w.redraw();
+      return surface() && surface()->luma != first;
+    })) << "later frames are drawn";
   }
 }
 

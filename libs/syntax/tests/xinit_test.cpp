@@ -36,9 +36,9 @@ TEST(SyntaxWarm, BuildsEveryKindOffTheCall) {
     ASSERT_TRUE(syntax::init(app, syntax::default_light_syntax_theme()));
     syntax::warm_in_background(app);
   });
-  // Nothing is built inside the call: one queued task per kind.
+  // Nothing is built inside the call: one queued task builds them in turn.
   EXPECT_FALSE(capture.contains("syntax::syntax_manager", "syntax should be initialized"));
-  EXPECT_EQ(cx.platform().pending_background(), std::size_t {syntax::kSyntaxKindCount});
+  EXPECT_EQ(cx.platform().pending_background(), 1u);
   cx.run_until_parked();
   EXPECT_TRUE(built_kinds_without_grammar(capture));
   EXPECT_FALSE(capture.contains("syntax::syntax_manager", "syntax_name=Rust"));

@@ -22,7 +22,9 @@ ConnectOptions create_options(const testing_support::TempDir& dir) {
   options.filename = (dir / "pool.sqlite").string();
   options.create_if_missing = true;
   options.journal_mode = JournalMode::Wal;
-  options.busy_timeout = 2000ms;
+  // Writers from many threads wait their turn; on a loaded machine a turn
+  // can take seconds, and no test here is about giving up.
+  options.busy_timeout = 60000ms;
   return options;
 }
 

@@ -7,12 +7,19 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "testing/private_session_bus.h"
+#include "testing/spawned_process.h"
 #include "testing/temp_dir.h"
 #include "xkeychain/keychain.h"
 
@@ -141,6 +148,89 @@ TEST(SecretServiceDeathTest, UnansweredServiceTimesOut) {
         std::_Exit(timed_out && took < std::chrono::seconds(10) ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A keyring that stopped answering (SIGSTOP) holds a read until its
+// deadline; the cut-off at the quit ends it at once and refuses the next.
+// Run in a child on a private bus, so that no other test's keyring stops.
+TEST(SecretServiceChild, DISABLED_AStoppedKeyringIsCutOff) {
+  xkeychain::SecretServiceStore store(std::chrono::minutes(5));
+  std::optional<xstd::Result<std::optional<Entry>>> read;
+  std::thread reader([&] { read = store.read_credentials("https://stopped.example"); });
+  for (int i = 0; i < 2000 && store.calls_in_flight() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(store.calls_in_flight(), 1u);
+  store.cut_off_pending();
+  reader.join();
+  ASSERT_TRUE(read && read->is_error());
+  EXPECT_EQ(read->error().display(), "Failed to read credentials from the Secret Service: cut off: the program is quitting");
+  EXPECT_EQ(store.calls_in_flight(), 0u);
+  auto later = store.write_credentials("https://stopped.example", "Bearer", bytes("sk-never"));
+  ASSERT_TRUE(later.is_error());
+  EXPECT_EQ(later.error().display(), "Failed to write credentials to the Secret Service: cut off: the program is quitting");
+}
+
+// Without a bus every call says so, and none starts one: no child process
+// (dbus-launch) is left, and no folder of a launched bus is made.
+TEST(SecretServiceChild, DISABLED_WithoutABusNothingIsStarted) {
+  testing_support::TempDir home;
+  ::setenv("HOME", home.path().c_str(), 1);
+  const char* addresses[] = {"disabled:", nullptr};
+  for (const char* address : addresses) {
+    if (address) ::setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+    else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    xkeychain::SecretServiceStore store(std::chrono::seconds(20));
+    auto read = store.read_credentials("https://nobus.example");
+    ASSERT_TRUE(read.is_error());
+    EXPECT_EQ(read.error().display(), "Failed to read credentials from the Secret Service: no D-Bus session bus is running");
+    auto deleted = store.delete_credentials("https://nobus.example");
+    ASSERT_TRUE(deleted.is_error());
+    EXPECT_EQ(deleted.error().display(), "Failed to delete credentials from the Secret Service: no D-Bus session bus is running");
+  }
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream status(entry.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("PPid:", 0) != 0) continue;
+      EXPECT_NE(std::stol(line.substr(5)), long(::getpid())) << entry.path();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(home / ".dbus"));
+}
+
+struct ChildCase {
+  const char* test;
+  bool keyring_stopped;
+};
+
+TEST(SecretServiceEdges, AStoppedKeyringAndAMissingBus) {
+  const ChildCase cases[] = {
+      {"SecretServiceChild.DISABLED_AStoppedKeyringIsCutOff", true},
+      {"SecretServiceChild.DISABLED_WithoutABusNothingIsStarted", false},
+  };
+  for (const ChildCase& c : cases) {
+    testing_support::TempDir dir;
+    std::optional<testing_support::PrivateSessionBus> bus;
+    std::vector<std::string> env = testing_support::environment_without({"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"});
+    std::filesystem::create_directories(dir / "run");
+    env.push_back("XDG_RUNTIME_DIR=" + (dir / "run").string());
+    if (c.keyring_stopped) {
+      bus.emplace(dir / "bus");
+      ASSERT_TRUE(bus->ok() && bus->start_keyring()) << c.test;
+      bus->keyring()->signal(SIGSTOP);
+      env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus->address());
+    }
+    testing_support::SpawnedProcess child(
+        {std::filesystem::read_symlink("/proc/self/exe").string(), std::string("--gtest_filter=") + c.test,
+         "--gtest_also_run_disabled_tests"},
+        env, dir / "child.log");
+    auto end = child.wait(std::chrono::seconds(120));
+    ASSERT_TRUE(end) << c.test << " still runs:\n" << child.output();
+    EXPECT_TRUE(end->exited && end->exit_code == 0) << c.test << ":\n" << child.output();
+  }
 }
 
 }  // namespace

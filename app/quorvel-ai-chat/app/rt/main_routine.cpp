@@ -14,6 +14,7 @@
 #include "xcrash-reporter/xinit.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
+#include "xsession-bus/session_bus.h"
 
 namespace quorvel_ai_chat::app::rt {
 
@@ -81,6 +82,9 @@ int main_routine(PlatformFactory factory, FailureBox failure_box, InitOptions op
 int main_entry(PlatformFactory factory, FailureBox failure_box) {
   install_stack_reserve();
   ::pthread_setname_np(::pthread_self(), "main");
+  // Before any thread and any library reaches for the session bus: without
+  // one, none may start one.
+  xsession_bus::settle_address();
   int status = main_routine(std::move(factory), std::move(failure_box));
   std::fflush(stdout);
   return status;

@@ -28,8 +28,9 @@ inline constexpr int kLaunchFailureStatus = 1;
 int main_routine(PlatformFactory factory, FailureBox failure_box, InitOptions options = {});
 
 // The process entry: an alternate signal stack of at least kStackReserve
-// bytes for reporting a stack overflow, the thread named "main", the main
-// routine, one flush of standard output.
+// bytes for reporting a stack overflow, the thread named "main", the
+// session bus's address settled (none is ever started), the main routine,
+// one flush of standard output.
 int main_entry(PlatformFactory factory, FailureBox failure_box);
 
 // The box where there is no window system to show one: standard error.

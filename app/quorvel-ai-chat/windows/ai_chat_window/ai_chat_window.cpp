@@ -110,11 +110,14 @@ void save_sidebar_width(float completed_width, const std::shared_ptr<float>& sid
   });
 }
 
-void xread_provider_api_keys(App& app, const Entity<AppState>& app_state) {
+void xread_provider_api_keys(App& app, const Entity<AppState>& app_state,
+                             const Entity<headless::components::toaster::Toaster>& toaster) {
   EntityList<ai::provider::Provider> providers = app_state.read(app).providers.read(app);
-  for (auto& provider : providers) {
-    app.foreground_executor().spawn(quorvel_ui::xkeychain::read_api_key(app.to_async(), provider)).detach();
-  }
+  quorvel_ui::xkeychain::read_api_keys(app, providers, [toaster = toaster.downgrade()](const xstd::Error& error, App& app) {
+    const std::string text = std::string(kKeyringFailure) + error.display_chain();
+    XLOG_ERROR(kTarget, "{}", text);
+    if (auto shown = toaster.upgrade()) xtoaster::show_toast(app, *shown, xstd::SharedString(text));
+  });
 }
 
 namespace {
@@ -166,7 +169,7 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
   // The updater's release check loop starts here with the updater.
   start_state_readers(app, state_entity);
   loom::app::task_detach_and_log_err(app, app::app_state::xread_prompt_vec_entity(app.to_async(), app_state));
-  xread_provider_api_keys(app, app_state);
+  xread_provider_api_keys(app, app_state, state_entity.read(app).toaster_entity);
   // On the runtime: nothing on the main thread waits for it.
   xhelper::conversation::detach_save_and_log_err(
       app, delete_temporary_conversations(db::main_db::pool(app), xhelper::conversation::send_settings(app).files_dir,

@@ -65,7 +65,11 @@ loom::platform::WindowBounds centered_window_bounds(const loom::platform::Platfo
 void save_sidebar_width(float completed_width, const std::shared_ptr<float>& sidebar_width,
                         const loom::app::Entity<app::app_config_state::AppConfigState>& config, loom::app::App& app);
 
-// The key read of every provider of the list, in list order.
-void xread_provider_api_keys(loom::app::App& app, const loom::app::Entity<app::app_state::AppState>& app_state);
+// The key read of every provider of the list, started in list order. A
+// keyring that fails is told once: one ERROR line and one toast of
+// kKeyringFailure and the store's error (which never holds a key).
+inline constexpr std::string_view kKeyringFailure = "keys cannot be read from the system keyring: ";
+void xread_provider_api_keys(loom::app::App& app, const loom::app::Entity<app::app_state::AppState>& app_state,
+                             const loom::app::Entity<headless::components::toaster::Toaster>& toaster);
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window

@@ -25,6 +25,7 @@
 #include "loom/text/span_layout.h"
 #include "loom/text/text_system.h"
 #include "rope/rope.h"
+#include "xstd/same_length_utf8.h"
 #include "xstd/shared_string.h"
 
 namespace headless::components::code_block {
@@ -88,8 +89,6 @@ void update_text(HighlightCache& cache, const syntax::SyntaxManager& manager, co
 // the manager's theme changed.
 void update_runs(HighlightCache& cache, const syntax::SyntaxManager& manager, ByteRange near);
 
-// `text` with each byte that is not part of a well-formed UTF-8 sequence
-// replaced by '?': the same length, valid, and the same where it was.
-std::string same_length_valid_utf8(std::string_view text);
+using xstd::same_length_valid_utf8;
 
 }  // namespace headless::components::code_block

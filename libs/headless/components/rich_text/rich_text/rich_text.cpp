@@ -10,6 +10,8 @@
 #include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
 #include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/window/paint_request.h"
+#include "xstd/same_length_utf8.h"
+#include "xstd/string_utf.h"
 #include "xstd/total_order.h"
 
 namespace headless::components::rich_text::rich_text {
@@ -21,6 +23,8 @@ using loom::geometry::Pixels;
 // What the element keeps from frame to frame beside its renderer: the
 // converted source and its top-level blocks.
 struct RichTextCache {
+  // The text as the owner gave it, and as it is shown.
+  xstd::SharedString given;
   xstd::SharedString text;
   RichTextMarkups markups;
   markdown::MarkupHistory history;
@@ -147,6 +151,15 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
   auto renderer = element_state_entity<RichTextRenderer>(m_id, window, app);
   window.with_element_state<RichTextCache>(*gid, [&](std::optional<RichTextCache> kept, loom::window::Window&) {
     RichTextCache cache = kept ? std::move(*kept) : RichTextCache {};
+    // NOTE: a message may hold bytes that are no UTF-8 (a file's, a
+    // server's), and text is laid out only when valid: such bytes show as
+    // '?', every other byte where it was, so the source's ranges still hold.
+    if (cache.markups && cache.given.view() == m_text.view()) {
+      m_text = cache.text;
+    } else {
+      cache.given = m_text;
+      if (!xstd::string_utf::is_valid_utf8(m_text.view())) m_text = xstd::SharedString(xstd::same_length_valid_utf8(m_text.view()));
+    }
     if (!cache.markups || cache.text.view() != m_text.view()) {
       cache.markups = cache.history.update(m_text, [&](std::vector<RichTextMarkup>& fresh) {
         if (cache.markups) xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh, m_text.view());

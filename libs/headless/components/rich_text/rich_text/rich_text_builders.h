@@ -59,6 +59,9 @@ struct RichTextBuilders {
   // Videos and embedded files of a reply's HTML. Audio elements show
   // nothing: their tracks are never read.
   std::function<AnyElement(const VideoTag&)> video;
+  // Set: a video without the builder above shows nothing (and takes no
+  // room) instead of the headless player.
+  bool videos_need_builder { false };
   std::function<AnyElement(const EmbedTag&)> embed;
   // Placed inline at the start of a task's text.
   std::function<AnyElement(bool checked)> task_list_marker;

@@ -96,9 +96,8 @@ class Walk {
           else if constexpr (std::is_same_v<T, Tag>) open_tag(v.tag);
           else if constexpr (std::is_same_v<T, TagEnd>) close_tag(kEndToTag[v.tag_end.index()]);
           else if constexpr (std::is_same_v<T, Rule>) {
+            // NOTE: no kit draws rules; an empty box would still take a gap.
             flush();
-            append(m_builders.plain_div ? m_builders.plain_div().into_element()
-                                        : loom::components::div().into_element());
           } else if constexpr (std::is_same_v<T, InlineMath>) {
             add_inline(m_builders.inline_math ? unwrapped(m_builders.inline_math(v.source))
                                               : default_inline_math(v.source));
@@ -355,6 +354,10 @@ class Walk {
         return;
       case kVideo: {
         const auto& tag = std::get<VideoTag>(*frame.tag);
+        if (!b.video && b.videos_need_builder) {
+          ++m_videos;  // the later videos keep their places
+          return;
+        }
         AnyElement video = b.video ? b.video(tag) : default_video(tag);
         // Each video's state lives under its place among the videos, so
         // that two of one URL stay apart.
