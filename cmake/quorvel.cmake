@@ -65,7 +65,6 @@ set(QUORVEL_NPM_MODULES ${PROJECT_SOURCE_DIR}/third_party/npm/node_modules)
 
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
-include(GoogleTest)
 
 # quorvel_library(NAME [DEPS targets...] [PRIVATE_DEPS targets...])
 # Sources: every .cpp under the calling folder except tests/, fuzz/ and bench/.
@@ -98,10 +97,10 @@ function(quorvel_library name)
 endfunction()
 
 # quorvel_tests(NAME [DEPS targets...] [LABEL label]): builds tests/*.cpp of
-# the calling folder into NAME_tests and registers every test case with CTest,
+# the calling folder into NAME_tests and registers its test suites with CTest,
 # labelled with the library's folder name (`ctest -L markdown`).
 function(quorvel_tests name)
-  cmake_parse_arguments(A "" "LABEL" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL" "DEPS" ${ARGN})
   if(NOT A_LABEL)
     get_filename_component(A_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
@@ -110,14 +109,48 @@ function(quorvel_tests name)
     return()
   endif()
   add_executable(${name}_tests ${srcs})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${name} ${A_DEPS} GTest::gtest GTest::gmock test_main)
   # NOTE: relative to the test executable's folder (testing/source_dir.h), so the
   # compiled tests do not depend on where the checkout lies and the compiler
   # cache serves every clone.
   file(RELATIVE_PATH source_dir ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name}_tests PRIVATE QUORVEL_SOURCE_DIR_FROM_BINARY="${source_dir}")
-  # NOTE: a bounded time per test, so a hang fails one test instead of the run.
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${A_LABEL} ${A_PROPERTIES})
+  quorvel_test_suites(${name}_tests LABELS ${A_LABEL})
+endfunction()
+
+# quorvel_test_suites(TARGET [LABELS labels...]): registers with CTest one
+# test per Google Test suite of TARGET (a test program linking test_main),
+# listed when CTest starts and again after each link (cmake/gtest_suites.cmake).
+# QUORVEL_CASES_PER_TEST splits larger suites.
+# NOTE: a bounded time per case (test_main's limit), so a hang fails one
+# suite after one case's limit instead of holding up the run.
+set(QUORVEL_CASE_SECONDS 300 CACHE STRING "Time limit of one test case, in seconds")
+set(QUORVEL_CASES_PER_TEST 0 CACHE STRING "Most test cases one CTest test runs (0: a whole suite)")
+function(quorvel_test_suites target)
+  cmake_parse_arguments(A "" "" "LABELS" ${ARGN})
+  set(script ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  set(exe "$<TARGET_FILE:${target}>")
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"if(EXISTS \"${exe}\")
+  if(NOT EXISTS \"${ctest_file}\" OR \"${exe}\" IS_NEWER_THAN \"${ctest_file}\" OR
+     \"${script}\" IS_NEWER_THAN \"${ctest_file}\")
+    set(EXECUTABLE \"${exe}\")
+    set(WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\")
+    set(CTEST_FILE \"${ctest_file}\")
+    set(LABELS [==[${A_LABELS}]==])
+    set(CASE_SECONDS ${QUORVEL_CASE_SECONDS})
+    set(CASES_PER_TEST ${QUORVEL_CASES_PER_TEST})
+    include(\"${script}\")
+    quorvel_write_suite_tests()
+  endif()
+  include(\"${ctest_file}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # quorvel_icon_names(OUT [SUFFIX text] FILES files...): appends to OUT the icon

@@ -21,6 +21,7 @@
 #include "xmath/compute_paged_document.h"
 #include "xmath/convert/convert.h"
 #include "xmath/document_cache.h"
+#include "xmath/formula_cache.h"
 #include "xmath/glyph_path_cache.h"
 #include "xmath/syntax/parser.h"
 #include "xmath/typst_element.h"
@@ -53,6 +54,7 @@ void set_hit_rates(benchmark::State& state, const xmath::TypstManager& manager) 
   auto rate = [](const xmath::MemoStats& s) {
     return s.hits + s.misses ? static_cast<double>(s.hits) / static_cast<double>(s.hits + s.misses) : 0.0;
   };
+  state.counters["formula_hit_rate"] = rate(manager.formulas->stats());
   state.counters["document_hit_rate"] = rate(manager.documents->stats());
   state.counters["glyph_hit_rate"] = rate(manager.glyph_paths->stats());
   state.counters["documents"] = static_cast<double>(manager.documents->stats().entries);

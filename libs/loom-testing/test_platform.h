@@ -52,6 +52,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void quit() override;
   void restart(std::optional<std::string> binary_path) override;
   std::string app_path() override { return "/usr/bin/quorvel-test"; }
+  void activate(bool ignoring_other_apps) override { m_activations.push_back(ignoring_other_apps); }
   std::optional<window::AnyWindowHandle> active_window() override { return m_active_window; }
   std::vector<std::shared_ptr<PlatformDisplay>> displays() override { return m_displays; }
   std::shared_ptr<PlatformDisplay> primary_display() override {
@@ -147,6 +148,8 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   bool quit_requested() const { return m_quit_requested; }
   std::optional<std::string> restart_path() const { return m_restart_path; }
   bool restarted() const { return m_restarted; }
+  // The activation requests, each with its ignoring_other_apps.
+  const std::vector<bool>& activations() const { return m_activations; }
   std::size_t pending_background() const;
   std::size_t pending_timers() const;
   std::size_t main_queue_len() const { return m_receiver ? m_receiver->len() : 0; }
@@ -203,6 +206,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   std::uint8_t m_cursor_style { 0 };
   std::optional<std::string> m_restart_path;
   bool m_restarted { false };
+  std::vector<bool> m_activations;
 
   ClipboardItem m_clipboard;
   VideoOpener m_video_opener;

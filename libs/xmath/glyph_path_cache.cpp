@@ -14,27 +14,20 @@ std::size_t GlyphPathCache::KeyHash::operator()(const Key& key) const {
 std::shared_ptr<const GlyphPath> GlyphPathCache::get(const std::shared_ptr<const font::Font>& font, std::uint16_t glyph,
                                                      float size, xstd::UniqueFunction<GlyphPath()> build) {
   const Key key {font.get(), glyph, std::bit_cast<std::uint32_t>(size)};
-  {
-    std::lock_guard lock(m_mutex);
-    if (const auto* found = m_map.find(key)) {
-      ++m_hits;
-      return *found;
-    }
-    ++m_misses;
-  }
-  GlyphPath built = build();
-  built.font = font;
-  auto value = std::make_shared<const GlyphPath>(std::move(built));
-  std::size_t bytes = sizeof(GlyphPath) + 4 * sizeof(void*) + value->error.capacity();
-  if (value->path) bytes += value->path->vertices.capacity() * sizeof(loom::scene::PathVertex);
-  std::lock_guard lock(m_mutex);
-  m_map.insert(key, value, bytes);
-  return value;
+  return m_memo.get(
+      key, 4 * sizeof(void*),
+      [&] {
+        GlyphPath built = build();
+        built.font = font;
+        return std::make_shared<const GlyphPath>(std::move(built));
+      },
+      [](const std::shared_ptr<const GlyphPath>& value) {
+        std::size_t bytes = sizeof(GlyphPath) + value->error.capacity();
+        if (value->path) bytes += value->path->vertices.capacity() * sizeof(loom::scene::PathVertex);
+        return bytes;
+      });
 }
 
-MemoStats GlyphPathCache::stats() const {
-  std::lock_guard lock(m_mutex);
-  return {m_hits, m_misses, m_map.size(), m_map.bytes()};
-}
+MemoStats GlyphPathCache::stats() const { return m_memo.stats(); }
 
 }  // namespace xmath

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -40,7 +39,7 @@ class GlyphPathCache {
   static constexpr std::size_t kDefaultBytes = 64 << 20;
 
   explicit GlyphPathCache(std::size_t max_entries = kDefaultEntries, std::size_t max_bytes = kDefaultBytes)
-      : m_map(max_entries, max_bytes) {}
+      : m_memo(max_entries, max_bytes) {}
   GlyphPathCache(const GlyphPathCache&) = delete;
   GlyphPathCache& operator=(const GlyphPathCache&) = delete;
 
@@ -60,10 +59,7 @@ class GlyphPathCache {
     std::size_t operator()(const Key& key) const;
   };
 
-  mutable std::mutex m_mutex;
-  LruMap<Key, std::shared_ptr<const GlyphPath>, KeyHash> m_map;
-  std::size_t m_hits { 0 };
-  std::size_t m_misses { 0 };
+  LockedMemo<Key, std::shared_ptr<const GlyphPath>, KeyHash> m_memo;
 };
 
 }  // namespace xmath

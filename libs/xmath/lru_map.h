@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <list>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -68,6 +69,46 @@ class LruMap {
   // Most recent first; the keys live in the map's nodes, which never move.
   std::list<const Key*> m_order;
   std::unordered_map<Key, Node, Hash, Equal> m_map;
+};
+
+// An LruMap behind a lock that builds what it lacks and counts its hits
+// and misses: the shape of the engine's memos of shared, immutable values.
+// The build runs outside the lock; two threads missing the same key at
+// once both build, and the first value stays.
+template <class Key, class Value, class Hash = std::hash<Key>, class Equal = std::equal_to<>>
+class LockedMemo {
+ public:
+  LockedMemo(std::size_t max_entries, std::size_t max_bytes) : m_map(max_entries, max_bytes) {}
+
+  // The value of `key`; on a miss `build()`, kept with the weight
+  // `weigh(value)` adds to the key's own.
+  template <class Build, class Weigh>
+  Value get(Key key, std::size_t key_bytes, Build&& build, Weigh&& weigh) {
+    {
+      std::lock_guard lock(m_mutex);
+      if (const Value* found = m_map.find(key)) {
+        ++m_hits;
+        return *found;
+      }
+      ++m_misses;
+    }
+    Value value = build();
+    const std::size_t bytes = key_bytes + weigh(value);
+    std::lock_guard lock(m_mutex);
+    m_map.insert(std::move(key), value, bytes);
+    return value;
+  }
+
+  MemoStats stats() const {
+    std::lock_guard lock(m_mutex);
+    return {m_hits, m_misses, m_map.size(), m_map.bytes()};
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  LruMap<Key, Value, Hash, Equal> m_map;
+  std::size_t m_hits { 0 };
+  std::size_t m_misses { 0 };
 };
 
 }  // namespace xmath

@@ -7,6 +7,7 @@
 #include "loom/window/window.h"
 #include "xlog/xlog.h"
 #include "xmath/compute_paged_document.h"
+#include "xmath/formula_cache.h"
 #include "xmath/typst_manager.h"
 #include "xmath/xwindow.h"
 
@@ -59,6 +60,34 @@ void frame_bounds(const frame::Frame& frame, float ox, float oy, Point<float>& m
   }
 }
 
+namespace {
+
+// The formula's document and its first page's extent; the extent is 0 x 0
+// on failure and for a document without pages.
+TypesetFormula typeset_formula(const TypstManager& manager, std::string_view latex, float font_size,
+                               const color::Hsla& colour) {
+  TypesetFormula out;
+  auto document = compute_paged_document(manager, latex, font_size, colour);
+  if (!document) {
+    out.error = document.error().message();
+    return out;
+  }
+  out.document = std::move(*document);
+  if (!out.document->pages.empty()) {
+    const frame::Frame& page = out.document->pages.front().frame;
+    Point<float> min {0, 0};
+    Point<float> max {static_cast<float>(page.width()), static_cast<float>(page.height())};
+    frame_bounds(page, 0, 0, min, max);
+    out.width = max.x - min.x;
+    out.height = max.y - min.y;
+    out.offset_x = min.x;
+    out.offset_y = min.y;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::pair<loom::element::LayoutId, TypstElement::RequestLayoutState> TypstElement::request_layout(
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
   const loom::style::TextStyle text_style = window.text_style();
@@ -66,28 +95,21 @@ std::pair<loom::element::LayoutId, TypstElement::RequestLayoutState> TypstElemen
   XLOG_DEBUG("xmath::typst_element", "font_size={} color={}", font_size.fmt(), color::hsla_debug(text_style.color));
   const TypstManager& manager = app.global<TypstManager>();
 
+  auto typeset = [&] { return typeset_formula(manager, m_latex, font_size.value, text_style.color); };
+  std::shared_ptr<const TypesetFormula> formula =
+      manager.formulas ? manager.formulas->get(m_latex, font_size.value, text_style.color, typeset)
+                       : std::make_shared<const TypesetFormula>(typeset());
   RequestLayoutState state;
-  float width = 0;
-  float height = 0;
-  auto document = compute_paged_document(manager, m_latex, font_size.value, text_style.color);
-  if (!document) {
-    XLOG_ERROR("xmath::typst_element", "typst error={}", document.error().message());
+  if (!formula->document) {
+    XLOG_ERROR("xmath::typst_element", "typst error={}", formula->error);
   } else {
-    state.document = std::move(*document);
-    if (!state.document->pages.empty()) {
-      const frame::Frame& page = state.document->pages.front().frame;
-      Point<float> min {0, 0};
-      Point<float> max {static_cast<float>(page.width()), static_cast<float>(page.height())};
-      frame_bounds(page, 0, 0, min, max);
-      width = max.x - min.x;
-      height = max.y - min.y;
-      state.offset_x = min.x;
-      state.offset_y = min.y;
-    }
+    state.document = formula->document;
+    state.offset_x = formula->offset_x;
+    state.offset_y = formula->offset_y;
   }
   loom::style::Style style;
-  style.size.width = loom::geometry::Length(Pixels(width));
-  style.size.height = loom::geometry::Length(Pixels(height));
+  style.size.width = loom::geometry::Length(Pixels(formula->width));
+  style.size.height = loom::geometry::Length(Pixels(formula->height));
   return {window.request_layout(style, {}, app), std::move(state)};
 }
 

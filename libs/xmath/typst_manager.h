@@ -2,8 +2,9 @@
 // TypstManager: the application global of math typesetting, made once at
 // start-up and never changed: the markup's standard library, the font book
 // and the font slots, each shared by every compile (a copy of the manager
-// is a few reference counts), and the engine's memos of compiled documents
-// and of glyph paths, which the handles share and which bound themselves.
+// is a few reference counts), and the engine's memos of compiled documents,
+// of glyph paths and of the element's typeset formulas, which the handles
+// share and which bound themselves.
 //
 //   const TypstManager& manager = app.global<TypstManager>();
 //   auto document = evaluate_formula(manager, "x^2", 16, color);
@@ -21,6 +22,7 @@ class FontSlots;
 namespace xmath {
 
 class DocumentCache;
+class FormulaCache;
 class GlyphPathCache;
 
 struct TypstManager {
@@ -29,6 +31,7 @@ struct TypstManager {
   std::shared_ptr<const font::FontSlots> fonts;
   std::shared_ptr<DocumentCache> documents;
   std::shared_ptr<GlyphPathCache> glyph_paths;
+  std::shared_ptr<FormulaCache> formulas;
 };
 
 // The standard library and the built-in fonts, each face parsed once.

@@ -42,6 +42,21 @@ GlyphPath build_glyph_path(const font::Font& font, std::uint16_t glyph, float si
   return out;
 }
 
+// False only for a path that stands clear of `visible` by more than a
+// pixel when drawn at `offset`: the scene drops what falls outside its clip
+// anyway, but only after copying the path's vertices; a pixel of slack
+// leaves the edge cases to the scene's own test.
+bool may_show(const loom::scene::Path& path, Point<Pixels> offset, const loom::scene::ScaledBounds& visible) {
+  const float left = path.bounds.origin.x.value + offset.x.value;
+  const float top = path.bounds.origin.y.value + offset.y.value;
+  const float right = left + path.bounds.size.width.value;
+  const float bottom = top + path.bounds.size.height.value;
+  const float visible_right = visible.origin.x.value + visible.size.width.value;
+  const float visible_bottom = visible.origin.y.value + visible.size.height.value;
+  return !(right < visible.origin.x.value - 1 || bottom < visible.origin.y.value - 1 || left > visible_right + 1 ||
+           top > visible_bottom + 1);
+}
+
 }  // namespace
 
 Point<Pixels> GlyphOutlineBuilder::map(float x, float y) const {
@@ -89,6 +104,7 @@ void paint_text_item(loom::window::Window& window, const frame::TextItem& text, 
   if (!text.font) return;
   const loom::style::Background colour = loom::style::Background::solid(paint_to_hsla(text.fill));
   const float size = static_cast<float>(text.size);
+  const loom::scene::ScaledBounds visible = window.content_mask().bounds;
   double pen_x = x;
   double pen_y = y;
   for (const frame::Glyph& glyph : text.glyphs) {
@@ -97,7 +113,8 @@ void paint_text_item(loom::window::Window& window, const frame::TextItem& text, 
     auto entry = paths.get(text.font, glyph.id, size, [&] { return build_glyph_path(*text.font, glyph.id, size); });
     if (entry->outline) {
       if (entry->path) {
-        window.paint_path(*entry->path, colour, point(gx, gy));
+        const Point<Pixels> at = point(gx, gy);
+        if (may_show(*entry->path, at, visible)) window.paint_path(*entry->path, colour, at);
       } else {
         XLOG_DEBUG("xmath::xwindow", "glyph, error={}", entry->error);
       }

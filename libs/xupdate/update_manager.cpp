@@ -64,12 +64,13 @@ scheduler::Task<std::invoke_result_t<F&>> on_blocking_pool(const WeakApp& app, F
 }
 
 // Ends the run's slot and, after a failure, logs it and goes back to Idle.
-scheduler::Task<void> run_and_settle(WeakApp app, UpdateRun run, Slot slot) {
+// NOTE: the slot, which holds this task, is held weakly.
+scheduler::Task<void> run_and_settle(WeakApp app, UpdateRun run, std::weak_ptr<Slot::element_type> weak_slot) {
   auto running = UpdateManager::run_update(app, run);
   xstd::Result<void> result = co_await running;
   (void)app.update([&](App& cx) {
-    // NOTE: this task's own handle; detached, so it runs on to its end.
-    if (slot->has_value()) {
+    // This task's own handle: detached, so that it runs on to its end.
+    if (Slot slot = weak_slot.lock(); slot && slot->has_value()) {
       scheduler::Task<void> self = std::move(**slot);
       slot->reset();
       self.detach();
@@ -81,21 +82,37 @@ scheduler::Task<void> run_and_settle(WeakApp app, UpdateRun run, Slot slot) {
   });
 }
 
-void start_cycle(App& app, const UpdateRun& run, const Slot& slot) {
-  if (slot->has_value()) return;
+// What the loop keeps between its cycles: the state weakly, so that a loop
+// waiting on its timer never keeps it past the application.
+struct LoopParts {
+  loom::entity::WeakEntity<UpdateState> update_state;
+  std::shared_ptr<http_client::HttpClient> client;
+  UpdateSettings settings;
+  std::shared_ptr<std::optional<SemanticVersion>> installed;
+  std::chrono::seconds interval;
+  Slot slot;
+};
+
+xstd::Result<void> start_cycle(App& app, const LoopParts& parts) {
+  if (parts.slot->has_value()) return {};
+  auto state = parts.update_state.upgrade();
+  if (!state) return xstd::error("entity released");
   XLOG_DEBUG(kManagerTarget, "update_check=Automatic");
-  *slot = app.foreground_executor().spawn(run_and_settle(app.to_async(), run, slot));
+  UpdateRun run {std::move(*state), parts.client, parts.settings, parts.installed};
+  *parts.slot = app.foreground_executor().spawn(run_and_settle(app.to_async(), std::move(run), parts.slot));
+  return {};
 }
 
-scheduler::Task<xstd::Result<void>> check_loop(WeakApp app, UpdateRun run, std::chrono::seconds interval, Slot slot) {
-  if (run.settings.release_service_url.empty()) {
+scheduler::Task<xstd::Result<void>> check_loop(WeakApp app, LoopParts parts) {
+  if (parts.settings.release_service_url.empty()) {
     XLOG_INFO(kManagerTarget, "update_check=None, no release service in this build");
     co_return xstd::Result<void> {};
   }
   while (true) {
-    auto cycle = app.update([&](App& cx) { start_cycle(cx, run, slot); });
+    auto cycle = app.update([&](App& cx) { return start_cycle(cx, parts); });
     if (cycle.is_error()) loom::app::log_error_with_location(cycle.error());
-    co_await app.background_executor().timer(interval);
+    else if (cycle->is_error()) loom::app::log_error_with_location(cycle->error());
+    co_await app.background_executor().timer(parts.interval);
   }
 }
 
@@ -103,8 +120,9 @@ scheduler::Task<xstd::Result<void>> check_loop(WeakApp app, UpdateRun run, std::
 
 scheduler::Task<xstd::Result<void>> UpdateManager::run_check_loop(App& app) {
   const UpdateManager& manager = app.global<UpdateManager>();
-  return app.foreground_executor().spawn(
-      check_loop(app.to_async(), manager.run(), manager.check_interval, manager.update_task));
+  LoopParts parts {manager.update_state.downgrade(), manager.client,           manager.settings,
+                   manager.installed_version,          manager.check_interval, manager.update_task};
+  return app.foreground_executor().spawn(check_loop(app.to_async(), std::move(parts)));
 }
 
 scheduler::Task<xstd::Result<void>> UpdateManager::run_update(WeakApp app, UpdateRun run) {

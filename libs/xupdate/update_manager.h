@@ -81,8 +81,6 @@ struct UpdateManager {
   // One run, without its wrapper (which logs "update, error=" and returns
   // the state to Idle on a failure).
   static scheduler::Task<xstd::Result<void>> run_update(loom::app::WeakApp app, UpdateRun run);
-
-  UpdateRun run() const { return {update_state, client, settings, installed_version}; }
 };
 
 }  // namespace xupdate

@@ -22,7 +22,7 @@
 #include "xmath/xinit.h"
 #include "xruntime/xruntime.h"
 #include "xstd/panic.h"
-#include "xupdate/update_manager.h"
+#include "xupdate/init.h"
 
 namespace quorvel_ai_chat::app {
 
@@ -77,16 +77,9 @@ Started init_app(App& app, InitOptions options) {
   auto assets = std::make_shared<const AppAssetManager>();
   register_builtin_fonts(app, *assets);
 
-  // 6. Updater: its check interval and quit hook.
-  XLOG_DEBUG("xupdate::init", "xupdate::init");
-  xupdate::UpdateManager manager;
-  manager.check_interval = xupdate::check_interval(update_state.read(app).app_release);
-  // NOTE: the hook starts the update helper when an update waits; no
-  // update is downloaded yet, so it has nothing to do.
-  manager.quit_subscriptions.push_back(app.on_app_quit([](App&) -> scheduler::Task<void> { co_return; }));
-  manager.update_state = update_state;
-  manager.client = client;
-  app.set_global(std::move(manager));
+  // 6. Updater: its check interval, its quit hook and its global.
+  xupdate::init(app, client, update_state,
+                options.update_settings ? *options.update_settings : xupdate::UpdateSettings::for_this_build());
 
   // 7. Credential store front.
   std::shared_ptr<xkeychain::CredentialStore> store = options.credential_store;
@@ -140,7 +133,8 @@ Started init_app(App& app, InitOptions options) {
   app.set_asset_source(assets);
   app.set_http_client(client);
 
-  // 18. The chat window.
+  // 18. The chat window, brought to the front over other programs'.
+  app.platform().activate(true);
   auto builder = windows::ai_chat_window::chat_window_builder(config_entity.read(app), app_state, app);
   auto opened = app.open_window(std::move(builder));
   if (opened.is_error()) xstd::panic("called `Result::unwrap()` on an `Err` value: " + opened.error().display_chain());

@@ -16,6 +16,7 @@
 #include "app/app_state/app_state.h"
 #include "loom/app/app.h"
 #include "xkeychain/credential_store.h"
+#include "xupdate/update_manager.h"
 
 namespace quorvel_ai_chat::app {
 
@@ -27,6 +28,9 @@ struct InitOptions {
   // The credential store under the keychain; the Secret Service by default.
   std::shared_ptr<xkeychain::CredentialStore> credential_store;
   bool read_github_token_from_environment { true };
+  // Where the updater looks; the build's own (no release service unless it
+  // names one) by default.
+  std::optional<xupdate::UpdateSettings> update_settings;
 };
 
 // What the routine leaves for its caller.

@@ -26,15 +26,16 @@ struct ChatUi {
   std::unique_ptr<Launch> launch;
 
   // Stored before the start; onboarding's conversations are left out;
-  // `configure` changes the settings file the program starts with;
-  // `with_text` lays text out in the pinned fonts (else no text takes room).
+  // `prepare` sets the home up further before the start (its settings file
+  // too); `with_text` lays text out in the pinned fonts (else no text takes
+  // room).
   explicit ChatUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0,
-                  const std::function<void(AppConfigState&)>& configure = nullptr, bool with_text = false) {
+                  const std::function<void(Home&)>& prepare = nullptr, bool with_text = false) {
+    if (prepare) prepare(home);
     auto config = AppConfigState::load_from(home.config_path);
     config.is_onboard_conversations_created = true;
     config.theme_variant = variant == 1 ? quorvel_ai_chat::app::app_config_state::ThemeVariant::ShadowUI
                                         : quorvel_ai_chat::app::app_config_state::ThemeVariant::Radicle;
-    if (configure) configure(config);
     EXPECT_TRUE(config.save().ok());
     if (seed) {
       auto pool = quorvel_ai_chat::db::xinit(home.data_dir).pool;

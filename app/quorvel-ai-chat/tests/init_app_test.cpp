@@ -68,6 +68,8 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   ASSERT_EQ(menus.size(), 3u);
   EXPECT_TRUE(capture.contains("quorvel_ai_chat::app::onboarding::xinit", "is_onboard_conversations_created=false"));
   EXPECT_TRUE(capture.contains("xmath::xinit", "xmath is initialized"));
+  // Brought to the front.
+  EXPECT_EQ(launch.cx.platform().activations(), std::vector<bool> {true});
   ASSERT_TRUE(run_until(launch.cx, [&] {
     return AppConfigState::load_from(home.config_path).is_onboard_conversations_created == true;
   }));
@@ -92,6 +94,9 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
     return launch.cx.update([&](App& app) { return !launch.started.app_state.read(app).prompts.read(app).empty(); });
   }));
   for (const auto& record : capture.records()) EXPECT_EQ(record.message.find("sk-openai-12"), std::string::npos);
+  // The release checks began as the window opened: a build without a
+  // release service says so and asks nothing.
+  EXPECT_TRUE(capture.contains("xupdate::update_manager", "update_check=None, no release service in this build"));
   EXPECT_EQ(home.conversations(), 6);
 
   // A maximize is saved with the restore bounds and the display.

@@ -30,6 +30,8 @@ struct Home {
   std::filesystem::path data_dir = dir / "share" / "quorvel-ai-chat";
   std::filesystem::path config_path = dir / "config" / "quorvel-ai-chat" / "app_config.json";
   std::shared_ptr<xkeychain::MemoryCredentialStore> store = std::make_shared<xkeychain::MemoryCredentialStore>();
+  // The updater's, when a test gives it a release service.
+  std::optional<xupdate::UpdateSettings> update_settings;
   // The store the program uses in place of the in-memory one, when set.
   std::shared_ptr<xkeychain::CredentialStore> credential_store;
   Home() { std::filesystem::create_directories(config_path.parent_path()); }
@@ -39,6 +41,7 @@ struct Home {
     o.config_path = config_path;
     o.credential_store = credential_store ? credential_store : store;
     o.read_github_token_from_environment = false;
+    o.update_settings = update_settings;
     return o;
   }
   std::int64_t conversations() {

@@ -110,6 +110,9 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   void quit() override;
   void restart(std::optional<std::string> binary_path) override;
   std::string app_path() override;
+  // Raises every shown window, the active one (or else the newest) last;
+  // that one takes the keyboard when `ignoring_other_apps`.
+  void activate(bool ignoring_other_apps) override;
   std::optional<loom::window::AnyWindowHandle> active_window() override;
   std::vector<std::shared_ptr<loom::platform::PlatformDisplay>> displays() override;
   std::shared_ptr<loom::platform::PlatformDisplay> primary_display() override;

@@ -6,6 +6,7 @@
 
 #include "loom-linux/platform/portal_settings.h"
 #include "loom-linux/platform/sdl_platform.h"
+#include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/x11_clipboard.h"
 #include "video/open_video.h"
 #include "xlog/xlog.h"
@@ -65,6 +66,33 @@ std::string SdlPlatform::app_path() {
     return {};
   }
   return path.string();
+}
+
+void SdlPlatform::activate(bool ignoring_other_apps) {
+  m_shared->executors.foreground
+      .spawn([](std::shared_ptr<PlatformShared> shared, bool ignoring_other_apps) -> loom::executor::Task<void> {
+        std::vector<SDL_Window*> shown;
+        SDL_Window* front = nullptr;
+        for (const auto& [id, window] : shared->windows) {
+          SDL_Window* sdl = window->sdl_window();
+          if (!sdl || !(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN)) continue;
+          if (shared->active_window == id) {
+            front = sdl;
+          } else {
+            shown.push_back(sdl);
+          }
+        }
+        if (front) shown.push_back(front);
+        for (SDL_Window* sdl : shown) {
+          if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(sdl);
+          SDL_RaiseWindow(sdl);
+        }
+        if (ignoring_other_apps && !shown.empty() && SDL_SetWindowInputFocus(shown.back()) != 0) {
+          XLOG_ERROR(kLog, "unable to give the window the keyboard: {}", SDL_GetError());
+        }
+        co_return;
+      }(m_shared, ignoring_other_apps))
+      .detach();
 }
 
 void SdlPlatform::restart(std::optional<std::string> binary_path) {

@@ -83,6 +83,40 @@ TEST(SdlPlatform, HiddenWindowKeepsItsPlacementUntilActivated) {
   platform->handle_event(event);
 }
 
+// Pumps SDL's events until `sdl` has the keyboard; false after a bound.
+bool keyboard_reaches(SDL_Window* sdl) {
+  for (int i = 0; i < 1000 && SDL_GetKeyboardFocus() != sdl; ++i) {
+    SDL_PumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return SDL_GetKeyboardFocus() == sdl;
+}
+
+TEST(SdlPlatform, ActivationBringsTheWindowsOverAnotherApplicationsWindowOnceTheLoopRuns) {
+  auto platform = *SdlPlatform::create(test_options());
+  loom::platform::WindowParams params;
+  params.bounds = {{loom::platform::Pixels(0), loom::platform::Pixels(0)},
+                   {loom::platform::Pixels(200), loom::platform::Pixels(150)}};
+  // Opened without taking the front, so only the activation brings it.
+  params.focus = false;
+  auto first = platform->open_window({}, params);
+  ASSERT_TRUE(first.ok()) << first.error().display_chain();
+  // Asked before the last window opens, as the start does.
+  platform->activate(true);
+  auto second = platform->open_window({}, params);
+  ASSERT_TRUE(second.ok());
+  SDL_Window* newest = dynamic_cast<SdlWindow*>(second->get())->sdl_window();
+  // Another program's window over ours, with the keyboard.
+  SDL_Window* other = SDL_CreateWindow("other", 0, 0, 300, 300, SDL_WINDOW_SHOWN);
+  ASSERT_NE(other, nullptr);
+  SDL_RaiseWindow(other);
+  SDL_SetWindowInputFocus(other);
+  ASSERT_TRUE(keyboard_reaches(other));
+  platform->run([&] { platform->quit(); });
+  EXPECT_TRUE(keyboard_reaches(newest));
+  SDL_DestroyWindow(other);
+}
+
 TEST(SdlPlatform, OperationsThisPlatformDoesNotOfferAnswerWithTheirErrors) {
   auto platform = *SdlPlatform::create(test_options());
   auto sources = platform->screen_capture_sources().try_receive();

@@ -61,6 +61,10 @@ class Platform {
   virtual void quit() = 0;
   virtual void restart(std::optional<std::string> binary_path) = 0;
   virtual std::string app_path() = 0;
+  // Brings the application's shown windows to the front once the loop runs
+  // (so windows opened meanwhile come too), over other applications' when
+  // `ignoring_other_apps`; a platform without a front does nothing.
+  virtual void activate(bool ignoring_other_apps) { (void)ignoring_other_apps; }
 
   virtual std::optional<window::AnyWindowHandle> active_window() = 0;
   virtual std::vector<std::shared_ptr<PlatformDisplay>> displays() = 0;

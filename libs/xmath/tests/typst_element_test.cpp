@@ -1,6 +1,6 @@
 // The math element: its extent (frame_bounds) and its layout and paint in
-// a window, the edge cases in one table; the missing global; the memo of
-// documents behind it.
+// a window, the edge cases in one table; the missing global; the memos of
+// documents and of typeset formulas behind it; glyphs outside the window.
 
 #include "xmath/typst_element.h"
 
@@ -13,6 +13,7 @@
 #include "xlog/xlog.h"
 #include "xmath/compute_paged_document.h"
 #include "xmath/document_cache.h"
+#include "xmath/formula_cache.h"
 #include "xmath/tests/formula_window.h"
 #include "xmath/tests/layout_support.h"
 
@@ -249,6 +250,99 @@ TEST(DocumentCache, AFormulaLaidOutAgainIsServedFromTheMemoUntilItIsDropped) {
   ASSERT_FALSE(bad || bad_again);
   EXPECT_EQ(bad_again.error().message(), bad.error().message());
   EXPECT_EQ(manager.documents->stats().hits, 2u);
+}
+
+TEST(FormulaCache, AFormulaLaidOutAtEveryFrameIsTypesetOnceForEachSizeAndColour) {
+  TypstManager manager = shared_manager();
+  manager.documents = std::make_shared<DocumentCache>();
+  manager.formulas = std::make_shared<FormulaCache>(2, 1 << 20);
+  FormulaWindow w(600, 400, manager);
+  const Shown first = show(w, "\\frac{a}{b}");
+  const std::size_t first_paths = first.scene->paths().size();
+  const Shown again = show(w, "\\frac{a}{b}");
+  EXPECT_EQ(again.box, first.box);
+  EXPECT_EQ(again.scene->paths().size(), first_paths);
+  EXPECT_EQ(manager.formulas->stats().misses, 1u);
+  EXPECT_EQ(manager.formulas->stats().hits, 1u);
+  EXPECT_EQ(manager.documents->stats().hits + manager.documents->stats().misses, 1u)
+      << "the second frame compiles nothing, nor builds the source";
+  // Another size is another formula; the bound of two holds.
+  const Shown larger = show(w, "\\frac{a}{b}", 32);
+  EXPECT_GT(larger.box.size.height.value, first.box.size.height.value * 1.5f);
+  show(w, "x^2");
+  EXPECT_EQ(manager.formulas->stats().entries, 2u);
+  EXPECT_EQ(manager.formulas->stats().misses, 3u);
+  // The least recently used went first: the 16 px fraction is typeset again.
+  EXPECT_EQ(show(w, "\\frac{a}{b}").box, first.box);
+  EXPECT_EQ(manager.formulas->stats().misses, 4u);
+}
+
+TEST(FormulaCache, AnotherColourIsAnotherFormulaAndAFailureIsKeptWithItsText) {
+  FormulaCache cache;
+  int typeset = 0;
+  auto make = [&](std::string error) {
+    return [&typeset, error] {
+      ++typeset;
+      TypesetFormula out;
+      out.error = error;
+      out.width = 3;
+      return out;
+    };
+  };
+  auto black = cache.get("x", 16, color::Hsla::black(), make("a"));
+  auto white = cache.get("x", 16, color::Hsla::white(), make("b"));
+  auto black_again = cache.get("x", 16, color::Hsla::black(), make("c"));
+  EXPECT_EQ(typeset, 2);
+  EXPECT_EQ(black_again.get(), black.get());
+  EXPECT_EQ(black_again->error, "a");
+  EXPECT_EQ(white->error, "b");
+}
+
+// The glyphs a window shows of a formula at 64 px standing `left` and `top`
+// from its corner, by their bounds.
+std::vector<Bounds<Pixels>> painted(FormulaWindow& w, float left, float top) {
+  const loom::scene::Scene& scene = w.draw([=](loom::window::Window&, loom::app::App&) {
+    auto d = loom::components::div();
+    auto& s = *d.interactivity.base_style;
+    s.display = loom::style::Display::Flex;
+    s.margin.left = loom::geometry::Length(Pixels(left));
+    s.margin.top = loom::geometry::Length(Pixels(top));
+    s.text.font_size = loom::geometry::AbsoluteLength::pixels(64);
+    s.text.color = color::Hsla::black();
+    d.children.push_back(TypstElement("x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}").into_element());
+    return std::move(d).into_element();
+  });
+  std::vector<Bounds<Pixels>> out;
+  for (const auto& path : scene.paths()) out.push_back(path.bounds);
+  return out;
+}
+
+TEST(TypstElement, PaintsEveryGlyphThatReachesIntoTheWindowAndNoneBeyond) {
+  struct Case {
+    const char* name;
+    float left;
+    float top;
+  };
+  const Case cases[] {
+      {"inside", 20, 20},
+      {"across the right edge", 450, 20},
+      {"across the bottom edge", 20, 330},
+      {"across the corner", 500, 350},
+      {"off to the right", 700, 20},
+      {"off below, its top a pixel past the edge", 20, 401},
+  };
+  FormulaWindow small(600, 400);
+  FormulaWindow large(2000, 2000);
+  const Bounds<Pixels> window {{Pixels(0), Pixels(0)}, {Pixels(600), Pixels(400)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Bounds<Pixels>> expected;
+    for (const auto& b : painted(large, c.left, c.top)) {
+      const Bounds<Pixels> seen = b.intersect(window);
+      if (seen.size.width.value > 0 && seen.size.height.value > 0) expected.push_back(b);
+    }
+    EXPECT_EQ(painted(small, c.left, c.top), expected);
+  }
 }
 
 }  // namespace

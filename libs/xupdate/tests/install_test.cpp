@@ -11,7 +11,7 @@ namespace {
 
 using update_fixture::lines_of;
 using update_fixture::read_file;
-using update_fixture::recording_program;
+using update_fixture::recording_script;
 using update_fixture::write_file;
 using update_fixture::write_program;
 
@@ -33,8 +33,7 @@ TEST(Install, RunsTheInstallerWithItsArgumentsAndWordsItsExit) {
   const auto record = dir / "arguments";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    write_file(installer, recording_program(record, c.code, c.err));
-    ::chmod(installer.c_str(), 0700);
+    write_program(installer, recording_script(record, c.code, c.err));
     std::filesystem::remove(record);
     auto installed = scheduler::block_on(xupdate::install(installer));
     EXPECT_EQ(lines_of(record), (std::vector<std::string> {"/verysilent", "/update=true", "!desktopicon", "!quicklaunchicon"}));

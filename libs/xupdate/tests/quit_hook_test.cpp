@@ -16,8 +16,7 @@ using update_fixture::write_program;
 // A helper that records its arguments once `go` exists, so a test can see
 // the quit end while the helper still runs.
 std::string waiting_helper(const std::filesystem::path& go, const std::filesystem::path& record) {
-  return "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done\n"
-         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + record.string() + "'\n";
+  return "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done\n" + update_fixture::recording_script(record);
 }
 
 struct QuitHarness : UpdaterHarness {
@@ -73,8 +72,7 @@ TEST(UpdateHelperOnQuit, StartsTheHelperOnlyWhenAnUpdateWaits) {
 TEST(UpdateHelperOnQuit, AHelperThatEndsAtOnceEndsTheWaitAndASecondInitKeepsOneHook) {
   QuitHarness h;
   write_file(h.app_dir / "update" / "version.txt", "0.16.0");
-  write_program(h.app_dir / "helpers" / "Update Helper",
-                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + h.record.string() + "'\n");
+  write_program(h.app_dir / "helpers" / "Update Helper", update_fixture::recording_script(h.record));
   h.init(h.settings());
   h.init(h.settings());
   xlog::ScopedCapture capture;

@@ -5,13 +5,9 @@
 // the test platform with the real I/O runtime and HTTP client, a loopback
 // release service and the updater's global.
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +19,7 @@
 #include "loom/app/log_error.h"
 #include "testing/http_server.h"
 #include "testing/temp_dir.h"
+#include "testing/test_program.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
 #include "xupdate/init.h"
@@ -30,39 +27,14 @@
 
 namespace update_fixture {
 
-inline void write_file(const std::filesystem::path& path, std::string_view text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using testing_support::lines_of;
+using testing_support::read_file;
+using testing_support::recording_script;
+using testing_support::write_file;
+using testing_support::write_program;
 
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A shell program at `path`, executable.
-inline void write_program(const std::filesystem::path& path, std::string_view body) {
-  write_file(path, "#!/bin/sh\n" + std::string(body));
-  ::chmod(path.c_str(), 0755);
-}
-
-// A program's text that writes its arguments, one a line, to `record`,
-// then writes `err` to standard error and exits with `code`.
-inline std::string recording_program(const std::filesystem::path& record, int code, std::string_view err = {}) {
-  std::string text = "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + "'\n";
-  if (!err.empty()) text += "printf '%s' '" + std::string(err) + "' >&2\n";
-  return "#!/bin/sh\n" + text + "exit " + std::to_string(code) + "\n";
-}
-
-inline std::vector<std::string> lines_of(const std::filesystem::path& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+// An installer served for download: a whole script.
+inline std::string script(std::string_view body) { return "#!/bin/sh\n" + std::string(body); }
 
 inline bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
   auto deadline = std::chrono::steady_clock::now() + limit;

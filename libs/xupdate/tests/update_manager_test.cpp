@@ -28,8 +28,8 @@ UpdateStatus updated(std::string_view version) { return UpdateStatus::updated(Se
 // An installer that records its arguments, leaves the waiting-update
 // marker beside itself as a real one does, and exits with `code`.
 std::string installer(const std::filesystem::path& record, int code = 0, std::string_view err = {}) {
-  std::string text = update_fixture::recording_program(record, code, err);
-  return text.insert(text.find("exit "), "printf '0.16.0' > \"$(dirname \"$0\")/version.txt\"\n");
+  return update_fixture::script(
+      update_fixture::recording_script(record, code, err, "printf '0.16.0' > \"$(dirname \"$0\")/version.txt\"\n"));
 }
 
 const std::vector<std::string> kInstallerArguments {"/verysilent", "/update=true", "!desktopicon", "!quicklaunchicon"};
@@ -52,8 +52,7 @@ TEST(UpdateManager, AnUpdateFoundIsDownloadedInstalledOnceAndHandedToTheHelperOn
   ManagerHarness h;
   h.serve_release(h.release_json("0.16.0"));
   h.serve_installer(installer(h.installer_record));
-  update_fixture::write_program(h.app_dir / "helpers" / "Update Helper",
-                                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (h.dir / "helper").string() + "'\n");
+  update_fixture::write_program(h.app_dir / "helpers" / "Update Helper", update_fixture::recording_script(h.dir / "helper"));
   h.init(h.settings());
   h.start_loop();
   ASSERT_TRUE(h.runs_ended(1));

@@ -20,6 +20,7 @@
 #include "windows/ai_chat_window/xread_state.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
+#include "xupdate/update_manager.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window {
 
@@ -138,6 +139,7 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
   Entity<ai::provider::Provider> open_router = state.open_router_provider;
   Entity<ai::provider::Provider> ollama = state.ollama_provider;
   Entity<ai::provider::Provider> lm_studio = state.lm_studio_provider;
+  Entity<xupdate::UpdateState> update_state = state.update_state;
 
   AIChatWindowState window_state;
   *window_state.sidebar_width = config.read(app).ai_chat_sidebar_width.value_or(kDefaultSidebarWidth);
@@ -164,9 +166,12 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
       }));
   window_state.conversation_section_layout_entity =
       app.new_entity<ConversationSectionLayout>([](auto&) { return ConversationSectionLayout {}; });
+
+  const auto toaster = window_state.toaster_entity;
   auto state_entity = app.new_entity<AIChatWindowState>([&](auto&) { return std::move(window_state); });
 
-  // The updater's release check loop starts here with the updater.
+  // The updater's release checks: the first now, then one an interval.
+  loom::app::task_detach_and_log_err(app, xupdate::UpdateManager::run_check_loop(app));
   start_state_readers(app, state_entity);
   loom::app::task_detach_and_log_err(app, app::app_state::xread_prompt_vec_entity(app.to_async(), app_state));
   xread_provider_api_keys(app, app_state, state_entity.read(app).toaster_entity);
@@ -191,7 +196,10 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
         return true;
       },
       app));
-  // toast_app_update joins with the toasts and the updater's run.
+  view.subscriptions.push_back(
+      app.observe(update_state, [toaster](Entity<xupdate::UpdateState> updated, App& app) {
+        xtoaster::toast_app_update(app, toaster, updated);
+      }));
   const loom::window::AnyWindowHandle handle = window.handle();
   view.subscriptions.push_back(app.on_window_closed([app_state, handle](Window&, App& app, loom::window::WindowId closed) {
     if (closed != handle.id) return;

@@ -23,6 +23,20 @@ void toast_please_select_model(loom::app::App& app, const loom::app::Entity<Toas
   show_toast(app, toaster, xstd::SharedString("Please select a model"));
 }
 
+void toast_app_update(loom::app::App& app, const loom::app::Entity<Toaster>& toaster,
+                      const loom::app::Entity<xupdate::UpdateState>& update_state) {
+  const xupdate::UpdateStatus status = update_state.read(app).status;
+  if (status.kind != xupdate::UpdateStatus::Kind::Updated || !status.version) return;
+  XLOG_DEBUG(kAppUpdateTarget, "toast_app_update");
+  auto shown = toast::Toast::new_entity(app);
+  shown.update(app, [&](toast::Toast& t, auto&) {
+    t.set_text(toast::update_toast_text(*status.version));
+    t.set_element_hook(toast::restart_on_click);
+  });
+  toast::toast_set_no_duration(shown, app);
+  toast::push_toast(toaster, shown, app);
+}
+
 std::vector<std::string> toast_texts(loom::app::App& app, const loom::app::Entity<Toaster>& toaster) {
   std::vector<std::string> out;
   for (const auto& entry : toaster.read(app).toasts.read(app).toasts) {

@@ -11,6 +11,7 @@
 #include "headless/components/toaster/toaster.h"
 #include "loom/app/app.h"
 #include "xstd/shared_string.h"
+#include "xupdate/update_state.h"
 
 namespace quorvel_ai_chat::windows::xtoaster {
 
@@ -26,6 +27,14 @@ void show_toast(loom::app::App& app, const loom::app::Entity<Toaster>& toaster, 
 
 // "Please select a model".
 void toast_please_select_model(loom::app::App& app, const loom::app::Entity<Toaster>& toaster);
+
+inline constexpr std::string_view kAppUpdateTarget = "quorvel_ui::xtoaster::app";
+
+// On every notification of the update state: once an update is installed,
+// a toast "Click to update to v…" that stays until closed and restarts the
+// program when clicked (the updater's quit hook then hands over).
+void toast_app_update(loom::app::App& app, const loom::app::Entity<Toaster>& toaster,
+                      const loom::app::Entity<xupdate::UpdateState>& update_state);
 
 // The texts of the toaster's toasts, oldest first (for tests and logs).
 std::vector<std::string> toast_texts(loom::app::App& app, const loom::app::Entity<Toaster>& toaster);

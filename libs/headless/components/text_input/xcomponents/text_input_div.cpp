@@ -101,8 +101,7 @@ loom::element::AnyElement text_input_div(TextInputRenderer& r, const Input& inpu
       cfg.base.reset();
     }
     if (!r.focus_handle) r.focus_handle = app.focus_handle();
-    // NOTE: the input's own handle stands for the builder's, so it takes
-    // the tab stop and index the builder asked for.
+    // NOTE: the input's own handle takes the tab settings its base asked for.
     if (div.interactivity.tab_stop) r.focus_handle->set_tab_stop(true);
     if (div.interactivity.tab_index) r.focus_handle->set_tab_index(*div.interactivity.tab_index);
     div.interactivity.tracked_focus_handle = *r.focus_handle;

@@ -1,0 +1,238 @@
+#include "testing/local_model_server.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "testing/chat_completions_server.h"
+#include "testing/ollama_server.h"
+#include "xjson/parse.h"
+
+namespace testing_support {
+
+namespace {
+
+bool mentions(std::string_view prompt, std::string_view word) {
+  std::string lower(prompt);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return lower.find(word) != std::string::npos;
+}
+
+// What a chat request asks: the model, the last user message, the count of
+// words in every message (the prompt's tokens), and whether to stream.
+struct ChatAsk {
+  std::string model;
+  std::string prompt;
+  std::uint32_t prompt_tokens { 0 };
+  bool stream { false };
+  bool include_usage { false };
+};
+
+std::uint32_t word_count(std::string_view text) {
+  std::uint32_t n = 0;
+  bool in_word = false;
+  for (char c : text) {
+    const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (!blank && !in_word) ++n;
+    in_word = !blank;
+  }
+  return n;
+}
+
+// A message's text: a string, or the "text" parts of a list.
+std::string text_of(const xjson::Value& content) {
+  if (content.is_string()) return content.as_string();
+  std::string out;
+  if (!content.is_array()) return out;
+  for (const xjson::Value& part : content.as_array()) {
+    const xjson::Value* type = part.find("type");
+    const xjson::Value* text = part.find("text");
+    if (type && type->is_string() && type->as_string() == "text" && text && text->is_string()) out += text->as_string();
+  }
+  return out;
+}
+
+std::optional<ChatAsk> read_ask(std::string_view body, bool stream_by_default) {
+  auto parsed = xjson::parse(body);
+  if (parsed.is_error() || !parsed->is_object()) return std::nullopt;
+  const xjson::Value* model = parsed->find("model");
+  const xjson::Value* messages = parsed->find("messages");
+  if (!model || !model->is_string() || !messages || !messages->is_array()) return std::nullopt;
+  ChatAsk ask;
+  ask.model = model->as_string();
+  ask.stream = stream_by_default;
+  if (const xjson::Value* stream = parsed->find("stream"); stream && stream->is_bool()) ask.stream = stream->as_bool();
+  if (const xjson::Value* options = parsed->find("stream_options"); options && options->is_object()) {
+    if (const xjson::Value* usage = options->find("include_usage"); usage && usage->is_bool()) ask.include_usage = usage->as_bool();
+  }
+  for (const xjson::Value& message : messages->as_array()) {
+    const xjson::Value* role = message.find("role");
+    const xjson::Value* content = message.find("content");
+    if (!content) continue;
+    std::string text = text_of(*content);
+    ask.prompt_tokens += word_count(text);
+    if (role && role->is_string() && role->as_string() == "user") ask.prompt = std::move(text);
+  }
+  return ask;
+}
+
+Reply streamed(std::vector<std::string> pieces, const LocalServerFaults& faults, std::string content_type) {
+  const bool cut = faults.cut_after && *faults.cut_after < pieces.size();
+  if (cut) pieces.resize(*faults.cut_after);
+  return Reply::chunks(std::move(pieces), faults.gap, cut, std::move(content_type));
+}
+
+// ---- Ollama
+
+std::string ollama_tags(const std::vector<std::string>& models) {
+  std::string out = "{\"models\":[";
+  for (std::size_t i = 0; i < models.size(); ++i) {
+    if (i) out += ",";
+    out += "{\"name\":" + json_quoted(models[i]) + ",\"model\":" + json_quoted(models[i]) +
+           ",\"modified_at\":\"2025-06-01T10:00:00.000000Z\",\"size\":2019393189,"
+           "\"digest\":\"a80c4f17acd55265feec403c7aef86be0c25983ab279d83f3bcd3abbcb5b8b72\","
+           "\"details\":{\"parent_model\":\"\",\"format\":\"gguf\",\"family\":\"llama\",\"families\":[\"llama\"],"
+           "\"parameter_size\":\"3.2B\",\"quantization_level\":\"Q4_K_M\"}}";
+  }
+  return out + "]}";
+}
+
+Reply ollama_chat(const LocalModelServer::Shared& shared, const LocalServerFaults& faults, const ServedRequest& request) {
+  auto ask = read_ask(request.body, true);
+  if (!ask) return Reply::json("{\"error\":\"invalid request body\"}", 400);
+  if (std::find(shared.models.begin(), shared.models.end(), ask->model) == shared.models.end())
+    return Reply::json("{\"error\":" + json_quoted("model \"" + ask->model + "\" not found, try pulling it first") + "}", 404);
+  if (faults.fail_status) return Reply::json("{\"error\":\"llama runner process has terminated\"}", *faults.fail_status);
+  const std::string reply = generated_reply(ask->prompt);
+  const auto pieces = reply_pieces(reply);
+  const auto done = ollama_done_line(ask->prompt_tokens, pieces.size(), "stop", ask->model);
+  if (!ask->stream) {
+    // The whole reply in the last record's message.
+    std::string whole = done;
+    whole.replace(whole.find("\"content\":\"\""), 12, "\"content\":" + json_quoted(reply));
+    whole.pop_back();
+    return Reply::json(std::move(whole));
+  }
+  std::vector<std::string> lines;
+  for (const std::string& piece : pieces) lines.push_back(ollama_chat_line(piece, {}, ask->model));
+  lines.push_back(done);
+  return streamed(std::move(lines), faults, "application/x-ndjson");
+}
+
+// ---- LM Studio
+
+std::string lm_studio_models(const std::vector<std::string>& models, bool detailed) {
+  std::string out = "{\"object\":\"list\",\"data\":[";
+  for (std::size_t i = 0; i < models.size(); ++i) {
+    if (i) out += ",";
+    out += "{\"id\":" + json_quoted(models[i]) + ",\"object\":\"model\"";
+    out += detailed ? ",\"type\":\"llm\",\"publisher\":\"lmstudio-community\",\"arch\":\"llama\","
+                      "\"compatibility_type\":\"gguf\",\"quantization\":\"Q4_K_M\",\"state\":\"loaded\","
+                      "\"max_context_length\":131072}"
+                    : ",\"owned_by\":\"organization_owner\"}";
+  }
+  return out + "]}";
+}
+
+std::string completion_head(std::string_view object, std::string_view model) {
+  return "{\"id\":\"chatcmpl-local\",\"object\":\"" + std::string(object) + "\",\"created\":1748772000,\"model\":" +
+         json_quoted(model) + ",\"system_fingerprint\":" + json_quoted(model) + ",";
+}
+
+std::string usage_of(std::uint32_t prompt, std::uint32_t completion) {
+  return "\"usage\":{\"prompt_tokens\":" + std::to_string(prompt) + ",\"completion_tokens\":" +
+         std::to_string(completion) + ",\"total_tokens\":" + std::to_string(prompt + completion) + "}";
+}
+
+Reply lm_studio_chat(const LocalModelServer::Shared& shared, const LocalServerFaults& faults, const ServedRequest& request) {
+  auto ask = read_ask(request.body, false);
+  if (!ask) return Reply::json("{\"error\":\"'messages' field is required\"}", 400);
+  if (std::find(shared.models.begin(), shared.models.end(), ask->model) == shared.models.end())
+    return Reply::json("{\"error\":" + json_quoted("Model \"" + ask->model + "\" not found. Please load it first.") + "}", 404);
+  if (faults.fail_status) return Reply::json("{\"error\":\"The model has crashed without additional information.\"}", *faults.fail_status);
+  const std::string reply = generated_reply(ask->prompt);
+  const auto pieces = reply_pieces(reply);
+  const auto completion_tokens = static_cast<std::uint32_t>(pieces.size());
+  if (!ask->stream) {
+    return Reply::json(completion_head("chat.completion", ask->model) +
+                       "\"choices\":[{\"index\":0,\"logprobs\":null,\"finish_reason\":\"stop\",\"message\":{\"role\":"
+                       "\"assistant\",\"content\":" +
+                       json_quoted(reply) + "}}]," + usage_of(ask->prompt_tokens, completion_tokens) + ",\"stats\":{}}");
+  }
+  std::vector<std::string> events;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string role = i == 0 ? "\"role\":\"assistant\"," : "";
+    events.push_back("data: " + completion_head("chat.completion.chunk", ask->model) +
+                     "\"choices\":[{\"index\":0,\"delta\":{" + role + "\"content\":" + json_quoted(pieces[i]) +
+                     "},\"logprobs\":null,\"finish_reason\":null}]}\n\n");
+  }
+  events.push_back("data: " + completion_head("chat.completion.chunk", ask->model) +
+                   "\"choices\":[{\"index\":0,\"delta\":{},\"logprobs\":null,\"finish_reason\":\"stop\"}]}\n\n");
+  if (ask->include_usage)
+    events.push_back("data: " + completion_head("chat.completion.chunk", ask->model) + "\"choices\":[]," +
+                     usage_of(ask->prompt_tokens, completion_tokens) + "}\n\n");
+  events.push_back("data: [DONE]\n\n");
+  return streamed(std::move(events), faults, "text/event-stream");
+}
+
+}  // namespace
+
+std::string generated_reply(std::string_view prompt) {
+  std::string reply = "You asked: " + std::string(prompt) + "\n";
+  if (mentions(prompt, "code")) reply += "\nHere is some code:\n\n```python\ndef add(a, b):\n    return a + b\n```\n";
+  if (mentions(prompt, "table"))
+    reply += "\nA table:\n\n| Planet | Moons |\n| --- | ---: |\n| Earth | 1 |\n| Mars | 2 |\n";
+  if (mentions(prompt, "formula")) reply += "\nA formula:\n\n$$\n\\int_0^1 x^2 \\, dx = \\frac{1}{3}\n$$\n";
+  return reply + "\nThat is all.";
+}
+
+std::vector<std::string> reply_pieces(std::string_view reply) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (start < reply.size()) {
+    std::size_t word = start;
+    while (word < reply.size() && std::isspace(static_cast<unsigned char>(reply[word]))) ++word;
+    std::size_t end = word;
+    while (end < reply.size() && !std::isspace(static_cast<unsigned char>(reply[end]))) ++end;
+    pieces.emplace_back(reply.substr(start, end - start));
+    start = end;
+  }
+  return pieces;
+}
+
+LocalModelServer::LocalModelServer(LocalServerKind kind, std::vector<std::string> models)
+    : m_shared(std::make_shared<Shared>()) {
+  m_shared->kind = kind;
+  m_shared->models = std::move(models);
+  auto faults_of = [](Shared& shared) {
+    std::lock_guard lock(shared.mutex);
+    return shared.faults;
+  };
+  if (kind == LocalServerKind::Ollama) {
+    m_server.route("GET", "/api/tags", Reply::json(ollama_tags(m_shared->models)));
+    m_server.route("POST", "/api/chat", [shared = m_shared, faults_of](const ServedRequest& request) {
+      return ollama_chat(*shared, faults_of(*shared), request);
+    });
+  } else {
+    m_server.route("GET", "/api/v0/models", Reply::json(lm_studio_models(m_shared->models, true)));
+    m_server.route("GET", "/v1/models", Reply::json(lm_studio_models(m_shared->models, false)));
+    m_server.route("POST", "/v1/chat/completions", [shared = m_shared, faults_of](const ServedRequest& request) {
+      return lm_studio_chat(*shared, faults_of(*shared), request);
+    });
+  }
+}
+
+LocalModelServer::~LocalModelServer() = default;
+
+std::string LocalModelServer::base_url() const {
+  std::string url = m_server.url("/");
+  url.pop_back();
+  return url;
+}
+
+void LocalModelServer::set_faults(LocalServerFaults faults) {
+  std::lock_guard lock(m_shared->mutex);
+  m_shared->faults = faults;
+}
+
+}  // namespace testing_support

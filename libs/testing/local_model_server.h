@@ -1,0 +1,79 @@
+#pragma once
+// LocalModelServer: a loopback HTTP server on 127.0.0.1 that speaks the API
+// of a local model server as the real one does, answering every chat from
+// a small text generator, for trials of the whole program:
+//   - Ollama: GET "/api/tags" (the model list), POST "/api/chat": one JSON
+//     record a line (application/x-ndjson) while streaming (its default),
+//     one record when "stream" is false, 404 {"error": ...} for a model it
+//     does not hold;
+//   - LM Studio: GET "/api/v0/models" and "/v1/models", POST
+//     "/v1/chat/completions": server-sent events ending "data: [DONE]" when
+//     "stream" is true, one completion otherwise, 404 {"error": ...} for a
+//     model it does not hold, 400 for a body that is no chat request.
+// Faults make streams slow (a gap between pieces) or cut them short.
+//
+//   LocalModelServer ollama(LocalServerKind::Ollama, {"llama3.2:3b"});
+//   provider.set_api_url(ollama.base_url());
+//   ... a prompt "show me a table" gets a reply with a markdown table ...
+//   ollama.set_faults(slow_then_cut);   // a gap between pieces, then a cut
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testing/http_server.h"
+
+namespace testing_support {
+
+enum class LocalServerKind : std::uint8_t { Ollama, LMStudio };
+
+// The generator's reply to a prompt: it repeats the prompt, then adds a
+// fenced code block when the prompt asks for "code", a markdown table for
+// "table", a display formula for "formula" (any case), so a trial can ask
+// for each. The same prompt always gets the same reply.
+std::string generated_reply(std::string_view prompt);
+// The reply cut into the pieces a stream sends: words with the blanks
+// before them.
+std::vector<std::string> reply_pieces(std::string_view reply);
+
+struct LocalServerFaults {
+  // Between two streamed pieces: a slow model.
+  std::chrono::milliseconds gap { 0 };
+  // After this many pieces the connection closes with the body cut short.
+  std::optional<std::size_t> cut_after;
+  // Every chat fails with this status and the server's error body.
+  std::optional<int> fail_status;
+};
+
+class LocalModelServer {
+ public:
+  LocalModelServer(LocalServerKind kind, std::vector<std::string> models);
+  ~LocalModelServer();
+  LocalModelServer(const LocalModelServer&) = delete;
+  LocalModelServer& operator=(const LocalModelServer&) = delete;
+
+  // "http://127.0.0.1:<port>": the server URL for the provider.
+  std::string base_url() const;
+  void set_faults(LocalServerFaults faults);
+  std::vector<ServedRequest> requests() const { return m_server.requests(); }
+  std::size_t disconnects() const { return m_server.disconnects(); }
+
+  struct Shared {
+    LocalServerKind kind;
+    std::vector<std::string> models;
+    std::mutex mutex;
+    LocalServerFaults faults;
+  };
+
+ private:
+  std::shared_ptr<Shared> m_shared;
+  HttpServer m_server;
+};
+
+}  // namespace testing_support
