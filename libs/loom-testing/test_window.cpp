@@ -50,6 +50,25 @@ window::DispatchEventResult TestPlatformWindow::simulate_keystrokes(std::string_
   return last;
 }
 
+void TestPlatformWindow::simulate_key_press(std::string_view keystroke) {
+  auto parsed = keyboard::Keystroke::parse(keystroke);
+  if (parsed.is_error()) xstd::panic(parsed.error().display_chain());
+  simulate_input(window::KeyDownEvent {*parsed, false, false});
+  simulate_input(window::KeyUpEvent {std::move(parsed).value()});
+}
+
+bool TestPlatformWindow::simulate_typing(std::string_view text) {
+  for (char c : text) {
+    const std::string ch(1, c);
+    simulate_input(window::KeyDownEvent {{c == ' ' ? std::string("space") : ch, ch, {}}, false, false});
+    auto handler = take_input_handler();
+    if (!handler) return false;
+    handler->replace_text_in_range(std::nullopt, ch);
+    set_input_handler(std::move(handler));
+  }
+  return true;
+}
+
 void TestPlatformWindow::simulate_close() {
   if (auto callback = std::move(m_on_close)) callback();
 }

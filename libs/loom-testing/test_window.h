@@ -141,6 +141,12 @@ class TestPlatformWindow final : public PlatformWindow, public WindowControlHitT
   // Key-downs for each keystroke of the text ("ctrl-a g"); a key without
   // modifiers other than shift produces its character. Returns the last result.
   window::DispatchEventResult simulate_keystrokes(std::string_view text);
+  // One keystroke ("enter", "shift-tab") pressed and released.
+  void simulate_key_press(std::string_view keystroke);
+  // Each character as the platform delivers it to a focused text input: its
+  // key down, then the text to the window's input handler. False when no
+  // input handler was there to take it.
+  bool simulate_typing(std::string_view text);
   void simulate_close();
   void simulate_frame(bool force_render = false);
   // A new content size, reported through the resize callback.

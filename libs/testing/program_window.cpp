@@ -14,30 +14,49 @@ ProgramWindow::~ProgramWindow() {
   if (m_display) XCloseDisplay(m_display);
 }
 
-std::optional<ProgramWindow::Id> ProgramWindow::mapped_window_of(pid_t pid) {
-  if (!m_display) return std::nullopt;
-  const Atom pid_atom = XInternAtom(m_display, "_NET_WM_PID", False);
+namespace {
+
+std::optional<pid_t> pid_of(Display* display, Window window, Atom pid_atom) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<pid_t> pid;
+  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+          Success &&
+      data && items == 1 && format == 32)
+    pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+  if (data) XFree(data);
+  return pid;
+}
+
+// A window manager puts each top-level window into a frame of its own (one
+// or two levels down from the root), so the search goes that deep.
+std::optional<Window> find_mapped(Display* display, Window under, Atom pid_atom, pid_t pid, int depth) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int n = 0;
-  if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &n)) return std::nullopt;
-  std::optional<Id> found;
+  if (!XQueryTree(display, under, &root, &parent, &children, &n)) return std::nullopt;
+  std::optional<Window> found;
   for (unsigned int i = 0; i < n && !found; ++i) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
-        data && items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+    if (pid_of(display, children[i], pid_atom) == pid) {
       XWindowAttributes attributes {};
-      if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable)
+      if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
         found = children[i];
+    } else if (depth > 1) {
+      found = find_mapped(display, children[i], pid_atom, pid, depth - 1);
     }
-    if (data) XFree(data);
   }
   if (children) XFree(children);
   return found;
+}
+
+}  // namespace
+
+std::optional<ProgramWindow::Id> ProgramWindow::mapped_window_of(pid_t pid) {
+  if (!m_display) return std::nullopt;
+  const Atom pid_atom = XInternAtom(m_display, "_NET_WM_PID", False);
+  return find_mapped(m_display, DefaultRootWindow(m_display), pid_atom, pid, 3);
 }
 
 bool ProgramWindow::painted(Id window) {

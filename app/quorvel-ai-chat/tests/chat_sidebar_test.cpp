@@ -48,13 +48,6 @@ std::optional<ConversationPreview> preview_of(ChatUi& ui, std::int64_t id) {
   });
 }
 
-std::string stored_text(Pool pool, const std::string& sql, std::int64_t id) {
-  auto r = rows(pool, Statement(Sql::program_text(sql), {Value(id)}));
-  if (r.empty()) return "<no row>";
-  auto v = r[0].try_get_string(r[0].column_name(0)).value();
-  return v ? *v : "<null>";
-}
-
 std::vector<std::string> toasts(ChatUi& ui) {
   return ui.with_app([&](App& app) {
     return quorvel_ai_chat::windows::xtoaster::toast_texts(app, ui.state().read(app).toaster_entity);
@@ -173,14 +166,14 @@ TEST(ChatSidebar, StarUnstarRenameAndDeleteFromTheMenu) {
   Seeded s {};
   ChatUi ui([&](Pool& pool) { s = seed_five(pool); });
   auto pool = ui.pool();
-  const auto updated = stored_text(pool, "SELECT updated_at FROM conversations WHERE id = ?", s.trip);
+  const auto updated = first_text(pool, "SELECT updated_at FROM conversations WHERE id = ?", s.trip);
 
   choose(ui, s.trip, 0);
   EXPECT_EQ(preview_of(ui, s.trip)->is_pinned, true);
   // 1 for TRUE, -1 for NULL.
   auto pinned = [&] { return count(pool, Statement(Sql("SELECT is_pinned FROM conversations WHERE id = ?"), {Value(s.trip)})); };
   ui.settle([&] { return pinned() == 1; });
-  EXPECT_EQ(stored_text(pool, "SELECT updated_at FROM conversations WHERE id = ?", s.trip), updated);
+  EXPECT_EQ(first_text(pool, "SELECT updated_at FROM conversations WHERE id = ?", s.trip), updated);
   const std::vector<std::int64_t> all {s.trip, s.budget, s.recipes, s.unknown, s.unnamed};
   EXPECT_EQ(shown(ui, all).front(), s.budget);
   EXPECT_EQ(shown(ui, all)[1], s.trip) << "starred now";
@@ -198,8 +191,8 @@ TEST(ChatSidebar, StarUnstarRenameAndDeleteFromTheMenu) {
   ui.animate();
   EXPECT_EQ(ui.overlays(), 0u);
   EXPECT_EQ(preview_of(ui, s.trip)->name->view(), "Trip plan 2027");
-  ui.settle([&] { return stored_text(pool, "SELECT name FROM conversations WHERE id = ?", s.trip) == "Trip plan 2027"; });
-  EXPECT_EQ(stored_text(pool, "SELECT updated_at FROM conversations WHERE id = ?", s.trip), updated);
+  ui.settle([&] { return first_text(pool, "SELECT name FROM conversations WHERE id = ?", s.trip) == "Trip plan 2027"; });
+  EXPECT_EQ(first_text(pool, "SELECT updated_at FROM conversations WHERE id = ?", s.trip), updated);
 
   choose(ui, s.trip, 2);
   ASSERT_EQ(ui.overlays(), 1u) << "the delete dialog";
@@ -209,7 +202,7 @@ TEST(ChatSidebar, StarUnstarRenameAndDeleteFromTheMenu) {
   ui.animate();
   EXPECT_FALSE(preview_of(ui, s.trip));
   EXPECT_EQ(ui.with_app([&](App& app) { return ui.state().read(app).ai_chat_content_tab_entity.read(app).value; }), 1);
-  ui.settle([&] { return stored_text(pool, "SELECT name FROM conversations WHERE id = ?", s.trip) == "<no row>"; });
+  ui.settle([&] { return first_text(pool, "SELECT name FROM conversations WHERE id = ?", s.trip) == "<no row>"; });
   EXPECT_FALSE(ui.named(row(s.trip)));
 }
 
@@ -226,7 +219,7 @@ TEST(ChatSidebar, AFailedRenameKeepsTheStoredNameAndSaysSo) {
   ui.settle([&] { return !toasts(ui).empty(); });
   EXPECT_EQ(toasts(ui), (std::vector<std::string> {"Unable to rename conversation"}));
   EXPECT_EQ(preview_of(ui, s.recipes)->name->view(), "Recipes");
-  EXPECT_EQ(stored_text(pool, "SELECT name FROM conversations WHERE id = ?", s.recipes), "Recipes");
+  EXPECT_EQ(first_text(pool, "SELECT name FROM conversations WHERE id = ?", s.recipes), "Recipes");
 }
 
 // A temporary conversation of this run, open, as the new-conversation flow leaves it.
@@ -256,7 +249,7 @@ TEST(ChatSidebar, TemporaryConversationsGoOnLeavingAndOnANewOne) {
   Seeded s {};
   ChatUi ui([&](Pool& pool) { s = seed_five(pool); });
   auto pool = ui.pool();
-  auto stored = [&](std::int64_t id) { return stored_text(pool, "SELECT name FROM conversations WHERE id = ?", id) != "<no row>"; };
+  auto stored = [&](std::int64_t id) { return first_text(pool, "SELECT name FROM conversations WHERE id = ?", id) != "<no row>"; };
 
   auto first = open_temporary(ui);
   EXPECT_EQ(shown(ui, {first, s.budget}).front(), first) << "a temporary conversation tops the list";

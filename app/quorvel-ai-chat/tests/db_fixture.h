@@ -32,6 +32,14 @@ inline std::int64_t count(Pool& pool, Statement statement) {
   return found[0].try_get_i64(found[0].column_name(0)).value().value_or(-1);
 }
 
+// The first column of the first row as text, "<null>" or "<no row>".
+inline std::string first_text(Pool pool, const std::string& sql, std::int64_t id) {
+  auto found = rows(pool, Statement(Sql::program_text(sql), {Value(id)}));
+  if (found.empty()) return "<no row>";
+  auto v = found[0].try_get_string(found[0].column_name(0)).value();
+  return v ? *v : "<null>";
+}
+
 inline void exec(Pool& pool, Statement statement) {
   auto result = pool.run_blocking([&](Connection& c) { return c.execute(statement); });
   ASSERT_TRUE(result.ok()) << result.error().display_chain();

@@ -96,6 +96,9 @@ struct SliderOptions {
   float min = 0, max = 1, step = 0.1f;
   bool disabled = false;
   bool show_value = false;
+  // The kits' placement of the range, and the far-edge start.
+  bool placed_range = false;
+  bool inverted = false;
 };
 
 // Sliders 200 px wide, one under the other, each 16 px high with a 4 px
@@ -124,6 +127,12 @@ struct SliderWindow {
         s.props.step = o.step;
         s.props.disabled = o.disabled;
         s.props.show_value = o.show_value;
+        s.props.inverted = o.inverted;
+        if (o.placed_range) {
+          loom::style::push_modifier(s.props.range_style_modifiers, loom::style::modifier([](StyleRefinement r) {
+                                       return range_placement(std::move(r), true);
+                                     }));
+        }
         s.props.on_change.emplace();
         s.props.on_change->push_back(std::make_shared<const std::function<void(float, App&)>>(
             [changes = changes](float v, App&) { changes->push_back(v); }));
@@ -237,6 +246,77 @@ TEST(Slider, TheThumbTooltipShowsTheValueInShortestForm) {
   w.redraw();
   ASSERT_FALSE(texts->empty());
   EXPECT_EQ(texts->back(), "0.4");
+}
+
+// The kits place the range absolutely: it spans from the track's start to
+// the thumb, and from the far edge on an inverted slider.
+TEST(Slider, APlacedRangeSpansFromWhereTheValueStartsToTheThumb) {
+  struct Case {
+    const char* name;
+    bool inverted;
+    float range_x;
+  } cases[] = {{"from the left", false, 0}, {"inverted: from the right", true, 100}};
+  for (const auto& c : cases) {
+    SliderOptions o;
+    o.placed_range = true;
+    o.inverted = c.inverted;
+    SliderWindow w(o);
+    const auto [range, thumb] = w.quads();
+    EXPECT_EQ(range.origin.x.value, c.range_x) << c.name;
+    EXPECT_EQ(range.size.width.value, 100) << c.name;
+    EXPECT_EQ(range.origin.y.value, 6) << c.name;
+    // At 0.3 the range is 60 px and the thumb sits at its end.
+    w.t.move_to(c.inverted ? 150 : 50, 8);
+    w.t.press(c.inverted ? 150 : 50, 8);
+    w.t.release(c.inverted ? 150 : 50, 8);
+    EXPECT_FLOAT_EQ(w.value(), 0.3f) << c.name;
+    w.redraw();
+    const auto [after, thumb_after] = w.quads();
+    EXPECT_EQ(after.size.width.value, 60) << c.name;
+    EXPECT_EQ(after.origin.x.value, c.inverted ? 140 : 0) << c.name;
+    EXPECT_EQ(thumb_after.origin.x.value + 8, c.inverted ? 140 : 60) << c.name << ": the thumb at the range's end";
+  }
+}
+
+TEST(Slider, TheKeysStepRoundAndClampAsAPressDoes) {
+  SliderProps p;
+  p.min = -1;
+  p.max = 1;
+  p.step = 0.1f;
+  struct Case {
+    float current;
+    const char* key;
+    std::optional<float> value;
+  } cases[] = {
+      {0.0f, "right", 0.1f},  {0.0f, "up", 0.1f},     {0.0f, "left", -0.1f},     {0.0f, "down", -0.1f},
+      {0.0f, "pageup", 1.0f}, {0.5f, "pageup", 1.0f}, {-0.5f, "pagedown", -1.0f}, {0.95f, "right", 1.0f},
+      {1.0f, "right", 1.0f},  {-1.0f, "left", -1.0f}, {0.3f, "home", -1.0f},     {0.3f, "end", 1.0f},
+      {0.1f, "left", 0.0f},   {0.3f, "a", std::nullopt}, {0.3f, "enter", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto v = value_from_key(p, c.current, c.key);
+    ASSERT_EQ(v.has_value(), c.value.has_value()) << c.current << " " << c.key;
+    if (v) EXPECT_NEAR(*v, *c.value, 1e-6) << c.current << " " << c.key;
+    if (v && *v == 0) EXPECT_FALSE(std::signbit(*v)) << "no negative zero";
+  }
+  p.inverted = true;
+  EXPECT_NEAR(*value_from_key(p, 0.0f, "right"), -0.1f, 1e-6) << "an inverted slider's keys follow its look";
+}
+
+TEST(Slider, AKeyStoresTheValueAndTellsTheListeners) {
+  SliderWindow w;
+  bool moved = false;
+  w.t.cx.update([&](App& app) {
+    w.renderers[0].update(app, [&](SliderRenderer& r, loom::app::Context<SliderRenderer>& cx) { moved = r.set_from_key("left", cx); });
+  });
+  EXPECT_TRUE(moved);
+  EXPECT_FLOAT_EQ(w.value(), 0.4f);
+  EXPECT_EQ(*w.changes, (std::vector<float> {0.4f}));
+  w.t.cx.update([&](App& app) {
+    w.renderers[0].update(app, [&](SliderRenderer& r, loom::app::Context<SliderRenderer>& cx) { moved = r.set_from_key("x", cx); });
+  });
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(w.changes->size(), 1u) << "another key tells nobody";
 }
 
 }  // namespace

@@ -193,11 +193,7 @@ loom::element::AnyElement scene_of(Shot shot, Window&, App&) {
 void show(PixelWindow& w, Shot shot) {
   w.show([shot](Window& win, App& app) { return scene_of(shot, win, app); });
   if (shot == Shot::Controls) return;
-  const auto opener = w.named("opener");
-  ASSERT_TRUE(opener);
-  w.click(int(opener->origin.x.value + opener->size.width.value / 2), int(opener->origin.y.value + opener->size.height.value / 2));
-  w.move(kWidth - 2, 2);
-  w.settle();
+  w.press("opener");
 }
 
 struct PixelCase {

@@ -9,6 +9,8 @@
 //   w.show([](Window&, App&) { return ...; });
 //   expect_matches_reference_in(folder, "name", w.pixels());
 
+#include <gtest/gtest.h>
+
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bundled-fonts/bundled_fonts.h"
@@ -129,6 +132,19 @@ class PixelWindow {
       if (auto it = m.find(name); it != m.end()) out = it->second;
     });
     return out;
+  }
+  template <class F>
+  auto with_app(F&& f) {
+    return weak.update(std::forward<F>(f)).value();
+  }
+  // Clicks the middle of the named element, leaves the pointer in a corner
+  // where nothing reacts to it and lets every motion come to rest.
+  void press(const std::string& name) {
+    const auto target = named(name);
+    ASSERT_TRUE(target);
+    click(int(target->origin.x.value + target->size.width.value / 2), int(target->origin.y.value + target->size.height.value / 2));
+    move(m_width - 2, 2);
+    settle();
   }
   void move(int x, int y) { send(SDL_MOUSEMOTION, x, y); }
   void click(int x, int y) {

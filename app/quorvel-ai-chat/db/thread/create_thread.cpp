@@ -8,14 +8,7 @@ namespace quorvel_ai_chat::db::thread {
 
 using namespace xdb::query;
 
-namespace {
-
-xdb::sqlite::Value text_or_null(const std::optional<xstd::SharedString>& text) {
-  if (!text) return xdb::sqlite::Value::null();
-  return xdb::sqlite::Value(text->view());
-}
-
-}  // namespace
+using app::xhelper::row::text_or_null;
 
 xstd::Result<std::int64_t> create_thread(xdb::sqlite::Connection& conn, std::int64_t conversation_id,
                                          const ThreadSettings& s) {

@@ -23,6 +23,8 @@ struct ThreadSettings {
   std::optional<double> frequency_penalty;
   std::optional<double> top_p;
   std::optional<std::int64_t> top_k;
+
+  friend bool operator==(const ThreadSettings&, const ThreadSettings&) = default;
 };
 
 xstd::Result<std::int64_t> create_thread(xdb::sqlite::Connection& conn, std::int64_t conversation_id,

@@ -24,6 +24,8 @@ struct ThreadRow {
   std::optional<double> frequency_penalty;
   std::optional<double> top_p;
   std::optional<std::int64_t> top_k;
+
+  friend bool operator==(const ThreadRow&, const ThreadRow&) = default;
 };
 
 // Required ids, optional settings; a setting of another storage class stops

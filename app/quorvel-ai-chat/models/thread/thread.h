@@ -9,6 +9,7 @@
 #include <span>
 
 #include "ai/provider/xresponse/provider_event_stream.h"
+#include "db/thread/create_thread.h"
 #include "db/thread/thread_row.h"
 #include "loom/app/app.h"
 #include "loom/app/entity_list.h"
@@ -25,6 +26,11 @@ struct Thread {
 
   std::int64_t id() const { return row.id; }
 };
+
+// The settings of a stored thread, as the new-conversation screen keeps
+// them, and back into a row (its ids kept).
+db::thread::ThreadSettings thread_settings_of(const db::thread::ThreadRow& row);
+void apply_thread_settings(db::thread::ThreadRow& row, const db::thread::ThreadSettings& settings);
 
 // Merges streamed events, in order, into the message (under one lease) and
 // notifies it; its text grows through `growth` (see apply_response).

@@ -163,6 +163,18 @@ loom::element::AnyElement SliderRenderer::render(loom::window::Window&, loom::ap
     root.interactivity.bounds_name = "SliderTrack";
   }
   if (!p.disabled) {
+    // The keys reach the outer box once it holds the focus (a tab stop the
+    // owner made it, or a press on it).
+    outer.interactivity.key_down_listeners.push_back(
+        [weak](const loom::window::KeyDownEvent& e, loom::window::DispatchPhase phase, loom::window::Window& w, loom::app::App& app) {
+          if (phase != loom::window::DispatchPhase::Bubble) return;
+          if (e.keystroke.modifiers.any()) return;
+          bool moved = false;
+          (void)weak.update(app, [&](SliderRenderer& r, loom::app::Context<SliderRenderer>& cx) {
+            moved = r.set_from_key(e.keystroke.key, cx);
+          });
+          if (moved) w.stop_propagation();
+        });
     root.interactivity.mouse_down_listeners.push_back([weak](const loom::window::MouseDownEvent& e, loom::window::DispatchPhase phase,
                                                 const loom::window::Hitbox& hitbox, loom::window::Window& w,
                                                 loom::app::App& app) {
@@ -205,6 +217,17 @@ loom::element::AnyElement SliderRenderer::render(loom::window::Window&, loom::ap
   {
     auto& s = *range.interactivity.base_style;
     s = loom::style::fold_style_modifiers(p.range_style_modifiers);
+    // A placed range grows from where the value starts, as the thumb moves
+    // away from it: the far edge of an inverted slider.
+    if (p.inverted && s.position == loom::style::Position::Absolute) {
+      if (horizontal) {
+        s.inset.left.reset();
+        s.inset.right = pixels(0);
+      } else {
+        s.inset.bottom.reset();
+        s.inset.top = pixels(0);
+      }
+    }
     s.size.width = horizontal ? pixels(pos) : full();
     s.size.height = horizontal ? full() : pixels(pos);
   }
@@ -232,13 +255,9 @@ StyleRefinement root_box_shape(StyleRefinement r, bool horizontal, float a, floa
 
 StyleRefinement range_placement(StyleRefinement r, bool horizontal) {
   r.position = loom::style::Position::Absolute;
-  if (horizontal) {
-    r.inset.right = pixels(0);
-    r.inset.bottom = pixels(0);
-  } else {
-    r.inset.top = pixels(0);
-    r.inset.left = pixels(0);
-  }
+  r.inset.bottom = pixels(0);
+  r.inset.left = pixels(0);
+  (void)horizontal;
   round_corners(r);
   return r;
 }

@@ -39,8 +39,8 @@ loom::entity::Entity<SliderRenderer> new_slider_renderer(loom::app::App& app);
 // Horizontal: width 100 %, height a + b, items centred; else width a + b,
 // height 100 %, content centred.
 loom::style::StyleRefinement root_box_shape(loom::style::StyleRefinement r, bool horizontal, float a, float b);
-// Absolute, anchored at the right and bottom (horizontal) or top and left;
-// fully rounded.
+// Absolute, anchored at the left and bottom, where a value grows from (an
+// inverted slider's range moves to the far edge); fully rounded.
 loom::style::StyleRefinement range_placement(loom::style::StyleRefinement r, bool horizontal);
 // A circle of a + b + 6 px.
 loom::style::StyleRefinement thumb_shape(loom::style::StyleRefinement r, float a, float b);

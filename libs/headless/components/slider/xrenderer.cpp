@@ -47,28 +47,21 @@ float SliderRenderer::thumb_offset() const {
   return fraction() * length;
 }
 
-float value_from_position(const SliderProps& p, const loom::geometry::Bounds<Pixels>& track,
-                          loom::geometry::Point<Pixels> position) {
-  const bool horizontal = p.orientation == Axis::Horizontal;
-  const float start = horizontal ? track.origin.x.value : track.origin.y.value;
-  const float length = horizontal ? track.size.width.value : track.size.height.value;
-  const float along = (horizontal ? position.x.value : position.y.value) - start;
-  const float clamped = along < 0 ? 0 : (along > length ? length : along);
-  float q = length > 0 ? clamped / length : 0;
-  if (p.inverted) q = 1 - q;
-  const float t = horizontal ? p.min + (p.max - p.min) * q : p.max - (p.max - p.min) * q;
+namespace {
+// Rounded to the step and clamped, negative zero as zero.
+float snapped(const SliderProps& p, float t) {
   // NOTE: a step of 0 would give NaN; the value is then taken unrounded.
   float v = p.step != 0 ? std::round(t / p.step) * p.step : t;
   v = clamp_checked(v, p.min, p.max);
-  if (v == 0) v = 0;  // negative zero is stored as zero
+  if (v == 0) v = 0;
   return v;
 }
 
-void SliderRenderer::set_from_position(loom::geometry::Point<Pixels> position, loom::app::Context<SliderRenderer>& cx) {
-  const SliderProps& p = settings();
-  const float v = value_from_position(p, track_bounds, position);
-  value = v;
-  XLOG_DEBUG(kTarget, "percentage={}", fraction());
+// Stores the value and tells the listeners, as every input does.
+void store(SliderRenderer& r, float v, loom::app::Context<SliderRenderer>& cx) {
+  const SliderProps& p = r.settings();
+  r.value = v;
+  XLOG_DEBUG(kTarget, "percentage={}", r.fraction());
   XLOG_DEBUG(kTarget, "value={}", v);
   XLOG_DEBUG(kTarget, "default_value={}", p.default_value ? loom::geometry::shortest_decimal(*p.default_value) : "None");
   XLOG_DEBUG(kTarget, "min={}", p.min);
@@ -79,6 +72,47 @@ void SliderRenderer::set_from_position(loom::geometry::Point<Pixels> position, l
     const auto listeners = *p.on_change;
     for (const auto& listener : listeners) (*listener)(v, cx.app());
   }
+}
+}  // namespace
+
+float value_from_position(const SliderProps& p, const loom::geometry::Bounds<Pixels>& track,
+                          loom::geometry::Point<Pixels> position) {
+  const bool horizontal = p.orientation == Axis::Horizontal;
+  const float start = horizontal ? track.origin.x.value : track.origin.y.value;
+  const float length = horizontal ? track.size.width.value : track.size.height.value;
+  const float along = (horizontal ? position.x.value : position.y.value) - start;
+  const float clamped = along < 0 ? 0 : (along > length ? length : along);
+  float q = length > 0 ? clamped / length : 0;
+  if (p.inverted) q = 1 - q;
+  const float t = horizontal ? p.min + (p.max - p.min) * q : p.max - (p.max - p.min) * q;
+  return snapped(p, t);
+}
+
+std::optional<float> value_from_key(const SliderProps& p, float current, std::string_view key) {
+  if (key == "home") return snapped(p, p.min);
+  if (key == "end") return snapped(p, p.max);
+  // NOTE: without a step a key moves by a hundredth of the range.
+  const float step = p.step != 0 ? p.step : (p.max - p.min) / 100;
+  float steps = 0;
+  if (key == "left" || key == "down") steps = -1;
+  else if (key == "right" || key == "up") steps = 1;
+  else if (key == "pagedown") steps = -10;
+  else if (key == "pageup") steps = 10;
+  else return std::nullopt;
+  // An inverted slider grows from the far edge: its keys follow its look.
+  if (p.inverted) steps = -steps;
+  return snapped(p, current + steps * step);
+}
+
+void SliderRenderer::set_from_position(loom::geometry::Point<Pixels> position, loom::app::Context<SliderRenderer>& cx) {
+  store(*this, value_from_position(settings(), track_bounds, position), cx);
+}
+
+bool SliderRenderer::set_from_key(std::string_view key, loom::app::Context<SliderRenderer>& cx) {
+  const auto v = value_from_key(settings(), current_value(), key);
+  if (!v) return false;
+  store(*this, *v, cx);
+  return true;
 }
 
 loom::element::AnyElement ThumbDrag::render(loom::window::Window&, loom::app::App&) { return loom::components::empty(); }

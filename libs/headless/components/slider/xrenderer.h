@@ -2,13 +2,15 @@
 // SliderRenderer: the state behind one slider and its value model. The
 // slider element copies its settings in every frame; pointer input on the
 // track or the thumb sets the value from a position within the track's
-// last bounds, rounded to the step (halves away from zero) and clamped.
+// last bounds, rounded to the step (halves away from zero) and clamped;
+// the arrow, page, home and end keys on the focused slider move it too.
 //
 //   renderer.update(app, [&](SliderRenderer& r, auto& cx) { r.set_from_position(point, cx); });
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "headless/components/axis.h"
@@ -68,12 +70,21 @@ class SliderRenderer {
   float thumb_offset() const;
   void set_from_position(loom::geometry::Point<loom::geometry::Pixels> position,
                          loom::app::Context<SliderRenderer>& cx);
+  // The keyboard's moves: steps from the current value, or the range's ends;
+  // false for a key that moves nothing.
+  bool set_from_key(std::string_view key, loom::app::Context<SliderRenderer>& cx);
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
 
 // The value a pointer position gives (before it is stored).
 float value_from_position(const SliderProps& props, const loom::geometry::Bounds<loom::geometry::Pixels>& track,
                           loom::geometry::Point<loom::geometry::Pixels> position);
+
+// The value a key gives from `current`: left and down one step less,
+// right and up one more, page down and page up ten steps, home the
+// minimum, end the maximum (rounded to the step and clamped as a press
+// is); none for another key.
+std::optional<float> value_from_key(const SliderProps& props, float current, std::string_view key);
 
 // The drag of a thumb: the renderer it moves. Also the view that follows
 // the pointer, which shows nothing.

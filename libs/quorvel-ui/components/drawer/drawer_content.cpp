@@ -2,7 +2,10 @@
 
 #include "loom/components/any_view_render.h"
 #include "headless/components/kit_style.h"
+#include "headless/components/tooltip/tooltip.h"
 #include "headless/style_steps.h"
+#include "loom/text/span.h"
+#include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/kit.h"
 #include "radicle/components/drawer/drawer_content.h"
 #include "shadow-ui/components/drawer/drawer_content.h"
@@ -79,6 +82,21 @@ loom::components::Div drawer_content_section_style(loom::components::Div div, st
   s.padding.top = headless::components::kit_style::px_definite(pad);
   s.padding.bottom = headless::components::kit_style::px_definite(pad);
   return div;
+}
+
+loom::element::AnyElement drawer_header(xstd::SharedString title,
+                                        const loom::entity::WeakEntity<headless::components::popover::PopoverContentRenderer>& target,
+                                        std::uint8_t size, loom::app::App& app) {
+  auto close = button::Button::make();
+  close.button.variant = button::ButtonVariant::Ghost;
+  close.inner().tooltip = headless::components::tooltip::close_tooltip();
+  close.inner().click_listeners.push_back([target](const loom::components::ClickEvent&, loom::window::Window&, loom::app::App& a) {
+    headless::components::popover::emit_on_renderer(target, headless::components::popover::PopoverEvent::dismiss(), a);
+  });
+  return drawer_top_section_style(loom::components::div(), size, app)
+      .child(loom::text::span(std::move(title)))
+      .child(std::move(close).icon(tabler_icons::TablerIcon::X).into_element())
+      .into_element();
 }
 
 }  // namespace quorvel_ui::components::drawer

@@ -16,6 +16,7 @@
 
 #include "headless/components/drawer/drawer_content.h"
 #include "quorvel-ui/components/popover/kit_switched_content.h"
+#include "xstd/shared_string.h"
 
 namespace quorvel_ui::components::drawer {
 
@@ -40,6 +41,11 @@ class DrawerContent : public popover::KitSwitchedContent<headless::components::d
 // The title row: padding 16, 16, 24, 24, 32 px by size, a row spread
 // apart, 20 / 28 px at weight 700.
 loom::components::Div drawer_top_section_style(loom::components::Div div, std::uint8_t size, loom::app::App& app);
+// The title row with the title and the ghost "x" button (tooltip "Close")
+// that closes the drawer of `target`.
+loom::element::AnyElement drawer_header(xstd::SharedString title,
+                                        const loom::entity::WeakEntity<headless::components::popover::PopoverContentRenderer>& target,
+                                        std::uint8_t size, loom::app::App& app);
 // A body section: 4 px above and below at sizes 0 and 1, else 8 px.
 loom::components::Div drawer_content_section_style(loom::components::Div div, std::uint8_t size, loom::app::App& app);
 

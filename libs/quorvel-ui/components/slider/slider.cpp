@@ -1,5 +1,6 @@
 #include "quorvel-ui/components/slider/slider.h"
 
+#include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/kit.h"
 #include "radicle/components/slider/slider.h"
 #include "shadow-ui/components/slider/slider.h"
@@ -10,6 +11,11 @@ Slider Slider::make(std::source_location where) {
   Slider s;
   s.slider = headless::components::slider::Slider::make(loom::element::ElementId::code_location(where));
   return s;
+}
+
+Slider&& Slider::set_value_with_flags(std::int64_t tab_index) && {
+  button::set_tab_stop(*slider.props.base, tab_index);
+  return std::move(*this);
 }
 
 std::pair<loom::element::LayoutId, loom::components::DelegatingElement::RequestLayoutState> Slider::request_layout(

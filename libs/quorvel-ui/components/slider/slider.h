@@ -24,6 +24,10 @@ class Slider : public loom::components::DelegatingElement {
   theme::ColorRole role { theme::ColorRole::Primary };
   bool high_contrast { false };
 
+  // Focusable, a tab stop with that index (as a button's): the arrow, page,
+  // home and end keys move it then.
+  Slider&& set_value_with_flags(std::int64_t tab_index) &&;
+
   std::optional<loom::element::ElementId> id() const {
     return loom::element::ElementId::name("quorvel_ui::components::slider::slider::Slider");
   }

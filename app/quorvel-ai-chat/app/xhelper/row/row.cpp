@@ -75,6 +75,11 @@ std::optional<std::string> try_get_option_string(const Row& row, std::string_vie
   return must(row.try_get_string(column));
 }
 
+xdb::sqlite::Value text_or_null(const std::optional<xstd::SharedString>& text) {
+  if (!text) return xdb::sqlite::Value::null();
+  return xdb::sqlite::Value(text->view());
+}
+
 std::optional<xstd::SharedString> option_string_into_shared_string(std::optional<std::string> text) {
   if (!text) return std::nullopt;
   // NOTE: a NULL column read tolerantly gives an empty text; a long read

@@ -57,6 +57,8 @@ std::optional<double> try_get_option_f64(const Row& row, std::string_view column
 std::optional<std::string> try_get_option_string(const Row& row, std::string_view column);
 
 std::optional<xstd::SharedString> option_string_into_shared_string(std::optional<std::string> text);
+// The other way, for a statement: the text, or NULL when absent.
+xdb::sqlite::Value text_or_null(const std::optional<xstd::SharedString>& text);
 
 // The same reads, naming the column by its identifier.
 template <xdb::query::IdenEnum E>

@@ -101,6 +101,9 @@ loom::element::AnyElement text_input_div(TextInputRenderer& r, const Input& inpu
       cfg.base.reset();
     }
     if (!r.focus_handle) r.focus_handle = app.focus_handle();
+    // NOTE: the input's own handle takes the tab settings its base asked for.
+    if (div.interactivity.tab_stop) r.focus_handle->set_tab_stop(true);
+    if (div.interactivity.tab_index) r.focus_handle->set_tab_index(*div.interactivity.tab_index);
     div.interactivity.tracked_focus_handle = *r.focus_handle;
 
     loom::style::StyleRefinement style = fold_style_steps(cfg.text_style);

@@ -4,7 +4,6 @@
 
 #include "db/conversation/update_conversation_name.h"
 #include "db/main_db.h"
-#include "headless/components/tooltip/tooltip.h"
 #include "loom/app/log_error.h"
 #include "loom/text/span.h"
 #include "models/conversation/find_conversation_preview.h"
@@ -62,20 +61,6 @@ scheduler::Task<xstd::Result<void>> await_rename(loom::app::AsyncApp app, schedu
     xtoaster::show_toast(cx, window_state.read(cx).toaster_entity, xstd::SharedString(kUnableToRenameConversation));
   });
   co_return written;
-}
-
-loom::element::AnyElement top_section(const loom::entity::WeakEntity<hp::PopoverContentRenderer>& target, std::uint8_t size,
-                                      App& app) {
-  auto close = quorvel_ui::components::button::Button::make();
-  close.button.variant = quorvel_ui::components::button::ButtonVariant::Ghost;
-  close.inner().tooltip = headless::components::tooltip::close_tooltip();
-  close.inner().click_listeners.push_back([target](const loom::components::ClickEvent&, Window&, App& a) {
-    hp::emit_on_renderer(target, hp::PopoverEvent::dismiss(), a);
-  });
-  return quorvel_ui::components::drawer::drawer_top_section_style(loom::components::div(), size, app)
-      .child(loom::text::span("Conversation"))
-      .child(std::move(close).icon(tabler_icons::TablerIcon::X).into_element())
-      .into_element();
 }
 
 loom::element::AnyElement body(const PendingName& pending, const loom::entity::WeakEntity<hp::PopoverContentRenderer>& target,
@@ -142,7 +127,9 @@ std::optional<Entity<DrawerContent>> edit_conversation_drawer_content(const hp::
   drawer.update(app, [&](DrawerContent& d, auto&) {
     auto target = d.dismiss_target();
     const std::uint8_t size = d.size;
-    d.set_header([target, size](Window&, App& a) { return top_section(target, size, a); });
+    d.set_header([target, size](Window&, App& a) {
+      return quorvel_ui::components::drawer::drawer_header(xstd::SharedString::from_static("Conversation"), target, size, a);
+    });
     d.set_body([pending, target, window_state, conversation_id, size](Window&, App& a) {
       return body(pending, target, window_state, conversation_id, size, a);
     });

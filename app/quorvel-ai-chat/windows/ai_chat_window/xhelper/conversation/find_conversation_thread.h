@@ -1,0 +1,30 @@
+#pragma once
+// Threads and the preview of the open conversation, found by id. An open
+// conversation of id 0 is the window's sign that none is open: nothing is
+// found then.
+
+#include <cstdint>
+#include <optional>
+
+#include "loom/app/app.h"
+#include "models/conversation/conversation.h"
+#include "models/conversation_preview.h"
+#include "models/thread/thread.h"
+#include "windows/ai_chat_window/ai_chat_window_state.h"
+
+namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
+
+// The first thread of the conversation with the id; valid while the
+// application is not changed.
+const models::thread::Thread* find_conversation_thread(const loom::app::Entity<models::conversation::Conversation>& conversation,
+                                                       std::int64_t thread_id, loom::app::App& app);
+// The same as a handle, in the conversation or in the window's open one.
+std::optional<loom::app::Entity<models::thread::Thread>> find_conversation_thread_entity(
+    const loom::app::Entity<models::conversation::Conversation>& conversation, std::int64_t thread_id, loom::app::App& app);
+std::optional<loom::app::Entity<models::thread::Thread>> find_conversation_thread_entity(
+    const loom::app::Entity<AIChatWindowState>& window_state, std::int64_t thread_id, loom::app::App& app);
+// The sidebar's preview of the open conversation.
+std::optional<loom::app::Entity<models::ConversationPreview>> find_conversation_preview_entity(
+    const loom::app::Entity<AIChatWindowState>& window_state, loom::app::App& app);
+
+}  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation
