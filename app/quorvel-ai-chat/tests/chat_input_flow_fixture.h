@@ -40,7 +40,13 @@ struct ChatFlow {
   ChatUi ui;
 
   explicit ChatFlow(std::uint8_t variant = 0, const std::function<void(Pool&)>& seed = nullptr)
-      : ui(seed, variant, nullptr, [this](AppConfigState& c) { c.ollama_api_url = xstd::SharedString(ollama.server.url("")); }) {}
+      : ui(seed, variant,
+           [this](Home& home) {
+             auto config = AppConfigState::load_from(home.config_path);
+             config.ollama_api_url = xstd::SharedString(ollama.server.url(""));
+             EXPECT_TRUE(config.save().ok());
+           },
+           true) {}
 
   // The first model-list refresh: a second after the window opened.
   void fetch_models() {

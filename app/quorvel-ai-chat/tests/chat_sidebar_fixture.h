@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "launch_fixture.h"
 #include "loom-linux/text/ft_text_system.h"
-#include "loom/components/window/window_root.h"
 #include "testing/pinned_fonts.h"
 #include "testing/source_dir.h"
+#include "loom/components/window/window_root.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 
 namespace test_fixtures {
@@ -23,23 +22,20 @@ using loom::window::Window;
 
 struct ChatUi {
   Home home;
-  // The pinned fonts, when the program's text is to take room.
-  std::optional<testing_support::PinnedFonts> fonts;
+  testing_support::PinnedFonts fonts {testing_support::source_dir()};
   std::unique_ptr<Launch> launch;
 
-  // Stored before the start; onboarding's conversations are left out.
-  // `prepare` sets the home up further before the start; `configure`
-  // changes the settings file the program starts with; `with_text` lays
-  // text out with the real text system.
+  // Stored before the start; onboarding's conversations are left out;
+  // `prepare` sets the home up further before the start (its settings file
+  // too); `with_text` lays text out in the pinned fonts (else no text takes
+  // room).
   explicit ChatUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0,
-                  const std::function<void(Home&)>& prepare = nullptr,
-                  const std::function<void(AppConfigState&)>& configure = nullptr, bool with_text = false) {
+                  const std::function<void(Home&)>& prepare = nullptr, bool with_text = false) {
     if (prepare) prepare(home);
     auto config = AppConfigState::load_from(home.config_path);
     config.is_onboard_conversations_created = true;
     config.theme_variant = variant == 1 ? quorvel_ai_chat::app::app_config_state::ThemeVariant::ShadowUI
                                         : quorvel_ai_chat::app::app_config_state::ThemeVariant::Radicle;
-    if (configure) configure(config);
     EXPECT_TRUE(config.save().ok());
     if (seed) {
       auto pool = quorvel_ai_chat::db::xinit(home.data_dir).pool;
@@ -47,8 +43,7 @@ struct ChatUi {
     }
     std::shared_ptr<loom::text::PlatformTextSystem> text;
     if (with_text) {
-      fonts.emplace(testing_support::source_dir());
-      auto made = loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts->config_file().string()});
+      auto made = loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
       EXPECT_TRUE(made.ok());
       if (made.ok()) text = std::move(made).value();
     }

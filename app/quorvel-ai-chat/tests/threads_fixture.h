@@ -53,7 +53,7 @@ struct ThreadsUi : ChatUi {
 
   explicit ThreadsUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0, float width = 1500,
                      float height = 900, bool with_text = false)
-      : ChatUi(seed, variant, nullptr, nullptr, with_text) {
+      : ChatUi(seed, variant, nullptr, with_text) {
     view = launch->started.chat_window;
     threads_window().simulate_resize({loom::geometry::px(width), loom::geometry::px(height)});
     redraw();

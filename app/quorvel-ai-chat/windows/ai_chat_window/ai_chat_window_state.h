@@ -54,7 +54,10 @@ struct AIChatWindowState {
   std::shared_ptr<models::message::LatestWrites<std::optional<ai::Content>>> content_writes =
       std::make_shared<models::message::LatestWrites<std::optional<ai::Content>>>();
   std::uint32_t message_text_area_rows { 1 };
-  float title_bar_height { 48.0f };
+  // NOTE: the height the window's title bar keeps (its own 34 px over any
+  // style): the input band and the new-conversation card are placed in the
+  // height below it, so the band ends at the window's bottom.
+  float title_bar_height { 34.0f };
   float message_text_area_row_height { 26.0f };
 
   // The input area's height: rows times row height, plus 130.

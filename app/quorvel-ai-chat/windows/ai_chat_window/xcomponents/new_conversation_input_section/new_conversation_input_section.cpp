@@ -149,6 +149,7 @@ loom::element::AnyElement NewConversationInputSection::render(Window& window, Ap
                    s.border_color = gray7;
                  })
                  .child(std::move(card).into_element());
+  box.interactivity.bounds_name = "new_conversation_box";
   auto wrapper = loom::components::div()
                      .style([&](StyleRefinement& s) {
                        s.display = loom::style::Display::Flex;
