@@ -3,6 +3,8 @@
 // the test's own folder) and SDL's dummy audio driver, which plays the
 // short clips made here in real time, unheard. A driver that does not exist
 // stands for a machine without sound. Clips are tens of milliseconds long.
+// The audio file lives only while its speech does: it is gone afterwards,
+// whether the playback ended or failed.
 
 #include "windows/ai_chat_window/xcomponents/messages_section/xcomponents/actions_section/xcomponents/speak_message_button.h"
 
@@ -155,12 +157,8 @@ TEST(SpeakMessageButton, ReadsTheMarkdownThroughOpenAIIntoANewFileAndPlaysIt) {
   EXPECT_EQ(served[0].body,
             R"x({"model":"gpt-4o-mini-tts","input":"Look: ![cat](file:///home/me/cat.png)\n\n**bold** \"quoted\"","voice":"alloy","response_format":"mp3"})x");
   EXPECT_EQ(served[0].header("Authorization"), std::optional<std::string>(std::string("Bearer ") + kEngineKey));
-  auto files = s.files();
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_TRUE(is_uuid_name(files[0])) << files[0];
-  EXPECT_EQ(read_text(s.tmp / files[0]), mp3);
-  EXPECT_EQ(std::filesystem::status(s.tmp / files[0]).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // Played to its end (the clip decoded), then removed.
+  EXPECT_EQ(s.files(), std::vector<std::string> {});
   EXPECT_EQ(s.h->toasts(), std::vector<std::string> {});
   // Called by reference: the handler keeps its values.
   ASSERT_TRUE(speak.markdown());
@@ -190,7 +188,6 @@ struct Failure {
   std::optional<Reply> reply;
   std::string toast_prefix;
   std::size_t requests;
-  std::optional<std::string> file;  // the stored bytes, when a file is left
 };
 
 TEST(SpeakMessageButton, EachFailureEndsInOneToastWithItsText) {
@@ -198,12 +195,12 @@ TEST(SpeakMessageButton, EachFailureEndsInOneToastWithItsText) {
   const std::string text = "a plain reply that is no sound at all, only words";
   const Failure cases[] = {
     { "no OpenAI key: nothing is sent", "dummy", false, std::nullopt,
-      "Provide your OpenAI API key in settings to continue", 0, std::nullopt },
+      "Provide your OpenAI API key in settings to continue", 0 },
     { "the API's own error", "dummy", true,
       Reply::json(R"({"error":{"message":"Incorrect API key provided: sk-lo***","type":"invalid_request_error"}})", 401),
-      "Incorrect API key provided: sk-lo***", 1, std::nullopt },
-    { "no audio output: the file stays", kNoSound, true, audio(mp3), "audio output is unavailable: ", 1, mp3 },
-    { "audio that does not decode: the file stays", "dummy", true, audio(text), "unsupported or invalid audio: ", 1, text },
+      "Incorrect API key provided: sk-lo***", 1 },
+    { "no audio output: the file goes too", kNoSound, true, audio(mp3), "audio output is unavailable: ", 1 },
+    { "audio that does not decode: the file goes too", "dummy", true, audio(text), "unsupported or invalid audio: ", 1 },
   };
   for (const Failure& c : cases) {
     Speaker s(c.driver, c.with_key);
@@ -216,14 +213,7 @@ TEST(SpeakMessageButton, EachFailureEndsInOneToastWithItsText) {
     EXPECT_EQ(toasts[0].rfind(c.toast_prefix, 0), 0u) << c.what << ": " << toasts[0];
     EXPECT_TRUE(log.contains(kSpeakMessageTarget, "error_message=\"" + toasts[0] + "\"")) << c.what;
     EXPECT_EQ(s.requests().size(), c.requests) << c.what;
-    auto files = s.files();
-    if (c.file) {
-      ASSERT_EQ(files.size(), 1u) << c.what;
-      EXPECT_TRUE(is_uuid_name(files[0])) << files[0];
-      EXPECT_EQ(read_text(s.tmp / files[0]), *c.file) << c.what;
-    } else {
-      EXPECT_EQ(files, std::vector<std::string> {}) << c.what;
-    }
+    EXPECT_EQ(s.files(), std::vector<std::string> {}) << c.what;
   }
 }
 
@@ -237,7 +227,7 @@ TEST(SpeakMessageButton, WithoutATextNothingStartsAndTheClickStopsAtTheButton) {
   EXPECT_EQ(s.files(), std::vector<std::string> {});
 }
 
-// Two clicks: two requests, two files, two reports; the handler unchanged.
+// Two clicks: two requests, two reports, no file left; the handler unchanged.
 TEST(SpeakMessageButton, TwoClicksStartTwoIndependentSpeeches) {
   Speaker s(kNoSound);
   std::atomic<int> answered { 0 };
@@ -247,18 +237,16 @@ TEST(SpeakMessageButton, TwoClicksStartTwoIndependentSpeeches) {
   s.click(speak);
   ASSERT_TRUE(s.wait());
   EXPECT_EQ(s.requests().size(), 2u);
-  auto files = s.files();
-  ASSERT_EQ(files.size(), 2u);
-  std::vector<std::string> contents = { read_text(s.tmp / files[0]), read_text(s.tmp / files[1]) };
-  std::sort(contents.begin(), contents.end());
-  EXPECT_EQ(contents, (std::vector<std::string> { "clip 1", "clip 2" }));
+  EXPECT_EQ(s.files(), std::vector<std::string> {});
   EXPECT_EQ(s.h->toasts().size(), 2u);
   ASSERT_TRUE(speak.markdown());
   EXPECT_EQ(speak.markdown()->view(), "twice");
 }
 
 // The speech holds its own copies: letting the handler go while the audio
-// is still arriving does not stop it.
+// is still arriving does not stop it. While it arrives, the audio stands in
+// one new file named by a UUID that only the user can read; afterwards the
+// file is gone.
 TEST(SpeakMessageButton, ReleasingTheHandlerMidSpeechDoesNotStopIt) {
   Speaker s;
   const std::string wav = tone_clip(ClipFormat::Wav, std::chrono::milliseconds(30));
@@ -277,15 +265,20 @@ TEST(SpeakMessageButton, ReleasingTheHandlerMidSpeechDoesNotStopIt) {
   {
     auto speak = s.handler("keep going");
     s.click(speak);
-    ASSERT_TRUE(run_until(s.h->cx(), [&] { return !s.requests().empty(); }));
+    ASSERT_TRUE(run_until(s.h->cx(), [&] {
+      auto files = s.files();
+      return files.size() == 1 && read_text(s.tmp / files[0]) == wav.substr(0, 100);
+    }));
+    auto files = s.files();
+    EXPECT_TRUE(is_uuid_name(files[0])) << files[0];
+    EXPECT_EQ(std::filesystem::status(s.tmp / files[0]).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     speak.release();
     EXPECT_FALSE(speak.markdown());
   }
   go = true;
   ASSERT_TRUE(s.wait());
-  auto files = s.files();
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(read_text(s.tmp / files[0]), wav);
+  EXPECT_EQ(s.files(), std::vector<std::string> {});
   EXPECT_EQ(s.h->toasts(), std::vector<std::string> {});
 }
 

@@ -39,7 +39,12 @@ struct ResizerWindow {
                             .on_resize([this](const auto&, App&) { ++resized; })
                             .on_resize_end([this](const auto&, App&) { ++resize_ended; });
       for (std::size_t i = 0; i < panes.size(); ++i) {
-        Resizable pane = Resizable().with_id(ElementId::name(panes[i]));
+        auto content = loom::components::div().style([](StyleRefinement& s) {
+          s.size.width = Length(loom::geometry::DefiniteLength::fraction(1));
+          s.size.height = Length(loom::geometry::DefiniteLength::fraction(1));
+        });
+        content.interactivity.bounds_name = panes[i];
+        Resizable pane = Resizable().with_id(ElementId::name(panes[i])).child(std::move(content).into_element());
         if (i < configure.size() && configure[i]) pane = configure[i](std::move(pane));
         // The builders change the value in place.
         (void)std::move(resizer).child(std::move(pane));
@@ -69,6 +74,17 @@ struct ResizerWindow {
       if (pane) size = pane->read(app).size.value_or(-1);
     });
     return size;
+  }
+  // The widths the panes were laid out at in the last frame.
+  std::vector<float> widths() {
+    std::vector<float> out;
+    view.update([&](Window& w, App&) {
+      for (const auto& name : panes) {
+        auto it = w.rendered_frame().named_bounds.find(name);
+        out.push_back(it == w.rendered_frame().named_bounds.end() ? -1 : it->second.size.width.value);
+      }
+    });
+    return out;
   }
   std::vector<float> sizes() {
     std::vector<float> out;
@@ -121,6 +137,17 @@ TEST(Resizer, DraggingTheFirstBoundaryTakesFromTheNearestPaneFirst) {
   t.drag(after[0] - 2, 990);
   EXPECT_EQ(t.sizes(), (std::vector<float> {800, 100, 100}));
   EXPECT_EQ(t.resize_ended, 2);
+}
+
+// Flexible panes take their stored sizes as their basis: a drag between
+// two of them shows, rather than both keeping an equal share.
+TEST(Resizer, FlexiblePanesAreLaidOutAtTheirSizes) {
+  auto flexible = [](Resizable p) { return std::move(p).flexible(true); };
+  ResizerWindow t({"a", "b", "c"}, true, {flexible, flexible, flexible});
+  t.drag(t.widths()[0] - 2, 431);
+  EXPECT_EQ(t.sizes()[0], 431);
+  EXPECT_EQ(t.widths(), t.sizes()) << "laid out as stored";
+  EXPECT_LT(t.widths()[1], 300) << "the next pane gave the room";
 }
 
 TEST(Resizer, APanesOwnHandleRendererWinsOverTheGlobal) {

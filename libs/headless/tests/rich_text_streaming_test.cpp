@@ -8,7 +8,9 @@
 
 #include "headless/components/rich_text/rich_text/rich_text.h"
 #include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
+#include "headless/components/rich_text/rich_text/xelement/same_markup.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 #include "rich_text_window.h"
 
 namespace headless::tests {
@@ -61,6 +63,51 @@ TEST(RichTextStreamingTest, CodeBlocksKeepTheirCellsOnlyWhileTheirLanguageAndTex
       }
     }
   }
+}
+
+// The prefix a conversion reports as the last markup's own is the last
+// markup's, item for item, through a stream, an edit in the middle and its
+// undoing (the markup before the last rebuilt in place), and the pairing of
+// code cells started after it carries what a whole pairing carries.
+TEST(RichTextStreamingTest, TheSamePrefixAConversionReportsIsTheLastMarkups) {
+  std::vector<std::string> sources;
+  std::string text;
+  for (int i = 0; i < 30; ++i) {
+    text += i % 7 == 3 ? "```py\nprint(" + std::to_string(i) + ")\n```\n\n" : "Paragraph " + std::to_string(i) + " grows";
+    if (i % 2) text += "\n\n";
+    sources.push_back(text);
+  }
+  sources.push_back("Edited start\n\n" + text);
+  sources.push_back(text);
+  sources.push_back(text + " and on");
+  rt::markdown::MarkupHistory history;
+  rt::RichTextMarkups last;
+  std::string last_source;
+  std::size_t skipped = 0;
+  for (const std::string& source : sources) {
+    const xstd::SharedString shared(source);
+    std::vector<loom::text::SpanLayout> whole_cells;
+    auto now = history.update(shared, [&](std::vector<rt::RichTextMarkup>& fresh) {
+      if (!last) return;
+      // What a whole pairing would carry, next to what the shortened one does.
+      auto copy = fresh;
+      rt::xelement::carry_code_layouts(*last, last_source, copy, source);
+      whole_cells = code_cells(copy);
+      rt::xelement::carry_code_layouts(*last, last_source, fresh, source, history.same_as_last_items());
+    });
+    const std::size_t same = history.same_as_last_items();
+    if (last) {
+      ASSERT_LE(same, std::min(last->size(), now->size())) << source;
+      EXPECT_TRUE(rt::xelement::same_items(std::span(*last).subspan(0, same), std::span(*now).subspan(0, same))) << source;
+      EXPECT_EQ(code_cells(*now), whole_cells) << source;
+      skipped += same;
+    } else {
+      EXPECT_EQ(same, 0u);
+    }
+    last = now;
+    last_source = source;
+  }
+  EXPECT_GT(skipped, 0u) << "a stream reuses its unchanged items";
 }
 
 TEST(RichTextStreamingTest, AStreamedReplyLaysItsUnchangedCodeOutOnce) {

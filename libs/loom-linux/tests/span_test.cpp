@@ -285,6 +285,34 @@ TEST_F(SpanTest, TruncationPaintsTheEllipsisInsideTheWidth) {
   EXPECT_EQ(window.platform_window().last_scene().monochrome_sprites().size(), 3u);
 }
 
+// Paragraphs the line clamp leaves out: the last line shown ends with the
+// ellipsis, though it fits; text that ends within the clamp has none.
+TEST_F(SpanTest, AClampThatLeavesParagraphsOutEndsTheLastLineWithTheEllipsis) {
+  loom::style::TextStyleRefinement clamp;
+  clamp.line_clamp = 2;
+  clamp.text_overflow = loom::style::TextOverflow {loom::style::TextOverflow::Kind::Truncate, "@"};
+  struct Case {
+    const char* text;
+    std::size_t sprites;  // the glyphs of the lines shown, and the ellipsis
+  };
+  const Case cases[] = {
+      {"ab\ncd\nef", 5},
+      {"ab\ncd", 4},
+      {"ab", 2},
+  };
+  for (const Case& c : cases) {
+    SpanLayout layout = draw_text(c.text, 500, clamp);
+    const auto& sprites = window.platform_window().last_scene().monochrome_sprites();
+    EXPECT_EQ(sprites.size(), c.sprites) << c.text;
+    if (c.sprites == 5) {
+      // The ellipsis stands after "cd", on the second line.
+      EXPECT_GT(sprites.back().bounds.origin.x.value, sprites[3].bounds.origin.x.value) << c.text;
+      EXPECT_NEAR(sprites.back().bounds.origin.y.value, sprites[3].bounds.origin.y.value, 3.0f) << c.text;
+      EXPECT_GT(sprites.back().bounds.origin.y.value, sprites[1].bounds.origin.y.value + 8) << c.text;
+    }
+  }
+}
+
 TEST_F(SpanTest, UnderlinesTakeTheTextColourAndWavyOnesTripleHeight) {
   color::Hsla red {0, 1, 0.5f, 1};
   for (bool wavy : {false, true}) {

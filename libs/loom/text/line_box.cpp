@@ -134,7 +134,11 @@ class Painter {
     if (first_item > last_item || last_item >= items.size()) xstd::panic("visual line item range out of order");
     const float offset = alignment_offset(m_options.align, m_options.width.value, segment.width);
     const float line_start = segment.position_x_in_line;
-    const bool may_truncate = m_options.ellipsis && segment.width > m_options.width.value;
+    // The last line before text the clamp left out ends with the ellipsis
+    // even when it fits.
+    const bool cut = m_options.ellipsis && m_options.cut_after && !next;
+    const bool may_truncate = m_options.ellipsis && (segment.width > m_options.width.value || cut);
+    float painted_end = line_start;
 
     for (std::size_t item_ix = first_item; item_ix <= last_item; ++item_ix) {
       const auto* run = std::get_if<GlyphRun>(&items[item_ix]);
@@ -211,8 +215,22 @@ class Painter {
         TRY(paint_glyph(m_window, m_window_text.text_system(),
                         {Pixels(x), Pixels(metrics.baseline + glyph.position.y.value)}, run->font_id, glyph.id,
                         run->font_size, color));
+        painted_end = glyph_end_x(*run, g);
       }
       if (decoration) finish(*decoration, x_of(glyph_end_x(*run, end_glyph - 1)), m_window);
+      if (cut && item_ix == last_item && ellipsis) {
+        const float x = x_of(painted_end);
+        for (const auto& item : ellipsis->items) {
+          const auto* dots = std::get_if<GlyphRun>(&item);
+          if (!dots) continue;
+          for (const Glyph& dot : dots->glyphs) {
+            if (dot.is_emoji) continue;
+            TRY(paint_glyph(m_window, m_window_text.text_system(),
+                            {Pixels(x + dot.position.x.value), Pixels(metrics.baseline + dot.position.y.value)},
+                            dots->font_id, dot.id, dots->font_size, color));
+          }
+        }
+      }
     }
     return {};
   }

@@ -30,6 +30,9 @@ struct PaintOptions {
   std::optional<xstd::SharedString> ellipsis {};
   // Only visual lines [first, second) are painted; the others keep their room.
   std::optional<std::pair<std::size_t, std::size_t>> visual_lines {};
+  // Text after the box was left out (the line clamp): its last visual line
+  // ends with the ellipsis, when there is one, even where it fits.
+  bool cut_after { false };
 };
 
 // Stops at the first sprite error and returns it.

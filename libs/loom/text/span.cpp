@@ -232,6 +232,9 @@ void Span::paint(const std::optional<element::GlobalElementId>&, element::Bounds
     XLOG_DEBUG(kTarget, "line_box={}", box.debug());
     line_box::PaintOptions options {{state.bounds.origin.x, Pixels(y)}, state.bounds.size.width, state.text_align,
                                     state.ellipsis, std::nullopt};
+    // The last box shown ends before the text does: the clamp left the
+    // paragraphs after it out.
+    options.cut_after = &box == &state.line_boxes.back() && box.utf8_ix + box.len() < state.measured_text.view().size();
     auto painted = line_box::paint(box, options, window, *window_text);
     if (painted.is_error()) XLOG_ERROR(kTarget, "failed to paint a line box: {}", painted.error().display());
     y += box.state->size.height.value;

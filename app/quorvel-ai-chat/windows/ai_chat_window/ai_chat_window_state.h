@@ -4,7 +4,9 @@
 // resize callback, the registry of running generations, the pending
 // message and thread settings, the open conversation (a placeholder of id
 // 0 until one is opened), the sidebar's previews, the bookmarked messages,
-// the window's toasts and the input area's sizes.
+// the window's toasts, the input area's sizes, and the open writes of the
+// messages' bookmark flags and edited contents (a row ends with the last
+// change).
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "models/conversation/conversation.h"
 #include "models/conversation/transient_conversation.h"
 #include "models/conversation_preview.h"
+#include "models/message/latest_writes.h"
 #include "models/message/message.h"
 #include "models/thread/transient_thread.h"
 #include "windows/ai_chat_window/message_task_manager.h"
@@ -46,6 +49,10 @@ struct AIChatWindowState {
   loom::app::Entity<AIChatContentTab> ai_chat_content_tab_entity;
   loom::app::Entity<models::thread::TransientThread> transient_thread_entity;
   loom::app::Entity<headless::components::toaster::Toaster> toaster_entity;
+  std::shared_ptr<models::message::LatestWrites<bool>> pin_writes =
+      std::make_shared<models::message::LatestWrites<bool>>();
+  std::shared_ptr<models::message::LatestWrites<std::optional<ai::Content>>> content_writes =
+      std::make_shared<models::message::LatestWrites<std::optional<ai::Content>>>();
   std::uint32_t message_text_area_rows { 1 };
   // NOTE: the height the window's title bar keeps (its own 34 px over any
   // style): the input band and the new-conversation card are placed in the

@@ -286,13 +286,22 @@ AnyElement Resizer::render(Window& window, App& app) {
     XLOG_DEBUG(kResizableTarget, "size={}px", size);
 
     Div pane_box = loom::components::div().style([&](StyleRefinement& s) {
-      s.size.width = kFull;
-      s.size.height = kFull;
+      // NOTE: a flexible pane's length along the axis is its basis: a full
+      // length there would override it, and every flexible pane would
+      // share the room equally whatever its stored size.
+      if (!config.flexible || axis != Axis::Horizontal) s.size.width = kFull;
+      if (!config.flexible || axis != Axis::Vertical) s.size.height = kFull;
       s.position = loom::style::Position::Relative;
       if (config.flexible) {
         s.flex_grow = 1.0f;
         s.flex_shrink = 1.0f;
         s.flex_basis = Length(Pixels(size));
+        // The stored size, not the content's minimum, decides: a pane's
+        // content (a list measured at its last width) must not hold it wide.
+        if (axis == Axis::Horizontal)
+          s.min_size.width = Length(Pixels(0));
+        else
+          s.min_size.height = Length(Pixels(0));
       } else if (axis == Axis::Horizontal) {
         s.min_size.width = Length(Pixels(size));
         s.max_size.width = Length(Pixels(size));

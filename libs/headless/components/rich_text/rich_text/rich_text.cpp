@@ -38,8 +38,11 @@ struct RichTextCache {
 // one keeps only its cells (for the texts it still has). Blocks end where
 // the items before them say, so the leading blocks whose items stayed are
 // kept as they are and only the rest of the markup is split again.
+// `same_items`: the leading items known to equal the table's markup (a
+// streamed reply's unchanged part): the blocks within them are kept without
+// comparing, so a token costs the reply's end, not all of it.
 void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, const xstd::SharedString& source,
-                   const xelement::BlockLook& look) {
+                   const xelement::BlockLook& look, std::size_t same_items = 0) {
   if (table.look != look) {
     for (auto& entry : table.entries) entry.size.reset();
     // Display math splits blocks only with a builder for it.
@@ -53,11 +56,19 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
   const std::span<const RichTextMarkup> fresh(*markups);
   const std::string_view old_source = table.source.view(), new_source = source.view();
   const std::size_t common_prefix = xmarkdown::common_prefix(old_source, new_source);
-  std::vector<xelement::BlockEntry> next;
   std::size_t kept = 0, at = 0;
   xelement::WalkState state;
   if (table.markups) {
     const std::span<const RichTextMarkup> before(*table.markups);
+    // Blocks whose items (and the one after each) lie within the known
+    // same prefix stay as they are; entries are in item order.
+    const std::size_t same = std::min({same_items, fresh.size(), before.size()});
+    if (same > 0 && !table.entries.empty()) {
+      auto first_other = std::partition_point(table.entries.begin(), table.entries.end() - 1,
+                                              [&](const xelement::BlockEntry& e) { return e.block.end < same; });
+      kept = static_cast<std::size_t>(first_other - table.entries.begin());
+      if (kept > 0) at = table.entries[kept - 1].block.end;
+    }
     // NOTE: the last block may have ended only because the markup did; a
     // run of top-level inline items ends at the item after it, which is
     // compared too.
@@ -69,20 +80,23 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
           !xelement::same_source(fresh.subspan(block.begin, len), old_source, new_source, common_prefix)) {
         break;
       }
-      next.push_back(std::move(table.entries[kept]));
       at = block.end;
     }
     if (kept < table.entries.size()) state = table.entries[kept].block.start;
   }
   const std::vector<xelement::TopBlock> rest =
       xelement::split_top_level_blocks(*markups, look.has_display_math, at, state);
+  // The kept entries stay where they are; the others make room for the rest.
+  std::vector<xelement::BlockEntry> tail;
+  tail.reserve(table.entries.size() - std::min(kept, table.entries.size()));
+  for (std::size_t i = kept; i < table.entries.size(); ++i) tail.push_back(std::move(table.entries[i]));
+  table.entries.resize(std::min(kept, table.entries.size()));
   for (std::size_t k = 0; k < rest.size(); ++k) {
     const xelement::TopBlock& top = rest[k];
     xelement::BlockEntry entry;
     entry.block = top;
-    const std::size_t i = kept + k;
-    if (i < table.entries.size() && table.markups) {
-      xelement::BlockEntry& old = table.entries[i];
+    if (k < tail.size() && table.markups) {
+      xelement::BlockEntry& old = tail[k];
       const std::span<const RichTextMarkup> before(*table.markups);
       const bool same = old.block.start == top.start && old.block.is_volatile == top.is_volatile &&
                         old.block.end <= before.size() &&
@@ -97,9 +111,8 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
         entry.cells = std::move(old.cells);
       }
     }
-    next.push_back(std::move(entry));
+    table.entries.push_back(std::move(entry));
   }
-  table.entries = std::move(next);
   table.previous_markups = std::move(table.markups);
   table.same_items = at;
   table.markups = markups;
@@ -151,6 +164,8 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
   auto renderer = element_state_entity<RichTextRenderer>(m_id, window, app);
   window.with_element_state<RichTextCache>(*gid, [&](std::optional<RichTextCache> kept, loom::window::Window&) {
     RichTextCache cache = kept ? std::move(*kept) : RichTextCache {};
+    // Items of the new markup known to equal the last one's (the table's).
+    std::size_t same_items = 0;
     // NOTE: a message may hold bytes that are no UTF-8 (a file's, a
     // server's), and text is laid out only when valid: such bytes show as
     // '?', every other byte where it was, so the source's ranges still hold.
@@ -161,9 +176,13 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
       if (!xstd::string_utf::is_valid_utf8(m_text.view())) m_text = xstd::SharedString(xstd::same_length_valid_utf8(m_text.view()));
     }
     if (!cache.markups || cache.text.view() != m_text.view()) {
+      const bool had_markup = static_cast<bool>(cache.markups);
       cache.markups = cache.history.update(m_text, [&](std::vector<RichTextMarkup>& fresh) {
-        if (cache.markups) xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh, m_text.view());
+        if (cache.markups)
+          xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh, m_text.view(),
+                                       cache.history.same_as_last_items());
       });
+      if (had_markup) same_items = cache.history.same_as_last_items();
       cache.text = m_text;
     } else {
       cache.history.settle();
@@ -181,7 +200,10 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
                                     m_builders.link_text_style,
                                     m_builders.inline_code_text_style,
                                     static_cast<bool>(m_builders.display_math)};
-    update_blocks(*cache.blocks, cache.markups, m_text, look);
+    // The table holds the last markup unless it was left behind (a kit's
+    // look that splits blocks differently cleared it).
+    if (!cache.blocks->markups) same_items = 0;
+    update_blocks(*cache.blocks, cache.markups, m_text, look, same_items);
     auto frame = std::make_shared<xelement::BlockFrame>();
     frame->table = cache.blocks;
     frame->source = m_text;

@@ -14,6 +14,7 @@
 #include "title-bar/title_bar/title_bar.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/xcomponents/create_conversation_thread_button.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/xcomponents/create_thread_button.h"
+#include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/xcomponents/message_bookmark_drawer/message_bookmark_drawer.h"
 #include "windows/ai_chat_window/xcomponents/xconversation/delete_conversation_dialog_content.h"
 #include "windows/settings_window/settings_window.h"
 
@@ -141,7 +142,8 @@ loom::element::AnyElement AIChatTitleBar::render(Window&, App& app) {
   auto bookmark = icon_button("bookmarks_button", "");
   bookmark.inner().tooltip = tip::text_tooltip_builder(xstd::SharedString(bookmarks_tooltip_text(bookmarks)));
   bookmark.button.disabled = bookmarks == 0;
-  right.children.push_back(std::move(bookmark).icon(TablerIcon::Bookmark).into_element());
+  right.children.push_back(
+      xcomponents::message_bookmark_drawer::message_bookmark_drawer(std::move(bookmark).icon(TablerIcon::Bookmark), window_state));
   auto mode = icon_button("theme_mode_button", "");
   const xstd::ThemeMode captured = dark ? xstd::ThemeMode::Dark : xstd::ThemeMode::Light;
   mode.inner().tooltip = tip::text_tooltip_builder(xstd::SharedString(quorvel_ui::xtheme::theme_mode_toggle_text(captured)));

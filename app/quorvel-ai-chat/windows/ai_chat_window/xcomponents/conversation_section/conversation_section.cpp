@@ -6,6 +6,7 @@
 #include "quorvel-ui/components/button/button.h"
 #include "theme/theme.h"
 #include "windows/ai_chat_window/xcomponents/conversation_input_section/conversation_input_section.h"
+#include "windows/ai_chat_window/xcomponents/threads_section/threads_section.h"
 #include "windows/ai_chat_window/xcomponents/vertical_conversation_input_section/vertical_conversation_input_section.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::conversation_section {
@@ -25,30 +26,26 @@ namespace {
 Length zero() { return Length(DefiniteLength(FixedLength::rems(0))); }
 DefiniteLength rems(float v) { return DefiniteLength(FixedLength::rems(v)); }
 
-// Mount point of the threads (side by side in a resizer; in the vertical
-// layout the input column is their last pane, 400 px at first).
+// The threads side by side in a resizer, below the temporary notice; in
+// the vertical layout the input column is their last pane (400 px at
+// first).
 loom::element::AnyElement threads_section(const Entity<TextInputRenderer>& text_area, const Entity<AIChatWindowState>& window_state,
-                                          const Entity<app::app_state::AppState>& app_state, App& app) {
-  auto threads = loom::components::div().style([](StyleRefinement& s) {
-    s.flex_grow = 1;
-    s.size.width = Length(DefiniteLength::fraction(1));
-    s.display = loom::style::Display::Flex;
-    s.flex_direction = loom::style::FlexDirection::Row;
-  });
-  if (window_state.read(app).conversation_section_layout_entity.read(app).value != 0) {
-    threads.children.push_back(
-        loom::components::div().style([](StyleRefinement& s) { s.flex_grow = 1; }).into_element());
-    threads.children.push_back(
-        loom::components::div()
-            .style([](StyleRefinement& s) {
-              s.size.width = ks::px_length(400);
-              s.size.height = Length(DefiniteLength::fraction(1));
-            })
-            .child(vertical_conversation_input_section::VerticalConversationInputSection(text_area, window_state, app_state)
-                       .into_element())
-            .into_element());
-  }
-  return std::move(threads).into_element();
+                                          const Entity<app::app_state::AppState>& app_state, App&) {
+  auto threads = threads_section::threads_section::ThreadsSection(loom::element::ElementId::code_location(), window_state,
+                                                                    app_state)
+                     .vertical_input([text_area, window_state, app_state](Window&, App&) {
+                       return vertical_conversation_input_section::VerticalConversationInputSection(text_area, window_state,
+                                                                                                   app_state)
+                           .into_element();
+                     });
+  return loom::components::div()
+      .style([](StyleRefinement& s) {
+        s.flex_grow = 1;
+        s.min_size.height = Length(DefiniteLength::pixels(0));
+        s.size.width = Length(DefiniteLength::fraction(1));
+      })
+      .child(std::move(threads).into_element())
+      .into_element();
 }
 
 // The horizontal layout's input band: the section with padding 0.75 rem

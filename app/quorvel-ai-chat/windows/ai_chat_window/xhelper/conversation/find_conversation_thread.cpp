@@ -40,6 +40,17 @@ std::optional<Entity<Thread>> find_conversation_thread_entity(const Entity<AICha
   return find_conversation_thread_entity(window_state.read(app).conversation_entity, thread_id, app);
 }
 
+std::optional<FoundMessage> find_conversation_message(App& app, const Entity<AIChatWindowState>& window_state,
+                                                      std::int64_t thread_id, std::int64_t message_id) {
+  auto thread = find_conversation_thread_entity(window_state, thread_id, app);
+  if (!thread) return std::nullopt;
+  const auto& messages = thread->read(app).message_vec_entity.read(app);
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (messages[i].read(app).id == message_id) return FoundMessage {*thread, messages[i], i};
+  }
+  return std::nullopt;
+}
+
 std::optional<Entity<models::ConversationPreview>> find_conversation_preview_entity(const Entity<AIChatWindowState>& window_state,
                                                                                    App& app) {
   const AIChatWindowState& state = window_state.read(app);

@@ -1,8 +1,10 @@
 #pragma once
-// Threads and the preview of the open conversation, found by id. An open
-// conversation of id 0 is the window's sign that none is open: nothing is
-// found then.
+// Threads, messages and the preview of the open conversation, found by id,
+// as actions find what they act on when clicked (it may have gone since the
+// row was drawn). An open conversation of id 0 is the window's sign that
+// none is open: nothing is found then.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -23,6 +25,17 @@ std::optional<loom::app::Entity<models::thread::Thread>> find_conversation_threa
     const loom::app::Entity<models::conversation::Conversation>& conversation, std::int64_t thread_id, loom::app::App& app);
 std::optional<loom::app::Entity<models::thread::Thread>> find_conversation_thread_entity(
     const loom::app::Entity<AIChatWindowState>& window_state, std::int64_t thread_id, loom::app::App& app);
+struct FoundMessage {
+  loom::app::Entity<models::thread::Thread> thread;
+  loom::app::Entity<models::message::Message> message;
+  // Its place in the thread's message list.
+  std::size_t index { 0 };
+};
+
+// A message of a thread of the window's open conversation.
+std::optional<FoundMessage> find_conversation_message(loom::app::App& app,
+                                                      const loom::app::Entity<AIChatWindowState>& window_state,
+                                                      std::int64_t thread_id, std::int64_t message_id);
 // The sidebar's preview of the open conversation.
 std::optional<loom::app::Entity<models::ConversationPreview>> find_conversation_preview_entity(
     const loom::app::Entity<AIChatWindowState>& window_state, loom::app::App& app);

@@ -1,5 +1,6 @@
 #include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace headless::components::rich_text::rich_text::xelement {
@@ -25,10 +26,11 @@ std::optional<std::string_view> code_text(const CodeBlockTag& tag, std::string_v
 }  // namespace
 
 void carry_code_layouts(const std::vector<RichTextMarkup>& previous, std::string_view previous_source,
-                        std::vector<RichTextMarkup>& next, std::string_view next_source) {
-  auto old = previous.begin();
-  for (RichTextMarkup& item : next) {
-    CodeBlockTag* tag = code_block(item);
+                        std::vector<RichTextMarkup>& next, std::string_view next_source, std::size_t same) {
+  same = std::min({same, previous.size(), next.size()});
+  auto old = previous.begin() + static_cast<std::ptrdiff_t>(same);
+  for (auto it = next.begin() + static_cast<std::ptrdiff_t>(same); it != next.end(); ++it) {
+    CodeBlockTag* tag = code_block(*it);
     if (!tag) continue;
     while (old != previous.end() && !code_block(*old)) ++old;
     if (old == previous.end()) return;

@@ -1,17 +1,43 @@
 #include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 
+#include <algorithm>
+#include <span>
+
+#include "headless/components/rich_text/rich_text/xelement/same_markup.h"
+#include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
+
 namespace headless::components::rich_text::rich_text::markdown {
+
+// The bound alone only shrinks from one rebuild to the next, so it is
+// carried on item by item as far as the new items show what the last ones
+// showed.
+std::size_t MarkupHistory::agreeing_on(const std::vector<RichTextMarkup>& items, std::string_view source,
+                                       std::size_t known) const {
+  const std::vector<RichTextMarkup>& last = *m_current.items;
+  const std::size_t end = std::min(items.size(), last.size());
+  if (known >= end) return end;
+  const std::size_t prefix = xmarkdown::common_prefix(m_current.source.view(), source);
+  std::size_t i = known;
+  for (; i < end; ++i) {
+    const std::span<const RichTextMarkup> a(&last[i], 1), b(&items[i], 1);
+    if (!xelement::same_items(a, b) || !xelement::same_source(a, m_current.source.view(), source, prefix)) break;
+  }
+  return i;
+}
 
 RichTextMarkups MarkupHistory::update(const xstd::SharedString& source, const Adjust& adjust) {
   Converted next;
   UpdatedMarkup fresh;
   m_copied = false;
   m_unchanged = 0;
+  const bool has_last = m_current.items != nullptr;
+  bool from_spare = false;
   if (m_spare.items && m_spare.items.use_count() == 1) {
     // The markup before the last one, no longer shared: rebuilt in place.
     fresh = update_markup(m_spare.source.view(), std::move(*m_spare.items), std::move(m_spare.resume), source.view());
     next.items = std::move(m_spare.items);
     *next.items = std::move(fresh.items);
+    from_spare = true;
   } else {
     static const std::vector<RichTextMarkup> kNone;
     fresh = update_markup(m_current.source.view(), m_current.items ? *m_current.items : kNone, m_current.resume,
@@ -20,6 +46,14 @@ RichTextMarkups MarkupHistory::update(const xstd::SharedString& source, const Ad
     next.items = std::make_shared<std::vector<RichTextMarkup>>(std::move(fresh.items));
   }
   m_reused = fresh.reused_items;
+  // Items taken over from the markup before the last agree with the last
+  // one only as far as the last one agreed with it.
+  if (!has_last)
+    m_same_as_last = 0;
+  else if (from_spare)
+    m_same_as_last = agreeing_on(*next.items, source.view(), std::min(m_reused, m_same_as_last));
+  else
+    m_same_as_last = m_reused;
   next.source = source;
   next.resume = std::move(fresh.resume);
   if (adjust) adjust(*next.items);

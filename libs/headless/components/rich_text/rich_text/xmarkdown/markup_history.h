@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
@@ -38,6 +39,11 @@ class MarkupHistory {
   // Items of the last update taken over from an earlier markup rather than
   // converted, and whether it had to copy them.
   std::size_t reused_items() const { return m_reused; }
+  // Leading items of the last update's markup known to equal those of the
+  // markup before it (taken over from it, or from the one before that as
+  // far as the two agreed); 0 for the first. Known before the adjustment
+  // runs, so that it can start there.
+  std::size_t same_as_last_items() const { return m_same_as_last; }
   bool copied() const { return m_copied; }
 
  private:
@@ -49,10 +55,15 @@ class MarkupHistory {
 
   static constexpr int kSettledFrames = 120;
 
+  // Leading items of `items` (of `source`) equal to the last markup's,
+  // `known` of them already known to be.
+  std::size_t agreeing_on(const std::vector<RichTextMarkup>& items, std::string_view source, std::size_t known) const;
+
   Converted m_current;
   Converted m_spare;
   int m_unchanged { 0 };
   std::size_t m_reused { 0 };
+  std::size_t m_same_as_last { 0 };
   bool m_copied { false };
 };
 

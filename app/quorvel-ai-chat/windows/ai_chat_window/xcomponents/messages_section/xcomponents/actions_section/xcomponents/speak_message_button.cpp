@@ -70,6 +70,22 @@ class AudioFile {
   int m_fd { -1 };
 };
 
+// A file removed when the guard goes; one never made is no error.
+class RemovedAtEnd {
+ public:
+  explicit RemovedAtEnd(std::filesystem::path path) : m_path(std::move(path)) {}
+  RemovedAtEnd(const RemovedAtEnd&) = delete;
+  RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+  ~RemovedAtEnd() {
+    std::error_code ec;
+    std::filesystem::remove(m_path, ec);
+    if (ec) XLOG_ERROR(kSpeakMessageTarget, "failed to remove a speech audio file, path={}, error={}", m_path.string(), ec.message());
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
 // The body, written piece by piece as it arrives.
 Task<xstd::Result<void>> stream_into_file(http_client::AsyncBody body, std::filesystem::path path) {
   auto created = AudioFile::create(path);
@@ -117,6 +133,8 @@ Task<xstd::Result<void>> speak_markdown(xstd::SharedString markdown, ai::provide
   if (ec) co_return xstd::error("temporary folder cannot be found: " + ec.message());
   for (http_client::AsyncBody& body : bodies) {
     const std::filesystem::path path = folder / xstd::random_uuid_v4();
+    // Heard once: the audio goes when its playback ends, however it ends.
+    RemovedAtEnd removal(path);
     auto storing = stream_into_file(std::move(body), path);
     auto stored = co_await storing;
     if (stored.is_error()) co_return std::move(stored).error();

@@ -1,9 +1,10 @@
 #pragma once
 // The Speak button of a message's action row. A click reads the message's
-// markdown aloud through OpenAI's speech API ("gpt-4o-mini-tts"), whatever
-// provider the message's thread uses: the audio is streamed into a new file
-// in the system's temporary folder (a fresh UUID, no extension; the file
-// stays) and played on the default output device. The click returns at once;
+// text aloud (its markdown without the file tags, see content_speech_text)
+// through OpenAI's speech API ("gpt-4o-mini-tts"), whatever provider the
+// message's thread uses: the audio is streamed into a new file in the
+// system's temporary folder (a fresh UUID, no extension), played on the
+// default output device, and removed once played or failed. The click returns at once;
 // nothing tracks or stops the speech, and a failure at any step shows as a
 // toast in the chat window.
 //
@@ -52,7 +53,8 @@ void speak_message(const loom::app::Entity<ai::provider::Provider>& provider,
 
 // The speech (runtime worker): the request, then for each audio body in
 // order a new file, streamed as it arrives, then played to its end on a
-// blocking thread. The first error ends it; later bodies are skipped.
+// blocking thread, then removed. The first error ends it (its file removed
+// too); later bodies are skipped.
 scheduler::Task<xstd::Result<void>> speak_markdown(xstd::SharedString markdown, ai::provider::Provider provider);
 
 // The waiting task (main thread): a failed speech is logged at DEBUG as
