@@ -150,7 +150,9 @@ TEST(StringUtf, DecodesBackwardsEncodesAndFindsACutCharacter) {
     EXPECT_FALSE(is_ill_formed(back, out.size()));
   }
   char32_t bad = 0;
-  EXPECT_TRUE(is_ill_formed(bad, decode_char("\xff", 0, bad)));
+  // Decoded first: the order of a call's arguments is the compiler's choice.
+  const std::size_t bad_length = decode_char("\xff", 0, bad);
+  EXPECT_TRUE(is_ill_formed(bad, bad_length));
   EXPECT_EQ(without_cut_char("caf\xc3"), 3u);                // the lead of a two-byte character
   EXPECT_EQ(without_cut_char("a\xf0\x9f\x98"), 1u);        // three bytes of four
   EXPECT_EQ(without_cut_char("a\xf0\x9f\x98\x80"), 5u);    // whole
