@@ -13,6 +13,7 @@
 #include "loom/app/app.h"
 #include "loom/components/div.h"
 #include "sdl_test_platform.h"
+#include "testing/private_display.h"
 
 namespace headless::tests {
 namespace {
@@ -126,6 +127,9 @@ TEST(TextFieldSdlTest, TypedTextAndCompositionsReachTheFocusedField) {
 // frame the window gives SDL the rectangle of the focused field's caret, and
 // a new one when the caret moves, by typing or by composing.
 TEST(TextFieldSdlTest, TheInputMethodsWindowSitsAtTheCaretAndFollowsIt) {
+  // The focus of a display is shared by every test on it: another test's
+  // window shown meanwhile would take it.
+  testing_support::PrivateDisplay display;
   FieldWindow w(true);
   ASSERT_NE(w.sdl, nullptr);
   ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));

@@ -12,6 +12,7 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/tests/keyboard_focus.h"
+#include "testing/private_display.h"
 
 namespace loom_linux::platform {
 namespace {
@@ -316,6 +317,9 @@ TEST(SdlWindowInput, TheInputMethodsRectangleIsTheCaretsAndFollowsIt) {
   auto device = [](int x, int y, int h) {
     return DeviceBounds {{DevicePixels(x), DevicePixels(y)}, {DevicePixels(0), DevicePixels(h)}};
   };
+  // The focus of a display is shared by every test on it: another test's
+  // window shown meanwhile would take it.
+  testing_support::PrivateDisplay display;
   InputFixture f;
   ASSERT_TRUE(testing_focus::give_keyboard(*f.window));
   f.window->on_request_frame([](bool, bool) {});
