@@ -10,11 +10,13 @@
 //
 // Run it as a user would start the program: with the session bus the
 // desktop gives, or none (the program then starts none either).
+// QUORVEL_BENCH_PROGRAM names another build of the program to start.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,7 +36,10 @@ using namespace std::chrono_literals;
 using testing_support::ProgramWindow;
 using testing_support::SpawnedProcess;
 
+// The program beside the bench, or QUORVEL_BENCH_PROGRAM (another build,
+// for figures before and after a change).
 std::filesystem::path program() {
+  if (const char* other = std::getenv("QUORVEL_BENCH_PROGRAM")) return other;
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / ".." / "app" / "quorvel-ai-chat" /
          "quorvel-ai-chat";
 }

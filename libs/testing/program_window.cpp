@@ -19,30 +19,49 @@ ProgramWindow::~ProgramWindow() {
   if (m_display) XCloseDisplay(m_display);
 }
 
-std::vector<ProgramWindow::Id> ProgramWindow::mapped_windows_of(pid_t pid) {
-  std::vector<Id> found;
-  if (!m_display) return found;
-  const Atom pid_atom = XInternAtom(m_display, "_NET_WM_PID", False);
+namespace {
+
+std::optional<pid_t> pid_of(Display* display, Window window, Atom pid_atom) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<pid_t> pid;
+  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+          Success &&
+      data && items == 1 && format == 32)
+    pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+  if (data) XFree(data);
+  return pid;
+}
+
+// A window manager puts each top-level window into a frame of its own (one
+// or two levels down from the root), so the search goes that deep.
+void find_mapped(Display* display, Window under, Atom pid_atom, pid_t pid, int depth, std::vector<Window>& found) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int n = 0;
-  if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &n)) return found;
+  if (!XQueryTree(display, under, &root, &parent, &children, &n)) return;
   for (unsigned int i = 0; i < n; ++i) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
-        data && items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+    if (pid_of(display, children[i], pid_atom) == pid) {
       XWindowAttributes attributes {};
-      if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable)
+      if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
         found.push_back(children[i]);
+    } else if (depth > 1) {
+      find_mapped(display, children[i], pid_atom, pid, depth - 1, found);
     }
-    if (data) XFree(data);
   }
   if (children) XFree(children);
-  return found;
+}
+
+}  // namespace
+
+std::vector<ProgramWindow::Id> ProgramWindow::mapped_windows_of(pid_t pid) {
+  std::vector<Window> found;
+  if (!m_display) return {};
+  const Atom pid_atom = XInternAtom(m_display, "_NET_WM_PID", False);
+  find_mapped(m_display, DefaultRootWindow(m_display), pid_atom, pid, 3, found);
+  return {found.begin(), found.end()};
 }
 
 std::optional<ProgramWindow::Id> ProgramWindow::mapped_window_of(pid_t pid) {

@@ -33,15 +33,6 @@ xstd::Result<std::size_t> read_some(int fd, std::uint8_t* into, std::size_t size
   }
 }
 
-// Valid UTF-8 up to a character that the end of the read may have cut.
-bool is_text_prefix(Bytes bytes, bool cut) {
-  if (cut) {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    bytes = bytes.first(xstd::string_utf::without_cut_char(text));
-  }
-  return text::is_text_file(bytes);
-}
-
 // The copy, under a temporary name beside `destination` until committed.
 xstd::Result<atomic_file::AtomicFile> copy_bytes(const std::filesystem::path& source,
                                                  const std::filesystem::path& destination) {
@@ -67,22 +58,29 @@ xstd::Result<atomic_file::AtomicFile> copy_bytes(const std::filesystem::path& so
 
 }  // namespace
 
-xstd::Result<FileFormat> file_format_of(const std::filesystem::path& path) {
+xstd::Result<FileHead> read_file_head(const std::filesystem::path& path, std::size_t size) {
   xstd::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in) return xstd::error(fmt::format("failed to open file_path={}: {}", path.string(), reason(errno)));
-  std::vector<std::uint8_t> head(kMaxDetectBytes + 1);
-  std::size_t size = 0;
-  while (size < head.size()) {
-    std::size_t n = TRY(read_some(in.get(), head.data() + size, head.size() - size, path));
+  FileHead head;
+  head.bytes.resize(size + 1);
+  std::size_t read = 0;
+  while (read < head.bytes.size()) {
+    std::size_t n = TRY(read_some(in.get(), head.bytes.data() + read, head.bytes.size() - read, path));
     if (n == 0) break;
-    size += n;
+    read += n;
   }
-  // One byte past the detection window tells whether the read was cut.
-  bool cut = size > kMaxDetectBytes;
-  Bytes bytes(head.data(), cut ? kMaxDetectBytes : size);
+  // One byte past the window tells whether the read was cut.
+  head.cut = read > size;
+  head.bytes.resize(head.cut ? size : read);
+  return head;
+}
+
+xstd::Result<FileFormat> file_format_of(const std::filesystem::path& path) {
+  FileHead head = TRY(read_file_head(path, kMaxDetectBytes));
+  Bytes bytes(head.bytes.data(), head.bytes.size());
   FileFormat format = bytes.empty() ? FileFormat::Empty : detect_file_format(bytes);
   XLOG_DEBUG("xfile::xfile_format", "file_format={}", file_format_name(format));
-  if (format == FileFormat::ArbitraryBinaryData && is_text_prefix(bytes, cut)) return FileFormat::PlainText;
+  if (format == FileFormat::ArbitraryBinaryData && text::is_text_head(bytes, head.cut)) return FileFormat::PlainText;
   return format;
 }
 

@@ -13,7 +13,9 @@
 // they attached.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "xfile/xfile.h"
 #include "xstd/result.h"
@@ -21,6 +23,18 @@
 namespace xfile::file {
 
 inline constexpr std::size_t kCopyChunkBytes = 8192;
+
+// The first bytes of a file, at most the size asked for, and whether the
+// file goes on after them.
+struct FileHead {
+  std::vector<std::uint8_t> bytes;
+  bool cut { false };
+};
+
+// Reads up to `size` bytes (and one more, to learn whether the file goes
+// on), retrying interrupted reads. Errors: "failed to open file_path=<path>:
+// <reason>" and "failed to read file_path=<path>: <reason>".
+xstd::Result<FileHead> read_file_head(const std::filesystem::path& path, std::size_t size);
 
 // The format of the file's first kMaxDetectBytes bytes, read from disk. A
 // file without a signature whose read bytes are UTF-8 is plain text (a

@@ -34,4 +34,12 @@ bool text::is_text_file(Bytes bytes) {
   return is_text;
 }
 
+bool text::is_text_head(Bytes bytes, bool cut) {
+  if (cut) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    bytes = bytes.first(xstd::string_utf::without_cut_char(text));
+  }
+  return is_text_file(bytes);
+}
+
 }  // namespace xfile

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "launch_fixture.h"
+#include "loom-linux/text/ft_text_system.h"
+#include "testing/pinned_fonts.h"
+#include "testing/source_dir.h"
 #include "loom/components/window/window_root.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 
@@ -19,12 +22,15 @@ using loom::window::Window;
 
 struct ChatUi {
   Home home;
+  testing_support::PinnedFonts fonts {testing_support::source_dir()};
   std::unique_ptr<Launch> launch;
 
-  // Stored before the start; onboarding's conversations are left out.
-  // `prepare` sets the home up further before the start.
+  // Stored before the start; onboarding's conversations are left out;
+  // `prepare` sets the home up further before the start (its settings file
+  // too); `with_text` lays text out in the pinned fonts (else no text takes
+  // room).
   explicit ChatUi(const std::function<void(Pool&)>& seed = nullptr, std::uint8_t variant = 0,
-                  const std::function<void(Home&)>& prepare = nullptr) {
+                  const std::function<void(Home&)>& prepare = nullptr, bool with_text = false) {
     if (prepare) prepare(home);
     auto config = AppConfigState::load_from(home.config_path);
     config.is_onboard_conversations_created = true;
@@ -35,7 +41,13 @@ struct ChatUi {
       auto pool = quorvel_ai_chat::db::xinit(home.data_dir).pool;
       seed(pool);
     }
-    launch = std::make_unique<Launch>(home);
+    std::shared_ptr<loom::text::PlatformTextSystem> text;
+    if (with_text) {
+      auto made = loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
+      EXPECT_TRUE(made.ok());
+      if (made.ok()) text = std::move(made).value();
+    }
+    launch = std::make_unique<Launch>(home, loom::platform::WindowAppearance::Light, std::move(text));
     launch->settle();
     (void)state();
     draw();

@@ -149,7 +149,7 @@ TEST_P(SettingsPixels, EachTabMatchesItsReference) {
     Tab tab;
     const char* name;
   };
-  for (const Shot shot : {Shot {Tab::General, "general"}}) {
+  for (const Shot shot : {Shot {Tab::General, "general"}, Shot {Tab::AIProviders, "providers"}, Shot {Tab::Prompts, "prompts"}}) {
     s.show(shot.tab);
     loom_linux::testing_gl::expect_matches_reference_in(kReferences, reference_name(shot.name, c), s.pixels());
   }

@@ -25,6 +25,9 @@ struct ProviderRecord {
   // The user's key or token, as stored (not trimmed); absent until set.
   std::optional<xstd::SharedString> api_key;
   std::shared_ptr<http_client::HttpClient> http_client;
+  // The base URL the provider was built with, which the settings' Reset
+  // restores for the providers whose address the user chooses.
+  xstd::SharedString default_api_url;
 };
 
 // "Name { id: "...", name: "...", instructions: "...", api_url: "...", api_key: "sk-ab..." }",

@@ -8,6 +8,7 @@
 #include "loom-linux/platform/messages.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
+#include "testing/private_display.h"
 
 namespace loom_linux::platform {
 namespace {
@@ -93,6 +94,9 @@ bool keyboard_reaches(SDL_Window* sdl) {
 }
 
 TEST(SdlPlatform, ActivationBringsTheWindowsOverAnotherApplicationsWindowOnceTheLoopRuns) {
+  // The focus of a display is shared by every test on it: another test's
+  // window shown meanwhile would take it.
+  testing_support::PrivateDisplay display;
   auto platform = *SdlPlatform::create(test_options());
   loom::platform::WindowParams params;
   params.bounds = {{loom::platform::Pixels(0), loom::platform::Pixels(0)},

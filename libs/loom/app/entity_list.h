@@ -3,7 +3,7 @@
 // providers, the offered models, the sidebar's previews). Views and
 // observers hear of changes through ListChangeEvent<T>, emitted on the
 // list entity: Cleared once when it is emptied, Inserted with the index of
-// every element appended.
+// every element appended, Removed with the index an element was taken from.
 //
 //   auto list = app.new_entity<EntityList<Preview>>([](auto&) { return EntityList<Preview> {}; });
 //   rebuild_entity_list(app, list, std::move(previews));   // Cleared, then Inserted 0, 1, ...
@@ -21,12 +21,13 @@ using EntityList = std::vector<Entity<T>>;
 
 template <class T>
 struct ListChangeEvent {
-  enum class Kind { Cleared, Inserted };
+  enum class Kind { Cleared, Inserted, Removed };
   Kind kind { Kind::Cleared };
   std::size_t index { 0 };
 
   static ListChangeEvent cleared() { return {Kind::Cleared, 0}; }
   static ListChangeEvent inserted(std::size_t index) { return {Kind::Inserted, index}; }
+  static ListChangeEvent removed(std::size_t index) { return {Kind::Removed, index}; }
   friend bool operator==(const ListChangeEvent&, const ListChangeEvent&) = default;
 };
 

@@ -124,6 +124,16 @@ std::string family_rules(const std::vector<std::string>& remapped) {
 
 std::atomic<std::uint64_t> g_next_generation {1};
 
+// Whether the document may set text. Icons never do, and they skip the
+// font database (the system's configuration read, the built-in fonts
+// written out), which is most of what a first icon costs. Compressed
+// documents and documents declaring entities are not looked into.
+bool may_set_text(std::span<const std::uint8_t> bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const bool gzip = bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
+  return gzip || text.find("<text") != std::string_view::npos || text.find("<!ENTITY") != std::string_view::npos;
+}
+
 }  // namespace
 
 struct SvgRenderer::State {
@@ -292,7 +302,7 @@ std::vector<std::string> SvgRenderer::remapped_generic_families() const {
 }
 
 xstd::Result<Pixmap> SvgRenderer::render(std::span<const std::uint8_t> bytes, RenderSize size) const {
-  m_state->use_on_this_thread();
+  if (may_set_text(bytes)) m_state->use_on_this_thread();
   static const std::uint8_t kEmpty = 0;
   GError* error = nullptr;
   std::unique_ptr<RsvgHandle, HandleDeleter> handle(

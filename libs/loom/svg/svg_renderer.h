@@ -5,8 +5,9 @@
 // is set by Pango on a font configuration of the renderer's own: the
 // system's fonts (or a pinned configuration file), plus the two built-in
 // fonts read through the asset source, with generic families that no face
-// serves mapped to the built-in ones. Cloning shares everything; usable
-// from any thread.
+// serves mapped to the built-in ones; that configuration is built the
+// first time a document with text is drawn. Cloning shares everything;
+// usable from any thread.
 //
 //   svg::SvgRenderer renderer(app.asset_source());
 //   auto pixmap = TRY(renderer.render(bytes, svg::RenderSize::width(48)));

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -165,12 +167,47 @@ TEST(SvgRendererFonts, MissingBuiltInFontsAreWarnedAboutAndTheRendererStillWorks
   assets->failures["fonts/lilex/Lilex-Regular.ttf"] = "disk on fire";
   xlog::ScopedCapture capture;
   svg::SvgRenderer renderer = fonts.renderer(assets);
-  auto p = renderer.render(as_bytes(kHalfRed), RenderSize::scale_factor(1));
+  auto p = renderer.render(as_bytes(text_svg("sans-serif", "text")), RenderSize::scale_factor(1));
   ASSERT_TRUE(p.ok());
   EXPECT_TRUE(capture.contains("loom::svg::svg_renderer",
                                "Bundled font not found: fonts/ibm-plex-sans/IBMPlexSans-Regular.ttf"));
   EXPECT_TRUE(capture.contains("loom::svg::svg_renderer",
                                "Failed to load bundled font fonts/lilex/Lilex-Regular.ttf: disk on fire"));
+}
+
+// The font database (the built-in fonts written to a private folder under
+// the temporary directory) is made for the first document that may set
+// text; icons draw without it.
+TEST(SvgRendererFonts, OnlyADocumentThatMaySetTextBuildsTheFontDatabase) {
+  const std::string gzip_header("\x1f\x8b\x08\x00", 4);
+  struct Case {
+    const char* name;
+    std::string document;
+    bool builds_fonts;
+  };
+  const Case cases[] = {
+      {"an icon", std::string(kHalfRed), false},
+      {"a path", "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><path d='M0 0h8v8z'/></svg>", false},
+      {"text", text_svg("sans-serif", "a"), true},
+      {"an entity that may hold text",
+       "<!DOCTYPE svg [<!ENTITY t 'x'>]><svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>&t;</svg>", true},
+      {"compressed", gzip_header, true},
+  };
+  PinnedSvgFonts fonts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir tmp;
+    const char* was = std::getenv("TMPDIR");
+    const std::string previous = was ? was : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    {
+      svg::SvgRenderer renderer = fonts.renderer(std::make_shared<MapAssetSource>());
+      (void)renderer.render(as_bytes(c.document), RenderSize::scale_factor(1));
+      EXPECT_EQ(!std::filesystem::is_empty(tmp.path()), c.builds_fonts);
+    }
+    if (was) ::setenv("TMPDIR", previous.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
 }
 
 TEST(SvgRendererFonts, RenderersOnManyThreadsAgree) {

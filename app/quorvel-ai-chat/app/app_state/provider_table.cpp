@@ -97,6 +97,7 @@ Provider make_record(const Row& r, std::shared_ptr<http_client::HttpClient> clie
   record.name = xstd::SharedString(std::string(r.name));
   record.instructions = provider_instructions(K);
   record.api_url = xstd::SharedString(std::string(r.api_url));
+  record.default_api_url = record.api_url;
   record.http_client = std::move(client);
   if constexpr (requires { record.models.push_back(std::declval<ai::provider::ModelEntry>()); }) {
     record.models = ai::provider::built_in_models(K);

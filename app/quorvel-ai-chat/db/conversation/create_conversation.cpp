@@ -10,8 +10,8 @@ namespace quorvel_ai_chat::db::conversation {
 using namespace xdb::query;
 
 xstd::Result<std::int64_t> create_conversation(xdb::sqlite::Connection& conn,
-                                               const std::optional<xstd::SharedString>& provider_id, bool is_temporary,
-                                               bool is_web_search_enabled) {
+                                               const std::optional<xstd::SharedString>& provider_id,
+                                               std::optional<bool> is_temporary, std::optional<bool> is_web_search_enabled) {
   XLOG_DEBUG("quorvel_ai_chat::db::conversation::create_conversation", "create_conversation, provider_id={}",
              provider_id ? "Some(" + provider_id->debug() + ")" : std::string("None"));
   auto statement =

@@ -47,7 +47,10 @@ struct AIChatWindowState {
   loom::app::Entity<models::thread::TransientThread> transient_thread_entity;
   loom::app::Entity<headless::components::toaster::Toaster> toaster_entity;
   std::uint32_t message_text_area_rows { 1 };
-  float title_bar_height { 48.0f };
+  // NOTE: the height the window's title bar keeps (its own 34 px over any
+  // style): the input band and the new-conversation card are placed in the
+  // height below it, so the band ends at the window's bottom.
+  float title_bar_height { 34.0f };
   float message_text_area_row_height { 26.0f };
 
   // The input area's height: rows times row height, plus 130.

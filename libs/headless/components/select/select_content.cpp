@@ -26,6 +26,8 @@ AnyElement item_row(SelectItem item, std::size_t k, const loom::entity::WeakEnti
   auto& style = *row.interactivity.base_style;
   style.refine(item.base_style);
   popover::refine_with(style, item.row_style);
+  if (item.tooltip) row.interactivity.tooltip = item.tooltip;
+  if (item.bounds_name) row.interactivity.bounds_name = item.bounds_name;
   if (!item.disabled) {
     if (item.focused) popover::refine_with(style, item.focused_style);
     row.interactivity.click_listeners.push_back(

@@ -21,6 +21,7 @@
 #include "loom/components/div.h"
 #include "loom/components/scroll_handle.h"
 #include "loom/style/style_modifiers.h"
+#include "loom/tooltip/active_tooltip.h"
 
 namespace headless::components::select {
 
@@ -40,6 +41,10 @@ struct SelectItem {
   bool disabled { false };
   ItemChildren children;
   ItemClick on_click;
+  // Shown while the row is hovered, a disabled row too.
+  loom::tooltip::TooltipBuilder tooltip;
+  // The row's name in the frame's named bounds.
+  std::optional<std::string> bounds_name;
   // Read by the styled kits.
   std::array<std::uint8_t, 5> appearance { 0, 1, 2, 1, 2 };
   std::uint8_t color { 26 };

@@ -62,6 +62,15 @@ void TextInputRenderer::set_rope(rope::Rope text) {
   m_boxes_current = false;
 }
 
+void TextInputRenderer::clear_text() {
+  set_rope(rope::Rope());
+  m_cursor->place(0);
+  m_cursor->bias = Bias::Left;
+  clear_selection();
+  scroll_offset = {};
+  initialized = false;
+}
+
 void TextInputRenderer::note_edit(std::size_t start, std::size_t old_end, std::size_t new_end) {
   if (m_edit_since_layout) m_edits_since_layout_unknown = true;
   m_edit_since_layout = TextEdit {start, old_end, new_end};

@@ -71,6 +71,10 @@ class TextInputRenderer {
   // Replaces the whole text (no history, no callbacks); the owner resets
   // the cursor and the selection after it.
   void set_rope(rope::Rope text);
+  // Empties the text (no history, no callbacks now): the cursor at the
+  // start, no selection, scrolled to the top; the next paint lays it out
+  // and runs the input callbacks, as a first paint does.
+  void clear_text();
   std::string text() const { return rope().to_string(); }
   bool shows_placeholder() const;
 

@@ -3,6 +3,7 @@
 #include "headless/components/text_field/text_field.h"
 #include "loom/components/div.h"
 #include "windows/ai_chat_window/xcomponents/conversation_section/conversation_section.h"
+#include "windows/ai_chat_window/xcomponents/new_conversation_section/new_conversation_section.h"
 #include "windows/ai_chat_window/xcomponents/welcome_section/welcome_section.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::ai_chat_content {
@@ -13,13 +14,6 @@ using loom::app::Entity;
 using loom::window::Window;
 
 namespace {
-
-// Mount point of the new-conversation screen (tab 1): its section takes
-// these three handles.
-loom::element::AnyElement new_conversation_section(const Entity<TextInputRenderer>&, const Entity<AIChatWindowState>&,
-                                                   const Entity<app::app_state::AppState>&) {
-  return loom::components::div().into_element();
-}
 
 // The screen's box: the whole content area.
 loom::element::AnyElement filling(loom::element::AnyElement screen, const char* name) {
@@ -58,7 +52,9 @@ loom::element::AnyElement AIChatContent::render(Window& window, App& app) {
     case 0:
       return filling(welcome_section::WelcomeSection(m_window_state, m_app_state).into_element(), "WelcomeSection");
     case 1:
-      return filling(new_conversation_section(text_area, m_window_state, m_app_state), "NewConversationSection");
+      return filling(
+          new_conversation_section::NewConversationSection(text_area, m_window_state, m_app_state).into_element(),
+          "NewConversationSection");
     default:
       return filling(conversation_section::ConversationSection(text_area, m_window_state, m_app_state).into_element(),
                      "ConversationSection");

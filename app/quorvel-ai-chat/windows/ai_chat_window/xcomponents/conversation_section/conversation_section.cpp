@@ -5,6 +5,8 @@
 #include "loom/text/span.h"
 #include "quorvel-ui/components/button/button.h"
 #include "theme/theme.h"
+#include "windows/ai_chat_window/xcomponents/conversation_input_section/conversation_input_section.h"
+#include "windows/ai_chat_window/xcomponents/vertical_conversation_input_section/vertical_conversation_input_section.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::conversation_section {
 
@@ -24,23 +26,51 @@ Length zero() { return Length(DefiniteLength(FixedLength::rems(0))); }
 DefiniteLength rems(float v) { return DefiniteLength(FixedLength::rems(v)); }
 
 // Mount point of the threads (side by side in a resizer; in the vertical
-// layout the input column is their last pane).
-loom::element::AnyElement threads_section(const Entity<TextInputRenderer>&, const Entity<AIChatWindowState>&,
-                                          const Entity<app::app_state::AppState>&) {
-  return loom::components::div()
-      .style([](StyleRefinement& s) {
-        s.flex_grow = 1;
-        s.size.width = Length(DefiniteLength::fraction(1));
-      })
-      .into_element();
+// layout the input column is their last pane, 400 px at first).
+loom::element::AnyElement threads_section(const Entity<TextInputRenderer>& text_area, const Entity<AIChatWindowState>& window_state,
+                                          const Entity<app::app_state::AppState>& app_state, App& app) {
+  auto threads = loom::components::div().style([](StyleRefinement& s) {
+    s.flex_grow = 1;
+    s.size.width = Length(DefiniteLength::fraction(1));
+    s.display = loom::style::Display::Flex;
+    s.flex_direction = loom::style::FlexDirection::Row;
+  });
+  if (window_state.read(app).conversation_section_layout_entity.read(app).value != 0) {
+    threads.children.push_back(
+        loom::components::div().style([](StyleRefinement& s) { s.flex_grow = 1; }).into_element());
+    threads.children.push_back(
+        loom::components::div()
+            .style([](StyleRefinement& s) {
+              s.size.width = ks::px_length(400);
+              s.size.height = Length(DefiniteLength::fraction(1));
+            })
+            .child(vertical_conversation_input_section::VerticalConversationInputSection(text_area, window_state, app_state)
+                       .into_element())
+            .into_element());
+  }
+  return std::move(threads).into_element();
 }
 
-// Mount point of the horizontal layout's input band: the section takes the
-// three handles, padding 0.75 rem above and below and 1.25 rem at the
-// sides, and the whole width.
-loom::element::AnyElement conversation_input_section(const Entity<TextInputRenderer>&, const Entity<AIChatWindowState>&,
-                                                     const Entity<app::app_state::AppState>&) {
-  return loom::components::div().into_element();
+// The horizontal layout's input band: the section with padding 0.75 rem
+// above and below and 1.25 rem at the sides, and the whole width.
+loom::element::AnyElement conversation_input_section(const Entity<TextInputRenderer>& text_area,
+                                                     const Entity<AIChatWindowState>& window_state,
+                                                     const Entity<app::app_state::AppState>& app_state) {
+  return loom::components::div()
+      .style([](StyleRefinement& s) {
+        s.position = loom::style::Position::Absolute;
+        s.inset.top = zero();
+        s.inset.right = zero();
+        s.inset.bottom = zero();
+        s.inset.left = zero();
+        s.padding.top = rems(0.75f);
+        s.padding.bottom = rems(0.75f);
+        s.padding.left = rems(1.25f);
+        s.padding.right = rems(1.25f);
+        s.size.width = Length(DefiniteLength::fraction(1));
+      })
+      .child(conversation_input_section::ConversationInputSection(text_area, window_state, app_state).into_element())
+      .into_element();
 }
 
 loom::element::AnyElement temporary_notice(const theme::Theme& t) {
@@ -91,7 +121,7 @@ loom::element::AnyElement ConversationSection::render(Window&, App& app) {
   });
   body.interactivity.bounds_name = "ConversationBody";
   if (temporary) body.children.push_back(temporary_notice(t));
-  body.children.push_back(threads_section(m_text_area, m_window_state, m_app_state));
+  body.children.push_back(threads_section(m_text_area, m_window_state, m_app_state, app));
 
   auto root = loom::components::div()
                   .with_id(loom::element::ElementId::name("ConversationSection"))

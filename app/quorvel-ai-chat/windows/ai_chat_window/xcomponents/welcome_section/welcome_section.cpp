@@ -109,6 +109,10 @@ loom::element::AnyElement text_link(std::string_view label, loom::components::Cl
                   .on_click(std::move(on_click))
                   .child(loom::text::span(xstd::SharedString::from_static(label)));
   link.interactivity.bounds_name = std::string(label);
+  // NOTE: a tab stop, so the first screen can be left by keyboard (enter
+  // or space on the focused link clicks it).
+  link.interactivity.focusable = true;
+  link.interactivity.tab_stop = true;
   return std::move(link).into_element();
 }
 

@@ -25,7 +25,11 @@ void rebuild(PromptStore& store, const Entity<PromptsSectionRenderer>& renderer,
 loom::element::AnyElement PromptsSection::render(loom::window::Window& window, App& app) {
   const float inset = m_vertical_inset;
   Entity<PromptsSectionRenderer> renderer = headless::components::named_element_state_entity<PromptsSectionRenderer>(
-      m_id, "renderer_entity", window, app, [inset] { return PromptsSectionRenderer {std::nullopt, std::nullopt, std::nullopt, inset}; });
+      m_id, "renderer_entity", window, app, [inset] {
+        PromptsSectionRenderer r;
+        r.vertical_inset = inset;
+        return r;
+      });
   if (!renderer.read(app).prompt_store) {
     auto list = m_prompts;
     Entity<PromptStore> store = headless::components::named_element_state_entity<PromptStore>(

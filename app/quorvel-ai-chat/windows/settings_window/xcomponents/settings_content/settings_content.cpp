@@ -1,6 +1,7 @@
 #include "windows/settings_window/xcomponents/settings_content/settings_content.h"
 
 #include "loom/components/empty.h"
+#include "quorvel-ui/xsettings/ai_providers_section/ai_providers_section.h"
 #include "windows/settings_window/xcomponents/general_section/general_section.h"
 #include "windows/settings_window/xcomponents/prompts_section/prompts_section.h"
 
@@ -20,7 +21,8 @@ loom::element::AnyElement SettingsContent::render(loom::window::Window&, loom::a
     case SettingsContentTab::Value::General:
       return general_section::GeneralSection(m_syntax_theme_state, m_theme_mode_state, m_app_config_state, m_vertical_inset)
           .into_element();
-    case SettingsContentTab::Value::AIProviders: break;
+    case SettingsContentTab::Value::AIProviders:
+      return quorvel_ui::xsettings::ai_providers_section::AIProvidersSection(m_providers, m_vertical_inset).into_element();
     case SettingsContentTab::Value::Prompts:
       return prompts_section::PromptsSection(loom::element::ElementId::code_location(), m_prompts, m_vertical_inset)
           .into_element();

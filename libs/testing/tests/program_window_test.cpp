@@ -1,0 +1,65 @@
+#include "testing/program_window.h"
+
+// gtest before Xlib: Xlib's macros (None, Bool) break gtest's names.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace testing_support {
+namespace {
+
+// Windows made as a program and a window manager make them: a top-level
+// window carrying the program's pid, straight under the root or inside
+// frames the manager put around it.
+class ProgramWindowTest : public ::testing::Test {
+ protected:
+  Display* x = XOpenDisplay(nullptr);
+
+  void TearDown() override {
+    if (x) XCloseDisplay(x);
+  }
+
+  Window window_under(Window parent) {
+    Window w = XCreateSimpleWindow(x, parent, 0, 0, 40, 30, 0, 0, 0);
+    XMapWindow(x, w);
+    return w;
+  }
+  void mark(Window w, pid_t pid) {
+    const unsigned long value = static_cast<unsigned long>(pid);
+    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(x, False);
+  }
+};
+
+TEST_F(ProgramWindowTest, TheProgramsWindowIsFoundUnderTheRootOrInsideFrames) {
+  ASSERT_NE(x, nullptr) << "no X display";
+  ProgramWindow display;
+  const Window root = DefaultRootWindow(x);
+  const pid_t base = ::getpid() + 100000;
+  struct Case {
+    const char* name;
+    int frames;  // around the program's window
+  };
+  const Case cases[] = {{"no window manager", 0}, {"one frame", 1}, {"a frame in a frame", 2}};
+  pid_t pid = base;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++pid;
+    Window parent = root;
+    for (int i = 0; i < c.frames; ++i) parent = window_under(parent);
+    const Window program = window_under(parent);
+    mark(program, pid);
+    EXPECT_EQ(display.mapped_window_of(pid), program);
+    EXPECT_EQ(display.mapped_window_of(pid + 1000), std::nullopt);
+  }
+  // An unmapped window is not there yet.
+  const Window hidden = XCreateSimpleWindow(x, window_under(root), 0, 0, 40, 30, 0, 0, 0);
+  mark(hidden, base);
+  EXPECT_EQ(display.mapped_window_of(base), std::nullopt);
+}
+
+}  // namespace
+}  // namespace testing_support
