@@ -96,21 +96,4 @@ SyntaxRecord syntax_record(SyntaxKind kind) {
   return {};
 }
 
-const std::vector<SyntaxKind>& embeddable_kinds(SyntaxKind kind) {
-  static const std::vector<SyntaxKind> script {K::Jsdoc, K::Json, K::Css,  K::Html,    K::Sql,
-                                               K::Typescript, K::Javascript, K::Tsx, K::Yaml, K::Graphql};
-  static const std::vector<SyntaxKind> markdown {K::MarkdownInline, K::Html, K::Toml, K::Yaml};
-  static const std::vector<SyntaxKind> rust {K::Rust};
-  static const std::vector<SyntaxKind> html {K::Javascript, K::Css};
-  static const std::vector<SyntaxKind> none;
-  switch (kind) {
-    case K::Javascript:
-    case K::Typescript: return script;
-    case K::Markdown: return markdown;
-    case K::Rust: return rust;
-    case K::Html: return html;
-    default: return none;
-  }
-}
-
 }  // namespace syntax

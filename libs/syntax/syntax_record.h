@@ -4,8 +4,9 @@
 // empty). Kinds whose grammar is not packaged have no grammar: building
 // their configuration fails and they show as plain text.
 
+#include <array>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include <tree_sitter/api.h>
 
@@ -24,7 +25,27 @@ struct SyntaxRecord {
 // The record of every kind from 0 to 32.
 SyntaxRecord syntax_record(SyntaxKind kind);
 
-// The kinds whose injection queries a kind prepares, in order.
-const std::vector<SyntaxKind>& embeddable_kinds(SyntaxKind kind);
+namespace embeddable {
+using K = SyntaxKind;
+inline constexpr std::array<SyntaxKind, 10> kScript {K::Jsdoc, K::Json, K::Css, K::Html, K::Sql,
+                                                     K::Typescript, K::Javascript, K::Tsx, K::Yaml, K::Graphql};
+inline constexpr std::array<SyntaxKind, 4> kMarkdown {K::MarkdownInline, K::Html, K::Toml, K::Yaml};
+inline constexpr std::array<SyntaxKind, 1> kRust {K::Rust};
+inline constexpr std::array<SyntaxKind, 2> kHtml {K::Javascript, K::Css};
+}  // namespace embeddable
+
+// The kinds whose injection queries a kind prepares, in order. Constant
+// data, never destroyed: the highlight warm-up may still be building on
+// its thread while the program exits and runs its static destructors.
+constexpr std::span<const SyntaxKind> embeddable_kinds(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::Javascript:
+    case SyntaxKind::Typescript: return embeddable::kScript;
+    case SyntaxKind::Markdown: return embeddable::kMarkdown;
+    case SyntaxKind::Rust: return embeddable::kRust;
+    case SyntaxKind::Html: return embeddable::kHtml;
+    default: return {};
+  }
+}
 
 }  // namespace syntax

@@ -4,7 +4,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <png.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace testing_support {
 
@@ -32,31 +37,37 @@ std::optional<pid_t> pid_of(Display* display, Window window, Atom pid_atom) {
 
 // A window manager puts each top-level window into a frame of its own (one
 // or two levels down from the root), so the search goes that deep.
-std::optional<Window> find_mapped(Display* display, Window under, Atom pid_atom, pid_t pid, int depth) {
+void find_mapped(Display* display, Window under, Atom pid_atom, pid_t pid, int depth, std::vector<Window>& found) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int n = 0;
-  if (!XQueryTree(display, under, &root, &parent, &children, &n)) return std::nullopt;
-  std::optional<Window> found;
-  for (unsigned int i = 0; i < n && !found; ++i) {
+  if (!XQueryTree(display, under, &root, &parent, &children, &n)) return;
+  for (unsigned int i = 0; i < n; ++i) {
     if (pid_of(display, children[i], pid_atom) == pid) {
       XWindowAttributes attributes {};
       if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-        found = children[i];
+        found.push_back(children[i]);
     } else if (depth > 1) {
-      found = find_mapped(display, children[i], pid_atom, pid, depth - 1);
+      find_mapped(display, children[i], pid_atom, pid, depth - 1, found);
     }
   }
   if (children) XFree(children);
-  return found;
 }
 
 }  // namespace
 
-std::optional<ProgramWindow::Id> ProgramWindow::mapped_window_of(pid_t pid) {
-  if (!m_display) return std::nullopt;
+std::vector<ProgramWindow::Id> ProgramWindow::mapped_windows_of(pid_t pid) {
+  std::vector<Window> found;
+  if (!m_display) return {};
   const Atom pid_atom = XInternAtom(m_display, "_NET_WM_PID", False);
-  return find_mapped(m_display, DefaultRootWindow(m_display), pid_atom, pid, 3);
+  find_mapped(m_display, DefaultRootWindow(m_display), pid_atom, pid, 3, found);
+  return {found.begin(), found.end()};
+}
+
+std::optional<ProgramWindow::Id> ProgramWindow::mapped_window_of(pid_t pid) {
+  auto all = mapped_windows_of(pid);
+  if (all.empty()) return std::nullopt;
+  return all.front();
 }
 
 bool ProgramWindow::painted(Id window) {
@@ -85,6 +96,89 @@ void ProgramWindow::ask_to_close(Id window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(m_display, window, False, NoEventMask, &event);
   XFlush(m_display);
+}
+
+bool ProgramWindow::painted_throughout(Id window) {
+  if (!m_display) return false;
+  XWindowAttributes attributes {};
+  if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable) return false;
+  XImage* image = XGetImage(m_display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  constexpr int kSteps = 8;
+  bool all = true;
+  for (int i = 0; i <= kSteps && all; ++i)
+    for (int j = 0; j <= kSteps && all; ++j) {
+      const int x = std::min(attributes.width - 1, attributes.width * i / kSteps);
+      const int y = std::min(attributes.height - 1, attributes.height * j / kSteps);
+      all = (XGetPixel(image, x, y) & 0xffffff) != 0;
+    }
+  XDestroyImage(image);
+  return all;
+}
+
+namespace {
+
+struct Picture {
+  int width { 0 };
+  int height { 0 };
+  std::vector<unsigned char> rgb;
+};
+
+std::optional<Picture> picture_of(Display* display, Window window) {
+  if (!display) return std::nullopt;
+  XWindowAttributes attributes {};
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
+  XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  Picture picture {attributes.width, attributes.height, {}};
+  picture.rgb.resize(std::size_t(picture.width) * std::size_t(picture.height) * 3);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      unsigned char* out = &picture.rgb[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 3];
+      out[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
+      out[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
+      out[2] = static_cast<unsigned char>(pixel & 0xff);
+    }
+  XDestroyImage(image);
+  return picture;
+}
+
+}  // namespace
+
+bool ProgramWindow::capture(Id window, const std::filesystem::path& png) {
+  auto picture = picture_of(m_display, window);
+  if (!picture) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(png.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  png_image out {};
+  out.version = PNG_IMAGE_VERSION;
+  out.width = png_uint_32(picture->width);
+  out.height = png_uint_32(picture->height);
+  out.format = PNG_FORMAT_RGB;
+  return png_image_write_to_stdio(&out, file.get(), 0, picture->rgb.data(), picture->width * 3, nullptr) != 0;
+}
+
+std::uint64_t ProgramWindow::picture_hash(Id window) {
+  auto picture = picture_of(m_display, window);
+  if (!picture) return 0;
+  // FNV-1a over the size and the pixels.
+  std::uint64_t hash = 14695981039346656037ull;
+  auto mix = [&](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ull; };
+  for (int shift = 0; shift < 32; shift += 8) {
+    mix(static_cast<unsigned char>(picture->width >> shift));
+    mix(static_cast<unsigned char>(picture->height >> shift));
+  }
+  for (unsigned char byte : picture->rgb) mix(byte);
+  return hash;
+}
+
+ProgramWindow::Id ProgramWindow::focused() {
+  if (!m_display) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(m_display, &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
 }
 
 }  // namespace testing_support

@@ -2,16 +2,21 @@
 // ProgramWindow: another program's top-level window on the X display, seen
 // from outside as a user sees it: found by the pid the program put on it
 // (_NET_WM_PID) once mapped, whether anything is painted in it yet, and
-// closed as a window manager asks (WM_DELETE_WINDOW).
+// closed as a window manager asks (WM_DELETE_WINDOW), and its picture kept
+// as a PNG file.
 //
 //   testing_support::ProgramWindow display;
 //   auto window = display.mapped_window_of(pid);   // poll until there
 //   if (window && display.painted(*window)) ...
+//   display.capture(*window, dir / "welcome.png");
 //   display.ask_to_close(*window);
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 struct _XDisplay;
 
@@ -29,10 +34,24 @@ class ProgramWindow {
   bool ok() const { return m_display != nullptr; }
   // The mapped top-level window that carries the pid; none yet.
   std::optional<Id> mapped_window_of(pid_t pid);
+  // Every mapped top-level window that carries the pid, bottom first.
+  std::vector<Id> mapped_windows_of(pid_t pid);
   // Whether a pixel of the window's middle is no longer black (what the
   // server shows before the first frame).
   bool painted(Id window);
+  // Whether a grid of pixels over the whole window is all no longer black:
+  // a window over another shows that one's pixels until it draws, and its
+  // edges stay black where nothing was.
+  bool painted_throughout(Id window);
   void ask_to_close(Id window);
+  // The window's pixels as an RGB PNG file; false when the window is gone or
+  // the file cannot be written.
+  bool capture(Id window, const std::filesystem::path& png);
+  // A hash of the window's pixels, to tell when its picture changes (0 when
+  // the window is gone).
+  std::uint64_t picture_hash(Id window);
+  // The window that has the keyboard (0 for none).
+  Id focused();
 
  private:
   _XDisplay* m_display;

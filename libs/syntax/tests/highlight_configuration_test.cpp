@@ -7,12 +7,20 @@
 
 #include "loom-testing/test_app_context.h"
 #include "syntax/syntax_manager.h"
+#include "syntax/syntax_record.h"
 #include "syntax/xinit.h"
 #include "xlog/xlog.h"
 
 namespace {
 
 using syntax::SyntaxKind;
+
+// The lists of embedded kinds a build reads are constant data: a build
+// still running on the highlight warm-up's thread while the program exits
+// reads no list that the static destructors have freed.
+static_assert(syntax::embeddable_kinds(SyntaxKind::Typescript).size() == 10);
+static_assert(syntax::embeddable_kinds(SyntaxKind::Markdown)[0] == SyntaxKind::MarkdownInline);
+static_assert(syntax::embeddable_kinds(SyntaxKind::Python).empty());
 
 // The capture names over the spans of `code` that the kind's query finds.
 std::set<std::string> captured(const syntax::HighlightConfiguration& config, const std::string& code) {
