@@ -1,9 +1,10 @@
 // The thread controls in the whole program on the headless platform over a
-// real database file: a temperature slider of the settings drawer dragged
-// across its range and back, a frame drawn after every move (the frame's
-// time, and the row writes the drag issued), and the quick prompt menu
-// over 10,000 saved prompts, its rows rebuilt for each keystroke of a
-// query and the open menu drawn after one.
+// real database file and the real text system: a temperature slider of the
+// settings drawer dragged across its range and back, a frame drawn after
+// every move (the frame's time, and the row writes the drag issued), and
+// the quick prompt menu over 10,000 saved prompts: opened to its first
+// frame, its rows rebuilt for each keystroke of a query, and each
+// keystroke of a typed query to the frame that shows its rows.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,10 @@
 
 #include "app/init_app.h"
 #include "db/xinit.h"
+#include "frame_times.h"
 #include "headless/components/text_field/text_field.h"
+#include "long_conversation.h"
+#include "loom-linux/text/ft_text_system.h"
 #include "loom-testing/test_app_context.h"
 #include "loom-testing/test_window.h"
 #include "loom/components/empty.h"
@@ -24,6 +28,7 @@
 #include "quorvel-ui/components/search_menu/search_menu_content.h"
 #include "quorvel-ui/components/window/window_root.h"
 #include "testing/temp_dir.h"
+#include "window_driving.h"
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_sidebar/conversation_preview_section.h"
 #include "windows/ai_chat_window/xcomponents/conversation_input_section/xcomponents/quick_prompt_menu.h"
@@ -87,23 +92,12 @@ struct Program {
         return xstd::ok();
       });
     }
+    // Text takes its room in the drawer and the menu; the start-up adds the bundled fonts.
+    if (auto text_system = loom_linux::text::FtTextSystem::create({})) cx.platform().set_text_system(std::move(text_system).value());
     started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, options); });
     settle(cx, 200);
-    state = cx.update([&](App& app) {
-      std::optional<loom::app::Entity<chat::AIChatWindowState>> found;
-      (void)app.update_window(started.chat_window, [&](Window& w, App& a) {
-        auto root = loom::components::window_root::root_entity(w);
-        found = loom::entity::Entity<chat::AIChatWindow>::from_any(root.read(a).content.entity()).read(a).state_entity;
-      });
-      return found;
-    });
-    quorvel_ai_chat::models::ConversationPreview opened;
-    opened.id = 1000000;
-    opened.name = xstd::SharedString("Settings");
-    cx.update([&](App& app) {
-      chat::xcomponents::ai_chat_sidebar::conversation_preview_section::select_conversation_preview(opened, *state, app);
-    });
-    while (cx.update([&](App& app) { return state->read(app).conversation_entity.read(app).id != 1000000; })) cx.run_until_parked();
+    state = thread_bench::chat_window_state(cx, started);
+    thread_bench::open_conversation(cx, *state, 1000000, "Settings");
     loom::window::WindowBuilder builder;
     builder.build_root_view = [this](Window& w, App& app) -> Window::Renderer {
       content = app.new_entity<Content>([&](auto&) { return Content {build}; });
@@ -132,26 +126,34 @@ struct Program {
     window().simulate_frame(true);
   }
   std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> named(const std::string& name) {
-    std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> out;
-    cx.update([&](App& app) {
-      (void)app.update_window(handle, [&](Window& w, App&) {
-        const auto& m = w.rendered_frame().named_bounds;
-        if (auto it = m.find(name); it != m.end()) out = it->second;
-      });
-    });
-    return out;
+    return window_driving::named(cx, handle, name);
   }
-  void click(const std::string& name) {
-    auto b = *named(name);
-    const float x = b.origin.x.value + b.size.width.value / 2;
-    const float y = b.origin.y.value + b.size.height.value / 2;
-    window().simulate_input(loom::window::MouseMoveEvent {{px(x), px(y)}, std::nullopt, {}});
-    window().simulate_input(loom::window::MouseDownEvent {loom::window::MouseButton::Left, {px(x), px(y)}, {}, 1});
-    window().simulate_input(loom::window::MouseUpEvent {loom::window::MouseButton::Left, {px(x), px(y)}, {}, 1});
+  void press(const std::string& name) { window_driving::press_middle(window(), *named(name)); }
+  // Lets a popover or drawer enter or leave.
+  void animate() {
     for (int i = 0; i < 20; ++i) {
       cx.platform().advance_clock(std::chrono::milliseconds(16));
       frame();
     }
+  }
+  void click(const std::string& name) {
+    press(name);
+    animate();
+  }
+  std::size_t overlays() {
+    return cx.update([&](App& app) {
+      std::size_t n = 0;
+      (void)app.update_window(handle, [&](Window& w, App& a) { n = loom::components::window_root::root_entity(w).read(a).overlays.size(); });
+      return n;
+    });
+  }
+  // The quick prompt button, its menu over the stored prompts filling `input`.
+  void show_quick_prompt_menu(const qp::TextRenderer& input) {
+    show([this, input](Window&, App& app) {
+      auto root = quorvel_ui::components::popover::popover_root_new_select<quorvel_ui::components::search_menu::SearchMenuContent>(
+          std::source_location::current(), loom::geometry::Corner::BottomLeft);
+      return qp::quick_prompt_menu(std::move(root), started.app_state.read(app).prompts, input);
+    });
   }
   std::uint64_t writes() {
     return cx.update([&](App& app) { return chat::xhelper::row_write_queue::row_write_counts(app).executed; });
@@ -169,7 +171,7 @@ void BM_SliderDragFrame(benchmark::State& state) {
   const auto track = *p.named(std::string(et::kSliderBoundsPrefix) + "temperature");
   const float y = track.origin.y.value + track.size.height.value / 2;
   auto x_at = [&](float f) { return track.origin.x.value + track.size.width.value * f; };
-  std::vector<double> frames;
+  std::vector<frame_times::FrameTime> frames;
   std::uint64_t writes = 0;
   for (auto _ : state) {
     const auto before = p.writes();
@@ -179,12 +181,12 @@ void BM_SliderDragFrame(benchmark::State& state) {
     double slowest = 0;
     for (int i = 1; i <= 200; ++i) {
       at = i <= 100 ? 1.0f - static_cast<float>(i) / 100.0f : static_cast<float>(i - 100) / 100.0f;
-      const auto begin = std::chrono::steady_clock::now();
-      p.window().simulate_input(loom::window::MouseMoveEvent {{px(x_at(at)), px(y)}, loom::window::MouseButton::Left, {}});
-      p.window().simulate_frame(true);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-      frames.push_back(ms);
-      slowest = std::max(slowest, ms);
+      const auto t = frame_times::timed([&] {
+        p.window().simulate_input(loom::window::MouseMoveEvent {{px(x_at(at)), px(y)}, loom::window::MouseButton::Left, {}});
+        p.window().simulate_frame(true);
+      });
+      frames.push_back(t);
+      slowest = std::max(slowest, t.wall_ms);
       p.cx.run_until_parked();
     }
     p.window().simulate_input(loom::window::MouseUpEvent {loom::window::MouseButton::Left, {px(x_at(at)), px(y)}, {}, 1});
@@ -192,9 +194,7 @@ void BM_SliderDragFrame(benchmark::State& state) {
     writes = p.writes() - before;
     state.SetIterationTime(slowest / 1000.0);
   }
-  std::sort(frames.begin(), frames.end());
-  state.counters["frame_ms_median"] = frames[frames.size() / 2];
-  state.counters["frame_ms_p99"] = frames[frames.size() * 99 / 100];
+  frame_times::report(state, frames);
   state.counters["writes_per_drag"] = static_cast<double>(writes);
 }
 BENCHMARK(BM_SliderDragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -220,38 +220,56 @@ void BM_QuickPromptRows(benchmark::State& state) {
 }
 BENCHMARK(BM_QuickPromptRows)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Arg(13)->Unit(benchmark::kMillisecond);
 
-// A keystroke in the open menu's field to the frame that shows its rows.
+// The button clicked to the first frame of the open menu, its 10,000 rows
+// built; the menu closed again between clicks.
+void BM_QuickPromptOpenFrame(benchmark::State& state) {
+  Program p(10000);
+  auto input = p.cx.update([&](App& app) { return headless::components::text_field::new_text_input_renderer(app); });
+  p.show_quick_prompt_menu(input);
+  std::vector<frame_times::FrameTime> times;
+  std::size_t opened = 0;
+  for (auto _ : state) {
+    const auto t = frame_times::timed([&] {
+      p.press(qp::kQuickPromptBounds);
+      p.frame();
+    });
+    times.push_back(t);
+    state.SetIterationTime(t.wall_ms / 1000.0);
+    if (p.overlays() == 1) ++opened;
+    p.window().simulate_key_press("escape");
+    p.animate();
+  }
+  state.counters["opened"] = static_cast<double>(opened);
+  frame_times::report(state, times);
+}
+BENCHMARK(BM_QuickPromptOpenFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Each keystroke of "release notes" typed into the open menu's field, then
+// each backspace taking it back, to the frame that shows its rows.
 void BM_QuickPromptKeystrokeFrame(benchmark::State& state) {
   Program p(10000);
   auto input = p.cx.update([&](App& app) { return headless::components::text_field::new_text_input_renderer(app); });
-  p.show([&p, input](Window&, App& app) {
-    auto root = quorvel_ui::components::popover::popover_root_new_select<quorvel_ui::components::search_menu::SearchMenuContent>(
-        std::source_location::current(), loom::geometry::Corner::BottomLeft);
-    return qp::quick_prompt_menu(std::move(root), p.started.app_state.read(app).prompts, input);
-  });
+  p.show_quick_prompt_menu(input);
   p.click(qp::kQuickPromptBounds);
-  int typed = 0;
+  const std::string typed = "release notes";
+  std::vector<frame_times::FrameTime> times;
+  std::size_t stroke = 0;
   for (auto _ : state) {
-    const char c = typed % 2 == 0 ? 'e' : 0;
-    const auto begin = std::chrono::steady_clock::now();
-    auto& w = p.window();
-    if (c) {
-      w.simulate_input(loom::window::KeyDownEvent {{"e", "e", {}}, false, false});
-      auto handler = w.take_input_handler();
-      if (handler) {
-        handler->replace_text_in_range(std::nullopt, "e");
-        w.set_input_handler(std::move(handler));
+    const std::size_t at = stroke++ % (2 * typed.size());
+    const auto t = frame_times::timed([&] {
+      if (at < typed.size()) {
+        p.window().simulate_typing(std::string_view(&typed[at], 1));
+      } else {
+        p.window().simulate_key_press("backspace");
       }
-    } else {
-      auto k = loom::keyboard::Keystroke::parse("backspace").value();
-      w.simulate_input(loom::window::KeyDownEvent {k, false, false});
-      w.simulate_input(loom::window::KeyUpEvent {k});
-    }
-    p.frame();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-    ++typed;
+      p.frame();
+    });
+    times.push_back(t);
+    state.SetIterationTime(t.wall_ms / 1000.0);
   }
+  state.counters["open"] = static_cast<double>(p.overlays());
+  frame_times::report(state, times);
 }
-BENCHMARK(BM_QuickPromptKeystrokeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_QuickPromptKeystrokeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(78);
 
 }  // namespace
