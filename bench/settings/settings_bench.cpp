@@ -16,7 +16,6 @@
 #include "loom-testing/test_app_context.h"
 #include "loom-testing/test_window.h"
 #include "testing/pinned_fonts.h"
-#include "testing/source_dir.h"
 #include "testing/temp_dir.h"
 #include "windows/settings_window/settings_window.h"
 #include "windows/settings_window/xcomponents/prompts_section/prompt_store.h"
@@ -66,7 +65,7 @@ BENCHMARK(BM_PromptSearchKeystroke)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Arg(15)->Un
 // SettingsWindow::open to the first frame the new window draws.
 void BM_OpenSettingsWindowToFirstFrame(benchmark::State& state) {
   testing_support::TempDir home;
-  testing_support::PinnedFonts fonts {testing_support::source_dir()};
+  testing_support::PinnedFonts fonts {QUORVEL_SOURCE_DIR};
   quorvel_ai_chat::app::InitOptions options;
   options.data_dir = home / "Quorvel AI Chat";
   options.config_path = home / "app_config.json";

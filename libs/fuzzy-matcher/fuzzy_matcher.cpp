@@ -22,7 +22,16 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
 
 void decode(std::string_view s, std::vector<char32_t>& out) {
   out.clear();
-  for (std::size_t i = 0; i < s.size();) out.push_back(next_code_point(s, i));
+  for (std::size_t i = 0; i < s.size();) {
+    // NOTE: names are mostly ASCII; a byte below 0x80 is its own character.
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (byte < 0x80) {
+      out.push_back(byte);
+      ++i;
+    } else {
+      out.push_back(next_code_point(s, i));
+    }
+  }
 }
 
 bool is_upper(char32_t c) { return c >= 'A' && c <= 'Z'; }
@@ -51,18 +60,26 @@ std::optional<std::int64_t> FuzzyMatcher::fuzzy_match(std::string_view text, std
   }
 
   const ScoreSettings& s = m_settings;
-  m_bonus.assign(n, 0);
-  for (std::size_t j = 0; j < n; ++j) {
-    const char32_t c = m_text[j];
-    if (j == 0) {
-      m_bonus[j] = s.bonus_head;
-      continue;
+  const auto bonus_at = [&](std::size_t j) -> std::int64_t {
+    if (j == 0) return s.bonus_head;
+    const char32_t c = m_text[j], before = m_text[j - 1];
+    if (is_word(c) && !is_word(before)) return s.bonus_break;
+    if ((is_upper(c) && is_lower(before)) || (is_digit(c) && !is_digit(before) && is_word(before))) return s.bonus_camel;
+    return 0;
+  };
+  // One character: the rows below reduce to the best single match, which a
+  // search's first keystroke asks of every text.
+  if (m == 1) {
+    std::int64_t best = kNone;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (!equal(m_text[j], m_pattern[0])) continue;
+      const std::int64_t score = s.score_match + (m_text[j] != m_pattern[0] ? s.penalty_case_mismatch : 0);
+      best = std::max(best, score + bonus_at(j) * s.bonus_first_char_multiplier);
     }
-    const char32_t before = m_text[j - 1];
-    if (is_word(c) && !is_word(before)) m_bonus[j] = s.bonus_break;
-    else if ((is_upper(c) && is_lower(before)) || (is_digit(c) && !is_digit(before) && is_word(before)))
-      m_bonus[j] = s.bonus_camel;
+    return best;
   }
+  m_bonus.resize(n);
+  for (std::size_t j = 0; j < n; ++j) m_bonus[j] = bonus_at(j);
 
   // best[j]: the best score of the pattern so far with its last character
   // at j; run[j]: the bonus of the run of consecutive matches ending at j.

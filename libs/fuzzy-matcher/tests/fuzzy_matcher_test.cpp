@@ -77,6 +77,32 @@ TEST(FuzzyMatcher, TheBestOfSeveralAlignmentsIsTaken) {
   EXPECT_EQ(*matcher.fuzzy_match("ab", "ab"), 16 + 8 * 2 + 16 + 8);
 }
 
+// One character, a search's first keystroke: its best place, with the
+// place's bonus doubled and the case penalty.
+TEST(FuzzyMatcher, ASingleCharacterScoresItsBestPlace) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    std::int64_t score;
+  };
+  const std::vector<Case> cases = {
+    { "write", "w", 16 + 8 * 2 },
+    { "Write", "w", 16 - 2 + 8 * 2 },
+    { "a b", "b", 16 + 7 * 2 },
+    { "aB", "B", 16 + 6 * 2 },
+    { "a1", "1", 16 + 6 * 2 },
+    { "ab", "b", 16 },
+    { "xb b", "b", 16 + 7 * 2 },
+    { "café", "é", 16 },
+    { "x\xff", "\xff", 16 },
+    { " \xff", "\xff", 16 + 7 * 2 },
+  };
+  FuzzyMatcher matcher;
+  for (const auto& c : cases) EXPECT_EQ(matcher.fuzzy_match(c.text, c.pattern), c.score) << c.text << " / " << c.pattern;
+  EXPECT_FALSE(matcher.fuzzy_match("ab", "B")) << "an upper-case pattern keeps its case";
+  EXPECT_FALSE(matcher.fuzzy_match("", "a"));
+}
+
 TEST(FuzzyMatcher, InvalidBytesMatchOnlyThemselves) {
   EXPECT_TRUE(match(std::string("a\xff" "b"), std::string("\xff")));
   EXPECT_FALSE(match(std::string("a\xfe" "b"), std::string("\xff")));

@@ -193,6 +193,39 @@ TEST(TextFieldTest, StyleStepsFoldSoTheFirstWins) {
   for (const auto& c : shown) EXPECT_EQ(c, red);  // the first step wins
 }
 
+// The masked steps give the field its look, but a value there keeps the
+// text colour: only the empty field takes the state's (faint) colour.
+TEST(TextFieldTest, AMaskedValueKeepsTheTextColourAndOnlyAnEmptyFieldTakesTheMaskedOne) {
+  const color::Hsla text {0, 0, 0.1f, 1}, faint {0, 0, 0.5f, 0.5f}, shade {0.6f, 0.2f, 0.9f, 1};
+  InputWindow w(field("", [&](TextField& f) {
+    f.config.placeholder = xstd::SharedString("Key");
+    f.config.masked = true;
+    f.config.text_style = {[&](loom::style::StyleRefinement r) {
+      r.text.color = text;
+      return r;
+    }};
+    f.config.masked_text_style = {[&](loom::style::StyleRefinement r) {
+      r.text.color = faint;
+      r.background = loom::style::Background::solid(shade);
+      return r;
+    }};
+  }));
+  auto glyph_colors = [&] {
+    std::vector<color::Hsla> out;
+    for (const auto& g : w.redraw().monochrome_sprites()) out.push_back(g.color);
+    return out;
+  };
+  EXPECT_EQ(glyph_colors(), std::vector<color::Hsla>(3, faint)) << "the empty field's placeholder";
+  w.focus();
+  w.type("k3y!");
+  EXPECT_EQ(glyph_colors(), std::vector<color::Hsla>(4, text));
+  bool shaded = false;
+  for (const auto& q : w.redraw().quads()) shaded = shaded || q.fill.color == shade;
+  EXPECT_TRUE(shaded) << "the masked look's background stays";
+  w.keys("ctrl-a backspace");
+  EXPECT_EQ(glyph_colors(), std::vector<color::Hsla>(3, faint));
+}
+
 TEST(TextFieldTest, MaskedFieldShowsTheMaskAndCopiesNothingReadable) {
   InputWindow w(field("", [](TextField& f) {
     f.config.masked = true;

@@ -1,10 +1,10 @@
 // One provider's settings form on a window of the test platform, over the
-// Keychain's map store: Amazon Bedrock (which the application's provider
-// table does not offer, but the form takes) with its URL and key fields:
+// Keychain's map store: Amazon Bedrock, with its URL and key fields:
 // the key stored after the URL step under the URL just saved, a stored key
-// moved along with a changed URL, Reset deleting the entry under the URL
-// in use; edited versus never edited; the buttons disabled while a Save
-// awaits its answer.
+// moved along with a changed URL and no entry left under a former URL,
+// Reset deleting the entry under the URL in use; a stored key's stars in
+// the text colour; edited versus never edited; the buttons disabled while
+// a Save awaits its answer.
 
 #include <gtest/gtest.h>
 
@@ -115,6 +115,27 @@ TEST(ProviderForm, BedrocksKeyIsStoredAfterItsUrlUnderTheUrlJustSaved) {
   EXPECT_EQ(f.store->targets().size(), 1u);
 }
 
+// A new key with a new URL: the new key under the new URL, and the former
+// entry gone too, not left behind with the old key under an address no
+// longer used.
+TEST(ProviderForm, ANewKeyWithANewUrlLeavesNoEntryUnderTheFormerUrl) {
+  BedrockForm f("old-key");
+  f.replace_field("api_url_field_amazon-bedrock", "https://bedrock.example.test");
+  f.replace_field("api_key_field_amazon-bedrock", "new-key");
+  f.click("save_amazon-bedrock");
+  f.settle([&] { return f.stored("https://bedrock.example.test").has_value() && !f.stored(kDefault); });
+  EXPECT_EQ(f.stored("https://bedrock.example.test"), "new-key");
+  EXPECT_EQ(f.store->targets().size(), 1u);
+  // The key field stays edited: a second Save with another URL moves the
+  // entry again rather than copying it.
+  f.replace_field("api_url_field_amazon-bedrock", "https://bedrock-2.example.test");
+  f.click("save_amazon-bedrock");
+  f.settle([&] { return f.stored("https://bedrock-2.example.test").has_value() && !f.stored("https://bedrock.example.test"); });
+  EXPECT_EQ(f.stored("https://bedrock-2.example.test"), "new-key");
+  EXPECT_EQ(f.store->targets().size(), 1u);
+  EXPECT_EQ(f.key(), xstd::SharedString("new-key"));
+}
+
 TEST(ProviderForm, AChangedUrlTakesTheStoredKeyAlongAndResetDeletesTheEntryInUse) {
   BedrockForm f("kept-key");
   f.replace_field("api_url_field_amazon-bedrock", "https://elsewhere.example.test");
@@ -156,6 +177,39 @@ TEST(ProviderForm, AnInvalidUrlKeepsTheProviderAndShowsTheErrorForThreeSeconds) 
   f.w.cx.run_until_parked();
   f.w.redraw();
   EXPECT_EQ(f.drawn_status(capture), "Initial");
+}
+
+// A stored key shows as stars in the field's text colour, the colour of
+// the address beside it, in both kits, light and dark: not in the faint
+// colour of the field's empty state.
+TEST(ProviderForm, AStoredKeysStarsAreDrawnInTheTextColour) {
+  BedrockForm f("kept-key");
+  auto glyph_colors = [&](const std::string& field) {
+    std::vector<color::Hsla> out;
+    auto box = f.w.named(field);
+    EXPECT_TRUE(box) << field;
+    if (!box) return out;
+    for (const auto& sprite : f.w.scene().monochrome_sprites()) {
+      const loom::geometry::Point<loom::geometry::Pixels> at {loom::geometry::px(sprite.bounds.origin.x.value),
+                                                              loom::geometry::px(sprite.bounds.origin.y.value)};
+      if (box->contains_point(at)) out.push_back(sprite.color);
+    }
+    return out;
+  };
+  for (const std::uint8_t kit : {0, 1}) {
+    for (const bool dark : {false, true}) {
+      SCOPED_TRACE(std::to_string(kit) + (dark ? " dark" : " light"));
+      f.w.change_theme([&](theme::Theme& t) {
+        t.variant = kit;
+        t.change_mode(dark);
+      });
+      const auto stars = glyph_colors("api_key_field_amazon-bedrock");
+      ASSERT_EQ(stars.size(), 8u) << "one star a byte";
+      const auto url = glyph_colors("api_url_field_amazon-bedrock");
+      ASSERT_FALSE(url.empty());
+      for (const auto& c : stars) EXPECT_EQ(c, url.front());
+    }
+  }
 }
 
 // A form with nothing edited saves nothing; an emptied key is stored as an

@@ -34,12 +34,13 @@ Theme radicle_theme(bool dark) {
 // the top-left corner of a window with real fonts.
 struct FieldWindow {
   headless::tests::RichTextWindow w;
-  FieldWindow(bool dark, FieldAppearance f, bool masked) {
+  FieldWindow(bool dark, FieldAppearance f, bool masked, std::string text = "abc") {
     w.update([&](Window&, App& app) { app.set_global(radicle_theme(dark)); });
     w.draw([=](Window&, App& app) {
       auto field = hf::TextField::make(loom::element::ElementId::name("field"));
       field.config.masked = masked;
-      field.config.default_value = xstd::SharedString("abc");
+      field.config.default_value = xstd::SharedString(text);
+      field.config.placeholder = xstd::SharedString("Key");
       radicle_text_field_styles(field.config, f, app.global<Theme>());
       return headless::tests::column(200, std::move(field).into_element());
     });
@@ -104,17 +105,21 @@ TEST(RadicleTextFieldSlots, ASelectedRangePaintsInAccentA5) {
   }
 }
 
-TEST(RadicleTextFieldSlots, AMaskedFieldTakesTheMutedLook) {
+// The muted look's background; its faint text colour only while nothing
+// is typed (the placeholder here), so a value there never reads as empty.
+TEST(RadicleTextFieldSlots, AMaskedFieldTakesTheMutedLookAndItsValueTheTextColour) {
   for (const bool dark : { false, true }) {
     const Theme t = radicle_theme(dark);
     const auto& gray = theme::gray_scale(t.scales);
-    FieldWindow w(dark, {}, true);
-    const std::string name = dark ? "dark" : "light";
-    kit_scene::expect_painted(w.scene(), kit_scene::bounds(0, 0, 200, t.space[5]),
-                              Expected { gray.alpha_step(3), t.radius(theme::RadiusKind::ThemeDefault, 0), 0,
-                                         { kit_scene::ring(gray.alpha_step(7)) } },
-                              name + " masked");
-    EXPECT_EQ(glyph_colors(w.scene()), only(gray.alpha_step(9))) << name << " masked";
+    for (const std::string text : { "abc", "" }) {
+      FieldWindow w(dark, {}, true, text);
+      const std::string name = std::string(dark ? "dark" : "light") + " masked '" + text + "'";
+      kit_scene::expect_painted(w.scene(), kit_scene::bounds(0, 0, 200, t.space[5]),
+                                Expected { gray.alpha_step(3), t.radius(theme::RadiusKind::ThemeDefault, 0), 0,
+                                           { kit_scene::ring(gray.alpha_step(7)) } },
+                                name);
+      EXPECT_EQ(glyph_colors(w.scene()), only(text.empty() ? gray.alpha_step(9) : gray.step(12))) << name;
+    }
   }
 }
 

@@ -77,13 +77,18 @@ TEST(ShadowUITextFieldSlots, ASelectedRangePaintsInTheSchemesSelectionColour) {
   }
 }
 
-TEST(ShadowUITextFieldSlots, AMaskedFieldTakesTheStateLookAndThePlaceholderItsFadedColour) {
+TEST(ShadowUITextFieldSlots, AMaskedFieldTakesTheStateLookItsValueTheTextColourAndThePlaceholderItsFadedColour) {
   const Theme t = shadow_theme(false);
   KitWindow w(shadow_theme(false), dressed_field({}, true));
   kit_scene::expect_painted(w.scene(), kit_scene::bounds(10, 10, 200, 32),
                             Expected {t.polychromy().gray_scale.step(3), 8, 0.5f,
                                       {kit_scene::ring(t.polychromy().muted_scale.alpha_step(5))}},
                             "masked");
+  // The state look's faint text colour is not the value's: its letters
+  // keep the field's text colour.
+  const auto& glyphs = w.scene().monochrome_sprites();
+  ASSERT_EQ(glyphs.size(), 3u);
+  for (const auto& g : glyphs) EXPECT_EQ(g.color, t.polychromy().muted_scale.step(12));
 
   headless::components::text_input::TextInputConfig config;
   FieldAppearance soft;

@@ -180,9 +180,9 @@ const Entity<Provider>& AppState::provider(ProviderKind kind) const {
     case ProviderKind::KlingAI: return kling_ai_provider;
     case ProviderKind::DeepSeek: return deep_seek_provider;
     case ProviderKind::Replicate: return replicate_provider;
-    case ProviderKind::AmazonBedrock: break;
+    case ProviderKind::AmazonBedrock: return amazon_bedrock_provider;
   }
-  xstd::panic("Amazon Bedrock is not in the provider table");
+  xstd::panic("unknown provider kind");
 }
 
 std::vector<const ProviderModel*> read_provider_models(loom::app::App& app,

@@ -74,8 +74,9 @@ struct AppState {
   Entity<Provider> deep_seek_provider;
   Entity<Provider> kling_ai_provider;
   Entity<Provider> replicate_provider;
+  Entity<Provider> amazon_bedrock_provider;
 
-  // The fourteen providers in display order.
+  // The fifteen providers in display order.
   Entity<EntityList<Provider>> providers;
   // The models offered to the user; rebuilt whenever a provider changes.
   Entity<EntityList<ProviderModel>> provider_models;
@@ -87,7 +88,7 @@ struct AppState {
   static AppState create(std::shared_ptr<http_client::HttpClient> client, Context<AppState>& cx,
                          AppStateOptions options = {});
 
-  // The provider field of a kind in the table; Amazon Bedrock has none.
+  // The provider field of a kind in the table.
   const Entity<Provider>& provider(ai::provider::ProviderKind kind) const;
   Entity<Provider>& provider(ai::provider::ProviderKind kind) {
     return const_cast<Entity<Provider>&>(std::as_const(*this).provider(kind));

@@ -1,5 +1,6 @@
 #include "headless/components/text_input/window_host.h"
 
+#include "headless/components/text_input/state_style.h"
 #include "loom/app/app.h"
 #include "loom/text/text_shaper.h"
 #include "loom/text/text_system.h"
@@ -9,12 +10,7 @@
 namespace headless::components::text_input {
 
 loom::style::TextStyle display_text_style(const TextInputRenderer& input, loom::style::TextStyle base) {
-  const auto& cfg = input.config();
-  if (cfg.masked) {
-    base.refine(fold_style_steps(cfg.masked_text_style).text);
-  } else if (input.shows_placeholder()) {
-    base.refine(fold_style_steps(cfg.placeholder_text_style).text);
-  }
+  base.refine(fold_state_style(input, {}).text);
   return base;
 }
 

@@ -35,8 +35,7 @@ class WindowHost final : public TextInputHost {
 };
 
 // The text style the input shows its display text in: the element's, with
-// the masked steps when masked, else the placeholder steps while the
-// placeholder shows.
+// the state's steps on top (fold_state_style).
 loom::style::TextStyle display_text_style(const TextInputRenderer& input, loom::style::TextStyle base);
 
 }  // namespace headless::components::text_input

@@ -5,6 +5,7 @@
 #include "headless/actions.h"
 #include "headless/components/bounds_probe.h"
 #include "headless/components/scroll_area/scroll_area.h"
+#include "headless/components/text_input/state_style.h"
 #include "headless/components/text_input/xaction.h"
 #include "headless/components/text_input/xelement.h"
 #include "loom/components/div.h"
@@ -106,12 +107,7 @@ loom::element::AnyElement text_input_div(TextInputRenderer& r, const Input& inpu
     if (div.interactivity.tab_index) r.focus_handle->set_tab_index(*div.interactivity.tab_index);
     div.interactivity.tracked_focus_handle = *r.focus_handle;
 
-    loom::style::StyleRefinement style = fold_style_steps(cfg.text_style);
-    if (cfg.masked) {
-      style = fold_style_steps(cfg.masked_text_style, std::move(style));
-    } else if (r.shows_placeholder()) {
-      style = fold_style_steps(cfg.placeholder_text_style, std::move(style));
-    }
+    loom::style::StyleRefinement style = fold_state_style(r, fold_style_steps(cfg.text_style));
     XLOG_DEBUG(kTextTarget, "style={}", style.text.debug());
     style.refine(*div.interactivity.base_style);
     *div.interactivity.base_style = style;

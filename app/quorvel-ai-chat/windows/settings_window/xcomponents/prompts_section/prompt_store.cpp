@@ -26,24 +26,28 @@ std::vector<hg::Column> prompt_columns() {
           column("actions", "", hg::ColumnType::Value, 100, false)};
 }
 
+std::optional<hg::CellValue> PromptRow::cell(std::size_t column_ix) const {
+  switch (column_ix) {
+    case 0: return hg::CellValue(static_cast<std::int64_t>(static_cast<std::int32_t>(prompt_id)));
+    case 1: return hg::CellValue(name);
+    case 2: return hg::CellValue(content);
+    default: return std::nullopt;
+  }
+}
+
 std::vector<PromptRow> prompt_rows(loom::app::App& app, const models::prompt::xhelper::PromptList& list,
                                    const std::optional<xstd::SharedString>& search) {
-  std::vector<models::prompt::Prompt> prompts;
   const auto& entities = list.read(app);
+  std::vector<const models::prompt::Prompt*> prompts;
   prompts.reserve(entities.size());
-  for (const auto& entity : entities) prompts.push_back(entity.read(app));
-  auto kept = models::prompt::filter_prompts_fuzzy(prompts, search.value_or(xstd::SharedString()));
+  for (const auto& entity : entities) prompts.push_back(&entity.read(app));
+  const auto ranks = models::prompt::rank_prompt_names(
+      prompts.size(), [&](std::size_t i) { return prompts[i]->name.view(); }, search ? search->view() : std::string_view());
   std::vector<PromptRow> rows;
-  rows.reserve(kept.size());
-  for (auto& match : kept) {
-    PromptRow row;
-    row.prompt_id = match.id;
-    row.cells.reserve(4);
-    row.cells.emplace_back(hg::CellValue(static_cast<std::int64_t>(static_cast<std::int32_t>(match.id))));
-    row.cells.emplace_back(hg::CellValue(std::move(match.name)));
-    row.cells.emplace_back(hg::CellValue(std::move(match.content)));
-    row.cells.emplace_back(std::nullopt);
-    rows.push_back(std::move(row));
+  rows.reserve(ranks.size());
+  for (const auto& rank : ranks) {
+    const models::prompt::Prompt& prompt = *prompts[rank.index];
+    rows.push_back(PromptRow { prompt.id, prompt.name, prompt.content });
   }
   return rows;
 }

@@ -2,8 +2,9 @@
 // PromptStore: the rows the prompts grid shows, rebuilt from the prompt
 // list and the search text whenever either is told of a change: the
 // prompts whose names fuzzy-match the search, best first (all of them in
-// list order for an empty search), each as the grid's four cells (the id,
-// the name, the content, nothing for the buttons) and its full id.
+// list order for an empty search), each with its full id and texts; the
+// grid's four cells (the id, the name, the content, nothing for the
+// buttons) are made only for the rows it draws.
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +21,11 @@ inline constexpr std::string_view kTarget =
     "quorvel_ai_chat::windows::settings_window::xcomponents::prompts_section::xrenderer";
 
 struct PromptRow {
-  std::vector<std::optional<headless::components::data_grid::CellValue>> cells;
   std::int64_t prompt_id { 0 };
+  xstd::SharedString name;
+  xstd::SharedString content;
+  // The value of the grid's column `column_ix`.
+  std::optional<headless::components::data_grid::CellValue> cell(std::size_t column_ix) const;
 };
 
 struct PromptStore {

@@ -89,8 +89,9 @@ loom::components::Div prompt_cell(loom::components::Div cell, std::size_t row_ix
     return actions_cell(std::move(cell), row.prompt_id, list);
   }
   XLOG_DEBUG(kTarget, "rendering data cell");
-  if (column.ix >= row.cells.size() || !row.cells[column.ix]) return cell;
-  return qgrid::data_grid_cell(std::move(cell), row_ix, column, row.cells[column.ix], app);
+  const auto value = row.cell(column.ix);
+  if (!value) return cell;
+  return qgrid::data_grid_cell(std::move(cell), row_ix, column, value, app);
 }
 
 loom::element::AnyElement PromptsSectionRenderer::render(Window&, App& app) {

@@ -36,8 +36,11 @@ std::string models_debug(const xstd::Result<std::optional<std::vector<ModelEntry
 
 // The URL step: checked on the runtime, stored in the provider, then the
 // model list of a provider whose models the server lists. The outcome;
-// only the debug line records a failure.
-scheduler::Task<bool> url_step(AsyncApp app, Entity<Provider> provider, xstd::SharedString url, bool move_key) {
+// only the debug line records a failure. `key_follows`: the key step
+// writes a key under the new URL next, so the stored one is not copied
+// there, but its former entry goes all the same.
+scheduler::Task<bool> url_step(AsyncApp app, Entity<Provider> provider, xstd::SharedString url, bool move_key,
+                               bool key_follows) {
   auto checking = app.update([&](App& cx) {
     XLOG_DEBUG(kTarget, "validate_api_url");
     Provider copy = provider.read(cx);
@@ -64,9 +67,11 @@ scheduler::Task<bool> url_step(AsyncApp app, Entity<Provider> provider, xstd::Sh
   auto [former, copy] = std::move(stored).value();
   bool ok = true;
   // The stored key goes along to the entry of the new URL, which every
-  // later read looks up; the former entry goes.
+  // later read looks up; the former entry goes, so no key stays behind
+  // under an address no longer used.
   if (move_key && copy.api_key() && former.view() != url.view()) {
-    auto written = co_await xkeychain::create_api_key(app, url, *copy.api_key());
+    xstd::Result<void> written = xstd::ok();
+    if (!key_follows) written = co_await xkeychain::create_api_key(app, url, *copy.api_key());
     if (written.is_error()) {
       loom::app::log_error_with_location(written.error());
       ok = false;
@@ -129,7 +134,7 @@ scheduler::Task<xstd::Result<void>> save_task(AsyncApp app, Entity<Provider> pro
                                               std::optional<xstd::SharedString> url, std::optional<xstd::SharedString> key,
                                               bool move_key) {
   bool ok = true;
-  if (url) ok = co_await url_step(app, provider, *url, move_key && !key);
+  if (url) ok = co_await url_step(app, provider, *url, move_key, key.has_value());
   xstd::Result<void> stored = xstd::ok();
   if (key) {
     stored = co_await key_step(app, provider, *key);

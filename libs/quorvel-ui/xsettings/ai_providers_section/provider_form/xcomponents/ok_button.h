@@ -8,8 +8,9 @@
 // too) is set in the provider and written to the Keychain under the
 // provider's URL; it runs after the URL step, so Amazon Bedrock's key is
 // stored under the URL just saved, and a changed Bedrock URL takes its
-// stored key along. The status shows the outcome for three seconds;
-// failures of the key store are logged at error level with `location`.
+// stored key along; either way no entry stays under the former URL. The
+// status shows the outcome for three seconds; failures of the key store
+// are logged at error level with `location`.
 // A form with nothing edited does nothing.
 //
 //   save_provider_form(provider, renderer, app);
