@@ -181,4 +181,10 @@ ProgramWindow::Id ProgramWindow::focused() {
   return focus == PointerRoot ? 0 : focus;
 }
 
+std::optional<std::pair<int, int>> ProgramWindow::size(Id window) {
+  XWindowAttributes attributes {};
+  if (!m_display || !XGetWindowAttributes(m_display, window, &attributes)) return std::nullopt;
+  return std::pair(attributes.width, attributes.height);
+}
+
 }  // namespace testing_support

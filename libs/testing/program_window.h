@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -52,6 +53,8 @@ class ProgramWindow {
   std::uint64_t picture_hash(Id window);
   // The window that has the keyboard (0 for none).
   Id focused();
+  // The window's width and height in pixels; none when it is gone.
+  std::optional<std::pair<int, int>> size(Id window);
 
  private:
   _XDisplay* m_display;

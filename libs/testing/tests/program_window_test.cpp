@@ -61,5 +61,16 @@ TEST_F(ProgramWindowTest, TheProgramsWindowIsFoundUnderTheRootOrInsideFrames) {
   EXPECT_EQ(display.mapped_window_of(base), std::nullopt);
 }
 
+TEST_F(ProgramWindowTest, AWindowsSizeIsItsWidthAndHeight) {
+  ASSERT_NE(x, nullptr) << "no X display";
+  ProgramWindow display;
+  const Window w = window_under(DefaultRootWindow(x));
+  XSync(x, False);
+  EXPECT_EQ(display.size(w), std::optional(std::pair(40, 30)));
+  XResizeWindow(x, w, 120, 70);
+  XSync(x, False);
+  EXPECT_EQ(display.size(w), std::optional(std::pair(120, 70)));
+}
+
 }  // namespace
 }  // namespace testing_support
