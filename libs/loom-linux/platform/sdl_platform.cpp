@@ -128,6 +128,14 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   m_shared->validation_number = loom::platform::random_validation_number();
   m_shared->main_thread = std::this_thread::get_id();
   m_shared->frame_requests = std::make_shared<FrameRequests>();
+  // First: the portal's answer comes while the rest is set up, and is
+  // waited for only when the first window or the application asks.
+  if (m_options.use_portal) {
+    const std::uint64_t validation = m_shared->validation_number;
+    m_portal = std::make_unique<PortalSettings>([validation](loom::platform::WindowAppearance appearance) {
+      push_message(Message::AppearanceChanged, validation, static_cast<std::uintptr_t>(appearance));
+    });
+  }
   m_shared->scale_override = m_options.scale_override;
   const std::size_t threads =
       m_options.pool_threads ? m_options.pool_threads : std::max<std::size_t>(2, std::thread::hardware_concurrency());
@@ -152,13 +160,12 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   } else {
     XLOG_ERROR(kLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
   }
-  if (m_options.use_portal) {
-    m_shared->appearance = PortalSettings::read_appearance();
-    const std::uint64_t validation = m_shared->validation_number;
-    m_portal = std::make_unique<PortalSettings>([validation](loom::platform::WindowAppearance appearance) {
-      push_message(Message::AppearanceChanged, validation, static_cast<std::uintptr_t>(appearance));
-    });
-  }
+}
+
+void SdlPlatform::settle_appearance() {
+  if (!m_portal || m_appearance_settled) return;
+  m_appearance_settled = true;
+  m_shared->appearance = m_portal->initial_appearance();
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -314,6 +321,7 @@ void SdlPlatform::frame_tick() {
 }
 
 void SdlPlatform::appearance_changed(loom::platform::WindowAppearance appearance) {
+  settle_appearance();
   if (appearance == m_shared->appearance) return;
   m_shared->appearance = appearance;
   std::vector<std::uint32_t> ids;
@@ -377,6 +385,7 @@ SdlWindow* SdlPlatform::window_by_id(std::uint32_t sdl_window_id) const {
 
 xstd::Result<std::unique_ptr<loom::platform::PlatformWindow>> SdlPlatform::open_window(
     loom::window::AnyWindowHandle handle, loom::platform::WindowParams params) {
+  settle_appearance();
   auto window = TRY(SdlWindow::open(m_shared, handle, std::move(params)));
   return std::unique_ptr<loom::platform::PlatformWindow>(std::move(window));
 }

@@ -172,6 +172,9 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   void end_sent_messages();
   void frame_tick();
   void appearance_changed(loom::platform::WindowAppearance appearance);
+  // The portal's first answer, taken (and waited for, bounded) by the first
+  // that needs the appearance.
+  void settle_appearance();
   void keymap_changed();
   // Reloads the keymap when the server renames its layouts as well.
   void watch_layout_names();
@@ -207,6 +210,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::unique_ptr<X11Clipboard> m_clipboard;
   bool m_clipboard_failed { false };
   std::unique_ptr<PortalSettings> m_portal;
+  bool m_appearance_settled { false };
   std::unique_ptr<RootPropertyWatch> m_layout_names_watch;
 
   xstd::UniqueFunction<void()> m_clear_pending_input;
