@@ -11,6 +11,7 @@
 #include "loom/platform/thread_pool.h"
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_requests.h"
+#include "loom-linux/gpu/driver_warm_up.h"
 #include "loom-linux/platform/portal_settings.h"
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/platform/sdl_window.h"
@@ -115,12 +116,15 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   // GL through EGL on X11 too, as in the surfaceless tests: a GLX context
   // cannot be made current on a thread that had an EGL one.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // First of all: the driver loads while SDL and the program set up.
+  auto warm_up = options.warm_gpu_driver ? std::make_unique<gpu::DriverWarmUp>() : nullptr;
   auto sdl = xsdl::Subsystem::acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!sdl) return xstd::error("unable to start SDL video: " + sdl.error().message());
   XSetIOErrorHandler(x_connection_lost);
   message_types();
   auto platform = std::shared_ptr<SdlPlatform>(new SdlPlatform(std::move(options)));
   platform->m_sdl.emplace(std::move(sdl).value());
+  platform->m_driver_warm_up = std::move(warm_up);
   return platform;
 }
 
@@ -172,6 +176,7 @@ SdlPlatform::~SdlPlatform() {
   end_sent_messages();
   m_layout_names_watch.reset();
   m_portal.reset();
+  m_driver_warm_up.reset();
   m_clipboard.reset();
   m_frame_clock.reset();
   for (SDL_Cursor* cursor : m_cursors) {
@@ -387,6 +392,8 @@ xstd::Result<std::unique_ptr<loom::platform::PlatformWindow>> SdlPlatform::open_
     loom::window::AnyWindowHandle handle, loom::platform::WindowParams params) {
   settle_appearance();
   auto window = TRY(SdlWindow::open(m_shared, handle, std::move(params)));
+  // The windows' context has the driver now.
+  m_driver_warm_up.reset();
   return std::unique_ptr<loom::platform::PlatformWindow>(std::move(window));
 }
 
