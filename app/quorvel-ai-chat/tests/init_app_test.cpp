@@ -106,15 +106,41 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   ASSERT_TRUE(config.ai_chat_window_bounds);
   EXPECT_EQ(config.ai_chat_window_bounds->kind, WindowBoundsKind::Maximized);
   EXPECT_EQ(config.ai_chat_window_display_id, 7u);
-  // The highlight configurations are built from the window's first frame
-  // on, off the start's path.
-  EXPECT_FALSE(capture.contains("syntax::syntax_manager", "syntax_name=Proto"));
-  window.simulate_frame();
-  launch.cx.run_until_parked();
-  EXPECT_TRUE(capture.contains("syntax::syntax_manager", "syntax_name=Proto"));
   launch.cx.update([&](App& app) {
     EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Rust), nullptr);
   });
+}
+
+// The highlight configurations are built once the window's first frame is
+// on the screen, never beside it; a code block that comes before them
+// builds its own kind.
+TEST(InitApp, TheHighlightWarmUpStartsAfterTheFirstFrameIsPresented) {
+  Home home;
+  xlog::ScopedCapture capture;
+  Launch launch(home);
+  auto& window = launch.window();
+  auto built = [&](syntax::SyntaxKind kind) {
+    return capture.contains("syntax::syntax_manager", "syntax_name=" + std::string(syntax::variant_name(kind)));
+  };
+  // The start-up's own work ends without a frame: none is built.
+  launch.settle();
+  EXPECT_EQ(window.scene_draws(), 0u);
+  EXPECT_FALSE(built(syntax::SyntaxKind::Proto));
+  launch.cx.update([&](App& app) {
+    EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Diff), nullptr);
+  });
+  EXPECT_TRUE(built(syntax::SyntaxKind::Diff));
+
+  // The first frame reaches the screen, and nothing is built after it.
+  window.simulate_frame();
+  EXPECT_EQ(window.scene_draws(), 1u);
+  launch.cx.run_until_parked();
+  EXPECT_FALSE(built(syntax::SyntaxKind::Proto));
+  // It asked for the request after, which starts the build.
+  EXPECT_TRUE(window.frame_asked());
+  window.simulate_frame();
+  launch.cx.run_until_parked();
+  EXPECT_TRUE(built(syntax::SyntaxKind::Proto));
 }
 
 TEST(InitApp, ASecondStartReopensAtTheSavedPlacementWithoutASecondOnboardingSet) {

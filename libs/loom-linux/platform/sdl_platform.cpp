@@ -11,6 +11,7 @@
 #include "loom/platform/thread_pool.h"
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_requests.h"
+#include "loom-linux/gpu/driver_warm_up.h"
 #include "loom-linux/platform/portal_settings.h"
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/platform/sdl_window.h"
@@ -115,12 +116,15 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   // GL through EGL on X11 too, as in the surfaceless tests: a GLX context
   // cannot be made current on a thread that had an EGL one.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // First of all: the driver loads while SDL and the program set up.
+  auto warm_up = options.warm_gpu_driver ? std::make_unique<gpu::DriverWarmUp>() : nullptr;
   auto sdl = xsdl::Subsystem::acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!sdl) return xstd::error("unable to start SDL video: " + sdl.error().message());
   XSetIOErrorHandler(x_connection_lost);
   message_types();
   auto platform = std::shared_ptr<SdlPlatform>(new SdlPlatform(std::move(options)));
   platform->m_sdl.emplace(std::move(sdl).value());
+  platform->m_driver_warm_up = std::move(warm_up);
   return platform;
 }
 
@@ -128,6 +132,14 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   m_shared->validation_number = loom::platform::random_validation_number();
   m_shared->main_thread = std::this_thread::get_id();
   m_shared->frame_requests = std::make_shared<FrameRequests>();
+  // First: the portal's answer comes while the rest is set up, and is
+  // waited for only when the first window or the application asks.
+  if (m_options.use_portal) {
+    const std::uint64_t validation = m_shared->validation_number;
+    m_portal = std::make_unique<PortalSettings>([validation](loom::platform::WindowAppearance appearance) {
+      push_message(Message::AppearanceChanged, validation, static_cast<std::uintptr_t>(appearance));
+    });
+  }
   m_shared->scale_override = m_options.scale_override;
   const std::size_t threads =
       m_options.pool_threads ? m_options.pool_threads : std::max<std::size_t>(2, std::thread::hardware_concurrency());
@@ -152,19 +164,19 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   } else {
     XLOG_ERROR(kLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
   }
-  if (m_options.use_portal) {
-    m_shared->appearance = PortalSettings::read_appearance();
-    const std::uint64_t validation = m_shared->validation_number;
-    m_portal = std::make_unique<PortalSettings>([validation](loom::platform::WindowAppearance appearance) {
-      push_message(Message::AppearanceChanged, validation, static_cast<std::uintptr_t>(appearance));
-    });
-  }
+}
+
+void SdlPlatform::settle_appearance() {
+  if (!m_portal || m_appearance_settled) return;
+  m_appearance_settled = true;
+  m_shared->appearance = m_portal->initial_appearance();
 }
 
 SdlPlatform::~SdlPlatform() {
   end_sent_messages();
   m_layout_names_watch.reset();
   m_portal.reset();
+  m_driver_warm_up.reset();
   m_clipboard.reset();
   m_frame_clock.reset();
   for (SDL_Cursor* cursor : m_cursors) {
@@ -314,6 +326,7 @@ void SdlPlatform::frame_tick() {
 }
 
 void SdlPlatform::appearance_changed(loom::platform::WindowAppearance appearance) {
+  settle_appearance();
   if (appearance == m_shared->appearance) return;
   m_shared->appearance = appearance;
   std::vector<std::uint32_t> ids;
@@ -377,7 +390,10 @@ SdlWindow* SdlPlatform::window_by_id(std::uint32_t sdl_window_id) const {
 
 xstd::Result<std::unique_ptr<loom::platform::PlatformWindow>> SdlPlatform::open_window(
     loom::window::AnyWindowHandle handle, loom::platform::WindowParams params) {
+  settle_appearance();
   auto window = TRY(SdlWindow::open(m_shared, handle, std::move(params)));
+  // The windows' context has the driver now.
+  m_driver_warm_up.reset();
   return std::unique_ptr<loom::platform::PlatformWindow>(std::move(window));
 }
 

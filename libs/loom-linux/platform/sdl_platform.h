@@ -34,6 +34,7 @@
 struct SDL_Cursor;
 
 namespace loom_linux::gpu {
+class DriverWarmUp;
 class GpuDevices;
 }
 
@@ -64,6 +65,9 @@ struct SdlPlatformOptions {
   ShellPrograms programs {};
   // Asks the desktop portal for the colour scheme (off in tests without one).
   bool use_portal { true };
+  // Loads the GL driver beside the set-up before the first window (see
+  // gpu::DriverWarmUp).
+  bool warm_gpu_driver { true };
   // A keymap compiled from this layout name in place of the X server's.
   std::optional<std::string> keyboard_layout;
 };
@@ -172,6 +176,9 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   void end_sent_messages();
   void frame_tick();
   void appearance_changed(loom::platform::WindowAppearance appearance);
+  // The portal's first answer, taken (and waited for, bounded) by the first
+  // that needs the appearance.
+  void settle_appearance();
   void keymap_changed();
   // Reloads the keymap when the server renames its layouts as well.
   void watch_layout_names();
@@ -207,6 +214,9 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::unique_ptr<X11Clipboard> m_clipboard;
   bool m_clipboard_failed { false };
   std::unique_ptr<PortalSettings> m_portal;
+  // Until the first window's context exists.
+  std::unique_ptr<gpu::DriverWarmUp> m_driver_warm_up;
+  bool m_appearance_settled { false };
   std::unique_ptr<RootPropertyWatch> m_layout_names_watch;
 
   xstd::UniqueFunction<void()> m_clear_pending_input;

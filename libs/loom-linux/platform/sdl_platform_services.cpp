@@ -111,7 +111,10 @@ void SdlPlatform::restart(std::optional<std::string> binary_path) {
       .detach();
 }
 
-loom::platform::WindowAppearance SdlPlatform::system_appearance() { return m_shared->appearance; }
+loom::platform::WindowAppearance SdlPlatform::system_appearance() {
+  settle_appearance();
+  return m_shared->appearance;
+}
 
 // ---- Dialogs: zenity on a pool thread, so windows keep painting.
 
