@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ai-ui/components/provider_model_select/provider_model_select_filter_models.h"
-#include "chat_sidebar_fixture.h"
+#include "chat_input_flow_fixture.h"
 #include "seeded_prompt_names.h"
 #include "testing/chat_completions_server.h"
 #include "testing/local_model_server.h"
@@ -114,14 +114,7 @@ struct InPlace {
     ready();
   }
 
-  bool has_model(const char* provider, const char* model) {
-    return ui.with_app([&](App& app) {
-      return quorvel_ai_chat::app::app_state::find_provider_model(xstd::SharedString(std::string(provider)),
-                                                                  xstd::SharedString(std::string(model)), ui.launch->started.app_state,
-                                                                  app)
-          .has_value();
-    });
-  }
+  bool has_model(const char* provider, const char* model) { return offers_model(ui, provider, model); }
   void open(std::int64_t conversation) {
     ASSERT_TRUE(ui.click("conversation_row_" + std::to_string(conversation)));
     ui.settle([&] { return ui.with_app([&](App& app) { return ui.state().read(app).conversation_entity.read(app).id == conversation; }); });
@@ -354,7 +347,8 @@ TEST(ThreadControlsInPlace, TheBarsSettingsButtonOpensItsThreadsDrawerByMouseAnd
   ASSERT_TRUE(f.ui.click(kDrawerModel));
   f.ui.animate(4);
   ASSERT_EQ(f.ui.overlays(), 2u);
-  ASSERT_TRUE(f.ui.click(f.model_row(nullptr, "llama3.2")));
+  f.ui.type("llama");
+  ASSERT_TRUE(f.ui.click(f.model_row("llama", "llama3.2")));
   f.ui.animate();
   EXPECT_EQ(f.ui.overlays(), 1u) << "the list closed, the drawer stays";
   EXPECT_EQ(f.thread_model(f.ids.solo_thread), "ollama/llama3.2");
