@@ -15,6 +15,15 @@
 
 namespace test_fixtures {
 
+// Whether the app state's model list holds the provider's model.
+inline bool offers_model(ChatUi& ui, const char* provider, const char* model) {
+  return ui.with_app([&](App& app) {
+    return quorvel_ai_chat::app::app_state::find_provider_model(xstd::SharedString(std::string(provider)),
+                                                                xstd::SharedString(std::string(model)), ui.launch->started.app_state, app)
+        .has_value();
+  });
+}
+
 struct LoopbackOllama {
   testing_support::HttpServer server;
   LoopbackOllama() {
@@ -53,14 +62,7 @@ struct ChatFlow {
     ui.launch->cx.platform().advance_clock(std::chrono::seconds(1));
     ui.settle([&] { return has_model("ollama", "llama3.2"); });
   }
-  bool has_model(const char* provider, const char* model) {
-    return ui.with_app([&](App& app) {
-      return quorvel_ai_chat::app::app_state::find_provider_model(xstd::SharedString(std::string(provider)),
-                                                                  xstd::SharedString(std::string(model)), ui.launch->started.app_state,
-                                                                  app)
-          .has_value();
-    });
-  }
+  bool has_model(const char* provider, const char* model) { return offers_model(ui, provider, model); }
   std::vector<std::string> toasts() {
     return ui.with_app(
         [&](App& app) { return quorvel_ai_chat::windows::xtoaster::toast_texts(app, ui.state().read(app).toaster_entity); });

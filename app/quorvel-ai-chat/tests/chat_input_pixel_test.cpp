@@ -1,7 +1,8 @@
 // The input of the real chat window drawn by the GPU renderer under Xvfb
 // (Mesa's software rasteriser), over a loopback Ollama server, in both
-// kits: the new-conversation card with one row and with three, the open
-// picker, the conversation's input band and the vertical column, each cut
+// kits: the new-conversation card before a model is chosen, with one row
+// and with three, the open picker, the conversation's input band and the
+// vertical column with the thread's controls, each cut
 // out of the frame and compared per channel with references made on this
 // machine (QUORVEL_UPDATE_REFERENCES=1 writes them anew; look at them
 // before they are committed).
@@ -236,6 +237,8 @@ TEST_P(ChatInputPixels, TheCardThePickerTheBandAndTheColumn) {
     PixelChat w(variant);
     ASSERT_TRUE(w.ok()) << int(variant);
     w.set_tab(1);
+    w.park_pointer();
+    expect_shot("new_conversation_card_no_model", variant, w.cut(*w.named("new_conversation_box")));
     w.choose_llama();
     w.park_pointer();
     expect_shot("new_conversation_card_one_row", variant, w.cut(*w.named("new_conversation_box")));

@@ -2,7 +2,7 @@
 // The model picker's trigger: a select trigger of a fixed 14 rem with the
 // chosen model's provider icon and name on one line, cut with "…", in the
 // soft Primary look with full corners, and the tooltip "Select model".
-// Without a choice it shows only the kit's trigger chrome.
+// Without a choice it reads "Select model" in the kit's placeholder look.
 //
 //   auto trigger = SelectTrigger::make();
 //   trigger = provider_model_select_trigger::render(std::move(trigger), found ? &*found : nullptr, app);
@@ -13,6 +13,8 @@
 #include "quorvel-ui/components/select/select_trigger.h"
 
 namespace ai_ui::components::provider_model_select {
+
+inline constexpr const char* kSelectModelText = "Select model";
 
 namespace provider_model_select_trigger {
 

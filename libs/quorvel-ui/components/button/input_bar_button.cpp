@@ -3,9 +3,9 @@
 namespace quorvel_ui::components::button {
 
 Button input_bar_button(Button b) {
-  b.button.size = ButtonSize::Size4;
-  b.button.color = theme::ScaleColor::Gray;
   b.button.variant = ButtonVariant::Ghost;
+  b.button.role = theme::ColorRole::Primary;
+  b.button.radius = theme::RadiusKind::Full;
   return std::move(b).set_value_with_flags(kInputBarTabIndex);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The preset of the input bars' icon buttons (quick prompts, reasoning,
-// thread settings, the toggles): Ghost, the gray scale, size byte 3, and a
-// tab stop of index 10 like every icon button of the bars.
+// The one look of the input bars' icon buttons (the toggles, quick
+// prompts, reasoning, thread settings): Ghost, the Primary role, full
+// corners, and a tab stop of index 10 like every control of the bars.
 //
 //   auto b = input_bar_button(Button::make());
 //   row.child(std::move(b).icon(tabler_icons::TablerIcon::Bolt).into_element());

@@ -119,7 +119,7 @@ loom::element::AnyElement InputSection::render(Window& window, App& app) {
       xcomponents::top_actions_section(loom::components::div(), m_window_state, m_app_state, app).into_element());
   card.children.push_back(xcomponents::message_text_area(m_text_area, m_window_state, app));
   auto right = loom::components::div().style([](StyleRefinement& s) { xconversation_input::row_style(s, 0.75f); });
-  if (auto monitor = xcomponents::token_monitor(m_window_state, m_app_state, app)) right.children.push_back(std::move(*monitor));
+  if (auto monitor = xcomponents::token_monitor_element(m_window_state, m_app_state, app)) right.children.push_back(std::move(*monitor));
   right = xconversation_input::send_button(
       std::move(right),
       [text_area = m_text_area, window_state = m_window_state, app_state = m_app_state](Window&, App& a) {

@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "ai-ui/components/provider_model_select/provider_model_select_content.h"
-#include "ai-ui/components/provider_model_select/provider_model_select_trigger.h"
+#include "ai-ui/components/provider_model_select/provider_model_select_root.h"
 #include "headless/components/kit_style.h"
 #include "loom/components/div.h"
 #include "quorvel-ui/components/popover/popover_root.h"
@@ -11,9 +10,11 @@
 #include "windows/ai_chat_window/actions.h"
 #include "windows/ai_chat_window/xcomponents/conversation_input_section/xcomponents/actions_section.h"
 #include "windows/ai_chat_window/xcomponents/conversation_input_section/xcomponents/message_text_area.h"
+#include "windows/ai_chat_window/xcomponents/conversation_input_section/xcomponents/reasoning_button.h"
 #include "windows/ai_chat_window/xcomponents/xconversation_input/attachment_section/attachment_section.h"
 #include "windows/ai_chat_window/xcomponents/xconversation_input/input_buttons.h"
 #include "windows/ai_chat_window/xcomponents/xconversation_input/input_card.h"
+#include "windows/ai_chat_window/xcomponents/xthread/edit_thread/thread_settings_button.h"
 #include "windows/ai_chat_window/xhelper/ai_chat_window_state/start_conversation.h"
 #include "xlog/xlog.h"
 
@@ -26,11 +27,10 @@ using loom::geometry::FixedLength;
 using loom::geometry::Length;
 using loom::style::StyleRefinement;
 using loom::window::Window;
-using quorvel_ui::components::search_select::SearchSelectContent;
 namespace ks = headless::components::kit_style;
 namespace pms = ai_ui::components::provider_model_select;
-namespace pop = quorvel_ui::components::popover;
 namespace input = conversation_input_section::xcomponents;
+namespace et = xthread::edit_thread;
 
 namespace {
 
@@ -56,36 +56,31 @@ loom::element::AnyElement transient_model_select(const Entity<AIChatWindowState>
   const auto& settings = thread.read(app).settings;
   const auto selected = app::app_state::find_provider_model(settings.provider_id, settings.model_id, app_state, app);
   auto trigger = quorvel_ui::components::select::SelectTrigger::make();
-  trigger.inner().bounds_name = "model_select_trigger";
+  trigger.inner().bounds_name = input::kModelSelectBounds;
   (void)std::move(trigger).set_value_with_flags(xconversation_input::kInputTabIndex);
-  trigger = pms::provider_model_select_trigger::render(std::move(trigger), selected ? &*selected : nullptr, app);
-  auto root = pop::popover_root_new_select<SearchSelectContent>();
-  root.trigger = pop::select_root_trigger<SearchSelectContent>(std::move(trigger));
-  root.content_builder = pop::make_content_builder<SearchSelectContent>([thread, app_state](Window& w, App& a) {
-    const auto& now = thread.read(a).settings;
-    pms::ProviderModelSelectHandler on_select = [thread](const xstd::SharedString& provider_id, const xstd::SharedString& model_id,
-                                                          Window&, App& cx) {
-      thread.update(cx, [&](models::thread::TransientThread& t, auto& tcx) {
-        t.settings.provider_id = provider_id;
-        t.settings.model_id = model_id;
-        tcx.notify();
-      });
-    };
-    return std::optional(
-        pms::ProviderModelSelectContent {now.provider_id, now.model_id, app_state.read(a).provider_models, std::move(on_select)}.build(w,
-                                                                                                                                   a));
-  });
-  return std::move(root).into_element();
+  pms::ProviderModelSelectHandler on_select = [thread](const xstd::SharedString& provider_id, const xstd::SharedString& model_id,
+                                                        Window&, App& cx) {
+    thread.update(cx, [&](models::thread::TransientThread& t, auto& tcx) {
+      t.settings.provider_id = provider_id;
+      t.settings.model_id = model_id;
+      tcx.notify();
+    });
+  };
+  return pms::provider_model_select_root(std::move(trigger),
+                                         {selected, settings.provider_id, settings.model_id, app_state.read(app).provider_models,
+                                          std::move(on_select)},
+                                         app);
 }
 
-std::optional<loom::element::AnyElement> transient_thread_settings_button(const Entity<AIChatWindowState>&,
-                                                                          const Entity<app::app_state::AppState>&, App&) {
-  return std::nullopt;
+std::optional<loom::element::AnyElement> transient_thread_settings_button(const Entity<AIChatWindowState>& window_state,
+                                                                          const Entity<app::app_state::AppState>& app_state, App& app) {
+  return et::transient_thread_settings_button(window_state.read(app).transient_thread_entity, app_state,
+                                              et::thread_settings_icon_button());
 }
 
-std::optional<loom::element::AnyElement> transient_reasoning_button(const Entity<AIChatWindowState>&,
-                                                                    const Entity<app::app_state::AppState>&, App&) {
-  return std::nullopt;
+std::optional<loom::element::AnyElement> transient_reasoning_button(const Entity<AIChatWindowState>& window_state,
+                                                                    const Entity<app::app_state::AppState>& app_state, App& app) {
+  return input::reasoning_button::new_conversation_reasoning_button(window_state.read(app).transient_thread_entity, app_state, app);
 }
 
 loom::element::AnyElement NewConversationInputSection::render(Window& window, App& app) {
@@ -112,7 +107,7 @@ loom::element::AnyElement NewConversationInputSection::render(Window& window, Ap
   left.children.push_back(transient_model_select(m_window_state, m_app_state, app));
   push(left, transient_thread_settings_button(m_window_state, m_app_state, app));
   push(left, transient_reasoning_button(m_window_state, m_app_state, app));
-  push(left, input::quick_prompt_menu(m_text_area, prompts, m_window_state, app));
+  push(left, input::quick_prompt_menu_element(m_text_area, prompts, m_window_state, app));
   left.children.push_back(xconversation_input::transient_web_search_button(m_window_state, app));
   auto actions = loom::components::div()
                      .style([](StyleRefinement& s) {

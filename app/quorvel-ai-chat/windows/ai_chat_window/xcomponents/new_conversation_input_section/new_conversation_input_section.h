@@ -49,7 +49,7 @@ class NewConversationInputSection : public headless::components::Component<NewCo
 loom::element::AnyElement transient_model_select(const loom::app::Entity<AIChatWindowState>& window_state,
                                                  const loom::app::Entity<app::app_state::AppState>& app_state, loom::app::App& app);
 
-// ---- Places of the controls built with the thread settings.
+// ---- The pending thread's controls.
 // The pending thread's settings drawer button.
 std::optional<loom::element::AnyElement> transient_thread_settings_button(const loom::app::Entity<AIChatWindowState>& window_state,
                                                                           const loom::app::Entity<app::app_state::AppState>& app_state,

@@ -12,12 +12,11 @@
 #include "loom/text/span.h"
 #include "quorvel-ui/components/button/button.h"
 #include "quorvel-ui/components/dialog/dialog_content.h"
-#include "quorvel-ui/components/drawer/drawer_content.h"
 #include "quorvel-ui/components/popover/popover_root.h"
 #include "theme/theme.h"
 #include "windows/ai_chat_window/xcomponents/thread_section/thread_section.h"
 #include "windows/ai_chat_window/xcomponents/threads_section/actions_section/delete_thread_dialog.h"
-#include "windows/ai_chat_window/xcomponents/threads_section/actions_section/thread_settings_drawer.h"
+#include "windows/ai_chat_window/xcomponents/xthread/edit_thread/thread_settings_button.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::threads_section::threads_section {
 
@@ -31,7 +30,6 @@ using loom::style::StyleRefinement;
 using loom::window::Window;
 using quorvel_ui::components::button::Button;
 using quorvel_ui::components::dialog::DialogContent;
-using quorvel_ui::components::drawer::DrawerContent;
 using tabler_icons::TablerIcon;
 namespace hr = headless::components::resizer;
 namespace ks = headless::components::kit_style;
@@ -69,12 +67,8 @@ loom::element::AnyElement action_pill(const Entity<AIChatWindowState>& window_st
   // An offered model shows its name; any other only the icon.
   if (auto model = app::app_state::find_provider_model(thread.row.provider_id, thread.row.model_id, app_state, app))
     (void)std::move(settings).child_str(model->model.name().view());
-  auto settings_root = pop::popover_root_new_drawer<DrawerContent>();
-  settings_root.trigger = pop::button_root_trigger<DrawerContent>(std::move(settings).icon(TablerIcon::MessageCog));
-  settings_root.content_builder =
-      pop::make_content_builder<DrawerContent>([window_state, app_state, thread_id](Window& w, App& a) {
-        return std::optional(x::thread_settings_drawer_content(window_state, app_state, thread_id, w, a));
-      });
+  auto settings_drawer =
+      xthread::edit_thread::thread_settings_button(window_state, app_state, thread_id, std::move(settings).icon(TablerIcon::MessageCog));
 
   auto trash = pill_button(thread_id, "delete");
   trash.button.role = theme::ColorRole::Danger;
@@ -103,7 +97,7 @@ loom::element::AnyElement action_pill(const Entity<AIChatWindowState>& window_st
         s.mouse_cursor = loom::style::CursorStyle::PointingHand;
         s.glass_type = loom::style::GlassType::Liquid;
       })
-      .child(std::move(settings_root).into_element())
+      .child(std::move(settings_drawer))
       .child(std::move(delete_root).into_element())
       .into_element();
 }

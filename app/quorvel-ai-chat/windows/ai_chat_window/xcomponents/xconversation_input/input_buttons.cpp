@@ -2,6 +2,7 @@
 
 #include "headless/components/tooltip/tooltip.h"
 #include "models/conversation/update_conversation_flags.h"
+#include "quorvel-ui/components/button/input_bar_button.h"
 #include "quorvel-ui/components/send_button/send_button.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::xconversation_input {
@@ -14,13 +15,10 @@ using tabler_icons::TablerIcon;
 using models::conversation::TransientConversation;
 
 Button input_icon_button(std::string_view name, std::string_view tooltip, std::source_location where) {
-  Button b = Button::make(where);
-  b.button.variant = headless::components::button::ButtonVariant::Ghost;
-  b.button.role = theme::ColorRole::Primary;
-  b.button.radius = theme::RadiusKind::Full;
+  Button b = quorvel_ui::components::button::input_bar_button(Button::make(where));
   b.inner().bounds_name = std::string(name);
   b.inner().tooltip = headless::components::tooltip::text_tooltip_builder(xstd::SharedString(std::string(tooltip)));
-  return std::move(b).set_value_with_flags(kInputTabIndex);
+  return b;
 }
 
 loom::element::AnyElement layout_toggle_button(const Entity<AIChatWindowState>& window_state, App& app) {

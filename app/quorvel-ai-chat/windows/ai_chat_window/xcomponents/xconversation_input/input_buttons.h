@@ -1,6 +1,6 @@
 #pragma once
-// The icon buttons of the input bars, in their one look (ghost, Primary,
-// full corners, tab index 10, an icon as the only child): the layout
+// The icon buttons of the input bars, in their one look (input_bar_button,
+// an icon as the only child): the layout
 // toggle, the temporary and web-search toggles of an open conversation and
 // of the new-conversation screen, and the send button. A toggle of the
 // open conversation holds the flag it showed and writes its negation; the
@@ -15,7 +15,7 @@
 
 #include "loom/app/app.h"
 #include "loom/components/div.h"
-#include "quorvel-ui/components/button/button.h"
+#include "quorvel-ui/components/button/input_bar_button.h"
 #include "windows/ai_chat_window/ai_chat_window_state.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::xconversation_input {
@@ -26,7 +26,7 @@ inline constexpr std::string_view kSwitchToTemporary = "Switch to temporary conv
 inline constexpr std::string_view kSwitchToPermanent = "Switch to permanent conversation";
 inline constexpr std::string_view kWebSearch = "Web search";
 inline constexpr std::string_view kSend = "Send";
-inline constexpr std::int64_t kInputTabIndex = 10;
+inline constexpr std::int64_t kInputTabIndex = quorvel_ui::components::button::kInputBarTabIndex;
 
 // The input bars' icon button: `name` in the frame's named bounds, a text
 // tooltip, the icon.

@@ -7,9 +7,8 @@
 // model select, settings button and reasoning button, then always the
 // quick prompt menu and the web-search toggle.
 //
-// The thread's controls, the quick prompt menu and the token monitor are
-// built with the thread settings; the functions below are their places in
-// the rows, and each answers none while it has nothing to show.
+// The functions below are the controls' places in the rows; each answers
+// none while it has nothing to show.
 
 #include <optional>
 
@@ -23,6 +22,8 @@
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::conversation_input_section::xcomponents {
 
 using TextArea = loom::app::Entity<headless::components::text_input::TextInputRenderer>;
+// The model select's trigger, on the bars and on the new-conversation card.
+inline constexpr const char* kModelSelectBounds = "model_select_trigger";
 using Prompts = loom::app::Entity<loom::app::EntityList<models::prompt::Prompt>>;
 
 loom::components::Div top_actions_section(loom::components::Div row, const loom::app::Entity<AIChatWindowState>& window_state,
@@ -32,7 +33,7 @@ loom::components::Div actions_section(loom::components::Div row, const TextArea&
                                       const loom::app::Entity<AIChatWindowState>& window_state,
                                       const loom::app::Entity<app::app_state::AppState>& app_state, loom::app::App& app);
 
-// ---- Places of the controls built with the thread settings.
+// ---- The controls' places.
 // The model select of the conversation's only thread.
 std::optional<loom::element::AnyElement> thread_model_select(const loom::app::Entity<models::thread::Thread>& thread,
                                                              const loom::app::Entity<AIChatWindowState>& window_state,
@@ -49,11 +50,11 @@ std::optional<loom::element::AnyElement> thread_reasoning_button(const loom::app
                                                                  const loom::app::Entity<app::app_state::AppState>& app_state,
                                                                  loom::app::App& app);
 // The quick prompt menu, which fills the text area (both screens).
-std::optional<loom::element::AnyElement> quick_prompt_menu(const TextArea& text_area, const Prompts& prompts,
+std::optional<loom::element::AnyElement> quick_prompt_menu_element(const TextArea& text_area, const Prompts& prompts,
                                                            const loom::app::Entity<AIChatWindowState>& window_state,
                                                            loom::app::App& app);
 // The token figure beside the send button (the band only).
-std::optional<loom::element::AnyElement> token_monitor(const loom::app::Entity<AIChatWindowState>& window_state,
+std::optional<loom::element::AnyElement> token_monitor_element(const loom::app::Entity<AIChatWindowState>& window_state,
                                                        const loom::app::Entity<app::app_state::AppState>& app_state,
                                                        loom::app::App& app);
 

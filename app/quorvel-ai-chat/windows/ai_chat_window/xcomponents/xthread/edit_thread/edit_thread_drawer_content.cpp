@@ -64,7 +64,7 @@ loom::element::AnyElement edit_thread_drawer_content(const Entity<Thread>& threa
   form.absent_temperature = 1.0f;
   form.reasoning_supported = model_supports_reasoning(model);
   form.model_select = xcomponents::provider_model_select::provider_model_select(
-      model, app_state,
+      model, row.provider_id, row.model_id, app_state,
       [thread, preview](xstd::SharedString provider_id, xstd::SharedString model_id, App& a) {
         choose_drawer_provider_model(std::move(provider_id), std::move(model_id), thread, preview, a);
       },

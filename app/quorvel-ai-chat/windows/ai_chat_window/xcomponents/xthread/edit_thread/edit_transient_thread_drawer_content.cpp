@@ -23,7 +23,7 @@ loom::element::AnyElement edit_transient_thread_drawer_content(const Entity<Tran
   form.reasoning_supported = model_supports_reasoning(model);
   // A new model keeps the chosen effort, whatever the model supports.
   form.model_select = xcomponents::provider_model_select::provider_model_select(
-      model, app_state,
+      model, settings.provider_id, settings.model_id, app_state,
       [transient_thread](xstd::SharedString provider_id, xstd::SharedString model_id, App& a) {
         transient_thread.update(a, [&](TransientThread& t, auto&) {
           t.settings.model_id = std::move(model_id);

@@ -18,7 +18,7 @@ Button thread_settings_icon_button(std::source_location where) {
   Button b = quorvel_ui::components::button::input_bar_button(Button::make(where));
   b.inner().bounds_name = kThreadSettingsButtonBounds;
   b.inner().tooltip = headless::components::tooltip::text_tooltip_builder(xstd::SharedString::from_static("Thread settings"));
-  return std::move(b).icon(tabler_icons::TablerIcon::Settings);
+  return std::move(b).icon(tabler_icons::TablerIcon::MessageCog);
 }
 
 loom::element::AnyElement thread_settings_button(const Entity<AIChatWindowState>& window_state,

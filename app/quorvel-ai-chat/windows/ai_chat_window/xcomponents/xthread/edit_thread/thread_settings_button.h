@@ -1,5 +1,5 @@
 #pragma once
-// The "Thread settings" buttons (the settings icon, the input bars' icon
+// The "Thread settings" buttons (the message-cog icon, the input bars' icon
 // look) that open a thread's settings drawer: a saved thread's, found by
 // id in the open conversation when pressed (the drawer stays shut when it
 // is gone), or the new-conversation screen's thread's. A thread header

@@ -1,7 +1,8 @@
 #pragma once
-// The thread settings drawers' model select: a trigger showing the
-// thread's model (its provider's icon and its name, or "Select model"),
-// tab index 10; a pick hands the provider id and model id to `choose`.
+// The thread settings drawers' model select: the model picker (its
+// trigger showing the thread's model, or "Select model", content aligned
+// to the start, tab index 10) opening the searchable model list below
+// it; a pick hands the provider id and model id to `choose`.
 
 #include <functional>
 #include <optional>
@@ -18,7 +19,11 @@ inline constexpr const char* kModelSelectBounds = "thread_settings_model";
 
 using Choose = std::function<void(xstd::SharedString provider_id, xstd::SharedString model_id, loom::app::App& app)>;
 
+// `selected`: the thread's pair found in the model list; `provider_id` and
+// `model_id`: the pair as stored.
 loom::element::AnyElement provider_model_select(const std::optional<ai::provider::ProviderModel>& selected,
+                                                const std::optional<xstd::SharedString>& provider_id,
+                                                const std::optional<xstd::SharedString>& model_id,
                                                 const loom::app::Entity<app::app_state::AppState>& app_state, Choose choose,
                                                 loom::app::App& app);
 
