@@ -23,7 +23,7 @@ std::shared_ptr<const GlyphPath> GlyphPathCache::get(const std::shared_ptr<const
       },
       [](const std::shared_ptr<const GlyphPath>& value) {
         std::size_t bytes = sizeof(GlyphPath) + value->error.capacity();
-        if (value->path) bytes += value->path->vertices.capacity() * sizeof(loom::scene::PathVertex);
+        if (value->path) bytes += value->path->vertex_count() * sizeof(loom::scene::PathVertex);
         return bytes;
       });
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The engine's memo of tessellated glyphs: the filled path of a glyph of a
-// face at a size, built once from its outline with its origin at (0, 0) and
-// painted wherever the glyph stands. Bounded by a count of glyphs and by
+// face at a size, built once from its outline with its origin at (0, 0),
+// its vertices shared (`Path::share`), and painted wherever the glyph
+// stands without copying them; a frame's paths keep an evicted glyph's
+// vertices alive until the frame goes. Bounded by a count of glyphs and by
 // their vertices' bytes; the least recently used goes first. Thread-safe.
 //
 //   auto entry = cache.get(font, glyph, 16, [&] { return build_glyph_path(font, glyph, 16); });

@@ -35,7 +35,9 @@ GlyphPath build_glyph_path(const font::Font& font, std::uint16_t glyph, float si
   if (!out.outline) return out;
   auto path = std::move(builder).take().build();
   if (path) {
-    out.path = std::move(*path);
+    // Shared, so that every paint of the glyph places these vertices
+    // rather than copying them into the frame.
+    out.path = std::move(*path).share();
   } else {
     out.error = path.error().message();
   }
@@ -44,8 +46,8 @@ GlyphPath build_glyph_path(const font::Font& font, std::uint16_t glyph, float si
 
 // False only for a path that stands clear of `visible` by more than a
 // pixel when drawn at `offset`: the scene drops what falls outside its clip
-// anyway, but only after copying the path's vertices; a pixel of slack
-// leaves the edge cases to the scene's own test.
+// anyway, but only after placing the path; a pixel of slack leaves the edge
+// cases to the scene's own test.
 bool may_show(const loom::scene::Path& path, Point<Pixels> offset, const loom::scene::ScaledBounds& visible) {
   const float left = path.bounds.origin.x.value + offset.x.value;
   const float top = path.bounds.origin.y.value + offset.y.value;

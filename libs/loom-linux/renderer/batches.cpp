@@ -100,7 +100,9 @@ std::vector<loom::scene::PathRasterizationVertex> path_vertices(std::span<const 
   std::vector<loom::scene::PathRasterizationVertex> vertices;
   for (const auto& path : paths) {
     const auto clipped = path.bounds.intersect(path.content_mask.bounds);
-    for (const auto& v : path.vertices) vertices.push_back({v.xy_position, v.st_position, path.fill, clipped});
+    path.for_each_vertex([&](loom::scene::ScaledPoint xy, loom::scene::ScaledPoint st) {
+      vertices.push_back({xy, st, path.fill, clipped});
+    });
   }
   return vertices;
 }

@@ -2,6 +2,7 @@
 // fill with a hole and of a stroke, read back from the frame.
 
 #include <array>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,60 @@ TEST(GlPaths, AFilledRingLeavesItsHoleAndAStrokeCoversItsWidth) {
   EXPECT_EQ(pixel(pixels, 48, 40, 16), kRedPixel);
   EXPECT_EQ(pixel(pixels, 48, 36, 16), kWhite);
   EXPECT_EQ(pixel(pixels, 48, 44, 16), kWhite);
+}
+
+// The frame of `paths` drawn on a 96 × 64 target, read back.
+std::vector<std::uint8_t> frame_of(GlRenderer& renderer, std::vector<loom::scene::Path> paths) {
+  loom::scene::Scene scene;
+  for (auto& path : paths) scene.insert_primitive(std::move(path));
+  scene.finish();
+  EXPECT_TRUE(renderer.draw(scene, false).ok());
+  return renderer.frame_target()->read_pixels();
+}
+
+// A glyph memo's path: vertices shared once, placed at two offsets and two
+// scales, draws exactly the pixels of two owned copies placed alike.
+TEST(GlPaths, ASharedPathPaintedTwiceDrawsWhatTwoOwnedCopiesDraw) {
+  auto created = GlRenderer::create(testing_gl::shared_devices(), text::make_text_rendering_params(1.8f, 1.0f, 0.5f));
+  ASSERT_TRUE(created.ok()) << created.error().display_chain();
+  auto renderer = std::move(created).value();
+  ASSERT_TRUE(renderer->resize(96, 64).ok());
+
+  PathBuilder glyph;
+  glyph.move_to(pt(0, 0)).line_to(pt(12, 0)).cubic_curve_to(pt(18, 4), pt(14, 14), pt(6, 18)).close();
+  glyph.move_to(pt(3, 3)).line_to(pt(8, 3)).line_to(pt(6, 9)).close();
+  const loom::scene::Path owned = painted(std::move(glyph));
+  loom::scene::Path copy = owned;
+  const loom::scene::Path shared = std::move(copy).share();
+  struct Placement {
+    float scale;
+    loom::scene::ScaledPoint offset;
+  };
+  const Placement placements[] = {{1, {px(4.3f), px(5.6f)}}, {1.5f, {px(30.25f), px(9.7f)}}};
+
+  std::vector<loom::scene::Path> owned_paths;
+  std::vector<loom::scene::Path> shared_paths;
+  for (const Placement& p : placements) {
+    owned_paths.push_back(owned.scale(p.scale, p.offset));
+    shared_paths.push_back(shared.scale(p.scale, p.offset));
+  }
+  ASSERT_TRUE(shared_paths[0].vertices.empty());
+  ASSERT_EQ(shared_paths[0].shared_vertices, shared_paths[1].shared_vertices);
+  const auto from_owned = frame_of(*renderer, std::move(owned_paths));
+  const auto from_shared = frame_of(*renderer, std::move(shared_paths));
+  ASSERT_EQ(from_owned.size(), from_shared.size());
+  EXPECT_TRUE(from_owned == from_shared);
+
+  // Ink in both places, and the hole of the glyph left white.
+  auto inked = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += pixel(from_shared, 96, x, y) != kWhite;
+    return n;
+  };
+  EXPECT_GT(inked(0, 0, 24, 30), 50);
+  EXPECT_GT(inked(40, 0, 96, 64), 100);
+  EXPECT_EQ(pixel(from_shared, 96, 10, 10), kWhite);
 }
 
 }  // namespace

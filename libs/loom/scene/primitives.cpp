@@ -67,9 +67,19 @@ ScaledPoint Transformation::apply(ScaledPoint p) const {
 
 Path Path::scale(float factor, ScaledPoint offset) const {
   Path out;
-  out.vertices.reserve(vertices.size());
-  for (const PathVertex& v : vertices) {
-    out.vertices.push_back({(v.xy_position + offset).scale(factor), v.st_position, v.content_mask.scale(factor)});
+  if (shared_vertices) {
+    // NOTE: placed by the offset then the scale, like an owned vertex, so
+    // the first placement of shared vertices lands on the same floats; a
+    // second one folds into it: ((v + o) × s + offset) × factor.
+    out.shared_vertices = shared_vertices;
+    const bool placed = shared_scale != 1 || shared_offset != ScaledPoint {};
+    out.shared_offset = placed && shared_scale != 0 ? shared_offset + offset.scale(1 / shared_scale) : offset;
+    out.shared_scale = placed ? shared_scale * factor : factor;
+  } else {
+    out.vertices.reserve(vertices.size());
+    for (const PathVertex& v : vertices) {
+      out.vertices.push_back({(v.xy_position + offset).scale(factor), v.st_position, v.content_mask.scale(factor)});
+    }
   }
   out.id = id;
   out.bounds = ScaledBounds {bounds.origin + offset, bounds.size}.scale(factor);
@@ -80,6 +90,12 @@ Path Path::scale(float factor, ScaledPoint offset) const {
   out.order = order;
   out.content_mask = content_mask.scale(factor);
   return out;
+}
+
+Path Path::share() && {
+  if (!shared_vertices) shared_vertices = std::make_shared<const std::vector<PathVertex>>(std::move(vertices));
+  vertices = {};
+  return std::move(*this);
 }
 
 }  // namespace loom::scene

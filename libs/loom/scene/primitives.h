@@ -195,8 +195,19 @@ struct PathRasterizationVertex {
   ScaledBounds bounds {};
 };
 
+// Tessellated vertices that many paths draw (a glyph painted wherever it
+// stands): built once in logical pixels, never changed, freed with the
+// last path holding them.
+using SharedPathVertices = std::shared_ptr<const std::vector<PathVertex>>;
+
 struct Path {
+  // The path's own vertices; empty while `shared_vertices` holds them.
   std::vector<PathVertex> vertices;
+  // Vertices drawn at (v + shared_offset) × shared_scale, as `scale` would
+  // place owned ones, so a shared path paints what its copy would.
+  SharedPathVertices shared_vertices;
+  ScaledPoint shared_offset {};
+  float shared_scale { 1 };
   std::uint32_t id { 0 };
   ScaledBounds bounds {};
   ScaledPoint start {};
@@ -208,8 +219,23 @@ struct Path {
 
   // A copy with positions, bounds and masks times `factor` (logical to
   // device pixels); st positions, id, order, contour count and fill kept.
-  // Positions and bounds are first moved by `offset` (logical pixels).
+  // Positions and bounds are first moved by `offset` (logical pixels). A
+  // shared path's copy shares its vertices and only places them anew.
   Path scale(float factor, ScaledPoint offset = {}) const;
+  // The same path with its vertices moved into a shared buffer, so that
+  // scaling it copies none.
+  Path share() &&;
+
+  std::size_t vertex_count() const { return shared_vertices ? shared_vertices->size() : vertices.size(); }
+  // `f(xy, st)` for each vertex in order, at its drawn position.
+  template <class F>
+  void for_each_vertex(F&& f) const {
+    if (!shared_vertices) {
+      for (const PathVertex& v : vertices) f(v.xy_position, v.st_position);
+      return;
+    }
+    for (const PathVertex& v : *shared_vertices) f((v.xy_position + shared_offset).scale(shared_scale), v.st_position);
+  }
 };
 
 // A video frame: its two planes (video_frame.h), shared with the decoder.

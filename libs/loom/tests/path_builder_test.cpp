@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -531,6 +532,57 @@ TEST(PathTest, ScaleMultipliesPositionsAndKeepsTheRest) {
   EXPECT_EQ(s.contour_count, 3u);
 }
 
+// A shared path scaled (once, or twice over) draws its vertices where its
+// owned copy's would be, to the float, with no vertex copied.
+TEST(PathTest, ASharedPathIsPlacedWhereItsOwnedCopyIs) {
+  struct Case {
+    float factor;
+    geometry::Point<geometry::Pixels> offset;
+    float then_factor;
+    geometry::Point<geometry::Pixels> then_offset;
+  };
+  const Case cases[] = {
+      {1, {px(0), px(0)}, 0, {}},         {2, {px(3.25f), px(-7)}, 0, {}},
+      {1.5f, {px(0.1f), px(0.7f)}, 0, {}}, {1.25f, {px(10.3f), px(4.1f)}, 0, {}},
+      {2, {px(3), px(4)}, 0.5f, {px(1), px(2)}},
+  };
+  for (const Case& c : cases) {
+    PathBuilder b = rect(1.3f, 2.7f, 10, 5);
+    b.move_to(pt(20, 20)).curve_to(pt(30, 10), pt(40, 20)).close();
+    Path owned = build(std::move(b));
+    owned.content_mask = scene::ContentMask::from_bounds({{px(0), px(0)}, {px(100), px(100)}});
+    Path copy = owned;
+    Path shared = std::move(copy).share();
+    EXPECT_TRUE(shared.vertices.empty());
+    ASSERT_EQ(shared.vertex_count(), owned.vertices.size());
+
+    Path o = owned.scale(c.factor, c.offset);
+    Path s = shared.scale(c.factor, c.offset);
+    if (c.then_factor > 0) {
+      o = o.scale(c.then_factor, c.then_offset);
+      s = s.scale(c.then_factor, c.then_offset);
+    }
+    EXPECT_EQ(s.shared_vertices, shared.shared_vertices) << c.factor;
+    EXPECT_EQ(s.bounds, o.bounds) << c.factor;
+    EXPECT_EQ(s.start, o.start) << c.factor;
+    EXPECT_EQ(s.content_mask, o.content_mask) << c.factor;
+    std::vector<std::pair<scene::ScaledPoint, scene::ScaledPoint>> placed;
+    s.for_each_vertex([&](scene::ScaledPoint xy, scene::ScaledPoint st) { placed.emplace_back(xy, st); });
+    ASSERT_EQ(placed.size(), o.vertices.size()) << c.factor;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const auto& want = o.vertices[i].xy_position;
+      if (c.then_factor > 0) {
+        // Folded into one placement: equal within a float's rounding.
+        EXPECT_NEAR(placed[i].first.x.value, want.x.value, 1e-4f) << i;
+        EXPECT_NEAR(placed[i].first.y.value, want.y.value, 1e-4f) << i;
+      } else {
+        EXPECT_EQ(placed[i].first, want) << c.factor << " " << i;
+      }
+      EXPECT_EQ(placed[i].second, o.vertices[i].st_position) << i;
+    }
+  }
+}
+
 TEST(PathPaintTest, APaintedPathIsScaledClippedAndOrdered) {
   auto path = std::make_shared<Path>(build(rect(5, 5, 10, 10)));
   auto hidden = std::make_shared<Path>(build(rect(5000, 5000, 10, 10)));
@@ -556,6 +608,38 @@ TEST(PathPaintTest, APaintedPathIsScaledClippedAndOrdered) {
   EXPECT_EQ(painted[0].fill, style::Background::solid(gray(0.9f)));
   EXPECT_EQ(painted[0].vertices.size(), 6u);
   EXPECT_EQ(painted[0].content_mask.bounds.size.width, px(2048));
+}
+
+// Painting a shared path puts its vertices into the frame by reference:
+// the scene's path holds the same buffer, placed at the offset and scale.
+TEST(PathPaintTest, APaintedSharedPathHoldsItsVerticesByReference) {
+  auto path = std::make_shared<Path>(build(rect(0, 0, 10, 10)).share());
+  ViewWindow t([path](window::Window&, app::App&) {
+    style::StyleRefinement s;
+    s.size.width = geometry::Length(px(40));
+    s.size.height = geometry::Length(px(30));
+    return components::canvas<int>([](geometry::Bounds<geometry::Pixels>, window::Window&, app::App&) { return 0; },
+                                   [path](geometry::Bounds<geometry::Pixels>, int&, window::Window& w, app::App&) {
+                                     w.paint_path(*path, style::Background::solid(gray(0.9f)), pt(5, 5));
+                                     w.paint_path(*path, style::Background::solid(gray(0.5f)), pt(20, 12));
+                                   },
+                                   std::move(s))
+        .into_element();
+  });
+  t.platform_window().set_scale_factor(2);
+  t.update([](window::Window& w, app::App& app) { w.bounds_changed(app); });
+  EXPECT_EQ(t.frame(), "1 path 10,10 20x20\n2 path 40,24 20x20\n");
+  const auto& painted = t.platform_window().last_scene().paths();
+  ASSERT_EQ(painted.size(), 2u);
+  for (const Path& p : painted) {
+    EXPECT_EQ(p.shared_vertices, path->shared_vertices);
+    EXPECT_TRUE(p.vertices.empty());
+    EXPECT_EQ(p.vertex_count(), 6u);
+  }
+  std::vector<float> xs;
+  painted[1].for_each_vertex([&](scene::ScaledPoint xy, scene::ScaledPoint) { xs.push_back(xy.x.value); });
+  EXPECT_EQ(*std::min_element(xs.begin(), xs.end()), 40);
+  EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 60);
 }
 
 }  // namespace loom::tests

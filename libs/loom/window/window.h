@@ -361,7 +361,8 @@ class Window {
   // pixels and clipped by the current mask; dropped when clipped away.
   void paint_path(const scene::Path& path, const style::Background& background);
   // The same path moved by `offset` (logical pixels): a path built once at
-  // the origin and painted in many places.
+  // the origin and painted in many places; one made shared
+  // (`scene::Path::share`) is painted without copying its vertices.
   void paint_path(const scene::Path& path, const style::Background& background, geometry::Point<geometry::Pixels> offset);
   // Any other primitive, already in device pixels (text, images, paths).
   void insert_primitive(scene::Primitive primitive) { m_next_frame.scene.insert_primitive(std::move(primitive)); }

@@ -234,6 +234,9 @@ TEST(GlyphPathCache, RepaintsReuseTheGlyphsPathsAtTheirSize) {
   for (std::size_t i = 0; i < first.size(); ++i) {
     EXPECT_EQ(second[i].bounds, first[i].bounds);
     EXPECT_EQ(second[i].vertices.size(), first[i].vertices.size());
+    // Painted from the memo's own vertices, not from copies.
+    EXPECT_TRUE(second[i].shared_vertices);
+    EXPECT_EQ(second[i].shared_vertices, first[i].shared_vertices);
   }
   EXPECT_EQ(manager.glyph_paths->stats().misses, 2u);
   EXPECT_EQ(manager.glyph_paths->stats().hits, 4u);
