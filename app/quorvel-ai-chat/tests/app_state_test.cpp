@@ -24,15 +24,14 @@ std::vector<std::string> provider_ids(AppStateHarness& h) {
   });
 }
 
-TEST(AppState, FreshStartHasFifteenProvidersDefaultsAndWritesNothing) {
+TEST(AppState, FreshStartHasFourteenProvidersDefaultsAndWritesNothing) {
   AppStateHarness h;
   xlog::ScopedCapture capture;
   h.start();
   h.cx.run_until_parked();
   EXPECT_EQ(provider_ids(h), (std::vector<std::string> {"open-ai", "hugging-face", "stability", "anthropic", "google-ai",
                                                         "x-ai", "vercel", "open-router", "ollama", "lm-studio",
-                                                        "github-copilot", "deep-seek", "kling-ai", "replicate",
-                                                        "amazon-bedrock"}));
+                                                        "github-copilot", "deep-seek", "kling-ai", "replicate"}));
   h.cx.update([&](App& app) {
     const AppState& s = h.state.read(app);
     const auto& mode = s.theme_mode_state.read(app);
@@ -55,7 +54,7 @@ TEST(AppState, FreshStartHasFifteenProvidersDefaultsAndWritesNothing) {
     EXPECT_EQ(update.app_name, "Quorvel AI Chat");
     EXPECT_EQ(update.app_version.to_string(), "0.15.0");
     EXPECT_EQ(update.status, xupdate::UpdateStatus::idle());
-    EXPECT_EQ(s.subscriptions.size(), 19u);
+    EXPECT_EQ(s.subscriptions.size(), 18u);
   });
   EXPECT_FALSE(std::filesystem::exists(h.config_path));
   EXPECT_TRUE(capture.contains(quorvel_ai_chat::app::app_state::kTarget, "theme_mode=Light"));
@@ -63,9 +62,8 @@ TEST(AppState, FreshStartHasFifteenProvidersDefaultsAndWritesNothing) {
 
 TEST(AppState, TheTableHoldsHelpTextsUrlsAndCatalogues) {
   using namespace quorvel_ai_chat::app::app_state;
-  EXPECT_EQ(provider_creation_order().size(), 15u);
-  EXPECT_EQ(provider_creation_order().back(), ProviderKind::AmazonBedrock);
-  EXPECT_EQ(provider_display_order().back(), ProviderKind::AmazonBedrock);
+  EXPECT_EQ(provider_creation_order().size(), 14u);
+  for (ProviderKind kind : provider_display_order()) EXPECT_NE(kind, ProviderKind::AmazonBedrock);
   EXPECT_EQ(provider_instructions(ProviderKind::OpenAI),
             "Enter your OpenAI API key to use ChatGPT models.\n[How to get OpenAI API key](https://platform.openai.com/api-keys).");
   EXPECT_EQ(provider_instructions(ProviderKind::Ollama), "Set the URL for your custom Ollama server.");
@@ -82,19 +80,6 @@ TEST(AppState, TheTableHoldsHelpTextsUrlsAndCatalogues) {
   Provider open_ai = make_table_provider(ProviderKind::OpenAI, client);
   EXPECT_EQ(open_ai.models(), std::vector<ai::provider::ModelEntry> {open_ai.placeholder()});
   EXPECT_EQ(open_ai.http_client(), client);
-  // Amazon Bedrock: the runtime endpoint of one region, the key page, and
-  // no built-in catalogue: with a key it offers no model of its own.
-  EXPECT_EQ(default_api_url(ProviderKind::AmazonBedrock), "https://bedrock-runtime.us-east-1.amazonaws.com");
-  EXPECT_EQ(provider_instructions(ProviderKind::AmazonBedrock),
-            "Enter your Amazon Bedrock API key and the runtime URL of its region to use its models.\n"
-            "[How to get Amazon Bedrock API key](https://docs.aws.amazon.com/bedrock/latest/userguide/api-keys.html).");
-  Provider bedrock = make_table_provider(ProviderKind::AmazonBedrock, client);
-  EXPECT_EQ(bedrock.id(), "amazon-bedrock");
-  EXPECT_EQ(bedrock.name(), "Amazon Bedrock");
-  EXPECT_EQ(bedrock.get<ProviderKind::AmazonBedrock>()->default_api_url, bedrock.api_url()) << "what Reset restores";
-  EXPECT_EQ(bedrock.models(), std::vector<ai::provider::ModelEntry> {bedrock.placeholder()});
-  bedrock.set_api_key(xstd::SharedString("brk"));
-  EXPECT_TRUE(bedrock.models().empty());
   Provider copilot = make_table_provider(ProviderKind::GithubCopilot, client, xstd::SharedString(""));
   ASSERT_TRUE(copilot.api_key());
   EXPECT_EQ(*copilot.api_key(), "");
@@ -194,11 +179,7 @@ TEST(AppState, AnyProviderNotificationRebuildsTheOfferedModels) {
     ASSERT_EQ(by_provider["lm-studio"].size(), 1u);
     EXPECT_FALSE(by_provider["lm-studio"][0]->model.is_enabled());
     EXPECT_EQ(by_provider["lm-studio"][0]->model.description(), Provider(h.read(app).lm_studio_provider.read(app)).placeholder().description());
-    ASSERT_EQ(by_provider["amazon-bedrock"].size(), 1u);
-    EXPECT_FALSE(by_provider["amazon-bedrock"][0]->model.is_enabled());
-    EXPECT_EQ(*by_provider["amazon-bedrock"][0]->model.description(),
-              "Provide your Amazon Bedrock API key in settings to continue");
-    EXPECT_EQ(by_provider.size(), 14u);
+    EXPECT_EQ(by_provider.size(), 13u);
     ASSERT_FALSE(events.empty());
     // The last rebuild: Cleared once, then every index in order.
     auto last_clear = std::find(events.rbegin(), events.rend(), ListChangeEvent<ProviderModel>::cleared());

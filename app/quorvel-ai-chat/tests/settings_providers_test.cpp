@@ -5,13 +5,11 @@
 // Save's model step for LM Studio and Ollama against loopback servers
 // under base URLs with and without a trailing slash or a path, a server
 // that is down and a text that is no URL, the fetched list reaching the
-// chat window's models; Amazon Bedrock's key following its address.
+// chat window's models.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-
-#include <algorithm>
 
 #include "app/app_state/provider_table.h"
 #include "settings_fixture.h"
@@ -40,7 +38,7 @@ struct ProvidersUi {
   }
   // A window tall enough for every form, on the providers' tab.
   void show() {
-    s.ui().window().simulate_resize({loom::geometry::px(900), loom::geometry::px(2900)});
+    s.ui().window().simulate_resize({loom::geometry::px(900), loom::geometry::px(2600)});
     EXPECT_TRUE(s.ui().click("SettingsTab-AI Providers"));
     s.ui().draw();
   }
@@ -109,80 +107,24 @@ struct ProvidersUi {
 
 TEST(SettingsProviders, AFormPerProviderOfTheTableWithItsFields) {
   ProvidersUi p;
-  const std::vector<std::string> shown_order {"open-ai", "hugging-face", "stability", "anthropic", "google-ai",
-                                              "x-ai", "vercel", "open-router", "ollama", "lm-studio",
-                                              "github-copilot", "deep-seek", "kling-ai", "replicate", "amazon-bedrock"};
-  std::vector<std::pair<float, std::string>> forms;
-  for (ProviderKind kind : ai::provider::all_provider_kinds()) {
+  float last_y = -1;
+  for (ProviderKind kind : quorvel_ai_chat::app::app_state::provider_display_order()) {
     const std::string id = p.id(kind);
     SCOPED_TRACE(id);
     auto form = p.s.ui().named("provider_form_" + id);
     ASSERT_TRUE(form);
-    forms.emplace_back(form->origin.y.value, id);
-    // The local servers take an address only; Amazon Bedrock an address
-    // (its region's endpoint) and a key; every other provider a key only.
+    EXPECT_GT(form->origin.y.value, last_y) << "in the table's order";
+    last_y = form->origin.y.value;
     const bool local = kind == ProviderKind::LMStudio || kind == ProviderKind::Ollama;
-    EXPECT_EQ(p.s.ui().named("api_url_field_" + id).has_value(), local || kind == ProviderKind::AmazonBedrock);
+    EXPECT_EQ(p.s.ui().named("api_url_field_" + id).has_value(), local);
     EXPECT_EQ(p.s.ui().named("api_key_field_" + id).has_value(), !local);
     EXPECT_TRUE(p.s.ui().named("save_" + id) && p.s.ui().named("reset_" + id));
     auto body = p.s.ui().named("provider_form_body_" + id);
     ASSERT_TRUE(body);
     EXPECT_LE(body->origin.x.value + body->size.width.value, 900.0f) << "inside the window";
   }
-  std::sort(forms.begin(), forms.end());
-  std::vector<std::string> drawn_order;
-  for (const auto& [y, id] : forms) drawn_order.push_back(id);
-  EXPECT_EQ(drawn_order, shown_order) << "fifteen forms, top to bottom in the table's order";
-}
-
-// Amazon Bedrock through the tab: a region's address and a key saved
-// together store the key under that address; a second address takes the
-// stored key along; the chat window's models list its placeholder until
-// a key is given, and nothing of its own after (its list comes from
-// elsewhere); Reset brings the default address back and removes the entry
-// in use.
-TEST(SettingsProviders, AmazonBedrocksKeyIsSavedUnderItsAddressAndMovedWithIt) {
-  ProvidersUi p;
-  auto stored = [&](const std::string& url) -> std::optional<std::string> {
-    auto entry = p.s.chat.home.store->read_credentials(url + kService);
-    if (!entry.ok() || !entry.value()) return std::nullopt;
-    EXPECT_EQ(entry.value()->user_name, "Bearer");
-    return std::string(entry.value()->secret.begin(), entry.value()->secret.end());
-  };
-  const std::string fallback(quorvel_ai_chat::app::app_state::default_api_url(ProviderKind::AmazonBedrock).view());
-  EXPECT_EQ(p.read(ProviderKind::AmazonBedrock).api_url().view(), fallback);
-  EXPECT_EQ(p.offered_model_ids("amazon-bedrock"), std::vector<std::string> {"amazon-bedrock"}) << "the placeholder";
-
-  const std::string west = "https://bedrock-runtime.eu-west-1.amazonaws.com";
-  xlog::ScopedCapture capture;
-  p.replace_field("api_url_field_amazon-bedrock", west);
-  p.replace_field("api_key_field_amazon-bedrock", "brk-west-1");
-  EXPECT_EQ(p.save(ProviderKind::AmazonBedrock), "Succeeded");
-  ASSERT_TRUE(run_until(p.s.chat.launch->cx, [&] { return stored(west).has_value(); }));
-  EXPECT_EQ(stored(west), "brk-west-1");
-  EXPECT_FALSE(stored(fallback));
-  EXPECT_EQ(p.read(ProviderKind::AmazonBedrock).api_url().view(), west);
-  EXPECT_EQ(p.read(ProviderKind::AmazonBedrock).api_key(), xstd::SharedString("brk-west-1"));
-  EXPECT_TRUE(p.offered_model_ids("amazon-bedrock").empty()) << "no built-in list";
-  p.hold_passes(ProviderKind::AmazonBedrock);
-
-  // Another region: the key follows the address, nothing stays behind.
-  const std::string east = "https://bedrock-runtime.us-east-2.amazonaws.com";
-  p.replace_field("api_url_field_amazon-bedrock", east);
-  EXPECT_EQ(p.save(ProviderKind::AmazonBedrock), "Succeeded");
-  ASSERT_TRUE(run_until(p.s.chat.launch->cx, [&] { return stored(east).has_value(); }));
-  EXPECT_EQ(stored(east), "brk-west-1");
-  EXPECT_FALSE(stored(west)) << "moved, not copied";
-  EXPECT_EQ(p.s.chat.home.store->targets().size(), 1u);
-  EXPECT_EQ(p.read(ProviderKind::AmazonBedrock).api_url().view(), east);
-  p.hold_passes(ProviderKind::AmazonBedrock);
-  for (const auto& r : capture.records()) EXPECT_EQ(r.message.find("brk-west"), std::string::npos) << "a key in a log line";
-
-  ASSERT_TRUE(p.s.ui().click("reset_amazon-bedrock"));
-  ASSERT_TRUE(run_until(p.s.chat.launch->cx, [&] { return p.s.chat.home.store->targets().empty(); }));
-  EXPECT_EQ(p.read(ProviderKind::AmazonBedrock).api_url().view(), fallback);
-  EXPECT_FALSE(p.read(ProviderKind::AmazonBedrock).api_key());
-  EXPECT_EQ(p.offered_model_ids("amazon-bedrock"), std::vector<std::string> {"amazon-bedrock"});
+  // Amazon Bedrock is not in the table, so it has no form.
+  EXPECT_FALSE(p.s.ui().named("provider_form_amazon-bedrock"));
 }
 
 TEST(SettingsProviders, SavingAnOllamaAddressFetchesItsModelsIntoTheChatWindowsList) {

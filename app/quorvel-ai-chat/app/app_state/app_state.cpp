@@ -180,9 +180,9 @@ const Entity<Provider>& AppState::provider(ProviderKind kind) const {
     case ProviderKind::KlingAI: return kling_ai_provider;
     case ProviderKind::DeepSeek: return deep_seek_provider;
     case ProviderKind::Replicate: return replicate_provider;
-    case ProviderKind::AmazonBedrock: return amazon_bedrock_provider;
+    case ProviderKind::AmazonBedrock: break;
   }
-  xstd::panic("unknown provider kind");
+  xstd::panic("Amazon Bedrock is not in the provider table");
 }
 
 std::vector<const ProviderModel*> read_provider_models(loom::app::App& app,

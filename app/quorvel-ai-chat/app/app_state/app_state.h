@@ -74,9 +74,8 @@ struct AppState {
   Entity<Provider> deep_seek_provider;
   Entity<Provider> kling_ai_provider;
   Entity<Provider> replicate_provider;
-  Entity<Provider> amazon_bedrock_provider;
 
-  // The fifteen providers in display order.
+  // The fourteen providers in display order.
   Entity<EntityList<Provider>> providers;
   // The models offered to the user; rebuilt whenever a provider changes.
   Entity<EntityList<ProviderModel>> provider_models;
@@ -88,7 +87,7 @@ struct AppState {
   static AppState create(std::shared_ptr<http_client::HttpClient> client, Context<AppState>& cx,
                          AppStateOptions options = {});
 
-  // The provider field of a kind in the table.
+  // The provider field of a kind in the table; Amazon Bedrock has none.
   const Entity<Provider>& provider(ai::provider::ProviderKind kind) const;
   Entity<Provider>& provider(ai::provider::ProviderKind kind) {
     return const_cast<Entity<Provider>&>(std::as_const(*this).provider(kind));

@@ -13,20 +13,18 @@ namespace {
 
 using ai::provider::Provider;
 
-// NOTE: Amazon Bedrock comes last in both orders, so the other fourteen
-// keep their places.
-constexpr std::array<ProviderKind, 15> kCreationOrder {
+constexpr std::array<ProviderKind, 14> kCreationOrder {
     ProviderKind::OpenAI,   ProviderKind::HuggingFace,   ProviderKind::Stability, ProviderKind::OpenRouter,
     ProviderKind::Anthropic, ProviderKind::GoogleAI,     ProviderKind::XAI,       ProviderKind::Vercel,
     ProviderKind::GithubCopilot, ProviderKind::DeepSeek, ProviderKind::KlingAI,   ProviderKind::Replicate,
-    ProviderKind::LMStudio, ProviderKind::Ollama,        ProviderKind::AmazonBedrock,
+    ProviderKind::LMStudio, ProviderKind::Ollama,
 };
 
-constexpr std::array<ProviderKind, 15> kDisplayOrder {
+constexpr std::array<ProviderKind, 14> kDisplayOrder {
     ProviderKind::OpenAI,   ProviderKind::HuggingFace, ProviderKind::Stability,     ProviderKind::Anthropic,
     ProviderKind::GoogleAI, ProviderKind::XAI,         ProviderKind::Vercel,        ProviderKind::OpenRouter,
     ProviderKind::Ollama,   ProviderKind::LMStudio,    ProviderKind::GithubCopilot, ProviderKind::DeepSeek,
-    ProviderKind::KlingAI,  ProviderKind::Replicate,   ProviderKind::AmazonBedrock,
+    ProviderKind::KlingAI,  ProviderKind::Replicate,
 };
 
 struct Row {
@@ -87,14 +85,9 @@ Row row(ProviderKind kind) {
       return {"LM Studio", "http://localhost:1234", "Set the URL for your custom LM Studio server.", "", ""};
     case ProviderKind::Ollama:
       return {"Ollama", "http://localhost:11434", "Set the URL for your custom Ollama server.", "", ""};
-    case ProviderKind::AmazonBedrock:
-      // NOTE: the runtime endpoint of one region; the user sets another
-      // region's in the form. Requests carry the key as a bearer token.
-      return {"Amazon Bedrock", "https://bedrock-runtime.us-east-1.amazonaws.com",
-              "Enter your Amazon Bedrock API key and the runtime URL of its region to use its models.",
-              "How to get Amazon Bedrock API key", "https://docs.aws.amazon.com/bedrock/latest/userguide/api-keys.html"};
+    case ProviderKind::AmazonBedrock: break;
   }
-  xstd::panic("unknown provider kind");
+  xstd::panic("Amazon Bedrock is not in the provider table");
 }
 
 template <ProviderKind K>
@@ -148,9 +141,9 @@ Provider make_table_provider(ProviderKind kind, std::shared_ptr<http_client::Htt
     case ProviderKind::KlingAI: return make_record<ProviderKind::KlingAI>(r, std::move(client));
     case ProviderKind::DeepSeek: return make_record<ProviderKind::DeepSeek>(r, std::move(client));
     case ProviderKind::Replicate: return make_record<ProviderKind::Replicate>(r, std::move(client));
-    case ProviderKind::AmazonBedrock: return make_record<ProviderKind::AmazonBedrock>(r, std::move(client));
+    case ProviderKind::AmazonBedrock: break;
   }
-  xstd::panic("unknown provider kind");
+  xstd::panic("Amazon Bedrock is not in the provider table");
 }
 
 std::optional<xstd::SharedString> github_token_from_environment() {

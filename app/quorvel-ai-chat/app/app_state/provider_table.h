@@ -1,7 +1,8 @@
 #pragma once
-// The provider table: the fifteen providers the application offers (every
-// provider the AI layer knows), each with its id, display name, help text,
-// default base URL, no key and its built-in models. GitHub Copilot's key comes from "GITHUB_TOKEN", read once.
+// The provider table: the fourteen providers the application offers (every
+// provider the AI layer knows except Amazon Bedrock), each with its id,
+// display name, help text, default base URL, no key and its built-in
+// models. GitHub Copilot's key comes from "GITHUB_TOKEN", read once.
 
 #include <memory>
 #include <optional>
