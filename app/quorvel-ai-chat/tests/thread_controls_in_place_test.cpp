@@ -3,8 +3,7 @@
 // the vertical column's model select, settings button, reasoning button,
 // quick prompts and token figure, in their order; none of the thread's
 // with two threads, whose pills open each thread's own drawer; the
-// new-conversation card's, with "Select model" and the local servers'
-// models listed. Each used by mouse and by keyboard; the drawer's values
+// new-conversation card's, with the local servers' models listed. Each used by mouse and by keyboard; the drawer's values
 // reach the thread's row and the next request, and survive a restart.
 
 #include <gtest/gtest.h>
@@ -424,13 +423,13 @@ TEST(ThreadControlsInPlace, APillsDrawerChangesItsThreadAndTheNextRequestAndARes
   });
 }
 
-TEST(ThreadControlsInPlace, TheCardSaysSelectModelListsTheLocalModelsAndItsChoicesBecomeTheFirstThread) {
+TEST(ThreadControlsInPlace, TheCardListsTheLocalModelsAndItsChoicesBecomeTheFirstThread) {
   InPlace f(false);
   f.set_tab(1);
   ASSERT_TRUE(f.ui.named(kModelSelect));
   EXPECT_TRUE(f.ui.with_app([&](App& app) {
     return !f.ui.state().read(app).transient_thread_entity.read(app).settings.model_id;
-  })) << "no model chosen yet: the trigger reads \"Select model\" (the pixel test shows it)";
+  })) << "no model chosen yet";
   // Both local servers' models are offered.
   for (const auto& [query, model] : {std::pair {"llama", "llama3.2"}, std::pair {"qwen3", "qwen3-8b"}}) {
     ASSERT_TRUE(f.ui.click(kModelSelect));

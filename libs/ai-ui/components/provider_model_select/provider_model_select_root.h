@@ -1,6 +1,6 @@
 #pragma once
 // A whole model picker: the caller's select trigger dressed by
-// provider_model_select_trigger (the selected model, or "Select model"),
+// provider_model_select_trigger (the selected model, or the bare pill),
 // in a select popover root at the caller's source location whose content
 // is a fresh ProviderModelSelectContent on each opening. The bars open
 // it above the trigger, the drawers below.

@@ -49,10 +49,6 @@ quorvel_ui::components::select::SelectTrigger render(quorvel_ui::components::sel
                      .child(ai_icon_at(ai_icons::provider_ai_icon(selected->provider.icon()), 16.0f))
                      .child(loom::text::span(selected->model.name()));
     (void)std::move(trigger).child(std::move(label).into_element());
-  } else {
-    // NOTE: without a choice the kit's bare chrome gave no hint of what
-    // the pill is for; it reads like the tooltip.
-    trigger.placeholder = xstd::SharedString::from_static(kSelectModelText);
   }
   trigger.button.radius = theme::RadiusKind::Full;
   trigger.button.role = theme::ColorRole::Primary;

@@ -2,7 +2,7 @@
 // The model picker's trigger: a select trigger of a fixed 14 rem with the
 // chosen model's provider icon and name on one line, cut with "…", in the
 // soft Primary look with full corners, and the tooltip "Select model".
-// Without a choice it reads "Select model" in the kit's placeholder look.
+// Without a choice it is the bare pill; its tooltip says "Select model".
 //
 //   auto trigger = SelectTrigger::make();
 //   trigger = provider_model_select_trigger::render(std::move(trigger), found ? &*found : nullptr, app);

@@ -1,6 +1,6 @@
 #pragma once
 // The thread settings drawers' model select: the model picker (its
-// trigger showing the thread's model, or "Select model", content aligned
+// trigger showing the thread's model (or the bare pill), content aligned
 // to the start, tab index 10) opening the searchable model list below
 // it; a pick hands the provider id and model id to `choose`.
 
