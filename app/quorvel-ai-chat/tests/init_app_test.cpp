@@ -126,8 +126,11 @@ TEST(InitApp, TheHighlightWarmUpStartsAfterTheFirstFrameIsPresented) {
   launch.settle();
   EXPECT_EQ(window.scene_draws(), 0u);
   EXPECT_FALSE(built(syntax::SyntaxKind::Proto));
+  // A kind asked for is built there and then (Diff has no grammar, so
+  // its build only logs the failure).
   launch.cx.update([&](App& app) {
-    EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Diff), nullptr);
+    EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Python), nullptr);
+    (void)app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Diff);
   });
   EXPECT_TRUE(built(syntax::SyntaxKind::Diff));
 

@@ -336,7 +336,7 @@ TEST(ThreadControlsInPlace, TheBarsSettingsButtonOpensItsThreadsDrawerByMouseAnd
   f.ui.animate();
   EXPECT_EQ(f.ui.overlays(), 0u);
   f.settle_writes();
-  EXPECT_EQ(f.stored("SELECT message_context_limit FROM threads WHERE id = ?", f.ids.solo_thread), "3");
+  EXPECT_EQ(f.stored("SELECT CAST(message_context_limit AS TEXT) FROM threads WHERE id = ?", f.ids.solo_thread), "3");
 
   f.tab_from_message_box(2);  // the model select, the settings
   f.ui.key("enter");

@@ -84,11 +84,17 @@ TEST(ShadowUITextFieldSlots, AMaskedFieldTakesTheStateLookItsValueTheTextColourA
                             Expected {t.polychromy().gray_scale.step(3), 8, 0.5f,
                                       {kit_scene::ring(t.polychromy().muted_scale.alpha_step(5))}},
                             "masked");
-  // The state look's faint text colour is not the value's: its letters
-  // keep the field's text colour.
-  const auto& glyphs = w.scene().monochrome_sprites();
-  ASSERT_EQ(glyphs.size(), 3u);
-  for (const auto& g : glyphs) EXPECT_EQ(g.color, t.polychromy().muted_scale.step(12));
+  // The state look's faint text colour is not the value's: its letters,
+  // laid out with real fonts, keep the field's text colour.
+  {
+    headless::tests::RichTextWindow text;
+    text.update([&](Window&, App& app) { app.set_global(shadow_theme(false)); });
+    text.draw([](Window& window, App& app) { return dressed_field({}, true)(app.focus_handle(), window, app); });
+    text.frame();
+    const auto& glyphs = text.platform_window().last_scene().monochrome_sprites();
+    ASSERT_EQ(glyphs.size(), 3u);
+    for (const auto& g : glyphs) EXPECT_EQ(g.color, t.polychromy().muted_scale.step(12));
+  }
 
   headless::components::text_input::TextInputConfig config;
   FieldAppearance soft;
