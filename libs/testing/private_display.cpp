@@ -1,6 +1,8 @@
 #include "testing/private_display.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +15,19 @@ PrivateDisplay::PrivateDisplay() {
   if (const char* display = std::getenv("DISPLAY")) m_previous = display;
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return;
+  const pid_t parent = ::getpid();
   pid_t child = ::fork();
   if (child == 0) {
+    // A test that aborts runs no destructor: the server goes with it rather
+    // than living on, and it holds none of the test's output, which the
+    // test runner reads to its end.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);
+    if (int null = ::open("/dev/null", O_RDWR); null >= 0) {
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      if (null > STDERR_FILENO) ::close(null);
+    }
     ::close(pipe_fds[0]);
     std::string fd = std::to_string(pipe_fds[1]);
     ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",

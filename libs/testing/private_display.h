@@ -2,7 +2,8 @@
 // PrivateDisplay: an X server of the test's own (Xvfb), made the DISPLAY of
 // the process while it lives, for tests that change what a display shares
 // with every other test on it: the keyboard layout, the pointer, the focus,
-// the clipboard. Without Xvfb the test keeps the display it has.
+// the clipboard. Without Xvfb the test keeps the display it has. Should the
+// test abort, the server ends with the thread that made it.
 //
 //   testing_support::PrivateDisplay display;
 //   if (!display.ok()) GTEST_SKIP() << "needs Xvfb";

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "app/init_app.h"
@@ -23,6 +22,7 @@
 #include "loom-linux/platform/window_renderer.h"
 #include "loom-linux/tests/pixel_platform.h"
 #include "loom-linux/tests/reference_images.h"
+#include "loom-linux/tests/sdl_events.h"
 #include "testing/private_display.h"
 
 namespace {
@@ -56,8 +56,9 @@ class PixelChat {
     EXPECT_TRUE(weak.update([&](App& app) { started = quorvel_ai_chat::app::init_app(app, home.options()); }).ok());
     EXPECT_TRUE(weak.update_window(started.chat_window, [&](Window& w, App&) { sdl = dynamic_cast<SdlWindow*>(w.platform_window()); })
                     .ok());
-    // The model list's first refresh comes a second after the window opened.
-    wait_for([&] { return has_llama(); }, 5s);
+    // The model list's first refresh comes a second after the window opened
+    // (the bound is against a hang, on a loaded machine).
+    wait_for([&] { return has_llama(); }, 30s);
   }
   ~PixelChat() {
     if (!platform) return;
@@ -137,14 +138,12 @@ class PixelChat {
     auto b = named(name);
     ASSERT_TRUE(b) << name;
     const int x = int(b->origin.x.value + b->size.width.value / 2), y = int(b->origin.y.value + b->size.height.value / 2);
-    mouse(SDL_MOUSEMOTION, x, y);
-    mouse(SDL_MOUSEBUTTONDOWN, x, y);
-    mouse(SDL_MOUSEBUTTONUP, x, y);
+    loom_linux::testing_gl::send_click(*platform, *sdl, x, y);
     settle(5);
   }
   // The pointer away in a corner where nothing reacts to it.
   void park_pointer() {
-    mouse(SDL_MOUSEMOTION, 899, 575);
+    loom_linux::testing_gl::send_pointer_move(*platform, *sdl, 899, 575);
     settle();
   }
   // No focused input, so no caret: its blink follows the clock. A caret
@@ -155,22 +154,11 @@ class PixelChat {
     settle(50);
   }
   void type(const char* text) {
-    SDL_Event e {};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = sdl->sdl_id();
-    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-    platform->handle_event(e);
+    loom_linux::testing_gl::send_text_input(*platform, *sdl, text);
     settle(3);
   }
   void key(SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
-    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-      SDL_Event e {};
-      e.type = type;
-      e.key.windowID = sdl->sdl_id();
-      e.key.keysym.scancode = scancode;
-      e.key.keysym.mod = mod;
-      platform->handle_event(e);
-    }
+    loom_linux::testing_gl::send_key(*platform, *sdl, scancode, mod);
     settle(3);
   }
   // The part of the frame inside `b`, grown by `margin`, within the frame.
@@ -198,23 +186,6 @@ class PixelChat {
   quorvel_ai_chat::app::Started started;
 
  private:
-  void mouse(Uint32 type, int x, int y) {
-    SDL_Event e {};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = sdl->sdl_id();
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.windowID = sdl->sdl_id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    platform->handle_event(e);
-  }
-
   std::shared_ptr<SdlPlatform> platform;
   std::shared_ptr<loom::app::AppCell> cell;
   loom::app::WeakApp weak;

@@ -22,6 +22,7 @@
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/window_renderer.h"
 #include "loom-linux/tests/reference_images.h"
+#include "loom-linux/tests/sdl_events.h"
 #include "loom/components/window/window_root.h"
 #include "testing/private_display.h"
 #include "testing/temp_dir.h"
@@ -152,27 +153,8 @@ class PixelProgram {
     });
     return out;
   }
-  void move(SdlWindow* window, int x, int y) {
-    SDL_Event e {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = window->sdl_id();
-    e.motion.x = x;
-    e.motion.y = y;
-    platform->handle_event(e);
-  }
-  void click(SdlWindow* window, int x, int y) {
-    move(window, x, y);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e {};
-      e.type = type;
-      e.button.windowID = window->sdl_id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      platform->handle_event(e);
-    }
-  }
+  void move(SdlWindow* window, int x, int y) { loom_linux::testing_gl::send_pointer_move(*platform, *window, x, y); }
+  void click(SdlWindow* window, int x, int y) { loom_linux::testing_gl::send_click(*platform, *window, x, y); }
   RgbaImage pixels(SdlWindow* window) {
     window->request_frame(true);
     RgbaImage out;

@@ -814,8 +814,10 @@ TEST(SilenceLimit, AReaderFallingBehindIsNoSilence) {
   const std::string big(4 << 20, 'b');  // far more than the client buffers before it pauses
   server.route("GET", "/big", Reply::text(big));
   auto client = make_client();
-  Response response = send_ok(*client, silence_request(server.url("/big"), 200ms));
-  std::this_thread::sleep_for(1s);  // the transfer stays paused meanwhile
+  // The limit leaves a loaded machine time to send the head; the pause is
+  // well past it.
+  Response response = send_ok(*client, silence_request(server.url("/big"), 1s));
+  std::this_thread::sleep_for(3s);  // the transfer stays paused meanwhile
   auto body = run(response.body.read_to_string());
   ASSERT_TRUE(body.ok()) << body.error().display_chain();
   EXPECT_EQ(body->size(), big.size());

@@ -3,13 +3,10 @@
 // events: no frame pacing, no desktop portal, one pool thread; and the two
 // text events as SDL delivers them.
 
-#include <SDL2/SDL.h>
-
-#include <cstring>
 #include <memory>
 
 #include "loom-linux/platform/sdl_platform.h"
-#include "loom-linux/platform/sdl_window.h"
+#include "loom-linux/tests/sdl_events.h"
 
 namespace headless::tests {
 
@@ -21,27 +18,7 @@ inline xstd::Result<std::shared_ptr<loom_linux::platform::SdlPlatform>> create_s
   return loom_linux::platform::SdlPlatform::create(options);
 }
 
-// Committed text.
-inline void send_text_input(loom_linux::platform::SdlPlatform& platform,
-                            const loom_linux::platform::SdlWindow& window, const char* text) {
-  SDL_Event event {};
-  event.type = SDL_TEXTINPUT;
-  event.text.windowID = window.sdl_id();
-  std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-  platform.handle_event(event);
-}
-
-// A composition step: the marked text with its selection in characters.
-inline void send_text_editing(loom_linux::platform::SdlPlatform& platform,
-                              const loom_linux::platform::SdlWindow& window, const char* text, int start,
-                              int length) {
-  SDL_Event event {};
-  event.type = SDL_TEXTEDITING;
-  event.edit.windowID = window.sdl_id();
-  std::strncpy(event.edit.text, text, sizeof event.edit.text - 1);
-  event.edit.start = start;
-  event.edit.length = length;
-  platform.handle_event(event);
-}
+using loom_linux::testing_gl::send_text_editing;
+using loom_linux::testing_gl::send_text_input;
 
 }  // namespace headless::tests

@@ -145,7 +145,9 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
   std::unique_ptr<platform::PlatformWindow> platform_window = std::move(opened).value();
   if (builder.window_bounds->kind == platform::WindowBoundsKind::Maximized) platform_window->zoom();
   if (builder.window_bounds->kind == platform::WindowBoundsKind::Fullscreen) platform_window->toggle_fullscreen();
-  platform_window->request_decorations(builder.window_decorations == platform::WindowDecorations::Client);
+  // Unnamed decorations follow the title bar options the window opened with.
+  if (builder.window_decorations)
+    platform_window->request_decorations(*builder.window_decorations == platform::WindowDecorations::Client);
   platform_window->set_background_appearance(builder.window_background);
 
   // Callbacks reach the window through a weak application handle.

@@ -30,6 +30,7 @@
 #include "loom-linux/platform/window_renderer.h"
 #include "loom-linux/tests/pixel_platform.h"
 #include "loom-linux/tests/reference_images.h"
+#include "loom-linux/tests/sdl_events.h"
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
 #include "loom/text/platform_text_system.h"
@@ -146,30 +147,10 @@ class PixelWindow {
     move(m_width - 2, 2);
     settle();
   }
-  void move(int x, int y) { send(SDL_MOUSEMOTION, x, y); }
-  void click(int x, int y) {
-    send(SDL_MOUSEMOTION, x, y);
-    send(SDL_MOUSEBUTTONDOWN, x, y);
-    send(SDL_MOUSEBUTTONUP, x, y);
-  }
+  void move(int x, int y) { loom_linux::testing_gl::send_pointer_move(*platform, *sdl, x, y); }
+  void click(int x, int y) { loom_linux::testing_gl::send_click(*platform, *sdl, x, y); }
 
  private:
-  void send(Uint32 type, int x, int y) {
-    SDL_Event e {};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = sdl->sdl_id();
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.windowID = sdl->sdl_id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    platform->handle_event(e);
-  }
 
   int m_width;
   int m_height;

@@ -22,6 +22,7 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/tests/screen_pixels.h"
+#include "loom-linux/tests/sdl_events.h"
 #include "testing/private_display.h"
 #include "title-bar/tests/title_bar_assets.h"
 #include "title-bar/tests/window_manager.h"
@@ -142,26 +143,8 @@ class TitleBarSdl : public ::testing::Test {
     SDL_GetWindowPosition(sdl->sdl_window(), &x, &y);
     return {loom_linux::testing_gl::screen_rgba(x, y, kWidth, kHeight)};
   }
-  void send(Uint32 type, int x, int y) {
-    SDL_Event e {};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = sdl->sdl_id();
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.windowID = sdl->sdl_id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    platform->handle_event(e);
-  }
-  void click(int x, int y) {
-    send(SDL_MOUSEMOTION, x, y);
-    send(SDL_MOUSEBUTTONDOWN, x, y);
-    send(SDL_MOUSEBUTTONUP, x, y);
-  }
+  void move(int x, int y) { loom_linux::testing_gl::send_pointer_move(*platform, *sdl, x, y); }
+  void click(int x, int y) { loom_linux::testing_gl::send_click(*platform, *sdl, x, y); }
   // The centre of the caption button `from_right` buttons from the right
   // edge (0 close, 1 maximise or restore, 2 minimise).
   static int button_x(int width, int from_right) { return width - 35 * from_right - 18; }
@@ -196,7 +179,7 @@ TEST_F(TitleBarSdl, TheScreenShowsTheGlyphsAndTheHoveredCloseButtonRed) {
   EXPECT_EQ(seen.darkest(100, 5, 24), 255);
   EXPECT_EQ(seen.at(kWidth - 3, 2), (Rgb {255, 255, 255}));
 
-  send(SDL_MOUSEMOTION, button_x(kWidth, 0), 17);
+  move(button_x(kWidth, 0), 17);
   ASSERT_TRUE(wait_for([&] {
     seen = shot();
     return seen.at(kWidth - 3, 2) == red;
@@ -236,6 +219,28 @@ TEST_F(TitleBarSdl, ClicksOnTheButtonsMaximiseRestoreMinimiseAndClose) {
 
   click(button_x(width(), 0), 17);
   ASSERT_TRUE(wait_for([&] { return !window_open(); })) << "Close closes";
+}
+
+// A window drawing its own title bar gets no system frame unless it names
+// its decorations; one with the system's title bar keeps the frame.
+TEST_F(TitleBarSdl, AWindowWithItsOwnTitleBarHasNoSystemFrameUnlessItNamesOne) {
+  const auto open = [&](bool custom_title_bar) {
+    Uint32 flags = 0;
+    EXPECT_TRUE(weak.update([&](App& app) {
+                      loom::window::WindowBuilder builder;
+                      builder.titlebar = loom::platform::TitlebarOptions {xstd::SharedString("Other"), custom_title_bar};
+                      builder.build_root_view = [](Window&, App&) -> Window::Renderer { return {}; };
+                      auto other = app.open_window(std::move(builder)).value();
+                      (void)app.update_window(other, [&](Window& w, App&) {
+                        flags = SDL_GetWindowFlags(dynamic_cast<SdlWindow*>(w.platform_window())->sdl_window());
+                        w.remove_window();
+                      });
+                    }).ok());
+    return flags;
+  };
+  EXPECT_NE(open(true) & SDL_WINDOW_BORDERLESS, 0u);
+  EXPECT_EQ(open(false) & SDL_WINDOW_BORDERLESS, 0u);
+  EXPECT_NE(flags() & SDL_WINDOW_BORDERLESS, 0u) << "named client decorations";
 }
 
 TEST_F(TitleBarSdl, DraggingTheDragAreaMovesTheWindowAndTheClientAreaDoesNot) {
