@@ -58,6 +58,8 @@ void BM_PromptSearchKeystroke(benchmark::State& state) {
     });
   }
   state.counters["kept"] = static_cast<double>(kept);
+  // Every handle goes before the application, which checks for leaks.
+  list = {};
   cx.release();
 }
 BENCHMARK(BM_PromptSearchKeystroke)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Arg(15)->Unit(benchmark::kMillisecond);

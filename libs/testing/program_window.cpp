@@ -13,7 +13,17 @@
 
 namespace testing_support {
 
-ProgramWindow::ProgramWindow() : m_display(XOpenDisplay(nullptr)) {}
+namespace {
+
+// Another program's window can go between two requests about it (a window
+// closing while it is looked at): the request then fails, which Xlib's own
+// handler would take for a fault and end the process over. Every request
+// here reads its answer as "none" instead.
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+ProgramWindow::ProgramWindow() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler(ignore_errors); }
 
 ProgramWindow::~ProgramWindow() {
   if (m_display) XCloseDisplay(m_display);

@@ -1,5 +1,5 @@
 // The whole program tried as a new user tries it, from outside, on a
-// display of its own: a fresh home whose settings name two local model
+// display of its own with a window manager: a fresh home whose settings name two local model
 // servers (Ollama and LM Studio on 127.0.0.1), the program started as a
 // user starts it, driven by key presses, closed through its window and
 // started again. What it did is read where a user would see it: the
@@ -16,11 +16,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -31,6 +33,7 @@
 #include "testing/program_window.h"
 #include "testing/spawned_process.h"
 #include "testing/temp_dir.h"
+#include "testing/window_manager.h"
 #include "xdb/sqlite/connection.h"
 
 namespace {
@@ -102,6 +105,22 @@ std::string unexpected_errors(const std::string& output) {
   return errors;
 }
 
+// The xdotool name of the key that types `c` (a capital with shift).
+std::string key_name(char c) {
+  switch (c) {
+    case ' ': return "space";
+    case ':': return "colon";
+    case '/': return "slash";
+    case '.': return "period";
+    case ',': return "comma";
+    case '-': return "minus";
+    case '?': return "question";
+    default: break;
+  }
+  if (c >= 'A' && c <= 'Z') return std::string("shift+") + char(c - 'A' + 'a');
+  return std::string(1, c);
+}
+
 // One new user's home, the servers the settings name, and the program
 // started over them once or again.
 class Trial {
@@ -115,7 +134,7 @@ class Trial {
     std::filesystem::create_directories(m_shots);
   }
 
-  bool display_ok() const { return m_display.ok() && m_x.ok(); }
+  bool display_ok() const { return m_display.ok() && m_wm.ok() && m_x.ok(); }
   static bool tools_ok() { return !on_path("xdotool").empty(); }
   std::filesystem::path home() const { return m_dir / "home"; }
   std::filesystem::path config_dir() const { return home() / ".config" / "quorvel-ai-chat"; }
@@ -183,10 +202,17 @@ class Trial {
   // Key presses as xdotool names them ("Tab", "Return", "shift+Tab"), sent
   // to the window that has the keyboard.
   void keys(std::vector<std::string> names) { xdotool({"key", "--delay", "60"}, std::move(names)); }
-  void type(const std::string& text) { xdotool({"type", "--delay", "30"}, {text}); }
-  // The pointer moved to a point of the main window.
-  void point_at(int x, int y) {
-    xdotool({"mousemove", "--window", std::to_string(*m_window), std::to_string(x), std::to_string(y)}, {});
+  // Text as the key presses that make it: the keyboard map stays as it is
+  // (xdotool's own typing remaps spare keys, which a program may read late).
+  void type(const std::string& text) {
+    std::vector<std::string> names;
+    for (char c : text) names.push_back(key_name(c));
+    keys(std::move(names));
+  }
+  // The pointer moved to a point of the main window, or of another.
+  void point_at(int x, int y) { point_at_in(*m_window, x, y); }
+  void point_at_in(ProgramWindow::Id window, int x, int y) {
+    xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)}, {});
   }
   // A click of the first button where the pointer is.
   void click() { xdotool({"click", "1"}, {}); }
@@ -194,22 +220,31 @@ class Trial {
     point_at(x, y);
     click();
   }
+  void click_in(ProgramWindow::Id window, int x, int y) {
+    point_at_in(window, x, y);
+    click();
+  }
+  // Steps of the wheel where the pointer is, down (or up when negative).
+  void wheel(int steps) {
+    xdotool({"click", "--repeat", std::to_string(std::abs(steps)), "--delay", "30", steps > 0 ? "5" : "4"}, {});
+  }
   std::vector<ProgramWindow::Id> windows() { return m_x.mapped_windows_of(m_run->pid()); }
 
-  // The main window's picture once it has stayed the same for ten looks in
-  // a row (an animation ends, frames come only on demand); its hash.
-  std::uint64_t still_picture() {
-    std::uint64_t last = m_x.picture_hash(*m_window);
-    int same = 0;
+  // A window's picture (the main one unless named) once it has come to
+  // rest: over the last thirty looks (a second and a half) it showed at most
+  // two pictures, as a blinking caret does; an animation shows more. Its
+  // hash.
+  std::uint64_t still_picture(std::optional<ProgramWindow::Id> window = std::nullopt) {
+    const ProgramWindow::Id id = window.value_or(*m_window);
+    std::deque<std::uint64_t> looks;
     settle([&] {
-      const std::uint64_t now = m_x.picture_hash(*m_window);
-      same = now == last ? same + 1 : 0;
-      last = now;
-      return same >= 10;
+      looks.push_back(m_x.picture_hash(id));
+      if (looks.size() > 30) looks.pop_front();
+      std::set<std::uint64_t> distinct(looks.begin(), looks.end());
+      return looks.size() == 30 && distinct.size() <= 2;
     });
-    return last;
+    return looks.empty() ? 0 : looks.back();
   }
-
   // The window's picture (the main one unless named), as "<step>.png".
   void shot(const std::string& step, std::optional<ProgramWindow::Id> window = std::nullopt) {
     EXPECT_TRUE(m_x.capture(window.value_or(*m_window), m_shots / (step + ".png"))) << step;
@@ -245,6 +280,8 @@ class Trial {
   }
 
   testing_support::PrivateDisplay m_display;
+  // As on a desktop: a window that opens takes the keyboard.
+  testing_support::WindowManager m_wm;
   ProgramWindow m_x;
   testing_support::TempDir m_dir;
   std::filesystem::path m_shots;
@@ -256,7 +293,7 @@ class Trial {
 TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
   ASSERT_TRUE(std::filesystem::exists(program())) << program();
   Trial t;
-  if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb and xdotool";
+  if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb, openbox and xdotool";
   t.name_the_servers();
 
   // First start: the window comes to the front with the keyboard, the
@@ -296,6 +333,169 @@ TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
   EXPECT_NE(settings.find(t.ollama.base_url()), std::string::npos) << settings;
   EXPECT_NE(settings.find(t.lm_studio.base_url()), std::string::npos) << settings;
   EXPECT_NE(settings.find("\"is_onboard_conversations_created\":true"), std::string::npos) << settings;
+  ASSERT_TRUE(t.close());
+  EXPECT_EQ(unexpected_errors(t.output()), "") << t.output();
+}
+
+// The road a new user takes through the program, by pointer and keys at
+// the places a person finds on screen (the window opens at its default
+// 900 x 576): both servers' addresses typed into the settings form, a
+// model picked by search in the new-conversation card, a reply with code,
+// a table and a formula, the thread's drawer and the quick prompts, a
+// bookmark and its drawer, a second thread moved to the other server,
+// one message to both, a regenerated reply, dark mode; then a restart
+// that keeps it all.
+TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
+  // NOTE: the sanitized build takes a key press at a time as slowly as a
+  // frame of the settings window takes there, and keys typed meanwhile do
+  // not all reach the field: the road runs against an optimised build.
+  if (const char* other = std::getenv("QUORVEL_TRIAL_PROGRAM"); !other || !*other)
+    GTEST_SKIP() << "set QUORVEL_TRIAL_PROGRAM to an optimised build of the program";
+  ASSERT_TRUE(std::filesystem::exists(program())) << program();
+  Trial t;
+  if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb, openbox and xdotool";
+  ASSERT_TRUE(t.start());
+  t.still_picture();
+  t.shot("road-01-welcome");
+
+  // Settings, AI Providers, to the end of the list: LM Studio's address,
+  // then Ollama's just above it, each saved (Save asks for the models).
+  t.click_at(414, 358);
+  ASSERT_TRUE(t.settle([&] { return t.windows().size() == 2; })) << t.output();
+  const ProgramWindow::Id settings = t.windows().back();
+  ASSERT_TRUE(t.settle([&] { return t.x().painted_throughout(settings); }));
+  t.click_in(settings, 72, 72);
+  t.point_at_in(settings, 569, 455);
+  t.wheel(30);
+  t.still_picture(settings);
+  t.shot("road-02-providers", settings);
+  t.click_in(settings, 489, 103);
+  t.keys({"ctrl+a"});
+  t.type(t.lm_studio.base_url());
+  t.still_picture(settings);
+  t.click_in(settings, 837, 103);
+  EXPECT_TRUE(t.settle([&] { return requests_to(t.lm_studio, "GET", "/api/v0/models") >= 1; })) << t.output();
+  t.point_at_in(settings, 569, 455);
+  t.wheel(-3);
+  t.still_picture(settings);
+  t.click_in(settings, 489, 195);
+  t.keys({"ctrl+a"});
+  t.type(t.ollama.base_url());
+  t.still_picture(settings);
+  t.click_in(settings, 837, 195);
+  EXPECT_TRUE(t.settle([&] { return requests_to(t.ollama, "GET", "/api/tags") >= 1; })) << t.output();
+  t.still_picture(settings);
+  t.shot("road-03-addresses-saved", settings);
+  t.x().ask_to_close(settings);
+  ASSERT_TRUE(t.settle([&] { return t.windows().size() == 1; }));
+
+  // "Start Conversation", the picker searched for llama, a first message.
+  t.click_at(430, 324);
+  t.still_picture();
+  t.click_at(476, 358);
+  t.still_picture();
+  t.type("llama");
+  t.still_picture();
+  t.shot("road-04-picker");
+  t.keys({"Down", "Return"});
+  t.click_at(600, 318);
+  t.type("Show me code, a table and a formula");
+  t.still_picture();
+  t.shot("road-05-card");
+  t.keys({"Return"});
+  // Finished replies (the generator ends each with "That is all.").
+  const auto first_replies = [&] {
+    return t.count(
+        "SELECT count(*) FROM messages WHERE role = 'Assistant' AND instr(content, 'Show me code') > 0 AND "
+        "instr(content, 'That is all') > 0");
+  };
+  const auto second_replies = [&] {
+    return t.count(
+        "SELECT count(*) FROM messages WHERE role = 'Assistant' AND instr(content, 'Now a table please') > 0 AND "
+        "instr(content, 'That is all') > 0");
+  };
+  ASSERT_TRUE(t.settle([&] { return first_replies() == 1; })) << t.output();
+  t.point_at(1000, 560);
+  t.still_picture();
+  t.shot("road-06-reply");
+  EXPECT_EQ(t.count("SELECT count(*) FROM threads WHERE provider_id = 'ollama' AND model_id = 'llama3.2:3b'"), 1);
+
+  // The thread's settings drawer and the quick prompt menu, each closed
+  // with Escape.
+  t.click_at(569, 540);
+  t.still_picture();
+  t.shot("road-07-thread-drawer");
+  t.keys({"Escape"});
+  t.click_at(649, 540);
+  t.still_picture();
+  t.shot("road-08-quick-prompts");
+  t.keys({"Escape"});
+  t.still_picture();
+
+  // The reply bookmarked from its action row, then the bookmarks drawer.
+  t.click_at(376, 352);
+  EXPECT_TRUE(t.settle([&] { return t.count("SELECT count(*) FROM messages WHERE is_pinned = 1") == 1; }));
+  t.click_at(663, 16);
+  t.still_picture();
+  t.shot("road-09-bookmarks");
+  t.keys({"Escape"});
+  t.still_picture();
+
+  // "New thread", moved to LM Studio's model in its pill's drawer.
+  t.click_at(615, 16);
+  const auto threads_of_the_conversation = [&] {
+    return t.count("SELECT count(*) FROM threads WHERE conversation_id = "
+                   "(SELECT conversation_id FROM threads WHERE model_id = 'llama3.2:3b' LIMIT 1)");
+  };
+  ASSERT_TRUE(t.settle([&] { return threads_of_the_conversation() == 2; })) << t.output();
+  t.still_picture();
+  t.click_at(823, 391);
+  t.still_picture();
+  t.click_at(648, 116);
+  t.still_picture();
+  t.type("qwen3");
+  t.keys({"Down", "Return"});
+  EXPECT_TRUE(t.settle([&] { return t.count("SELECT count(*) FROM threads WHERE provider_id = 'lm-studio' AND model_id = 'qwen3-8b'") == 1; }));
+  t.keys({"Escape"});
+  t.point_at(1000, 560);
+  t.still_picture();
+
+  // One message to both threads: each server answers its own.
+  t.click_at(510, 499);
+  t.type("Now a table please");
+  t.keys({"Return"});
+  EXPECT_TRUE(t.settle([&] { return second_replies() == 2; })) << t.output();
+  EXPECT_GE(requests_to(t.lm_studio, "POST", "/v1/chat/completions"), 1u);
+  t.point_at(1000, 560);
+  t.still_picture();
+  t.shot("road-10-two-threads");
+
+  // The second thread's reply regenerated: asked again of LM Studio.
+  const std::size_t asked = requests_to(t.lm_studio, "POST", "/v1/chat/completions");
+  t.click_at(772, 352);
+  EXPECT_TRUE(t.settle([&] { return requests_to(t.lm_studio, "POST", "/v1/chat/completions") > asked; }));
+  EXPECT_TRUE(t.settle([&] { return second_replies() == 2; }));
+
+  // Dark from the title bar.
+  t.click_at(711, 16);
+  t.point_at(1000, 560);
+  t.still_picture();
+  t.shot("road-11-dark");
+  const std::int64_t conversations = t.count("SELECT count(*) FROM conversations");
+  ASSERT_TRUE(t.close());
+
+  // Again: the addresses, the conversation, its threads, the bookmark and
+  // dark mode all kept.
+  ASSERT_TRUE(t.start());
+  t.still_picture();
+  t.shot("road-12-restarted");
+  EXPECT_EQ(t.count("SELECT count(*) FROM conversations"), conversations);
+  EXPECT_EQ(t.count("SELECT count(*) FROM messages WHERE is_pinned = 1"), 1);
+  EXPECT_EQ(t.count("SELECT count(*) FROM threads WHERE model_id = 'qwen3-8b'"), 1);
+  const std::string saved = read_file(t.config_file());
+  EXPECT_NE(saved.find(t.ollama.base_url()), std::string::npos) << saved;
+  EXPECT_NE(saved.find(t.lm_studio.base_url()), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"app_theme_mode\":\"DARK\""), std::string::npos) << saved;
   ASSERT_TRUE(t.close());
   EXPECT_EQ(unexpected_errors(t.output()), "") << t.output();
 }

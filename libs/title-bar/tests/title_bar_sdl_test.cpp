@@ -25,7 +25,7 @@
 #include "loom-linux/tests/sdl_events.h"
 #include "testing/private_display.h"
 #include "title-bar/tests/title_bar_assets.h"
-#include "title-bar/tests/window_manager.h"
+#include "testing/window_manager.h"
 #include "title-bar/title_bar/title_bar.h"
 
 namespace title_bar::tests {
@@ -155,7 +155,7 @@ class TitleBarSdl : public ::testing::Test {
   }
 
   testing_support::PrivateDisplay display;
-  std::optional<WindowManager> wm;
+  std::optional<testing_support::WindowManager> wm;
   std::shared_ptr<RecordingIconAssets> assets = std::make_shared<RecordingIconAssets>();
   std::shared_ptr<SdlPlatform> platform;
   std::shared_ptr<loom::app::AppCell> cell;

@@ -1,4 +1,4 @@
-#include "title-bar/tests/window_manager.h"
+#include "testing/window_manager.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace title_bar::tests {
+namespace testing_support {
 
 namespace {
 
@@ -58,4 +58,4 @@ WindowManager::~WindowManager() {
   ::waitpid(m_pid, nullptr, 0);
 }
 
-}  // namespace title_bar::tests
+}  // namespace testing_support

@@ -1,10 +1,11 @@
 #pragma once
 // A window manager (openbox) on the test's own display, for the steps that
-// need one: maximising and minimising. Without openbox, ok() is false.
+// need one (maximising and minimising, a second window taking the
+// keyboard as it opens). Without openbox, ok() is false.
 
 #include <sys/types.h>
 
-namespace title_bar::tests {
+namespace testing_support {
 
 class WindowManager {
  public:
@@ -21,4 +22,4 @@ class WindowManager {
   bool m_ready { false };
 };
 
-}  // namespace title_bar::tests
+}  // namespace testing_support
