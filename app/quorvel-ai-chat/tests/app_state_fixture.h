@@ -37,9 +37,11 @@ inline void write_text(const std::filesystem::path& path, std::string_view text)
 }
 
 // Runs the platform until `done` holds: work of the runtime's threads comes
-// back through the queues, so the loop also waits a little between runs.
+// back through the queues, so the loop also waits a little between runs. The
+// bound is against a hang, wide enough for a sanitized build on two loaded
+// cores.
 inline bool run_until(loom_testing::TestAppContext& cx, const std::function<bool()>& done,
-                      std::chrono::seconds limit = std::chrono::seconds(20)) {
+                      std::chrono::seconds limit = std::chrono::seconds(60)) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (true) {
     cx.run_until_parked();
