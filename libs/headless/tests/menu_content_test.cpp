@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,8 @@ struct MenuWindow {
   MenuListStateRc list;
   std::shared_ptr<std::optional<loom::geometry::Bounds<Pixels>>> placed =
       std::make_shared<std::optional<loom::geometry::Bounds<Pixels>>>();
+  // The rows built, by index, in the order they were built.
+  std::shared_ptr<std::vector<std::size_t>> built = std::make_shared<std::vector<std::size_t>>();
 
   explicit MenuWindow(std::vector<bool> d) : disabled(std::move(d)) {
     *w.build = [this](Window&, App&) { return scene(); };
@@ -55,12 +58,12 @@ struct MenuWindow {
               item.disabled = disabled[k];
               item.base_style.size.width = loom::geometry::Length(px(100));
               item.base_style.size.height = loom::geometry::Length(px(20));
-              if (k == 0) {
-                item.children = std::make_shared<const std::function<loom::element::AnyElement(const MenuItem&, Window&, App&)>>(
-                    [placed = placed](const MenuItem&, Window&, App&) {
-                      return BoundsProbe::over_parent([placed](const auto& b, Window&, App&) { *placed = b; }).into_element();
-                    });
-              }
+              item.children = std::make_shared<const std::function<loom::element::AnyElement(const MenuItem&, Window&, App&)>>(
+                  [placed = placed, built = built](const MenuItem& row, Window&, App&) {
+                    built->push_back(row.index);
+                    if (row.index != 0) return loom::components::div().into_element();
+                    return BoundsProbe::over_parent([placed](const auto& b, Window&, App&) { *placed = b; }).into_element();
+                  });
               item.on_click = std::make_shared<const std::function<void(const loom::components::ClickEvent&, Window&, App&)>>(
                   [this, k](const loom::components::ClickEvent&, Window&, App&) { chosen.push_back(k); });
               l->entries.push_back(MenuEntry::of_item(std::move(item)));
@@ -126,6 +129,39 @@ TEST(MenuContentTest, ALeftPressOnAContextTargetOpensNothing) {
   MenuWindow m({false});
   m.w.click(50, 60);
   EXPECT_EQ(m.w.overlay_count(), 0u);
+}
+
+TEST(MenuContentTest, ALongMenuBuildsOnlyTheRowsInViewAndKeepsTheHighlightInView) {
+  MenuWindow m(std::vector<bool>(5000, false));
+  m.open_at(50, 60);
+  ASSERT_EQ(m.w.overlay_count(), 1u);
+  auto rows_built = [&] {
+    std::vector<std::size_t> rows = *m.built;
+    m.built->clear();
+    return rows;
+  };
+  const auto first = rows_built();
+  ASSERT_FALSE(first.empty());
+  EXPECT_LT(*std::max_element(first.begin(), first.end()), 100u);
+  // The rows are where a full list puts them: a click on the second runs it.
+  m.w.click(60, 65 + 30);
+  m.w.frame();
+  EXPECT_EQ(m.chosen, std::vector<std::size_t> {1});
+
+  m.open_at(50, 60);
+  (void)rows_built();
+  m.w.key("up");  // from nothing: the last row, scrolled into view
+  m.w.frame();
+  EXPECT_EQ(m.focused_index(), 4999u);
+  const auto at_end = rows_built();
+  ASSERT_FALSE(at_end.empty());
+  EXPECT_NE(std::find(at_end.begin(), at_end.end(), 4999u), at_end.end());
+  EXPECT_LT(at_end.size(), 300u);
+  // Row 0 is built once more to measure the rows' height.
+  EXPECT_TRUE(std::all_of(at_end.begin(), at_end.end(), [](std::size_t k) { return k == 0 || k > 4800; }));
+  m.w.key("enter");
+  m.w.frame();
+  EXPECT_EQ(m.chosen, (std::vector<std::size_t> {1, 4999}));
 }
 
 }  // namespace

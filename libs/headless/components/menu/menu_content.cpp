@@ -1,8 +1,11 @@
 #include "headless/components/menu/menu_content.h"
 
+#include <algorithm>
+
 #include "headless/actions.h"
 #include "headless/components/popover/list_content.h"
 #include "headless/components/popover/list_panel.h"
+#include "headless/components/uniform_list/uniform_list.h"
 #include "loom/components/empty.h"
 #include "xlog/xlog.h"
 
@@ -77,8 +80,8 @@ AnyElement MenuContent::render(Window& window, App& app) {
   SectionsCallback sections;
   TopSection top_section;
   loom::components::ScrollHandle scroll;
-  std::optional<std::size_t> focused;
-  std::vector<MenuEntry> entries;
+  bool virtual_rows = false;
+  std::size_t entry_count = 0;
   {
     auto l = list->borrow_mut();
     content_style = l->content_style;
@@ -87,12 +90,15 @@ AnyElement MenuContent::render(Window& window, App& app) {
     sections = l->sections;
     top_section = l->top_section;
     scroll = l->scroll_handle;
-    focused = l->focused_index;
-    entries = l->entries;
-    for (auto& e : entries) {
-      if (!e.item) continue;
-      for (std::size_t i = 0; i < 3; ++i) e.item->appearance[i] = l->appearance[i];
-      if (e.item->color == 26) e.item->color = l->color;
+    entry_count = l->entries.size();
+    virtual_rows = entry_count >= kVirtualRowsFrom &&
+                   std::all_of(l->entries.begin(), l->entries.end(), [](const MenuEntry& e) {
+                     return e.kind == MenuEntry::Kind::Item && e.item;
+                   });
+    if (virtual_rows && l->focused_index != l->revealed_index) {
+      // The highlight moved (keys or pointer): keep it in view once, so a wheel scroll afterwards is left alone.
+      if (l->focused_index) l->rows_scroll.scroll_to_item(*l->focused_index, uniform_list::ScrollStrategy::Nearest);
+      l->revealed_index = l->focused_index;
     }
   }
   auto scroll_area = popover::list_scroll_area(
@@ -107,31 +113,61 @@ AnyElement MenuContent::render(Window& window, App& app) {
       [renderer](const loom::components::ClickEvent&, Window&, App& a) {
         popover::emit_on_renderer(renderer, PopoverEvent::dismiss(), a);
       });
-  Div column = loom::components::div();
-  popover::refine_with(*column.interactivity.base_style, container_style);
-  column.children.reserve(entries.size());
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    auto& e = entries[k];
-    if (e.kind == MenuEntry::Kind::Custom && e.custom) {
-      column.children.push_back((*e.custom)(list, window, app));
-    } else if (e.kind == MenuEntry::Kind::Item && e.item) {
-      MenuItem item = std::move(*e.item);
-      item.internal_click = dismiss;
-      item.highlighted = focused;
-      item.index = k;
-      const bool enabled = !item.disabled;
-      auto row = render_menu_item(std::move(item), window, app);
-      if (enabled) {
-        // The hover listener sits on a wrapper so that a render override gets it too.
-        Div hover = loom::components::div();
-        hover.interactivity.mouse_move_listeners.push_back(popover::list_hover_listener(self, k, nullptr));
-        hover.children.push_back(std::move(row));
-        row = std::move(hover).into_element();
+  // One entry's row, from the list as it is now.
+  auto render_entry = [list = list, self, dismiss, separator_style](std::size_t k, Window& w, App& a) -> AnyElement {
+    MenuEntry e;
+    std::optional<std::size_t> focused;
+    {
+      auto l = list->borrow_mut();
+      if (k >= l->entries.size()) return loom::components::empty();
+      e = l->entries[k];
+      focused = l->focused_index;
+      if (e.item) {
+        for (std::size_t i = 0; i < 3; ++i) e.item->appearance[i] = l->appearance[i];
+        if (e.item->color == 26) e.item->color = l->color;
+        if (l->style_item) (*l->style_item)(*e.item, *l);
       }
-      column.children.push_back(std::move(row));
-    } else {
-      column.children.push_back(popover::list_separator(separator_style));
     }
+    if (e.kind == MenuEntry::Kind::Custom && e.custom) return (*e.custom)(list, w, a);
+    if (e.kind != MenuEntry::Kind::Item || !e.item) return popover::list_separator(separator_style);
+    MenuItem item = std::move(*e.item);
+    item.internal_click = dismiss;
+    item.highlighted = focused;
+    item.index = k;
+    const bool enabled = !item.disabled;
+    auto row = render_menu_item(std::move(item), w, a);
+    if (!enabled) return row;
+    // The hover listener sits on a wrapper so that a render override gets it too.
+    Div hover = loom::components::div();
+    hover.interactivity.mouse_move_listeners.push_back(popover::list_hover_listener(self, k, nullptr));
+    hover.children.push_back(std::move(row));
+    return std::move(hover).into_element();
+  };
+  Div column = loom::components::div();
+  if (virtual_rows) {
+    // The rows' container style (its height bound first) goes on the list, which scrolls itself.
+    auto rows_scroll = list->borrow_mut()->rows_scroll;
+    const float bound = 0.6f * window.viewport_size().height.value;
+    auto rows = uniform_list::UniformList::create(
+                    loom::element::ElementId::name("menu_rows"), entry_count,
+                    [render_entry](std::size_t start, std::size_t end, Window& w, App& a) {
+                      std::vector<AnyElement> out;
+                      out.reserve(end - start);
+                      for (std::size_t k = start; k < end; ++k) out.push_back(render_entry(k, w, a));
+                      return out;
+                    })
+                    .track_scroll(rows_scroll)
+                    .with_sizing(uniform_list::ListSizing::FromItems)
+                    .style([&](loom::style::StyleRefinement& s) {
+                      s.max_size.height = loom::geometry::Length(loom::geometry::px(bound));
+                      popover::refine_with(s, container_style);
+                      s.overflow.y = loom::style::Overflow::Scroll;
+                    });
+    column.children.push_back(std::move(rows).into_element());
+  } else {
+    popover::refine_with(*column.interactivity.base_style, container_style);
+    column.children.reserve(entry_count);
+    for (std::size_t k = 0; k < entry_count; ++k) column.children.push_back(render_entry(k, window, app));
   }
   return popover::list_panel(record, renderer, std::move(scroll_area), std::move(column), window);
 }

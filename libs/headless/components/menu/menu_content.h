@@ -19,6 +19,7 @@
 
 #include "headless/components/popover/popover_content.h"
 #include "headless/components/shared_cell.h"
+#include "headless/components/uniform_list/uniform_list_scroll_handle.h"
 #include "loom/components/div.h"
 #include "loom/components/scroll_handle.h"
 #include "loom/style/style_modifiers.h"
@@ -55,6 +56,9 @@ struct MenuItem {
 
 struct MenuListState;
 using MenuListStateRc = SharedCellRc<MenuListState>;
+// The kit's look of one row, given to the row as it is built, so a long
+// list dresses only the rows it draws.
+using ItemStyler = std::shared_ptr<const std::function<void(MenuItem&, const MenuListState&)>>;
 using CustomRow = std::shared_ptr<
     const std::function<loom::element::AnyElement(const MenuListStateRc&, loom::window::Window&, loom::app::App&)>>;
 using SectionsCallback = std::shared_ptr<const std::function<std::vector<loom::components::Div>(
@@ -79,7 +83,12 @@ struct MenuListState {
   StyleModifiers content_style;
   StyleModifiers items_container_style;
   StyleModifiers separator_style;
+  ItemStyler style_item;
   loom::components::ScrollHandle scroll_handle;
+  // A long list of plain items renders only the rows in view, scrolled here.
+  uniform_list::UniformListScrollHandle rows_scroll;
+  // The highlight last scrolled into view in a long list.
+  std::optional<std::size_t> revealed_index;
   SectionsCallback sections;
   // Above the scrolling rows, fixed (a search field).
   TopSection top_section;
@@ -106,6 +115,9 @@ struct MenuContent {
   const popover::PopoverContentStateRc& popover_content_state() const { return popover; }
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
+
+// From this many rows on, a menu of items alone draws only those in view.
+inline constexpr std::size_t kVirtualRowsFrom = 64;
 
 // The row of an item (the list's appearance and highlight already copied in).
 loom::element::AnyElement render_menu_item(MenuItem item, loom::window::Window& window, loom::app::App& app);

@@ -114,12 +114,12 @@ void radicle_menu_content_styles(MenuListState& list, std::uint8_t size_byte, co
   const float side = t.space[size == 2 ? 2 : 1];
   ks::replace_modifiers(list.separator_style,
                ks::refining_in_place([&](StyleRefinement& r) { fill_list_separator(r, side, side, t); }));
-  for (auto& e : list.entries) {
-    if (!e.item) continue;
-    const ItemLook look = menu_item_look(*e.item, list);
-    ks::replace_modifiers(e.item->row_style, ks::refining_in_place([&](StyleRefinement& r) { fill_menu_item_row(r, look, t); }));
-    ks::replace_modifiers(e.item->focused_style, ks::refining_in_place([&](StyleRefinement& r) { fill_item_focused(r, look, t); }));
-  }
+  list.style_item = std::make_shared<const std::function<void(MenuItem&, const MenuListState&)>>(
+      [t](MenuItem& item, const MenuListState& l) {
+        const ItemLook look = menu_item_look(item, l);
+        ks::replace_modifiers(item.row_style, ks::refining_in_place([&](StyleRefinement& r) { fill_menu_item_row(r, look, t); }));
+        ks::replace_modifiers(item.focused_style, ks::refining_in_place([&](StyleRefinement& r) { fill_item_focused(r, look, t); }));
+      });
 }
 
 }  // namespace radicle::components::menu

@@ -11,6 +11,7 @@ namespace shadow_ui::components::select {
 
 namespace {
 namespace ks = headless::components::kit_style;
+using headless::components::menu::MenuItem;
 using headless::components::menu::MenuListState;
 using headless::components::select::SelectItem;
 using headless::components::select::SelectListState;
@@ -74,18 +75,16 @@ void shadow_ui_select_content_styles(SelectListState& list, const theme::Theme& 
 void shadow_ui_menu_content_styles(MenuListState& list, const theme::Theme& t) {
   const std::size_t size = menu::list_size(list.appearance[2]);
   panel_lists(list, size, menu::role_byte(list.appearance[3]), t);
-  for (auto& e : list.entries) {
-    if (!e.item) continue;
-    auto& item = *e.item;
-    const bool solid = list.appearance[0] == 0;
-    const theme::ColorRole role = menu::role_byte(item.appearance[3]);
-    const bool disabled = item.disabled;
-    const std::uint8_t color = item.color == 26 ? list.color : item.color;
-    ks::replace_modifiers(item.row_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_menu_item_row(r, size, t); }));
-    item.row_style->push_back(menu::item_text_color(disabled, color, role, t));
-    ks::replace_modifiers(item.focused_style,
-                 ks::refining_in_place([&](StyleRefinement& r) { menu::fill_item_highlight(r, solid, role, t); }));
-  }
+  list.style_item = std::make_shared<const std::function<void(MenuItem&, const MenuListState&)>>(
+      [t, size](MenuItem& item, const MenuListState& l) {
+        const bool solid = l.appearance[0] == 0;
+        const theme::ColorRole role = menu::role_byte(item.appearance[3]);
+        const std::uint8_t color = item.color == 26 ? l.color : item.color;
+        ks::replace_modifiers(item.row_style, ks::refining_in_place([&](StyleRefinement& r) { menu::fill_menu_item_row(r, size, t); }));
+        item.row_style->push_back(menu::item_text_color(item.disabled, color, role, t));
+        ks::replace_modifiers(item.focused_style,
+                              ks::refining_in_place([&](StyleRefinement& r) { menu::fill_item_highlight(r, solid, role, t); }));
+      });
 }
 
 loom::entity::Entity<SelectContent> SelectContent::new_entity(loom::app::App& app) {

@@ -1,5 +1,6 @@
 #include "windows/ai_chat_window/xcomponents/conversation_input_section/xcomponents/quick_prompt_menu.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,7 @@ void fill_quick_prompt_rows(SearchMenuContent& content, const std::optional<xstd
       auto l = m.list->borrow_mut();
       l->entries.clear();
       l->focused_index.reset();
+      l->entries.reserve(std::max<std::size_t>(matches.size(), 1));
       if (matches.empty()) l->entries.push_back(inbox_row());
     }
     for (auto& match : matches) {
