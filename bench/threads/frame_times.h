@@ -24,6 +24,8 @@ inline double thread_cpu_ms() {
 struct FrameTime {
   double wall_ms = 0;
   double cpu_ms = 0;
+  // The window draws made meanwhile, where counted.
+  std::size_t draws = 0;
 };
 
 // Wall and CPU times of `work`.
@@ -47,10 +49,13 @@ inline void report(benchmark::State& state, const std::vector<FrameTime>& frames
     state.counters[name + "max_ms"] = times.back();
   };
   std::vector<double> wall, cpu;
+  std::size_t draws = 0;
   for (const auto& f : frames) {
     wall.push_back(f.wall_ms);
     cpu.push_back(f.cpu_ms);
+    draws += f.draws;
   }
+  if (draws > 0) state.counters["draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(frames.size());
   counters("", std::move(wall));
   counters("cpu_", std::move(cpu));
   state.counters["frames"] = static_cast<double>(frames.size());

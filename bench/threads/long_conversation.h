@@ -122,6 +122,7 @@ struct LongConversation {
     state = chat_window_state(cx, started);
     open_conversation(cx, *state, kConversation, "Long");
     view = started.chat_window;
+    window().atlas().keep_requests(false);
     window().simulate_resize({loom::geometry::px(1300), loom::geometry::px(900)});
     frame();
     frame();
@@ -145,6 +146,20 @@ struct LongConversation {
       cx.update([&](App& app) { (void)app.update_window(view, [](Window& w, App&) { w.request_redraw(); }); });
       window().simulate_frame(true);
     });
+  }
+  // What `work` and the display's next frame cost together, with the
+  // scenes shown, after `since_last` has passed on the program's clock
+  // (its animations move on, timers fire).
+  template <class F>
+  frame_times::FrameTime timed_draws(std::chrono::nanoseconds since_last, F&& work) {
+    cx.advance_clock(since_last);
+    const std::size_t before = window().scene_draws();
+    auto t = frame_times::timed([&] {
+      work();
+      window().simulate_frame();
+    });
+    t.draws = window().scene_draws() - before;
+    return t;
   }
   // Clicks the named element's middle, then draws.
   void click(const std::string& name) {

@@ -1,9 +1,12 @@
 // The message column of a thread in the chat window: a thread of 1,000
 // stored messages (short and long, code blocks, tables, formulas) scrolled
 // from its end to its top and back, and a reply streaming into it at 100
-// events a second with a frame every 1/60 s (one or two events a frame).
-// Each frame is built, laid out and painted; the counters give the frame
-// times' 50th and 99th percentiles in milliseconds, wall and main-thread CPU.
+// events a second.
+// A frame is what the program draws for one wheel step or one streamed
+// event (it draws a window as soon as something in it changed), built,
+// laid out and painted; the counters give the frame times' 50th and 99th
+// percentiles in milliseconds, wall and main-thread CPU, and the draws
+// each timed step made.
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +29,7 @@ void BM_ScrollThousandMessages(benchmark::State& state) {
   float direction = 200;
   int frames_this_way = 0;
   for (auto _ : state) {
-    p.scroll(direction);
-    const FrameTime t = p.frame();
+    const FrameTime t = p.timed_draws(std::chrono::microseconds(16667), [&] { p.scroll(direction); });
     times.push_back(t);
     state.SetIterationTime(t.wall_ms / 1000.0);
     // About 150 px a message: the whole thread in some 800 frames.
@@ -50,29 +52,22 @@ std::string streamed_piece(int n) {
   return " word" + std::to_string(n) + " more words";
 }
 
-// The events of 100 a second that arrive before frame f, at 60 a second.
-int events_before_frame(int f) { return f * 100 / 60; }
-
+// One event every 10 ms, each drawn as it arrives.
 void BM_StreamReplyIntoThousandMessages(benchmark::State& state) {
   LongConversation p(1000);
   auto reply = p.last_message();
   xstd::GrowingText growth;
   std::vector<FrameTime> times;
-  int frame = 0;
   int event = 0;
   for (auto _ : state) {
-    ++frame;
-    const FrameTime t = frame_times::timed([&] {
-      for (; event < events_before_frame(frame); ++event) {
-        const xstd::SharedString piece(streamed_piece(event));
-        p.cx.update([&](App& app) {
-          reply.update(app, [&](quorvel_ai_chat::models::message::Message& m, auto& cx) {
-            quorvel_ai_chat::models::message::append_message_text(m, piece, growth);
-            cx.notify();
-          });
+    const xstd::SharedString piece(streamed_piece(event++));
+    const FrameTime t = p.timed_draws(std::chrono::milliseconds(10), [&] {
+      p.cx.update([&](App& app) {
+        reply.update(app, [&](quorvel_ai_chat::models::message::Message& m, auto& cx) {
+          quorvel_ai_chat::models::message::append_message_text(m, piece, growth);
+          cx.notify();
         });
-      }
-      (void)p.frame();
+      });
     });
     times.push_back(t);
     state.SetIterationTime(t.wall_ms / 1000.0);

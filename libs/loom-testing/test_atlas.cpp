@@ -35,7 +35,7 @@ std::optional<scene::AtlasTile> TestAtlas::allocate(AtlasTextureKind kind,
 
 xstd::Result<std::optional<scene::AtlasTile>> TestAtlas::get_or_insert_with(const AtlasKey& key, AtlasBuild build) {
   std::lock_guard guard(m_lock);
-  m_requests.push_back(key);
+  if (m_keep_requests) m_requests.push_back(key);
   if (auto found = m_tiles.find(key); found != m_tiles.end()) return std::optional(found->second);
   auto built = build();
   if (!built) return xstd::Result<std::optional<scene::AtlasTile>>(std::move(built).error());
@@ -53,6 +53,12 @@ void TestAtlas::remove(const AtlasKey& key) {
   std::lock_guard guard(m_lock);
   m_removals.push_back(key);
   m_tiles.erase(key);
+}
+
+void TestAtlas::keep_requests(bool keep) {
+  std::lock_guard guard(m_lock);
+  m_keep_requests = keep;
+  if (!keep) m_requests.clear();
 }
 
 std::vector<AtlasKey> TestAtlas::requests() const {

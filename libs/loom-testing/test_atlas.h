@@ -48,8 +48,10 @@ class TestAtlas final : public PlatformAtlas {
   xstd::Result<std::optional<scene::AtlasTile>> get_or_insert_with(const AtlasKey& key, AtlasBuild build) override;
   void remove(const AtlasKey& key) override;
 
-  // Every key asked for, hits included, in order.
+  // Every key asked for, hits included, in order (while kept).
   std::vector<AtlasKey> requests() const;
+  // A benchmark drawing for minutes keeps no log that grows each frame.
+  void keep_requests(bool keep);
   // Every tile built, in order.
   std::vector<Insert> inserts() const;
   std::vector<AtlasKey> removals() const;
@@ -72,6 +74,7 @@ class TestAtlas final : public PlatformAtlas {
   std::vector<Texture> m_textures[3];
   std::uint32_t m_next_tile_id { 0 };
   std::vector<AtlasKey> m_requests;
+  bool m_keep_requests { true };
   std::vector<Insert> m_inserts;
   std::vector<AtlasKey> m_removals;
 };
