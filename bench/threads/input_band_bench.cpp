@@ -1,8 +1,8 @@
 // The open conversation's input band while typing, with the thread of
 // 1,000 stored messages of the threads benchmark shown above it: one
 // keystroke (a character typed, then the next one taken back, so the text
-// keeps its length) to the frame that shows it, with one line of text in
-// the message box and with five. The counters give the frames' 50th and
+// keeps its length) to the frame that shows it, as the program draws it,
+// with one line of text in the message box and with five. The counters give the frames' 50th and
 // 99th percentiles in milliseconds, wall and main-thread CPU.
 
 #include <benchmark/benchmark.h>
@@ -42,14 +42,13 @@ void BM_KeystrokeFrameInBand(benchmark::State& state) {
   std::vector<FrameTime> times;
   int stroke = 0;
   for (auto _ : state) {
-    const FrameTime t = frame_times::timed([&] {
+    const FrameTime t = p.timed_draws(std::chrono::milliseconds(16), [&] {
       if (stroke++ % 2 == 0) {
         p.window().simulate_typing("x");
       } else {
         p.window().simulate_key_press("backspace");
       }
       p.cx.run_until_parked();
-      (void)p.frame();
     });
     times.push_back(t);
     state.SetIterationTime(t.wall_ms / 1000.0);

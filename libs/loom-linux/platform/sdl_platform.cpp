@@ -15,6 +15,7 @@
 #include "loom-linux/platform/portal_settings.h"
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/platform/sdl_window.h"
+#include "loom-linux/platform/textless_keys.h"
 #include "loom-linux/platform/vsync_thread.h"
 #include "loom-linux/platform/root_property_watch.h"
 #include "loom-linux/platform/x11_clipboard.h"
@@ -151,6 +152,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   m_receiver.emplace(std::move(receiver));
   m_shared->executors = loom::executor::make_executors(m_shared->dispatcher);
   m_pump = std::make_unique<Pump>(*this);
+  m_textless_keys = std::make_unique<TextlessKeys>();
   auto keyboard = m_options.keyboard_layout ? XkbKeyboard::from_names(*m_options.keyboard_layout)
                                             : XkbKeyboard::from_x_server();
   if (!keyboard.ok() && !m_options.keyboard_layout) {
@@ -188,6 +190,7 @@ SdlPlatform::~SdlPlatform() {
   m_shared->executors = {};
   m_shared->dispatcher.reset();
   m_shared->gpu_devices.reset();
+  m_textless_keys.reset();
   m_sdl.reset();
 }
 
@@ -263,10 +266,18 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
     return;
   }
   switch (event.type) {
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       m_drop_text_for.reset();
-      if (window->handle_key_down(event.key)) m_drop_text_for = id;
+      const bool textless = m_textless_keys->take(event.key);
+      if (window->handle_key_down(event.key)) {
+        m_drop_text_for = id;
+      } else if (textless) {
+        window->type_key_text(event.key);
+      }
+      // The key may have moved the focus: text input follows it now, for the keys SDL reads next.
+      if (SdlWindow* still = window_by_id(id)) still->update_text_input();
       break;
+    }
     case SDL_TEXTINPUT:
       if (std::exchange(m_drop_text_for, std::nullopt) == id) break;
       window->handle_text(event.text);
@@ -276,7 +287,12 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
       window->handle_editing(event.editExt.text ? event.editExt.text : "", event.editExt.start, event.editExt.length);
       SDL_free(event.editExt.text);
       break;
-    default: window->handle_event(event); break;
+    default:
+      window->handle_event(event);
+      if (event.type != SDL_MOUSEBUTTONDOWN) break;
+      // A click may have focused a field: its text input starts before SDL reads the next keys.
+      if (SdlWindow* still = window_by_id(id)) still->update_text_input();
+      break;
   }
 }
 

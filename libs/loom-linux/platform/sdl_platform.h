@@ -48,6 +48,7 @@ class X11Clipboard;
 class PortalSettings;
 class VSyncThread;
 class FrameRequests;
+class TextlessKeys;
 
 using loom::platform::Priority;
 using loom::platform::Runnable;
@@ -193,6 +194,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   bool m_ran { false };
   // A key-down the window handled: SDL's text event that follows it is dropped.
   std::optional<std::uint32_t> m_drop_text_for;
+  std::unique_ptr<TextlessKeys> m_textless_keys;
 
   struct SentMessage;
   std::mutex m_sent_lock;

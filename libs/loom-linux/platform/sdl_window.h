@@ -109,10 +109,14 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   // True when the window took the key; SDL's text event after it is then dropped.
   bool handle_key_down(const SDL_KeyboardEvent& event);
   void handle_text(const SDL_TextInputEvent& event);
+  // An unhandled key-down that SDL read with its text input off: the key's
+  // character goes to the input, if one accepts text now.
+  void type_key_text(const SDL_KeyboardEvent& event);
   // A composition step of the input method: the text so far and the
   // selection in it, counted in characters; an empty text ends it.
   void handle_editing(std::string_view text, std::int32_t start, std::int32_t length = 0);
-  // After each frame: text input on exactly while the handler accepts it.
+  // After each frame, a click and a key-down: text input on exactly while
+  // the handler accepts it.
   void update_text_input();
   // A paint: queued input first, then the frame (with force: after clearing
   // the renderer's skip flag); parked while minimised.

@@ -222,6 +222,21 @@ void SdlWindow::handle_text(const SDL_TextInputEvent& event) {
   }
 }
 
+void SdlWindow::type_key_text(const SDL_KeyboardEvent& event) {
+  const auto input = key_input(event, true);
+  const auto* down = input ? std::get_if<loom::window::KeyDownEvent>(&*input) : nullptr;
+  if (!down || !down->keystroke.key_char) return;
+  // With Control or the Windows key held a key is a command, never text.
+  const auto& held = down->keystroke.modifiers;
+  if (held.control || held.platform) return;
+  const std::string text = typed_text(*down->keystroke.key_char);
+  if (text.empty()) return;
+  if (auto handler = std::move(m_input_handler)) {
+    if (handler->accepts_text_input()) handler->replace_text_in_range(std::nullopt, text);
+    if (!m_input_handler) m_input_handler = std::move(handler);
+  }
+}
+
 void SdlWindow::handle_editing(std::string_view text, std::int32_t start, std::int32_t length) {
   auto handler = std::move(m_input_handler);
   if (text.empty()) {

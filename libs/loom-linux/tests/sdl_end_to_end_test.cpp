@@ -1,5 +1,6 @@
 // A real window under the test display, driven by xdotool: clicks, wheel
-// turns and typing (on the German layout) reach the framework's input path.
+// turns and typing (on the German layout) reach the framework's input path,
+// and keys typed while the program is busy are not lost.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "loom-testing/test_window.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
+#include "loom-linux/tests/keyboard_focus.h"
 #include "testing/private_display.h"
 
 // Last: it brings Xlib's macros.
@@ -125,6 +127,56 @@ TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
   EXPECT_NE(std::find(keys.begin(), keys.end(), "z"), keys.end());
   EXPECT_NE(std::find(keys.begin(), keys.end(), "\xc3\xa4"), keys.end());
   EXPECT_TRUE(at_preferred);
+}
+
+TEST(SdlEndToEnd, KeysTypedRightAfterAClickOnAFieldWhileTheProgramIsBusyReachTheField) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xdotool") || !have("setxkbmap")) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
+  ASSERT_EQ(run("setxkbmap us"), 0);
+  SdlPlatformOptions options;
+  options.frame_interval = std::chrono::milliseconds(0);
+  options.use_portal = false;
+  options.pool_threads = 2;
+  auto platform = *SdlPlatform::create(options);
+  loom::platform::WindowParams params;
+  params.bounds = {{Pixels(100), Pixels(100)}, {Pixels(300), Pixels(200)}};
+  auto opened = platform->open_window({}, params);
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  auto owned = std::move(*opened);
+  auto* window = dynamic_cast<SdlWindow*>(owned.get());
+  auto typed = std::make_shared<std::string>();
+  // The click focuses a field: from then on an input accepts text.
+  window->on_input([&](const PlatformInput& input) {
+    if (std::holds_alternative<MouseDownEvent>(input))
+      window->set_input_handler(std::make_unique<loom_testing::TestInputHandler>(typed));
+    return DispatchEventResult {};
+  });
+  ASSERT_TRUE(testing_focus::give_keyboard(*window));
+  window->on_request_frame([](bool, bool) {});
+  window->request_frame(false);  // nothing takes text: text input is off
+  ASSERT_FALSE(SDL_IsTextInputActive());
+
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window->sdl_window(), &info));
+  const std::string id = std::to_string(info.info.x11.window);
+  // Nothing is read meanwhile, as in a long frame: SDL reads the click and
+  // the keys at once.
+  ASSERT_EQ(run("xdotool mousemove --window " + id + " --sync 40 50 click 1 key --delay 20 h e l l o ctrl+a"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 100 && *typed != "hello"; ++i) {
+    platform->pump_pending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(*typed, "hello");
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  // Typed later, the text comes from SDL as usual, once.
+  ASSERT_EQ(run("xdotool key --delay 20 space w"), 0);
+  for (int i = 0; i < 100 && *typed != "hello w"; ++i) {
+    platform->pump_pending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(*typed, "hello w");
 }
 
 TEST(SdlEndToEndDeathTest, ALostXServerEndsTheProgramOnceWithItsReason) {
