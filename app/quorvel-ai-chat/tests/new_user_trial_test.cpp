@@ -346,11 +346,6 @@ TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
 // one message to both, a regenerated reply, dark mode; then a restart
 // that keeps it all.
 TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
-  // NOTE: the sanitized build takes a key press at a time as slowly as a
-  // frame of the settings window takes there, and keys typed meanwhile do
-  // not all reach the field: the road runs against an optimised build.
-  if (const char* other = std::getenv("QUORVEL_TRIAL_PROGRAM"); !other || !*other)
-    GTEST_SKIP() << "set QUORVEL_TRIAL_PROGRAM to an optimised build of the program";
   ASSERT_TRUE(std::filesystem::exists(program())) << program();
   Trial t;
   if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb, openbox and xdotool";
