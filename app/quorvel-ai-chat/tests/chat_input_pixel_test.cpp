@@ -2,7 +2,8 @@
 // (Mesa's software rasteriser), over a loopback Ollama server, in both
 // kits: the new-conversation card before a model is chosen, with one row
 // and with three, the open picker, the conversation's input band and the
-// vertical column with the thread's controls, each cut
+// vertical column with the thread's controls, and the toast of an
+// installed update over the welcome, each cut
 // out of the frame and compared per channel with references made on this
 // machine (QUORVEL_UPDATE_REFERENCES=1 writes them anew; look at them
 // before they are committed).
@@ -102,6 +103,15 @@ class PixelChat {
       });
     });
     settle();
+  }
+  void announce_update(const char* version) {
+    (void)weak.update([&](App& app) {
+      started.app_state.read(app).update_state.update(app, [&](xupdate::UpdateState& s, auto& cx) {
+        s.status = xupdate::UpdateStatus::updated(xupdate::SemanticVersion::parse(version).value());
+        cx.notify();
+      });
+    });
+    settle(40);  // the toast's entrance
   }
   std::uint8_t tab() {
     std::uint8_t out = 0;
@@ -248,6 +258,19 @@ TEST_P(ChatInputPixels, TheCardThePickerTheBandAndTheColumn) {
     ASSERT_TRUE(w.named("vertical_input"));
     expect_shot("vertical_input", variant, w.cut(*w.named("vertical_input"), 0));
   }
+}
+
+TEST_P(ChatInputPixels, TheToastOfAnInstalledUpdateOverTheWelcome) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
+  const std::uint8_t variant = GetParam();
+  PixelChat w(variant);
+  ASSERT_TRUE(w.ok()) << int(variant);
+  w.announce_update("0.16.0");
+  w.park_pointer();
+  const auto toast = w.named("update_toast");
+  ASSERT_TRUE(toast) << int(variant);
+  expect_shot("update_toast", variant, w.cut(*toast, 16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kits, ChatInputPixels, ::testing::Values(std::uint8_t {0}, std::uint8_t {1}),

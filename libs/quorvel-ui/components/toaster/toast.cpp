@@ -65,6 +65,7 @@ xstd::SharedString update_toast_text(const xupdate::SemanticVersion& version) {
 }
 
 loom::components::Div restart_on_click(loom::components::Div div) {
+  div.interactivity.bounds_name = "update_toast";
   return std::move(div)
       .with_id(loom::element::ElementId::name("Toast"))
       .on_click([](const loom::components::ClickEvent&, loom::window::Window&, loom::app::App& app) { app.restart(); });
