@@ -102,6 +102,9 @@ void hide(const TooltipCell& cell, Window& window) {
 
 void handle_press_or_scroll(const TooltipCell& cell, std::optional<std::uint64_t> tooltip_id, Window& window) {
   if (tooltip_id && window.is_tooltip_hovered(*tooltip_id)) return;
+  // A press opens menus and dialogs: a tooltip still on its delay would come
+  // up over them, so its wait ends here too.
+  if (std::holds_alternative<ActiveTooltip::WaitingForShow>(cell->state)) cell->state = std::monostate {};
   hide(cell, window);
 }
 
