@@ -216,6 +216,8 @@ class Trial {
   }
   // A click of the first button where the pointer is.
   void click() { xdotool({"click", "1"}, {}); }
+  // A click of the secondary button where the pointer is.
+  void right_click() { xdotool({"click", "3"}, {}); }
   void click_at(int x, int y) {
     point_at(x, y);
     click();
@@ -343,7 +345,8 @@ TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
 // model picked by search in the new-conversation card, a reply with code,
 // a table and a formula, the thread's drawer and the quick prompts, a
 // bookmark and its drawer, a second thread moved to the other server,
-// one message to both, a regenerated reply, dark mode; then a restart
+// one message to both, a regenerated reply, a conversation starred,
+// another renamed, a third deleted, a search, dark mode; then a restart
 // that keeps it all.
 TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   ASSERT_TRUE(std::filesystem::exists(program())) << program();
@@ -471,11 +474,58 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   EXPECT_TRUE(t.settle([&] { return requests_to(t.lm_studio, "POST", "/v1/chat/completions") > asked; }));
   EXPECT_TRUE(t.settle([&] { return second_replies() == 2; }));
 
+  // The sidebar (the road's conversation first, then the six of the
+  // onboarding): "Travel Planner" starred from its row's menu (it moves to
+  // the top), "LaTeX Math Tutor" renamed in its drawer, "Short Video
+  // Generation" deleted through its dialog, then a search.
+  t.point_at(100, 322);
+  t.still_picture();
+  t.right_click();
+  t.still_picture();
+  t.shot("road-11-conversation-menu");
+  t.click_at(140, 350);
+  EXPECT_TRUE(t.settle([&] {
+    return t.count("SELECT count(*) FROM conversations WHERE is_pinned = 1 AND name LIKE 'Travel Planner%'") == 1;
+  }));
+  t.still_picture();
+  t.point_at(100, 322);
+  t.right_click();
+  t.still_picture();
+  t.click_at(140, 382);
+  t.still_picture();
+  t.click_at(680, 133);
+  t.keys({"ctrl+a"});
+  t.type("Math notes");
+  t.still_picture();
+  t.shot("road-12-rename");
+  t.click_at(837, 192);
+  EXPECT_TRUE(t.settle([&] { return t.count("SELECT count(*) FROM conversations WHERE name = 'Math notes'") == 1; }));
+  t.still_picture();
+  const std::int64_t before_delete = t.count("SELECT count(*) FROM conversations");
+  t.point_at(100, 250);
+  t.right_click();
+  t.still_picture();
+  t.click_at(140, 342);
+  t.still_picture();
+  t.shot("road-13-delete-dialog");
+  t.click_at(590, 326);
+  EXPECT_TRUE(t.settle([&] { return t.count("SELECT count(*) FROM conversations") == before_delete - 1; }));
+  EXPECT_EQ(t.count("SELECT count(*) FROM conversations WHERE name = 'Short Video Generation'"), 0);
+  t.click_at(200, 63);
+  t.type("math");
+  t.point_at(1000, 560);
+  t.still_picture();
+  t.shot("road-14-search");
+  t.click_at(200, 63);
+  t.keys({"ctrl+a", "BackSpace"});
+  t.point_at(1000, 560);
+  t.still_picture();
+
   // Dark from the title bar.
   t.click_at(711, 16);
   t.point_at(1000, 560);
   t.still_picture();
-  t.shot("road-11-dark");
+  t.shot("road-15-dark");
   const std::int64_t conversations = t.count("SELECT count(*) FROM conversations");
   ASSERT_TRUE(t.close());
 
@@ -483,10 +533,12 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   // dark mode all kept.
   ASSERT_TRUE(t.start());
   t.still_picture();
-  t.shot("road-12-restarted");
+  t.shot("road-16-restarted");
   EXPECT_EQ(t.count("SELECT count(*) FROM conversations"), conversations);
   EXPECT_EQ(t.count("SELECT count(*) FROM messages WHERE is_pinned = 1"), 1);
   EXPECT_EQ(t.count("SELECT count(*) FROM threads WHERE model_id = 'qwen3-8b'"), 1);
+  EXPECT_EQ(t.count("SELECT count(*) FROM conversations WHERE is_pinned = 1 AND name LIKE 'Travel Planner%'"), 1);
+  EXPECT_EQ(t.count("SELECT count(*) FROM conversations WHERE name = 'Math notes'"), 1);
   const std::string saved = read_file(t.config_file());
   EXPECT_NE(saved.find(t.ollama.base_url()), std::string::npos) << saved;
   EXPECT_NE(saved.find(t.lm_studio.base_url()), std::string::npos) << saved;
