@@ -1,7 +1,8 @@
 // The whole program, from exec to its first frame on the screen, on the real
 // SDL platform under the display the bench runs on (Xvfb with llvmpipe):
-// cold (a new home: no database, no settings file, no Mesa shader cache)
-// and warm (the home of an earlier start), five starts each. Then at rest,
+// cold (a new home: no database, no settings file, no Mesa shader cache),
+// a new database over a filled shader cache, and warm (the home of an
+// earlier start), five starts each. Then at rest,
 // a still window for 30 s: the CPU the process uses and how often its
 // threads wake (context switches), and what it keeps resident by kind,
 // read from /proc. Each start is closed through its window.
@@ -44,13 +45,14 @@ std::filesystem::path program() {
          "quorvel-ai-chat";
 }
 
-std::vector<std::string> environment_for(const std::filesystem::path& home) {
+// The home's own cache folder unless another is named.
+std::vector<std::string> environment_for(const std::filesystem::path& home, std::filesystem::path cache = {}) {
   auto env = testing_support::environment_without(
       {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"});
   env.push_back("HOME=" + home.string());
   env.push_back("XDG_DATA_HOME=" + (home / ".local" / "share").string());
   env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
-  env.push_back("XDG_CACHE_HOME=" + (home / ".cache").string());
+  env.push_back("XDG_CACHE_HOME=" + (cache.empty() ? home / ".cache" : cache).string());
   return env;
 }
 
@@ -61,11 +63,11 @@ struct Start {
   std::chrono::nanoseconds to_first_frame {};
 };
 
-Start start(ProgramWindow& display, const std::filesystem::path& home) {
+Start start(ProgramWindow& display, const std::filesystem::path& home, const std::filesystem::path& cache = {}) {
   Start s;
   std::filesystem::create_directories(home);
   const auto begin = std::chrono::steady_clock::now();
-  s.process = std::make_unique<SpawnedProcess>(std::vector<std::string> {program().string()}, environment_for(home),
+  s.process = std::make_unique<SpawnedProcess>(std::vector<std::string> {program().string()}, environment_for(home, cache),
                                                home.parent_path() / (home.filename().string() + ".log"));
   const auto until = begin + 120s;
   while (s.process->running() && std::chrono::steady_clock::now() < until) {
@@ -92,8 +94,9 @@ bool warm_up(ProgramWindow& display, const std::filesystem::path& home) {
   return first.window && close(display, first);
 }
 
-void timed_start(benchmark::State& state, ProgramWindow& display, const std::filesystem::path& home) {
-  Start s = start(display, home);
+void timed_start(benchmark::State& state, ProgramWindow& display, const std::filesystem::path& home,
+                 const std::filesystem::path& cache = {}) {
+  Start s = start(display, home, cache);
   if (!s.window) {
     state.SkipWithError(("no first frame: " + s.process->output()).c_str());
     return;
@@ -110,6 +113,21 @@ void BM_ExecToFirstFrameCold(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExecToFirstFrameCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A new home (no database, no settings) on a machine whose GL shader
+// cache an earlier start of the program filled, as after an update or
+// for a second user of the same cache.
+void BM_ExecToFirstFrameNewDatabase(benchmark::State& state) {
+  ProgramWindow display;
+  testing_support::TempDir dir;
+  if (!warm_up(display, dir / "first")) {
+    state.SkipWithError("the first start failed");
+    return;
+  }
+  int n = 0;
+  for (auto _ : state) timed_start(state, display, dir / ("home-" + std::to_string(++n)), dir / "first" / ".cache");
+}
+BENCHMARK(BM_ExecToFirstFrameNewDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ExecToFirstFrameWarm(benchmark::State& state) {
   ProgramWindow display;
