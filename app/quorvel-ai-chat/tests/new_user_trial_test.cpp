@@ -346,8 +346,8 @@ TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
 // a table and a formula, the thread's drawer and the quick prompts, a
 // bookmark and its drawer, a second thread moved to the other server,
 // one message to both, a regenerated reply, a conversation starred,
-// another renamed, a third deleted, a search, dark mode; then a restart
-// that keeps it all.
+// another renamed, a third deleted, a search, dark mode, the other kit
+// and a code theme; then a restart that keeps it all.
 TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   ASSERT_TRUE(std::filesystem::exists(program())) << program();
   Trial t;
@@ -526,6 +526,33 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   t.point_at(1000, 560);
   t.still_picture();
   t.shot("road-15-dark");
+
+  // The settings again, from the title bar: the Shadow UI kit, then a code
+  // theme for light mode from its list.
+  t.click_at(759, 16);
+  ASSERT_TRUE(t.settle([&] { return t.windows().size() == 2; })) << t.output();
+  const ProgramWindow::Id general = t.windows().back();
+  ASSERT_TRUE(t.settle([&] { return t.x().painted_throughout(general); }));
+  t.still_picture(general);
+  t.click_in(general, 816, 227);
+  t.still_picture(general);
+  t.click_in(general, 831, 304);
+  EXPECT_TRUE(t.settle([&] { return read_file(t.config_file()).find("\"theme_variant\":\"Shadow UI\"") != std::string::npos; }));
+  t.still_picture(general);
+  t.click_in(general, 771, 504);
+  t.still_picture(general);
+  t.shot("road-16-code-themes", general);
+  t.click_in(general, 752, 524);
+  EXPECT_TRUE(t.settle([&] {
+    return read_file(t.config_file()).find("\"syntax_light_theme_name\":\"Catppuccin Latte\"") != std::string::npos;
+  }));
+  t.still_picture(general);
+  t.shot("road-17-shadow-ui-settings", general);
+  t.x().ask_to_close(general);
+  ASSERT_TRUE(t.settle([&] { return t.windows().size() == 1; }));
+  t.point_at(1000, 560);
+  t.still_picture();
+  t.shot("road-18-shadow-ui-dark");
   const std::int64_t conversations = t.count("SELECT count(*) FROM conversations");
   ASSERT_TRUE(t.close());
 
@@ -533,7 +560,7 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   // dark mode all kept.
   ASSERT_TRUE(t.start());
   t.still_picture();
-  t.shot("road-16-restarted");
+  t.shot("road-19-restarted");
   EXPECT_EQ(t.count("SELECT count(*) FROM conversations"), conversations);
   EXPECT_EQ(t.count("SELECT count(*) FROM messages WHERE is_pinned = 1"), 1);
   EXPECT_EQ(t.count("SELECT count(*) FROM threads WHERE model_id = 'qwen3-8b'"), 1);
@@ -543,6 +570,8 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   EXPECT_NE(saved.find(t.ollama.base_url()), std::string::npos) << saved;
   EXPECT_NE(saved.find(t.lm_studio.base_url()), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"app_theme_mode\":\"DARK\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"theme_variant\":\"Shadow UI\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"syntax_light_theme_name\":\"Catppuccin Latte\""), std::string::npos) << saved;
   ASSERT_TRUE(t.close());
   EXPECT_EQ(unexpected_errors(t.output()), "") << t.output();
 }
