@@ -231,6 +231,21 @@ class Trial {
     xdotool({"click", "--repeat", std::to_string(std::abs(steps)), "--delay", "30", steps > 0 ? "5" : "4"}, {});
   }
   std::vector<ProgramWindow::Id> windows() { return m_x.mapped_windows_of(m_run->pid()); }
+  // The settings window that a click at (x, y) of the main window opens,
+  // once painted; none when it does not come.
+  std::optional<ProgramWindow::Id> open_settings_at(int x, int y) {
+    click_at(x, y);
+    if (!settle([&] { return windows().size() == 2; })) return std::nullopt;
+    const ProgramWindow::Id id = windows().back();
+    if (!settle([&] { return m_x.painted_throughout(id); })) return std::nullopt;
+    return id;
+  }
+  // Another window closed as a window manager asks; true once the main
+  // one is left alone.
+  bool close_other(ProgramWindow::Id id) {
+    m_x.ask_to_close(id);
+    return settle([&] { return windows().size() == 1; });
+  }
 
   // A window's picture (the main one unless named) once it has come to
   // rest: over the last thirty looks (a second and a half) it showed at most
@@ -358,10 +373,9 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
 
   // Settings, AI Providers, to the end of the list: LM Studio's address,
   // then Ollama's just above it, each saved (Save asks for the models).
-  t.click_at(414, 358);
-  ASSERT_TRUE(t.settle([&] { return t.windows().size() == 2; })) << t.output();
-  const ProgramWindow::Id settings = t.windows().back();
-  ASSERT_TRUE(t.settle([&] { return t.x().painted_throughout(settings); }));
+  const auto opened = t.open_settings_at(414, 358);
+  ASSERT_TRUE(opened) << t.output();
+  const ProgramWindow::Id settings = *opened;
   t.click_in(settings, 72, 72);
   t.point_at_in(settings, 569, 455);
   t.wheel(30);
@@ -384,8 +398,7 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   EXPECT_TRUE(t.settle([&] { return requests_to(t.ollama, "GET", "/api/tags") >= 1; })) << t.output();
   t.still_picture(settings);
   t.shot("road-03-addresses-saved", settings);
-  t.x().ask_to_close(settings);
-  ASSERT_TRUE(t.settle([&] { return t.windows().size() == 1; }));
+  ASSERT_TRUE(t.close_other(settings));
 
   // "Start Conversation", the picker searched for llama, a first message.
   t.click_at(430, 324);
@@ -529,10 +542,9 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
 
   // The settings again, from the title bar: the Shadow UI kit, then a code
   // theme for light mode from its list.
-  t.click_at(759, 16);
-  ASSERT_TRUE(t.settle([&] { return t.windows().size() == 2; })) << t.output();
-  const ProgramWindow::Id general = t.windows().back();
-  ASSERT_TRUE(t.settle([&] { return t.x().painted_throughout(general); }));
+  const auto reopened = t.open_settings_at(759, 16);
+  ASSERT_TRUE(reopened) << t.output();
+  const ProgramWindow::Id general = *reopened;
   t.still_picture(general);
   t.click_in(general, 816, 227);
   t.still_picture(general);
@@ -548,8 +560,7 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   }));
   t.still_picture(general);
   t.shot("road-17-shadow-ui-settings", general);
-  t.x().ask_to_close(general);
-  ASSERT_TRUE(t.settle([&] { return t.windows().size() == 1; }));
+  ASSERT_TRUE(t.close_other(general));
   t.point_at(1000, 560);
   t.still_picture();
   t.shot("road-18-shadow-ui-dark");

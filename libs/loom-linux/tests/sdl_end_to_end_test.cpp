@@ -41,24 +41,53 @@ bool wait_on_main(SdlPlatform& platform, const std::function<bool()>& done) {
   return false;
 }
 
+// A platform ticked by hand and a 300 x 200 window of it at (100, 100).
+struct DrivenWindow {
+  std::shared_ptr<SdlPlatform> platform;
+  std::unique_ptr<loom::platform::PlatformWindow> owned;
+  SdlWindow* window { nullptr };
+  std::string error;
+
+  DrivenWindow() {
+    SdlPlatformOptions options;
+    options.frame_interval = std::chrono::milliseconds(0);
+    options.use_portal = false;
+    options.pool_threads = 2;
+    auto created = SdlPlatform::create(options);
+    if (!created.ok()) {
+      error = created.error().display_chain();
+      return;
+    }
+    platform = *created;
+    loom::platform::WindowParams params;
+    params.bounds = {{Pixels(100), Pixels(100)}, {Pixels(300), Pixels(200)}};
+    auto opened = platform->open_window({}, params);
+    if (!opened.ok()) {
+      error = opened.error().display_chain();
+      return;
+    }
+    owned = std::move(*opened);
+    window = dynamic_cast<SdlWindow*>(owned.get());
+  }
+  // The X window's id, as xdotool names it; empty when SDL tells none.
+  std::string x_id() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->sdl_window(), &info)) return {};
+    return std::to_string(info.info.x11.window);
+  }
+};
+
 TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
   // The layout, pointer and focus of a display are shared by every test on
   // it: this one changes all three, so it runs on a display of its own.
   testing_support::PrivateDisplay display;
   if (!display.ok() || !have("xdotool") || !have("setxkbmap")) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
   ASSERT_EQ(run("setxkbmap us"), 0);
-  SdlPlatformOptions options;
-  options.frame_interval = std::chrono::milliseconds(0);
-  options.use_portal = false;
-  options.pool_threads = 2;
-  auto platform = *SdlPlatform::create(options);
-
-  loom::platform::WindowParams params;
-  params.bounds = {{Pixels(100), Pixels(100)}, {Pixels(300), Pixels(200)}};
-  auto opened = platform->open_window({}, params);
-  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
-  auto owned = std::move(*opened);
-  auto* window = dynamic_cast<SdlWindow*>(owned.get());
+  DrivenWindow driven;
+  ASSERT_TRUE(driven.window) << driven.error;
+  auto& platform = driven.platform;
+  SdlWindow* window = driven.window;
   std::vector<PlatformInput> events;
   window->on_input([&](const PlatformInput& input) {
     events.push_back(input);
@@ -69,10 +98,8 @@ TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
   int layout_changes = 0;
   platform->set_keyboard_layout_callback([&] { ++layout_changes; });
 
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  ASSERT_TRUE(SDL_GetWindowWMInfo(window->sdl_window(), &info));
-  const std::string id = std::to_string(info.info.x11.window);
+  const std::string id = driven.x_id();
+  ASSERT_FALSE(id.empty());
 
   const auto count = [&](auto pred) {
     std::size_t n = 0;
@@ -133,17 +160,10 @@ TEST(SdlEndToEnd, KeysTypedRightAfterAClickOnAFieldWhileTheProgramIsBusyReachThe
   testing_support::PrivateDisplay display;
   if (!display.ok() || !have("xdotool") || !have("setxkbmap")) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
   ASSERT_EQ(run("setxkbmap us"), 0);
-  SdlPlatformOptions options;
-  options.frame_interval = std::chrono::milliseconds(0);
-  options.use_portal = false;
-  options.pool_threads = 2;
-  auto platform = *SdlPlatform::create(options);
-  loom::platform::WindowParams params;
-  params.bounds = {{Pixels(100), Pixels(100)}, {Pixels(300), Pixels(200)}};
-  auto opened = platform->open_window({}, params);
-  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
-  auto owned = std::move(*opened);
-  auto* window = dynamic_cast<SdlWindow*>(owned.get());
+  DrivenWindow driven;
+  ASSERT_TRUE(driven.window) << driven.error;
+  auto& platform = driven.platform;
+  SdlWindow* window = driven.window;
   auto typed = std::make_shared<std::string>();
   // The click focuses a field: from then on an input accepts text.
   window->on_input([&](const PlatformInput& input) {
@@ -156,10 +176,8 @@ TEST(SdlEndToEnd, KeysTypedRightAfterAClickOnAFieldWhileTheProgramIsBusyReachThe
   window->request_frame(false);  // nothing takes text: text input is off
   ASSERT_FALSE(SDL_IsTextInputActive());
 
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  ASSERT_TRUE(SDL_GetWindowWMInfo(window->sdl_window(), &info));
-  const std::string id = std::to_string(info.info.x11.window);
+  const std::string id = driven.x_id();
+  ASSERT_FALSE(id.empty());
   // Nothing is read meanwhile, as in a long frame: SDL reads the click and
   // the keys at once.
   ASSERT_EQ(run("xdotool mousemove --window " + id + " --sync 40 50 click 1 key --delay 20 h e l l o ctrl+a"), 0);

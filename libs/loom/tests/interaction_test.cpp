@@ -282,43 +282,6 @@ TEST(Tooltips, LeavingBeforeTheDelayShowsNothing) {
   EXPECT_EQ(t.frame(), "1 quad 0,0 40x20\n");
 }
 
-TEST(Tooltips, APressOrWheelBeforeTheDelayShowsNothingUntilThePointerComesBack) {
-  for (const bool wheel : {false, true}) {
-    SCOPED_TRACE(wheel ? "wheel" : "press");
-    ViewWindow t([](window::Window&, app::App&) {
-      return div()
-          .style([](StyleRefinement& s) { sized(s, 140, 100); })
-          .child(swatch(40, 20)
-                     .with_id(ElementId::name("tipped"))
-                     .tooltip([](window::Window&, app::App&) -> std::optional<std::pair<window::ViewBuilder, bool>> {
-                       return std::pair(window::ViewBuilder([](window::Window&, app::App&) {
-                                          return swatch(10, 10, gray(0.2f)).into_element();
-                                        }),
-                                        false);
-                     })
-                     .into_element())
-          .into_element();
-    });
-    t.platform_window().simulate_resize({px(140), px(100)});
-    t.frame();
-    t.move_to(5, 5);
-    t.cx.advance_clock(200ms);
-    if (wheel) {
-      t.wheel(5, 5, 0, 5);
-    } else {
-      t.press(5, 5);
-      t.release(5, 5);
-    }
-    t.cx.advance_clock(1s);
-    EXPECT_EQ(t.frame(), "1 quad 0,0 40x20\n");
-    // Hovered anew, it waits its delay again.
-    t.move_to(60, 60);
-    t.move_to(6, 6);
-    t.cx.advance_clock(500ms);
-    EXPECT_EQ(t.frame(), "1 quad 0,0 40x20\n2 quad 7,7 10x10\n");
-  }
-}
-
 TEST(Hover, TheHoverStyleFollowsThePointer) {
   ViewWindow t([](window::Window&, app::App&) {
     return swatch(40, 20, gray(0.5f))
@@ -446,6 +409,30 @@ TEST(Tooltips, AHoverableTooltipWaitsForThePointerAndStaysOnceItArrives) {
   EXPECT_EQ(forced_frame(t), kWithTooltip);
   t.cx.advance_clock(500ms);
   EXPECT_EQ(t.frame(), kElementOnly) << "hidden by the hide task, which redraws";
+}
+
+TEST(Tooltips, APressOrWheelBeforeTheDelayShowsNothingUntilThePointerComesBack) {
+  for (const bool wheel : {false, true}) {
+    SCOPED_TRACE(wheel ? "wheel" : "press");
+    auto t = tipped_window(false);
+    t.platform_window().simulate_resize({px(200), px(100)});
+    t.frame();
+    t.move_to(5, 5);
+    t.cx.advance_clock(200ms);
+    if (wheel) {
+      t.wheel(5, 5, 0, 5);
+    } else {
+      t.press(5, 5);
+      t.release(5, 5);
+    }
+    t.cx.advance_clock(1s);
+    EXPECT_EQ(t.frame(), kElementOnly);
+    // Hovered anew, it waits its delay again.
+    t.move_to(60, 60);
+    t.move_to(30, 5);
+    t.cx.advance_clock(500ms);
+    EXPECT_EQ(t.frame(), kWithTooltip);
+  }
 }
 
 TEST(Tooltips, APressOrWheelHidesAPlainTooltipUnlessThePointerIsOverIt) {
