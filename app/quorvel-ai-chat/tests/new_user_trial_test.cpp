@@ -115,6 +115,7 @@ std::string key_name(char c) {
     case ',': return "comma";
     case '-': return "minus";
     case '?': return "question";
+    case '_': return "underscore";
     default: break;
   }
   if (c >= 'A' && c <= 'Z') return std::string("shift+") + char(c - 'A' + 'a');
@@ -135,7 +136,7 @@ class Trial {
   }
 
   bool display_ok() const { return m_display.ok() && m_wm.ok() && m_x.ok(); }
-  static bool tools_ok() { return !on_path("xdotool").empty(); }
+  static bool tools_ok() { return !on_path("xdotool").empty() && !on_path("xclip").empty() && !on_path("zenity").empty(); }
   std::filesystem::path home() const { return m_dir / "home"; }
   std::filesystem::path config_dir() const { return home() / ".config" / "quorvel-ai-chat"; }
   std::filesystem::path config_file() const { return config_dir() / "app_config.json"; }
@@ -231,6 +232,11 @@ class Trial {
     xdotool({"click", "--repeat", std::to_string(std::abs(steps)), "--delay", "30", steps > 0 ? "5" : "4"}, {});
   }
   std::vector<ProgramWindow::Id> windows() { return m_x.mapped_windows_of(m_run->pid()); }
+  // The clipboard's text, as another program pastes it.
+  std::string clipboard() { return tool_output("xclip", {"-o", "-selection", "clipboard"}); }
+  // Waits until a window of another program with this name is shown.
+  void await_window_named(const std::string& name) { tool_output("xdotool", {"search", "--sync", "--onlyvisible", "--name", name}); }
+  std::filesystem::path dir() const { return m_dir.path(); }
   // The settings window that a click at (x, y) of the main window opens,
   // once painted; none when it does not come.
   std::optional<ProgramWindow::Id> open_settings_at(int x, int y) {
@@ -287,13 +293,19 @@ class Trial {
 
  private:
   void xdotool(std::vector<std::string> argv, std::vector<std::string> words) {
-    argv.insert(argv.begin(), on_path("xdotool").string());
     argv.insert(argv.end(), words.begin(), words.end());
+    tool_output("xdotool", std::move(argv));
+  }
+  // What a tool run on the trial's display printed; a failure of the test
+  // when it fails.
+  std::string tool_output(const std::string& name, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), on_path(name).string());
     auto env = testing_support::environment_without({"DISPLAY"});
     env.push_back("DISPLAY=" + m_display.name());
-    SpawnedProcess tool(argv, env, m_dir / "xdotool.log");
+    SpawnedProcess tool(argv, env, m_dir / (name + ".log"));
     auto end = tool.wait(kGuard);
     EXPECT_TRUE(end && end->exited && end->exit_code == 0) << tool.output();
+    return tool.output();
   }
 
   testing_support::PrivateDisplay m_display;
@@ -310,7 +322,7 @@ class Trial {
 TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
   ASSERT_TRUE(std::filesystem::exists(program())) << program();
   Trial t;
-  if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb, openbox and xdotool";
+  if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool, xclip and zenity";
   t.name_the_servers();
 
   // First start: the window comes to the front with the keyboard, the
@@ -358,7 +370,8 @@ TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
 // the places a person finds on screen (the window opens at its default
 // 900 x 576): both servers' addresses typed into the settings form, a
 // model picked by search in the new-conversation card, a reply with code,
-// a table and a formula, the thread's drawer and the quick prompts, a
+// a table and a formula, copied and edited, a note attached, a slow reply
+// stopped, the thread's drawer and the quick prompts, a
 // bookmark and its drawer, a second thread moved to the other server,
 // one message to both, a regenerated reply, a conversation starred,
 // another renamed, a third deleted, a search, dark mode, the other kit
@@ -366,7 +379,7 @@ TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
 TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   ASSERT_TRUE(std::filesystem::exists(program())) << program();
   Trial t;
-  if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb, openbox and xdotool";
+  if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool, xclip and zenity";
   ASSERT_TRUE(t.start());
   t.still_picture();
   t.shot("road-01-welcome");
@@ -430,6 +443,78 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   t.still_picture();
   t.shot("road-06-reply");
   EXPECT_EQ(t.count("SELECT count(*) FROM threads WHERE provider_id = 'ollama' AND model_id = 'llama3.2:3b'"), 1);
+
+  // The reply copied from its action row: another program pastes its
+  // markdown.
+  t.click_at(344, 352);
+  EXPECT_TRUE(t.settle([&] {
+    const std::string pasted = t.clipboard();
+    return pasted.find("Show me code") != std::string::npos && pasted.find("That is all.") != std::string::npos;
+  })) << t.clipboard();
+
+  // The reply edited in its drawer: a word typed before its text, saved.
+  t.click_at(408, 352);
+  t.still_picture();
+  t.click_at(540, 160);
+  t.keys({"ctrl+Home"});
+  t.type("Edited. ");
+  t.still_picture();
+  t.shot("road-06a-edit");
+  t.click_at(838, 452);
+  EXPECT_TRUE(t.settle([&] {
+    return t.count("SELECT count(*) FROM messages WHERE role = 'Assistant' AND content LIKE '\"Edited. You asked: Show me code%'") == 1;
+  })) << t.output();
+  t.point_at(1000, 560);
+  t.still_picture();
+
+  // A note attached through the file dialog (zenity's, its path typed as a
+  // user types one) and sent: the server reads its text.
+  const std::filesystem::path note = t.dir() / "notes.txt";
+  std::ofstream(note) << "Remember the milk.\n";
+  t.click_at(417, 458);
+  t.await_window_named("zenity");
+  // The dialog takes keys once it has the focus and has drawn its list.
+  ASSERT_TRUE(t.settle([&] { return t.x().focused() != t.window(); }));
+  std::this_thread::sleep_for(1s);
+  t.keys({"ctrl+l"});
+  std::this_thread::sleep_for(300ms);
+  t.type(note.string());
+  std::this_thread::sleep_for(300ms);
+  t.keys({"Return"});
+  EXPECT_TRUE(t.settle([&] { return t.windows().size() == 1 && t.x().focused() == t.window(); }));
+  t.point_at(1000, 560);
+  t.still_picture();
+  t.shot("road-06b-attached");
+  t.click_at(510, 499);
+  t.type("What does the note say?");
+  t.keys({"Return"});
+  EXPECT_TRUE(t.settle([&] {
+    return t.count("SELECT count(*) FROM messages WHERE role = 'Assistant' AND instr(content, 'Remember the milk.') > 0 AND "
+                   "instr(content, 'That is all') > 0") == 1;
+  })) << t.output();
+  EXPECT_EQ(t.count("SELECT count(*) FROM messages WHERE role = 'User' AND instr(content, '\"name\":\"notes.txt\"') > 0"), 1);
+
+  // A slow reply stopped from its action row: the program drops the
+  // stream, the reply never finishes.
+  testing_support::LocalServerFaults slow;
+  slow.gap = 300ms;
+  t.ollama.set_faults(slow);
+  const std::size_t chats = requests_to(t.ollama, "POST", "/api/chat");
+  const std::size_t dropped = t.ollama.disconnects();
+  t.click_at(510, 499);
+  t.type("Tell me a story");
+  t.keys({"Return"});
+  EXPECT_TRUE(t.settle([&] { return requests_to(t.ollama, "POST", "/api/chat") > chats; }));
+  std::this_thread::sleep_for(1500ms);
+  t.click_at(504, 352);
+  EXPECT_TRUE(t.settle([&] { return t.ollama.disconnects() > dropped; })) << t.output();
+  t.ollama.set_faults({});
+  t.point_at(1000, 560);
+  t.still_picture();
+  t.shot("road-06c-stopped");
+  EXPECT_EQ(t.count("SELECT count(*) FROM messages WHERE role = 'Assistant' AND instr(content, 'Tell me a story') > 0 AND "
+                    "instr(content, 'That is all') > 0"),
+            0);
 
   // The thread's settings drawer and the quick prompt menu, each closed
   // with Escape.
