@@ -4,10 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libswresample/swresample.h>
-}
+#include "video/ffmpeg/av_library.h"
 
 #include "video/ffmpeg/media_clock.h"
 #include "xaudio/pulled_output.h"
@@ -29,11 +26,11 @@ std::unique_ptr<AudioOutput> AudioOutput::open(const AVCodecContext& codec, Medi
   out->m_channels = std::min(codec.ch_layout.nb_channels, 2);
 
   AVChannelLayout out_layout;
-  av_channel_layout_default(&out_layout, out->m_channels);
-  int r = swr_alloc_set_opts2(&out->m_swr, &out_layout, AV_SAMPLE_FMT_FLT, out->m_rate, const_cast<AVChannelLayout*>(&codec.ch_layout),
+  av().av_channel_layout_default(&out_layout, out->m_channels);
+  int r = av().swr_alloc_set_opts2(&out->m_swr, &out_layout, AV_SAMPLE_FMT_FLT, out->m_rate, const_cast<AVChannelLayout*>(&codec.ch_layout),
                               codec.sample_fmt, codec.sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&out_layout);
-  if (r < 0 || swr_init(out->m_swr) < 0) {
+  av().av_channel_layout_uninit(&out_layout);
+  if (r < 0 || av().swr_init(out->m_swr) < 0) {
     XLOG_ERROR(kTarget, "audio_resampler_error={}", r);
     return nullptr;
   }
@@ -52,7 +49,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(const AVCodecContext& codec, Medi
 AudioOutput::~AudioOutput() {
   // Closing waits for a running fill, so nothing touches the ring after.
   m_device.reset();
-  swr_free(&m_swr);
+  av().swr_free(&m_swr);
 }
 
 void AudioOutput::fill(float* out, std::size_t count) {
@@ -77,11 +74,11 @@ void AudioOutput::fill(float* out, std::size_t count) {
 }
 
 bool AudioOutput::push(const AVFrame& frame, double pts, const std::function<bool()>& interrupted) {
-  const int capacity = swr_get_out_samples(m_swr, frame.nb_samples);
+  const int capacity = av().swr_get_out_samples(m_swr, frame.nb_samples);
   if (capacity <= 0) return true;
   m_scratch.resize(std::size_t(capacity) * std::size_t(m_channels));
   auto* out = reinterpret_cast<std::uint8_t*>(m_scratch.data());
-  const int made = swr_convert(m_swr, &out, capacity, const_cast<const std::uint8_t**>(frame.extended_data),
+  const int made = av().swr_convert(m_swr, &out, capacity, const_cast<const std::uint8_t**>(frame.extended_data),
                                frame.nb_samples);
   if (made <= 0) return true;
   const std::size_t total = std::size_t(made) * std::size_t(m_channels);
@@ -108,7 +105,7 @@ bool AudioOutput::push(const AVFrame& frame, double pts, const std::function<boo
 void AudioOutput::clear() {
   std::lock_guard lock(m_mutex);
   m_head = m_size = 0;
-  swr_init(m_swr);
+  av().swr_init(m_swr);
 }
 
 void AudioOutput::set_paused(bool paused) { m_device->set_paused(paused); }

@@ -11,12 +11,7 @@
 #include <optional>
 #include <thread>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-}
+#include "video/ffmpeg/av_library.h"
 
 #include "video/ffmpeg/audio_output.h"
 #include "video/ffmpeg/media_clock.h"
@@ -34,24 +29,24 @@ constexpr std::uint64_t kMaxPixels = 8192ull * 8192ull;
 
 std::string av_error_text(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] {};
-  av_strerror(code, text, sizeof text);
+  av().av_strerror(code, text, sizeof text);
   return text;
 }
 
 struct FormatCloser {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+  void operator()(AVFormatContext* f) const { av().avformat_close_input(&f); }
 };
 struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { av().avcodec_free_context(&c); }
 };
 struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { av().av_packet_free(&p); }
 };
 struct FrameFreer {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { av().av_frame_free(&f); }
 };
 struct DictFreer {
-  void operator()(AVDictionary* d) const { av_dict_free(&d); }
+  void operator()(AVDictionary* d) const { av().av_dict_free(&d); }
 };
 
 // A source failure: the media error code of the event, and the text logged.
@@ -263,27 +258,27 @@ class FfmpegEngine final : public MediaEngine {
   };
 
   OpenResult open_source() {
-    AVFormatContext* format = avformat_alloc_context();
+    AVFormatContext* format = av().avformat_alloc_context();
     if (!format) return {false, {kMediaErrSrcNotSupported, AVERROR(ENOMEM), "out of memory"}};
     format->interrupt_callback = {&FfmpegEngine::interrupt_callback, this};
     AVDictionary* raw = nullptr;
-    av_dict_set(&raw, "protocol_whitelist", m_input.protocols.c_str(), 0);
-    av_dict_set_int(&raw, "rw_timeout", std::int64_t(m_options.read_limit.count()) * 1000, 0);
+    av().av_dict_set(&raw, "protocol_whitelist", m_input.protocols.c_str(), 0);
+    av().av_dict_set_int(&raw, "rw_timeout", std::int64_t(m_options.read_limit.count()) * 1000, 0);
     std::unique_ptr<AVDictionary, DictFreer> options_guard;
     set_io_limit(m_options.open_limit);
-    int r = avformat_open_input(&format, m_input.url.c_str(), nullptr, &raw);
+    int r = av().avformat_open_input(&format, m_input.url.c_str(), nullptr, &raw);
     options_guard.reset(raw);
     if (r < 0) {
       clear_io_limit();
       return {false, open_error("failed to open the media source", r)};
     }
     m_format.reset(format);
-    r = avformat_find_stream_info(format, nullptr);
+    r = av().avformat_find_stream_info(format, nullptr);
     clear_io_limit();
     if (r < 0) return {false, open_error("failed to read the media source", r)};
 
     const AVCodec* video_codec = nullptr;
-    m_video_index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &video_codec, 0);
+    m_video_index = av().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &video_codec, 0);
     if (m_video_index < 0 || !video_codec)
       return {false, {kMediaErrSrcNotSupported, m_video_index, "the media source has no video stream"}};
     const AVCodecParameters& parameters = *format->streams[m_video_index]->codecpar;
@@ -297,7 +292,7 @@ class FfmpegEngine final : public MediaEngine {
 
     if (m_audio_subsystem) {
       const AVCodec* audio_codec = nullptr;
-      m_audio_index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, m_video_index, &audio_codec, 0);
+      m_audio_index = av().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, m_video_index, &audio_codec, 0);
       if (m_audio_index >= 0 && audio_codec) {
         m_audio_codec = open_codec(*format->streams[m_audio_index], audio_codec);
         if (m_audio_codec) {
@@ -316,7 +311,7 @@ class FfmpegEngine final : public MediaEngine {
 
     const AVStream& stream = *format->streams[m_video_index];
     m_video_time_base = av_q2d(stream.time_base);
-    const AVRational rate = av_guess_frame_rate(format, format->streams[m_video_index], nullptr);
+    const AVRational rate = av().av_guess_frame_rate(format, format->streams[m_video_index], nullptr);
     m_frame_step = rate.num > 0 && rate.den > 0 ? double(rate.den) / rate.num : 1.0 / 30;
     m_start = format->start_time != AV_NOPTS_VALUE ? double(format->start_time) / AV_TIME_BASE : 0.0;
 
@@ -331,12 +326,12 @@ class FfmpegEngine final : public MediaEngine {
   }
 
   std::unique_ptr<AVCodecContext, CodecCloser> open_codec(const AVStream& stream, const AVCodec* codec) {
-    std::unique_ptr<AVCodecContext, CodecCloser> context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), stream.codecpar) < 0) return nullptr;
+    std::unique_ptr<AVCodecContext, CodecCloser> context(av().avcodec_alloc_context3(codec));
+    if (!context || av().avcodec_parameters_to_context(context.get(), stream.codecpar) < 0) return nullptr;
     context->pkt_timebase = stream.time_base;
     // NOTE: two decoder threads at most; a chat shows few videos at once.
     context->thread_count = 2;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
+    if (av().avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
     return context;
   }
 
@@ -374,7 +369,7 @@ class FfmpegEngine final : public MediaEngine {
       if (step == Step::Frame) {
         auto planes = m_converter.convert(*m_frame);
         const double pts = frame_pts();
-        av_frame_unref(m_frame.get());
+        av().av_frame_unref(m_frame.get());
         if (planes.ok()) m_pending = PendingFrame {std::move(planes).value(), pts};
         continue;
       }
@@ -413,11 +408,11 @@ class FfmpegEngine final : public MediaEngine {
     if (seek) {
       const auto ts = std::int64_t((target + m_start) * AV_TIME_BASE);
       set_io_limit(m_options.read_limit);
-      const int r = av_seek_frame(m_format.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
+      const int r = av().av_seek_frame(m_format.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
       clear_io_limit();
       if (r < 0) XLOG_DEBUG(kTarget, "seek_failed={}", av_error_text(r));
-      avcodec_flush_buffers(m_video_codec.get());
-      if (m_audio_codec) avcodec_flush_buffers(m_audio_codec.get());
+      av().avcodec_flush_buffers(m_video_codec.get());
+      if (m_audio_codec) av().avcodec_flush_buffers(m_audio_codec.get());
       if (m_audio) m_audio->clear();
       m_draining = false;
     }
@@ -434,7 +429,7 @@ class FfmpegEngine final : public MediaEngine {
           auto planes = m_converter.convert(*m_frame);
           if (planes.ok()) shown = std::move(planes).value();
         }
-        av_frame_unref(m_frame.get());
+        av().av_frame_unref(m_frame.get());
         if (pts + m_frame_step / 2 >= target) break;
         continue;
       }
@@ -454,7 +449,7 @@ class FfmpegEngine final : public MediaEngine {
 
   Step next_frame() {
     while (true) {
-      int r = avcodec_receive_frame(m_video_codec.get(), m_frame.get());
+      int r = av().avcodec_receive_frame(m_video_codec.get(), m_frame.get());
       if (r == 0) return Step::Frame;
       if (r == AVERROR_EOF) return Step::End;
       if (r != AVERROR(EAGAIN)) {
@@ -464,10 +459,10 @@ class FfmpegEngine final : public MediaEngine {
       if (interrupted()) return Step::Interrupted;
       if (m_draining) return Step::End;
       set_io_limit(m_options.read_limit);
-      r = av_read_frame(m_format.get(), m_packet.get());
+      r = av().av_read_frame(m_format.get(), m_packet.get());
       clear_io_limit();
       if (r == AVERROR_EOF) {
-        avcodec_send_packet(m_video_codec.get(), nullptr);
+        av().avcodec_send_packet(m_video_codec.get(), nullptr);
         m_draining = true;
         continue;
       }
@@ -478,23 +473,23 @@ class FfmpegEngine final : public MediaEngine {
       }
       if (m_packet->stream_index == m_video_index) {
         // A damaged packet is skipped; the decoder picks up at the next one.
-        (void)avcodec_send_packet(m_video_codec.get(), m_packet.get());
+        (void)av().avcodec_send_packet(m_video_codec.get(), m_packet.get());
       } else if (m_audio_codec && m_packet->stream_index == m_audio_index) {
         feed_audio();
       }
-      av_packet_unref(m_packet.get());
+      av().av_packet_unref(m_packet.get());
     }
   }
 
   void feed_audio() {
-    if (avcodec_send_packet(m_audio_codec.get(), m_packet.get()) < 0) return;
+    if (av().avcodec_send_packet(m_audio_codec.get(), m_packet.get()) < 0) return;
     const double time_base = av_q2d(m_format->streams[m_audio_index]->time_base);
-    while (avcodec_receive_frame(m_audio_codec.get(), m_audio_frame.get()) == 0) {
+    while (av().avcodec_receive_frame(m_audio_codec.get(), m_audio_frame.get()) == 0) {
       const std::int64_t ts = m_audio_frame->best_effort_timestamp;
       const double pts = ts == AV_NOPTS_VALUE ? m_audio_from : double(ts) * time_base - m_start;
       bool kept = true;
       if (pts + 0.02 >= m_audio_from) kept = m_audio->push(*m_audio_frame, pts, [this] { return interrupted(); });
-      av_frame_unref(m_audio_frame.get());
+      av().av_frame_unref(m_audio_frame.get());
       if (!kept) return;
     }
   }
@@ -535,9 +530,9 @@ class FfmpegEngine final : public MediaEngine {
   std::unique_ptr<AVFormatContext, FormatCloser> m_format;
   std::unique_ptr<AVCodecContext, CodecCloser> m_video_codec;
   std::unique_ptr<AVCodecContext, CodecCloser> m_audio_codec;
-  std::unique_ptr<AVPacket, PacketFreer> m_packet { av_packet_alloc() };
-  std::unique_ptr<AVFrame, FrameFreer> m_frame { av_frame_alloc() };
-  std::unique_ptr<AVFrame, FrameFreer> m_audio_frame { av_frame_alloc() };
+  std::unique_ptr<AVPacket, PacketFreer> m_packet { av().av_packet_alloc() };
+  std::unique_ptr<AVFrame, FrameFreer> m_frame { av().av_frame_alloc() };
+  std::unique_ptr<AVFrame, FrameFreer> m_audio_frame { av().av_frame_alloc() };
   Nv12Converter m_converter;
   std::optional<PendingFrame> m_pending;
   int m_video_index { -1 };
@@ -594,8 +589,9 @@ void log_ffmpeg_message(void*, int level, const char* format, va_list args) {
 
 xstd::Result<std::unique_ptr<MediaEngine>> open_ffmpeg_engine(std::string_view source, EngineNotify notify,
                                                                FfmpegOptions options) {
+  TRY(load_av_library());
   static std::once_flag log_once;
-  std::call_once(log_once, [] { av_log_set_callback(&log_ffmpeg_message); });
+  std::call_once(log_once, [] { av().av_log_set_callback(&log_ffmpeg_message); });
   auto input = TRY(ffmpeg_input(source));
   return std::unique_ptr<MediaEngine>(std::make_unique<FfmpegEngine>(std::move(input), std::move(notify), options));
 }

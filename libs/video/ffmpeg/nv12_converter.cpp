@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
-}
+#include "video/ffmpeg/av_library.h"
 
 
 namespace video::ffmpeg {
@@ -54,7 +50,7 @@ Nv12Converter::Nv12Converter() {
   }
 }
 
-Nv12Converter::~Nv12Converter() { sws_freeContext(m_sws); }
+Nv12Converter::~Nv12Converter() { av().sws_freeContext(m_sws); }
 
 RenderTexture Nv12Converter::take(int width, int height) {
   const int cw = (width + 1) / 2, ch = (height + 1) / 2;
@@ -109,18 +105,18 @@ xstd::Result<RenderTexture> Nv12Converter::convert(const AVFrame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return xstd::error("decoded frame has no size");
   if (frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P)
     return convert_planar(frame, full_range(frame));
-  m_sws = sws_getCachedContext(m_sws, frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
+  m_sws = av().sws_getCachedContext(m_sws, frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
                                frame.height, AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!m_sws) return xstd::error("unsupported decoded pixel format");
-  const int* table = sws_getCoefficients(sws_colorspace(frame));
+  const int* table = av().sws_getCoefficients(sws_colorspace(frame));
   const bool full = full_range(frame);
   // NOTE: the scaler keeps the range; studio range is widened below, since
   // this scaler leaves the chroma of a YUV to YUV conversion unwidened.
-  sws_setColorspaceDetails(m_sws, table, full ? 1 : 0, table, full ? 1 : 0, 0, 1 << 16, 1 << 16);
+  av().sws_setColorspaceDetails(m_sws, table, full ? 1 : 0, table, full ? 1 : 0, 0, 1 << 16, 1 << 16);
   RenderTexture out = take(frame.width, frame.height);
   std::uint8_t* dst[4] = {out.luma->bytes.data(), out.chroma->bytes.data(), nullptr, nullptr};
   const int strides[4] = {frame.width, out.chroma->width * 2, 0, 0};
-  const int rows = sws_scale(m_sws, frame.data, frame.linesize, 0, frame.height, dst, strides);
+  const int rows = av().sws_scale(m_sws, frame.data, frame.linesize, 0, frame.height, dst, strides);
   if (rows <= 0) return xstd::error("failed to convert a decoded frame");
   if (!full) {
     for (auto& b : out.luma->bytes) b = m_luma_range[b];
