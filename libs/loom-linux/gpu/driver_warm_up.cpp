@@ -47,8 +47,11 @@ void initialise(DriverWarmUp::State& state) {
 }
 }  // namespace
 
-DriverWarmUp::DriverWarmUp() : m_state(std::make_shared<State>()) {
-  m_thread = std::thread([state = m_state] { initialise(*state); });
+DriverWarmUp::DriverWarmUp(std::function<void()> then) : m_state(std::make_shared<State>()) {
+  m_thread = std::thread([state = m_state, then = std::move(then)] {
+    initialise(*state);
+    if (then && state->display != EGL_NO_DISPLAY) then();
+  });
 }
 
 // NOTE: the display is left initialised, and libEGL loaded, for the life

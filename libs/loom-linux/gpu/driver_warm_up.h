@@ -7,11 +7,13 @@
 // loads the driver the windows' context loads too, so that the first window
 // finds the driver in place; the display stays for the process. Nothing is
 // drawn with it; where EGL offers no surfaceless platform it does nothing.
+// `then`, if given, runs on the thread once the driver is loaded.
 //
 //   auto warm_up = std::make_unique<gpu::DriverWarmUp>();  // as the process starts
 //   ... set-up, then the first window's context ...
 //   warm_up.reset();                                       // the thread has ended
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -20,7 +22,7 @@ namespace loom_linux::gpu {
 class DriverWarmUp {
  public:
   // Starts the thread.
-  DriverWarmUp();
+  explicit DriverWarmUp(std::function<void()> then = {});
   // Waits for the thread.
   ~DriverWarmUp();
   DriverWarmUp(const DriverWarmUp&) = delete;

@@ -36,11 +36,13 @@ class EglBackend final : public GpuDevices::Backend {
   EGLDisplay display { EGL_NO_DISPLAY };
   EGLContext context { EGL_NO_CONTEXT };
 
+  // NOTE: the display is not terminated: EGL gives one surfaceless display
+  // per process, and ending it would end every other context on it (the
+  // driver warm-up's, another renderer's).
   ~EglBackend() override {
     if (display == EGL_NO_DISPLAY) return;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-    eglTerminate(display);
   }
   xstd::Result<void> make_current(SDL_Window* window) override {
     if (window) return xstd::error("a surfaceless context draws into no window");

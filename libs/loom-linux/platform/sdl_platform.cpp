@@ -14,6 +14,7 @@
 #include "loom-linux/gpu/driver_warm_up.h"
 #include "loom-linux/platform/portal_settings.h"
 #include "loom-linux/gpu/gpu_devices.h"
+#include "loom-linux/renderer/shader_warm_up.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/textless_keys.h"
 #include "loom-linux/platform/vsync_thread.h"
@@ -117,8 +118,10 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   // GL through EGL on X11 too, as in the surfaceless tests: a GLX context
   // cannot be made current on a thread that had an EGL one.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  // First of all: the driver loads while SDL and the program set up.
-  auto warm_up = options.warm_gpu_driver ? std::make_unique<gpu::DriverWarmUp>() : nullptr;
+  // First of all: the driver loads, and compiles the first frame's shaders,
+  // while SDL and the program set up.
+  auto warm_up = options.warm_gpu_driver ? std::make_unique<gpu::DriverWarmUp>(renderer::warm_first_frame_shaders)
+                                         : nullptr;
   auto sdl = xsdl::Subsystem::acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!sdl) return xstd::error("unable to start SDL video: " + sdl.error().message());
   XSetIOErrorHandler(x_connection_lost);
@@ -408,8 +411,6 @@ xstd::Result<std::unique_ptr<loom::platform::PlatformWindow>> SdlPlatform::open_
     loom::window::AnyWindowHandle handle, loom::platform::WindowParams params) {
   settle_appearance();
   auto window = TRY(SdlWindow::open(m_shared, handle, std::move(params)));
-  // The windows' context has the driver now.
-  m_driver_warm_up.reset();
   return std::unique_ptr<loom::platform::PlatformWindow>(std::move(window));
 }
 

@@ -82,7 +82,7 @@ void draw_in_runs(std::span<const Record> records, std::size_t first, std::size_
 }  // namespace
 
 xstd::Result<std::unique_ptr<GlRenderer>> GlRenderer::create(std::shared_ptr<gpu::GpuDevices> devices,
-                                                             text::TextRenderingParams params) {
+                                                             text::TextRenderingParams params, Compile compile) {
   std::unique_ptr<GlRenderer> r(new GlRenderer());
   r->m_devices = std::move(devices);
   r->m_params = params;
@@ -90,67 +90,84 @@ xstd::Result<std::unique_ptr<GlRenderer>> GlRenderer::create(std::shared_ptr<gpu
   GLint max_texture = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
   r->m_atlas = std::make_shared<GlAtlas>(max_texture > 0 ? max_texture : GlAtlas::kMaxTextureSize);
-  TRY(r->build_objects());
+  TRY(r->build_objects(compile));
   return r;
 }
 
-xstd::Result<void> GlRenderer::build_objects() {
-  m_target = TRY(FrameTarget::create(m_size).context("Creating GL resources"));
+// The pipeline in `slot` (a PrimitiveKind, or kPathSprites) with its
+// variants, compiled from its shaders.
+xstd::Result<GlPipeline> GlRenderer::make_pipeline(std::size_t slot) const {
   const std::int64_t texels = m_devices->limits().max_texture_buffer_size;
-  m_pipeline_of_kind.assign(9, -1);
-  auto add = [&](PrimitiveKind kind, xstd::Result<GlPipeline> built) -> xstd::Result<void> {
-    if (!built) return std::move(built).error();
-    m_pipeline_of_kind[std::size_t(kind)] = int(m_pipelines.size());
-    m_pipelines.push_back(std::move(built).value());
-    return xstd::ok();
-  };
-  auto pipelines = [&]() -> xstd::Result<void> {
-    TRY(add(PrimitiveKind::Shadow, GlPipeline::build("shadow_pipeline", shaders::shadow_vertex(),
-                                                     shaders::shadow_fragment(), 180, 4, Blend::Standard, texels)));
-    TRY(add(PrimitiveKind::Quad, GlPipeline::build("quad_pipeline", shaders::quad_vertex(), shaders::quad_fragment(),
-                                                   560, 64, Blend::Standard, texels)));
-    TRY(add(PrimitiveKind::Glass, GlPipeline::build("glass_pipeline", shaders::glass_vertex(),
-                                                    shaders::glass_fragment(), 208, 16, Blend::Standard, texels)));
-    m_blur_downsample =
-        TRY(GlProgram::build("glass_blur_downsample", shaders::fullscreen_vertex(), shaders::blur_downsample_fragment()));
-    m_blur_pass = TRY(GlProgram::build("glass_blur_shader", shaders::fullscreen_vertex(), shaders::blur_pass_fragment()));
-    TRY(add(PrimitiveKind::Surface, GlPipeline::build("surface_pipeline", shaders::surface_vertex(),
-                                                      shaders::surface_fragment(), 72, 4, Blend::Standard, texels)));
-    // Paths: the rasterisation pipeline sits in the path slot; its sprites
-    // are the extra pipeline at the end.
-    TRY(add(PrimitiveKind::Path,
-            GlPipeline::build("path_rasterization_pipeline", shaders::path_rasterization_vertex(),
-                              shaders::path_rasterization_fragment(), 436, 32, Blend::Premultiplied, texels)));
-    TRY(add(PrimitiveKind::Underline,
-            GlPipeline::build("underline_pipeline", shaders::underline_vertex(), shaders::underline_fragment(), 100, 4,
-                              Blend::Standard, texels)));
-    TRY(add(PrimitiveKind::MonochromeSprite,
-            GlPipeline::build("monochrome_sprite_pipeline", shaders::monochrome_sprite_vertex(),
-                              shaders::monochrome_sprite_fragment(), 148, 512, Blend::Standard, texels)));
-    TRY(add(PrimitiveKind::SubpixelSprite,
-            GlPipeline::build("subpixel_sprite_pipeline", shaders::monochrome_sprite_vertex(),
-                              shaders::subpixel_sprite_fragment(), 148, 512, Blend::DualSource, texels)));
-    TRY(add(PrimitiveKind::PolychromeSprite,
-            GlPipeline::build("polychrome_sprite_pipeline", shaders::polychrome_sprite_vertex(),
-                              shaders::polychrome_sprite_fragment(), 164, 16, Blend::Standard, texels)));
-    auto sprites = TRY(GlPipeline::build("path_sprite_pipeline", shaders::path_sprite_vertex(),
-                                         shaders::path_sprite_fragment(), 16, 4, Blend::PathSprite, texels));
-    m_pipelines.push_back(std::move(sprites));
-    return xstd::ok();
-  };
-  TRY(pipelines().context("Creating GL render pipelines"));
-  auto variants = [&]() -> xstd::Result<void> {
-    GlPipeline& quads = m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Quad)])];
-    TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_quad_fragment()));
-    TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_borderless_quad_fragment()));
-    TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::MonochromeSprite)])].add_variant(
-        shaders::monochrome_sprite_vertex(), shaders::plain(shaders::monochrome_sprite_fragment())));
-    TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::MonochromeSprite)])].add_variant(
-        shaders::monochrome_sprite_vertex(),
-        shaders::texel_aligned_sprite_fragment()));
-    return xstd::ok();
-  };
-  TRY(variants().context("Creating GL render pipelines"));
+  switch (slot) {
+    case std::size_t(PrimitiveKind::Shadow):
+      return GlPipeline::build("shadow_pipeline", shaders::shadow_vertex(), shaders::shadow_fragment(), 180, 4,
+                               Blend::Standard, texels);
+    case std::size_t(PrimitiveKind::Quad): {
+      auto quads = TRY(GlPipeline::build("quad_pipeline", shaders::quad_vertex(), shaders::quad_fragment(), 560, 64,
+                                         Blend::Standard, texels));
+      TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_quad_fragment()));
+      TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_borderless_quad_fragment()));
+      return quads;
+    }
+    case std::size_t(PrimitiveKind::Glass):
+      return GlPipeline::build("glass_pipeline", shaders::glass_vertex(), shaders::glass_fragment(), 208, 16,
+                               Blend::Standard, texels);
+    case std::size_t(PrimitiveKind::Surface):
+      return GlPipeline::build("surface_pipeline", shaders::surface_vertex(), shaders::surface_fragment(), 72, 4,
+                               Blend::Standard, texels);
+    case std::size_t(PrimitiveKind::Path):
+      return GlPipeline::build("path_rasterization_pipeline", shaders::path_rasterization_vertex(),
+                               shaders::path_rasterization_fragment(), 436, 32, Blend::Premultiplied, texels);
+    case std::size_t(PrimitiveKind::Underline):
+      return GlPipeline::build("underline_pipeline", shaders::underline_vertex(), shaders::underline_fragment(), 100,
+                               4, Blend::Standard, texels);
+    case std::size_t(PrimitiveKind::MonochromeSprite): {
+      auto sprites = TRY(GlPipeline::build("monochrome_sprite_pipeline", shaders::monochrome_sprite_vertex(),
+                                           shaders::monochrome_sprite_fragment(), 148, 512, Blend::Standard, texels));
+      TRY(sprites.add_variant(shaders::monochrome_sprite_vertex(), shaders::plain(shaders::monochrome_sprite_fragment())));
+      TRY(sprites.add_variant(shaders::monochrome_sprite_vertex(), shaders::texel_aligned_sprite_fragment()));
+      return sprites;
+    }
+    case std::size_t(PrimitiveKind::SubpixelSprite):
+      return GlPipeline::build("subpixel_sprite_pipeline", shaders::monochrome_sprite_vertex(),
+                               shaders::subpixel_sprite_fragment(), 148, 512, Blend::DualSource, texels);
+    case std::size_t(PrimitiveKind::PolychromeSprite):
+      return GlPipeline::build("polychrome_sprite_pipeline", shaders::polychrome_sprite_vertex(),
+                               shaders::polychrome_sprite_fragment(), 164, 16, Blend::Standard, texels);
+    case kPathSprites:
+      return GlPipeline::build("path_sprite_pipeline", shaders::path_sprite_vertex(), shaders::path_sprite_fragment(),
+                               16, 4, Blend::PathSprite, texels);
+    default: xstd::panic("pipeline slot out of range");
+  }
+}
+
+xstd::Result<GlPipeline*> GlRenderer::built(std::size_t slot) {
+  std::optional<GlPipeline>& pipeline = m_pipelines[slot];
+  if (!pipeline) {
+    if (slot == std::size_t(PrimitiveKind::Glass) && !m_blur_pass.id()) {
+      m_blur_downsample = TRY(GlProgram::build("glass_blur_downsample", shaders::fullscreen_vertex(),
+                                               shaders::blur_downsample_fragment())
+                                  .context("Creating GL render pipelines"));
+      m_blur_pass = TRY(GlProgram::build("glass_blur_shader", shaders::fullscreen_vertex(),
+                                         shaders::blur_pass_fragment())
+                            .context("Creating GL render pipelines"));
+    }
+    pipeline = TRY(make_pipeline(slot).context("Creating GL render pipelines"));
+  }
+  return &*pipeline;
+}
+
+xstd::Result<void> GlRenderer::build_objects(Compile compile) {
+  m_target = TRY(FrameTarget::create(m_size).context("Creating GL resources"));
+  // What every window's first frame draws, boxes and text, is compiled
+  // now; the rest when a frame first needs it. On a software driver each
+  // program costs tens of milliseconds to compile, over a hundred on a
+  // start without a shader cache.
+  if (compile == Compile::FirstFrameNow) {
+    for (PrimitiveKind kind : {PrimitiveKind::Shadow, PrimitiveKind::Quad, PrimitiveKind::Underline,
+                               PrimitiveKind::MonochromeSprite})
+      TRY(built(std::size_t(kind)));
+  }
   glGenBuffers(1, &m_global_params);
   glBindBuffer(GL_UNIFORM_BUFFER, m_global_params);
   glBufferData(GL_UNIFORM_BUFFER, 32, nullptr, GL_DYNAMIC_DRAW);
@@ -178,8 +195,7 @@ xstd::Result<void> GlRenderer::build_objects() {
 }
 
 void GlRenderer::release_objects() {
-  m_pipelines.clear();
-  m_pipeline_of_kind.assign(9, -1);
+  for (auto& pipeline : m_pipelines) pipeline.reset();
   m_target.reset();
   m_blur_downsample = {};
   m_blur_pass = {};
@@ -213,7 +229,7 @@ xstd::Result<void> GlRenderer::handle_device_lost(std::shared_ptr<gpu::GpuDevice
   m_devices = std::move(devices);
   auto rebuilt = [&]() -> xstd::Result<void> {
     TRY(m_devices->make_current().context("Recreating GL devices"));
-    TRY(build_objects());
+    TRY(build_objects(Compile::FirstFrameNow));
     return xstd::ok();
   }();
   TRY(std::move(rebuilt));
@@ -222,9 +238,9 @@ xstd::Result<void> GlRenderer::handle_device_lost(std::shared_ptr<gpu::GpuDevice
 }
 
 const GlPipeline& GlRenderer::pipeline(PrimitiveKind kind) const {
-  const int index = m_pipeline_of_kind[std::size_t(kind)];
-  if (index < 0) xstd::panic("pipeline not built");
-  return m_pipelines[std::size_t(index)];
+  const auto& pipeline = m_pipelines[std::size_t(kind)];
+  if (!pipeline) xstd::panic("pipeline not built");
+  return *pipeline;
 }
 
 xstd::Result<void> GlRenderer::resize(std::uint32_t width, std::uint32_t height) {
@@ -285,9 +301,9 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
   // done, none of them is read any more.
   const bool idle = last_frame_done();
   auto upload = [&](PrimitiveKind kind, const auto& list) -> xstd::Result<void> {
-    const int index = m_pipeline_of_kind[std::size_t(kind)];
-    if (index < 0 || list.empty()) return xstd::ok();
-    return m_pipelines[std::size_t(index)].upload(list.data(), list.size(), idle);
+    if (list.empty()) return xstd::ok();
+    GlPipeline* pipeline = TRY(built(std::size_t(kind)));
+    return pipeline->upload(list.data(), list.size(), idle);
   };
   TRY(upload(PrimitiveKind::Shadow, scene.shadows()));
   TRY(upload(PrimitiveKind::Quad, scene.quads()));
@@ -298,9 +314,6 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
   TRY(upload(PrimitiveKind::PolychromeSprite, scene.polychrome_sprites()));
   BatchIterator batches(SceneLists::of(scene));
   while (auto batch = batches.next()) {
-    const int index = m_pipeline_of_kind[std::size_t(batch->kind)];
-    // NOTE: kinds whose pipeline is not built yet are skipped whole.
-    if (index < 0) continue;
     if (batch->kind == PrimitiveKind::Path) {
       TRY(draw_paths(std::span(scene.paths()).subspan(batch->start, batch->count)));
       continue;
@@ -310,11 +323,11 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
       continue;
     }
     if (batch->kind == PrimitiveKind::Glass) {
-      draw_glass(batch->start, batch->count);
+      TRY(draw_glass(batch->start, batch->count));
       continue;
     }
     const std::uint32_t texture = batch->texture_id ? m_atlas->texture_view(*batch->texture_id).texture : 0;
-    const GlPipeline& drawing = m_pipelines[std::size_t(index)];
+    const GlPipeline& drawing = *TRY(built(std::size_t(batch->kind)));
     auto draw = [&](std::size_t first, std::size_t count, std::size_t run) {
       draw_paced(drawing, first, count, texture, run);
     };
@@ -349,10 +362,9 @@ xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> pat
   if (paths.empty()) return xstd::ok();
   const auto vertices = path_vertices(paths);
   const auto sprites = path_sprites(paths);
-  const GlPipeline& rasterize = m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Path)])];
-  GlPipeline& sprite = m_pipelines.back();
-  TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Path)])].upload(vertices.data(),
-                                                                                              vertices.size()));
+  GlPipeline& rasterize = *TRY(built(std::size_t(PrimitiveKind::Path)));
+  GlPipeline& sprite = *TRY(built(kPathSprites));
+  TRY(rasterize.upload(vertices.data(), vertices.size()));
   TRY(sprite.upload(sprites.data(), sprites.size()));
 
   const DeviceSize size = m_target->size();
@@ -386,8 +398,9 @@ void GlRenderer::blur_pass(const GlProgram& program, std::uint32_t source, const
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void GlRenderer::draw_glass(std::size_t first, std::size_t count) {
-  if (count == 0) return;
+xstd::Result<void> GlRenderer::draw_glass(std::size_t first, std::size_t count) {
+  if (count == 0) return xstd::ok();
+  const GlPipeline& glass = *TRY(built(std::size_t(PrimitiveKind::Glass)));
   const DeviceSize size = m_target->size();
   // The frame so far, then blurred at a quarter of its size in three passes.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target->frame().framebuffer);
@@ -403,16 +416,16 @@ void GlRenderer::draw_glass(std::size_t first, std::size_t count) {
   for (int d = 0; d < 4; ++d) glEnable(GLenum(GL_CLIP_DISTANCE0 + d));
   glBindFramebuffer(GL_FRAMEBUFFER, m_target->frame().framebuffer);
   glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
-  pipeline(PrimitiveKind::Glass).draw(first, count, m_target->glass_blur().texture);
+  glass.draw(first, count, m_target->glass_blur().texture);
+  return xstd::ok();
 }
 
 xstd::Result<void> GlRenderer::draw_surfaces(std::span<const loom::scene::Surface> surfaces) {
   std::vector<SurfaceInstance> instances;
   for (const auto& s : surfaces)
     instances.push_back({s.bounds, s.content_mask, std::uint32_t(s.color_matrix)});
-  const GlPipeline& surface = pipeline(PrimitiveKind::Surface);
-  TRY(m_pipelines[std::size_t(m_pipeline_of_kind[std::size_t(PrimitiveKind::Surface)])].upload(instances.data(),
-                                                                                                 instances.size()));
+  GlPipeline& surface = *TRY(built(std::size_t(PrimitiveKind::Surface)));
+  TRY(surface.upload(instances.data(), instances.size()));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (std::size_t i = 0; i < surfaces.size(); ++i) {
     const loom::scene::VideoPlane* luma = surfaces[i].luma.get();

@@ -4,6 +4,7 @@
 // offscreen frame buffer, which the window then blits to its surface.
 // Main thread only; the shared context must be current.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,8 +23,12 @@ namespace loom_linux::renderer {
 
 class GlRenderer {
  public:
+  // When its pipelines are compiled: those of a first frame (boxes and
+  // text) at once and the rest on first use, or each on first use.
+  enum class Compile { FirstFrameNow, OnFirstUse };
   static xstd::Result<std::unique_ptr<GlRenderer>> create(std::shared_ptr<gpu::GpuDevices> devices,
-                                                          text::TextRenderingParams params);
+                                                          text::TextRenderingParams params,
+                                                          Compile compile = Compile::FirstFrameNow);
   ~GlRenderer();
 
   // Sizes below 1 become 1; the current size does nothing. A failure leaves
@@ -50,7 +55,13 @@ class GlRenderer {
 
  private:
   GlRenderer() = default;
-  xstd::Result<void> build_objects();
+  // Pipeline slots: one per PrimitiveKind, then the path sprites that
+  // draw what the path rasterisation left.
+  static constexpr std::size_t kPathSprites = 9;
+  xstd::Result<void> build_objects(Compile compile);
+  xstd::Result<GlPipeline> make_pipeline(std::size_t slot) const;
+  // The pipeline in `slot`, compiled on its first use.
+  xstd::Result<GlPipeline*> built(std::size_t slot);
   void release_objects();
   xstd::Result<void> draw_batches(const loom::scene::Scene& scene);
   // Whether every command before the last frame's end has run.
@@ -59,7 +70,7 @@ class GlRenderer {
   void draw_paced(const GlPipeline& pipeline, std::size_t first, std::size_t count, std::uint32_t texture,
                   std::size_t variant);
   xstd::Result<void> draw_paths(std::span<const loom::scene::Path> paths);
-  void draw_glass(std::size_t first, std::size_t count);
+  xstd::Result<void> draw_glass(std::size_t first, std::size_t count);
   xstd::Result<void> draw_surfaces(std::span<const loom::scene::Surface> surfaces);
   void blur_pass(const GlProgram& program, std::uint32_t source, const GlColorTarget& target, float dx, float dy);
 
@@ -68,8 +79,7 @@ class GlRenderer {
   std::shared_ptr<GlAtlas> m_atlas;
   std::optional<FrameTarget> m_target;
   DeviceSize m_size {};
-  std::vector<GlPipeline> m_pipelines;  // by PrimitiveKind, where built
-  std::vector<int> m_pipeline_of_kind;
+  std::array<std::optional<GlPipeline>, kPathSprites + 1> m_pipelines;  // by slot, once built
   GlProgram m_blur_downsample;
   GlProgram m_blur_pass;
   std::uint32_t m_surface_textures[2] {};  // luma, chroma
