@@ -232,8 +232,11 @@ class Trial {
     xdotool({"click", "--repeat", std::to_string(std::abs(steps)), "--delay", "30", steps > 0 ? "5" : "4"}, {});
   }
   std::vector<ProgramWindow::Id> windows() { return m_x.mapped_windows_of(m_run->pid()); }
-  // The clipboard's text, as another program pastes it.
-  std::string clipboard() { return tool_output("xclip", {"-o", "-selection", "clipboard"}); }
+  // The clipboard's text, as another program pastes it; none while nothing
+  // holds the clipboard.
+  std::string clipboard() {
+    return tool_run("xclip", {"-o", "-selection", "clipboard", "-t", "UTF8_STRING"}).value_or("");
+  }
   // Waits until a window of another program with this name is shown.
   void await_window_named(const std::string& name) { tool_output("xdotool", {"search", "--sync", "--onlyvisible", "--name", name}); }
   std::filesystem::path dir() const { return m_dir.path(); }
@@ -299,12 +302,21 @@ class Trial {
   // What a tool run on the trial's display printed; a failure of the test
   // when it fails.
   std::string tool_output(const std::string& name, std::vector<std::string> argv) {
+    std::string output;
+    const auto done = tool_run(name, std::move(argv), &output);
+    EXPECT_TRUE(done.has_value()) << output;
+    return output;
+  }
+  // What the tool printed when it succeeded; `output` gets it either way.
+  std::optional<std::string> tool_run(const std::string& name, std::vector<std::string> argv,
+                                      std::string* output = nullptr) {
     argv.insert(argv.begin(), on_path(name).string());
     auto env = testing_support::environment_without({"DISPLAY"});
     env.push_back("DISPLAY=" + m_display.name());
     SpawnedProcess tool(argv, env, m_dir / (name + ".log"));
     auto end = tool.wait(kGuard);
-    EXPECT_TRUE(end && end->exited && end->exit_code == 0) << tool.output();
+    if (output) *output = tool.output();
+    if (!end || !end->exited || end->exit_code != 0) return std::nullopt;
     return tool.output();
   }
 

@@ -19,7 +19,9 @@ inline bool give_keyboard(const platform::SdlWindow& window) {
   SDL_ShowWindow(sdl);
   SDL_RaiseWindow(sdl);
   SDL_SetWindowInputFocus(sdl);
-  for (int i = 0; i < 500 && SDL_GetKeyboardFocus() != sdl; ++i) {
+  // Up to 10 s: on a machine running every test at once the hand-over can
+  // take seconds.
+  for (int i = 0; i < 2000 && SDL_GetKeyboardFocus() != sdl; ++i) {
     SDL_PumpEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
