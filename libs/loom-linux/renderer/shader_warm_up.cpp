@@ -2,7 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <initializer_list>
 #include <optional>
+#include <thread>
 
 #include "loom-linux/renderer/gl_renderer.h"
 #include "xlog/xlog.h"
@@ -75,13 +77,14 @@ std::optional<loom::scene::AtlasTile> glyph(GlAtlas& atlas) {
   return **tile;
 }
 
-}  // namespace
+// A primitive that compiles one program variant of a first frame.
+enum class Piece { Underline, RoundedGlyph, Glyph, OffGridGlyph, BorderedQuad, Shadow };
 
-void warm_first_frame_shaders() {
+// Draws the pieces in order, one a frame, on a surfaceless context of its
+// own: each draw compiles its variant (and its program, on first use).
+void draw_each(std::initializer_list<Piece> pieces) {
   auto devices = gpu::GpuDevices::create_headless();
   if (!devices) return;
-  // Each program compiled as its first primitive is drawn: in the order
-  // below, against the one a window compiles them in.
   auto renderer = GlRenderer::create(std::move(devices).value(), text::make_text_rendering_params(1.8f, 1.0f, 0.5f),
                                      GlRenderer::Compile::OnFirstUse);
   if (!renderer || !(*renderer)->resize(16, 16)) {
@@ -90,23 +93,35 @@ void warm_first_frame_shaders() {
   }
   GlRenderer& r = **renderer;
   const auto tile = glyph(*r.atlas());
-  std::vector<loom::scene::Primitive> firsts {underline()};
-  if (tile) {
-    firsts.push_back(sprite(*tile, 2, rounded()));
-    firsts.push_back(sprite(*tile, 2, kSquare));
-    firsts.push_back(sprite(*tile, 2.5f, kSquare));
-  }
-  firsts.push_back(quad(true));
-  firsts.push_back(shadow());
-  firsts.push_back(quad(false));
-  // One primitive a frame: each draw compiles its program's variant.
-  for (auto& primitive : firsts) {
+  for (Piece piece : pieces) {
     loom::scene::Scene scene;
-    scene.insert_primitive(std::move(primitive));
+    switch (piece) {
+      case Piece::Underline: scene.insert_primitive(underline()); break;
+      case Piece::RoundedGlyph: if (tile) scene.insert_primitive(sprite(*tile, 2, rounded())); break;
+      case Piece::Glyph: if (tile) scene.insert_primitive(sprite(*tile, 2, kSquare)); break;
+      case Piece::OffGridGlyph: if (tile) scene.insert_primitive(sprite(*tile, 2.5f, kSquare)); break;
+      case Piece::BorderedQuad: scene.insert_primitive(quad(true)); break;
+      case Piece::Shadow: scene.insert_primitive(shadow()); break;
+    }
     scene.finish();
     if (!r.draw(scene, false)) return;
   }
   glFinish();
+}
+
+}  // namespace
+
+// A window compiles its programs first (shadows, quads, underlines,
+// glyphs), then, as its first frame draws, the borderless quad, the shadow,
+// the bordered quad and the glyphs' three variants, the underline last.
+// Two more compilers take the others from the other end: this thread the
+// underline and the glyphs, a second one the shadow (the costliest by far)
+// and the bordered quad; the window is left the borderless quad it starts
+// with.
+void warm_first_frame_shaders() {
+  std::thread second([] { draw_each({Piece::Shadow, Piece::BorderedQuad}); });
+  draw_each({Piece::Underline, Piece::RoundedGlyph, Piece::Glyph, Piece::OffGridGlyph});
+  second.join();
 }
 
 }  // namespace loom_linux::renderer
