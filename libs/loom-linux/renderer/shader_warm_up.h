@@ -1,13 +1,14 @@
 #pragma once
-// Compiles the shaders of a window's first frame ahead of the window, on a
-// surfaceless context of its own, on the calling thread. The driver keeps
-// what it compiles in its on-disk shader cache, which the window's context
-// reads: on a software driver a start without that cache spends most of a
-// second compiling, one program after another, and this lets a second core
-// take half of it. The primitives are drawn in about the reverse of the
-// order a first frame draws them, so that the two meet in the middle
-// rather than compile the same program side by side. Nothing it draws is
-// kept; without a surfaceless context it does nothing.
+// Compiles the shaders of a window's first frame ahead of the window, on
+// surfaceless contexts of their own: the calling thread and one more. The
+// driver keeps what it compiles in its on-disk shader cache, which the
+// window's context reads: on a software driver a start without that cache
+// spends most of a second compiling, one program after another, and this
+// lets two more cores take two thirds of it. Each thread draws its share
+// from the other end of the order a first frame draws in, so that they
+// meet the window's own compiles rather than repeat them side by side.
+// Nothing it draws is kept; without a surfaceless context it does nothing.
+// Returns when both are done.
 
 namespace loom_linux::renderer {
 
