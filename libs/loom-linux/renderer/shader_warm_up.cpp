@@ -1,6 +1,7 @@
 #include "loom-linux/renderer/shader_warm_up.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <initializer_list>
 #include <optional>
@@ -122,6 +123,9 @@ void warm_first_frame_shaders() {
   std::thread second([] { draw_each({Piece::Shadow, Piece::BorderedQuad}); });
   draw_each({Piece::Underline, Piece::RoundedGlyph, Piece::Glyph, Piece::OffGridGlyph});
   second.join();
+  // The contexts' memory went back to the two threads' malloc arenas; hand
+  // it back to the system rather than keep it for the process's life.
+  ::malloc_trim(0);
 }
 
 }  // namespace loom_linux::renderer
