@@ -5,13 +5,14 @@
 // alone takes a large part of a second), and nothing before the first
 // window needs it. The thread initialises a surfaceless EGL display, which
 // loads the driver the windows' context loads too, so that the first window
-// finds the driver in place; the display stays for the process. Nothing is
-// drawn with it; where EGL offers no surfaceless platform it does nothing.
-// `then`, if given, runs on the thread once the driver is loaded.
+// finds the driver in place; the display stays for the process. `then`,
+// if given, runs on the thread once the driver is loaded (the platform
+// compiles the first frame's shaders there). Where EGL offers no
+// surfaceless platform it does nothing.
 //
-//   auto warm_up = std::make_unique<gpu::DriverWarmUp>();  // as the process starts
-//   ... set-up, then the first window's context ...
-//   warm_up.reset();                                       // the thread has ended
+//   auto warm_up = std::make_unique<gpu::DriverWarmUp>(then);  // as the process starts
+//   ... set-up, the first window ...
+//   warm_up.reset();                                           // waits for the thread
 
 #include <functional>
 #include <memory>

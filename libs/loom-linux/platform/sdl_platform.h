@@ -216,7 +216,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::unique_ptr<X11Clipboard> m_clipboard;
   bool m_clipboard_failed { false };
   std::unique_ptr<PortalSettings> m_portal;
-  // Until the first window's context exists.
+  // Kept to the platform's end: a window opens without waiting for it.
   std::unique_ptr<gpu::DriverWarmUp> m_driver_warm_up;
   bool m_appearance_settled { false };
   std::unique_ptr<RootPropertyWatch> m_layout_names_watch;

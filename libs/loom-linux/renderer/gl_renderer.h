@@ -2,7 +2,8 @@
 // GlRenderer: a window's renderer. Each frame the scene's lists are uploaded
 // as they are, merged into batches by order and drawn into the window's
 // offscreen frame buffer, which the window then blits to its surface.
-// Main thread only; the shared context must be current.
+// One thread only, with its context current: the windows' on the main
+// thread, or a surfaceless one of its own (the shader warm-up).
 
 #include <array>
 #include <memory>
