@@ -29,6 +29,40 @@ add_link_options(-no-pie)
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 
+# Unity builds: each target's sources are compiled in batches of eight, so
+# the framework's headers are parsed once a batch instead of once a file,
+# which cut the cold build to a fifth. File-local names (anonymous
+# namespaces, statics) must therefore be unique within a target: a
+# redefinition after adding a file is mended by naming the helper after
+# what it does. QUORVEL_UNITY=OFF compiles file by file.
+option(QUORVEL_UNITY "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${QUORVEL_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+# g++ takes a batch's later files for headers and warns of every coroutine
+# frame that holds a file-local type.
+if(QUORVEL_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
+# quorvel_isolate_macro_sources(TARGET): the target's sources that include
+# the X11, EGL or GL headers are compiled alone: their macros (None,
+# Status, Bool...) and the GL loader's ordering rule would reach every later
+# file of a batch.
+function(quorvel_isolate_macro_sources target)
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src IN LISTS srcs)
+    if(NOT IS_ABSOLUTE "${src}")
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    if(src MATCHES "\\.(cpp|c)$" AND EXISTS "${src}")
+      file(STRINGS "${src}" hits REGEX "#include <(X11|EGL|GL|epoxy)/|SDL_syswm")
+      if(hits)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # Line tables are all a sanitizer report needs: full debug information made
 # the Debug tree 20 GB, more than a CI machine may have free.
 # QUORVEL_FULL_DEBUG_INFO=ON brings it back for a debugger.
@@ -89,6 +123,7 @@ function(quorvel_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
     target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+    quorvel_isolate_macro_sources(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/libs)
@@ -115,6 +150,7 @@ function(quorvel_tests name)
   # cache serves every clone.
   file(RELATIVE_PATH source_dir ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name}_tests PRIVATE QUORVEL_SOURCE_DIR_FROM_BINARY="${source_dir}")
+  quorvel_isolate_macro_sources(${name}_tests)
   quorvel_test_suites(${name}_tests LABELS ${A_LABEL})
 endfunction()
 

@@ -5,8 +5,9 @@
 #include <thread>
 
 #include "xstd/panic.h"
+#include "xstd/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if XSTD_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -50,7 +51,7 @@ void notify_awaiter(TaskHeader* header) {
 }
 
 void mark_deliberate_leak(TaskHeader* header) {
-#if defined(__SANITIZE_ADDRESS__)
+#if XSTD_ASAN
   __lsan_ignore_object(header);
 #else
   (void)header;

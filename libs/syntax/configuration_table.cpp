@@ -6,14 +6,14 @@ namespace syntax {
 
 namespace {
 
-constexpr std::string_view kTarget = "syntax::syntax_manager";
+constexpr std::string_view kManagerTarget = "syntax::syntax_manager";
 
 std::shared_ptr<const HighlightConfiguration> build(SyntaxKind kind, const SyntaxRecords& records) {
   auto config = build_highlight_configuration(kind, records);
   if (!config) {
-    XLOG_ERROR(kTarget, "syntax should be initialized");
-    XLOG_ERROR(kTarget, "syntax_name={}", variant_name(kind));
-    XLOG_ERROR(kTarget, "error={}", config.error().message());
+    XLOG_ERROR(kManagerTarget, "syntax should be initialized");
+    XLOG_ERROR(kManagerTarget, "syntax_name={}", variant_name(kind));
+    XLOG_ERROR(kManagerTarget, "error={}", config.error().message());
     return nullptr;
   }
   return std::make_shared<const HighlightConfiguration>(std::move(*config));

@@ -17,12 +17,6 @@ std::uint32_t first_pattern_from(const TSQuery* query, std::size_t offset) {
   return count;
 }
 
-std::string_view string_value(const TSQuery* query, std::uint32_t id) {
-  std::uint32_t length = 0;
-  const char* text = ts_query_string_value_for_id(query, id, &length);
-  return {text, length};
-}
-
 // A pattern carries the property "local" through `#set! local`, `#is? local`
 // or `#is-not? local`.
 bool carries_local_property(const TSQuery* query, std::uint32_t pattern) {
@@ -33,8 +27,8 @@ bool carries_local_property(const TSQuery* query, std::uint32_t pattern) {
     if (steps[i].type != TSQueryPredicateStepTypeDone) continue;
     if (i - start >= 2 && steps[start].type == TSQueryPredicateStepTypeString &&
         steps[start + 1].type == TSQueryPredicateStepTypeString) {
-      std::string_view op = string_value(query, steps[start].value_id);
-      if ((op == "set!" || op == "is?" || op == "is-not?") && string_value(query, steps[start + 1].value_id) == "local")
+      std::string_view op = query_string(query, steps[start].value_id);
+      if ((op == "set!" || op == "is?" || op == "is-not?") && query_string(query, steps[start + 1].value_id) == "local")
         return true;
     }
     start = i + 1;

@@ -5,16 +5,11 @@
 #include <algorithm>
 
 #include "syntax/text_provider.h"
+#include "syntax/tree_sitter_handles.h"
 
 namespace syntax {
 
 namespace {
-std::string_view string_value(const TSQuery* query, std::uint32_t id) {
-  std::uint32_t length = 0;
-  const char* text = ts_query_string_value_for_id(query, id, &length);
-  return {text, length};
-}
-
 enum class Kind : std::uint8_t { EqString, EqCapture, Match, AnyOf };
 
 struct TextPredicate {
@@ -70,13 +65,13 @@ std::unique_ptr<QueryPredicates::Pattern> QueryPredicates::read_pattern(const TS
     const bool named = i > start && steps[start].type == TSQueryPredicateStepTypeString;
     start = i + 1;
     if (!named) continue;
-    std::string_view op = string_value(query, args[-1].value_id);
+    std::string_view op = query_string(query, args[-1].value_id);
     auto is_string = [&](std::uint32_t k) { return args[k].type == TSQueryPredicateStepTypeString; };
     auto is_capture = [&](std::uint32_t k) { return args[k].type == TSQueryPredicateStepTypeCapture; };
     if (op == "set!") {
       if (argc >= 1 && is_string(0)) {
-        QueryProperty p {std::string(string_value(query, args[0].value_id)), std::nullopt};
-        if (argc >= 2 && is_string(1)) p.value = std::string(string_value(query, args[1].value_id));
+        QueryProperty p {std::string(query_string(query, args[0].value_id)), std::nullopt};
+        if (argc >= 2 && is_string(1)) p.value = std::string(query_string(query, args[1].value_id));
         out.properties.push_back(std::move(p));
       }
       continue;
@@ -98,12 +93,12 @@ std::unique_ptr<QueryPredicates::Pattern> QueryPredicates::read_pattern(const TS
         p.other_capture = args[1].value_id;
       } else if (base == "eq?") {
         p.kind = Kind::EqString;
-        p.values.emplace_back(string_value(query, args[1].value_id));
+        p.values.emplace_back(query_string(query, args[1].value_id));
       } else {
         p.kind = Kind::Match;
         re2::RE2::Options options;
         options.set_log_errors(false);
-        std::string_view pattern_text = string_value(query, args[1].value_id);
+        std::string_view pattern_text = query_string(query, args[1].value_id);
         p.regex = std::make_unique<re2::RE2>(re2::StringPiece(pattern_text.data(), pattern_text.size()), options);
         if (!p.regex->ok()) out.broken = true;
       }
@@ -112,7 +107,7 @@ std::unique_ptr<QueryPredicates::Pattern> QueryPredicates::read_pattern(const TS
       p.kind = Kind::AnyOf;
       p.capture = args[0].value_id;
       for (std::uint32_t k = 1; k < argc; ++k) {
-        if (is_string(k)) p.values.emplace_back(string_value(query, args[k].value_id));
+        if (is_string(k)) p.values.emplace_back(query_string(query, args[k].value_id));
       }
       out.predicates.push_back(std::move(p));
     }

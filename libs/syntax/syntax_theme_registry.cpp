@@ -10,7 +10,7 @@ namespace syntax {
 
 namespace {
 
-constexpr std::string_view kTarget = "syntax::syntax_theme::syntax_theme";
+constexpr std::string_view kThemeTarget = "syntax::syntax_theme::syntax_theme";
 constexpr std::string_view kPackFolder = "syntax_theme_packs/";
 
 // The top-level files of the pack folder, in ascending byte order of their
@@ -43,17 +43,17 @@ SyntaxTheme required_theme(std::string_view name, const char* missing) {
 std::vector<SyntaxTheme> load_syntax_themes(const std::vector<ThemePackFile>& files) {
   std::vector<SyntaxThemePack> packs;
   for (const ThemePackFile& file : files) {
-    XLOG_DEBUG(kTarget, "path={}", file.path);
+    XLOG_DEBUG(kThemeTarget, "path={}", file.path);
     if (!xstd::string_utf::is_valid_utf8(file.bytes)) continue;
     xstd::Result<SyntaxThemePack> pack = parse_syntax_theme_pack(file.bytes);
-    XLOG_DEBUG(kTarget, "syntax_theme_pack={}", debug_text(pack));
+    XLOG_DEBUG(kThemeTarget, "syntax_theme_pack={}", debug_text(pack));
     if (pack) packs.push_back(std::move(*pack));
   }
-  XLOG_DEBUG(kTarget, "syntax_theme_packs={}", debug_text(packs));
+  XLOG_DEBUG(kThemeTarget, "syntax_theme_packs={}", debug_text(packs));
   std::vector<SyntaxTheme> themes;
   for (SyntaxThemePack& pack : packs)
     for (SyntaxTheme& theme : pack.syntax_themes) themes.push_back(std::move(theme));
-  XLOG_DEBUG(kTarget, "syntax_themes.len={}", themes.size());
+  XLOG_DEBUG(kThemeTarget, "syntax_themes.len={}", themes.size());
   return themes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Owning handles of the tree-sitter objects the highlighter keeps.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -22,6 +23,13 @@ struct TsTreeDelete {
 struct TsQueryCursorDelete {
   void operator()(TSQueryCursor* cursor) const { ts_query_cursor_delete(cursor); }
 };
+
+// The text of a query's string `id` (a predicate's operator or argument).
+inline std::string_view query_string(const TSQuery* query, std::uint32_t id) {
+  std::uint32_t length = 0;
+  const char* text = ts_query_string_value_for_id(query, id, &length);
+  return {text, length};
+}
 
 class QueryPredicates;
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "xstd/panic.h"
+#include "xstd/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if XSTD_ASAN
 #include <sanitizer/common_interface_defs.h>
 #define XSTD_ASAN_FIBERS 1
 #endif

@@ -8,7 +8,7 @@
 
 #include "testing/temp_dir.h"
 
-namespace {
+namespace app_config_state_test {
 
 using namespace quorvel_ai_chat::app::app_config_state;
 using loom::geometry::Pixels;
@@ -241,4 +241,4 @@ TEST(AppConfigState, AnUnwritableFolderFailsEachSaveAndKeepsTheRecord) {
   EXPECT_EQ(AppConfigState::load_from(folder / "app_config.json").ai_chat_sidebar_width, 280.0f);
 }
 
-}  // namespace
+}  // namespace app_config_state_test

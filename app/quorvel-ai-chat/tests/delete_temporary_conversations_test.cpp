@@ -7,7 +7,7 @@
 #include "db_fixture.h"
 #include "scheduler/block_on.h"
 
-namespace {
+namespace delete_temporary_conversations_test {
 
 using namespace test_fixtures;
 using quorvel_ai_chat::db::conversation::delete_temporary_conversations;
@@ -112,4 +112,4 @@ TEST(DeleteTemporaryConversations, KeepsTheTemporaryConversationsMadeAfterTheSta
   EXPECT_EQ(count(s.db.pool, Statement(Sql("SELECT count(*) FROM conversations"))), 1);
 }
 
-}  // namespace
+}  // namespace delete_temporary_conversations_test

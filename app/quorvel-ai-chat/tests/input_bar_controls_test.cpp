@@ -20,7 +20,7 @@
 #include "windows/ai_chat_window/xhelper/conversation/find_conversation_thread.h"
 #include "windows/ai_chat_window/xhelper/row_write_queue.h"
 
-namespace {
+namespace input_bar_controls_test {
 
 using namespace test_fixtures;
 namespace ix = quorvel_ai_chat::windows::ai_chat_window::xcomponents::conversation_input_section::xcomponents;
@@ -364,4 +364,4 @@ TEST(QuickPromptMenu, WithNoSavedPromptsTheMenuShowsTheInboxRow) {
   EXPECT_EQ(rows_for(q, std::nullopt), (std::vector<std::string> {"<inbox>"}));
 }
 
-}  // namespace
+}  // namespace input_bar_controls_test

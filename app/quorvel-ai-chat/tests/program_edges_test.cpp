@@ -25,7 +25,7 @@
 #include "testing/spawned_process.h"
 #include "testing/temp_dir.h"
 
-namespace {
+namespace program_edges_test {
 
 using namespace std::chrono_literals;
 using testing_support::SpawnedProcess;
@@ -142,4 +142,4 @@ TEST(ProgramEdges, ClosedThroughItsWindowTheProgramEndsCleanAndAlone) {
   }
 }
 
-}  // namespace
+}  // namespace program_edges_test

@@ -20,7 +20,7 @@
 #include "xlog/xlog.h"
 #include "xstd/base64.h"
 
-namespace {
+namespace regenerate_message_test {
 
 using namespace test_fixtures;
 using quorvel_ai_chat::models::message::AsyncStatus;
@@ -468,4 +468,4 @@ TEST(RegenerateMessage, StopGenerationDuringAVideoWaitLeavesTheAnswerClearedAndI
   EXPECT_EQ(entries(r.h->files_dir), files);
 }
 
-}  // namespace
+}  // namespace regenerate_message_test

@@ -21,7 +21,7 @@
 #include "testing/db_child_process.h"
 #include "xdb/sqlite/connection.h"
 
-namespace {
+namespace reply_crash_trials_test {
 
 using namespace test_fixtures;
 using Clock = std::chrono::steady_clock;
@@ -157,4 +157,4 @@ TEST(ReplyCrashTrials, DISABLED_AKilledReplyLosesAtMostASecondOr64KiB) {
             << " largest_loss_bytes=" << largest_loss << "\n";
 }
 
-}  // namespace
+}  // namespace reply_crash_trials_test

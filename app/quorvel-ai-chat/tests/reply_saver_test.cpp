@@ -17,7 +17,7 @@
 #include "scheduler/block_on.h"
 #include "io-runtime/runtime.h"
 
-namespace {
+namespace reply_saver_test {
 
 using namespace test_fixtures;
 using quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation::ReplySaver;
@@ -244,4 +244,4 @@ TEST(ReplySaver, ADroppedSaverStillSavesItsLastOffer) {
   EXPECT_EQ(h.saves().back(), "\"first, and then what was shown\"");
 }
 
-}  // namespace
+}  // namespace reply_saver_test

@@ -9,7 +9,7 @@
 #include "loopback_provider.h"
 #include "xlog/xlog.h"
 
-namespace {
+namespace request_stream_task_test {
 
 namespace lm = quorvel_ai_chat::app::xhelper::xai::language_model;
 using ai::provider::Provider;
@@ -69,4 +69,4 @@ TEST(RequestStreamTask, ProvidersWithoutLanguageModelsFailBeforeAnyRequest) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-}  // namespace
+}  // namespace request_stream_task_test

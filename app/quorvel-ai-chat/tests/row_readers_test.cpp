@@ -13,7 +13,7 @@
 #include "xdirs/xdirs.h"
 #include "xlog/xlog.h"
 
-namespace {
+namespace row_readers_test {
 
 using namespace test_fixtures;
 using namespace quorvel_ai_chat;
@@ -353,4 +353,4 @@ TEST(ReadPrompts, ReadsTheLibraryAndToleratesNulls) {
   EXPECT_TRUE(capture.contains("quorvel_ai_chat::db::prompt::read_prompts", "prompt_rows.len=219"));
 }
 
-}  // namespace
+}  // namespace row_readers_test

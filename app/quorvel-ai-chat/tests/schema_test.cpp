@@ -5,7 +5,7 @@
 #include "db/thread/create_thread.h"
 #include "db_fixture.h"
 
-namespace {
+namespace schema_test {
 
 using namespace test_fixtures;
 using namespace quorvel_ai_chat;
@@ -89,4 +89,4 @@ TEST(Schema, ProviderMessageIdKeepsNumericAffinity) {
   EXPECT_EQ(*found[1].try_get_string("t").value(), "text");
 }
 
-}  // namespace
+}  // namespace schema_test

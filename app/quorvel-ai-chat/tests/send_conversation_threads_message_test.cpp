@@ -19,7 +19,7 @@
 #include "xlog/xlog.h"
 #include "xstd/percent_encoding.h"
 
-namespace {
+namespace send_conversation_threads_message_test {
 
 using namespace test_fixtures;
 using quorvel_ai_chat::models::message::AsyncStatus;
@@ -242,4 +242,4 @@ TEST(SendConversationThreadsMessage, AnEmptyReplyStaysWithoutContentAndACountAlo
   EXPECT_EQ(chat.requests()[1].body.find("\"assistant\""), std::string::npos) << chat.requests()[1].body;
 }
 
-}  // namespace
+}  // namespace send_conversation_threads_message_test

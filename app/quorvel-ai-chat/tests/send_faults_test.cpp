@@ -15,7 +15,7 @@
 #include "windows/ai_chat_window/xhelper/conversation/send_language_model_message.h"
 #include "xlog/xlog.h"
 
-namespace {
+namespace send_faults_test {
 
 using namespace test_fixtures;
 using testing_support::ChatCompletionsScript;
@@ -312,4 +312,4 @@ TEST(SendFaultsDeathTest, TheApplicationReleasedMidChainStops) {
       "app was released before async operation completed");
 }
 
-}  // namespace
+}  // namespace send_faults_test

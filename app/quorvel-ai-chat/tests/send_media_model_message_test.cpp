@@ -18,7 +18,7 @@
 #include "xlog/xlog.h"
 #include "xstd/base64.h"
 
-namespace {
+namespace send_media_model_message_test {
 
 using namespace test_fixtures;
 using quorvel_ai_chat::models::message::AsyncStatus;
@@ -467,4 +467,4 @@ TEST(SendVideoModelMessage, StopGenerationDuringTheDownloadLeavesNoFileAndNoCont
   expect_stopped(t);
 }
 
-}  // namespace
+}  // namespace send_media_model_message_test

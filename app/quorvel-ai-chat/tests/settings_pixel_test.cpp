@@ -26,7 +26,7 @@
 #include "windows/settings_window/xcomponents/settings_sidebar/settings_sidebar.h"
 #include "xruntime/xruntime.h"
 
-namespace {
+namespace settings_pixel_test {
 
 using namespace std::chrono_literals;
 using namespace test_fixtures;
@@ -161,4 +161,4 @@ INSTANTIATE_TEST_SUITE_P(KitsAndModes, SettingsPixels,
                            return std::string(info.param.variant == 1 ? "ShadowUi" : "Radicle") + (info.param.dark ? "Dark" : "Light");
                          });
 
-}  // namespace
+}  // namespace settings_pixel_test

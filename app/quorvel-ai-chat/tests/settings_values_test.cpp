@@ -11,7 +11,7 @@
 #include "xjson/codec.h"
 #include "xjson/parse.h"
 
-namespace {
+namespace settings_values_test {
 
 namespace settings = quorvel_ai_chat::app::app_config_state;
 using loom::geometry::px;
@@ -227,4 +227,4 @@ TEST(WindowGeometry, WritesShortestFloats) {
   EXPECT_NE(error_of(settings::read_optional_window_bounds, out), "read without error");
 }
 
-}  // namespace
+}  // namespace settings_values_test

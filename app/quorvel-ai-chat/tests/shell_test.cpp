@@ -9,7 +9,7 @@
 #include "testing/temp_dir.h"
 #include "xlog/xlog.h"
 
-namespace {
+namespace shell_test {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
@@ -103,4 +103,4 @@ TEST(Shell, FindShellIsComputedOnce) {
   EXPECT_EQ(quorvel_ai_chat::app::xinit::shell::find_shell(), first);
 }
 
-}  // namespace
+}  // namespace shell_test

@@ -16,7 +16,7 @@
 #include "db_fixture.h"
 #include "models/message/latest_writes.h"
 
-namespace {
+namespace stored_files_test {
 
 using namespace test_fixtures;
 namespace db = quorvel_ai_chat::db;
@@ -213,4 +213,4 @@ TEST(LatestWrites, TheLastChangeIsStoredWhateverTheOrder) {
   EXPECT_EQ(stored.back(), 6);
 }
 
-}  // namespace
+}  // namespace stored_files_test

@@ -12,7 +12,7 @@
 #include "reply_family.h"
 #include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
 
-namespace {
+namespace stream_reply_test {
 
 using namespace test_fixtures;
 using quorvel_ai_chat::models::message::AsyncStatus;
@@ -156,4 +156,4 @@ TEST(StreamReply, ARefusedSaveEndsTheStreamAndWritesNothingHalf) {
   }
 }
 
-}  // namespace
+}  // namespace stream_reply_test

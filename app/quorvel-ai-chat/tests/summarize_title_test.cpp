@@ -13,7 +13,7 @@
 #include "testing/http_server.h"
 #include "testing/media_server.h"
 
-namespace {
+namespace summarize_title_test {
 
 using namespace test_fixtures;
 using quorvel_ai_chat::models::ConversationPreview;
@@ -257,4 +257,4 @@ INSTANTIATE_TEST_SUITE_P(
                       NoTitleCase { "ImageModelFirst", true, 200, true, {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace summarize_title_test

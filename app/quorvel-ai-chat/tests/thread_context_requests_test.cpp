@@ -14,7 +14,7 @@
 #include "testing/ollama_server.h"
 #include "testing/responses_server.h"
 
-namespace {
+namespace thread_context_requests_test {
 
 namespace lm = quorvel_ai_chat::app::xhelper::xai::language_model;
 using ai::provider::Provider;
@@ -155,4 +155,4 @@ TEST(ThreadContextRequests, ChatCompletionsPutTheSystemPromptFirst) {
   for (const Case& c : cases) EXPECT_EQ(body_sent<ProviderKind::LMStudio>("qwen/qwen3-8b", c.ids), c.body) << c.name;
 }
 
-}  // namespace
+}  // namespace thread_context_requests_test

@@ -24,7 +24,7 @@
 #include "windows/ai_chat_window/xhelper/row_write_queue.h"
 #include "xjson/parse.h"
 
-namespace {
+namespace thread_controls_in_place_test {
 
 using namespace test_fixtures;
 using testing_support::LocalModelServer;
@@ -480,4 +480,4 @@ TEST(ThreadControlsInPlace, TheCardListsTheLocalModelsAndItsChoicesBecomeTheFirs
   EXPECT_EQ(body.value().find("reasoning_effort")->as_string(), "low");
 }
 
-}  // namespace
+}  // namespace thread_controls_in_place_test

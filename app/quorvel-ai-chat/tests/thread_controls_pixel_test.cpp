@@ -23,7 +23,7 @@
 #include "windows/ai_chat_window/xcomponents/xthread/edit_thread/edit_thread_drawer_content.h"
 #include "windows/ai_chat_window/xcomponents/xthread/edit_thread/edit_transient_thread_drawer_content.h"
 
-namespace {
+namespace thread_controls_pixel_test {
 
 using quorvel_ai_chat::app::app_state::AppState;
 using quorvel_ai_chat::models::thread::Thread;
@@ -166,4 +166,4 @@ INSTANTIATE_TEST_SUITE_P(KitsAndModes, ThreadControlsPixels,
                            return std::string(info.param.variant == 1 ? "ShadowUi" : "Radicle") + (info.param.dark ? "Dark" : "Light");
                          });
 
-}  // namespace
+}  // namespace thread_controls_pixel_test

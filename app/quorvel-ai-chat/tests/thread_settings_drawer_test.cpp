@@ -19,7 +19,7 @@
 #include "windows/ai_chat_window/xhelper/row_write_queue.h"
 #include "xjson/parse.h"
 
-namespace {
+namespace thread_settings_drawer_test {
 
 using namespace test_fixtures;
 using quorvel_ai_chat::db::thread::ThreadRow;
@@ -340,4 +340,4 @@ TEST(TransientThreadSettingsDrawer, ChangesOnlyItsThreadAndStoresANegativeLimitA
   EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM threads WHERE temperature IS NOT NULL"))), 0);
 }
 
-}  // namespace
+}  // namespace thread_settings_drawer_test

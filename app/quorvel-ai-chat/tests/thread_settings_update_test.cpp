@@ -21,7 +21,7 @@
 #include "windows/ai_chat_window/xhelper/row_write_queue.h"
 #include "windows/ai_chat_window/xhelper/thread/update_thread.h"
 
-namespace {
+namespace thread_settings_update_test {
 
 using namespace test_fixtures;
 using namespace quorvel_ai_chat;
@@ -260,4 +260,4 @@ TEST(ThreadSettingsUpdateQueue, ARefusedWriteReachesItsCallerAndTheNextStillRuns
   EXPECT_EQ(count(f.db.pool, Statement(Sql("SELECT count(*) FROM conversations WHERE provider_id = 'deep-seek'"))), 1);
 }
 
-}  // namespace
+}  // namespace thread_settings_update_test

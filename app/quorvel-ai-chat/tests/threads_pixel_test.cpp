@@ -30,7 +30,7 @@
 #include "windows/ai_chat_window/xcomponents/ai_chat_sidebar/conversation_preview_section.h"
 #include "xkeychain/memory_store.h"
 
-namespace {
+namespace threads_pixel_test {
 
 using namespace std::chrono_literals;
 using loom::app::App;
@@ -213,4 +213,4 @@ TEST(BookmarksDrawerPixels, TheDrawerListsTheBookmarkWithItsButtons) {
                                                       p.pixels(p.chat_sdl));
 }
 
-}  // namespace
+}  // namespace threads_pixel_test

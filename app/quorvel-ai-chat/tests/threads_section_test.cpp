@@ -17,7 +17,7 @@
 #include "windows/ai_chat_window/xhelper/conversation/send_conversation_threads_message.h"
 #include "windows/ai_chat_window/xhelper/conversation/send_settings.h"
 
-namespace {
+namespace threads_section_test {
 
 using namespace test_fixtures;
 using loom::app::Context;
@@ -325,4 +325,4 @@ TEST(ThreadSection, AStreamedReplyIsFollowedAtTheEndNotWhenScrolledUpAndStops) {
   });
 }
 
-}  // namespace
+}  // namespace threads_section_test

@@ -11,7 +11,7 @@
 #include "db_fixture.h"
 #include "models/message/apply_response.h"
 
-namespace {
+namespace update_message_test {
 
 using namespace test_fixtures;
 using namespace quorvel_ai_chat;
@@ -116,4 +116,4 @@ TEST(ApplyResponse, EventsGrowTheMessage) {
   EXPECT_EQ(empty.content, ai::Content(xstd::SharedString("")));
 }
 
-}  // namespace
+}  // namespace update_message_test

@@ -12,7 +12,7 @@
 #include "testing/private_display.h"
 #include "windows/ai_chat_window/xcomponents/welcome_section/welcome_section.h"
 
-namespace {
+namespace welcome_pixel_test {
 
 using quorvel_ui::tests::App;
 using quorvel_ui::tests::PixelWindow;
@@ -61,4 +61,4 @@ INSTANTIATE_TEST_SUITE_P(KitsAndModes, WelcomePixelTest,
                            return std::string(info.param.variant == 1 ? "ShadowUi" : "Radicle") + (info.param.dark ? "Dark" : "Light");
                          });
 
-}  // namespace
+}  // namespace welcome_pixel_test

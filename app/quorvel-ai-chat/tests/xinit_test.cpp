@@ -12,7 +12,7 @@
 #include "testing/db_child_process.h"
 #include "xlog/xlog.h"
 
-namespace {
+namespace xinit_test {
 
 using namespace test_fixtures;
 using quorvel_ai_chat::db::xinit;
@@ -118,4 +118,4 @@ TEST(Xinit, ReadOnlyDatabaseStopsTheProgram) {
       << child.output;
 }
 
-}  // namespace
+}  // namespace xinit_test

@@ -15,7 +15,7 @@
 #include "quorvel-ui/components/popover/popover_root.h"
 #include "ui_window.h"
 
-namespace {
+namespace provider_model_select_test {
 
 using namespace ai_ui_fixtures;
 using loom::app::EntityList;
@@ -209,4 +209,4 @@ TEST(ProviderModelSelect, TheTriggerKeepsItsWidthAndTellsWhatItIs) {
   }
 }
 
-}  // namespace
+}  // namespace provider_model_select_test

@@ -18,7 +18,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr const char* kTarget = "ai::provider::stored_content";
+constexpr const char* kStoredContentTarget = "ai::provider::stored_content";
 
 // The head without a character cut off at its end, so that a text file whose
 // head ends inside a character still reads as text.
@@ -64,8 +64,8 @@ class PendingFile {
         return xstd::error("file cannot be stored: " + std::error_code(code, std::generic_category()).message());
       return xstd::Error::from_errno("file cannot be written", code);
     }
-    XLOG_DEBUG(kTarget, "file_type={}", xfile::file_type_name(name.file_type));
-    XLOG_DEBUG(kTarget, "file_path={}", name.path.string());
+    XLOG_DEBUG(kStoredContentTarget, "file_type={}", xfile::file_type_name(name.file_type));
+    XLOG_DEBUG(kStoredContentTarget, "file_path={}", name.path.string());
     File file;
     file.path = xstd::SharedString(name.path.string());
     if (display_name) file.name = xstd::SharedString(std::move(*display_name));

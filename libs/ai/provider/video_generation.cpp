@@ -18,7 +18,7 @@ namespace ai::provider {
 
 namespace {
 
-using Result = xstd::Result<VideoTask>;
+using VideoResult = xstd::Result<VideoTask>;
 namespace kling = kling_ai::video_model;
 
 constexpr std::string_view kMotionControlText =
@@ -54,7 +54,7 @@ scheduler::Task<xstd::Result<xjson::Value>> send_for_json(const Provider& provid
   co_return xjson::parse(text);
 }
 
-scheduler::Task<Result> open_ai_video(Provider provider, VideoGenerationRequest request) {
+scheduler::Task<VideoResult> open_ai_video(Provider provider, VideoGenerationRequest request) {
   constexpr const char* kTarget = "ai::provider::open_ai::provider";
   auto key = provider.require_api_key();
   xstd::SharedString api_key = CO_TRY(std::move(key));
@@ -73,7 +73,7 @@ scheduler::Task<Result> open_ai_video(Provider provider, VideoGenerationRequest 
   co_return VideoTask { xstd::SharedString(std::move(*id)), std::nullopt, std::nullopt };
 }
 
-scheduler::Task<Result> x_ai_video(Provider provider, VideoGenerationRequest request) {
+scheduler::Task<VideoResult> x_ai_video(Provider provider, VideoGenerationRequest request) {
   constexpr const char* kTarget = "ai::provider::x_ai::provider";
   if (!provider.api_key()) co_return xstd::error("provide your xAI API key in the settings to continue");
   xstd::SharedString api_key = *provider.api_key();
@@ -93,7 +93,7 @@ scheduler::Task<Result> x_ai_video(Provider provider, VideoGenerationRequest req
   co_return VideoTask { xstd::SharedString(std::move(*id)), std::nullopt, std::nullopt };
 }
 
-scheduler::Task<Result> replicate_video(Provider provider, VideoGenerationRequest request) {
+scheduler::Task<VideoResult> replicate_video(Provider provider, VideoGenerationRequest request) {
   constexpr const char* kTarget = "ai::provider::replicate::provider";
   if (!provider.api_key()) co_return xstd::error("provide your Replicate API token in the settings to continue");
   xstd::SharedString token = *provider.api_key();
@@ -132,7 +132,7 @@ scheduler::Task<xstd::Error> kling_failure(http_client::Response response) {
   co_return xstd::Error(std::move(error.message));
 }
 
-scheduler::Task<Result> kling_ai_video(Provider provider, VideoGenerationRequest request) {
+scheduler::Task<VideoResult> kling_ai_video(Provider provider, VideoGenerationRequest request) {
   constexpr const char* kTarget = "ai::provider::kling_ai::provider";
   auto key = provider.require_api_key();
   xstd::SharedString credential = CO_TRY(std::move(key));
@@ -165,7 +165,7 @@ scheduler::Task<Result> kling_ai_video(Provider provider, VideoGenerationRequest
   co_return VideoTask { xstd::SharedString(std::move(*answer.data->task_id)), std::nullopt, std::move(status) };
 }
 
-scheduler::Task<Result> unsupported(xstd::SharedString name) {
+scheduler::Task<VideoResult> unsupported_video(xstd::SharedString name) {
   co_return xstd::error(name.into_string() + " does not support video request");
 }
 
@@ -286,7 +286,7 @@ scheduler::Task<xstd::Result<VideoTask>> request_video_generation(Provider provi
     case ProviderKind::XAI: return x_ai_video(std::move(provider), std::move(request));
     case ProviderKind::Replicate: return replicate_video(std::move(provider), std::move(request));
     case ProviderKind::KlingAI: return kling_ai_video(std::move(provider), std::move(request));
-    default: return unsupported(provider.name());
+    default: return unsupported_video(provider.name());
   }
 }
 

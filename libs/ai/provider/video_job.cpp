@@ -14,7 +14,7 @@ namespace ai::provider {
 
 namespace {
 
-constexpr const char* kTarget = "ai::provider::video_job";
+constexpr const char* kVideoJobTarget = "ai::provider::video_job";
 
 // The "message" of the answer's "error" object, if any.
 std::optional<xstd::SharedString> error_object_message(const xjson::Value& answer) {
@@ -173,22 +173,22 @@ scheduler::Task<xstd::Result<VideoTask>> poll_video_generation(Provider provider
 scheduler::Task<xstd::Result<VideoTask>> follow_video_job(Provider provider, xstd::SharedString model_id,
                                                           xstd::SharedString task_id, Sleeper& sleeper,
                                                           VideoPolling polling) {
-  XLOG_DEBUG(kTarget, "video_task_id={}", task_id);
+  XLOG_DEBUG(kVideoJobTarget, "video_task_id={}", task_id);
   for (std::size_t attempt = 0; attempt < polling.attempts; ++attempt) {
-    XLOG_DEBUG(kTarget, "attempt_ix={}", attempt);
+    XLOG_DEBUG(kVideoJobTarget, "attempt_ix={}", attempt);
     co_await sleeper.sleep(polling.interval);
     auto checked = co_await poll_video_generation(provider, model_id, task_id);
     VideoTask task = CO_TRY(std::move(checked));
-    XLOG_DEBUG(kTarget, "async_status={}", optional_status_debug(task.async_status));
+    XLOG_DEBUG(kVideoJobTarget, "async_status={}", optional_status_debug(task.async_status));
     if (!task.async_status) continue;
     if (task.async_status->is_succeeded()) {
       if (!task.video_url || task.video_url->empty())
         co_return xstd::error("Empty video_url, video_task_id=" + task_id.into_string());
-      XLOG_DEBUG(kTarget, "video_url={}", *task.video_url);
+      XLOG_DEBUG(kVideoJobTarget, "video_url={}", *task.video_url);
       co_return task;
     }
     if (const auto* errored = task.async_status->errored_state()) {
-      XLOG_DEBUG(kTarget, "error={}", errored->message);
+      XLOG_DEBUG(kVideoJobTarget, "error={}", errored->message);
       co_return xstd::error(errored->message.into_string());
     }
   }

@@ -13,7 +13,7 @@
 #include "xjson/parse.h"
 
 namespace ai::provider {
-namespace {
+namespace chat_completions_request_test {
 
 namespace cc = open_ai::language_model::chat_completions_api;
 using stream_test::run;
@@ -357,5 +357,5 @@ TEST(OpenRouterRequest, EveryMemberWhenSet) {
             R"({"model":"m","messages":[],"stream":false,"temperature":null,"tool_choice":"required","reasoning":{},"usage":{"include":false}})");
 }
 
-}  // namespace
+}  // namespace chat_completions_request_test
 }  // namespace ai::provider

@@ -17,7 +17,7 @@
 #include "ai/provider/xresponse/response_error.h"
 #include "xjson/codec.h"
 
-namespace {
+namespace diagnostic_text_test {
 
 namespace responses = ai::provider::open_ai::language_model::responses_api;
 namespace chat = ai::provider::open_ai::language_model::chat_completions_api;
@@ -162,4 +162,4 @@ TEST(DiagnosticText, GoogleAiPartsWrapTheirRecordAndCutImageBytes) {
   EXPECT_EQ(text.find(data.substr(0, 97)), std::string::npos);
 }
 
-}  // namespace
+}  // namespace diagnostic_text_test

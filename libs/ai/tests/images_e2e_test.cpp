@@ -15,7 +15,7 @@
 #include "xstd/base64.h"
 
 namespace ai::provider {
-namespace {
+namespace images_e2e_test {
 
 using namespace media_test;
 using testing_support::jpeg_bytes;
@@ -168,5 +168,5 @@ TEST(ImagesEndToEnd, ProviderErrorsComeBackAsTheirMessage) {
   EXPECT_EQ(result.error().display(), "Billing hard limit has been reached");
 }
 
-}  // namespace
+}  // namespace images_e2e_test
 }  // namespace ai::provider

@@ -14,7 +14,7 @@
 #include "xstd/base64.h"
 
 namespace ai::provider {
-namespace {
+namespace images_stored_content_test {
 
 using namespace media_test;
 using testing_support::jpeg_bytes;
@@ -223,5 +223,5 @@ TEST(StoredContent, SafeFileNames) {
   EXPECT_EQ(content_disposition_file_name("inline"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace images_stored_content_test
 }  // namespace ai::provider

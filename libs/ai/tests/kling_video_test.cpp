@@ -12,7 +12,7 @@
 #include "xstd/base64.h"
 
 namespace ai::provider {
-namespace {
+namespace kling_video_test {
 
 using namespace media_test;
 using namespace kling_ai::video_model;
@@ -211,5 +211,5 @@ TEST(KlingRequests, Answers) {
   }
 }
 
-}  // namespace
+}  // namespace kling_video_test
 }  // namespace ai::provider

@@ -16,7 +16,7 @@ namespace ai::testing_loopback {
 // Runs a task to its end on this thread; a task that does not finish within
 // `limit` fails the test and stops it.
 template <class T>
-T run(scheduler::Task<T> task, std::chrono::seconds limit = std::chrono::seconds(20)) {
+T run(scheduler::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
   if (!scheduler::block_on_for(task, limit)) {
     ADD_FAILURE() << "task did not finish in time";
     std::abort();

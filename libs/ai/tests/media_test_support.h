@@ -16,6 +16,7 @@
 
 #include "ai/provider/provider.h"
 #include "http-client/http_client.h"
+#include "loopback_client.h"
 #include "scheduler/block_on.h"
 
 namespace media_test {
@@ -99,14 +100,7 @@ ai::provider::Provider make_provider(std::string name, std::string base, std::sh
   return ai::provider::Provider::make<K>(std::move(record));
 }
 
-template <class T>
-T run(scheduler::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  if (!scheduler::block_on_for(task, limit)) {
-    ADD_FAILURE() << "task did not finish in time";
-    std::abort();
-  }
-  return task.take_output();
-}
+using ai::testing_loopback::run;
 
 // "T:<text>", "B64:<data>", "R:<url>", "BYTES:<n>", "F:<type>" per part.
 inline std::vector<std::string> describe(const ai::Content& content) {

@@ -14,7 +14,7 @@
 #include "xlog/xlog.h"
 
 namespace ai::provider {
-namespace {
+namespace provider_streams_e2e_test {
 
 using ai::testing_loopback::make_client;
 using ai::testing_loopback::run;
@@ -308,5 +308,5 @@ TEST(BedrockStream, AFailureStatusOrAMissingKeyNeverStartsAStream) {
   }
 }
 
-}  // namespace
+}  // namespace provider_streams_e2e_test
 }  // namespace ai::provider

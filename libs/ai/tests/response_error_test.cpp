@@ -9,7 +9,7 @@
 #include "xlog/xlog.h"
 
 namespace ai::provider::xresponse {
-namespace {
+namespace response_error_test {
 
 using namespace stream_test;
 
@@ -112,7 +112,7 @@ TEST(ResponseErrorFromHttpResponse, Replicate) {
   EXPECT_EQ(html, (ReplicateDetailError { xstd::SharedString("502 Bad Gateway"), std::nullopt, "502 Bad Gateway" }));
 }
 
-}  // namespace
+}  // namespace response_error_test
 
 struct TestItem {
   std::string name;
@@ -121,7 +121,7 @@ struct TestItem {
 XJSON_DECLARE_RECORD(TestItem);
 XJSON_RECORD(TestItem, "TestItem", XJSON_FIELD(name), XJSON_FIELD(count))
 
-namespace {
+namespace response_error_test {
 
 std::string json_result(std::uint16_t status, http_client::AsyncBody body) {
   auto r = run(json_response<TestItem>(response_of(status, std::move(body))));
@@ -167,5 +167,5 @@ TEST(StatusText, Phrases) {
   EXPECT_EQ(status_text(999), "999 <unknown status code>");
 }
 
-}  // namespace
+}  // namespace response_error_test
 }  // namespace ai::provider::xresponse

@@ -9,7 +9,7 @@
 #include "xlog/xlog.h"
 
 namespace ai::provider::xresponse {
-namespace {
+namespace response_stream_test {
 
 using namespace stream_test;
 using open_ai::language_model::chat_completions_api::response::chat_completions_response_stream;
@@ -229,5 +229,5 @@ TEST(ResponseStream, ALineHandlerPlugsIn) {
   }
 }
 
-}  // namespace
+}  // namespace response_stream_test
 }  // namespace ai::provider::xresponse

@@ -10,7 +10,7 @@
 #include "xlog/xlog.h"
 
 namespace ai::provider {
-namespace {
+namespace responses_api_decoder_test {
 
 using namespace stream_test;
 using Items = std::vector<std::string>;
@@ -224,5 +224,5 @@ TEST(HuggingFaceResponsesDecoder, LogsEveryEvent) {
   EXPECT_TRUE(capture.contains(target, "response_stream=Unknown"));
 }
 
-}  // namespace
+}  // namespace responses_api_decoder_test
 }  // namespace ai::provider

@@ -12,7 +12,7 @@
 #include "testing/responses_server.h"
 
 namespace ai::provider {
-namespace {
+namespace responses_api_e2e_test {
 
 using namespace std::chrono_literals;
 using namespace stream_test;
@@ -388,5 +388,5 @@ TEST(ResponsesEndToEnd, NothingIsSentWithoutAKeyOrWithAnUnknownModel) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-}  // namespace
+}  // namespace responses_api_e2e_test
 }  // namespace ai::provider

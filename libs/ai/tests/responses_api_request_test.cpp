@@ -5,7 +5,7 @@
 #include "ai/provider/open_ai/language_model/responses_api/request.h"
 
 namespace ai::provider::open_ai::language_model::responses_api {
-namespace {
+namespace responses_api_request_test {
 
 template <class T>
 T read(std::string_view text) {
@@ -340,5 +340,5 @@ TEST(ResponsesRequest, InputListReadsBack) {
   ASSERT_FALSE(unknown.ok());
 }
 
-}  // namespace
+}  // namespace responses_api_request_test
 }  // namespace ai::provider::open_ai::language_model::responses_api

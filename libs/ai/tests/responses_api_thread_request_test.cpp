@@ -10,7 +10,7 @@
 #include "xlog/xlog.h"
 
 namespace ai::provider {
-namespace {
+namespace responses_api_thread_request_test {
 
 namespace oa = open_ai::language_model::responses_api;
 namespace hf = hugging_face::language_model::responses_api;
@@ -217,11 +217,11 @@ TEST(HuggingFaceResponsesThreadRequest, TheHttpRequestAndItsFailures) {
   EXPECT_EQ(no_key.error().display(), "Provide your Hugging Face API key in settings to continue");
 }
 
-}  // namespace
+}  // namespace responses_api_thread_request_test
 }  // namespace ai::provider
 
 namespace ai::provider {
-namespace {
+namespace responses_api_thread_request_test {
 
 TEST(OpenAiPreviousResponseId, NewestAssistantReplyWithAStoredId) {
   auto a = [](std::string_view text, std::optional<std::string_view> id) {
@@ -252,5 +252,5 @@ TEST(OpenAiPreviousResponseId, NewestAssistantReplyWithAStoredId) {
   }
 }
 
-}  // namespace
+}  // namespace responses_api_thread_request_test
 }  // namespace ai::provider

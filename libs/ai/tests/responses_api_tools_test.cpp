@@ -4,7 +4,7 @@
 #include "ai/provider/open_ai/language_model/responses_api/tool.h"
 
 namespace ai::provider::open_ai::language_model::responses_api {
-namespace {
+namespace responses_api_tools_test {
 
 // Buffered values keep repeated keys, as a streamed event holds them.
 xjson::Value buffer(std::string_view text) {
@@ -232,5 +232,5 @@ TEST(ResponsesSettings, TextAndReasoning) {
             "unknown variant `x-high`, expected one of `none`, `minimal`, `low`, `medium`, `high`, `xhigh`");
 }
 
-}  // namespace
+}  // namespace responses_api_tools_test
 }  // namespace ai::provider::open_ai::language_model::responses_api

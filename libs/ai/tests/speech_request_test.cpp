@@ -12,9 +12,10 @@
 #include "xlog/xlog.h"
 
 namespace ai::provider {
-namespace {
+namespace speech_request_test {
 
 using namespace media_test;
+using media_test::make_provider;
 using open_ai::speech_model::ResponseFormat;
 using open_ai::speech_model::Voice;
 using testing_support::MediaServer;
@@ -123,5 +124,5 @@ TEST(RequestSpeech, TheKeyGoesOnlyToItsOwnHost) {
   EXPECT_FALSE(moved[0].header("Authorization"));
 }
 
-}  // namespace
+}  // namespace speech_request_test
 }  // namespace ai::provider

@@ -7,7 +7,7 @@
 #include "stream_test_support.h"
 
 namespace ai::provider {
-namespace {
+namespace stream_event_stage_test {
 
 namespace google = google_ai::language_model::response;
 namespace bedrock = amazon_bedrock::language_model::response;
@@ -125,5 +125,5 @@ TEST(BedrockEventStage, TurnsDeltasIntoTextAndExceptionsIntoErrors) {
   for (const Case& c : cases) EXPECT_EQ(step_text(c.json), c.expected) << c.json;
 }
 
-}  // namespace
+}  // namespace stream_event_stage_test
 }  // namespace ai::provider

@@ -14,6 +14,7 @@
 
 #include "ai/provider/xresponse/provider_event_stream.h"
 #include "http-client/async_body.h"
+#include "loopback_client.h"
 #include "scheduler/block_on.h"
 
 namespace stream_test {
@@ -77,14 +78,7 @@ inline std::string describe(const ai::provider::xresponse::StreamItem& item) {
   return out.empty() ? "-" : out;
 }
 
-template <class T>
-T run(scheduler::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  if (!scheduler::block_on_for(task, limit)) {
-    ADD_FAILURE() << "task did not finish in time";
-    std::abort();
-  }
-  return task.take_output();
-}
+using ai::testing_loopback::run;
 
 // Every item up to the end, described.
 inline std::vector<std::string> drain(ai::provider::xresponse::ProviderEventStream& stream, std::size_t limit = 100000) {

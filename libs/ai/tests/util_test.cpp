@@ -7,7 +7,7 @@
 #include "ai/provider/anthropic/provider.h"
 #include "ai/provider/replicate/provider.h"
 
-namespace {
+namespace util_test {
 
 using namespace ai::provider;
 
@@ -80,9 +80,9 @@ TEST(AnthropicFamilies, SubstringTestCoversDatedIds) {
   }
 }
 
-}  // namespace
+}  // namespace util_test
 
-namespace {
+namespace util_test {
 
 using ai::provider::collect_links;
 
@@ -136,9 +136,9 @@ TEST(CollectLinks, LongDottedRunsStayCheap) {
   EXPECT_EQ(links_of(text), std::vector<std::string>{"example.com"});
 }
 
-}  // namespace
+}  // namespace util_test
 
-namespace {
+namespace util_test {
 
 using ai::Content;
 using ai::Part;
@@ -172,4 +172,4 @@ TEST(ContentPlainText, TextContentFromAString) {
   EXPECT_EQ(ai::provider::content_plain_text(content), "typed");
 }
 
-}  // namespace
+}  // namespace util_test

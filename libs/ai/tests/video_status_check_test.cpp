@@ -9,9 +9,10 @@
 #include "xlog/xlog.h"
 
 namespace ai::provider {
-namespace {
+namespace video_status_check_test {
 
 using namespace media_test;
+using media_test::make_provider;
 
 constexpr const char* kBase = "https://video.example.test";
 
@@ -156,5 +157,5 @@ TEST(VideoStatusCheck, WithoutAKeyEachProviderRefusesInItsOwnWordsBeforeAnyReque
   }
 }
 
-}  // namespace
+}  // namespace video_status_check_test
 }  // namespace ai::provider

@@ -13,9 +13,10 @@
 #include "xlog/xlog.h"
 
 namespace ai::provider {
-namespace {
+namespace videos_e2e_test {
 
 using namespace media_test;
+using media_test::make_provider;
 using testing_support::MediaServer;
 using testing_support::mp4_bytes;
 using testing_support::Reply;
@@ -216,5 +217,5 @@ TEST(VideosEndToEnd, ChecksOfOtherProvidersAreRefused) {
   EXPECT_EQ(checked.error().display(), "Stability does not support check video generation");
 }
 
-}  // namespace
+}  // namespace videos_e2e_test
 }  // namespace ai::provider

@@ -10,7 +10,7 @@
 #include "xlog/xlog.h"
 
 namespace ai::provider {
-namespace {
+namespace videos_request_test {
 
 using namespace media_test;
 
@@ -185,5 +185,5 @@ TEST(VideoJob, TimerSleeperWaitsOnItsExecutor) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(30));
 }
 
-}  // namespace
+}  // namespace videos_request_test
 }  // namespace ai::provider

@@ -12,7 +12,7 @@
 #include "syntax/syntax_record.h"
 
 namespace headless::components::code_block {
-namespace {
+namespace code_block_highlight_test {
 
 using syntax::SyntaxKind;
 
@@ -293,5 +293,5 @@ TEST(CodeBlockFlatten, AThemeNameFallsBackToItsShorterForms) {
   EXPECT_EQ(records[1].style, syntax::HighlightStyle {});
 }
 
-}  // namespace
+}  // namespace code_block_highlight_test
 }  // namespace headless::components::code_block

@@ -17,7 +17,7 @@
 #include "testing/source_dir.h"
 
 namespace headless::components::code_block {
-namespace {
+namespace code_block_languages_test {
 
 const syntax::SyntaxManager& manager() {
   static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
@@ -100,5 +100,5 @@ TEST(CodeBlockLanguages, EachSampleMatchesItsGoldenRunsUnderTwoThemes) {
   }
 }
 
-}  // namespace
+}  // namespace code_block_languages_test
 }  // namespace headless::components::code_block

@@ -13,7 +13,7 @@
 #include "xlog/xlog.h"
 
 namespace headless::components::code_block {
-namespace {
+namespace code_block_test {
 
 using loom::app::App;
 using loom::element::ElementId;
@@ -199,5 +199,5 @@ TEST(CodeBlockDeathTest, AMissingSyntaxManagerStopsTheProgram) {
   EXPECT_DEATH(run(), "SyntaxManager");
 }
 
-}  // namespace
+}  // namespace code_block_test
 }  // namespace headless::components::code_block

@@ -5,6 +5,7 @@
 #include "headless/components/rich_text/rich_text/xmarkdown/xhtml/compute_html.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/xhtml/xhelper/xobject_fit_from_class.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/xhtml/xhelper/xstyle_from_class.h"
+#include "markup_lines.h"
 
 namespace headless::components::rich_text::rich_text {
 namespace {
@@ -17,12 +18,6 @@ namespace xhelper = xmarkdown::xhtml::xhelper;
 std::vector<RichTextMarkup> html(std::string_view text, std::size_t& r) {
   std::vector<RichTextMarkup> out;
   xmarkdown::xhtml::compute_html(out, 10, 40, r, text);
-  return out;
-}
-
-std::string lines_of(const std::vector<RichTextMarkup>& items) {
-  std::string out;
-  for (const auto& item : items) out += debug(item) + "\n";
   return out;
 }
 

@@ -10,7 +10,7 @@
 #include "xlog/xlog.h"
 
 namespace headless::components::rich_text::rich_text {
-namespace {
+namespace markdown_markup_test {
 
 std::string convert(std::string_view source) { return lines_of(markdown::markdown_to_markup(source)); }
 
@@ -155,5 +155,5 @@ TEST(MarkdownMarkup, EveryPositionIsACharacterBoundary) {
   }
 }
 
-}  // namespace
+}  // namespace markdown_markup_test
 }  // namespace headless::components::rich_text::rich_text

@@ -15,7 +15,7 @@
 #include "testing/token_ends.h"
 
 namespace headless::components::rich_text::rich_text {
-namespace {
+namespace markdown_update_test {
 
 struct Fixture {
   const char* name;
@@ -241,5 +241,5 @@ TEST(MarkupHistoryTest, AMarkupStillSharedIsCopiedAndAnIdleOneLetGo) {
   EXPECT_TRUE(shown->empty());
 }
 
-}  // namespace
+}  // namespace markdown_update_test
 }  // namespace headless::components::rich_text::rich_text

@@ -9,7 +9,7 @@
 #include "xlog/xlog.h"
 
 namespace headless::components::motion {
-namespace {
+namespace motion_value_test {
 
 using namespace std::chrono_literals;
 const Instant t0 = Instant {} + std::chrono::hours(1);
@@ -180,5 +180,5 @@ TEST_F(Values, ListenersHearEveryStep) {
   EXPECT_EQ(*heard, frames);
 }
 
-}  // namespace
+}  // namespace motion_value_test
 }  // namespace headless::components::motion

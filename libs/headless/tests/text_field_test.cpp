@@ -13,7 +13,7 @@
 #include "text_field_window.h"
 
 namespace headless::tests {
-namespace {
+namespace text_field_test {
 
 using namespace std::chrono_literals;
 using components::text_area::TextArea;
@@ -551,5 +551,5 @@ TEST(TextFieldTest, AreaLineBreaksFollowTheirFlags) {
   EXPECT_EQ(w.state().text(), "a\n");
 }
 
-}  // namespace
+}  // namespace text_field_test
 }  // namespace headless::tests

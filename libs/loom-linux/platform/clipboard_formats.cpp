@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "loom-linux/platform/x11_clipboard.h"
+#include "loom-linux/platform/log_targets.h"
 #include "loom/image/encode_png.h"
 #include "loom/image/render_image.h"
 #include "xlog/xlog.h"
@@ -12,7 +13,6 @@
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::clipboard";
 
 std::uint64_t diffuse(std::uint64_t x) {
   x *= 0x6eed0e9da4d94a4full;
@@ -101,7 +101,7 @@ std::vector<std::filesystem::path> paths_from_uri_list(std::string_view uri_list
     if (line.empty() || line.front() == '#') continue;
     constexpr std::string_view kScheme = "file://";
     if (line.substr(0, kScheme.size()) != kScheme) {
-      XLOG_DEBUG(kLog, "skipping a uri that is not a file: {}", xstd::string_utf::to_valid_utf8(line));
+      XLOG_DEBUG(kClipboardLog, "skipping a uri that is not a file: {}", xstd::string_utf::to_valid_utf8(line));
       continue;
     }
     line.remove_prefix(kScheme.size());
@@ -128,7 +128,7 @@ std::vector<std::filesystem::path> paths_from_uri_list(std::string_view uri_list
       i += 2;
     }
     if (!valid || path.find('\0') != std::string::npos) {
-      XLOG_ERROR(kLog, "malformed uri in a uri list: {}", xstd::string_utf::to_valid_utf8(line));
+      XLOG_ERROR(kClipboardLog, "malformed uri in a uri list: {}", xstd::string_utf::to_valid_utf8(line));
       continue;
     }
     out.emplace_back(std::move(path));
@@ -173,7 +173,7 @@ void offer_image(ClipboardOffer& offer, const loom::platform::ClipboardImage& im
   }
   if (image.format == ImageFormat::Png || image.format == ImageFormat::Svg) return;
   if (!native) {
-    XLOG_WARN(kLog, "Clipboard unsupported image format: {}, convert to PNG instead.",
+    XLOG_WARN(kClipboardLog, "Clipboard unsupported image format: {}, convert to PNG instead.",
               loom::image::image_format_name(image.format));
   }
   auto as_png = [&]() -> xstd::Result<std::vector<std::uint8_t>> {
@@ -182,7 +182,7 @@ void offer_image(ClipboardOffer& offer, const loom::platform::ClipboardImage& im
   };
   auto png = as_png();
   if (!png) {
-    XLOG_DEBUG(kLog, "clipboard image not converted to PNG: {}", png.error().display_chain());
+    XLOG_DEBUG(kClipboardLog, "clipboard image not converted to PNG: {}", png.error().display_chain());
     // A bitmap readers could still take as it is is not lost.
     if (image.format == ImageFormat::Bmp) offer.targets.emplace_back("image/bmp", image.bytes);
     return;
@@ -260,7 +260,7 @@ std::optional<loom::platform::ClipboardItem> item_from_targets(const std::vector
   if (!targets.empty()) {
     for (const auto& target : targets) {
       if (target == "TARGETS" || target == "TIMESTAMP" || target == "MULTIPLE" || target == "SAVE_TARGETS") continue;
-      XLOG_WARN(kLog, "Try to paste with unsupported clipboard format: {}.", xstd::string_utf::to_valid_utf8(target));
+      XLOG_WARN(kClipboardLog, "Try to paste with unsupported clipboard format: {}.", xstd::string_utf::to_valid_utf8(target));
     }
   }
   return std::nullopt;

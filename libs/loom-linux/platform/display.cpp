@@ -5,13 +5,13 @@
 
 #include <cstdio>
 
+#include "loom-linux/platform/log_targets.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
 
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::display";
 constexpr Uuid kDnsNamespace {0x6b, 0xa7, 0xb8, 0x10, 0x9d, 0xad, 0x11, 0xd1,
                               0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
 
@@ -25,7 +25,7 @@ std::optional<RawDisplay> read_display(int index) {
   SDL_Rect full;
   SDL_Rect usable;
   if (SDL_GetDisplayBounds(index, &full) != 0) {
-    XLOG_DEBUG(kLog, "display {} has no bounds: {}", index, SDL_GetError());
+    XLOG_DEBUG(kDisplayLog, "display {} has no bounds: {}", index, SDL_GetError());
     return std::nullopt;
   }
   if (SDL_GetDisplayUsableBounds(index, &usable) != 0) usable = full;
@@ -113,7 +113,7 @@ std::shared_ptr<loom::platform::PlatformDisplay> sdl_primary_display(std::option
     }
   }
   if (displays.empty()) {
-    XLOG_ERROR(kLog, "can not find the primary monitor: {}", SDL_GetError());
+    XLOG_ERROR(kDisplayLog, "can not find the primary monitor: {}", SDL_GetError());
     return nullptr;
   }
   return displays.front();

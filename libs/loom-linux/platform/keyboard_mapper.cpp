@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "loom-linux/platform/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::keyboard";
 
 struct UsRow {
   VirtualKey key;
@@ -91,7 +91,7 @@ loom::keyboard::BindingKeystroke LayoutKeyboardMapper::map_key_equivalent(loom::
   bool want_shift = shifted_row;
   if (shifted_row) {
     if (keystroke.modifiers.shift) {
-      XLOG_WARN(kLog, "Keystroke '{}' has both shift and a shifted key, this is likely a bug", keystroke.key);
+      XLOG_WARN(kKeyboardLog, "Keystroke '{}' has both shift and a shifted key, this is likely a bug", keystroke.key);
     }
   } else {
     want_shift = keystroke.modifiers.shift;
@@ -99,14 +99,14 @@ loom::keyboard::BindingKeystroke LayoutKeyboardMapper::map_key_equivalent(loom::
   keystroke.modifiers.shift = false;
   const auto unshifted = unshifted_text(key);
   if (!unshifted) {
-    XLOG_ERROR(kLog, "Failed to map key equivalent '{}' to a valid key", keystroke_debug(keystroke));
+    XLOG_ERROR(kKeyboardLog, "Failed to map key equivalent '{}' to a valid key", keystroke_debug(keystroke));
     return unchanged(std::move(keystroke));
   }
   std::string new_key = *unshifted;
   if (want_shift) {
     const auto shifted = shifted_text(key);
     if (!shifted) {
-      XLOG_ERROR(kLog, "Failed to map keystroke {} with virtual key '{}' to a shifted key", keystroke_debug(keystroke),
+      XLOG_ERROR(kKeyboardLog, "Failed to map keystroke {} with virtual key '{}' to a shifted key", keystroke_debug(keystroke),
                  key);
       return unchanged(std::move(keystroke));
     }

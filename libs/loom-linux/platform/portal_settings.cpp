@@ -5,12 +5,12 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "loom-linux/platform/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::platform";
 constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kSettings = "org.freedesktop.portal.Settings";
@@ -75,7 +75,7 @@ void answer(PortalSettings::State& state, loom::platform::WindowAppearance appea
   }
   state.answered.notify_all();
   if (late && tell_late) {
-    XLOG_DEBUG(kLog, "the portal's colour scheme came after the first window");
+    XLOG_DEBUG(kPlatformLog, "the portal's colour scheme came after the first window");
     state.changed(appearance);
   }
 }
@@ -87,7 +87,7 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   if (!reply) {
     const bool ending = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    XLOG_DEBUG(kLog, "no colour scheme from the portal: {}", error ? error->message : "");
+    XLOG_DEBUG(kPlatformLog, "no colour scheme from the portal: {}", error ? error->message : "");
     if (error) g_error_free(error);
     answer(*state, loom::platform::WindowAppearance::Light, !ending);
     return;
@@ -112,7 +112,7 @@ GDBusConnection* connect(const std::string& address) {
                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                 nullptr, nullptr, &error);
   if (!bus) {
-    XLOG_DEBUG(kLog, "no bus for the portal: {}", error ? error->message : "");
+    XLOG_DEBUG(kPlatformLog, "no bus for the portal: {}", error ? error->message : "");
     if (error) g_error_free(error);
   }
   return bus;
@@ -185,7 +185,7 @@ loom::platform::WindowAppearance PortalSettings::initial_appearance() {
   std::unique_lock guard(m_state->lock);
   if (!m_state->answered.wait_until(guard, m_state->deadline, [&] { return m_state->first.has_value(); })) {
     m_state->waited_out = true;
-    XLOG_DEBUG(kLog, "no colour scheme from the portal yet: light until it answers");
+    XLOG_DEBUG(kPlatformLog, "no colour scheme from the portal yet: light until it answers");
     return loom::platform::WindowAppearance::Light;
   }
   return *m_state->first;

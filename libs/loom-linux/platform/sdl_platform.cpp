@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 
+#include "loom-linux/platform/log_targets.h"
 #include "loom/platform/task_timings.h"
 #include "loom/platform/thread_pool.h"
 #include "loom-linux/platform/display.h"
@@ -27,7 +28,6 @@
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::platform";
 
 std::uint32_t window_id_of(const SDL_Event& event) {
   switch (event.type) {
@@ -160,14 +160,14 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
                                             : XkbKeyboard::from_x_server();
   if (!keyboard.ok() && !m_options.keyboard_layout) {
     // No X server keymap (another video driver): a US keyboard.
-    XLOG_WARN(kLog, "using a US keymap: {}", keyboard.error().display_chain());
+    XLOG_WARN(kPlatformLog, "using a US keymap: {}", keyboard.error().display_chain());
     keyboard = XkbKeyboard::from_names("us");
   }
   if (keyboard.ok()) {
     m_shared->keyboard = std::make_shared<XkbKeyboard>(std::move(*keyboard));
     if (!m_options.keyboard_layout) watch_layout_names();
   } else {
-    XLOG_ERROR(kLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
+    XLOG_ERROR(kPlatformLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
   }
 }
 
@@ -207,7 +207,7 @@ void SdlPlatform::run(xstd::UniqueFunction<void()> on_launch) {
   while (!m_quit_requested) {
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
-      XLOG_ERROR(kLog, "waiting for events failed: {}", SDL_GetError());
+      XLOG_ERROR(kPlatformLog, "waiting for events failed: {}", SDL_GetError());
       break;
     }
     handle_event(event);
@@ -232,13 +232,13 @@ bool SdlPlatform::pump_pending() {
 void SdlPlatform::quit() {
   // From another thread the message itself is already "later".
   if (std::this_thread::get_id() != m_shared->main_thread) {
-    if (!push_message(Message::Quit, m_shared->validation_number)) XLOG_ERROR(kLog, "unable to post the quit message: {}", SDL_GetError());
+    if (!push_message(Message::Quit, m_shared->validation_number)) XLOG_ERROR(kPlatformLog, "unable to post the quit message: {}", SDL_GetError());
     return;
   }
   // As a main-thread task: the loop ends after the caller has returned.
   m_shared->executors.foreground
       .spawn([](std::uint64_t validation) -> loom::executor::Task<void> {
-        if (!push_message(Message::Quit, validation)) XLOG_ERROR(kLog, "unable to post the quit message: {}", SDL_GetError());
+        if (!push_message(Message::Quit, validation)) XLOG_ERROR(kPlatformLog, "unable to post the quit message: {}", SDL_GetError());
         co_return;
       }(m_shared->validation_number))
       .detach();
@@ -265,7 +265,7 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
     if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
     if (id == 0) return;
-    XLOG_DEBUG(kLog, "event {:#x} for window {}, which is closed", event.type, id);
+    XLOG_DEBUG(kPlatformLog, "event {:#x} for window {}, which is closed", event.type, id);
     return;
   }
   switch (event.type) {
@@ -311,7 +311,7 @@ void SdlPlatform::handle_message(const SDL_Event& event) {
     case Message::Quit: m_quit_requested = true; break;
     case Message::MenuAction: {
       if (message.payload >= m_dock_items.size()) {
-        XLOG_ERROR(kLog, "Dock menu for index {} not found", message.payload);
+        XLOG_ERROR(kPlatformLog, "Dock menu for index {} not found", message.payload);
         break;
       }
       auto action = m_dock_items[message.payload].action->boxed_clone();
@@ -445,7 +445,7 @@ std::shared_ptr<loom::text::PlatformTextSystem> SdlPlatform::text_system() {
 
 loom::platform::KeyboardLayout SdlPlatform::keyboard_layout() {
   if (!m_shared->keyboard) {
-    XLOG_ERROR(kLog, "no keymap to name the keyboard layout");
+    XLOG_ERROR(kPlatformLog, "no keymap to name the keyboard layout");
     return {"unknown", "unknown"};
   }
   return m_shared->keyboard->layout();
@@ -462,7 +462,7 @@ void SdlPlatform::watch_layout_names() {
     push_message(Message::KeymapChanged, validation);
   });
   if (!watch.ok()) {
-    XLOG_WARN(kLog, "layout names are read at keymap changes only: {}", watch.error().display_chain());
+    XLOG_WARN(kPlatformLog, "layout names are read at keymap changes only: {}", watch.error().display_chain());
     return;
   }
   m_layout_names_watch = std::move(*watch);
@@ -471,12 +471,12 @@ void SdlPlatform::watch_layout_names() {
 void SdlPlatform::keymap_changed() {
   if (m_shared->keyboard) {
     if (auto reloaded = m_shared->keyboard->reload(); !reloaded.ok()) {
-      XLOG_ERROR(kLog, "keeping the old keymap: {}", reloaded.error().display_chain());
+      XLOG_ERROR(kPlatformLog, "keeping the old keymap: {}", reloaded.error().display_chain());
     }
   }
   // As the layout-change message, so the callback runs from the loop.
   if (!push_message(Message::KeyboardLayoutChanged, m_shared->validation_number)) {
-    XLOG_ERROR(kLog, "unable to post the keyboard layout change: {}", SDL_GetError());
+    XLOG_ERROR(kPlatformLog, "unable to post the keyboard layout change: {}", SDL_GetError());
   }
 }
 
@@ -508,7 +508,7 @@ void SdlPlatform::set_cursor_style(std::uint8_t style) {
   SDL_Cursor*& cursor = m_cursors[style];
   if (!cursor) cursor = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(*system));
   if (!cursor) {
-    XLOG_ERROR(kLog, "unable to load a system cursor: {}", SDL_GetError());
+    XLOG_ERROR(kPlatformLog, "unable to load a system cursor: {}", SDL_GetError());
     return;
   }
   SDL_SetCursor(cursor);
@@ -548,7 +548,7 @@ std::vector<JumpListEntry> SdlPlatform::jump_list() { return jump_list_entries(a
 
 void SdlPlatform::post_menu_action(std::size_t index) {
   if (!push_message(Message::MenuAction, m_shared->validation_number, index)) {
-    XLOG_ERROR(kLog, "unable to post the menu action: {}", SDL_GetError());
+    XLOG_ERROR(kPlatformLog, "unable to post the menu action: {}", SDL_GetError());
   }
 }
 

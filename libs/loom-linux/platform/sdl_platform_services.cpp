@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "loom-linux/platform/portal_settings.h"
+#include "loom-linux/platform/log_targets.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/x11_clipboard.h"
@@ -14,7 +15,6 @@
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::platform";
 }
 
 void SdlPlatform::open_url(std::string_view url) {
@@ -22,7 +22,7 @@ void SdlPlatform::open_url(std::string_view url) {
   m_shared->executors.background
       .spawn([](ShellPrograms programs, std::string url) -> loom::executor::Task<void> {
         if (auto opened = shell_open(programs, url); !opened) {
-          XLOG_ERROR(kLog, "{}", std::move(opened).error().with_context("Opening url: " + url).display_chain());
+          XLOG_ERROR(kPlatformLog, "{}", std::move(opened).error().with_context("Opening url: " + url).display_chain());
         }
         co_return;
       }(m_options.programs, std::string(url)))
@@ -34,7 +34,7 @@ void SdlPlatform::open_with_system(const std::filesystem::path& path) {
   m_shared->executors.background
       .spawn([](ShellPrograms programs, std::filesystem::path path) -> loom::executor::Task<void> {
         if (auto opened = shell_open(programs, path.string()); !opened) {
-          XLOG_ERROR(kLog, "{}",
+          XLOG_ERROR(kPlatformLog, "{}",
                      std::move(opened).error().with_context("Opening " + path.string() + " with system").display_chain());
         }
         co_return;
@@ -47,7 +47,7 @@ void SdlPlatform::reveal_path(const std::filesystem::path& path) {
   m_shared->executors.background
       .spawn([](ShellPrograms programs, std::filesystem::path path) -> loom::executor::Task<void> {
         if (auto shown = reveal_in_file_manager(programs, path); !shown) {
-          XLOG_ERROR(kLog, "{}",
+          XLOG_ERROR(kPlatformLog, "{}",
                      std::move(shown)
                          .error()
                          .with_context("Revealing path " + path.string() + " in file manager")
@@ -62,7 +62,7 @@ std::string SdlPlatform::app_path() {
   std::error_code ec;
   auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {
-    XLOG_ERROR(kLog, "unable to read the program's path: {}", ec.message());
+    XLOG_ERROR(kPlatformLog, "unable to read the program's path: {}", ec.message());
     return {};
   }
   return path.string();
@@ -88,7 +88,7 @@ void SdlPlatform::activate(bool ignoring_other_apps) {
           SDL_RaiseWindow(sdl);
         }
         if (ignoring_other_apps && !shown.empty() && SDL_SetWindowInputFocus(shown.back()) != 0) {
-          XLOG_ERROR(kLog, "unable to give the window the keyboard: {}", SDL_GetError());
+          XLOG_ERROR(kPlatformLog, "unable to give the window the keyboard: {}", SDL_GetError());
         }
         co_return;
       }(m_shared, ignoring_other_apps))
@@ -102,7 +102,7 @@ void SdlPlatform::restart(std::optional<std::string> binary_path) {
   m_shared->executors.foreground
       .spawn([](std::vector<std::string> command, std::uint64_t validation) -> loom::executor::Task<void> {
         if (auto started = run_detached(command); !started) {
-          XLOG_ERROR(kLog, "failed to spawn restart script: {}", started.error().display_chain());
+          XLOG_ERROR(kPlatformLog, "failed to spawn restart script: {}", started.error().display_chain());
           co_return;
         }
         push_message(Message::Quit, validation);

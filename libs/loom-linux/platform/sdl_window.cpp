@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "loom-linux/platform/log_targets.h"
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_requests.h"
@@ -15,7 +16,6 @@
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::events";
 
 using loom::platform::Size;
 using loom::platform::WindowBounds;
@@ -43,7 +43,7 @@ std::shared_ptr<loom::platform::PlatformDisplay> choose_display(
     for (const auto& display : displays) {
       if (display->id() == *wanted) return display;
     }
-    XLOG_WARN(kLog, "no display has the id {}; the window opens on the primary display", wanted->value);
+    XLOG_WARN(kEventsLog, "no display has the id {}; the window opens on the primary display", wanted->value);
   }
   for (const auto& display : displays) {
     const auto b = display->bounds();
@@ -108,7 +108,7 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
                              std::max(1, saturating_i32(p.min_size->height.value * window->m_scale)));
   }
   if (window->m_title_bar_hidden && SDL_SetWindowHitTest(window->m_window, hit_test_callback, window.get()) != 0) {
-    XLOG_ERROR(kLog, "unable to set the hit test of a window: {}", SDL_GetError());
+    XLOG_ERROR(kEventsLog, "unable to set the hit test of a window: {}", SDL_GetError());
   }
   window->m_shared->windows[window->m_id] = window.get();
   if (p.show) {
@@ -196,12 +196,12 @@ void SdlWindow::toggle_fullscreen() {
   if (!m_fullscreen) {
     m_fullscreen_restore = restorable_bounds().bounds;
     if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-      XLOG_ERROR(kLog, "unable to enter full screen: {}", SDL_GetError());
+      XLOG_ERROR(kEventsLog, "unable to enter full screen: {}", SDL_GetError());
       return;
     }
     m_fullscreen = true;
   } else {
-    if (SDL_SetWindowFullscreen(m_window, 0) != 0) XLOG_ERROR(kLog, "unable to leave full screen: {}", SDL_GetError());
+    if (SDL_SetWindowFullscreen(m_window, 0) != 0) XLOG_ERROR(kEventsLog, "unable to leave full screen: {}", SDL_GetError());
     m_fullscreen = false;
     const auto device = loom::geometry::to_device_pixels(m_fullscreen_restore, m_scale);
     SDL_SetWindowPosition(m_window, device.origin.x.value, device.origin.y.value);
@@ -267,7 +267,7 @@ bool SdlWindow::prompt(const loom::window::PromptRequest& request, scheduler::Se
                                  nullptr};
         int pressed = 0;
         if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-          XLOG_ERROR(kLog, "unable to create task dialog: {}", SDL_GetError());
+          XLOG_ERROR(kEventsLog, "unable to create task dialog: {}", SDL_GetError());
           co_return;  // the receiver sees the channel closed
         }
         if (auto index = prompt_answer(ids, pressed)) answer.send(*index);
@@ -432,12 +432,12 @@ void SdlWindow::rebuild_renderer(std::shared_ptr<gpu::GpuDevices> devices) {
 std::optional<gpu::GpuSpecs> SdlWindow::gpu_specs() const {
   const auto* devices = m_renderer ? m_renderer->renderer().devices().get() : nullptr;
   if (!devices) {
-    XLOG_ERROR(kLog, "devices missing");
+    XLOG_ERROR(kEventsLog, "devices missing");
     return std::nullopt;
   }
   // GL's stand-in for the adapter description.
   if (devices->renderer_text().empty()) {
-    XLOG_ERROR(kLog, "the GPU's renderer text cannot be read");
+    XLOG_ERROR(kEventsLog, "the GPU's renderer text cannot be read");
     return std::nullopt;
   }
   return gpu::gpu_specs_from_gl(devices->vendor_text(), devices->renderer_text(), devices->version_text());

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "loom-linux/platform/sdl_keys.h"
+#include "loom-linux/platform/log_targets.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "xlog/xlog.h"
@@ -14,7 +15,6 @@
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::events";
 
 using loom::window::MouseButton;
 
@@ -137,7 +137,7 @@ void SdlWindow::handle_button(const SDL_Event& event, bool down) {
     if (SDL_CaptureMouse(SDL_TRUE) == 0) m_captured = true;
     count = m_clicks.update(static_cast<std::uint8_t>(button), b.x, b.y, std::chrono::steady_clock::now());
   } else {
-    if (m_captured && SDL_CaptureMouse(SDL_FALSE) != 0) XLOG_ERROR(kLog, "unable to release the mouse: {}", SDL_GetError());
+    if (m_captured && SDL_CaptureMouse(SDL_FALSE) != 0) XLOG_ERROR(kEventsLog, "unable to release the mouse: {}", SDL_GetError());
     m_captured = false;
     count = m_clicks.count();
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "loom-linux/platform/log_targets.h"
 #include "xlog/xlog.h"
 
 extern char** environ;
@@ -17,7 +18,6 @@ extern char** environ;
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::platform";
 
 std::vector<char*> c_argv(const std::vector<std::string>& argv) {
   std::vector<char*> out;
@@ -100,7 +100,7 @@ bool show_items_over_dbus(const std::filesystem::path& path) {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus) {
-    XLOG_DEBUG(kLog, "no session bus: {}", error ? error->message : "");
+    XLOG_DEBUG(kPlatformLog, "no session bus: {}", error ? error->message : "");
     if (error) g_error_free(error);
     return false;
   }
@@ -118,7 +118,7 @@ bool show_items_over_dbus(const std::filesystem::path& path) {
   g_free(uri);
   g_object_unref(bus);
   if (!reply) {
-    XLOG_DEBUG(kLog, "FileManager1 did not show the path: {}", error ? error->message : "");
+    XLOG_DEBUG(kPlatformLog, "FileManager1 did not show the path: {}", error ? error->message : "");
     if (error) g_error_free(error);
     return false;
   }
@@ -166,7 +166,7 @@ std::vector<std::string> save_dialog_command(const ShellPrograms& programs, cons
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(directory, ec), ec);
   if (ec) {
-    XLOG_ERROR(kLog, "failed to canonicalize directory: {}", ec.message());
+    XLOG_ERROR(kPlatformLog, "failed to canonicalize directory: {}", ec.message());
   } else {
     // A trailing slash makes zenity open the folder itself.
     std::string start = folder.string();
@@ -199,7 +199,7 @@ std::vector<DockMenuItem> dock_menu_items(const std::vector<loom::menu::Menu>& m
     for (const loom::menu::MenuItem& item : menu.items) {
       const auto* action = std::get_if<loom::menu::MenuItem::Action>(&item.kind);
       if (!action || !action->action) {
-        XLOG_ERROR(kLog, "Only `MenuItem::Action` is supported for dock menu on Linux.");
+        XLOG_ERROR(kPlatformLog, "Only `MenuItem::Action` is supported for dock menu on Linux.");
         continue;
       }
       std::string name(action->name.view());

@@ -1,13 +1,13 @@
 #include "loom-linux/platform/vsync_provider.h"
 
 #include "loom-linux/platform/device_recovery.h"
+#include "loom-linux/platform/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
 
 namespace {
 constexpr std::string_view kVSyncLog = "loom_linux::vsync";
-constexpr std::string_view kPlatformLog = "loom_linux::platform";
 }  // namespace
 
 std::chrono::nanoseconds vsync_interval(int refresh_rate_hz) {

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "loom-linux/platform/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::events";
 }
 
 bool direct_composition_disabled(const char* value) {
@@ -32,7 +32,7 @@ xstd::Result<std::unique_ptr<WindowRenderer>> WindowRenderer::create(std::shared
 void WindowRenderer::resize(std::uint32_t width, std::uint32_t height, std::atomic<bool>& devices_invalid) {
   auto resized = m_renderer->resize(width, height);
   if (resized) return;
-  XLOG_ERROR(kLog, "Failed to resize renderer, invalidating devices: {}", resized.error().display_chain());
+  XLOG_ERROR(kEventsLog, "Failed to resize renderer, invalidating devices: {}", resized.error().display_chain());
   devices_invalid = true;
 }
 
@@ -48,7 +48,7 @@ void WindowRenderer::draw(const loom::scene::Scene& scene, bool transparent) {
     return xstd::ok();
   }();
   if (!drawn) {
-    XLOG_ERROR(kLog, "{}", drawn.error().display_chain());
+    XLOG_ERROR(kEventsLog, "{}", drawn.error().display_chain());
     return;
   }
   ++m_presented;

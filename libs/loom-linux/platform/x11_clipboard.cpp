@@ -14,12 +14,12 @@
 #include <mutex>
 #include <set>
 
+#include "loom-linux/platform/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::clipboard";
 using Clock = std::chrono::steady_clock;
 
 // Xlib has one error handler per process. Errors of our own connections
@@ -40,7 +40,7 @@ int trap_errors(Display* display, XErrorEvent* event) {
   {
     std::lock_guard guard(trap.lock);
     if (trap.displays.contains(display)) {
-      XLOG_DEBUG(kLog, "X error {} on the clipboard connection", int(event->error_code));
+      XLOG_DEBUG(kClipboardLog, "X error {} on the clipboard connection", int(event->error_code));
       return 0;
     }
     previous = trap.previous;
@@ -176,7 +176,7 @@ struct X11Clipboard::State {
     const auto now = Clock::now();
     std::erase_if(outgoing, [&](const OutgoingIncr& o) {
       if (now < o.deadline) return false;
-      XLOG_WARN(kLog, "a clipboard transfer was abandoned by its reader");
+      XLOG_WARN(kClipboardLog, "a clipboard transfer was abandoned by its reader");
       return true;
     });
   }
@@ -246,7 +246,7 @@ struct X11Clipboard::State {
     if (!wait_for(event, deadline, [&](const XEvent& e) {
           return e.type == SelectionNotify && e.xselection.requestor == window && e.xselection.selection == clipboard;
         })) {
-      XLOG_WARN(kLog, "the clipboard's owner did not answer in time");
+      XLOG_WARN(kClipboardLog, "the clipboard's owner did not answer in time");
       return std::nullopt;
     }
     if (event.xselection.property == None) return std::nullopt;
@@ -262,7 +262,7 @@ struct X11Clipboard::State {
             return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == property &&
                    e.xproperty.state == PropertyNewValue;
           })) {
-        XLOG_WARN(kLog, "the clipboard's owner stopped in the middle of a transfer");
+        XLOG_WARN(kClipboardLog, "the clipboard's owner stopped in the middle of a transfer");
         return std::nullopt;
       }
       auto part = read_property(type, format);
@@ -309,7 +309,7 @@ struct X11Clipboard::State {
     }
     XSetSelectionOwner(display, clipboard, window, CurrentTime);
     const bool owned = XGetSelectionOwner(display, clipboard) == window;
-    if (!owned) XLOG_ERROR(kLog, "Failed to open clipboard: another client kept the selection");
+    if (!owned) XLOG_ERROR(kClipboardLog, "Failed to open clipboard: another client kept the selection");
     std::lock_guard guard(lock);
     owner = owned;
   }
@@ -414,7 +414,7 @@ std::optional<loom::platform::ClipboardItem> X11Clipboard::read() {
   // The thread ends every read by its own deadline; this bound only guards
   // against a thread that is stuck.
   if (!m_state->done.wait_for(lock, m_state->timeout * 4, [&] { return request->finished; })) {
-    XLOG_ERROR(kLog, "the clipboard thread did not answer");
+    XLOG_ERROR(kClipboardLog, "the clipboard thread did not answer");
     return std::nullopt;
   }
   return std::move(request->result);

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "loom-linux/platform/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
 
 namespace {
-constexpr std::string_view kLog = "loom_linux::keyboard";
 
 struct ContextFree {
   void operator()(xkb_context* c) const { xkb_context_unref(c); }
@@ -248,7 +248,7 @@ std::unique_ptr<xkb_context, ContextFree> new_context() {
 std::unique_ptr<xkb_compose_table, ComposeFree> new_compose(xkb_context* context) {
   const std::string locale = compose_locale();
   auto* table = xkb_compose_table_new_from_locale(context, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
-  if (!table) XLOG_DEBUG(kLog, "no compose table for the locale {}", locale);
+  if (!table) XLOG_DEBUG(kKeyboardLog, "no compose table for the locale {}", locale);
   return std::unique_ptr<xkb_compose_table, ComposeFree>(table);
 }
 
@@ -454,7 +454,7 @@ loom::platform::KeyboardLayout XkbKeyboard::layout() const {
   const State& s = *m_state;
   const char* description = xkb_keymap_layout_get_name(s.keymap.get(), s.group);
   if (s.layout_names.empty() || !description) {
-    XLOG_ERROR(kLog, "unable to read the name of the keyboard layout");
+    XLOG_ERROR(kKeyboardLog, "unable to read the name of the keyboard layout");
     return {"unknown", "unknown"};
   }
   return {s.layout_names, description};

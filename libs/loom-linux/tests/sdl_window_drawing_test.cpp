@@ -20,7 +20,7 @@
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
-namespace {
+namespace sdl_window_drawing_test {
 
 using loom::platform::Pixels;
 
@@ -266,5 +266,5 @@ TEST(SdlWindowDrawing, AnInjectedLossRecoversEveryWindow) {
   EXPECT_EQ(windows[0]->renderer().frames_presented(), presented + 1);
 }
 
-}  // namespace
+}  // namespace sdl_window_drawing_test
 }  // namespace loom_linux::platform

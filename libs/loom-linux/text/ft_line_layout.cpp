@@ -20,7 +20,7 @@ using loom::geometry::Pixels;
 using loom::text::FontId;
 
 namespace {
-constexpr const char* kLog = "loom_linux::text::ft_line_layout";
+constexpr const char* kLineLayoutLog = "loom_linux::text::ft_line_layout";
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -98,11 +98,11 @@ class BufferHandle {
 }  // namespace
 
 loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<const loom::text::LineLayoutRun> runs) {
-  XLOG_DEBUG(kLog, "text={}", text);
+  XLOG_DEBUG(kLineLayoutLog, "text={}", text);
   if (xlog::enabled(xlog::Level::Debug)) {
     std::string described;
     for (const auto& run : runs) described += (described.empty() ? "" : ", ") + run.debug();
-    XLOG_DEBUG(kLog, "line_layout_runs=[{}]", described);
+    XLOG_DEBUG(kLineLayoutLog, "line_layout_runs=[{}]", described);
   }
   loom::text::Line line;
   if (runs.empty()) return line;
@@ -138,7 +138,7 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
   float height = 0;
   for (const auto& segment : segments) {
     if (segment.len == 0) continue;
-    XLOG_DEBUG(kLog, "utf8_offset={}, run.len={}, font_id={}", segment.start, segment.len, segment.font_id.value);
+    XLOG_DEBUG(kLineLayoutLog, "utf8_offset={}, run.len={}, font_id={}", segment.start, segment.len, segment.font_id.value);
     const FontInfo& run_font = state.info(segment.font_id);
 
     // Split where the run's face lacks a character that a fallback has.
@@ -215,7 +215,7 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
       line.items.emplace_back(std::move(run));
     }
   }
-  XLOG_DEBUG(kLog, "glyph_runs.len={}, font_size={}, line_height={}", line.items.size(), first.font_size, first.line_height);
+  XLOG_DEBUG(kLineLayoutLog, "glyph_runs.len={}, font_size={}, line_height={}", line.items.size(), first.font_size, first.line_height);
   line.len = text.size();
   line.size = {Pixels(pen), Pixels(height)};
   return line;

@@ -24,7 +24,7 @@ using loom::text::FontId;
 using loom::text::GlyphId;
 
 namespace {
-constexpr const char* kLog = "loom_linux::text::ft_text_system";
+constexpr const char* kTextSystemLog = "loom_linux::text::ft_text_system";
 constexpr std::string_view kMemoryPrefix = "memory:";
 
 bool switches_off(const loom::text::FontFeatures::Entry& entry) {
@@ -109,7 +109,7 @@ std::optional<FontId> FtTextSystem::State::find_font(const Font& font) {
       if (!candidate) continue;
       auto face = open_face(*candidate);
       if (!face) {
-        XLOG_ERROR(kLog, "{}: {}", face_key_of(*candidate), face.error().display_chain());
+        XLOG_ERROR(kTextSystemLog, "{}: {}", face_key_of(*candidate), face.error().display_chain());
         continue;
       }
       std::vector<std::string> fallbacks;
@@ -126,7 +126,7 @@ std::optional<FontId> FtTextSystem::State::find_font(const Font& font) {
 void FtTextSystem::State::refresh_system_fonts() {
   auto fresh = load_fontconfig(fontconfig_file);
   if (!fresh) {
-    XLOG_ERROR(kLog, "{}", fresh.error().display_chain());
+    XLOG_ERROR(kTextSystemLog, "{}", fresh.error().display_chain());
     return;
   }
   config = std::move(*fresh);
@@ -144,12 +144,12 @@ std::optional<FontId> FtTextSystem::State::register_fallback_face(FcPattern* fon
   }
   auto face = open_face(*candidate);
   if (!face) {
-    XLOG_ERROR(kLog, "Failed to create font: {}", face.error().display_chain());
+    XLOG_ERROR(kTextSystemLog, "Failed to create font: {}", face.error().display_chain());
     return std::nullopt;
   }
   auto id = add_font(std::move(*face), key, {}, candidate->family, {});
   font_map.emplace(std::move(fallback_font), id);
-  XLOG_DEBUG(kLog, "fallback font registered, family={}, font_id={}", candidate->family, id.value);
+  XLOG_DEBUG(kTextSystemLog, "fallback font registered, family={}, font_id={}", candidate->family, id.value);
   return id;
 }
 
@@ -210,7 +210,7 @@ xstd::Result<std::shared_ptr<FtTextSystem>> FtTextSystem::create(FtTextSystemOpt
   state->fontconfig_file = std::move(options.fontconfig_file);
   state->custom_fonts.reset(FcFontSetCreate());
   state->ui_font_family = generic_family(state->config.get(), "sans-serif").value_or("DejaVu Sans");
-  XLOG_DEBUG(kLog, "Use {} as UI font", state->ui_font_family);
+  XLOG_DEBUG(kTextSystemLog, "Use {} as UI font", state->ui_font_family);
   state->subpixel = prefers_subpixel(state->config.get());
   return std::shared_ptr<FtTextSystem>(new FtTextSystem(std::move(state)));
 }

@@ -10,7 +10,7 @@
 namespace loom::components {
 
 namespace {
-constexpr const char* kTarget = "loom::components::animable_element::animable_element";
+constexpr const char* kAnimableTarget = "loom::components::animable_element::animable_element";
 
 using geometry::DefiniteLength;
 using geometry::FixedLength;
@@ -121,14 +121,14 @@ std::pair<element::LayoutId, AnimableElement::RequestLayoutState> AnimableElemen
     const AnimationProgress progress = animation_progress(animation, elapsed);
     const float eased = animation.easing(progress.t);
     if (animator) {
-      XLOG_DEBUG(kTarget, "animate");
+      XLOG_DEBUG(kAnimableTarget, "animate");
       child = animator(std::move(child), eased, window, app);
     } else if (style_pair) {
       child.interactivity.base_style->refine(mix_refinements(style_pair->first, style_pair->second, eased));
     }
     if (progress.done) {
       if (on_complete) {
-        XLOG_DEBUG(kTarget, "complete");
+        XLOG_DEBUG(kAnimableTarget, "complete");
         on_complete(window, app);
       }
     } else {

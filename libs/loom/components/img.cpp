@@ -16,7 +16,7 @@ namespace loom::components {
 
 namespace {
 
-constexpr std::string_view kTarget = "loom::components::img";
+constexpr std::string_view kImgTarget = "loom::components::img";
 
 // A length given in pixels or rems, as pixels; none for auto and fractions.
 std::optional<float> absolute_pixels(const geometry::Length& length, Pixels rem) {
@@ -189,7 +189,7 @@ void Img::paint_image(const image::RenderImage& image, std::size_t frame, Bounds
     return std::optional(platform::AtlasPixels {image.size(frame), std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
   });
   if (tile.is_error()) {
-    XLOG_ERROR(kTarget, "{}", tile.error().display_chain());
+    XLOG_ERROR(kImgTarget, "{}", tile.error().display_chain());
     return;
   }
   if (!tile.value()) xstd::panic("Callback above only returns Some");

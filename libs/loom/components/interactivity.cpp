@@ -11,7 +11,7 @@
 namespace loom::components {
 
 namespace {
-constexpr const char* kTarget = "loom::components::interactive::interactivity";
+constexpr const char* kInteractivityTarget = "loom::components::interactive::interactivity";
 using window::MouseButton;
 using window::MouseDownEvent;
 using window::MouseMoveEvent;
@@ -117,7 +117,7 @@ bool Interactivity::needs_hitbox(const style::Style& style) const {
 element::LayoutId Interactivity::request_layout(
     const std::optional<GlobalElementId>& id, Window& window, app::App& app,
     const std::function<element::LayoutId(const style::Style&, Window&, app::App&)>& layout) {
-  XLOG_DEBUG(kTarget, "unique_element_id: {}", id_text(id));
+  XLOG_DEBUG(kInteractivityTarget, "unique_element_id: {}", id_text(id));
   return window.with_optional_element_state<InteractiveElementState>(
       id, [&](std::optional<std::optional<InteractiveElementState>> slot, Window& w) {
         std::optional<InteractiveElementState> state;
@@ -151,7 +151,7 @@ std::optional<Hitbox> Interactivity::prepaint(
     app::App& app,
     const std::function<void(const style::Style&, Point<Pixels>, const std::optional<Hitbox>&, Window&, app::App&)>&
         children) {
-  XLOG_DEBUG(kTarget, "prepaint, unique_element_id={}", id_text(id));
+  XLOG_DEBUG(kInteractivityTarget, "prepaint, unique_element_id={}", id_text(id));
   content_size = size;
   if (tracked_focus_handle) window.register_focus_id(tracked_focus_handle->id());
   return window.with_optional_element_state<InteractiveElementState>(
@@ -219,7 +219,7 @@ Point<Pixels> Interactivity::clamp_scroll_offset(const Bounds<Pixels>& bounds, c
 void Interactivity::paint(const std::optional<GlobalElementId>& id, const Bounds<Pixels>& bounds,
                           const std::optional<Hitbox>& hitbox, Window& window, app::App& app,
                           const std::function<void(const style::Style&, Window&, app::App&)>& children) {
-  XLOG_DEBUG(kTarget, "paint, unique_element_id={}", id_text(id));
+  XLOG_DEBUG(kInteractivityTarget, "paint, unique_element_id={}", id_text(id));
   window.with_optional_element_state<InteractiveElementState>(
       id, [&](std::optional<std::optional<InteractiveElementState>> slot, Window& w) {
         std::optional<InteractiveElementState> state;

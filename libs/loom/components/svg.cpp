@@ -16,7 +16,7 @@
 namespace loom::components {
 
 namespace {
-constexpr std::string_view kTarget = "loom::components::svg";
+constexpr std::string_view kSvgTarget = "loom::components::svg";
 }
 
 std::int32_t saturating_ceil(float value) {
@@ -87,7 +87,7 @@ void Svg::paint_svg(Bounds<Pixels> bounds, Window& window, app::App& app) {
     auto polled = asset::poll_asset<asset::SvgFileAsset>(window, *external_path, app);
     if (!polled) return;  // the view is notified when the file arrives
     if (polled->is_error()) {
-      XLOG_ERROR(kTarget, "{}", polled->error().display_chain());
+      XLOG_ERROR(kSvgTarget, "{}", polled->error().display_chain());
       return;
     }
     file = polled->value();
@@ -120,7 +120,7 @@ void Svg::paint_svg(Bounds<Pixels> bounds, Window& window, app::App& app) {
         return svg_raster(renderer, key_path.view(), width, height, bytes);
       });
   if (tile.is_error()) {
-    XLOG_ERROR(kTarget, "{}", tile.error().display_chain());
+    XLOG_ERROR(kSvgTarget, "{}", tile.error().display_chain());
     return;
   }
   if (!tile.value()) return;

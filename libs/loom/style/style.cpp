@@ -1,16 +1,10 @@
 #include "loom/style/style.h"
 
+#include "loom/style/refine.h"
+
 namespace loom::style {
 
 namespace {
-template <class T>
-void take_value(T& into, const std::optional<T>& from) {
-  if (from) into = *from;
-}
-template <class T>
-void take_opt(std::optional<T>& into, const std::optional<T>& from) {
-  if (from) into = from;
-}
 template <class T>
 void take_edges(Edges<T>& into, const EdgesRefinement<T>& from) {
   take_value(into.top, from.top);

@@ -4,6 +4,7 @@
 
 #include "loom/geometry/units.h"
 #include "loom/style/background.h"
+#include "loom/style/refine.h"
 
 namespace loom::style {
 
@@ -13,14 +14,6 @@ const std::shared_ptr<const std::vector<std::pair<std::string, std::uint32_t>>>&
   return empty;
 }
 
-template <class T>
-void take(std::optional<T>& into, const std::optional<T>& from) {
-  if (from) into = from;
-}
-template <class T>
-void take_value(T& into, const std::optional<T>& from) {
-  if (from) into = *from;
-}
 
 std::string fmt_fixed(AbsoluteLength l) { return l.fmt(); }
 std::string fmt_definite(DefiniteLength l) { return l.fmt(); }
@@ -46,19 +39,19 @@ void TextStyle::refine(const TextStyleRefinement& r) {
   take_value(color, r.color);
   take_value(font_family, r.font_family);
   take_value(font_features, r.font_features);
-  take(font_fallbacks, r.font_fallbacks);
+  take_opt(font_fallbacks, r.font_fallbacks);
   take_value(font_size, r.font_size);
   take_value(line_height, r.line_height);
   take_value(font_weight, r.font_weight);
   take_value(font_style, r.font_style);
-  take(background_color, r.background_color);
-  take(underline, r.underline);
-  take(strikethrough, r.strikethrough);
+  take_opt(background_color, r.background_color);
+  take_opt(underline, r.underline);
+  take_opt(strikethrough, r.strikethrough);
   take_value(white_space, r.white_space);
   take_value(text_align, r.text_align);
-  take(text_overflow, r.text_overflow);
-  take(line_clamp, r.line_clamp);
-  take(overflow_wrap, r.overflow_wrap);
+  take_opt(text_overflow, r.text_overflow);
+  take_opt(line_clamp, r.line_clamp);
+  take_opt(overflow_wrap, r.overflow_wrap);
 }
 
 TextStyle TextStyle::from_refinements(const std::vector<TextStyleRefinement>& stack) {
@@ -87,22 +80,22 @@ Pixels TextStyle::resolved_line_height(Pixels rem_size) const {
 }
 
 void TextStyleRefinement::refine(const TextStyleRefinement& o) {
-  take(color, o.color);
-  take(font_family, o.font_family);
-  take(font_features, o.font_features);
-  take(font_fallbacks, o.font_fallbacks);
-  take(font_size, o.font_size);
-  take(line_height, o.line_height);
-  take(font_weight, o.font_weight);
-  take(font_style, o.font_style);
-  take(background_color, o.background_color);
-  take(underline, o.underline);
-  take(strikethrough, o.strikethrough);
-  take(white_space, o.white_space);
-  take(text_align, o.text_align);
-  take(text_overflow, o.text_overflow);
-  take(line_clamp, o.line_clamp);
-  take(overflow_wrap, o.overflow_wrap);
+  take_opt(color, o.color);
+  take_opt(font_family, o.font_family);
+  take_opt(font_features, o.font_features);
+  take_opt(font_fallbacks, o.font_fallbacks);
+  take_opt(font_size, o.font_size);
+  take_opt(line_height, o.line_height);
+  take_opt(font_weight, o.font_weight);
+  take_opt(font_style, o.font_style);
+  take_opt(background_color, o.background_color);
+  take_opt(underline, o.underline);
+  take_opt(strikethrough, o.strikethrough);
+  take_opt(white_space, o.white_space);
+  take_opt(text_align, o.text_align);
+  take_opt(text_overflow, o.text_overflow);
+  take_opt(line_clamp, o.line_clamp);
+  take_opt(overflow_wrap, o.overflow_wrap);
 }
 
 bool TextStyleRefinement::is_set() const {

@@ -10,14 +10,6 @@ using components::div;
 using geometry::px;
 using style::StyleRefinement;
 
-namespace {
-geometry::Length len(float v) { return geometry::Length(px(v)); }
-void sized(StyleRefinement& s, float w, float h) {
-  s.size.width = len(w);
-  s.size.height = len(h);
-}
-}  // namespace
-
 TEST(BoxPainting, StepsPaintInOrderAndTheChildrenBetweenBorderAndOutline) {
   ViewWindow t([](window::Window&, app::App&) {
     return div()

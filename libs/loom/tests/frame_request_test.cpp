@@ -7,7 +7,7 @@
 #include "view_fixture.h"
 
 namespace loom::tests {
-namespace {
+namespace frame_request_test {
 
 using namespace std::chrono_literals;
 
@@ -163,5 +163,5 @@ TEST(InputRateTest, SixInputsWithinAHundredMillisecondsSustainTheRate) {
   EXPECT_EQ(rate.timestamps.size(), 1u);
 }
 
-}  // namespace
+}  // namespace frame_request_test
 }  // namespace loom::tests

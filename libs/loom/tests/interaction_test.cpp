@@ -17,11 +17,6 @@ namespace {
 struct Payload {
   std::string text;
 };
-
-void sized(StyleRefinement& s, float w, float h) {
-  s.size.width = geometry::Length(px(w));
-  s.size.height = geometry::Length(px(h));
-}
 }  // namespace
 
 TEST(Clicks, APressAndReleaseOnTheElementClickOnceAndAReleaseOutsideDoesNot) {

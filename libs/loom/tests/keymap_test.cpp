@@ -18,7 +18,7 @@ using keymap::KeyContext;
 using keymap::Keymap;
 namespace predicate = keymap::key_binding_context_predicate;
 
-LOOM_ACTION(Send, "conversation_input::Send");
+LOOM_ACTION(ConversationSend, "conversation_input::Send");
 LOOM_ACTION(NewSend, "new_conversation_input::Send");
 LOOM_ACTION(Jump, "test::Jump");
 LOOM_ACTION(JumpTwice, "test::JumpTwice");
@@ -292,7 +292,7 @@ TEST(Keymap, ResolvesBindingsByDepthThenRecency) {
     std::vector<KeyBinding> bindings;
     for (const auto& [keystrokes, action_name, context] : c.bindings) {
       std::unique_ptr<action::Action> act;
-      if (action_name == "send") act = std::make_unique<Send>();
+      if (action_name == "send") act = std::make_unique<ConversationSend>();
       if (action_name == "new") act = std::make_unique<NewSend>();
       if (action_name == "tab") act = std::make_unique<action::focus_tab::Tab>();
       if (action_name == "jump") act = std::make_unique<Jump>();
@@ -326,9 +326,9 @@ TEST(Keymap, AddingBindingsRaisesTheVersionEvenWhenEmpty) {
 }
 
 TEST(Keymap, BadBindingTextIsAClearError) {
-  auto bad_keys = KeyBinding::create("ctrl-meta-x", std::make_unique<Send>());
+  auto bad_keys = KeyBinding::create("ctrl-meta-x", std::make_unique<ConversationSend>());
   EXPECT_EQ(bad_keys.error().display(), "invalid keystroke \"ctrl-meta-x\"");
-  auto bad_context = KeyBinding::create("enter", std::make_unique<Send>(), "Editor &&");
+  auto bad_context = KeyBinding::create("enter", std::make_unique<ConversationSend>(), "Editor &&");
   EXPECT_EQ(bad_context.error().display_chain(), "invalid binding context \"Editor &&\": unexpected end");
 }
 

@@ -7,7 +7,7 @@
 #include "loom/components/list_state.h"
 
 namespace loom::tests {
-namespace {
+namespace list_layout_test {
 
 using components::ListAlignment;
 using components::ListLayout;
@@ -98,5 +98,5 @@ TEST(ListLayoutTest, BadMeasuredHeightsCountAsZero) {
   EXPECT_GE(total.value, 40.0f);
 }
 
-}  // namespace
+}  // namespace list_layout_test
 }  // namespace loom::tests

@@ -20,7 +20,6 @@ using namespace std::chrono_literals;
 using platform::MainQueueReceiver;
 using platform::MainQueueSender;
 using scheduler::Priority;
-using scheduler::Task;
 
 // Pushes its tasks into a main queue with a fixed priority.
 class QueueExecutor final : public scheduler::Executor {
@@ -33,7 +32,7 @@ class QueueExecutor final : public scheduler::Executor {
   Priority m_priority;
 };
 
-Task<void> record(std::vector<char>* log, char label) {
+scheduler::Task<void> record(std::vector<char>* log, char label) {
   log->push_back(label);
   co_return;
 }
@@ -138,7 +137,7 @@ TEST(MainQueue, APushWithoutReceiverIsDroppedAtOnce) {
       if (f) *f = true;
     }
   };
-  auto task = scheduler::spawn(executor, [](Flag) -> Task<void> { co_return; }(Flag(&dropped)));
+  auto task = scheduler::spawn(executor, [](Flag) -> scheduler::Task<void> { co_return; }(Flag(&dropped)));
   EXPECT_TRUE(dropped);
   EXPECT_TRUE(task.is_finished());  // cancelled
 }
@@ -150,7 +149,7 @@ TEST(MainQueue, APushWithoutReceiverIsDroppedAtOnce) {
 bool resumed_after_the_loop_ended(scheduler::Executor& executor, MainQueueReceiver receiver) {
   auto [wake, wait] = scheduler::oneshot<int>();
   bool resumed = false;
-  auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> Task<void> {
+  auto task = scheduler::spawn(executor, [](scheduler::Receiver<int> wait, bool* resumed) -> scheduler::Task<void> {
     co_await wait;
     *resumed = true;
   }(std::move(wait), &resumed));
@@ -219,7 +218,7 @@ TEST(MainThreadPump, AFloodOfDispatchesPostsOneWakeMessage) {
   int ran = 0;
   cx.update([&](app::App& app) {
     for (int i = 0; i < 5; ++i) {
-      app.spawn([&ran](app::AsyncApp) -> Task<void> {
+      app.spawn([&ran](app::AsyncApp) -> scheduler::Task<void> {
            ++ran;
            co_return;
          })
@@ -239,7 +238,7 @@ TEST(MainThreadPump, TheDrainStopsAtItsTenMillisecondBudgetAndPostsAgain) {
   auto* platform = &cx.platform();
   cx.update([&](app::App& app) {
     for (int i = 0; i < 4; ++i) {
-      app.spawn([&order, platform, i](app::AsyncApp) -> Task<void> {
+      app.spawn([&order, platform, i](app::AsyncApp) -> scheduler::Task<void> {
            order.push_back(i);
            // A long task: the virtual clock moves 6 ms.
            platform->advance_clock_without_running(6ms);
@@ -261,7 +260,7 @@ TEST(MainThreadPump, AWrongValidationNumberIsLoggedAndIgnored) {
   xlog::ScopedCapture capture;
   bool ran = false;
   cx.update([&](app::App& app) {
-    app.spawn([&ran](app::AsyncApp) -> Task<void> {
+    app.spawn([&ran](app::AsyncApp) -> scheduler::Task<void> {
          ran = true;
          co_return;
        })
@@ -281,7 +280,7 @@ TEST(TaskTimings, EveryRunLeavesOneRecordWithItsSpawnLocation) {
     EXPECT_EQ(timings.total_pushed, 0u);
   }).join();
   const auto before = platform::current_thread_timings().total_pushed;
-  cx.update([](app::App& app) { app.spawn([](app::AsyncApp) -> Task<void> { co_return; }).detach(); });
+  cx.update([](app::App& app) { app.spawn([](app::AsyncApp) -> scheduler::Task<void> { co_return; }).detach(); });
   cx.run_until_parked();
   auto timings = platform::current_thread_timings();
   EXPECT_EQ(timings.total_pushed, before + 1);

@@ -59,6 +59,12 @@ struct ViewWindow {
   }
 };
 
+// Sets a box's width and height in pixels.
+inline void sized(style::StyleRefinement& s, float w, float h) {
+  s.size.width = geometry::Length(geometry::px(w));
+  s.size.height = geometry::Length(geometry::px(h));
+}
+
 inline color::Hsla gray(float l) { return {0, 0, l, 1}; }
 
 // A box of a fixed size with a background.

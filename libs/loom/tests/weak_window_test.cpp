@@ -13,7 +13,7 @@ struct Message {
   int code;
 };
 
-window::AnyWindowHandle open(loom_testing::TestAppContext& cx) {
+window::AnyWindowHandle open_empty_window(loom_testing::TestAppContext& cx) {
   return cx.update([](app::App& app) {
     window::WindowBuilder builder;
     builder.build_root_view = [](window::Window&, app::App&) -> window::Window::Renderer { return {}; };
@@ -24,7 +24,7 @@ window::AnyWindowHandle open(loom_testing::TestAppContext& cx) {
 
 TEST(WeakWindow, AMessageRunsOnItsWindowAndTheEffectsItQueuedAreFlushed) {
   loom_testing::TestAppContext cx;
-  auto handle = open(cx);
+  auto handle = open_empty_window(cx);
   app::WeakWindow weak {cx.to_async(), handle};
   std::vector<std::string> log;
   weak.update_for_window_proc(
@@ -38,7 +38,7 @@ TEST(WeakWindow, AMessageRunsOnItsWindowAndTheEffectsItQueuedAreFlushed) {
 
 TEST(WeakWindow, AMessageForAClosedWindowRunsNothingButStillFlushesTheEffects) {
   loom_testing::TestAppContext cx;
-  auto handle = open(cx);
+  auto handle = open_empty_window(cx);
   app::WeakWindow weak {cx.to_async(), handle};
   cx.update([&](app::App& app) { app.update_window(handle, [](window::Window& w, app::App&) { w.remove_window(); }).value(); });
   std::vector<std::string> log;
@@ -53,7 +53,7 @@ TEST(WeakWindow, AMessageAfterTheApplicationWasReleasedTouchesNothing) {
   std::optional<app::WeakWindow> weak;
   {
     loom_testing::TestAppContext cx;
-    weak = app::WeakWindow {cx.to_async(), open(cx)};
+    weak = app::WeakWindow {cx.to_async(), open_empty_window(cx)};
   }
   bool ran = false;
   weak->update_for_window_proc([&](const Message&, window::Window&, app::App&) { ran = true; }, Message {1});

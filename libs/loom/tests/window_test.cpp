@@ -38,7 +38,7 @@ window::AnyWindowHandle open(loom_testing::TestAppContext& cx, WindowBuilder bui
   return cx.update([&](App& app) { return app.open_window(std::move(builder)).value(); });
 }
 
-geometry::Bounds<geometry::Pixels> rect(float x, float y, float w, float h) {
+geometry::Bounds<geometry::Pixels> bounds_at(float x, float y, float w, float h) {
   return {{px(x), px(y)}, {px(w), px(h)}};
 }
 
@@ -50,11 +50,11 @@ TEST(Windows, DefaultPlacementKeepsTheNewWindowOnTheWorkArea) {
     geometry::Bounds<geometry::Pixels> expected;
   };
   const Case cases[] = {
-      {"no display, no active window", std::nullopt, std::nullopt, rect(0, 0, 1024, 768)},
-      {"display default bounds, offset", rect(0, 0, 1920, 1080), std::nullopt, rect(473, 181, 1024, 768)},
-      {"over the right edge only", rect(0, 0, 1920, 1080), rect(1000, 100, 900, 500), rect(0, 100, 900, 500)},
-      {"over the bottom edge only", rect(0, 0, 1920, 1080), rect(100, 500, 900, 570), rect(100, 0, 900, 570)},
-      {"over both edges", rect(0, 0, 1920, 1080), rect(1000, 500, 900, 570), rect(0, 0, 900, 570)},
+      {"no display, no active window", std::nullopt, std::nullopt, bounds_at(0, 0, 1024, 768)},
+      {"display default bounds, offset", bounds_at(0, 0, 1920, 1080), std::nullopt, bounds_at(473, 181, 1024, 768)},
+      {"over the right edge only", bounds_at(0, 0, 1920, 1080), bounds_at(1000, 100, 900, 500), bounds_at(0, 100, 900, 500)},
+      {"over the bottom edge only", bounds_at(0, 0, 1920, 1080), bounds_at(100, 500, 900, 570), bounds_at(100, 0, 900, 570)},
+      {"over both edges", bounds_at(0, 0, 1920, 1080), bounds_at(1000, 500, 900, 570), bounds_at(0, 0, 900, 570)},
   };
   for (const auto& c : cases) {
     loom_testing::TestAppContext cx;
@@ -75,12 +75,12 @@ TEST(Windows, DefaultPlacementKeepsTheNewWindowOnTheWorkArea) {
 TEST(Windows, AMaximisedActiveWindowGivesItsRestoreBoundsAndKind) {
   loom_testing::TestAppContext cx;
   auto builder = builder_with();
-  builder.window_bounds = WindowBounds {WindowBoundsKind::Maximized, rect(10, 10, 500, 400)};
+  builder.window_bounds = WindowBounds {WindowBoundsKind::Maximized, bounds_at(10, 10, 500, 400)};
   auto first = open(cx, std::move(builder));
   EXPECT_EQ(cx.platform().window(first)->bounds().kind, WindowBoundsKind::Maximized);
   cx.platform().set_active_window(first);
   auto second = open(cx, builder_with());
-  EXPECT_EQ(cx.platform().window(second)->params().bounds, rect(35, 35, 500, 400));
+  EXPECT_EQ(cx.platform().window(second)->params().bounds, bounds_at(35, 35, 500, 400));
   EXPECT_EQ(cx.platform().window(second)->bounds().kind, WindowBoundsKind::Maximized);
 }
 

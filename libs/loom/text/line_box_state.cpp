@@ -16,7 +16,7 @@ namespace loom::text {
 
 namespace {
 
-constexpr const char* kTarget = "loom::line::line_box_state";
+constexpr const char* kLineStateTarget = "loom::line::line_box_state";
 
 struct GlyphRecord {
   std::size_t item_ix;
@@ -150,7 +150,7 @@ void insert_inline_elements(Line& line, const SpanElementLayouts& elements) {
 static std::vector<Segment> wrap_line(const Line& line, std::string_view text, float wrap_width,
                                       std::optional<std::size_t> line_clamp,
                                       std::optional<style::OverflowWrap> overflow_wrap, SpanElementLayouts& elements) {
-  XLOG_DEBUG(kTarget, "wrap_width={}, line_clamp={}, overflow_wrap={}", wrap_width, debug_option(line_clamp),
+  XLOG_DEBUG(kLineStateTarget, "wrap_width={}, line_clamp={}, overflow_wrap={}", wrap_width, debug_option(line_clamp),
              overflow_wrap_name(overflow_wrap));
   using style::OverflowWrap;
   Flattened flat = flatten(line, text);
@@ -225,7 +225,7 @@ static std::vector<Segment> wrap_line(const Line& line, std::string_view text, f
     if (!breaks_inside_words && !ends_unbreakable(i)) continue;
     std::optional<std::size_t> at = candidate ? candidate : cut_at(i);
     if (!at) continue;  // the line holds one grapheme: it cannot be cut
-    XLOG_DEBUG(kTarget, "width={}, segment_glyph.utf8_ix={}", w, r.utf8_ix);
+    XLOG_DEBUG(kLineStateTarget, "width={}, segment_glyph.utf8_ix={}", w, r.utf8_ix);
     if (clamped()) break;
     open(*at);
   }

@@ -12,7 +12,7 @@
 namespace loom::text {
 
 namespace {
-constexpr const char* kTarget = "loom::line::line_box_state_cache";
+constexpr const char* kLineCacheTarget = "loom::line::line_box_state_cache";
 
 }  // namespace
 
@@ -75,7 +75,7 @@ std::shared_ptr<const LineBoxState> LineBoxStateCache::line_box_state(
     m_current.used.push_back(moved_key);
     return moved;
   }
-  XLOG_DEBUG(kTarget, "compute line box state, line_cacke_key={}", key->debug());
+  XLOG_DEBUG(kLineCacheTarget, "compute line box state, line_cacke_key={}", key->debug());
   auto state = std::make_shared<const LineBoxState>(
       build_line_box_state(*m_platform, text.view(), runs, elements, wrap_width, line_clamp, overflow_wrap));
   std::unique_lock current(m_current_lock);

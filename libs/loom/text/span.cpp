@@ -14,7 +14,7 @@ namespace loom::text {
 
 namespace {
 
-constexpr const char* kTarget = "loom::components::span::span";
+constexpr const char* kSpanTarget = "loom::components::span::span";
 
 using geometry::Pixels;
 using geometry::Size;
@@ -158,7 +158,7 @@ Span::Span(xstd::SharedString text, std::optional<std::vector<SpanStyleRun>> run
       m_span_style_runs(std::move(runs)),
       m_children(std::move(children)),
       m_layout(std::move(layout)) {
-  XLOG_DEBUG(kTarget, "text={}", m_text.view());
+  XLOG_DEBUG(kSpanTarget, "text={}", m_text.view());
 }
 
 std::pair<element::LayoutId, Span::RequestLayoutState> Span::request_layout(
@@ -181,7 +181,7 @@ std::pair<element::LayoutId, Span::RequestLayoutState> Span::request_layout(
   if (auto text_system = app.text_system()) {
     line_runs = resolve_span_runs(*text_system, text_style, runs, m_text.view().size(), rem_size);
   }
-  XLOG_DEBUG(kTarget, "text_style=.., span_style_runs={} runs, line_runs={} runs", runs.size(), line_runs.size());
+  XLOG_DEBUG(kSpanTarget, "text_style=.., span_style_runs={} runs, line_runs={} runs", runs.size(), line_runs.size());
   Measure measure {text_style.line_clamp,  m_text,          text_style.text_overflow, std::move(line_runs),
                    std::move(child_layouts), m_layout,      line_height,              m_white_space.value_or(text_style.white_space),
                    text_style.text_align,  text_style.overflow_wrap};
@@ -229,14 +229,14 @@ void Span::paint(const std::optional<element::GlobalElementId>&, element::Bounds
       y += height;
       continue;
     }
-    XLOG_DEBUG(kTarget, "line_box={}", box.debug());
+    XLOG_DEBUG(kSpanTarget, "line_box={}", box.debug());
     line_box::PaintOptions options {{state.bounds.origin.x, Pixels(y)}, state.bounds.size.width, state.text_align,
                                     state.ellipsis, std::nullopt};
     // The last box shown ends before the text does: the clamp left the
     // paragraphs after it out.
     options.cut_after = &box == &state.line_boxes.back() && box.utf8_ix + box.len() < state.measured_text.view().size();
     auto painted = line_box::paint(box, options, window, *window_text);
-    if (painted.is_error()) XLOG_ERROR(kTarget, "failed to paint a line box: {}", painted.error().display());
+    if (painted.is_error()) XLOG_ERROR(kSpanTarget, "failed to paint a line box: {}", painted.error().display());
     y += box.state->size.height.value;
   }
 }

@@ -6,7 +6,7 @@
 namespace loom::text {
 
 namespace {
-constexpr const char* kTarget = "loom::components::span::span_builder";
+constexpr const char* kSpanBuilderTarget = "loom::components::span::span_builder";
 }
 
 SpanStyle SpanStyle::from_refinement(const style::TextStyleRefinement& r) {
@@ -23,12 +23,12 @@ void SpanBuilder::push_text(std::string_view text) {
   m_text += text;
   std::optional<SpanStyle> style;
   if (!m_styles.empty()) style = SpanStyle::from_refinement(m_styles.back());
-  XLOG_DEBUG(kTarget, "text={}, span_style_run=(len {}, styled {})", text, text.size(), style.has_value());
+  XLOG_DEBUG(kSpanBuilderTarget, "text={}, span_style_run=(len {}, styled {})", text, text.size(), style.has_value());
   m_runs.push_back({std::move(style), text.size()});
 }
 
 void SpanBuilder::push_text_style(const style::TextStyleRefinement& refinement) {
-  XLOG_DEBUG(kTarget, "text_style={}", refinement.debug());
+  XLOG_DEBUG(kSpanBuilderTarget, "text_style={}", refinement.debug());
   if (m_styles.empty()) {
     m_styles.push_back(refinement);
   } else {
@@ -53,7 +53,7 @@ void SpanBuilder::push_child(element::AnyElement child) {
 }
 
 std::optional<BuiltSpan> SpanBuilder::build() && {
-  XLOG_DEBUG(kTarget, "text={}", m_text);
+  XLOG_DEBUG(kSpanBuilderTarget, "text={}", m_text);
   if (m_text.empty() && !m_children) return std::nullopt;
   Span span(xstd::SharedString(std::move(m_text)), std::move(m_runs), std::move(m_children), new_span_layout());
   return BuiltSpan {std::move(span), std::move(m_entries).value_or(std::vector<SpanRangeEntry> {})};

@@ -12,7 +12,7 @@ namespace loom::text {
 
 namespace {
 
-constexpr const char* kTarget = "loom::text_system::text_shaper";
+constexpr const char* kShaperTarget = "loom::text_system::text_shaper";
 
 class Shaper {
  public:
@@ -81,7 +81,7 @@ class Shaper {
       empty->size = {geometry::Pixels(0), geometry::Pixels(height)};
       state = std::move(empty);
     }
-    XLOG_DEBUG(kTarget, "line_style_runs={} runs, line_box_state={} segments", style_runs.size(),
+    XLOG_DEBUG(kShaperTarget, "line_style_runs={} runs, line_box_state={} segments", style_runs.size(),
                state->segments.size());
     m_lines_so_far += state->segments.size();
     m_out.push_back({std::move(state), offset, std::move(style_runs)});

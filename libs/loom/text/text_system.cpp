@@ -11,7 +11,7 @@ namespace loom::text {
 
 namespace {
 
-constexpr const char* kTarget = "loom::text_system::text_system";
+constexpr const char* kTextSystemTarget = "loom::text_system::text_system";
 
 // A cached error is handed out as a fresh one carrying the same text.
 xstd::Result<FontId> copy_result(const xstd::Result<FontId>& result) {
@@ -124,7 +124,7 @@ xstd::Result<geometry::Bounds<geometry::DevicePixels>> TextSystem::raster_bounds
 LineRun resolve_text_run(TextSystem& text_system, const style::TextStyle& style, std::size_t len,
                          geometry::Pixels rem_size) {
   Font font = font_of_style(style);
-  XLOG_DEBUG(kTarget, "font={}", font.debug());
+  XLOG_DEBUG(kTextSystemTarget, "font={}", font.debug());
   LineRun run;
   run.len = len;
   run.font_id = text_system.font_id(font);

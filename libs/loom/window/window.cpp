@@ -13,8 +13,6 @@
 namespace loom::window {
 
 namespace {
-constexpr const char* kFocusTabTarget = "loom::components::focus_tab::focus_tab";
-
 const keyboard::Keystroke* keystroke_of(const KeyEvent& event) {
   if (const auto* down = std::get_if<KeyDownEvent>(&event)) return &down->keystroke;
   return nullptr;

@@ -11,7 +11,7 @@
 #include "event_dump.h"
 #include "markdown/parser.h"
 
-namespace {
+namespace events_test {
 
 using markdown::Options;
 using markdown_test::dump;
@@ -119,9 +119,9 @@ TEST(EventStream, EventsOutliveAMove) {
   EXPECT_EQ(moved[2].text, "\xC2\xA9");
 }
 
-}  // namespace
+}  // namespace events_test
 
-namespace {
+namespace events_test {
 
 TEST(EventStream, PullingGivesTheSameEventsAsParse) {
   std::string source = "# T\n\n- a [b](c) `d`\n- e\n\n| x |\n|---|\n| y |\n\n```\ncode\n```\n";
@@ -139,9 +139,9 @@ TEST(EventStream, PullingGivesTheSameEventsAsParse) {
   EXPECT_FALSE(parser.next(event));
 }
 
-}  // namespace
+}  // namespace events_test
 
-namespace {
+namespace events_test {
 
 using markdown::EventKind;
 using markdown::TagKind;
@@ -324,4 +324,4 @@ TEST(EventStream, BlocksKeepTheirOwnTagData) {
   EXPECT_EQ(starts, expected);
 }
 
-}  // namespace
+}  // namespace events_test

@@ -7,7 +7,7 @@
 #include "markdown/parser.h"
 #include "render_case.h"
 
-namespace {
+namespace extensions_test {
 
 using markdown::Options;
 using namespace std::literals;
@@ -190,4 +190,4 @@ TEST(ExtensionEvents, DefinitionListEvents) {
             "End(DefinitionListDefinition) @2..6\nEnd(DefinitionList) @0..6\n");
 }
 
-}  // namespace
+}  // namespace extensions_test

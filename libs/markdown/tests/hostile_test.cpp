@@ -9,7 +9,7 @@
 
 #include "markdown/parser.h"
 
-namespace {
+namespace hostile_test {
 
 constexpr int kN = 50000;
 
@@ -103,4 +103,4 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Hostile, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace hostile_test

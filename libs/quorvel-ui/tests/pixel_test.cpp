@@ -39,7 +39,7 @@
 #include "xkeychain/memory_store.h"
 
 namespace quorvel_ui::tests {
-namespace {
+namespace pixel_test {
 
 using namespace std::chrono_literals;
 using loom::geometry::px;
@@ -239,5 +239,5 @@ TEST(ComponentPixelsAfterASwitch, AnOpenMenuSwitchedDrawsWhatTheOtherKitDraws) {
   }
 }
 
-}  // namespace
+}  // namespace pixel_test
 }  // namespace quorvel_ui::tests

@@ -8,7 +8,7 @@
 #include "xlog/xlog.h"
 #include "xscale/alpha_scale.h"
 
-namespace {
+namespace compute_color_scale_from_leonardo_test {
 
 using color::Hsla;
 using color::Rgba;
@@ -125,4 +125,4 @@ TEST(ComputeColorScale, DebugLinesOnlyWhenAsked) {
   EXPECT_TRUE(capture.contains("theme::compute_color_scale_from_leonardo", "input_color=Hsla { h: "));
 }
 
-}  // namespace
+}  // namespace compute_color_scale_from_leonardo_test

@@ -9,7 +9,7 @@
 #include "xjson/parse.h"
 #include "xlog/xlog.h"
 
-namespace {
+namespace polychromy_list_test {
 
 using color::Hsla;
 using theme::shadow_ui::PolychromyPackFile;
@@ -367,4 +367,4 @@ TEST(ShadowUIPolychromiesDeathTest, AListWithoutTheDefaultsStops) {
                "macOS Classic Light theme polychromy must be provided");
 }
 
-}  // namespace
+}  // namespace polychromy_list_test

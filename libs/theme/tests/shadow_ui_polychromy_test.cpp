@@ -9,7 +9,7 @@
 #include "theme/compute_color_scale_from_leonardo.h"
 #include "xjson/parse.h"
 
-namespace {
+namespace shadow_ui_polychromy_test {
 
 using color::Hsla;
 using theme::shadow_ui::ShadowUIPolychromy;
@@ -212,4 +212,4 @@ TEST(PolychromyFromBase, GrayPairsAndScalesFollowTheMode) {
   EXPECT_EQ(d.tiles, dark->tiles);
 }
 
-}  // namespace
+}  // namespace shadow_ui_polychromy_test

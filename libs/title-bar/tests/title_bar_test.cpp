@@ -21,7 +21,7 @@
 #include "xlog/xlog.h"
 
 namespace title_bar::tests {
-namespace {
+namespace title_bar_test {
 
 using loom::app::App;
 using loom::element::ElementId;
@@ -278,5 +278,5 @@ TEST(TitleBar, OnlyAChangeOfTheMoveStateNotifies) {
   subscriptions.clear();
 }
 
-}  // namespace
+}  // namespace title_bar_test
 }  // namespace title_bar::tests

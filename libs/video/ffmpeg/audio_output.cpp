@@ -13,7 +13,7 @@
 namespace video::ffmpeg {
 
 namespace {
-constexpr const char* kTarget = "video::windows::video";
+constexpr const char* kAudioTarget = "video::windows::video";
 // Half a second of queued sound: enough to ride over the video's waits,
 // little enough that memory stays flat.
 constexpr double kRingSeconds = 0.5;
@@ -31,14 +31,14 @@ std::unique_ptr<AudioOutput> AudioOutput::open(const AVCodecContext& codec, Medi
                               codec.sample_fmt, codec.sample_rate, 0, nullptr);
   av().av_channel_layout_uninit(&out_layout);
   if (r < 0 || av().swr_init(out->m_swr) < 0) {
-    XLOG_ERROR(kTarget, "audio_resampler_error={}", r);
+    XLOG_ERROR(kAudioTarget, "audio_resampler_error={}", r);
     return nullptr;
   }
 
   auto fill = [self = out.get()](float* samples, std::size_t count) { self->fill(samples, count); };
   auto device = xaudio::PulledOutput::open(out->m_rate, out->m_channels, std::move(fill));
   if (!device) {
-    XLOG_ERROR(kTarget, "audio_device_error={}", device.error().message());
+    XLOG_ERROR(kAudioTarget, "audio_device_error={}", device.error().message());
     return nullptr;
   }
   out->m_device = std::move(device).value();

@@ -16,7 +16,7 @@ void render_where(const std::vector<Cond>& where, std::string& sql, std::vector<
   }
 }
 
-const DynIden& need(const std::optional<DynIden>& table) {
+const DynIden& statement_table(const std::optional<DynIden>& table) {
   if (!table) xstd::panic("a statement was built without its table");
   return *table;
 }
@@ -46,7 +46,7 @@ InsertStatement& InsertStatement::returning_col(DynIden column) {
 
 sqlite::Statement InsertStatement::build() const {
   if (m_rows.empty()) xstd::panic("an insert was built without values");
-  std::string sql = "INSERT INTO " + quote_iden(need(m_table).text()) + " (";
+  std::string sql = "INSERT INTO " + quote_iden(statement_table(m_table).text()) + " (";
   for (std::size_t i = 0; i < m_columns.size(); ++i) {
     if (i) sql += ", ";
     sql += quote_iden(m_columns[i].text());
@@ -99,7 +99,7 @@ sqlite::Statement SelectStatement::build() const {
     if (i) sql += ", ";
     sql += render_column(m_columns[i]);
   }
-  sql += " FROM " + quote_iden(need(m_from).text());
+  sql += " FROM " + quote_iden(statement_table(m_from).text());
   std::vector<sqlite::Value> values;
   render_where(m_where, sql, values);
   for (std::size_t i = 0; i < m_order.size(); ++i) {
@@ -131,7 +131,7 @@ UpdateStatement& UpdateStatement::and_where(Cond cond) {
 
 sqlite::Statement UpdateStatement::build() const {
   if (m_values.empty()) xstd::panic("an update was built without values");
-  std::string sql = "UPDATE " + quote_iden(need(m_table).text()) + " SET ";
+  std::string sql = "UPDATE " + quote_iden(statement_table(m_table).text()) + " SET ";
   std::vector<sqlite::Value> values;
   for (std::size_t i = 0; i < m_values.size(); ++i) {
     if (i) sql += ", ";
@@ -153,7 +153,7 @@ DeleteStatement& DeleteStatement::and_where(Cond cond) {
 }
 
 sqlite::Statement DeleteStatement::build() const {
-  std::string sql = "DELETE FROM " + quote_iden(need(m_table).text());
+  std::string sql = "DELETE FROM " + quote_iden(statement_table(m_table).text());
   std::vector<sqlite::Value> values;
   render_where(m_where, sql, values);
   return detail::Render::statement(std::move(sql), std::move(values));

@@ -4,7 +4,7 @@
 
 #include "xkeychain/memory_store.h"
 
-namespace {
+namespace keychain_test {
 
 using xkeychain::Entry;
 using xkeychain::Keychain;
@@ -42,4 +42,4 @@ TEST(PlatformKeychain, MissingEntryReadsAsNoneButDeleteFails) {
   EXPECT_EQ(*keychain.read("https://k"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace keychain_test

@@ -23,7 +23,7 @@
 #include "testing/temp_dir.h"
 #include "xkeychain/keychain.h"
 
-namespace {
+namespace secret_service_test {
 
 using xkeychain::Entry;
 using xkeychain::Keychain;
@@ -119,9 +119,9 @@ TEST_F(SecretService, KeychainPlatformFormUsesThePrefixedTarget) {
   EXPECT_TRUE(keychain.delete_(url).is_error());
 }
 
-}  // namespace
+}  // namespace secret_service_test
 
-namespace {
+namespace secret_service_test {
 
 // A session bus that accepts the connection and never answers: every call
 // must give up at its deadline instead of hanging.
@@ -150,9 +150,9 @@ TEST(SecretServiceDeathTest, UnansweredServiceTimesOut) {
       ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}  // namespace secret_service_test
 
-namespace {
+namespace secret_service_test {
 
 // A keyring that stopped answering (SIGSTOP) holds a read until its
 // deadline; the cut-off at the quit ends it at once and refuses the next.
@@ -233,4 +233,4 @@ TEST(SecretServiceEdges, AStoppedKeyringAndAMissingBus) {
   }
 }
 
-}  // namespace
+}  // namespace secret_service_test

@@ -9,6 +9,7 @@
 #include "xmath/convert/command_table.h"
 #include "xmath/convert/tex_length.h"
 #include "xmath/eval/math_class.h"
+#include "xstd/stack_guard.h"
 #include "xstd/string_utf.h"
 
 namespace xmath::convert {
@@ -460,7 +461,16 @@ class Converter {
     return {};
   }
 
+  // Each nesting level takes several frames, the command handlers' large:
+  // a deep formula goes on on a fresh stack segment before the thread's
+  // own runs out.
   xstd::Result<void> atom(Pieces& out) {
+    xstd::Result<void> result;
+    xstd::with_enough_stack([&] { result = atom_here(out); });
+    return result;
+  }
+
+  xstd::Result<void> atom_here(Pieces& out) {
     ++m_depth;
     Level level {m_depth};
     Token t = take();

@@ -8,7 +8,7 @@
 #include "eval_support.h"
 #include "xmath/eval/content_debug.h"
 
-namespace {
+namespace eval_test {
 
 using xmath::testing::evaluate_source;
 using xmath::testing::math_tree;
@@ -293,4 +293,4 @@ TEST(EvalErrors, SyntaxErrorsStopBeforeEvaluation) {
   EXPECT_EQ(document("$\\u{d800}$"), "error: [invalid unicode escape]");
 }
 
-}  // namespace
+}  // namespace eval_test

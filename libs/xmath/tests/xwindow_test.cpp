@@ -19,7 +19,7 @@
 #include "xmath/tests/layout_support.h"
 
 namespace xmath::tests {
-namespace {
+namespace xwindow_test {
 
 using color::Hsla;
 
@@ -266,5 +266,5 @@ TEST(GlyphPathCache, KeepsAtMostItsCountAndBytesDroppingTheLeastRecentlyUsed) {
   EXPECT_EQ(tiny.stats().entries, 0u) << "an entry heavier than the bound is not kept";
 }
 
-}  // namespace
+}  // namespace xwindow_test
 }  // namespace xmath::tests

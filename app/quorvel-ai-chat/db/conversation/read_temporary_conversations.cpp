@@ -10,7 +10,7 @@ namespace quorvel_ai_chat::db::conversation {
 using namespace xdb::query;
 
 namespace {
-constexpr std::string_view kTarget = "quorvel_ai_chat::db::conversation::read_temporary_conversations";
+constexpr std::string_view kReadTemporaryTarget = "quorvel_ai_chat::db::conversation::read_temporary_conversations";
 }  // namespace
 
 xstd::Result<std::vector<std::int64_t>> read_temporary_conversation_ids_on(xdb::sqlite::Connection& conn) {
@@ -21,7 +21,7 @@ xstd::Result<std::vector<std::int64_t>> read_temporary_conversation_ids_on(xdb::
                                      .order_by(ConversationIden::UpdatedAt, Order::Desc)
                                      .limit(kTemporaryIdsLimit)
                                      .build()));
-  XLOG_DEBUG(kTarget, "rows.len={}", rows.size());
+  XLOG_DEBUG(kReadTemporaryTarget, "rows.len={}", rows.size());
   std::vector<std::int64_t> ids;
   ids.reserve(rows.size());
   for (const auto& r : rows) ids.push_back(app::xhelper::row::get_i64(r, to_string(ConversationIden::Id)));
@@ -29,7 +29,7 @@ xstd::Result<std::vector<std::int64_t>> read_temporary_conversation_ids_on(xdb::
 }
 
 scheduler::Task<xstd::Result<std::vector<std::int64_t>>> read_temporary_conversation_ids(xdb::sqlite::Pool pool) {
-  XLOG_DEBUG(kTarget, "read_temporary_conversation_ids");
+  XLOG_DEBUG(kReadTemporaryTarget, "read_temporary_conversation_ids");
   co_return co_await pool.run([](xdb::sqlite::Connection& conn) { return read_temporary_conversation_ids_on(conn); });
 }
 

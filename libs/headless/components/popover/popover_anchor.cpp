@@ -12,7 +12,7 @@ namespace headless::components::popover {
 
 namespace {
 
-constexpr const char* kTarget = "headless::components::popover::popover_anchor::popover_anchor";
+constexpr const char* kAnchorTarget = "headless::components::popover::popover_anchor::popover_anchor";
 using loom::geometry::Length;
 using loom::geometry::Point;
 
@@ -130,7 +130,7 @@ Pixels popover_gap(const loom::window::Window& window) {
 loom::components::Div popover_anchor_div(const PlacementRecord& record, loom::element::AnyElement backdrop,
                                          loom::element::AnyElement content, loom::window::Window& window) {
   const PopoverAnchor anchor = record->get();
-  XLOG_DEBUG(kTarget, "popover_anchor={}", anchor.debug());
+  XLOG_DEBUG(kAnchorTarget, "popover_anchor={}", anchor.debug());
   return loom::components::div().child(std::move(backdrop)).child(placed(anchor, std::move(content), window));
 }
 

@@ -7,11 +7,11 @@
 namespace headless::components::popover {
 
 namespace {
-constexpr const char* kTarget = "headless::components::popover::popover_backdrop::popover_backdrop";
+constexpr const char* kBackdropTarget = "headless::components::popover::popover_backdrop::popover_backdrop";
 }
 
 PopoverBackdrop popover_backdrop_from_entity(const loom::entity::WeakEntity<PopoverContentRenderer>& renderer) {
-  XLOG_DEBUG(kTarget, "popover_backdrop_from_entity, entity_id={}", renderer.entity_id().debug());
+  XLOG_DEBUG(kBackdropTarget, "popover_backdrop_from_entity, entity_id={}", renderer.entity_id().debug());
   return PopoverBackdrop(renderer);
 }
 
@@ -29,7 +29,7 @@ loom::element::AnyElement PopoverBackdrop::render(loom::window::Window& window, 
                                   .block_mouse(loom::window::HitboxBlocking::BlockAll)
                                   .on_click([renderer = m_renderer](const loom::components::ClickEvent&,
                                                                     loom::window::Window&, loom::app::App& app) {
-                                    XLOG_DEBUG(kTarget, "on click, entity_id={}", renderer.entity_id().debug());
+                                    XLOG_DEBUG(kBackdropTarget, "on click, entity_id={}", renderer.entity_id().debug());
                                     emit_on_renderer(renderer, PopoverEvent::dismiss(), app);
                                   });
   div.interactivity.bounds_name = "popoever_backdrop_test_id";

@@ -10,7 +10,7 @@ namespace headless::components::slider {
 
 namespace {
 constexpr const char* kComponentName = "headless::components::slider::slider::Slider";
-constexpr const char* kTarget = "headless::components::slider::xrenderer";
+constexpr const char* kSliderTarget = "headless::components::slider::xrenderer";
 
 using loom::components::Div;
 using loom::geometry::DefiniteLength;
@@ -182,7 +182,7 @@ loom::element::AnyElement SliderRenderer::render(loom::window::Window&, loom::ap
           !w.is_hovered(hitbox.id)) {
         return;
       }
-      XLOG_DEBUG(kTarget, "mouse_down_position=({}, {})", e.position.x.value, e.position.y.value);
+      XLOG_DEBUG(kSliderTarget, "mouse_down_position=({}, {})", e.position.x.value, e.position.y.value);
       (void)weak.update(app, [&](SliderRenderer& r, loom::app::Context<SliderRenderer>& cx) {
         r.set_from_position(e.position, cx);
       });

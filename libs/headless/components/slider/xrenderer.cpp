@@ -12,7 +12,7 @@
 namespace headless::components::slider {
 
 namespace {
-constexpr const char* kTarget = "headless::components::slider::xrenderer";
+constexpr const char* kSliderRendererTarget = "headless::components::slider::xrenderer";
 
 using loom::geometry::Pixels;
 using loom::geometry::px;
@@ -61,11 +61,11 @@ float snapped(const SliderProps& p, float t) {
 void store(SliderRenderer& r, float v, loom::app::Context<SliderRenderer>& cx) {
   const SliderProps& p = r.settings();
   r.value = v;
-  XLOG_DEBUG(kTarget, "percentage={}", r.fraction());
-  XLOG_DEBUG(kTarget, "value={}", v);
-  XLOG_DEBUG(kTarget, "default_value={}", p.default_value ? loom::geometry::shortest_decimal(*p.default_value) : "None");
-  XLOG_DEBUG(kTarget, "min={}", p.min);
-  XLOG_DEBUG(kTarget, "max={}", p.max);
+  XLOG_DEBUG(kSliderRendererTarget, "percentage={}", r.fraction());
+  XLOG_DEBUG(kSliderRendererTarget, "value={}", v);
+  XLOG_DEBUG(kSliderRendererTarget, "default_value={}", p.default_value ? loom::geometry::shortest_decimal(*p.default_value) : "None");
+  XLOG_DEBUG(kSliderRendererTarget, "min={}", p.min);
+  XLOG_DEBUG(kSliderRendererTarget, "max={}", p.max);
   cx.emit(SliderChangeEvent {v});
   cx.notify();
   if (p.on_change) {

@@ -4,13 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "headless/components/text_input/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace headless::components::text_input {
-
-namespace {
-constexpr const char* kTarget = "headless::components::text_input::xrenderer::input_handler";
-}
 
 std::optional<Selection> TextInputHandler::selection_range() {
   std::optional<Selection> out;
@@ -58,7 +55,7 @@ void TextInputHandler::clear_composition() {
 }
 
 std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> TextInputHandler::bounds_for_range(OffsetRange range) {
-  XLOG_DEBUG(kTarget, "bounds_for_range");
+  XLOG_DEBUG(kInputHandlerTarget, "bounds_for_range");
   std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> out;
   m_lease([&](TextInputRenderer& input, TextInputHost&) {
     auto start = input.position_of(input.rope().clip(range.start), loom::text::Bias::Left);
@@ -66,7 +63,7 @@ std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> TextInputHandler::
     auto show = [](const std::optional<loom::text::CaretPosition>& p) {
       return p ? fmt::format("Some(({}, {}))", p->point.x, p->point.y) : std::string("None");
     };
-    XLOG_DEBUG(kTarget, "start_origin={}, end_origin={}", show(start), show(end));
+    XLOG_DEBUG(kInputHandlerTarget, "start_origin={}, end_origin={}", show(start), show(end));
     if (!start) return;
     const float x = input.text_origin.x + input.scroll_offset.x + start->point.x;
     const float y = input.text_origin.y + input.scroll_offset.y + start->point.y;
@@ -79,7 +76,7 @@ std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> TextInputHandler::
 }
 
 std::optional<std::size_t> TextInputHandler::character_index_for_point(Vec2 point) {
-  XLOG_DEBUG(kTarget, "character_index_for_point");
+  XLOG_DEBUG(kInputHandlerTarget, "character_index_for_point");
   std::optional<std::size_t> out;
   if (std::isnan(point.x) || std::isnan(point.y)) return out;
   m_lease([&](TextInputRenderer& input, TextInputHost&) {

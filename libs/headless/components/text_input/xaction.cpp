@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "headless/components/text_input/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace headless::components::text_input::xaction {
@@ -186,7 +187,6 @@ void on_mouse_down(const MouseDown& event, TextInputRenderer& input, TextInputHo
   loom::text::PointHit hit = input.hit_test(point);
   XLOG_DEBUG(kMouse, "position=({}, {}), utf8_ix={}, bias={}", point.x, point.y, hit.utf8_ix,
              loom::text::bias_name(hit.bias));
-  constexpr const char* kSelectionTarget = "headless::components::text_input::xrenderer::text_selection";
   if (event.click_count >= 3) {
     XLOG_DEBUG(kSelectionTarget, "select_line");
     if (auto box = loom::text::box_for_utf8_ix(input.line_boxes(), hit.utf8_ix)) {

@@ -10,13 +10,12 @@
 #include "loom/text/line_box.h"
 #include "text/text_cursor/text_cursor.h"
 #include "text/text_selection/text_selection.h"
+#include "headless/components/text_input/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace headless::components::text_input {
 
 namespace {
-
-constexpr const char* kTarget = "headless::components::text_input::xelement";
 
 using loom::geometry::DefiniteLength;
 using loom::geometry::Length;
@@ -156,19 +155,19 @@ void TextInputElement::paint(const std::optional<loom::element::GlobalElementId>
         const std::size_t from = visible.start > first_row ? visible.start - first_row : 0;
         const std::size_t to = visible.end > first_row ? visible.end - first_row : 0;
         if (window_text && from < std::min(to, rows)) {
-          XLOG_DEBUG(kTarget, "visible_range={}..{}, line_box_segment_ix={}, segment_range={}..{}", visible.start,
+          XLOG_DEBUG(kElementTarget, "visible_range={}..{}, line_box_segment_ix={}, segment_range={}..{}", visible.start,
                      visible.end, first_row, from, to);
           loom::text::line_box::PaintOptions options {{Pixels(x), Pixels(y)}, bounds.size.width,
                                                       input.config().text_align, std::nullopt,
                                                       std::pair(from, std::min(to, rows))};
           auto painted = loom::text::line_box::paint(box, options, window, *window_text);
-          if (painted.is_error()) XLOG_ERROR(kTarget, "failed to paint a line box: {}", painted.error().display());
+          if (painted.is_error()) XLOG_ERROR(kElementTarget, "failed to paint a line box: {}", painted.error().display());
         }
         y += box.state->size.height.value;
         first_row += rows;
         if (first_row >= visible.end) break;
       }
-      XLOG_DEBUG(kTarget, "scroll_offset=({}, {}), position=({}, {})", input.scroll_offset.x, input.scroll_offset.y, x,
+      XLOG_DEBUG(kElementTarget, "scroll_offset=({}, {}), position=({}, {})", input.scroll_offset.x, input.scroll_offset.y, x,
                  bounds.origin.y.value + input.scroll_offset.y);
       again = xelement::finish_paint(element_bounds(bounds), focused, input, host);
     });

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
+#include "headless/components/text_input/log_targets.h"
 #include "xlog/xlog.h"
 
 namespace headless::components::text_input::xelement {
-
-namespace {
-constexpr const char* kTarget = "headless::components::text_input::xelement";
-constexpr const char* kTextTarget = "headless::components::text_input::xrenderer::text";
-}  // namespace
 
 float cursor_reserve(const TextInputRenderer& input) {
   return input.config().text_align == loom::style::TextAlign::Right ? 0.0f : 2.0f;
@@ -20,7 +16,7 @@ void prepaint(const ElementBounds& bounds, const Padding& padding, TextInputRend
   if (wrap != input.wrap_width) input.invalidate_layout();
   input.wrap_width = wrap;
   input.layout_text(host);
-  XLOG_DEBUG(kTarget, "row_count={}, line_height={}, size.height={}, scroll_size.height={}", input.visible_rows(),
+  XLOG_DEBUG(kElementTarget, "row_count={}, line_height={}, size.height={}, scroll_size.height={}", input.visible_rows(),
              input.line_height(), input.viewport_size.y, input.scroll_size.y);
   float reserve = cursor_reserve(input);
   input.viewport_size.x -= padding.horizontal + reserve;
@@ -74,7 +70,7 @@ void prepaint(const ElementBounds& bounds, const Padding& padding, TextInputRend
   }
   // Without a row below the view the range runs to the last row.
   OffsetRange range {first.value_or(0), end.value_or(input.visual_row_count())};
-  XLOG_DEBUG(kTarget, "visible_range={}..{}", range.start, range.end);
+  XLOG_DEBUG(kElementTarget, "visible_range={}..{}", range.start, range.end);
   input.visible_range = range;
 }
 
@@ -125,7 +121,7 @@ bool finish_paint(const ElementBounds& bounds, bool focused, TextInputRenderer& 
   cursor.is_parent_disabled = input.config().disabled;
   cursor.parent_position = {bounds.x + input.scroll_offset.x, bounds.y + input.scroll_offset.y};
   if (focused && !input.was_focused) {
-    XLOG_DEBUG(kTarget, "is_focused");
+    XLOG_DEBUG(kElementTarget, "is_focused");
     host.restart_blink();
   }
   input.was_focused = focused;

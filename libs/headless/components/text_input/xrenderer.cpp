@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "headless/components/text_input/log_targets.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
 #include "xstd/text.h"
@@ -12,10 +13,6 @@
 namespace headless::components::text_input {
 
 namespace {
-
-constexpr const char* kInputHandlerTarget = "headless::components::text_input::xrenderer::input_handler";
-constexpr const char* kTextTarget = "headless::components::text_input::xrenderer::text";
-constexpr const char* kSelectionTarget = "headless::components::text_input::xrenderer::text_selection";
 
 using loom::text::Bias;
 

@@ -7,7 +7,7 @@
 namespace headless::components::motion {
 
 namespace {
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp_offset(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 class KeyframesDriver final : public AnimationDriver {
  public:
@@ -26,7 +26,7 @@ class KeyframesDriver final : public AnimationDriver {
     const std::size_t n = m_values.size();
     if (keyframes.offsets.size() == n) {
       m_offsets.reserve(n);
-      for (float o : keyframes.offsets) m_offsets.push_back(clamp01(o));
+      for (float o : keyframes.offsets) m_offsets.push_back(clamp_offset(o));
     } else {
       m_offsets.reserve(n);
       for (std::size_t i = 0; i < n; ++i) {
@@ -48,7 +48,7 @@ class KeyframesDriver final : public AnimationDriver {
     if (n == 1) {
       value = m_values[0];
     } else if (n >= 2) {
-      const float p = clamp01(timing.progress);
+      const float p = clamp_offset(timing.progress);
       std::size_t i = n - 2;
       for (std::size_t j = 0; j + 1 < n; ++j) {
         if (m_offsets[j] <= p && p < m_offsets[j + 1]) {
@@ -63,8 +63,8 @@ class KeyframesDriver final : public AnimationDriver {
       const float eased = easing ? (*easing)(local) : local;
       value = m_values[i] + eased * (m_values[i + 1] - m_values[i]);
       if (d > 0) {
-        const float hi = clamp01(local + 0.001f);
-        const float lo = clamp01(local - 0.001f);
+        const float hi = clamp_offset(local + 0.001f);
+        const float lo = clamp_offset(local - 0.001f);
         const float hi_eased = easing ? (*easing)(hi) : hi;
         const float lo_eased = easing ? (*easing)(lo) : lo;
         velocity = (m_values[i + 1] - m_values[i]) * ((hi_eased - lo_eased) / std::max(hi - lo, kEps)) /

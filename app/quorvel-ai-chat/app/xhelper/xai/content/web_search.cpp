@@ -11,7 +11,6 @@
 namespace quorvel_ai_chat::app::xhelper::xai::content {
 namespace {
 
-constexpr std::string_view kTarget = kWebSearchTarget;
 
 bool has_class(const GumboElement& element, std::string_view name) {
   const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, "class");
@@ -64,7 +63,7 @@ std::vector<xstd::SharedString> web_search_result_urls(std::string_view html, st
     if (has_class(element, "result__a")) {
       if (const GumboAttribute* href = gumbo_get_attribute(&element.attributes, "href")) {
         if (auto url = result_url(href->value, site_domain)) {
-          XLOG_DEBUG(kTarget, "web search, url={}", *url);
+          XLOG_DEBUG(kWebSearchTarget, "web search, url={}", *url);
           urls.push_back(xstd::SharedString(std::move(*url)));
         }
       }
@@ -80,12 +79,12 @@ std::vector<xstd::SharedString> web_search_result_urls(std::string_view html, st
 scheduler::Task<std::vector<xstd::SharedString>> compute_content_web_search_urls(
     xstd::SharedString text, std::shared_ptr<http_client::HttpClient> client, WebSearchEngine engine) {
   std::string link = engine.results_url + "/html?q=" + xstd::percent_encode_unreserved(text.view());
-  XLOG_DEBUG(kTarget, "web search, link={}", link);
+  XLOG_DEBUG(kWebSearchTarget, "web search, link={}", link);
   // Made before it is awaited: g++ 12 destroys a temporary inside a co_await expression twice.
   auto get = client->get(link, http_client::AsyncBody(), true);
   auto sent = co_await get;
   if (sent.is_error()) {
-    XLOG_ERROR(kTarget, "web search failed, error={}", sent.error().display_chain());
+    XLOG_ERROR(kWebSearchTarget, "web search failed, error={}", sent.error().display_chain());
     co_return std::vector<xstd::SharedString> {};
   }
   auto response = std::move(sent).value();

@@ -20,7 +20,6 @@ using models::thread::Thread;
 
 namespace {
 
-constexpr std::string_view kTarget = kCreateConversationAndThreadsTarget;
 
 // A set flag as TRUE, a clear one as NULL: never FALSE.
 std::optional<bool> true_or_null(bool flag) { return flag ? std::optional<bool>(true) : std::nullopt; }
@@ -45,8 +44,8 @@ db::thread::ThreadRow thread_row(std::int64_t id, std::int64_t conversation_id, 
 
 void open_created(App& app, const Entity<AIChatWindowState>& window_state, const CreatedConversation& created,
                   const db::thread::ThreadSettings& settings, bool is_temporary, bool is_web_search_enabled) {
-  XLOG_DEBUG(kTarget, "conversation_id={}", created.conversation_id);
-  XLOG_DEBUG(kTarget, "thread_ids=[{}]", fmt::join(created.thread_ids, ", "));
+  XLOG_DEBUG(kCreateConversationAndThreadsTarget, "conversation_id={}", created.conversation_id);
+  XLOG_DEBUG(kCreateConversationAndThreadsTarget, "thread_ids=[{}]", fmt::join(created.thread_ids, ", "));
   const AIChatWindowState& state = window_state.read(app);
   auto conversation = state.conversation_entity;
   auto previews = state.conversation_preview_vec_entity;
@@ -130,7 +129,7 @@ scheduler::Task<xstd::Result<void>> create_conversation_and_threads(App& app, co
   auto pool = db::main_db::pool(app);
   auto rows = xruntime::spawn_runtime(app, [pool, thread, thread_count, is_temporary, is_web_search_enabled]() mutable {
     return pool.run([thread, thread_count, is_temporary, is_web_search_enabled](xdb::sqlite::Connection& conn) {
-      XLOG_DEBUG(kTarget, "create_conversation_and_thread, transient_thread={}", thread.debug());
+      XLOG_DEBUG(kCreateConversationAndThreadsTarget, "create_conversation_and_thread, transient_thread={}", thread.debug());
       return create_conversation_and_thread_rows(conn, thread.settings, is_temporary, is_web_search_enabled, thread_count);
     });
   });

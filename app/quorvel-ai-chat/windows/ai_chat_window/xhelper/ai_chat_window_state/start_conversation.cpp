@@ -15,7 +15,6 @@ using models::conversation::TransientConversation;
 
 namespace {
 
-constexpr std::string_view kTarget = kStartConversationTarget;
 
 scheduler::Task<void> finish_start(loom::app::AsyncApp app, scheduler::Task<xstd::Result<void>> created, xstd::SharedString text,
                                    Entity<TextInputRenderer> text_area, Entity<AIChatWindowState> window_state,
@@ -23,7 +22,7 @@ scheduler::Task<void> finish_start(loom::app::AsyncApp app, scheduler::Task<xstd
   auto done = co_await std::move(created);
   (void)app.update([&](App& cx) {
     if (done.is_error()) {
-      XLOG_ERROR(kTarget, "start_conversation failed: {}", done.error().display_chain());
+      XLOG_ERROR(kStartConversationTarget, "start_conversation failed: {}", done.error().display_chain());
       xtoaster::show_toast(cx, toaster, xstd::SharedString::from_static(kCreateConversationFailedToast));
       return;
     }
@@ -103,7 +102,7 @@ void start_conversation(const Entity<TextInputRenderer>& text_area, const Entity
     xtoaster::toast_please_select_model(app, toaster);
     return;
   }
-  XLOG_DEBUG(kTarget, "start_conversation, provider_id={}, model_id={}", settings.provider_id->view(), settings.model_id->view());
+  XLOG_DEBUG(kStartConversationTarget, "start_conversation, provider_id={}, model_id={}", settings.provider_id->view(), settings.model_id->view());
   auto created = create_conversation_and_threads(app, window_state, 1);
   app.foreground_executor()
       .spawn(finish_start(app.to_async(), std::move(created), std::move(*text), text_area, window_state, app_state, toaster))

@@ -20,7 +20,6 @@ using models::message::Message;
 using models::thread::Thread;
 using scheduler::Task;
 
-constexpr std::string_view kTarget = kRegenerateLanguageModelTarget;
 
 // NOTE: awaited tasks are made in statements of their own, and values come
 // out of results by an explicit check (two g++ 12 coroutine faults).
@@ -48,7 +47,7 @@ Task<xstd::Result<void>> regenerate(std::shared_ptr<Regeneration> r) {
   auto built = std::move(prepared).value();
   if (built.is_error()) co_return std::move(built).error();
   auto request = std::move(built).value();
-  XLOG_DEBUG(kTarget, "message_id={}, request={}", r->message_id, lm::request_debug(request));
+  XLOG_DEBUG(kRegenerateLanguageModelTarget, "message_id={}, request={}", r->message_id, lm::request_debug(request));
 
   const std::int64_t id = r->message_id;
   auto clear = r->pool.run([id](xdb::sqlite::Connection& conn) {
@@ -64,11 +63,11 @@ Task<xstd::Result<void>> regenerate(std::shared_ptr<Regeneration> r) {
   auto work = std::move(spawned).value();
   auto stream = co_await work;
 
-  ReplyStreamTarget target { r->app, r->thread, r->toaster, r->pool, r->http_client, r->settings.files_dir, kTarget, false };
+  ReplyStreamTarget target { r->app, r->thread, r->toaster, r->pool, r->http_client, r->settings.files_dir, kRegenerateLanguageModelTarget, false };
   auto streaming = stream_reply(std::move(target), id, std::move(stream));
   auto streamed = co_await streaming;
   if (streamed.is_error()) co_return std::move(streamed).error();
-  if (streamed.value()) XLOG_DEBUG(kTarget, "response_stream completed");
+  if (streamed.value()) XLOG_DEBUG(kRegenerateLanguageModelTarget, "response_stream completed");
   co_return xstd::ok();
 }
 
@@ -77,7 +76,7 @@ Task<void> regenerate_and_finish(std::shared_ptr<Regeneration> r) {
   auto result = co_await chain;
   // NOTE: an error that reaches the end is shown, as every other road does;
   // the request's own failure was shown by the stream already.
-  if (result.is_error()) report_road_error(r->app, r->toaster, kTarget, result.error());
+  if (result.is_error()) report_road_error(r->app, r->toaster, kRegenerateLanguageModelTarget, result.error());
   r->app.update_or_stop([&](App& app) { mark_reply_succeeded(app, r->thread, r->message_id); });
 }
 

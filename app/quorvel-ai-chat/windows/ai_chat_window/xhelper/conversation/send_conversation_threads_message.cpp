@@ -15,7 +15,6 @@ using loom::app::Entity;
 using models::thread::Thread;
 
 namespace {
-constexpr std::string_view kTarget = kSendConversationTarget;
 }
 
 void send_conversation_threads_message(App& app, xstd::SharedString message_content,
@@ -25,10 +24,10 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
                                        const Entity<xtoaster::Toaster>& toaster,
                                        const Entity<app::app_state::AppState>& app_state,
                                        std::optional<TitleTarget> title) {
-  XLOG_DEBUG(kTarget, "message_content={}", message_content.view());
-  XLOG_DEBUG(kTarget, "is_web_search_enabled={}", is_web_search_enabled);
+  XLOG_DEBUG(kSendConversationTarget, "message_content={}", message_content.view());
+  XLOG_DEBUG(kSendConversationTarget, "is_web_search_enabled={}", is_web_search_enabled);
   std::vector<Entity<Thread>> thread_entities = conversation.read(app).thread_vec_entity.read(app);
-  XLOG_DEBUG(kTarget, "thread_entities.len={}", thread_entities.size());
+  XLOG_DEBUG(kSendConversationTarget, "thread_entities.len={}", thread_entities.size());
   if (thread_entities.empty()) {
     xtoaster::show_toast(app, toaster, "Unable to proceed with empty conversation threads");
     return;
@@ -40,8 +39,8 @@ void send_conversation_threads_message(App& app, xstd::SharedString message_cont
       xtoaster::toast_please_select_model(app, toaster);
       continue;
     }
-    XLOG_DEBUG(kTarget, "thread_id={}", row.id);
-    XLOG_DEBUG(kTarget, "provider={}", found->provider.debug());
+    XLOG_DEBUG(kSendConversationTarget, "thread_id={}", row.id);
+    XLOG_DEBUG(kSendConversationTarget, "provider={}", found->provider.debug());
     MessageTaskKey key = task_manager.update(
         app, [](MessageTaskManager& manager, Context<MessageTaskManager>&) { return manager.reserve_key(); });
     xdb::sqlite::Pool pool = db::main_db::pool(app);

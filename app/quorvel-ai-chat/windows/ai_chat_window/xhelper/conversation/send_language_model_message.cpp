@@ -21,7 +21,6 @@ using models::message::Message;
 using models::thread::Thread;
 using scheduler::Task;
 
-constexpr std::string_view kTarget = kSendLanguageModelTarget;
 
 // NOTE: two g++ 12 coroutine faults shape this code: a value taken out of a
 // result by CO_TRY's statement expression, and a temporary (a capturing
@@ -103,9 +102,9 @@ Task<xstd::Result<PreparedRequest>> prepare_request(Road road, Task<xstd::Result
   });
   if (request.is_error()) co_return std::move(request).error();
   auto built = std::move(request).value();
-  XLOG_DEBUG(kTarget, "request={}", lm::request_debug(built));
-  XLOG_DEBUG(kTarget, "user_message_id={}", user.ids.user_message_id);
-  XLOG_DEBUG(kTarget, "assistant_message_id={}", user.ids.assistant_message_id);
+  XLOG_DEBUG(kSendLanguageModelTarget, "request={}", lm::request_debug(built));
+  XLOG_DEBUG(kSendLanguageModelTarget, "user_message_id={}", user.ids.user_message_id);
+  XLOG_DEBUG(kSendLanguageModelTarget, "assistant_message_id={}", user.ids.assistant_message_id);
   co_return PreparedRequest { user.ids.assistant_message_id, std::move(built) };
 }
 
@@ -130,11 +129,11 @@ Task<xstd::Result<std::int64_t>> stream_response(Road road, Task<xstd::Result<Re
   if (outcome_result.is_error()) co_return std::move(outcome_result).error();
   auto outcome = std::move(outcome_result).value();
   ReplyStreamTarget target { road->send.app, road->send.thread, road->send.toaster, road->send.pool, road->send.http_client,
-                             road->send.settings.files_dir, kTarget, true };
+                             road->send.settings.files_dir, kSendLanguageModelTarget, true };
   auto streaming = stream_reply(std::move(target), outcome.assistant_message_id, std::move(outcome.stream));
   auto streamed = co_await streaming;
   if (streamed.is_error()) co_return std::move(streamed).error();
-  if (streamed.value()) XLOG_DEBUG(kTarget, "response_stream completed, thread_id={}", road->send.thread_id);
+  if (streamed.value()) XLOG_DEBUG(kSendLanguageModelTarget, "response_stream completed, thread_id={}", road->send.thread_id);
   co_return road->send.thread_id;
 }
 
@@ -154,7 +153,7 @@ Task<void> outer_task(Road road, Task<xstd::Result<std::int64_t>> previous) {
   if (result.is_error()) {
     std::string text = result.error().display();
     auto shown = road->send.app.update([&](App& app) { xtoaster::show_toast(app, road->send.toaster, xstd::SharedString(text)); });
-    if (shown.is_error()) XLOG_ERROR(kTarget, "{}", shown.error().display());
+    if (shown.is_error()) XLOG_ERROR(kSendLanguageModelTarget, "{}", shown.error().display());
   }
   if (!road->title) co_return;
   road->send.app.update_or_stop(

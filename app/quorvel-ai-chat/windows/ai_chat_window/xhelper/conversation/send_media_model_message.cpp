@@ -20,18 +20,18 @@ using scheduler::Task;
 // NOTE: awaited tasks are made in statements of their own, and values come
 // out of results by an explicit check (two g++ 12 coroutine faults).
 
-using Road = std::shared_ptr<MediaRoad>;
+using MediaRoadPtr = std::shared_ptr<MediaRoad>;
 using JobTask = Task<xstd::Result<MediaJobResult>>;
 
-enum class Kind { Image, Video };
+enum class MediaKind { Image, Video };
 
-std::string_view target_of(Kind kind) { return kind == Kind::Image ? kSendImageModelTarget : kSendVideoModelTarget; }
+std::string_view send_target_of(MediaKind kind) { return kind == MediaKind::Image ? kSendImageModelTarget : kSendVideoModelTarget; }
 
 // The request built from the user content and its job started on the runtime.
-JobTask start_job(App& app, const Road& road, Kind kind, std::int64_t user_message_id,
+JobTask start_job(App& app, const MediaRoadPtr& road, MediaKind kind, std::int64_t user_message_id,
                                 std::int64_t assistant_message_id, const ai::Content& content) {
-  const std::string_view target = target_of(kind);
-  if (kind == Kind::Image) {
+  const std::string_view target = send_target_of(kind);
+  if (kind == MediaKind::Image) {
     auto request = image_request(road->model.id(), app::xhelper::xai::content::compute_ai_content(content));
     XLOG_DEBUG(target, "request={}", image_request_debug(request));
     XLOG_DEBUG(target, "user_message_id={}, assistant_message_id={}", user_message_id, assistant_message_id);
@@ -54,7 +54,7 @@ JobTask start_job(App& app, const Road& road, Kind kind, std::int64_t user_messa
 
 // The new content on screen at once; its save is detached and only logged
 // when it fails. A reply no longer in the thread is neither shown nor saved.
-void apply_result(App& app, const Road& road, std::int64_t id, MediaJobResult result) {
+void apply_result(App& app, const MediaRoadPtr& road, std::int64_t id, MediaJobResult result) {
   auto found = thread::find_message_entity(app, road->thread.read(app).message_vec_entity, id);
   if (!found) return;
   found->update(app, [&](Message& m, Context<Message>& cx) {
@@ -68,7 +68,7 @@ void apply_result(App& app, const Road& road, std::int64_t id, MediaJobResult re
       }));
 }
 
-Task<xstd::Result<void>> media_chain(Road road, Kind kind, MediaCreationTask creation) {
+Task<xstd::Result<void>> media_chain(MediaRoadPtr road, MediaKind kind, MediaCreationTask creation) {
   auto created = co_await creation;
   if (created.is_error()) co_return std::move(created).error();
   auto messages = std::move(created).value();
@@ -105,7 +105,7 @@ Task<xstd::Result<void>> media_chain(Road road, Kind kind, MediaCreationTask cre
 
 // Finish and outer: the reply is Succeeded whatever came before, and a
 // failure is shown once.
-Task<void> media_road(Road road, Kind kind, MediaCreationTask creation) {
+Task<void> media_road(MediaRoadPtr road, MediaKind kind, MediaCreationTask creation) {
   auto chain = media_chain(road, kind, std::move(creation));
   auto result = co_await chain;
   if (auto id = *road->assistant_message_id_cell)
@@ -113,17 +113,17 @@ Task<void> media_road(Road road, Kind kind, MediaCreationTask creation) {
   if (result.ok()) co_return;
   std::string text = result.error().display();
   auto shown = road->app.update([&](App& app) { xtoaster::show_toast(app, road->toaster, xstd::SharedString(text)); });
-  if (shown.is_error()) XLOG_ERROR(target_of(kind), "{}", shown.error().display());
+  if (shown.is_error()) XLOG_ERROR(send_target_of(kind), "{}", shown.error().display());
 }
 
 }  // namespace
 
 Task<void> send_image_model_message(MediaRoad road, MediaCreationTask creation) {
-  return media_road(std::make_shared<MediaRoad>(std::move(road)), Kind::Image, std::move(creation));
+  return media_road(std::make_shared<MediaRoad>(std::move(road)), MediaKind::Image, std::move(creation));
 }
 
 Task<void> send_video_model_message(MediaRoad road, MediaCreationTask creation) {
-  return media_road(std::make_shared<MediaRoad>(std::move(road)), Kind::Video, std::move(creation));
+  return media_road(std::make_shared<MediaRoad>(std::move(road)), MediaKind::Video, std::move(creation));
 }
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation

@@ -16,7 +16,6 @@
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::thread {
 namespace {
 
-constexpr std::string_view kTarget = kComputeUserContentTarget;
 
 // NOTE: two g++ 12 coroutine faults shape this code: a value taken out of a
 // result by CO_TRY's statement expression, and a temporary inside a
@@ -84,7 +83,7 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
                                                                 std::vector<Attachment> attachments,
                                                                 std::shared_ptr<http_client::HttpClient> client,
                                                                 std::filesystem::path files_dir) {
-  XLOG_DEBUG(kTarget, "compute_user_content");
+  XLOG_DEBUG(kComputeUserContentTarget, "compute_user_content");
   if (links.empty() && attachments.empty()) co_return ai::Content(std::move(text));
   std::vector<ai::Part> parts;
   parts.push_back(ai::Part::text(text));
@@ -94,7 +93,7 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
   std::vector<LinkFetch> fetches;
   fetches.reserve(links.size());
   for (const auto& link : links) {
-    XLOG_DEBUG(kTarget, "url={}", link.view());
+    XLOG_DEBUG(kComputeUserContentTarget, "url={}", link.view());
     std::string url(link.view());
     auto task = fetch_link_text(client, url);
     if (runtime) task = runtime->spawn(std::move(task));
@@ -103,7 +102,7 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
   for (std::size_t i = 0; i < fetches.size(); ++i) {
     auto page = co_await fetches[i].task;
     if (page.is_error()) {
-      XLOG_ERROR(kTarget, "url={}, error={}", fetches[i].url, page.error().display_chain());
+      XLOG_ERROR(kComputeUserContentTarget, "url={}, error={}", fetches[i].url, page.error().display_chain());
       continue;
     }
     parts.push_back(ai::LinkPart { ai::Link { links[i], std::move(page).value() } });

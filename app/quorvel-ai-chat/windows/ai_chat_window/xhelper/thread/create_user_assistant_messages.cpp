@@ -6,7 +6,7 @@
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::thread {
 
 namespace {
-constexpr std::string_view kTarget =
+constexpr std::string_view kCreateMessagesTarget =
     "quorvel_ai_chat::windows::ai_chat_window::xhelper::thread::create_user_assistant_messages";
 }
 
@@ -20,8 +20,8 @@ scheduler::Task<xstd::Result<UserAssistantMessages>> create_user_assistant_messa
     ai::Content user_content(text);
     auto user = TRY(db::message::create_message(conn, thread_id, user_content, MessageRole::User, std::nullopt));
     auto assistant = TRY(db::message::create_message(conn, thread_id, std::nullopt, MessageRole::Assistant, std::nullopt));
-    XLOG_DEBUG(kTarget, "user_message_id={}", user);
-    XLOG_DEBUG(kTarget, "assistant_message_id={}", assistant);
+    XLOG_DEBUG(kCreateMessagesTarget, "user_message_id={}", user);
+    XLOG_DEBUG(kCreateMessagesTarget, "assistant_message_id={}", assistant);
     return UserAssistantMessages { user, assistant, std::move(user_content) };
   });
   co_return co_await insert;

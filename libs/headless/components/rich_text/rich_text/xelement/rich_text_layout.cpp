@@ -10,7 +10,7 @@ namespace headless::components::rich_text::rich_text::xelement {
 
 namespace {
 
-constexpr std::string_view kTarget = "headless::components::rich_text::rich_text::xelement::rich_text_layout";
+constexpr std::string_view kLayoutTarget = "headless::components::rich_text::rich_text::xelement::rich_text_layout";
 
 // Embedded HTML text sits at (0, 0): it names no source slice of its own.
 bool is_placed_text(const RichTextRange& range) { return !(range == RichTextRange {}); }
@@ -137,11 +137,11 @@ std::size_t RichTextLayout::utf8_ix_for_rich_text_utf8_ix(std::size_t a, bool cl
   const RichTextRange& range = ranges[i];
   const std::size_t candidate = range.start.utf8_ix + positive_difference(a, range.start.rich_text_utf8_ix);
   if (candidate <= range.end.utf8_ix) {
-    XLOG_DEBUG(kTarget, "returning utf8_ix={}", candidate);
+    XLOG_DEBUG(kLayoutTarget, "returning utf8_ix={}", candidate);
     return candidate;
   }
   const std::size_t result = (!clamp && i + 1 < ranges.size()) ? ranges[i + 1].start.utf8_ix : range.end.utf8_ix;
-  XLOG_DEBUG(kTarget, "returning result={}", result);
+  XLOG_DEBUG(kLayoutTarget, "returning result={}", result);
   return result;
 }
 
@@ -165,7 +165,7 @@ std::size_t RichTextLayout::rich_text_utf8_ix_for_utf8_ix(std::size_t u, bool cl
 std::size_t RichTextLayout::rich_text_utf8_ix_for_position(Point p) const {
   const auto& blocks = *m_span_layouts;
   if (blocks.empty()) {
-    XLOG_DEBUG(kTarget, "no rich_text_span_layouts, returning 0");
+    XLOG_DEBUG(kLayoutTarget, "no rich_text_span_layouts, returning 0");
     return 0;
   }
   // Blocks before the first one reaching down to p are passed in any case;
@@ -177,9 +177,9 @@ std::size_t RichTextLayout::rich_text_utf8_ix_for_position(Point p) const {
     const float right = bounds.origin.x.value + bounds.size.width.value;
     if (ge(bottom, p.y.value) && ge(right, p.x.value)) return blocks[i].rich_text_utf8_ix_for_position(p);
   }
-  XLOG_DEBUG(kTarget, "position is beyond this span, continue to next");
+  XLOG_DEBUG(kLayoutTarget, "position is beyond this span, continue to next");
   const std::size_t ix = blocks.back().rich_text_utf8_ix_for_position(p);
-  XLOG_DEBUG(kTarget, "last rich_text_span_layout, rich_text_utf8_ix={}", ix);
+  XLOG_DEBUG(kLayoutTarget, "last rich_text_span_layout, rich_text_utf8_ix={}", ix);
   return ix;
 }
 
@@ -207,14 +207,14 @@ std::optional<PositionResult> RichTextLayout::position_for_rich_text_utf8_ix(std
       PositionResult result {{loom::geometry::Pixels(bounds.origin.x.value + caret->point.x),
                               loom::geometry::Pixels(top + caret->point.y)},
                              caret->height};
-      XLOG_DEBUG(kTarget, "line_box, position_height={}", result.height);
+      XLOG_DEBUG(kLayoutTarget, "line_box, position_height={}", result.height);
       return result;
     }
     top += box.state->size.height.value;
     line_start += box.len() + 1;
   }
   PositionResult corner {bounds.bottom_right(), state.line_height.value};
-  XLOG_DEBUG(kTarget, "position_height={}", corner.height);
+  XLOG_DEBUG(kLayoutTarget, "position_height={}", corner.height);
   return corner;
 }
 
@@ -234,10 +234,10 @@ std::optional<SpanLink> RichTextLayout::span_link_at(Point p) const {
   }
   if (!inside) return std::nullopt;
   const std::size_t u = utf8_ix_for_rich_text_utf8_ix(rich_text_utf8_ix_for_position(p), true);
-  XLOG_DEBUG(kTarget, "span_links={}", m_links->size());
+  XLOG_DEBUG(kLayoutTarget, "span_links={}", m_links->size());
   for (const SpanLink& link : *m_links) {
     if (link.utf8_range.start <= u && u < link.utf8_range.end) {
-      XLOG_DEBUG(kTarget, "span_link={}", link.url.view());
+      XLOG_DEBUG(kLayoutTarget, "span_link={}", link.url.view());
       return link;
     }
   }
@@ -254,7 +254,7 @@ std::vector<PositionedSegment> RichTextLayout::selection_segments(
       const bool overlapped = block.rich_text_range.start.rich_text_utf8_ix < range->second &&
                               block.rich_text_range.end.rich_text_utf8_ix > range->first;
       if (!overlapped) {
-        XLOG_DEBUG(kTarget, "is_overlapped={}", overlapped);
+        XLOG_DEBUG(kLayoutTarget, "is_overlapped={}", overlapped);
         continue;
       }
     }
@@ -273,16 +273,16 @@ std::vector<PositionedSegment> RichTextLayout::selection_segments(
         const float right = x + segment.width;
         bool selected = true;
         if (on_start && on_end) {
-          XLOG_DEBUG(kTarget, "is_same_line={}", true);
+          XLOG_DEBUG(kLayoutTarget, "is_same_line={}", true);
           selected = gt(right, sx) && lt(x, ex);
         } else if (on_start) {
           selected = gt(right, sx);
         } else if (on_end) {
           selected = lt(x, ex);
         } else {
-          XLOG_DEBUG(kTarget, "is_on_middle_line");
+          XLOG_DEBUG(kLayoutTarget, "is_on_middle_line");
         }
-        XLOG_DEBUG(kTarget, "is_selected={}", selected);
+        XLOG_DEBUG(kLayoutTarget, "is_selected={}", selected);
         if (selected) out.push_back({segment, x, seg_y});
       }
     }
@@ -301,26 +301,26 @@ std::optional<RichTextRange> placed_text(const RichTextMarkup& item) { return di
 Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::size_t b, std::size_t source_len) {
   const auto& items = layout.rich_text_markups();
   const std::size_t S = std::min(a, b), E = std::max(a, b);
-  XLOG_DEBUG(kTarget, "rich_text_utf8_ix={}..{}", S, E);
+  XLOG_DEBUG(kLayoutTarget, "rich_text_utf8_ix={}..{}", S, E);
   std::optional<std::size_t> o, m;
   for (std::size_t k = 0; k < items.size() && (!o || !m); ++k) {
     const auto text = placed_text(items[k]);
     if (!text) continue;
     if (!o) {
-      XLOG_DEBUG(kTarget, "start_rich_text_utf8_ix={}", text->start.rich_text_utf8_ix);
+      XLOG_DEBUG(kLayoutTarget, "start_rich_text_utf8_ix={}", text->start.rich_text_utf8_ix);
       if (text->start.rich_text_utf8_ix == S) o = k;
     }
     if (!m) {
-      XLOG_DEBUG(kTarget, "end_rich_text_utf8_ix={}", text->end.rich_text_utf8_ix);
+      XLOG_DEBUG(kLayoutTarget, "end_rich_text_utf8_ix={}", text->end.rich_text_utf8_ix);
       if (text->end.rich_text_utf8_ix == E) m = k;
     }
   }
-  XLOG_DEBUG(kTarget, "start_text_markup_ix={}, end_text_markup_ix={}", o ? static_cast<long long>(*o) : -1,
+  XLOG_DEBUG(kLayoutTarget, "start_text_markup_ix={}, end_text_markup_ix={}", o ? static_cast<long long>(*o) : -1,
              m ? static_cast<long long>(*m) : -1);
   auto prev = [&](std::size_t k) -> std::size_t {
     for (std::size_t j = k; j-- > 0;) {
       if (placed_text(items[j])) {
-        XLOG_DEBUG(kTarget, "previous_text_markup_ix={}", j);
+        XLOG_DEBUG(kLayoutTarget, "previous_text_markup_ix={}", j);
         return j;
       }
     }
@@ -348,7 +348,7 @@ Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::si
         break;
       }
     }
-    XLOG_DEBUG(kTarget, "next_text_utf8_ix={}", next_start);
+    XLOG_DEBUG(kLayoutTarget, "next_text_utf8_ix={}", next_start);
     // NOTE: the text before the selection is no markup around it: where it
     // touches the selected text in the source (a link found in plain text)
     // it would drag its unselected words into the copy.
@@ -358,10 +358,10 @@ Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::si
     }, *o);
     if (c) {
       Utf8Range out {std::min(c->start.utf8_ix, ro.start.utf8_ix), std::max(c->end.utf8_ix, rm.end.utf8_ix)};
-      XLOG_DEBUG(kTarget, "returning, utf8_range={}..{}", out.start, out.end);
+      XLOG_DEBUG(kLayoutTarget, "returning, utf8_range={}..{}", out.start, out.end);
       return out;
     }
-    XLOG_DEBUG(kTarget, "no covering markup");
+    XLOG_DEBUG(kLayoutTarget, "no covering markup");
   } else if (o) {
     const RichTextRange ro = text_range(*o);
     const std::size_t uE = layout.unclamped_utf8_ix_for_rich_text_utf8_ix(E);
@@ -378,9 +378,9 @@ Utf8Range source_utf8_range(const RichTextLayout& layout, std::size_t a, std::si
     });
     if (c) return {uS, std::max(c->end.utf8_ix, rm.end.utf8_ix)};
   }
-  XLOG_DEBUG(kTarget, "not boundary-aligned");
+  XLOG_DEBUG(kLayoutTarget, "not boundary-aligned");
   Utf8Range out {layout.unclamped_utf8_ix_for_rich_text_utf8_ix(S), layout.unclamped_utf8_ix_for_rich_text_utf8_ix(E)};
-  XLOG_DEBUG(kTarget, "rich_text_utf8_range={}..{}, utf8_range={}..{}", S, E, out.start, out.end);
+  XLOG_DEBUG(kLayoutTarget, "rich_text_utf8_range={}..{}, utf8_range={}..{}", S, E, out.start, out.end);
   return out;
 }
 

@@ -7,7 +7,7 @@
 namespace headless::components::rich_text::rich_text::xelement {
 
 namespace {
-constexpr std::string_view kTarget = "headless::components::rich_text::rich_text::xelement::rich_text_span_layout";
+constexpr std::string_view kSpanLayoutTarget = "headless::components::rich_text::rich_text::xelement::rich_text_span_layout";
 }
 
 std::size_t RichTextSpanLayout::rich_text_utf8_ix_for_position(
@@ -16,7 +16,7 @@ std::size_t RichTextSpanLayout::rich_text_utf8_ix_for_position(
   const auto bounds = loom::text::span_layout_bounds(state);
   std::size_t offset = 0;
   if (xstd::total_less(position.y.value, bounds.origin.y.value)) {
-    XLOG_DEBUG(kTarget, "position.y < bounds.top, returning None");
+    XLOG_DEBUG(kSpanLayoutTarget, "position.y < bounds.top, returning None");
   } else {
     float top = bounds.origin.y.value;
     std::size_t running = 0;
@@ -40,7 +40,7 @@ std::size_t RichTextSpanLayout::rich_text_utf8_ix_for_position(
       top = bottom;
     }
     if (!hit) {
-      XLOG_DEBUG(kTarget, "position beyond all line boxes, returning end of last line");
+      XLOG_DEBUG(kSpanLayoutTarget, "position beyond all line boxes, returning end of last line");
       offset = running > 0 ? running - 1 : 0;
     }
   }

@@ -12,7 +12,7 @@ namespace headless::components::rich_text::rich_text {
 
 namespace {
 
-constexpr std::string_view kTarget = "headless::components::rich_text::rich_text::xrenderer::mouse";
+constexpr std::string_view kMouseTarget = "headless::components::rich_text::rich_text::xrenderer::mouse";
 
 using text::text_selection::SelectionRange;
 using text::text_selection::TextPosition;
@@ -44,15 +44,15 @@ TextPosition text_position(const RichTextLayout& layout, std::size_t ix) {
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> table_cell_range(const RichTextLayout& layout, std::size_t c) {
-  XLOG_DEBUG(kTarget, "table_cell_range_from_rich_text_utf8_ix");
-  XLOG_DEBUG(kTarget, "rich_text_markups.len={}", layout.rich_text_markups().size());
+  XLOG_DEBUG(kMouseTarget, "table_cell_range_from_rich_text_utf8_ix");
+  XLOG_DEBUG(kMouseTarget, "rich_text_markups.len={}", layout.rich_text_markups().size());
   for (const RichTextMarkup& item : layout.rich_text_markups()) {
     const auto* tag = std::get_if<Tag>(&item);
     const auto* cell = tag ? std::get_if<TableCellTag>(&tag->tag) : nullptr;
     if (!cell) continue;
     const RichTextRange& range = cell->rich_text_range;
     if (range.start.rich_text_utf8_ix <= c && c < range.end.rich_text_utf8_ix) {
-      XLOG_DEBUG(kTarget, "table_cell_utf8_range={}..{}, row_ix={}, column_ix={}", range.start.utf8_ix,
+      XLOG_DEBUG(kMouseTarget, "table_cell_utf8_range={}..{}, row_ix={}, column_ix={}", range.start.utf8_ix,
                  range.end.utf8_ix, cell->row_ix, cell->column_ix);
       return std::pair(range.start.rich_text_utf8_ix, range.end.rich_text_utf8_ix);
     }
@@ -64,28 +64,28 @@ std::optional<std::pair<std::size_t, std::size_t>> table_cell_range(const RichTe
 
 void RichTextRenderer::select(const loom::window::MouseDownEvent& event, const RichTextLayout& layout) {
   const std::size_t c = layout.rich_text_utf8_ix_for_position(event.position);
-  XLOG_DEBUG(kTarget, "mouse_down_event.position=({}, {})", event.position.x.value, event.position.y.value);
-  XLOG_DEBUG(kTarget, "mouse_down_event.click_count={}", event.click_count);
-  XLOG_DEBUG(kTarget, "utf8_ix={}", c);
+  XLOG_DEBUG(kMouseTarget, "mouse_down_event.position=({}, {})", event.position.x.value, event.position.y.value);
+  XLOG_DEBUG(kMouseTarget, "mouse_down_event.click_count={}", event.click_count);
+  XLOG_DEBUG(kMouseTarget, "utf8_ix={}", c);
   const std::string_view source = text.get().view();
   std::pair<std::size_t, std::size_t> range {c, c};
   if (event.click_count == 2) {
     const std::size_t u = layout.utf8_ix_for_rich_text_utf8_ix(c, false);
     const auto run = source_run(source, u, is_separator);
-    XLOG_DEBUG(kTarget, "previous text={}, previous_utf8_ix={}", source.substr(0, run.first).size(), run.first);
-    XLOG_DEBUG(kTarget, "next text={}, next_utf8_ix={}", source.size() - run.second, run.second);
+    XLOG_DEBUG(kMouseTarget, "previous text={}, previous_utf8_ix={}", source.substr(0, run.first).size(), run.first);
+    XLOG_DEBUG(kMouseTarget, "next text={}, next_utf8_ix={}", source.size() - run.second, run.second);
     range = rich_run(layout, run);
-    XLOG_DEBUG(kTarget, "word_range={}..{}", range.first, range.second);
+    XLOG_DEBUG(kMouseTarget, "word_range={}..{}", range.first, range.second);
   } else if (event.click_count == 3) {
     if (auto cell = table_cell_range(layout, c)) {
       range = *cell;
     } else {
       const std::size_t u = layout.utf8_ix_for_rich_text_utf8_ix(c, false);
       range = rich_run(layout, source_run(source, u, [](char ch) { return ch == '\n'; }));
-      XLOG_DEBUG(kTarget, "line_range={}..{}", range.first, range.second);
+      XLOG_DEBUG(kMouseTarget, "line_range={}..{}", range.first, range.second);
     }
   }
-  XLOG_DEBUG(kTarget, "utf8_range={}..{}", range.first, range.second);
+  XLOG_DEBUG(kMouseTarget, "utf8_range={}..{}", range.first, range.second);
   TextSelectionState& selection = *text_selection.get();
   selection.range = SelectionRange {text_position(layout, range.first), text_position(layout, range.second)};
   selection.reversed = false;
@@ -94,8 +94,8 @@ void RichTextRenderer::select(const loom::window::MouseDownEvent& event, const R
 
 void RichTextRenderer::on_mouse_down(const loom::window::MouseDownEvent& event, Phase phase, bool hovered,
                                      const RichTextLayout& layout, loom::window::Window& window, Cx& cx) {
-  XLOG_DEBUG(kTarget, "on_mouse_down");
-  XLOG_DEBUG(kTarget, "hitbox.is_hovered={}", hovered);
+  XLOG_DEBUG(kMouseTarget, "on_mouse_down");
+  XLOG_DEBUG(kMouseTarget, "hitbox.is_hovered={}", hovered);
   if (!hovered) {
     if (phase == Phase::Bubble) return;
     // A press elsewhere in the window.
@@ -123,14 +123,14 @@ void RichTextRenderer::on_mouse_move(const loom::window::MouseMoveEvent& event, 
                                      loom::window::Window&, Cx& cx) {
   if (phase != Phase::Bubble) return;
   TextSelectionState& selection = *text_selection.get();
-  XLOG_DEBUG(kTarget, "on_mouse_move");
-  XLOG_DEBUG(kTarget, "is_link_hovered={}, is_pending={}", is_link_hovered, selection.selecting);
+  XLOG_DEBUG(kMouseTarget, "on_mouse_move");
+  XLOG_DEBUG(kMouseTarget, "is_link_hovered={}, is_pending={}", is_link_hovered, selection.selecting);
   if (selection.selecting) {
     if (!is_selectable) return;
     const std::size_t g = layout.rich_text_utf8_ix_for_position(event.position);
     const TextPosition head = text_position(layout, g);
-    XLOG_DEBUG(kTarget, "utf8_ix={}", g);
-    XLOG_DEBUG(kTarget, "text_selection_ix=({}, {}, {})", head.x, head.y, head.height);
+    XLOG_DEBUG(kMouseTarget, "utf8_ix={}", g);
+    XLOG_DEBUG(kMouseTarget, "text_selection_ix=({}, {}, {})", head.x, head.y, head.height);
     if (selection.range) {
       const TextPosition anchor = selection.reversed ? selection.range->end : selection.range->start;
       if (g >= anchor.utf8_ix) {
