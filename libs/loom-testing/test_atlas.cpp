@@ -52,7 +52,12 @@ xstd::Result<std::optional<scene::AtlasTile>> TestAtlas::get_or_insert_with(cons
 void TestAtlas::remove(const AtlasKey& key) {
   std::lock_guard guard(m_lock);
   m_removals.push_back(key);
-  m_tiles.erase(key);
+  if (m_tiles.erase(key) > 0) ++m_generation;
+}
+
+std::uint64_t TestAtlas::generation() const {
+  std::lock_guard guard(m_lock);
+  return m_generation;
 }
 
 void TestAtlas::keep_requests(bool keep) {

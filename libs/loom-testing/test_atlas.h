@@ -47,6 +47,7 @@ class TestAtlas final : public PlatformAtlas {
 
   xstd::Result<std::optional<scene::AtlasTile>> get_or_insert_with(const AtlasKey& key, AtlasBuild build) override;
   void remove(const AtlasKey& key) override;
+  std::uint64_t generation() const override;
 
   // Every key asked for, hits included, in order (while kept).
   std::vector<AtlasKey> requests() const;
@@ -77,6 +78,7 @@ class TestAtlas final : public PlatformAtlas {
   bool m_keep_requests { true };
   std::vector<Insert> m_inserts;
   std::vector<AtlasKey> m_removals;
+  std::uint64_t m_generation { 0 };
 };
 
 }  // namespace loom_testing

@@ -30,6 +30,7 @@ std::shared_ptr<ConfigurationTable> ConfigurationTable::of(Configurations config
     std::call_once(slot.built, [&] {
       if (auto found = configurations.find(static_cast<SyntaxKind>(i)); found != configurations.end())
         slot.config = std::move(found->second);
+      slot.settled.store(true, std::memory_order_release);
     });
   }
   return table;
@@ -39,8 +40,21 @@ const HighlightConfiguration* ConfigurationTable::get(SyntaxKind kind) const {
   const auto index = static_cast<std::uint8_t>(kind);
   if (index >= kSyntaxKindCount) return nullptr;
   Slot& slot = m_slots[index];
-  std::call_once(slot.built, [&] { slot.config = build(kind, m_records); });
+  std::call_once(slot.built, [&] {
+    slot.config = build(kind, m_records);
+    slot.settled.store(true, std::memory_order_release);
+  });
   return slot.config.get();
+}
+
+bool ConfigurationTable::is_settled(SyntaxKind kind) const {
+  const auto index = static_cast<std::uint8_t>(kind);
+  return index >= kSyntaxKindCount || m_slots[index].settled.load(std::memory_order_acquire);
+}
+
+bool ConfigurationTable::claim(SyntaxKind kind) const {
+  const auto index = static_cast<std::uint8_t>(kind);
+  return index < kSyntaxKindCount && !m_slots[index].claimed.exchange(true, std::memory_order_acq_rel);
 }
 
 Configurations ConfigurationTable::build_all() const {

@@ -9,6 +9,7 @@
 //   const syntax::HighlightConfiguration* rust = table->get(syntax::SyntaxKind::Rust);
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,10 @@ class ConfigurationTable {
   // for a kind that fails to build, a kind without a grammar included
   // (three error lines, logged once).
   const HighlightConfiguration* get(SyntaxKind kind) const;
+  // Whether `get(kind)` returns at once: the kind was built, or failed.
+  bool is_settled(SyntaxKind kind) const;
+  // True for the first caller only, who is to have the kind built.
+  bool claim(SyntaxKind kind) const;
   // Every kind built, in order; those that built.
   Configurations build_all() const;
 
@@ -41,6 +46,8 @@ class ConfigurationTable {
   struct Slot {
     std::once_flag built;
     std::shared_ptr<const HighlightConfiguration> config;
+    std::atomic<bool> settled { false };
+    std::atomic<bool> claimed { false };
   };
 
   SyntaxRecords m_records;

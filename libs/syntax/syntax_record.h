@@ -35,8 +35,8 @@ inline constexpr std::array<SyntaxKind, 2> kHtml {K::Javascript, K::Css};
 }  // namespace embeddable
 
 // The kinds whose injection queries a kind prepares, in order. Constant
-// data, never destroyed: the highlight warm-up may still be building on
-// its thread while the program exits and runs its static destructors.
+// data, never destroyed: a highlight build may still be running on
+// a pool thread while the program exits and runs its static destructors.
 constexpr std::span<const SyntaxKind> embeddable_kinds(SyntaxKind kind) {
   switch (kind) {
     case SyntaxKind::Javascript:

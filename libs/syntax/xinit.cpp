@@ -28,20 +28,4 @@ xstd::Result<void> init(loom::app::App& app, SyntaxTheme theme) {
   return {};
 }
 
-void warm_in_background(loom::app::App& app) {
-  const auto& manager = app.global<SyntaxManager>();
-  if (!manager.configurations) return;
-  const std::weak_ptr<const ConfigurationTable> table = manager.configurations;
-  app.background_executor()
-      .spawn_with_priority(scheduler::Priority::Low,
-                           [table]() -> scheduler::Task<void> {
-                             for (std::uint8_t i = 0; i < kSyntaxKindCount; ++i) {
-                               auto held = table.lock();
-                               if (!held) co_return;
-                               (void)held->get(static_cast<SyntaxKind>(i));
-                             }
-                           })
-      .detach();
-}
-
 }  // namespace syntax

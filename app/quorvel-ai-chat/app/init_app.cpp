@@ -139,16 +139,6 @@ Started init_app(App& app, InitOptions options) {
   auto opened = app.open_window(std::move(builder));
   if (opened.is_error()) xstd::panic("called `Result::unwrap()` on an `Err` value: " + opened.error().display_chain());
 
-  // 19. The highlight configurations, built on a pool thread once the
-  //     window's first frame is on the screen: the request that presents it
-  //     leaves the build to the request after, so the two never compete for
-  //     the cores. Step 10 compiles none, and a code block that comes first
-  //     builds its own kind.
-  (void)app.update_window(opened.value(), [](loom::window::Window& window, App&) {
-    window.on_next_frame([](loom::window::Window& presenting, App&) {
-      presenting.on_next_frame([](loom::window::Window&, App& app) { syntax::warm_in_background(app); });
-    });
-  });
   return {app_state, opened.value()};
 }
 

@@ -3,8 +3,8 @@
 // context into the running chat client, in a fixed order: fingerprint,
 // HTTP client, application state, updater, keychain, app actions, async
 // runtime, code highlighting, main database (blocking until migrated), key
-// bindings and quit hooks, onboarding, menus, the chat window, and last
-// the highlight configurations, warmed on pool threads.
+// bindings and quit hooks, onboarding, menus and the chat window. A code
+// block's highlight configuration is built when one first shows it.
 // Steps the program cannot do without stop it with fixed messages.
 //
 //   platform->run([&] { init_app(app); });

@@ -111,10 +111,9 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   });
 }
 
-// The highlight configurations are built once the window's first frame is
-// on the screen, never beside it; a code block that comes before them
-// builds its own kind.
-TEST(InitApp, TheHighlightWarmUpStartsAfterTheFirstFrameIsPresented) {
+// No highlight configuration is built at start, nor after the first
+// frames: a kind is built when a code block first shows it.
+TEST(InitApp, NoHighlightConfigurationIsBuiltUntilACodeBlockAsks) {
   Home home;
   xlog::ScopedCapture capture;
   Launch launch(home);
@@ -122,28 +121,15 @@ TEST(InitApp, TheHighlightWarmUpStartsAfterTheFirstFrameIsPresented) {
   auto built = [&](syntax::SyntaxKind kind) {
     return capture.contains("syntax::syntax_manager", "syntax_name=" + std::string(syntax::variant_name(kind)));
   };
-  // The start-up's own work ends without a frame: none is built.
   launch.settle();
-  EXPECT_EQ(window.scene_draws(), 0u);
+  for (int frame = 0; frame < 3; ++frame) {
+    window.simulate_frame();
+    launch.cx.run_until_parked();
+  }
+  EXPECT_GE(window.scene_draws(), 1u);
+  // Proto and Diff have no grammar, so a build of theirs would log its failure.
   EXPECT_FALSE(built(syntax::SyntaxKind::Proto));
-  // A kind asked for is built there and then (Diff has no grammar, so
-  // its build only logs the failure).
-  launch.cx.update([&](App& app) {
-    EXPECT_NE(app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Python), nullptr);
-    (void)app.global<syntax::SyntaxManager>().configuration(syntax::SyntaxKind::Diff);
-  });
-  EXPECT_TRUE(built(syntax::SyntaxKind::Diff));
-
-  // The first frame reaches the screen, and nothing is built after it.
-  window.simulate_frame();
-  EXPECT_EQ(window.scene_draws(), 1u);
-  launch.cx.run_until_parked();
-  EXPECT_FALSE(built(syntax::SyntaxKind::Proto));
-  // It asked for the request after, which starts the build.
-  EXPECT_TRUE(window.frame_asked());
-  window.simulate_frame();
-  launch.cx.run_until_parked();
-  EXPECT_TRUE(built(syntax::SyntaxKind::Proto));
+  EXPECT_FALSE(built(syntax::SyntaxKind::Diff));
 }
 
 TEST(InitApp, ASecondStartReopensAtTheSavedPlacementWithoutASecondOnboardingSet) {

@@ -20,8 +20,13 @@ using loom::element::ElementId;
 using loom::window::Window;
 using syntax::SyntaxKind;
 
+// Every kind built: a block highlights in the frame that first draws it.
 const syntax::SyntaxManager& built_manager() {
-  static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
+  static const syntax::SyntaxManager m = [] {
+    syntax::SyntaxManager manager = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
+    (void)manager.configurations->build_all();
+    return manager;
+  }();
   return m;
 }
 
@@ -119,6 +124,23 @@ TEST(CodeBlock, RunsStayInTheLayoutCellUntilTheTextLanguageOrThemeChanges) {
   w.frame([](Window&, App& app) { app.global_mut<syntax::SyntaxManager>().theme = syntax::default_dark_syntax_theme(); });
   render("fn main() { 1 }", SyntaxKind::Json);
   EXPECT_EQ(flatten_records(capture), 4u);
+}
+
+TEST(CodeBlock, AKindNotBuiltYetShowsUnstyledUntilItsBuildOnAPoolThreadIsDone) {
+  loom::tests::ElementWindow w;
+  auto layout = loom::text::new_span_layout();
+  auto render = [&] {
+    w.frame([&](Window& win, App& app) { (void)block("fn main() {}", byte(SyntaxKind::Rust), layout).render(win, app); });
+  };
+  w.frame([](Window&, App& app) { app.set_global(syntax::build_syntax_manager(syntax::default_light_syntax_theme())); });
+  render();
+  EXPECT_EQ(highlighted_runs(*layout), nullptr);
+  render();
+  EXPECT_EQ(highlighted_runs(*layout), nullptr);
+  w.cx.run_until_parked();
+  render();
+  ASSERT_NE(highlighted_runs(*layout), nullptr);
+  EXPECT_GT(highlighted_runs(*layout)->size(), 1u);
 }
 
 TEST(CodeBlock, AFencesSyntaxNameGivesItsLanguageByte) {

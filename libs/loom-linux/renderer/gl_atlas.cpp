@@ -85,6 +85,7 @@ void GlAtlas::remove(const loom::platform::AtlasKey& key) {
   if (found == m_tiles.end()) return;
   const AtlasTile tile = found->second;
   m_tiles.erase(found);
+  m_generation.fetch_add(1, std::memory_order_acq_rel);
   if (tile.texture_id.kind >= 3) return;
   Kind& list = m_kinds[tile.texture_id.kind];
   if (tile.texture_id.index >= list.slots.size() || !list.slots[tile.texture_id.index]) return;
@@ -159,6 +160,7 @@ void GlAtlas::handle_device_lost() {
   m_dead_textures.clear();
   m_uploads.clear();
   m_tiles.clear();
+  m_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::vector<GlAtlas::TextureInfo> GlAtlas::textures() const {

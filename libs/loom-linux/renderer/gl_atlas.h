@@ -5,6 +5,7 @@
 // thread uploads them before the next draw, so a tile is never drawn before
 // its pixels are there. Textures are also created and deleted only there.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,7 @@ class GlAtlas final : public loom::platform::PlatformAtlas {
   xstd::Result<std::optional<loom::scene::AtlasTile>> get_or_insert_with(const loom::platform::AtlasKey& key,
                                                                         loom::platform::AtlasBuild build) override;
   void remove(const loom::platform::AtlasKey& key) override;
+  std::uint64_t generation() const override { return m_generation.load(std::memory_order_acquire); }
 
   // ---- Main thread, GL context current
   // Deletes textures freed since the last call, creates new ones and
@@ -90,6 +92,7 @@ class GlAtlas final : public loom::platform::PlatformAtlas {
   std::vector<Upload> m_uploads;
   std::vector<std::uint32_t> m_dead_textures;  // GL names to delete on the main thread
   std::uint64_t m_next_serial { 1 };
+  std::atomic<std::uint64_t> m_generation { 0 };
 };
 
 // Bytes per pixel of a kind: 1 monochrome, 4 otherwise.

@@ -70,6 +70,27 @@ TEST_F(SpanTest, APlainStringDrawsItsGlyphs) {
   EXPECT_FALSE(window.platform_window().atlas().inserts().empty());
 }
 
+TEST_F(SpanTest, GlyphsPaintedAgainComeFromTheWindowsTilesUntilTheAtlasDropsOne) {
+  auto& atlas = window.platform_window().atlas();
+  const auto first = window.draw([](Window&, App&) { return loom::text::span("Hello"); }).monochrome_sprites();
+  const std::size_t asked = atlas.requests().size();
+  const std::size_t built = atlas.inserts().size();
+  const int bounds_asked = window.platform_text->raster_bounds_calls;
+  const auto again = window.draw([](Window&, App&) { return loom::text::span("Hello"); }).monochrome_sprites();
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(again[i].tile, first[i].tile);
+    EXPECT_EQ(again[i].bounds, first[i].bounds);
+  }
+  EXPECT_EQ(atlas.requests().size(), asked);
+  EXPECT_EQ(window.platform_text->raster_bounds_calls, bounds_asked);
+  // A dropped tile: every glyph is asked of the atlas again, the dropped one built anew.
+  atlas.remove(atlas.inserts().front().key);
+  const auto after = window.draw([](Window&, App&) { return loom::text::span("Hello"); }).monochrome_sprites();
+  EXPECT_EQ(after.size(), first.size());
+  EXPECT_GT(atlas.requests().size(), asked);
+  EXPECT_EQ(atlas.inserts().size(), built + 1);
+}
 
 TEST_F(SpanTest, TwoParagraphsStackTheirBoxes) {
   SpanLayout layout = draw_text("ab\nab", 500);

@@ -52,6 +52,9 @@ class PlatformAtlas {
   // back unchanged; a callback that produces nothing gives nothing.
   virtual xstd::Result<std::optional<scene::AtlasTile>> get_or_insert_with(const AtlasKey& key, AtlasBuild build) = 0;
   virtual void remove(const AtlasKey& key) = 0;
+  // Counts the times tiles were dropped (a removal, a lost device): a
+  // painter that keeps tiles of its own forgets them when it changes.
+  virtual std::uint64_t generation() const = 0;
 };
 
 }  // namespace loom::platform

@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 
 #include "loom/platform/atlas.h"
+#include "loom/text/glyph_tile_cache.h"
 #include "loom/text/text_system.h"
+#include "loom/text/window_text_system.h"
 #include "loom/window/window.h"
 #include "xstd/panic.h"
 
@@ -30,14 +32,21 @@ platform::AtlasKey glyph_key(const RenderGlyphParams& p, platform::AtlasTextureK
                       p.subpixel_rendering ? 1 : 0)};
 }
 
-// The params' tile; nothing for a glyph without pixels.
-xstd::Result<std::optional<std::pair<scene::AtlasTile, geometry::Bounds<geometry::DevicePixels>>>> glyph_tile(
-    window::Window& window, TextSystem& text_system, const RenderGlyphParams& params,
-    platform::AtlasTextureKind kind) {
-  auto raster_bounds = TRY(text_system.raster_bounds(params));
-  if (raster_bounds.size.width.value == 0 || raster_bounds.size.height.value == 0) return std::nullopt;
+// The params' tile and raster bounds; nothing for a glyph without pixels.
+// The window's glyph tiles answer a glyph painted before.
+xstd::Result<GlyphTileCache::Entry> glyph_tile(window::Window& window, TextSystem& text_system,
+                                               const RenderGlyphParams& params, platform::AtlasTextureKind kind) {
   auto atlas = window.sprite_atlas();
-  if (!atlas) return std::nullopt;  // a window without a renderer paints no sprites
+  WindowTextSystem* own = window.text_system();
+  if (atlas && own) {
+    if (const GlyphTileCache::Entry* hit = own->glyph_tiles().find(params, atlas)) return *hit;
+  }
+  auto raster_bounds = TRY(text_system.raster_bounds(params));
+  if (raster_bounds.size.width.value == 0 || raster_bounds.size.height.value == 0) {
+    if (atlas && own) own->glyph_tiles().insert(params, atlas, std::nullopt);
+    return GlyphTileCache::Entry();
+  }
+  if (!atlas) return GlyphTileCache::Entry();  // a window without a renderer paints no sprites
   auto platform = text_system.platform();
   auto tile = TRY(atlas->get_or_insert_with(
       glyph_key(params, kind), [platform, params, raster_bounds]() -> xstd::Result<std::optional<platform::AtlasPixels>> {
@@ -45,7 +54,9 @@ xstd::Result<std::optional<std::pair<scene::AtlasTile, geometry::Bounds<geometry
         return platform::AtlasPixels {glyph.size, std::move(glyph.bytes)};
       }));
   if (!tile) xstd::panic("Callback above only errors or returns Some");
-  return std::pair(*tile, raster_bounds);
+  GlyphTileCache::Entry entry = GlyphTileCache::Tile {*tile, raster_bounds};
+  if (own) own->glyph_tiles().insert(params, atlas, entry);
+  return entry;
 }
 
 }  // namespace

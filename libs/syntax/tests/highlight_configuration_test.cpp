@@ -16,7 +16,7 @@ namespace {
 using syntax::SyntaxKind;
 
 // The lists of embedded kinds a build reads are constant data: a build
-// still running on the highlight warm-up's thread while the program exits
+// still running on a pool thread while the program exits
 // reads no list that the static destructors have freed.
 static_assert(syntax::embeddable_kinds(SyntaxKind::Typescript).size() == 10);
 static_assert(syntax::embeddable_kinds(SyntaxKind::Markdown)[0] == SyntaxKind::MarkdownInline);

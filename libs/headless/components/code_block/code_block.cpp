@@ -8,6 +8,7 @@
 #include "headless/components/code_block/highlight_cache.h"
 #include "loom/app/app.h"
 #include "loom/text/span.h"
+#include "syntax/ready_configuration.h"
 #include "syntax/syntax_manager.h"
 #include "xlog/xlog.h"
 
@@ -51,11 +52,13 @@ std::vector<SpanStyleRun> span_runs(const std::vector<FlattenedRun>& runs, const
 }
 
 // The cell's cache brought up to date for this render; its runs, or none
-// for unstyled text.
-std::shared_ptr<const std::vector<SpanStyleRun>> cached_runs(const loom::text::SpanLayout& cell,
+// for unstyled text (also while the language's configuration is being
+// built: the windows draw again when it is ready).
+std::shared_ptr<const std::vector<SpanStyleRun>> cached_runs(loom::app::App& app, const loom::text::SpanLayout& cell,
                                                              const syntax::SyntaxManager& manager,
                                                              const xstd::SharedString& text, std::uint8_t language,
                                                              const TextStyle& code_style, float window_height) {
+  if (!syntax::ready_configuration(app, syntax::syntax_kind_from_byte(language))) return nullptr;
   HighlightCache& cache = highlight_cache(*cell);
   update_text(cache, manager, text, language);
   // Where the rows stood: this cell's last layout, or the one the cache
@@ -114,7 +117,7 @@ AnyElement CodeBlock::render(loom::window::Window& window, loom::app::App& app) 
   code_style.font_size = loom::geometry::AbsoluteLength::rems(0.75f);
   code_style.font_family = manager.code_font_family;
   if (auto color = manager.theme.color) code_style.color = *color;
-  auto runs = cached_runs(span_layout, manager, text, language, code_style, window.viewport_size().height.value);
+  auto runs = cached_runs(app, span_layout, manager, text, language, code_style, window.viewport_size().height.value);
   loom::text::Span code(text, std::nullopt, std::nullopt, span_layout);
   AnyElement code_element =
       runs ? std::move(code).shared_style_runs(std::move(runs)).into_element() : std::move(code).into_element();
