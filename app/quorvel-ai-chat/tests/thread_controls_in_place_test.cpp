@@ -467,7 +467,9 @@ TEST(ThreadControlsInPlace, TheCardListsTheLocalModelsAndItsChoicesBecomeTheFirs
   ASSERT_TRUE(f.ui.click("message_text_area"));
   f.ui.type("First");
   f.ui.key("enter");
-  f.ui.settle([&] { return f.chats().size() == 1; });
+  // The new conversation's title request follows the reply, so the count
+  // may pass one between two looks.
+  f.ui.settle([&] { return !f.chats().empty(); });
   EXPECT_EQ(first_text(f.ui.pool(),
                        "SELECT provider_id || '/' || model_id || ' ' || reasoning_effort || ' ' || message_context_limit || ' ' || "
                        "output_token_limit FROM threads WHERE conversation_id = (SELECT max(id) FROM conversations WHERE id > ?)",
