@@ -139,7 +139,7 @@ class Drawable {
     if (phase != Phase::LayoutRequested && phase != Phase::Measured) {
       xstd::panic("must call request_layout before prepaint");
     }
-    if (m_global_id) window.enter_element_id(m_global_id->last());
+    if (m_global_id) window.enter_element_id(*m_global_id);
     const Bounds<Pixels> bounds = window.layout_bounds(m_place.layout.layout_id);
     const dispatch::DispatchNodeId node = window.next_dispatch_tree().push_node();
     m_place.drawn = {bounds, node};
@@ -153,7 +153,7 @@ class Drawable {
 
   void paint(window::Window& window, app::App& app) {
     if (std::exchange(m_phase, Phase::Start) != Phase::Prepainted) xstd::panic("must call prepaint before paint");
-    if (m_global_id) window.enter_element_id(m_global_id->last());
+    if (m_global_id) window.enter_element_id(*m_global_id);
     window.next_dispatch_tree().make_node_current(m_place.drawn.node);
     detail::guarded(kGuard, [&] {
       m_element.paint(m_global_id, m_place.drawn.bounds, m_state.get(), m_prepaint_state.get(), window, app);

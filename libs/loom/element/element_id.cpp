@@ -178,21 +178,24 @@ std::string ElementId::debug() const {
 }
 
 GlobalElementId::GlobalElementId(std::vector<ElementId> ids)
-    : m_path(std::make_shared<const Path>(Path {std::move(ids)})), m_hash(hash_of(m_path->ids)) {}
+    : m_path(std::make_shared<const Path>(Path {std::move(ids), 0, nullptr})), m_hash(hash_of(m_path->ids)) {}
 
 std::uint64_t GlobalElementId::hash_of(std::span<const ElementId> ids) {
+  std::uint64_t hash = kRootHash;
+  for (const auto& id : ids) hash = child_hash(hash, id);
+  return hash;
+}
+
+std::uint64_t GlobalElementId::child_hash(std::uint64_t parent_hash, const ElementId& child) {
   FxHasher h;
-  h.write(ids.size());
-  for (const auto& id : ids) id.hash_into(h);
+  h.write(parent_hash);
+  child.hash_into(h);
   return h.finish();
 }
 
 bool GlobalElementId::same_ids(const GlobalElementId& a, const GlobalElementId& b) { return a.m_path->ids == b.m_path->ids; }
 
-void GlobalElementId::hash_into(FxHasher& h) const {
-  h.write(m_path->ids.size());
-  for (const auto& id : m_path->ids) id.hash_into(h);
-}
+void GlobalElementId::hash_into(FxHasher& h) const { h.write(m_hash); }
 
 std::string GlobalElementId::debug() const {
   std::string out = "UniqueElementId([";

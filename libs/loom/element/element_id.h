@@ -111,8 +111,11 @@ class ElementId {
 class GlobalElementId {
  public:
   explicit GlobalElementId(std::vector<ElementId> ids);
-  // The hash a global id of this path has.
+  // The hash a global id of this path has: the ids folded in one by one, so
+  // that a child's hash follows from its parent's alone.
   static std::uint64_t hash_of(std::span<const ElementId> ids);
+  static std::uint64_t child_hash(std::uint64_t parent_hash, const ElementId& child);
+  static constexpr std::uint64_t kRootHash = 0;
   std::span<const ElementId> ids() const { return m_path->ids; }
   std::size_t size() const { return m_path->ids.size(); }
   const ElementId& last() const { return m_path->ids.back(); }
@@ -132,12 +135,15 @@ class GlobalElementId {
   static bool same_ids(const GlobalElementId& a, const GlobalElementId& b);
   // The shared ids, with the interner generation that last asked for them
   // (kept with them, as an interner checks it with the ids at hand).
+  // An interned path also holds the interned path it extends, which its
+  // interner matches by address.
   struct Path {
     std::vector<ElementId> ids;
     mutable std::uint64_t asked { 0 };
+    std::shared_ptr<const Path> parent;
   };
-  GlobalElementId(std::vector<ElementId> ids, std::uint64_t hash)
-      : m_path(std::make_shared<const Path>(Path {std::move(ids)})), m_hash(hash) {}
+  GlobalElementId(std::vector<ElementId> ids, std::uint64_t hash, std::shared_ptr<const Path> parent)
+      : m_path(std::make_shared<const Path>(Path {std::move(ids), 0, std::move(parent)})), m_hash(hash) {}
   std::shared_ptr<const Path> m_path;
   std::uint64_t m_hash { 0 };
 };

@@ -32,10 +32,20 @@ GlobalElementId GlobalElementIdInterner::answer(const GlobalElementId& id) {
   return id;
 }
 
-GlobalElementId GlobalElementIdInterner::intern(std::span<const ElementId> path) {
+namespace {
+// Whether `path` is `parent`'s path extended by `child`.
+template <class Path>
+bool extends(const Path& path, const Path* parent, const ElementId& child) {
+  return path.parent.get() == parent && path.ids.size() == (parent ? parent->ids.size() : 0) + 1 &&
+         path.ids.back() == child;
+}
+}  // namespace
+
+GlobalElementId GlobalElementIdInterner::intern_child(const GlobalElementId* parent, ElementId child) {
+  const GlobalElementId::Path* parent_path = parent ? parent->m_path.get() : nullptr;
   if (m_next < m_previous.size()) {
     GlobalElementId& expected = m_previous[m_next];
-    if (std::equal(path.begin(), path.end(), expected.ids().begin(), expected.ids().end())) {
+    if (extends(*expected.m_path, parent_path, child)) {
       ++m_next;
       if (expected.m_path->asked != m_generation) {
         expected.m_path->asked = m_generation;
@@ -47,21 +57,32 @@ GlobalElementId GlobalElementIdInterner::intern(std::span<const ElementId> path)
       return m_asked.back();
     }
   }
-  const std::uint64_t hash = GlobalElementId::hash_of(path);
+  const std::uint64_t hash = GlobalElementId::child_hash(parent ? parent->hash() : GlobalElementId::kRootHash, child);
   if (!m_slots.empty()) {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask; m_slots[i].id; i = (i + 1) & mask) {
       const GlobalElementId& id = *m_slots[i].id;
-      if (id.hash() != hash || !std::equal(path.begin(), path.end(), id.ids().begin(), id.ids().end())) continue;
+      if (id.hash() != hash || !extends(*id.m_path, parent_path, child)) continue;
       // A path left out since the last frame: the order picks up after it.
       if (m_next + 1 < m_previous.size() && m_previous[m_next + 1].m_path == id.m_path) m_next += 2;
       return answer(id);
     }
   }
   if ((m_size + 1) * 2 > m_slots.size()) rebuild(m_slots.empty() ? 64 : m_slots.size() * 2);
-  GlobalElementId made(std::vector<ElementId>(path.begin(), path.end()), hash);
+  std::vector<ElementId> ids;
+  ids.reserve((parent ? parent->size() : 0) + 1);
+  if (parent) ids.assign(parent->ids().begin(), parent->ids().end());
+  ids.push_back(std::move(child));
+  GlobalElementId made(std::move(ids), hash, parent ? parent->m_path : nullptr);
   insert({made});
   return answer(made);
+}
+
+GlobalElementId GlobalElementIdInterner::intern(std::span<const ElementId> path) {
+  if (path.empty()) return GlobalElementId(std::vector<ElementId> {});
+  std::optional<GlobalElementId> id;
+  for (const auto& one : path) id = intern_child(id ? &*id : nullptr, one);
+  return *id;
 }
 
 void GlobalElementIdInterner::next_generation() {

@@ -5,7 +5,10 @@
 // pointer. A path is kept while this frame or the last one asked for it;
 // older paths are forgotten.
 //
-//   auto gid = interner.intern(element_id_stack);
+// A path is interned as its parent's interned id and one more id, so asking
+// costs one id's hash and comparison however deep the element sits.
+//
+//   auto gid = interner.intern_child(&parent_gid, ElementId::name("row"));
 //   ...
 //   interner.next_generation();  // once a frame
 
@@ -20,6 +23,10 @@ namespace loom::element {
 
 class GlobalElementIdInterner {
  public:
+  // `parent` is an id this interner handed out in this generation, or
+  // none for a path of one id.
+  GlobalElementId intern_child(const GlobalElementId* parent, ElementId child);
+  // Interns each prefix of `path` in turn.
   GlobalElementId intern(std::span<const ElementId> path);
   void next_generation();
 

@@ -101,7 +101,7 @@ struct DeferredDraw {
   entity::EntityId current_view;
   std::size_t priority { 0 };
   dispatch::DispatchNodeId parent_node { 0 };
-  std::vector<element::ElementId> element_id_stack;
+  std::vector<element::GlobalElementId> element_id_stack;
   // Absent in copies made by reuse, which replay their ranges instead.
   std::optional<element::AnyElement> element;
   Point<Pixels> absolute_offset {};

@@ -134,8 +134,9 @@ bool Window::answer_prompt(std::size_t index) {
 // ---- Elements
 
 element::GlobalElementId Window::push_element_id(element::ElementId id) {
-  m_element_id_stack.push_back(std::move(id));
-  return m_element_ids.intern(m_element_id_stack);
+  m_element_id_stack.push_back(
+      m_element_ids.intern_child(m_element_id_stack.empty() ? nullptr : &m_element_id_stack.back(), std::move(id)));
+  return m_element_id_stack.back();
 }
 
 std::optional<style::TextStyle> Window::text_style_unless_default() const {

@@ -219,9 +219,9 @@ class Window {
   // ---- Elements (during a draw)
   // Pushes the id and returns the global id: the whole stack.
   element::GlobalElementId push_element_id(element::ElementId id);
-  // Pushes the id of an element whose global id is already known (its later
-  // phases): no snapshot of the stack is taken.
-  void enter_element_id(const element::ElementId& id) { m_element_id_stack.push_back(id); }
+  // Pushes the global id an element was given earlier in this frame (its
+  // later phases).
+  void enter_element_id(const element::GlobalElementId& id) { m_element_id_stack.push_back(id); }
   void pop_element_id() {
     if (m_element_id_stack.empty()) xstd::panic("element id stack underflow");
     m_element_id_stack.pop_back();
@@ -606,7 +606,8 @@ class Window {
   bool m_hovered { false };
   std::unique_ptr<xtaffy::LayoutEngine> m_layout_engine;
   std::shared_ptr<text::WindowTextSystem> m_text_system;
-  std::vector<element::ElementId> m_element_id_stack;
+  // The global id of every element entered, innermost last.
+  std::vector<element::GlobalElementId> m_element_id_stack;
   element::GlobalElementIdInterner m_element_ids;
   std::vector<geometry::Point<geometry::Pixels>> m_element_offset_stack;
   std::vector<float> m_rem_size_stack;
