@@ -20,4 +20,10 @@ std::uint64_t ThemeGeneration::next(const Theme& theme) {
   return m_generation;
 }
 
+std::uint64_t ThemeGeneration::next(const Theme& theme, std::uint64_t revision) {
+  if (m_last && revision == m_revision) return m_generation;
+  m_revision = revision;
+  return next(theme);
+}
+
 }  // namespace theme

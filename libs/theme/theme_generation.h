@@ -3,7 +3,8 @@
 // frame to frame (a kit, mode, scheme, scaling or radius switch), so that
 // what it measured under another Theme is measured again.
 //
-//   std::uint64_t generation = kept.generation.next(app.global<theme::Theme>());
+//   std::uint64_t generation =
+//       kept.generation.next(app.global<theme::Theme>(), app.global_revision<theme::Theme>());
 
 #include <cstdint>
 #include <optional>
@@ -20,10 +21,14 @@ class ThemeGeneration {
  public:
   // The count, raised when `theme` looks other than the last one seen.
   std::uint64_t next(const Theme& theme);
+  // The same, where `revision` is the Theme global's revision: while it
+  // stays, the Theme does, and the comparison is skipped.
+  std::uint64_t next(const Theme& theme, std::uint64_t revision);
 
  private:
   std::optional<Theme> m_last;
   std::uint64_t m_generation { 0 };
+  std::uint64_t m_revision { 0 };
 };
 
 }  // namespace theme

@@ -115,7 +115,15 @@ void App::push_effect(Effect effect) {
   m_effect_queue.push_back(std::move(effect));
 }
 
-void App::push_global_changed(TypeId type) { push_effect(GlobalChanged {type}); }
+void App::push_global_changed(TypeId type) {
+  bump_global_revision(type);
+  push_effect(GlobalChanged {type});
+}
+
+std::uint64_t App::global_revision(TypeId type) const {
+  auto found = m_global_revisions.find(type);
+  return found == m_global_revisions.end() ? 0 : found->second;
+}
 
 void App::defer(xstd::UniqueFunction<void(App&)> callback) { push_effect(Deferred {std::move(callback)}); }
 

@@ -259,6 +259,14 @@ class App {
   // Takes the global out for `f(G&, App&)`, marks it changed, puts it back.
   template <class G, class F>
   auto update_global(F&& f);
+  // A number that moves on with every change of the global G (stored,
+  // marked changed, removed), so that what is computed from it may be kept
+  // while the number stays.
+  template <class G>
+  std::uint64_t global_revision() const {
+    return global_revision(type_id<G>());
+  }
+  std::uint64_t global_revision(TypeId type) const;
 
   // ---- Subscriptions (activated at the end of the current cycle)
   // `f(Entity<T>, App&)` after every notify of the entity, while it lives.
@@ -404,6 +412,7 @@ class App {
   const std::weak_ptr<AppCell>& cell() const { return m_cell; }
 
  private:
+  void bump_global_revision(TypeId type) { m_global_revisions[type] = ++m_last_global_revision; }
   friend class AppCell;
   template <class T>
   friend class Context;
@@ -434,6 +443,8 @@ class App {
   std::optional<window::AnyDrag> m_active_drag;
   std::vector<AnyWindowHandle> m_updating_windows;
   std::unordered_map<TypeId, AnyBox, TypeIdHash> m_globals;
+  std::unordered_map<TypeId, std::uint64_t, TypeIdHash> m_global_revisions;
+  std::uint64_t m_last_global_revision { 0 };
 
   ObserverSet m_observers;
   EventListenerSet m_event_listeners;
@@ -574,6 +585,7 @@ void EntityBorrow<T>::end() {
 
 template <class G>
 std::optional<G> App::set_global(G value) {
+  bump_global_revision(type_id<G>());
   AnyBox previous = std::exchange(m_globals[type_id<G>()], AnyBox::make<G>(std::move(value)));
   if (G* old = previous.get<G>()) return std::move(*old);
   return std::nullopt;
@@ -605,6 +617,7 @@ template <class G>
 std::optional<G> App::remove_global() {
   auto found = m_globals.find(type_id<G>());
   if (found == m_globals.end()) return std::nullopt;
+  bump_global_revision(type_id<G>());
   AnyBox box = std::move(found->second);
   m_globals.erase(found);
   if (G* value = box.get<G>()) return std::move(*value);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,33 @@ TEST(EffectCycle, GlobalChangesAreDeduplicatedUntilDelivered) {
   cx.update([](App& app) { app.update_global<Theme>([](Theme& t, App&) { ++t.version; }); });
   EXPECT_EQ(seen, 2);
   cx.update([](App& app) { EXPECT_EQ(app.global<Theme>().version, 3); });
+}
+
+TEST(EffectCycle, AGlobalsRevisionMovesOnWithEveryChangeAndOnlyThen) {
+  loom_testing::TestAppContext cx;
+  struct Step {
+    const char* name;
+    std::function<void(App&)> act;
+    bool moves;
+  };
+  const std::vector<Step> steps {
+      {"stored", [](App& app) { app.set_global(Theme {}); }, true},
+      {"read", [](App& app) { (void)app.global<Theme>(); }, false},
+      {"updated", [](App& app) { app.update_global<Theme>([](Theme& t, App&) { ++t.version; }); }, true},
+      {"taken for change", [](App& app) { ++app.global_mut<Theme>().version; }, true},
+      {"another global stored", [](App& app) { app.set_global(Model {}); }, false},
+      {"removed", [](App& app) { (void)app.remove_global<Theme>(); }, true},
+      {"stored again", [](App& app) { app.default_global<Theme>(); }, true},
+  };
+  std::uint64_t last = cx.update([](App& app) { return app.global_revision<Theme>(); });
+  for (const auto& step : steps) {
+    const std::uint64_t now = cx.update([&](App& app) {
+      step.act(app);
+      return app.global_revision<Theme>();
+    });
+    EXPECT_EQ(now != last, step.moves) << step.name;
+    last = now;
+  }
 }
 
 TEST(EffectCycle, DeferredRunsAfterEverythingQueuedBeforeIt) {

@@ -44,5 +44,16 @@ TEST(ThemeGenerationTest, CountsEveryChangeOfLookAndNothingElse) {
   }
 }
 
+TEST(ThemeGenerationTest, ComparesOnlyWhenTheGlobalsRevisionMovesOn) {
+  ThemeGeneration generation;
+  Theme t = startup();
+  const std::uint64_t first = generation.next(t, 7);
+  t.change_mode(true);
+  EXPECT_EQ(generation.next(t, 7), first) << "the same revision is the same Theme";
+  const std::uint64_t after = generation.next(t, 8);
+  EXPECT_NE(after, first);
+  EXPECT_EQ(generation.next(t, 9), after) << "a new revision with the same look";
+}
+
 }  // namespace
 }  // namespace theme

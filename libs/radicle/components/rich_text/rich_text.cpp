@@ -212,7 +212,7 @@ loom::element::AnyElement RichText::render(loom::window::Window& window, loom::a
       });
   window.pop_element_id();
   hrt::RichText text(m_id, m_text);
-  const std::uint64_t generation = cells->theme_generation.next(t);
+  const std::uint64_t generation = cells->theme_generation.next(t, app.global_revision<theme::Theme>());
   hrt::RichTextBuilders builders = radicle_rich_text_builders(t, font_size, std::move(cells));
   hrt::apply_media_builders(builders, m_media);
   // NOTE: the builders work in place; each returns `text` itself.

@@ -196,7 +196,7 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
         return std::pair(c, c);
       });
   const Theme& theme = app.global<Theme>();
-  const std::uint64_t generation = cells->theme_generation.next(theme);
+  const std::uint64_t generation = cells->theme_generation.next(theme, app.global_revision<Theme>());
   hrt::RichTextBuilders builders = shadow_ui_rich_text_builders(theme, std::move(cells));
   hrt::apply_media_builders(builders, media);
   hrt::RichText styled = std::move(inner)
