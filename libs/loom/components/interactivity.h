@@ -127,8 +127,10 @@ class Interactivity {
   std::unique_ptr<style::StyleRefinement> focus_visible_style;
   std::unique_ptr<style::StyleRefinement> hover_style;
   std::unique_ptr<style::StyleRefinement> active_style;
-  std::optional<std::pair<xstd::SharedString, style::StyleRefinement>> group_hover_style;
-  std::optional<std::pair<xstd::SharedString, style::StyleRefinement>> group_active_style;
+  // (group name, refinement); on the heap, as most elements have none and
+  // every element is built, moved and dropped each frame.
+  std::unique_ptr<std::pair<xstd::SharedString, style::StyleRefinement>> group_hover_style;
+  std::unique_ptr<std::pair<xstd::SharedString, style::StyleRefinement>> group_active_style;
   std::vector<std::pair<TypeId, DragOverStyle>> drag_over_styles;
   std::vector<GroupDragOverStyle> group_drag_over_styles;
 

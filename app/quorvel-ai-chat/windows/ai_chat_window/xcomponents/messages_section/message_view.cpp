@@ -80,7 +80,8 @@ loom::element::AnyElement UserMessage::render(Window&, App& app) {
                                                              m_props.app_state, app));
   StyleRefinement shown;
   shown.visibility = loom::style::Visibility::Visible;
-  actions_wrapper.interactivity.group_hover_style = std::pair(xstd::SharedString("UserMessage"), shown);
+  actions_wrapper.interactivity.group_hover_style =
+      std::make_unique<std::pair<xstd::SharedString, StyleRefinement>>(xstd::SharedString("UserMessage"), shown);
   const float gap = theme.space[0];
   auto column = loom::components::div()
                     .style([&](StyleRefinement& s) {
