@@ -69,6 +69,12 @@ TEST(RenderGlyphParamsRecord, EqualParamsHashAlike) {
   b = a;
   b.subpixel_variant_x = 2;
   EXPECT_NE(std::hash<RenderGlyphParams> {}(a), std::hash<RenderGlyphParams> {}(b));
+  // The two zeros compare equal, so they hash alike.
+  a.font_size = 0.0f;
+  b = a;
+  b.font_size = -0.0f;
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(std::hash<RenderGlyphParams> {}(a), std::hash<RenderGlyphParams> {}(b));
 }
 
 TEST(LineRecord, GlyphPositionsRunOverEveryGlyphRun) {
