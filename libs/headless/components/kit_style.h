@@ -68,13 +68,7 @@ struct Refining {
   Refining& operator=(const Refining&) = delete;
 
  private:
-  void set_apply() {
-    const loom::style::StyleRefinement* own = &refinement;
-    apply = [own](loom::style::StyleRefinement r) {
-      r.refine(*own);
-      return r;
-    };
-  }
+  void set_apply() { apply = loom::style::RefineWith {&refinement}; }
 };
 
 // A modifier that refines what it is given with what `build()` returns.

@@ -24,11 +24,29 @@ StyleModifier modifier(F&& f) {
   return std::make_shared<const std::function<StyleRefinement(StyleRefinement)>>(std::forward<F>(f));
 }
 
+// The function of a modifier that refines what it is given with a kept
+// refinement, which its owner keeps alive with the modifier. A fold
+// recognises it and refines in place: a refinement is over a kilobyte, and
+// going through the function moves it in and out.
+struct RefineWith {
+  const StyleRefinement* refinement;
+  StyleRefinement operator()(StyleRefinement r) const {
+    r.refine(*refinement);
+    return r;
+  }
+};
+
 // The empty refinement for an absent list.
 inline StyleRefinement fold_style_modifiers(const StyleModifiers& list) {
   StyleRefinement out;
   if (!list) return out;
-  for (auto it = list->rbegin(); it != list->rend(); ++it) out = (**it)(std::move(out));
+  for (auto it = list->rbegin(); it != list->rend(); ++it) {
+    if (const auto* refine = (*it)->target<RefineWith>()) {
+      out.refine(*refine->refinement);
+    } else {
+      out = (**it)(std::move(out));
+    }
+  }
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "element_fixture.h"
 #include "loom/style/style.h"
+#include "loom/style/style_modifiers.h"
 #include "loom/style/text_style.h"
 
 namespace loom::tests {
@@ -30,6 +31,32 @@ TEST(Styles, RefiningMergesMemberByMemberAndReplacesShadowLists) {
   s.refine(a);
   s.refine(b);
   EXPECT_EQ(s.box_shadow.size(), 1u);
+}
+
+TEST(Styles, AFoldLetsTheEarlierModifierWinWhetherItRefinesInPlaceOrNot) {
+  StyleRefinement kept;
+  kept.opacity = 0.8f;
+  kept.visibility = style::Visibility::Hidden;
+  kept.flex_grow = 2.0f;
+  style::StyleModifiers list;
+  style::push_modifier(list, style::modifier([](StyleRefinement r) {
+                         r.opacity = 0.5f;
+                         r.display = style::Display::Flex;
+                         return r;
+                       }));
+  style::push_modifier(list, std::make_shared<const std::function<StyleRefinement(StyleRefinement)>>(style::RefineWith {&kept}));
+  style::push_modifier(list, style::modifier([](StyleRefinement r) {
+                         r.flex_grow = 3.0f;
+                         r.flex_shrink = 0.0f;
+                         return r;
+                       }));
+  const StyleRefinement folded = style::fold_style_modifiers(list);
+  EXPECT_EQ(folded.opacity, 0.5f);
+  EXPECT_EQ(folded.display, style::Display::Flex);
+  EXPECT_EQ(folded.visibility, style::Visibility::Hidden);
+  EXPECT_EQ(folded.flex_grow, 2.0f);
+  EXPECT_EQ(folded.flex_shrink, 0.0f);
+  EXPECT_FALSE(style::fold_style_modifiers(std::nullopt).opacity);
 }
 
 TEST(TextStyles, TheDefaultCascadeAndLineHeightRounding) {
