@@ -215,11 +215,19 @@ class Drawable {
 };
 
 // Moves the element into the current element arena (the application's
-// during a draw, else the thread's fallback arena).
-template <Element E>
-AnyElement make_element(E element) {
-  auto box = arena::current_element_arena().emplace<Drawable<E>>(std::move(element));
-  return AnyElement(std::move(box).erase(), &Drawable<E>::kOps);
+// during a draw, else the thread's fallback arena); an lvalue is copied.
+// NOTE: taken by reference, so the element moves once, straight into the
+// arena: elements are built and moved thousands of times a frame.
+template <class E>
+  requires Element<std::remove_cvref_t<E>>
+AnyElement make_element(E&& element) {
+  using T = std::remove_cvref_t<E>;
+  if constexpr (std::is_lvalue_reference_v<E>) {
+    return make_element(T(element));
+  } else {
+    auto box = arena::current_element_arena().emplace<Drawable<T>>(std::move(element));
+    return AnyElement(std::move(box).erase(), &Drawable<T>::kOps);
+  }
 }
 
 // An E made from `args` in place in the current element arena.
