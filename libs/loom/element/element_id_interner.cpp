@@ -33,11 +33,10 @@ GlobalElementId GlobalElementIdInterner::answer(const GlobalElementId& id) {
 }
 
 namespace {
-// Whether `path` is `parent`'s path extended by `child`.
+// Whether the interned `path` is `parent`'s path extended by `child`.
 template <class Path>
 bool extends(const Path& path, const Path* parent, const ElementId& child) {
-  return path.parent.get() == parent && path.ids.size() == (parent ? parent->ids.size() : 0) + 1 &&
-         path.ids.back() == child;
+  return path.parent.get() == parent && path.ids.back() == child;
 }
 }  // namespace
 
