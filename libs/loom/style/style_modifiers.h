@@ -50,6 +50,20 @@ inline StyleRefinement fold_style_modifiers(const StyleModifiers& list) {
   return out;
 }
 
+// `target` refined with the fold of `list`. When every entry refines with a
+// kept refinement, each refines `target` in place, last entry first:
+// refining is associative, and this spares the fold's kilobyte-sized copy.
+inline void refine_with_fold(StyleRefinement& target, const StyleModifiers& list) {
+  if (!list) return;
+  for (const auto& m : *list) {
+    if (!m->target<RefineWith>()) {
+      target.refine(fold_style_modifiers(list));
+      return;
+    }
+  }
+  for (auto it = list->rbegin(); it != list->rend(); ++it) target.refine(*(*it)->target<RefineWith>()->refinement);
+}
+
 inline void push_modifier(StyleModifiers& list, StyleModifier m) {
   if (!list) list.emplace();
   list->push_back(std::move(m));

@@ -59,6 +59,57 @@ TEST(Styles, AFoldLetsTheEarlierModifierWinWhetherItRefinesInPlaceOrNot) {
   EXPECT_FALSE(style::fold_style_modifiers(std::nullopt).opacity);
 }
 
+TEST(Styles, RefiningWithAFoldInPlaceEqualsRefiningWithTheFoldedRefinement) {
+  // Overlapping fields, a compound one set in part by each, text fields and
+  // a shadow list: the earlier modifier wins field by field either way.
+  StyleRefinement first;
+  first.opacity = 0.8f;
+  first.padding.left = geometry::DefiniteLength(px(4));
+  first.text.color = color::Hsla {0.1f, 1, 0.5f, 1};
+  StyleRefinement second;
+  second.opacity = 0.3f;
+  second.padding.top = geometry::DefiniteLength(px(7));
+  second.text.color = color::Hsla {0.6f, 1, 0.5f, 1};
+  second.text.font_size = geometry::AbsoluteLength(px(13));
+  second.box_shadow = std::vector<style::BoxShadow>(2);
+  auto kept = [](const StyleRefinement& r) {
+    return std::make_shared<const std::function<StyleRefinement(StyleRefinement)>>(style::RefineWith {&r});
+  };
+  StyleRefinement start;
+  start.opacity = 1.0f;
+  start.padding.right = geometry::DefiniteLength(px(2));
+  start.display = style::Display::Flex;
+
+  const std::vector<style::StyleModifiers> lists {
+      std::nullopt,
+      style::StyleModifiers {{kept(first), kept(second)}},
+      style::StyleModifiers {{kept(second), kept(first)}},
+      // A function entry among them: the fold itself refines the target.
+      style::StyleModifiers {{kept(first), style::modifier([](StyleRefinement r) {
+                                if (!r.opacity) r.visibility = style::Visibility::Hidden;
+                                return r;
+                              }),
+                              kept(second)}},
+  };
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    StyleRefinement expected = start;
+    expected.refine(style::fold_style_modifiers(lists[i]));
+    StyleRefinement in_place = start;
+    style::refine_with_fold(in_place, lists[i]);
+    EXPECT_EQ(in_place.opacity, expected.opacity) << i;
+    EXPECT_EQ(in_place.visibility, expected.visibility) << i;
+    EXPECT_EQ(in_place.display, expected.display) << i;
+    EXPECT_EQ(in_place.padding, expected.padding) << i;
+    EXPECT_EQ(in_place.text.color, expected.text.color) << i;
+    EXPECT_EQ(in_place.text.font_size, expected.text.font_size) << i;
+    EXPECT_EQ(in_place.box_shadow.has_value(), expected.box_shadow.has_value()) << i;
+  }
+  StyleRefinement first_wins = start;
+  style::refine_with_fold(first_wins, lists[1]);
+  EXPECT_EQ(first_wins.opacity, 0.8f);
+  EXPECT_EQ(first_wins.text.color, first.text.color);
+}
+
 TEST(TextStyles, TheDefaultCascadeAndLineHeightRounding) {
   TextStyle d = TextStyle::from_refinements({});
   EXPECT_EQ(d.font_family.view(), ".SystemUIFont");

@@ -59,13 +59,13 @@ void strip_listeners(loom::components::Interactivity& base) {
 std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_layout(
     const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
   if (!base) xstd::panic("default option value must be present");
-  loom::components::Div div;
-  div.interactivity = std::move(*base);
+  loom::components::Div div {std::move(*base), std::move(children), {}, {}};
   base.reset();
-  if (disabled) strip_listeners(div.interactivity);
-  div.children = std::move(children);
   children.clear();
-  div.interactivity.base_style->refine(loom::style::fold_style_modifiers(base_modifiers));
+  if (disabled) strip_listeners(div.interactivity);
+  using loom::style::refine_with_fold;
+  using loom::style::StyleRefinement;
+  refine_with_fold(*div.interactivity.base_style, base_modifiers);
 
   if (hold_delay && on_hold) {
     auto state = hold_state(element_id, window);
@@ -75,17 +75,19 @@ std::pair<loom::element::LayoutId, Button::RequestLayoutState> Button::request_l
   if (!disabled) {
     auto& i = div.interactivity;
     if (focus_modifiers && (i.focusable || i.tracked_focus_handle)) {
-      i.focus_style = std::make_unique<loom::style::StyleRefinement>(loom::style::fold_style_modifiers(focus_modifiers));
+      i.focus_style = std::make_unique<StyleRefinement>();
+      refine_with_fold(*i.focus_style, focus_modifiers);
     }
     if (hover_modifiers || (selected && selected_modifiers)) {
-      auto hover = loom::style::fold_style_modifiers(hover_modifiers);
-      if (selected) hover.refine(loom::style::fold_style_modifiers(selected_modifiers));
-      i.hover_style = std::make_unique<loom::style::StyleRefinement>(std::move(hover));
+      i.hover_style = std::make_unique<StyleRefinement>();
+      refine_with_fold(*i.hover_style, hover_modifiers);
+      if (selected) refine_with_fold(*i.hover_style, selected_modifiers);
     }
     if (selected) {
-      i.base_style->refine(loom::style::fold_style_modifiers(selected_modifiers));
+      refine_with_fold(*i.base_style, selected_modifiers);
     } else if (active_modifiers) {
-      i.active_style = std::make_unique<loom::style::StyleRefinement>(loom::style::fold_style_modifiers(active_modifiers));
+      i.active_style = std::make_unique<StyleRefinement>();
+      refine_with_fold(*i.active_style, active_modifiers);
     }
   }
 

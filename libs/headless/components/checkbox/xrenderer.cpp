@@ -43,7 +43,7 @@ loom::element::AnyElement CheckboxRenderer::render(loom::window::Window&, loom::
     root.interactivity = std::move(*p.base);
     p.base.reset();
   }
-  root.interactivity.base_style->refine(loom::style::fold_style_modifiers(p.base_style_modifiers));
+  loom::style::refine_with_fold(*root.interactivity.base_style, p.base_style_modifiers);
 
   auto inner_with = [](std::optional<loom::element::AnyElement>& mark) {
     loom::components::Div inner;
@@ -55,7 +55,7 @@ loom::element::AnyElement CheckboxRenderer::render(loom::window::Window&, loom::
   };
   switch (state_shown) {
     case CheckedState::Checked: {
-      root.interactivity.base_style->refine(loom::style::fold_style_modifiers(p.checked_style_modifiers));
+      loom::style::refine_with_fold(*root.interactivity.base_style, p.checked_style_modifiers);
       auto fading = loom::components::AnimableElement::wrap(loom::element::ElementId::name("Checkbox"),
                                                             inner_with(p.checked_mark),
                                                             loom::components::Animation::lasting(0.15f))
@@ -67,11 +67,11 @@ loom::element::AnyElement CheckboxRenderer::render(loom::window::Window&, loom::
       break;
     }
     case CheckedState::Intermediate:
-      root.interactivity.base_style->refine(loom::style::fold_style_modifiers(p.intermediate_style_modifiers));
+      loom::style::refine_with_fold(*root.interactivity.base_style, p.intermediate_style_modifiers);
       root.children.push_back(inner_with(p.intermediate_mark).into_element());
       break;
     case CheckedState::Unchecked:
-      root.interactivity.base_style->refine(loom::style::fold_style_modifiers(p.unchecked_style_modifiers));
+      loom::style::refine_with_fold(*root.interactivity.base_style, p.unchecked_style_modifiers);
       root.children.push_back(inner_with(p.unchecked_mark).into_element());
       break;
   }

@@ -80,7 +80,7 @@ std::shared_ptr<const std::vector<SpanStyleRun>> cached_runs(loom::app::App& app
 }
 
 void apply_modifiers(loom::components::Div& div, const loom::style::StyleModifiers& modifiers) {
-  div.interactivity.base_style->refine(loom::style::fold_style_modifiers(modifiers));
+  loom::style::refine_with_fold(*div.interactivity.base_style, modifiers);
 }
 }  // namespace
 

@@ -55,7 +55,7 @@ loom::element::AnyElement DialogContent::render(Window& window, App& app) {
                                   .on_action<headless::dialog_content::Cancel>(
                                       [self](const auto&, Window&, App& a) { dialog_content_like::cancel(self, a); });
   auto& s = *box.interactivity.base_style;
-  if (content_style) s.refine(loom::style::fold_style_modifiers(content_style));
+  if (content_style) loom::style::refine_with_fold(s, content_style);
   s.overflow.y = loom::style::Overflow::Scroll;
   s.position = loom::style::Position::Relative;
   const float top = m.dismissing ? 2.0f - 2.0f * p : 2.0f * p - 2.0f;

@@ -5,7 +5,7 @@
 namespace headless::components::popover {
 
 void refine_with(loom::style::StyleRefinement& style, const loom::style::StyleModifiers& list) {
-  if (list) style.refine(loom::style::fold_style_modifiers(list));
+  if (list) loom::style::refine_with_fold(style, list);
 }
 
 loom::element::AnyElement list_separator(const loom::style::StyleModifiers& style) {

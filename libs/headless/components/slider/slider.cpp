@@ -129,7 +129,7 @@ loom::element::AnyElement SliderRenderer::render(loom::window::Window&, loom::ap
     thumb.interactivity.tooltip =
         tooltip::text_tooltip_builder(xstd::SharedString(loom::geometry::shortest_decimal(current)));
   }
-  thumb.interactivity.base_style->refine(loom::style::fold_style_modifiers(p.thumb_style_modifiers));
+  loom::style::refine_with_fold(*thumb.interactivity.base_style, p.thumb_style_modifiers);
 
   // The outer box, from the element base.
   Div outer;

@@ -77,7 +77,7 @@ loom::element::AnyElement Toast::render(Window& window, App& app) {
     s.align_items = loom::style::AlignItems::Center;
     s.gap.width = loom::geometry::DefiniteLength::rems(0.5f);
     s.gap.height = loom::geometry::DefiniteLength::rems(0.5f);
-    if (modifiers) s.refine(loom::style::fold_style_modifiers(modifiers));
+    if (modifiers) loom::style::refine_with_fold(s, modifiers);
   }
   if (icon) row.children.push_back((*icon)(window, app));
 
