@@ -13,31 +13,41 @@ bool TabOrder::operator()(const TabStopItem& a, const TabStopItem& b) const {
 
 void TabStops::clear() {
   m_log.clear();
+  m_ordered = 0;
   m_ids.clear();
   m_order.clear();
   m_groups.clear();
 }
 
-void TabStops::insert(const FocusHandle& handle) {
-  TabStopItem item;
-  item.log_position = m_log.size();
-  m_log.emplace_back(handle);
-  item.path = m_groups;
-  item.path.push_back(handle.tab_index());
-  item.tab_stop = handle.tab_stop();
-  m_ids.insert_or_assign(handle.id(), item);
-  m_order.erase(item);
-  m_order.insert(std::move(item));
+void TabStops::insert(const FocusHandle& handle) { m_log.emplace_back(handle); }
+
+void TabStops::begin_group(std::int64_t tab_index) { m_log.emplace_back(GroupStart {tab_index}); }
+
+void TabStops::end_group() { m_log.emplace_back(GroupEnd {}); }
+
+void TabStops::order() const {
+  for (; m_ordered < m_log.size(); ++m_ordered) {
+    const Entry& entry = m_log[m_ordered];
+    if (const auto* start = std::get_if<GroupStart>(&entry)) {
+      m_groups.push_back(start->tab_index);
+    } else if (std::holds_alternative<GroupEnd>(entry)) {
+      if (!m_groups.empty()) m_groups.pop_back();
+    } else {
+      const auto& handle = std::get<FocusHandle>(entry);
+      TabStopItem item;
+      item.log_position = m_ordered;
+      item.path = m_groups;
+      item.path.push_back(handle.tab_index());
+      item.tab_stop = handle.tab_stop();
+      m_ids.insert_or_assign(handle.id(), item);
+      m_order.insert(std::move(item));
+    }
+  }
 }
 
-void TabStops::begin_group(std::int64_t tab_index) {
-  m_log.emplace_back(GroupStart {tab_index});
-  m_groups.push_back(tab_index);
-}
-
-void TabStops::end_group() {
-  m_log.emplace_back(GroupEnd {});
-  if (!m_groups.empty()) m_groups.pop_back();
+std::size_t TabStops::size() const {
+  order();
+  return m_order.size();
 }
 
 std::optional<FocusHandle> TabStops::handle_at(const TabStopItem& item) const {
@@ -47,6 +57,7 @@ std::optional<FocusHandle> TabStops::handle_at(const TabStopItem& item) const {
 }
 
 std::optional<FocusHandle> TabStops::next(std::optional<FocusId> focused) const {
+  order();
   if (focused) {
     if (auto found = m_ids.find(*focused); found != m_ids.end()) {
       auto it = m_order.find(found->second);
@@ -62,6 +73,7 @@ std::optional<FocusHandle> TabStops::next(std::optional<FocusId> focused) const 
 }
 
 std::optional<FocusHandle> TabStops::previous(std::optional<FocusId> focused) const {
+  order();
   if (focused) {
     if (auto found = m_ids.find(*focused); found != m_ids.end()) {
       auto it = m_order.find(found->second);

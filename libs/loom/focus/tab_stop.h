@@ -3,6 +3,8 @@
 // every element with a focus handle; groups with a tab index make their
 // members sort together at the group's place. Tab and Shift-Tab walk the
 // order with wrap-around, skipping elements that are not tab stops.
+// Paint only logs; the order is built from the log when it is first asked
+// for, as every frame logs its stops and few frames are ever tabbed through.
 
 #include <cstdint>
 #include <map>
@@ -38,7 +40,7 @@ class TabStops {
   // The handle to focus next (forward) or previous (backward) from `focused`.
   std::optional<FocusHandle> next(std::optional<FocusId> focused) const;
   std::optional<FocusHandle> previous(std::optional<FocusId> focused) const;
-  std::size_t size() const { return m_order.size(); }
+  std::size_t size() const;
   // The operation log: reused paint ranges replay a part of it.
   std::size_t log_len() const { return m_log.size(); }
   void replay(const TabStops& from, std::size_t start, std::size_t end);
@@ -50,11 +52,16 @@ class TabStops {
   struct GroupEnd {};
   using Entry = std::variant<FocusHandle, GroupStart, GroupEnd>;
   std::optional<FocusHandle> handle_at(const TabStopItem& item) const;
+  // Orders the log's entries not yet ordered.
+  void order() const;
 
   std::vector<Entry> m_log;
-  std::unordered_map<FocusId, TabStopItem> m_ids;
-  std::set<TabStopItem, TabOrder> m_order;
-  std::vector<std::int64_t> m_groups;
+  // The order of the log's first `m_ordered` entries, and the groups open
+  // after them.
+  mutable std::size_t m_ordered { 0 };
+  mutable std::unordered_map<FocusId, TabStopItem> m_ids;
+  mutable std::set<TabStopItem, TabOrder> m_order;
+  mutable std::vector<std::int64_t> m_groups;
 };
 
 }  // namespace loom::focus
