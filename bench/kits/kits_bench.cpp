@@ -38,12 +38,13 @@ void fold(const Button& b) {
 }
 
 // The recipes alone, or with the five folds of layout as well.
-template <Button (*Styles)(Button, const theme::Theme&), bool kFold>
+template <void (*Styles)(Button&, const theme::Theme&), bool kFold>
 void BM_ButtonRecipes(benchmark::State& state, std::uint8_t variant) {
   theme::Theme theme = theme::Theme::create(variant, std::nullopt, std::nullopt);
   for (auto _ : state) {
     for (int i = 0; i < kButtons; ++i) {
-      Button b = Styles(make_button(i), theme);
+      Button b = make_button(i);
+      Styles(b, theme);
       if constexpr (kFold) fold(b);
       benchmark::DoNotOptimize(b);
     }

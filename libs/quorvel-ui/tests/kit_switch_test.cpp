@@ -48,9 +48,12 @@ TEST(ButtonTest, OnlyTheVariantByteOneDrawsShadowUi) {
     cx.update([&](App& app) {
       app.set_global(kit_theme(variant));
       const theme::Theme& t = app.global<theme::Theme>();
-      HeadlessButton styled = Button::styles(Button::make().button, app);
-      HeadlessButton radicle = radicle::components::button::radicle_button_styles(Button::make().button, t);
-      HeadlessButton shadow = shadow_ui::components::button::shadow_ui_button_styles(Button::make().button, t);
+      HeadlessButton styled = Button::make().button;
+      Button::styles(styled, app);
+      HeadlessButton radicle = Button::make().button;
+      radicle::components::button::radicle_button_styles(radicle, t);
+      HeadlessButton shadow = Button::make().button;
+      shadow_ui::components::button::shadow_ui_button_styles(shadow, t);
       const auto expected = variant == 1 ? fold(shadow.base_modifiers) : fold(radicle.base_modifiers);
       EXPECT_EQ(fold(styled.base_modifiers).background, expected.background) << int(variant);
       EXPECT_NE(fold(radicle.base_modifiers).background, fold(shadow.base_modifiers).background);
@@ -64,8 +67,10 @@ TEST(ButtonTest, ALoneIconMakesItSquareAndALabelBesideItDoesNot) {
     app.set_global(kit_theme(0));
     auto icon = Button::make().icon(tabler_icons::TablerIcon::X);
     auto both = Button::make().icon(tabler_icons::TablerIcon::X).child_str("Close");
-    const auto square = fold(Button::styles(std::move(icon.button), app).base_modifiers);
-    const auto wide = fold(Button::styles(std::move(both.button), app).base_modifiers);
+    Button::styles(icon.button, app);
+    Button::styles(both.button, app);
+    const auto square = fold(icon.button.base_modifiers);
+    const auto wide = fold(both.button.base_modifiers);
     ASSERT_TRUE(square.min_size.width);
     EXPECT_EQ(square.min_size.width, square.min_size.height);
     EXPECT_EQ(square.max_size.width, square.max_size.height);

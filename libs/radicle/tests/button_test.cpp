@@ -241,10 +241,10 @@ TEST(RadicleButton, ADisabledButtonGetsTheNotAllowedCursorAndNoFocusOutlineButKe
   EXPECT_EQ(state_style(headless::components::button::ButtonState::Hover, b, t).background->color, c.accent.step(10));
   // An existing list is extended, not replaced.
   loom::style::push_modifier(b.hover_modifiers, loom::style::modifier([](loom::style::StyleRefinement r) { return r; }));
-  const auto styled = radicle_button_styles(std::move(b), t);
-  EXPECT_EQ(styled.hover_modifiers->size(), 2u);
-  EXPECT_EQ(styled.base_modifiers->size(), 1u);
-  EXPECT_EQ(styled.selected_modifiers->size(), 1u);
+  radicle_button_styles(b, t);
+  EXPECT_EQ(b.hover_modifiers->size(), 2u);
+  EXPECT_EQ(b.base_modifiers->size(), 1u);
+  EXPECT_EQ(b.selected_modifiers->size(), 1u);
 }
 
 TEST(RadicleButton, TextLikeVariantsUnderlineAndPointAsTheirKindSays) {

@@ -27,7 +27,8 @@ KitWindow::Build trigger_of(State state) {
     if (state == State::Focus) b.base->tracked_focus_handle = focus;
     b.children.push_back(loom::tests::swatch(40, 10).into_element());
     static const headless::components::select::SelectElements kNoIcons {};
-    return radicle_select_trigger(std::move(b), app.global<theme::Theme>(), kNoIcons).into_element();
+    radicle_select_trigger(b, app.global<theme::Theme>(), kNoIcons);
+    return std::move(b).into_element();
   };
 }
 

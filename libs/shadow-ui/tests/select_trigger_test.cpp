@@ -73,7 +73,8 @@ TEST(ShadowUISelectTrigger, TheGlobalsIconFollowsTheLabel) {
 }
 
 TEST(ShadowUISelectTriggerDeathTest, ATriggerWithoutItsElementStops) {
-  EXPECT_DEATH(shadow_ui_select_trigger(headless::components::button::Button {}, shadow_theme(false), {}),
+  headless::components::button::Button taken;
+  EXPECT_DEATH(shadow_ui_select_trigger(taken, shadow_theme(false), {}),
                "default option value must be present");
 }
 

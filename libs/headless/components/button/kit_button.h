@@ -8,7 +8,7 @@
 //   class Button : public KitButton<Button> {  // a kit's element
 //    public:
 //     static constexpr const char* kComponentName = "kit::Button";
-//     static headless::components::button::Button styles(headless::components::button::Button, loom::app::App&);
+//     static void styles(headless::components::button::Button&, loom::app::App&);
 //   };
 //   auto b = Button::make(id);
 //   std::move(b).child(label).into_element();
@@ -65,7 +65,7 @@ struct FiveFills {
 // Pushes one modifier onto each of the five lists (creating absent ones).
 // NOTE: the five refinements share one block: a frame dresses every button
 // anew, and five allocations a button showed in its frames.
-inline Button push_button_fills(Button b, const theme::Theme& theme, const ButtonFills& fills) {
+inline void push_button_fills(Button& b, const theme::Theme& theme, const ButtonFills& fills) {
   using loom::style::push_modifier;
   using kit_style::Refining;
   auto in_place = [&](ButtonFills::Fill fill) {
@@ -80,7 +80,6 @@ inline Button push_button_fills(Button b, const theme::Theme& theme, const Butto
   push_modifier(b.active_modifiers, share(&detail::FiveFills::pressed));
   push_modifier(b.focus_modifiers, share(&detail::FiveFills::focus));
   push_modifier(b.selected_modifiers, share(&detail::FiveFills::selected));
-  return b;
 }
 
 template <class Self>
@@ -98,8 +97,11 @@ class KitButton : public loom::components::DelegatingElement {
   std::optional<loom::element::ElementId> id() const { return loom::element::ElementId::name(Self::kComponentName); }
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
       const std::optional<loom::element::GlobalElementId>&, loom::window::Window& window, loom::app::App& app) {
-    Button styled = Self::styles(take_button(), app);
-    return layout_child(std::move(styled).into_element(), window, app);
+    // Dressed in place: the record is over a kilobyte, and every button is
+    // dressed anew in every frame.
+    mark_icon_only();
+    Self::styles(button, app);
+    return layout_child(std::move(button).into_element(), window, app);
   }
 
   Self&& child(loom::element::AnyElement element) && {
@@ -115,10 +117,9 @@ class KitButton : public loom::components::DelegatingElement {
     m_last_child_is_icon = true;
     return std::move(static_cast<Self&>(*this));
   }
-  // The record for layout, square when its lone child is an icon.
-  Button take_button() {
+  // Squares the record for layout when its lone child is an icon.
+  void mark_icon_only() {
     if (button.base && button.children.size() == 1 && m_last_child_is_icon) button.icon_only = true;
-    return std::move(button);
   }
 
  private:

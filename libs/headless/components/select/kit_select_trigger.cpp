@@ -6,8 +6,8 @@
 
 namespace headless::components::select {
 
-button::Button kit_select_trigger(button::Button b, const button::ButtonFills& fills, const theme::Theme& t,
-                                  const SelectElements& elements) {
+void kit_select_trigger(button::Button& b, const button::ButtonFills& fills, const theme::Theme& t,
+                        const SelectElements& elements) {
   if (!b.base) xstd::panic("default option value must be present");
   using loom::style::push_modifier;
   using loom::style::StyleRefinement;
@@ -25,7 +25,6 @@ button::Button kit_select_trigger(button::Button b, const button::ButtonFills& f
   b.children.reserve(elements.trigger_icon ? 2 : 1);
   b.children.push_back(std::move(label).into_element());
   if (elements.trigger_icon) b.children.push_back((*elements.trigger_icon)());
-  return b;
 }
 
 }  // namespace headless::components::select

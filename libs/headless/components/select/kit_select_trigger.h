@@ -14,7 +14,7 @@ namespace headless::components::select {
 // The kit's base and focus fills on the trigger, then the label and icon.
 // The trigger's element base must be present ("default option value must
 // be present").
-button::Button kit_select_trigger(button::Button trigger, const button::ButtonFills& fills, const theme::Theme& theme,
-                                  const SelectElements& elements);
+void kit_select_trigger(button::Button& trigger, const button::ButtonFills& fills, const theme::Theme& theme,
+                        const SelectElements& elements);
 
 }  // namespace headless::components::select

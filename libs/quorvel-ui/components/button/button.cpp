@@ -18,10 +18,13 @@ Button Button::make(std::source_location where) {
   return KitButton<Button>::make(loom::element::ElementId::code_location(where));
 }
 
-HeadlessButton Button::styles(HeadlessButton button, loom::app::App& app) {
+void Button::styles(HeadlessButton& button, loom::app::App& app) {
   const theme::Theme& theme = app.global<theme::Theme>();
-  if (shadow_ui_kit(theme)) return shadow_ui::components::button::shadow_ui_button_styles(std::move(button), theme);
-  return radicle::components::button::radicle_button_styles(std::move(button), theme);
+  if (shadow_ui_kit(theme)) {
+    shadow_ui::components::button::shadow_ui_button_styles(button, theme);
+  } else {
+    radicle::components::button::radicle_button_styles(button, theme);
+  }
 }
 
 Button&& Button::child_str(std::string_view text) && {

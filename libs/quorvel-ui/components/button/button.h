@@ -34,7 +34,7 @@ class Button : public headless::components::button::KitButton<Button> {
   // The defaults: medium corners, size byte 2, Muted, Solid, no colour.
   static Button make(std::source_location where = std::source_location::current());
   // The kit's five style lists on the record, by the Theme's variant byte.
-  static HeadlessButton styles(HeadlessButton button, loom::app::App& app);
+  static void styles(HeadlessButton& button, loom::app::App& app);
 
   Button&& child_str(std::string_view text) &&;
   // A tabler icon as the next child; a lone icon makes the button square.

@@ -41,8 +41,12 @@ headless::components::button::Button select_trigger_styles(SelectTrigger trigger
   if (b.children.empty() && trigger.placeholder) b.children.push_back(loom::text::span(*trigger.placeholder));
   const theme::Theme& theme = app.global<theme::Theme>();
   const auto& elements = app.global<headless::components::select::SelectElements>();
-  if (shadow_ui_kit(theme)) return shadow_ui::components::select::shadow_ui_select_trigger(std::move(b), theme, elements);
-  return radicle::components::select::radicle_select_trigger(std::move(b), theme, elements);
+  if (shadow_ui_kit(theme)) {
+    shadow_ui::components::select::shadow_ui_select_trigger(b, theme, elements);
+  } else {
+    radicle::components::select::radicle_select_trigger(b, theme, elements);
+  }
+  return b;
 }
 
 std::pair<loom::element::LayoutId, loom::components::DelegatingElement::RequestLayoutState> SelectTrigger::request_layout(

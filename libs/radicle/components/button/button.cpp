@@ -212,13 +212,11 @@ const headless::components::button::ButtonFills& radicle_button_fills() {
   return kFills;
 }
 
-HeadlessButton radicle_button_styles(HeadlessButton b, const theme::Theme& t) {
-  return headless::components::button::push_button_fills(std::move(b), t, radicle_button_fills());
+void radicle_button_styles(HeadlessButton& b, const theme::Theme& t) {
+  headless::components::button::push_button_fills(b, t, radicle_button_fills());
 }
 
-HeadlessButton Button::styles(HeadlessButton b, loom::app::App& app) {
-  return radicle_button_styles(std::move(b), app.global<theme::Theme>());
-}
+void Button::styles(HeadlessButton& b, loom::app::App& app) { radicle_button_styles(b, app.global<theme::Theme>()); }
 
 Button&& Button::icon(radix_icons::RadixIcon icon) && {
   return std::move(*this).icon_child(icon::radicle_icon(icon, kIconSide));

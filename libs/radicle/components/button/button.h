@@ -30,7 +30,7 @@ using HeadlessButton = headless::components::button::Button;
 class Button : public headless::components::button::KitButton<Button> {
  public:
   static constexpr const char* kComponentName = "radicle::components::button::button::Button";
-  static HeadlessButton styles(HeadlessButton button, loom::app::App& app);
+  static void styles(HeadlessButton& button, loom::app::App& app);
   // A radix icon as the next child; a lone icon makes the button square.
   Button&& icon(radix_icons::RadixIcon icon) &&;
 };
@@ -39,7 +39,7 @@ class Button : public headless::components::button::KitButton<Button> {
 inline constexpr float kIconSide = 15;
 
 // Pushes one modifier onto each of the five lists (creating absent ones).
-HeadlessButton radicle_button_styles(HeadlessButton button, const theme::Theme& theme);
+void radicle_button_styles(HeadlessButton& button, const theme::Theme& theme);
 // The five fills by state (button_state_style gives one as a refinement):
 // the resting look (shape, size and colours) and the hovered, pressed,
 // focused (nothing for a disabled button) and selected ones.

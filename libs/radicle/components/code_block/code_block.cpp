@@ -77,7 +77,8 @@ headless::components::button::Button radicle_copy_button(xstd::SharedString text
                                                              loom::app::App& app) {
     app.platform().write_clipboard(loom::platform::ClipboardItem::text(std::string(text.view())));
   });
-  return button::radicle_button_styles(std::move(b), t);
+  button::radicle_button_styles(b, t);
+  return b;
 }
 
 }  // namespace radicle::components::code_block

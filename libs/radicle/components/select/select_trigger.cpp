@@ -5,9 +5,9 @@
 
 namespace radicle::components::select {
 
-headless::components::button::Button radicle_select_trigger(headless::components::button::Button b, const theme::Theme& t,
-                                                            const headless::components::select::SelectElements& elements) {
-  return headless::components::select::kit_select_trigger(std::move(b), button::radicle_button_fills(), t, elements);
+void radicle_select_trigger(headless::components::button::Button& b, const theme::Theme& t,
+                            const headless::components::select::SelectElements& elements) {
+  headless::components::select::kit_select_trigger(b, button::radicle_button_fills(), t, elements);
 }
 
 }  // namespace radicle::components::select

@@ -10,8 +10,7 @@
 
 namespace radicle::components::select {
 
-headless::components::button::Button radicle_select_trigger(headless::components::button::Button trigger,
-                                                            const theme::Theme& theme,
-                                                            const headless::components::select::SelectElements& elements);
+void radicle_select_trigger(headless::components::button::Button& trigger, const theme::Theme& theme,
+                            const headless::components::select::SelectElements& elements);
 
 }  // namespace radicle::components::select

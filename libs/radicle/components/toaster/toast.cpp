@@ -28,7 +28,8 @@ void radicle_toast_styles(headless::components::toaster::ToastState& toast, cons
       [](loom::window::Window&, loom::app::App& app) {
         auto b = headless::components::toast_close_button(loom::element::ElementId::code_location(),
                                                           icon::radicle_icon(radix_icons::RadixIcon::Cross2, button::kIconSide));
-        return button::radicle_button_styles(std::move(b), app.global<theme::Theme>());
+        button::radicle_button_styles(b, app.global<theme::Theme>());
+        return b;
       });
 }
 

@@ -31,11 +31,15 @@ HeadlessButton radicle_video_pause_button() {
 }
 
 HeadlessButton VideoPlayer::play_button(const theme::Theme& theme) {
-  return button::radicle_button_styles(radicle_video_play_button(), theme);
+  HeadlessButton b = radicle_video_play_button();
+  button::radicle_button_styles(b, theme);
+  return b;
 }
 
 HeadlessButton VideoPlayer::pause_button(const theme::Theme& theme) {
-  return button::radicle_button_styles(radicle_video_pause_button(), theme);
+  HeadlessButton b = radicle_video_pause_button();
+  button::radicle_button_styles(b, theme);
+  return b;
 }
 
 }  // namespace radicle::components::video_player

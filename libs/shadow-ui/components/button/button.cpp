@@ -194,13 +194,11 @@ const headless::components::button::ButtonFills& shadow_ui_button_fills() {
   return kFills;
 }
 
-HeadlessButton shadow_ui_button_styles(HeadlessButton b, const Theme& t) {
-  return headless::components::button::push_button_fills(std::move(b), t, shadow_ui_button_fills());
+void shadow_ui_button_styles(HeadlessButton& b, const Theme& t) {
+  headless::components::button::push_button_fills(b, t, shadow_ui_button_fills());
 }
 
-HeadlessButton Button::styles(HeadlessButton b, loom::app::App& app) {
-  return shadow_ui_button_styles(std::move(b), app.global<theme::Theme>());
-}
+void Button::styles(HeadlessButton& b, loom::app::App& app) { shadow_ui_button_styles(b, app.global<theme::Theme>()); }
 
 Button&& Button::icon(lucide_icons::LucideIcon icon) && {
   return std::move(*this).icon_child(icon::lucide_icon(icon, kIconSide).into_element());

@@ -29,7 +29,7 @@ using HeadlessButton = headless::components::button::Button;
 class Button : public headless::components::button::KitButton<Button> {
  public:
   static constexpr const char* kComponentName = "shadow_ui::components::button::button::Button";
-  static HeadlessButton styles(HeadlessButton button, loom::app::App& app);
+  static void styles(HeadlessButton& button, loom::app::App& app);
   // A lucide icon as the next child; a lone icon makes the button square.
   Button&& icon(lucide_icons::LucideIcon icon) &&;
 };
@@ -37,7 +37,7 @@ class Button : public headless::components::button::KitButton<Button> {
 // The side of a lucide icon inside a button.
 inline constexpr float kIconSide = 16;
 
-HeadlessButton shadow_ui_button_styles(HeadlessButton button, const theme::Theme& theme);
+void shadow_ui_button_styles(HeadlessButton& button, const theme::Theme& theme);
 // Radius, corner smoothing, flex centring, height, padding and gap.
 loom::style::StyleRefinement shadow_ui_button_layout_style(loom::style::StyleRefinement r, const HeadlessButton& button,
                                                            const theme::Theme& theme);

@@ -10,8 +10,8 @@ namespace shadow_ui::components::select {
 
 using headless::components::button::Button;
 
-Button shadow_ui_select_trigger(Button b, const theme::Theme& t, const headless::components::select::SelectElements& elements) {
-  return headless::components::select::kit_select_trigger(std::move(b), button::shadow_ui_button_fills(), t, elements);
+void shadow_ui_select_trigger(Button& b, const theme::Theme& t, const headless::components::select::SelectElements& elements) {
+  headless::components::select::kit_select_trigger(b, button::shadow_ui_button_fills(), t, elements);
 }
 
 SelectTrigger&& SelectTrigger::text(xstd::SharedString text) && {
@@ -19,9 +19,8 @@ SelectTrigger&& SelectTrigger::text(xstd::SharedString text) && {
   return std::move(*this).child(loom::text::span(std::move(text)));
 }
 
-Button SelectTrigger::styles(Button trigger, loom::app::App& app) {
-  return shadow_ui_select_trigger(std::move(trigger), app.global<theme::Theme>(),
-                                  app.global<headless::components::select::SelectElements>());
+void SelectTrigger::styles(Button& trigger, loom::app::App& app) {
+  shadow_ui_select_trigger(trigger, app.global<theme::Theme>(), app.global<headless::components::select::SelectElements>());
 }
 
 }  // namespace shadow_ui::components::select

@@ -19,15 +19,14 @@ class SelectTrigger : public headless::components::button::KitButton<SelectTrigg
  public:
   static constexpr const char* kComponentName = "shadow_ui::components::select::select_trigger::select_trigger::SelectTrigger";
   // shadow_ui_select_trigger with the Theme and the SelectElements global.
-  static headless::components::button::Button styles(headless::components::button::Button trigger, loom::app::App& app);
+  static void styles(headless::components::button::Button& trigger, loom::app::App& app);
   // A text span as the next label child.
   SelectTrigger&& text(xstd::SharedString text) &&;
 };
 
 // The base and focus lists, the label box and the icon; the trigger's
 // element base must be present ("default option value must be present").
-headless::components::button::Button shadow_ui_select_trigger(headless::components::button::Button trigger,
-                                                              const theme::Theme& theme,
-                                                              const headless::components::select::SelectElements& elements);
+void shadow_ui_select_trigger(headless::components::button::Button& trigger, const theme::Theme& theme,
+                              const headless::components::select::SelectElements& elements);
 
 }  // namespace shadow_ui::components::select

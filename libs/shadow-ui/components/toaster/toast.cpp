@@ -32,7 +32,8 @@ void shadow_ui_toast_styles(headless::components::toaster::ToastState& toast, co
       [](loom::window::Window&, loom::app::App& app) {
         auto b = headless::components::toast_close_button(loom::element::ElementId::code_location(),
                                                           icon::lucide_icon(lucide_icons::LucideIcon::X, button::kIconSide).into_element());
-        return button::shadow_ui_button_styles(std::move(b), app.global<theme::Theme>());
+        button::shadow_ui_button_styles(b, app.global<theme::Theme>());
+        return b;
       });
 }
 
