@@ -32,7 +32,7 @@
 #include <span>
 #include <vector>
 
-#include "layout/function_ref.h"
+#include "xstd/function_ref.h"
 #include "layout/geometry.h"
 #include "layout/style.h"
 #include "xstd/result.h"
@@ -77,7 +77,7 @@ struct MeasureInput {
 
 // Returns the content-box size of a measured leaf. NaN and negative results
 // count as 0.
-using MeasureCallback = FunctionRef<Size<float>(NodeId, const MeasureInput&)>;
+using MeasureCallback = xstd::FunctionRef<Size<float>(NodeId, const MeasureInput&)>;
 
 class LayoutTree {
  public:

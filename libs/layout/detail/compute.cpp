@@ -234,7 +234,7 @@ Point<float> relative_offset(const Style& s, Size<std::optional<float>> cb) {
 }
 
 void layout_absolute_child(Context& ctx, const Box& parent, Size<float> parent_size, const AbsoluteChild& child,
-                           FunctionRef<Point<float>(uint32_t, Size<float>)> static_position, Size<float>& content) {
+                           xstd::FunctionRef<Point<float>(uint32_t, Size<float>)> static_position, Size<float>& content) {
   const Style& s = ctx.style(child.node);
   Point<float> origin = child.cb_origin.value_or(Point<float> { parent.border.left, parent.border.top });
   Size<float> cb = child.cb_size.value_or(Size<float> {

@@ -89,7 +89,7 @@ struct AbsoluteChild {
   std::optional<Size<float>> cb_size {};
 };
 void layout_absolute_child(Context& ctx, const Box& box, Size<float> size, const AbsoluteChild& child,
-                           FunctionRef<Point<float>(uint32_t, Size<float>)> static_position, Size<float>& content);
+                           xstd::FunctionRef<Point<float>(uint32_t, Size<float>)> static_position, Size<float>& content);
 
 // Grows `content` to hold a child box placed at `location` (from the
 // parent's border box).

@@ -17,7 +17,7 @@ bool intrinsic_max(MaxKind k) { return k == MaxKind::MinContent || k == MaxKind:
 class Sizer {
  public:
   Sizer(std::vector<Track>& tracks, std::span<const TrackSpan> items, const TrackSizingInput& input,
-        FunctionRef<float(size_t, Contribution)> contribution)
+        xstd::FunctionRef<float(size_t, Contribution)> contribution)
       : m_tracks(tracks), m_items(items), m_in(input), m_contribution(contribution) {}
 
   void run();
@@ -81,7 +81,7 @@ class Sizer {
   std::vector<Track>& m_tracks;
   std::span<const TrackSpan> m_items;
   const TrackSizingInput& m_in;
-  FunctionRef<float(size_t, Contribution)> m_contribution;
+  xstd::FunctionRef<float(size_t, Contribution)> m_contribution;
   bool m_flex_mode { false };
 };
 
@@ -416,7 +416,7 @@ std::vector<Track> make_tracks(std::span<const TrackSizing> sizing, std::optiona
 }
 
 void size_tracks(std::vector<Track>& tracks, std::span<const TrackSpan> items, const TrackSizingInput& input,
-                 FunctionRef<float(size_t, Contribution)> contribution) {
+                 xstd::FunctionRef<float(size_t, Contribution)> contribution) {
   Sizer sizer(tracks, items, input, contribution);
   sizer.run();
 }

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "layout/function_ref.h"
+#include "xstd/function_ref.h"
 #include "layout/geometry.h"
 #include "layout/style.h"
 
@@ -57,7 +57,7 @@ struct TrackSizingInput {
 };
 
 void size_tracks(std::vector<Track>& tracks, std::span<const TrackSpan> items, const TrackSizingInput& input,
-                 FunctionRef<float(size_t item, Contribution kind)> contribution);
+                 xstd::FunctionRef<float(size_t item, Contribution kind)> contribution);
 
 // Sum of the base sizes of tracks [start, end) and the gaps between them.
 float spanned_size(std::span<const Track> tracks, TrackSpan span, float gap);

@@ -116,7 +116,7 @@ bool Interactivity::needs_hitbox(const style::Style& style) const {
 
 element::LayoutId Interactivity::request_layout(
     const std::optional<GlobalElementId>& id, Window& window, app::App& app,
-    const std::function<element::LayoutId(const style::Style&, Window&, app::App&)>& layout) {
+    xstd::FunctionRef<element::LayoutId(const style::Style&, Window&, app::App&)> layout) {
   XLOG_DEBUG(kInteractivityTarget, "unique_element_id: {}", id_text(id));
   return window.with_optional_element_state<InteractiveElementState>(
       id, [&](std::optional<std::optional<InteractiveElementState>> slot, Window& w) {
@@ -149,7 +149,7 @@ element::LayoutId Interactivity::request_layout(
 std::optional<Hitbox> Interactivity::prepaint(
     const std::optional<GlobalElementId>& id, const Bounds<Pixels>& bounds, geometry::Size<Pixels> size, Window& window,
     app::App& app,
-    const std::function<void(const style::Style&, Point<Pixels>, const std::optional<Hitbox>&, Window&, app::App&)>&
+    xstd::FunctionRef<void(const style::Style&, Point<Pixels>, const std::optional<Hitbox>&, Window&, app::App&)>
         children) {
   XLOG_DEBUG(kInteractivityTarget, "prepaint, unique_element_id={}", id_text(id));
   content_size = size;
@@ -218,7 +218,7 @@ Point<Pixels> Interactivity::clamp_scroll_offset(const Bounds<Pixels>& bounds, c
 
 void Interactivity::paint(const std::optional<GlobalElementId>& id, const Bounds<Pixels>& bounds,
                           const std::optional<Hitbox>& hitbox, Window& window, app::App& app,
-                          const std::function<void(const style::Style&, Window&, app::App&)>& children) {
+                          xstd::FunctionRef<void(const style::Style&, Window&, app::App&)> children) {
   XLOG_DEBUG(kInteractivityTarget, "paint, unique_element_id={}", id_text(id));
   window.with_optional_element_state<InteractiveElementState>(
       id, [&](std::optional<std::optional<InteractiveElementState>> slot, Window& w) {
@@ -374,13 +374,20 @@ void Interactivity::paint_mouse_listeners(const Hitbox& hitbox, InteractiveEleme
         w.stop_propagation();
       });
     }
-    auto click_handlers = std::make_shared<std::vector<ClickHandler>>(std::move(click_listeners));
-    auto secondary = std::make_shared<std::vector<ClickHandler>>(std::move(secondary_click_listeners));
+    // One block for the frame's click listeners, so that each listener
+    // holds a single share of it and stays small enough to be kept inline.
+    struct Clicks {
+      std::vector<ClickHandler> primary;
+      std::vector<ClickHandler> secondary;
+      std::optional<MouseDownEvent> down;
+      window::HitboxId hit;
+    };
+    auto clicks_state = std::make_shared<Clicks>(Clicks {std::move(click_listeners), std::move(secondary_click_listeners), {}, hit});
     click_listeners.clear();
     secondary_click_listeners.clear();
-    if (tracked_focus_handle && window.focused() == tracked_focus_handle->id() && !click_handlers->empty()) {
-      window.on_key_event([click_handlers, bounds = hitbox.bounds](const window::KeyEvent& event, DispatchPhase phase,
-                                                                  Window& w, app::App& a) {
+    if (tracked_focus_handle && window.focused() == tracked_focus_handle->id() && !clicks_state->primary.empty()) {
+      window.on_key_event([clicks_state, bounds = hitbox.bounds](const window::KeyEvent& event, DispatchPhase phase,
+                                                                 Window& w, app::App& a) {
         const auto* up = std::get_if<window::KeyUpEvent>(&event);
         if (!up || phase != DispatchPhase::Bubble || w.default_prevented()) return;
         const auto& k = up->keystroke;
@@ -390,25 +397,25 @@ void Interactivity::paint_mouse_listeners(const Hitbox& hitbox, InteractiveEleme
         if (k.key == "space") key = ClickEvent::Keyboard::Key::Space;
         if (!key) return;
         ClickEvent click {ClickEvent::Keyboard {*key, bounds}};
-        for (const auto& listener : *click_handlers) listener(click, w, a);
+        for (const auto& listener : clicks_state->primary) listener(click, w, a);
       });
     }
-    auto down_slot = std::make_shared<std::optional<MouseDownEvent>>();
-    window.on_mouse<MouseUpEvent>([pending, down_slot, click_handlers, secondary, hit](
-                                      const MouseUpEvent& e, DispatchPhase phase, Window& w, app::App& a) {
+    window.on_mouse<MouseUpEvent>([pending, clicks_state](const MouseUpEvent& e, DispatchPhase phase, Window& w,
+                                                          app::App& a) {
+      Clicks& c = *clicks_state;
       if (phase == DispatchPhase::Capture) {
         if (pending->has_value()) {
-          if (w.is_hovered(hit)) *down_slot = **pending;
+          if (w.is_hovered(c.hit)) c.down = **pending;
           pending->reset();
           w.request_redraw();
         }
         return;
       }
-      if (!down_slot->has_value()) return;
-      MouseDownEvent down = **down_slot;
-      down_slot->reset();
+      if (!c.down) return;
+      MouseDownEvent down = *c.down;
+      c.down.reset();
       ClickEvent click {ClickEvent::Mouse {down, e}};
-      const auto& list = down.button == MouseButton::Left ? *click_handlers : *secondary;
+      const auto& list = down.button == MouseButton::Left ? c.primary : c.secondary;
       for (const auto& listener : list) listener(click, w, a);
     });
   }
@@ -428,13 +435,22 @@ void Interactivity::paint_mouse_listeners(const Hitbox& hitbox, InteractiveEleme
   if (tooltip) {
     if (!state->active_tooltip) state->active_tooltip = std::make_shared<tooltip::ActiveTooltip>();
     auto cell = state->active_tooltip;
-    tooltip::HoverCheck hover_check = [pending, hit](const Window& w) { return !pending->has_value() && w.is_hovered(hit); };
-    tooltip::HoverCheck position_check = [pending, bounds = hitbox.bounds](const Window& w) {
-      return !pending->has_value() && bounds.contains_point(w.mouse_position());
+    // Paint is the last phase: the builder moves into the listener's block.
+    struct Hover {
+      tooltip::TooltipBuilder builder;
+      tooltip::HoverCheck hover_check;
+      tooltip::HoverCheck position_check;
     };
-    window.on_mouse<MouseMoveEvent>([cell, builder = tooltip, hover_check, position_check](
-                                        const MouseMoveEvent& e, DispatchPhase phase, Window& w, app::App& a) {
-      tooltip::handle_hover(cell, builder, hover_check, position_check, e, phase, w, a);
+    auto hover = std::make_shared<Hover>(Hover {
+        std::move(tooltip),
+        [pending, hit](const Window& w) { return !pending->has_value() && w.is_hovered(hit); },
+        [pending, bounds = hitbox.bounds](const Window& w) {
+          return !pending->has_value() && bounds.contains_point(w.mouse_position());
+        },
+    });
+    tooltip = nullptr;
+    window.on_mouse<MouseMoveEvent>([cell, hover](const MouseMoveEvent& e, DispatchPhase phase, Window& w, app::App& a) {
+      tooltip::handle_hover(cell, hover->builder, hover->hover_check, hover->position_check, e, phase, w, a);
     });
     auto id = tooltip_id;
     window.on_mouse<MouseDownEvent>([cell, id](const MouseDownEvent&, DispatchPhase, Window& w, app::App&) {
@@ -450,12 +466,14 @@ void Interactivity::paint_mouse_listeners(const Hitbox& hitbox, InteractiveEleme
       w.request_redraw();
     }
   });
-  std::optional<window::HitboxId> group_top;
-  if (group_active_style) group_top = GroupHitboxes::top(group_active_style->first, window);
+  // No hitbox has the id 0: it stands for no group, and keeps the listener
+  // small enough to be held inline.
+  window::HitboxId group_top {};
+  if (group_active_style) group_top = GroupHitboxes::top(group_active_style->first, window).value_or(window::HitboxId {});
   window.on_mouse<MouseDownEvent>([pressed, hit, group_top](const MouseDownEvent&, DispatchPhase phase, Window& w,
                                                             app::App&) {
     if (phase != DispatchPhase::Bubble || w.default_prevented()) return;
-    bool group_pressed = group_top && w.is_hovered(*group_top);
+    bool group_pressed = group_top.value != 0 && w.is_hovered(group_top);
     bool element_pressed = w.is_hovered(hit);
     if (group_pressed || element_pressed) {
       *pressed = {group_pressed, element_pressed};

@@ -24,6 +24,7 @@
 #include "loom/window/frame.h"
 #include "loom/window/hitbox.h"
 #include "loom/window/input_event.h"
+#include "xstd/function_ref.h"
 
 namespace loom::components {
 
@@ -160,15 +161,15 @@ class Interactivity {
 
   // `layout(style, Window&, App&) -> LayoutId`.
   element::LayoutId request_layout(const std::optional<GlobalElementId>& id, Window& window, app::App& app,
-                                   const std::function<element::LayoutId(const style::Style&, Window&, app::App&)>& layout);
+                                   xstd::FunctionRef<element::LayoutId(const style::Style&, Window&, app::App&)> layout);
   // `children(style, scroll_offset, hitbox, Window&, App&)`; returns the hitbox.
   std::optional<Hitbox> prepaint(
       const std::optional<GlobalElementId>& id, const Bounds<Pixels>& bounds, geometry::Size<Pixels> content_size,
       Window& window, app::App& app,
-      const std::function<void(const style::Style&, Point<Pixels>, const std::optional<Hitbox>&, Window&, app::App&)>&
+      xstd::FunctionRef<void(const style::Style&, Point<Pixels>, const std::optional<Hitbox>&, Window&, app::App&)>
           children);
   void paint(const std::optional<GlobalElementId>& id, const Bounds<Pixels>& bounds, const std::optional<Hitbox>& hitbox,
-             Window& window, app::App& app, const std::function<void(const style::Style&, Window&, app::App&)>& children);
+             Window& window, app::App& app, xstd::FunctionRef<void(const style::Style&, Window&, app::App&)> children);
 
   style::Style effective_style(const std::optional<Hitbox>& hitbox, InteractiveElementState* state, Window& window,
                                app::App& app) const;

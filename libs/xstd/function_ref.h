@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace layout {
+namespace xstd {
 
 template <class Signature>
 class FunctionRef;
@@ -31,4 +31,4 @@ class FunctionRef<R(Args...)> {
   R (*m_call)(void*, Args...) { nullptr };
 };
 
-}  // namespace layout
+}  // namespace xstd
