@@ -1,6 +1,7 @@
 #include "loom/style/style.h"
 
 #include "loom/style/refine.h"
+#include "xstd/kept_blocks.h"
 
 namespace loom::style {
 
@@ -96,6 +97,13 @@ void Style::refine(const StyleRefinement& r) {
   take_opt(glass_liquid_style, r.glass_liquid_style);
   take_opt(glass_background_zoom, r.glass_background_zoom);
 }
+
+// About what one frame of a busy window frees.
+using KeptRefinements = xstd::KeptBlocks<sizeof(StyleRefinement), 512>;
+
+void* StyleRefinement::operator new(std::size_t size) { return KeptRefinements::allocate(size); }
+
+void StyleRefinement::operator delete(void* block, std::size_t size) noexcept { KeptRefinements::free(block, size); }
 
 void StyleRefinement::refine(const StyleRefinement& o) {
   take_opt(display, o.display);

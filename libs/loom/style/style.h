@@ -246,6 +246,10 @@ struct StyleRefinement {
 
   // Fields set in `other` overwrite these (the merge of two refinements).
   void refine(const StyleRefinement& other);
+
+  // Refinements on the heap come and go by the hundred in every frame.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 };
 
 }  // namespace loom::style
