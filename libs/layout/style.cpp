@@ -35,15 +35,17 @@ class Checker {
   // The first NaN found, by property name.
   std::optional<std::string> failure {};
 
+  // Every style of every frame passes here: the message is built out of line.
   float number(float value, const char* name, bool allow_negative, const char* suffix = "") {
-    if (std::isnan(value)) {
-      if (!failure) failure = std::string(name) + suffix;
-      return 0.0f;
-    }
+    if (std::isnan(value)) [[unlikely]] return fail(name, suffix);
     if (value > kLargestLength) value = kLargestLength;
     if (value < -kLargestLength) value = -kLargestLength;
     if (!allow_negative && value < 0.0f) value = 0.0f;
     return value;
+  }
+  [[gnu::noinline, gnu::cold]] float fail(const char* name, const char* suffix) {
+    if (!failure) failure = std::string(name) + suffix;
+    return 0.0f;
   }
   void length(LengthPercentage& v, const char* name, bool allow_negative, const char* suffix = "") {
     v.value = number(v.value, name, allow_negative, suffix);
