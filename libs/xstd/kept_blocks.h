@@ -8,17 +8,13 @@
 //   static void* operator new(std::size_t n) { return xstd::KeptBlocks<sizeof(T), 64>::allocate(n); }
 //   static void operator delete(void* p, std::size_t n) noexcept { xstd::KeptBlocks<sizeof(T), 64>::free(p, n); }
 //
-// Kept blocks are poisoned under the address sanitizer, so a use after
-// free is still caught.
+// Under the address sanitizer nothing is kept: its quarantine of freed
+// blocks is what catches a use after free.
 
 #include <cstddef>
 #include <new>
 
 #include "xstd/sanitizers.h"
-
-#if XSTD_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace xstd {
 
@@ -27,24 +23,20 @@ class KeptBlocks {
   static_assert(Size >= sizeof(void*));
 
  public:
+  KeptBlocks() = delete;
+
   // A block of `size` bytes: a kept one when the size is Size.
   static void* allocate(std::size_t size) {
     if (size == Size) {
-      if (void* block = local().take()) return block;
+      if (void* block = take(state())) return block;
     }
     return ::operator new(size);
   }
   // Keeps the block when its size is Size and fewer than Kept are kept.
   static void free(void* block, std::size_t size) noexcept {
     if (!block) return;
-    if (size == Size && local().keep(block)) return;
+    if (size == Size && keep(block)) return;
     ::operator delete(block);
-  }
-
-  KeptBlocks(const KeptBlocks&) = delete;
-  KeptBlocks& operator=(const KeptBlocks&) = delete;
-  ~KeptBlocks() {
-    while (void* block = take()) ::operator delete(block);
   }
 
  private:
@@ -52,35 +44,52 @@ class KeptBlocks {
   struct Link {
     Link* next;
   };
+  // Trivially destructible, so it stays readable while other thread-local
+  // objects are destroyed; `closed` then sends their blocks to the heap.
+  struct State {
+    Link* head;
+    std::size_t count;
+    bool closed;
+  };
+  // Made with the first kept block; hands the kept ones back as its thread
+  // ends, and keeps no more after.
+  struct Closer {
+    Closer() = default;
+    Closer(const Closer&) = delete;
+    Closer& operator=(const Closer&) = delete;
+    ~Closer() {
+      State& s = state();
+      s.closed = true;
+      while (void* block = take(s)) ::operator delete(block);
+    }
+  };
 
-  KeptBlocks() = default;
-  static KeptBlocks& local() {
-    thread_local KeptBlocks blocks;
-    return blocks;
+  static State& state() {
+    thread_local constinit State s {nullptr, 0, false};
+    return s;
   }
 
-  void* take() {
-    if (!m_head) return nullptr;
-    Link* link = m_head;
-#if XSTD_ASAN
-    ASAN_UNPOISON_MEMORY_REGION(link, Size);
-#endif
-    m_head = link->next;
-    --m_count;
+  static void* take(State& s) {
+    if (!s.head) return nullptr;
+    Link* link = s.head;
+    s.head = link->next;
+    --s.count;
     return link;
   }
-  bool keep(void* block) {
-    if (m_count == Kept) return false;
-    m_head = ::new (block) Link {m_head};
-    ++m_count;
+  static bool keep(void* block) {
 #if XSTD_ASAN
-    ASAN_POISON_MEMORY_REGION(block, Size);
-#endif
+    (void)block;
+    return false;
+#else
+    State& s = state();
+    if (s.closed || s.count == Kept) return false;
+    thread_local Closer closer;
+    (void)closer;
+    s.head = ::new (block) Link {s.head};
+    ++s.count;
     return true;
+#endif
   }
-
-  Link* m_head { nullptr };
-  std::size_t m_count { 0 };
 };
 
 }  // namespace xstd

@@ -20,6 +20,9 @@ struct Kept {
 };
 
 TEST(KeptBlocks, AFreedBlockIsHandedOutAgainLastFreedFirst) {
+#if XSTD_ASAN
+  GTEST_SKIP() << "nothing is kept under the address sanitizer";
+#endif
   auto a = std::make_unique<Kept>();
   auto b = std::make_unique<Kept>();
   a->values.fill(7);
@@ -49,14 +52,16 @@ TEST(KeptBlocks, BurstsBeyondWhatIsKeptAndBlocksFreedOnAnotherThreadAreSound) {
 }
 
 #if XSTD_ASAN
-TEST(KeptBlocksDeathTest, TouchingAKeptBlockIsStillCaught) {
+TEST(KeptBlocksDeathTest, TouchingAFreedBlockIsCaught) {
   EXPECT_DEATH(
       {
         auto* k = new Kept();
         delete k;
+        auto* again = new Kept();
         k->values[3] = 1;
+        delete again;
       },
-      "use-after-poison");
+      "heap-use-after-free");
 }
 #endif
 
