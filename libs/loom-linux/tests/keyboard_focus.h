@@ -20,8 +20,13 @@ inline bool give_keyboard(const platform::SdlWindow& window) {
   SDL_RaiseWindow(sdl);
   SDL_SetWindowInputFocus(sdl);
   // Up to 10 s: on a machine running every test at once the hand-over can
-  // take seconds.
+  // take seconds. The request is made again every 200 ms: one that reaches
+  // the server before the window is mapped is refused, and not retried.
   for (int i = 0; i < 2000 && SDL_GetKeyboardFocus() != sdl; ++i) {
+    if (i % 40 == 39) {
+      SDL_RaiseWindow(sdl);
+      SDL_SetWindowInputFocus(sdl);
+    }
     SDL_PumpEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
