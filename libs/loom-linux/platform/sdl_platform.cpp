@@ -118,6 +118,10 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   // GL through EGL on X11 too, as in the surfaceless tests: a GLX context
   // cannot be made current on a thread that had an EGL one.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // X11 unless SDL_VIDEODRIVER names another: when the display cannot be
+  // opened SDL would fall back to its offscreen driver, and the program
+  // would run on with windows no one can see.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
   // First of all: the driver loads, and compiles the first frame's shaders,
   // while SDL and the program set up.
   auto warm_up = options.warm_gpu_driver ? std::make_unique<gpu::DriverWarmUp>(renderer::warm_first_frame_shaders)

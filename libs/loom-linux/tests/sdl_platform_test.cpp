@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "loom/scene/scene.h"
@@ -19,6 +22,42 @@ SdlPlatformOptions test_options() {
   options.use_portal = false;
   options.pool_threads = 2;
   return options;
+}
+
+// Sets an environment variable for a scope, and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+    else ::unsetenv(m_name);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// Without its display the program stops with the reason, instead of
+// running on SDL's offscreen driver with windows no one sees; a driver
+// named by the user is still taken.
+TEST(SdlPlatform, ADisplayThatCannotBeOpenedIsAnErrorUnlessAnotherDriverIsNamed) {
+  ScopedEnv display("DISPLAY", ":4093");
+  {
+    auto created = SdlPlatform::create(test_options());
+    ASSERT_FALSE(created.ok());
+    EXPECT_NE(created.error().display_chain().find("unable to start SDL video"), std::string::npos)
+        << created.error().display_chain();
+  }
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  auto created = SdlPlatform::create(test_options());
+  ASSERT_TRUE(created.ok()) << created.error().display_chain();
+  EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
 }
 
 TEST(SdlPlatform, RunsLaunchSentWorkAndQuitsOnceWithoutHangingSenders) {
