@@ -30,8 +30,10 @@ PrivateDisplay::PrivateDisplay() {
     }
     ::close(pipe_fds[0]);
     std::string fd = std::to_string(pipe_fds[1]);
+    // No reset when the last client leaves: a client connecting meanwhile
+    // (a test's window right after its setxkbmap) is turned away.
     ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(pipe_fds[1]);
