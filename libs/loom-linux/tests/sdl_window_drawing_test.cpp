@@ -91,8 +91,26 @@ TEST(SdlWindowDrawing, TheScreenShowsTheDrawnScene) {
   scene.insert_primitive(quad(bounds(0, 0, 80, 120), {0, 1, 0.5f, 1}));
   scene.insert_primitive(quad(bounds(90, 10, 60, 60), {0.6667f, 1, 0.5f, 1}, 30));
   scene.finish();
-  // The X server maps the window in its own time (no window manager here):
-  // draw again until the screen shows the frame, within a bound.
+  struct Probe {
+    int x, y;
+    std::array<int, 3> rgb;
+  };
+  const Probe probes[] = {
+      {10, 10, {255, 0, 0}},
+      {79, 119, {255, 0, 0}},
+      {85, 60, {255, 255, 255}},
+      {120, 40, {0, 0, 255}},
+      {91, 11, {255, 255, 255}},  // outside the blue circle, inside its bounds: the background
+  };
+  auto all_shown = [&](const testing_gl::RgbaImage& image) {
+    if (image.pixels.size() != 160u * 120u * 4u) return false;
+    for (const Probe& probe : probes)
+      if (rgb_at(image, probe.x, probe.y) != probe.rgb) return false;
+    return true;
+  };
+  // The X server maps the window in its own time (no window manager here),
+  // and a loaded one may show a frame's first rows before the rest: draw
+  // again until the screen shows the whole frame, within a bound.
   int x = 0, y = 0;
   testing_gl::RgbaImage shown;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -100,18 +118,14 @@ TEST(SdlWindowDrawing, TheScreenShowsTheDrawnScene) {
     window.draw(scene);
     SDL_GetWindowPosition(window.sdl_window(), &x, &y);
     shown = screen_pixels(x, y, 160, 120);
-    if (shown.pixels.size() == 160u * 120u * 4u && rgb_at(shown, 10, 10) == std::array<int, 3> {255, 0, 0}) break;
+    if (all_shown(shown)) break;
     SDL_Delay(20);
   }
   EXPECT_GE(window.renderer().frames_presented(), 1u);
   ASSERT_EQ(shown.pixels.size(), 160u * 120u * 4u);
   testing_gl::write_png("/tmp/sdl_window_drawing.png", shown);
-  EXPECT_EQ(rgb_at(shown, 10, 10), (std::array<int, 3> {255, 0, 0}));
-  EXPECT_EQ(rgb_at(shown, 79, 119), (std::array<int, 3> {255, 0, 0}));
-  EXPECT_EQ(rgb_at(shown, 85, 60), (std::array<int, 3> {255, 255, 255}));
-  EXPECT_EQ(rgb_at(shown, 120, 40), (std::array<int, 3> {0, 0, 255}));
-  // Outside the blue circle, inside its bounds: the background.
-  EXPECT_EQ(rgb_at(shown, 91, 11), (std::array<int, 3> {255, 255, 255}));
+  for (const Probe& probe : probes)
+    EXPECT_EQ(rgb_at(shown, probe.x, probe.y), probe.rgb) << "at " << probe.x << ", " << probe.y;
 }
 
 // The window's GPU is its renderer's: here Mesa's software rasteriser,
