@@ -189,10 +189,14 @@ TEST(EntityDeathTest, LeakedHandleIsReportedWithItsCreationBacktrace) {
   EXPECT_DEATH(
       {
         setenv("LEAK_BACKTRACE", "1", 1);
+        // Called through a pointer the optimiser cannot see through: the
+        // creating frame is make_counter itself, not a copy inlined into
+        // the test or a clone specialised for the argument.
+        static Entity<Counter> (*volatile make)(App&, int) = &make_counter;
         Entity<Counter> leaked;
         {
           loom_testing::TestAppContext cx;
-          leaked = cx.update([](App& app) { return make_counter(app); });
+          leaked = cx.update([](App& app) { return make(app, 0); });
         }
       },
       "Leaked handle for entity loom::tests::Counter \\(EntityId\\(1v1\\)\\):\n.*make_counter");
