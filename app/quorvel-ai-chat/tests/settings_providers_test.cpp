@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/app_state/provider_table.h"
+#include "app/app_state/xschedule_update_models.h"
 #include "settings_fixture.h"
 #include "testing/db_child_process.h"
 #include "testing/http_server.h"
@@ -35,6 +36,11 @@ struct ProvidersUi {
   SettingsUi s;
   ProvidersUi() {
     show();
+    // The models refresh that follows the start reads each provider's
+    // address when its timer ends: let it read the defaults now, or it
+    // reads a test server's address later and sends a request of its own
+    // among those of the Saves.
+    s.chat.launch->cx.advance_clock(quorvel_ai_chat::app::app_state::kFirstModelsRefresh);
   }
   // A window tall enough for every form, on the providers' tab.
   void show() {

@@ -150,4 +150,21 @@ TEST(UpdateModels, ALocalServerNotRunningLogsOnceAndStaysUnavailable) {
   EXPECT_EQ(error_lines(capture, "Failed to request models"), 1u);
 }
 
+// The application quits while each loop's request is out: the loops hold
+// no provider then, so none is left behind, and the replies that come
+// later find the application gone.
+TEST(UpdateModels, QuittingWhileTheRequestsAreOutLeavesNoProviderBehind) {
+  RefreshHarness h;
+  for (const char* path : {"/api/v0/models", "/api/tags", "/api/v1/models"}) {
+    h.server.route("GET", path, [](const testing_support::ServedRequest&) {
+      return Reply::streamed([](testing_support::ReplyStream& out) { out.pause(std::chrono::seconds(2)); }, "application/json");
+    });
+  }
+  h.start_loops(loopback_client());
+  h.cx.advance_clock(std::chrono::seconds(1));
+  ASSERT_TRUE(run_until(h.cx, [&] { return h.server.request_count() == 3; }));
+  h.state = {};
+  h.cx.release();
+}
+
 }  // namespace

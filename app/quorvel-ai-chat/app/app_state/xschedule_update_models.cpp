@@ -31,11 +31,16 @@ scheduler::Task<xstd::Result<void>> update_models_loop(loom::app::AsyncApp app, 
       });
     });
     auto request = CO_TRY(std::move(started));
+    // Nor while the request is out: the application may quit meanwhile.
+    provider = {};
     xstd::Result<std::vector<ModelEntry>> fetched = co_await std::move(request);
     if (fetched.is_error())
       co_return std::move(fetched).error().with_context(
           fmt::format("Failed to request models, provider_name={}", name.view()));
     std::vector<ModelEntry> models = std::move(fetched).value();
+    upgraded = weak.upgrade();
+    if (!upgraded) co_return xstd::error("entity released");
+    provider = std::move(*upgraded);
     CO_TRY(app.update([&](loom::app::App& cx) {
       provider.update(cx, [&](Provider& p, loom::app::Context<Provider>& pcx) {
         XLOG_DEBUG(kUpdateModelsTarget, "provider.name={}, models.len={}", name.view(), models.size());
