@@ -8,7 +8,10 @@
 
 namespace quorvel_ai_chat::app::app_state {
 
-scheduler::Task<xstd::Result<void>> xread_prompt_vec_entity(loom::app::AsyncApp app, Entity<AppState> app_state) {
+scheduler::Task<xstd::Result<void>> xread_prompt_vec_entity(loom::app::AsyncApp app, Entity<AppState> strong) {
+  // A weak handle while the read is out: the application may quit meanwhile.
+  loom::app::WeakEntity<AppState> weak = strong.downgrade();
+  strong = {};
   auto started = app.update([&](loom::app::App& cx) {
     auto pool = db::main_db::pool(cx);
     return xruntime::spawn_runtime(cx, [pool]() mutable {
@@ -19,6 +22,9 @@ scheduler::Task<xstd::Result<void>> xread_prompt_vec_entity(loom::app::AsyncApp 
   auto prompts = co_await std::move(read);
   std::vector<models::prompt::Prompt> values = CO_TRY(std::move(prompts));
   XLOG_DEBUG(kReadPromptVecEntityTarget, "prompts.len={}", values.size());
+  auto upgraded = weak.upgrade();
+  if (!upgraded) co_return xstd::error("entity released");
+  Entity<AppState> app_state = std::move(*upgraded);
   co_return app.update([&](loom::app::App& cx) {
     auto list = app_state.read(cx).prompts;
     loom::app::rebuild_entity_list(cx, list, std::move(values));

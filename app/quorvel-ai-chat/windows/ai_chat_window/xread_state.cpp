@@ -14,9 +14,20 @@ using loom::app::EntityList;
 
 namespace {
 
+// The readers hold the window state weakly while their read is out: the
+// application may quit meanwhile.
+loom::app::WeakEntity<AIChatWindowState> released_while_read(Entity<AIChatWindowState>& strong) {
+  auto weak = strong.downgrade();
+  strong = {};
+  return weak;
+}
+
 template <class T, class Member>
-xstd::Result<void> rebuild(loom::app::AsyncApp& app, const Entity<AIChatWindowState>& state, Member member,
+xstd::Result<void> rebuild(loom::app::AsyncApp& app, const loom::app::WeakEntity<AIChatWindowState>& weak, Member member,
                            std::vector<T> values) {
+  auto upgraded = weak.upgrade();
+  if (!upgraded) return xstd::error("entity released");
+  const Entity<AIChatWindowState> state = std::move(*upgraded);
   return app.update([&](loom::app::App& cx) {
     // The window state stays leased for the whole rebuild.
     state.update(cx, [&](AIChatWindowState& s, loom::app::Context<AIChatWindowState>&) {
@@ -30,21 +41,23 @@ xstd::Result<void> rebuild(loom::app::AsyncApp& app, const Entity<AIChatWindowSt
 }  // namespace
 
 scheduler::Task<xstd::Result<void>> read_conversation_preview_vec_entity(
-    loom::app::AsyncApp app, Entity<AIChatWindowState> state,
+    loom::app::AsyncApp app, Entity<AIChatWindowState> strong,
     scheduler::Task<xstd::Result<std::vector<models::ConversationPreview>>> read) {
+  const loom::app::WeakEntity<AIChatWindowState> weak = released_while_read(strong);
   auto previews = co_await std::move(read);
   std::vector<models::ConversationPreview> values = CO_TRY(std::move(previews));
   XLOG_DEBUG(kReadStateTarget, "conversation_previews.len={}", values.size());
-  co_return rebuild(app, state, &AIChatWindowState::conversation_preview_vec_entity, std::move(values));
+  co_return rebuild(app, weak, &AIChatWindowState::conversation_preview_vec_entity, std::move(values));
 }
 
 scheduler::Task<xstd::Result<void>> read_bookmarked_message_vec_entity(
-    loom::app::AsyncApp app, Entity<AIChatWindowState> state,
+    loom::app::AsyncApp app, Entity<AIChatWindowState> strong,
     scheduler::Task<xstd::Result<std::vector<models::message::Message>>> read) {
+  const loom::app::WeakEntity<AIChatWindowState> weak = released_while_read(strong);
   auto messages = co_await std::move(read);
   std::vector<models::message::Message> values = CO_TRY(std::move(messages));
   XLOG_DEBUG(kReadStateTarget, "pinned_messages.len={}", values.size());
-  co_return rebuild(app, state, &AIChatWindowState::bookmarked_message_vec_entity, std::move(values));
+  co_return rebuild(app, weak, &AIChatWindowState::bookmarked_message_vec_entity, std::move(values));
 }
 
 void start_state_readers(loom::app::App& app, const Entity<AIChatWindowState>& state) {
