@@ -197,4 +197,37 @@ std::optional<std::pair<int, int>> ProgramWindow::size(Id window) {
   return std::pair(attributes.width, attributes.height);
 }
 
+std::optional<std::pair<std::string, std::string>> ProgramWindow::wm_class(Id window) {
+  XClassHint hint {};
+  if (!m_display || !XGetClassHint(m_display, window, &hint)) return std::nullopt;
+  std::pair<std::string, std::string> names(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return names;
+}
+
+std::vector<std::pair<int, int>> ProgramWindow::icon_sizes(Id window) {
+  std::vector<std::pair<int, int>> sizes;
+  if (!m_display) return sizes;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(m_display, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(m_display, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    // Width, height and width * height pixels, icon after icon.
+    const auto* words = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long at = 0; at + 2 <= items;) {
+      const unsigned long w = words[at], h = words[at + 1];
+      if (w == 0 || h == 0 || w * h > items - at - 2) break;
+      sizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
+      at += 2 + w * h;
+    }
+  }
+  if (data) XFree(data);
+  return sizes;
+}
+
 }  // namespace testing_support

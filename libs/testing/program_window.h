@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,10 @@ class ProgramWindow {
   Id focused();
   // The window's width and height in pixels; none when it is gone.
   std::optional<std::pair<int, int>> size(Id window);
+  // Its WM_CLASS: the instance and the class name; none when unset.
+  std::optional<std::pair<std::string, std::string>> wm_class(Id window);
+  // The width and height of each icon it carries (_NET_WM_ICON), in order.
+  std::vector<std::pair<int, int>> icon_sizes(Id window);
 
  private:
   _XDisplay* m_display;

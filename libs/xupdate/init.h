@@ -1,8 +1,10 @@
 #pragma once
 // The updater's start-up step: the check interval of the build's channel,
-// the quit hook that hands a waiting update to the update helper, and the
-// UpdateManager global. Called once, before the I/O runtime starts; a
-// second call replaces the manager and its hook.
+// the quit hook that switches in an update still waiting, the restart
+// observer that restarts an installed program through its launcher (so a
+// restart after an update starts the new version), and the UpdateManager
+// global. Called once, before the I/O runtime starts; a second call
+// replaces the manager and its hooks.
 //
 //   xupdate::init(app, client, app_state.update_state);
 

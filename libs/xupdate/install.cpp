@@ -1,21 +1,26 @@
 #include "xupdate/install.h"
 
-#include "xstd/string_utf.h"
-#include "xupdate/child_process.h"
+#include "xfile/atomic_file.h"
+#include "xupdate/release_archive.h"
 
 namespace xupdate {
 
-std::vector<std::string> installer_command(const std::filesystem::path& installer) {
-  return {installer.string(), "/verysilent", "/update=true", "!desktopicon", "!quicklaunchicon"};
+std::filesystem::path waiting_update_marker(const std::filesystem::path& update_dir) {
+  return update_dir / "version.txt";
 }
 
-scheduler::Task<xstd::Result<void>> install(std::filesystem::path installer) {
-  auto running = run_captured(installer_command(installer));
-  xstd::Result<CapturedRun> ran = co_await running;
-  CapturedRun run = CO_TRY(std::move(ran));
-  if (run.exit_code != 0)
-    co_return xstd::error("failed to start installer: " + xstd::string_utf::to_valid_utf8(run.err));
-  co_return xstd::Result<void> {};
+xstd::Result<void> install(const std::filesystem::path& archive, std::string_view version, const InstallLayout& layout,
+                           const std::filesystem::path& update_dir) {
+  if (version == layout.running_version) return xstd::error("refusing to replace the running version");
+  TRY(unpack_release(archive, version, layout.root));
+  // NOTE: the archive served its purpose; only the marker stays until the switch.
+  std::error_code ignored;
+  std::filesystem::remove(archive, ignored);
+  const std::filesystem::path marker = waiting_update_marker(update_dir);
+  TRY(xfile::atomic_file::write_file(marker, version));
+  TRY(switch_current(layout, version));
+  std::filesystem::remove(marker, ignored);
+  return {};
 }
 
 }  // namespace xupdate

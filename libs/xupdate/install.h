@@ -1,25 +1,26 @@
 #pragma once
-// Runs the downloaded installer silently and waits for it:
-//   <installer> /verysilent /update=true !desktopicon !quicklaunchicon
-// with standard input the null device and its output read (and dropped).
+// Installs a verified release archive beside the running version: its
+// version's folder is unpacked (release_archive.h), the waiting-update
+// marker names it in the update folder, "current" is switched to it
+// (install_layout.h) and the marker goes again. Should the program stop
+// between the two, or the switch fail, the quit hook finds the marker and
+// switches (xswitch_update_on_quit.h). Blocking: run it on a blocking pool.
 //
-//   TRY(co_await install(installer_path));
+//   TRY(install(archive, "0.16.0", layout, update_dir));
 
 #include <filesystem>
-#include <string>
-#include <vector>
+#include <string_view>
 
-#include "scheduler/task.h"
 #include "xstd/result.h"
+#include "xupdate/install_layout.h"
 
 namespace xupdate {
 
-// The installer's command line, its path first.
-std::vector<std::string> installer_command(const std::filesystem::path& installer);
+// The marker in the update folder: "version.txt", holding the version whose
+// folder is unpacked and waits to be switched in.
+std::filesystem::path waiting_update_marker(const std::filesystem::path& update_dir);
 
-// Success on exit code 0; otherwise "failed to start installer: " and the
-// installer's standard error (ill-formed UTF-8 replaced). An installer that
-// cannot be started fails with the system's error.
-scheduler::Task<xstd::Result<void>> install(std::filesystem::path installer);
+xstd::Result<void> install(const std::filesystem::path& archive, std::string_view version, const InstallLayout& layout,
+                           const std::filesystem::path& update_dir);
 
 }  // namespace xupdate

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "xdirs/xdirs.h"
+
 namespace xupdate {
 
 namespace {
@@ -23,23 +25,18 @@ xstd::Result<std::filesystem::path> current_executable_path() {
   return path;
 }
 
-xstd::Result<std::filesystem::path> executable_dir(const std::filesystem::path& executable) {
-  if (!executable.has_parent_path() || executable.parent_path() == executable)
-    return xstd::error("current exe dir should be present");
-  return executable.parent_path();
-}
-
-xstd::Result<std::filesystem::path> update_dir(const std::filesystem::path& executable) {
-  std::filesystem::path dir = TRY(executable_dir(executable)) / "update";
+xstd::Result<std::filesystem::path> update_dir(const std::filesystem::path& dir) {
   struct stat info {};
-  if (::stat(dir.c_str(), &info) == 0) {
-    // NOTE: only a folder is cleared; a file of that name is not ours.
-    if (!S_ISDIR(info.st_mode)) return io_error("unable to remove", dir, ENOTDIR);
+  if (::lstat(dir.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode)) return io_error("unable to remove", dir, ENOTDIR);
+    // NOTE: a link goes itself, never what it points at.
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     if (ec) return io_error("unable to remove", dir, ec.value());
   }
-  if (::mkdir(dir.c_str(), 0755) != 0) return io_error("unable to create", dir, errno);
+  std::error_code ec;
+  xdirs::make_private_dir(dir, ec);
+  if (ec) return io_error("unable to create", dir, ec.value());
   return dir;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// The update folder: "update" beside the program's executable, cleared and
-// made again by every run that found a newer release. Blocking: run it on a
-// blocking pool.
+// The update folder, <data folder>/update ($XDG_DATA_HOME/quorvel-ai-chat/
+// update): where a release archive is downloaded and checked, private to
+// the user (mode 0700), cleared and made again by every run that found a
+// newer release. Blocking: run it on a blocking pool.
 //
-//   auto exe = TRY(current_executable_path());
-//   auto dir = TRY(update_dir(exe));   // <exe folder>/update, empty
+//   auto dir = TRY(update_dir(data_dir / "update"));   // empty, 0700
 
 #include <filesystem>
 #include <functional>
@@ -20,12 +20,10 @@ using ExecutablePath = std::function<xstd::Result<std::filesystem::path>()>;
 // The running program's executable, from the system.
 xstd::Result<std::filesystem::path> current_executable_path();
 
-// "current exe dir should be present" for a path without a parent.
-xstd::Result<std::filesystem::path> executable_dir(const std::filesystem::path& executable);
-
-// Whatever stands at <exe folder>/update is removed when it is a folder
-// (something else there, a plain file, is an error and stays), then the
-// folder is made (one level). A removal that fails part-way leaves the rest.
-xstd::Result<std::filesystem::path> update_dir(const std::filesystem::path& executable);
+// Whatever stands at `dir` is removed when it is a folder or a link (a
+// plain file of that name is not ours: an error, and it stays), then the
+// folder is made private, with any missing parents. A removal that fails
+// part-way leaves the rest.
+xstd::Result<std::filesystem::path> update_dir(const std::filesystem::path& dir);
 
 }  // namespace xupdate

@@ -6,16 +6,22 @@
 #include "loom/app/log_error.h"
 #include "xlog/xlog.h"
 #include "xupdate/install.h"
+#include "xupdate/install_layout.h"
+#include "xupdate/verify_archive.h"
 #include "xupdate/xrequest_release.h"
 #include "xupdate/xrequest_update_file.h"
 #include "xupdate/xupdate_file_path.h"
+#include "xdirs/xdirs.h"
 #include "xruntime/xruntime.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
 
 #ifndef XUPDATE_RELEASE_SERVICE_URL
 #define XUPDATE_RELEASE_SERVICE_URL ""
 #endif
-#ifndef XUPDATE_ARCH
-#define XUPDATE_ARCH "unknown"
+#ifndef XUPDATE_RELEASE_PUBLIC_KEY
+#define XUPDATE_RELEASE_PUBLIC_KEY ""
 #endif
 
 namespace xupdate {
@@ -28,12 +34,25 @@ std::chrono::seconds check_interval(xapp::AppReleaseChannel channel) {
   return channel == xapp::AppReleaseChannel::BETA ? std::chrono::seconds(60) : std::chrono::seconds(3600);
 }
 
+namespace {
+
+// The machine's architecture as the kernel names it ("x86_64", "aarch64").
+std::string machine_architecture() {
+  struct utsname name {};
+  if (::uname(&name) != 0) return "unknown";
+  return name.machine;
+}
+
+}  // namespace
+
 UpdateSettings UpdateSettings::for_this_build() {
   UpdateSettings settings;
   settings.release_service_url = XUPDATE_RELEASE_SERVICE_URL;
+  settings.release_public_key = XUPDATE_RELEASE_PUBLIC_KEY;
   settings.os = "linux";
-  settings.arch = XUPDATE_ARCH;
+  settings.arch = machine_architecture();
   settings.executable_path = current_executable_path;
+  settings.update_dir = xdirs::data_dir(kProgramName) / "update";
   return settings;
 }
 
@@ -61,6 +80,19 @@ scheduler::Task<std::invoke_result_t<F&>> on_blocking_pool(const WeakApp& app, F
   auto work = CO_TRY(std::move(started));
   R done = co_await work;
   co_return done;
+}
+
+// Blocking work on a downloaded archive, which goes when the work fails.
+template <class F>
+auto removing_on_failure(std::filesystem::path file, F f) {
+  return [file = std::move(file), f = std::move(f)]() mutable -> xstd::Result<void> {
+    xstd::Result<void> done = f();
+    if (done.is_error()) {
+      std::error_code ignored;
+      std::filesystem::remove(file, ignored);
+    }
+    return done;
+  };
 }
 
 // Ends the run's slot and, after a failure, logs it and goes back to Idle.
@@ -103,9 +135,34 @@ xstd::Result<void> start_cycle(App& app, const LoopParts& parts) {
   return {};
 }
 
+// Why this program checks for nothing, or its layout when it may update.
+xstd::Result<InstallLayout> updatable_layout(const UpdateSettings& settings) {
+  ExecutablePath executable_path = settings.executable_path ? settings.executable_path : current_executable_path;
+  std::filesystem::path executable = TRY(executable_path());
+  InstallLayout layout = TRY(install_layout(executable));
+  if (::access(layout.root.c_str(), W_OK) != 0) return xstd::error("unable to write " + layout.root.string());
+  return layout;
+}
+
 scheduler::Task<xstd::Result<void>> check_loop(WeakApp app, LoopParts parts) {
+  auto laid_out = on_blocking_pool(app, [settings = parts.settings]() -> xstd::Result<InstallLayout> {
+    InstallLayout layout = TRY(updatable_layout(settings));
+    // This version has started: the one it replaced is no longer needed.
+    if (auto confirmed = confirm_started(layout); confirmed.is_error())
+      XLOG_ERROR(kManagerTarget, "update, error={}", confirmed.error().display());
+    return layout;
+  });
+  xstd::Result<InstallLayout> layout = co_await laid_out;
   if (parts.settings.release_service_url.empty()) {
     XLOG_INFO(kManagerTarget, "update_check=None, no release service in this build");
+    co_return xstd::Result<void> {};
+  }
+  if (parse_release_key(parts.settings.release_public_key).is_error()) {
+    XLOG_INFO(kManagerTarget, "update_check=None, no release key in this build");
+    co_return xstd::Result<void> {};
+  }
+  if (layout.is_error()) {
+    XLOG_INFO(kManagerTarget, "update_check=None, {}", layout.error().display());
     co_return xstd::Result<void> {};
   }
   while (true) {
@@ -156,26 +213,37 @@ scheduler::Task<xstd::Result<void>> UpdateManager::run_update(WeakApp app, Updat
   const std::string version = release.app_version.to_string();
   XLOG_DEBUG(kManagerTarget, "downloading, release_app_version={}", version);
   CO_TRY(app.update([&](App& cx) { set_status(run.update_state, cx, {UpdateStatus::Kind::Downloading, std::nullopt}, true); }));
+  CO_TRY(check_release_record(release));
+  const ReleaseKey key = CO_TRY(parse_release_key(run.settings.release_public_key));
 
-  ExecutablePath executable_path = run.settings.executable_path ? run.settings.executable_path : current_executable_path;
-  auto preparing = on_blocking_pool(app, [executable_path]() -> xstd::Result<std::filesystem::path> {
-    std::filesystem::path executable = TRY(executable_path());
-    return update_dir(executable);
+  auto preparing = on_blocking_pool(app, [settings = run.settings]() -> xstd::Result<InstallLayout> {
+    InstallLayout layout = TRY(updatable_layout(settings));
+    TRY(update_dir(settings.update_dir));
+    return layout;
   });
-  xstd::Result<std::filesystem::path> prepared = co_await preparing;
-  const std::filesystem::path file_path = xupdate_file_path(CO_TRY(std::move(prepared)), snapshot.app_name.view());
+  xstd::Result<InstallLayout> prepared = co_await preparing;
+  const InstallLayout layout = CO_TRY(std::move(prepared));
+  const std::filesystem::path file_path = xupdate_file_path(run.settings.update_dir, release.app_version);
 
   auto downloading = xrequest_update_file(app, run.client, release, file_path, run.settings.url_policy);
-  xstd::Result<void> downloaded = co_await downloading;
-  CO_TRY(std::move(downloaded));
+  xstd::Result<DownloadedArchive> downloaded = co_await downloading;
+  const DownloadedArchive got = CO_TRY(std::move(downloaded));
+
+  // NOTE: nothing in the archive is read before its size, digest and
+  // signature match the release; one that fails is removed.
+  auto verifying = on_blocking_pool(app, removing_on_failure(file_path, [file_path, release, got, key] {
+                                       return verify_archive(file_path, release, got, key);
+                                     }));
+  xstd::Result<void> verified = co_await verifying;
+  CO_TRY(std::move(verified));
 
   XLOG_DEBUG(kManagerTarget, "installing, release_app_version={}", version);
   CO_TRY(app.update([&](App& cx) { set_status(run.update_state, cx, {UpdateStatus::Kind::Installing, std::nullopt}, true); }));
 
-  auto app_path = app.update([](App& cx) { return cx.platform().app_path(); });
-  if (CO_TRY(std::move(app_path)).empty()) co_return xstd::error("unable to read the program's path");
-
-  auto installing = install(file_path);
+  auto installing = on_blocking_pool(app, removing_on_failure(file_path, [file_path, version, layout,
+                                                                         dir = run.settings.update_dir] {
+                                        return install(file_path, version, layout, dir);
+                                      }));
   xstd::Result<void> installed_now = co_await installing;
   CO_TRY(std::move(installed_now));
 

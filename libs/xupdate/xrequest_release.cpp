@@ -25,7 +25,8 @@ void xjson_write(xjson::Writer& writer, const SemanticVersion& value) { writer.s
 void xjson_debug(xjson::DebugWriter& writer, const SemanticVersion& value) { writer.text(value.to_string()); }
 
 XJSON_DECLARE_RECORD(Release);
-XJSON_RECORD(Release, "Release", XJSON_FIELD(app_version).rename("appVersion"), XJSON_FIELD(url))
+XJSON_RECORD(Release, "Release", XJSON_FIELD(app_version).rename("appVersion"), XJSON_FIELD(url), XJSON_FIELD(size),
+             XJSON_FIELD(sha256), XJSON_FIELD(signature))
 
 namespace {
 
@@ -40,9 +41,16 @@ scheduler::Task<xstd::Result<ReleaseAnswer>> fetch(std::shared_ptr<http_client::
   auto getting = checked_get(std::move(client), std::move(url), policy);
   xstd::Result<http_client::Response> got = co_await getting;
   http_client::Response response = CO_TRY(std::move(got));
-  auto reading = response.body.read_to_string();
-  xstd::Result<std::string> read = co_await reading;
-  std::string body = CO_TRY(std::move(read));
+  std::string body;
+  char buffer[4096];
+  while (true) {
+    auto reading = response.body.read(std::span<char>(buffer, sizeof buffer));
+    xstd::Result<std::size_t> read = co_await reading;
+    const std::size_t n = CO_TRY(std::move(read));
+    if (n == 0) break;
+    if (body.size() + n > kMaxReleaseBodyBytes) co_return xstd::error("release body too large");
+    body.append(buffer, n);
+  }
   co_return ReleaseAnswer {response.status, std::move(body)};
 }
 

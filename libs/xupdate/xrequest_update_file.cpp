@@ -37,10 +37,7 @@ xstd::Result<void> write_all(int fd, const char* data, std::size_t size, const s
   return {};
 }
 
-// The installer is run next: only its owner may run or change it.
-xstd::Result<void> finish_file(xstd::UniqueFd fd, const std::filesystem::path& path) {
-  if (::fchmod(fd.get(), 0700) != 0)
-    return xstd::Error::from_errno(fmt::format("unable to make {} executable", path.string()), errno);
+xstd::Result<void> close_file(xstd::UniqueFd fd, const std::filesystem::path& path) {
   if (fd.close() != 0) return xstd::Error::from_errno(fmt::format("unable to write {}", path.string()), errno);
   return {};
 }
@@ -58,8 +55,8 @@ scheduler::Task<xstd::Result<std::size_t>> fill(http_client::AsyncBody& body, st
   co_return filled;
 }
 
-scheduler::Task<xstd::Result<void>> download(std::shared_ptr<http_client::HttpClient> client, Release release,
-                                             std::filesystem::path path, UrlPolicy policy) {
+scheduler::Task<xstd::Result<DownloadedArchive>> download(std::shared_ptr<http_client::HttpClient> client,
+                                                          Release release, std::filesystem::path path, UrlPolicy policy) {
   auto creating = io_runtime::run_blocking([path](const std::atomic<bool>*) { return create_file(path); });
   xstd::Result<xstd::UniqueFd> created = co_await creating;
   xstd::UniqueFd file = CO_TRY(std::move(created));
@@ -72,11 +69,18 @@ scheduler::Task<xstd::Result<void>> download(std::shared_ptr<http_client::HttpCl
   XLOG_DEBUG(kUpdateFileTarget, "update_file_path={}", path.string());
 
   std::array<char, kDownloadBufferBytes> buffer {};
+  DownloadedArchive downloaded;
+  Sha256 digest;
   while (true) {
     auto filling = fill(response.body, buffer);
     xstd::Result<std::size_t> filled = co_await filling;
     std::size_t n = CO_TRY(std::move(filled));
     if (n == 0) break;
+    downloaded.size += n;
+    // NOTE: the record's size bounds what is read, whatever the server says.
+    if (downloaded.size > release.size)
+      co_return xstd::error(fmt::format("update archive size mismatch, size>{}, expected={}", release.size, release.size));
+    digest.update(std::span<const char>(buffer.data(), n));
     const int fd = file.get();
     auto writing = io_runtime::run_blocking(
         [fd, &buffer, n, &path](const std::atomic<bool>*) { return write_all(fd, buffer.data(), n, path); });
@@ -84,26 +88,44 @@ scheduler::Task<xstd::Result<void>> download(std::shared_ptr<http_client::HttpCl
     CO_TRY(std::move(written));
     if (n < buffer.size()) break;
   }
-  auto finishing = io_runtime::run_blocking(
-      [file = std::move(file), &path](const std::atomic<bool>*) mutable { return finish_file(std::move(file), path); });
-  xstd::Result<void> finished = co_await finishing;
-  co_return finished;
+  auto closing = io_runtime::run_blocking(
+      [file = std::move(file), &path](const std::atomic<bool>*) mutable { return close_file(std::move(file), path); });
+  xstd::Result<void> closed = co_await closing;
+  CO_TRY(std::move(closed));
+  downloaded.sha256 = digest.hex_digest();
+  co_return downloaded;
+}
+
+// The download, and no file left after a failure.
+scheduler::Task<xstd::Result<DownloadedArchive>> download_or_remove(std::shared_ptr<http_client::HttpClient> client,
+                                                                    Release release, std::filesystem::path path,
+                                                                    UrlPolicy policy) {
+  auto downloading = download(std::move(client), std::move(release), path, policy);
+  xstd::Result<DownloadedArchive> downloaded = co_await downloading;
+  if (downloaded.is_error()) {
+    auto removing = io_runtime::run_blocking([&path](const std::atomic<bool>*) {
+      std::error_code ignored;
+      return std::filesystem::remove(path, ignored);
+    });
+    co_await removing;
+  }
+  co_return downloaded;
 }
 
 }  // namespace
 
-scheduler::Task<xstd::Result<void>> xrequest_update_file(loom::app::WeakApp app,
-                                                         std::shared_ptr<http_client::HttpClient> client,
-                                                         Release release, std::filesystem::path file_path,
-                                                         UrlPolicy policy) {
+scheduler::Task<xstd::Result<DownloadedArchive>> xrequest_update_file(loom::app::WeakApp app,
+                                                                      std::shared_ptr<http_client::HttpClient> client,
+                                                                      Release release, std::filesystem::path file_path,
+                                                                      UrlPolicy policy) {
   auto started = app.update([&](loom::app::App& cx) {
     return xruntime::spawn_runtime(cx, [client = std::move(client), release = std::move(release),
                                         file_path = std::move(file_path), policy]() mutable {
-      return download(std::move(client), std::move(release), std::move(file_path), policy);
+      return download_or_remove(std::move(client), std::move(release), std::move(file_path), policy);
     });
   });
   auto downloading = CO_TRY(std::move(started));
-  xstd::Result<void> downloaded = co_await downloading;
+  xstd::Result<DownloadedArchive> downloaded = co_await downloading;
   co_return downloaded;
 }
 

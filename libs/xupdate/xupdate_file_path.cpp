@@ -1,11 +1,12 @@
 #include "xupdate/xupdate_file_path.h"
 
-#include <fmt/format.h>
+#include "xupdate/install_layout.h"
 
 namespace xupdate {
 
-std::filesystem::path xupdate_file_path(const std::filesystem::path& update_dir, std::string_view app_name) {
-  return update_dir / fmt::format("{} Setup", app_name);
+std::filesystem::path xupdate_file_path(const std::filesystem::path& update_dir, const SemanticVersion& version) {
+  // NOTE: a version's text is letters, digits, '.', '-' and '+' only.
+  return update_dir / (std::string(kProgramName) + "-" + version.to_string() + ".tar.gz");
 }
 
 }  // namespace xupdate

@@ -49,6 +49,14 @@ void register_builtin_fonts(App& app, const AppAssetManager& assets) {
   if (text_system && !text_system->add_fonts(std::move(fonts))) xstd::panic(kFatal);
 }
 
+xupdate::UpdateSettings update_settings(const InitOptions& options, const AppConfigState& config) {
+  if (options.update_settings) return *options.update_settings;
+  xupdate::UpdateSettings settings = xupdate::UpdateSettings::for_this_build();
+  if (config.release_service_url) settings.release_service_url = std::string(config.release_service_url->view());
+  settings.update_dir = (options.data_dir ? *options.data_dir : data_dir()) / "update";
+  return settings;
+}
+
 }  // namespace
 
 Started init_app(App& app, InitOptions options) {
@@ -77,9 +85,10 @@ Started init_app(App& app, InitOptions options) {
   auto assets = std::make_shared<const AppAssetManager>();
   register_builtin_fonts(app, *assets);
 
-  // 6. Updater: its check interval, its quit hook and its global.
-  xupdate::init(app, client, update_state,
-                options.update_settings ? *options.update_settings : xupdate::UpdateSettings::for_this_build());
+  // 6. Updater: its check interval, its quit hook and its global; the
+  //    release service the settings name over the build's, archives in
+  //    the data folder's "update".
+  xupdate::init(app, client, update_state, update_settings(options, config_entity.read(app)));
 
   // 7. Credential store front.
   std::shared_ptr<xkeychain::CredentialStore> store = options.credential_store;

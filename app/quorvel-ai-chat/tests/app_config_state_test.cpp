@@ -17,7 +17,7 @@ constexpr std::string_view kAllNull =
     R"({"ai_chat_window_display_id":null,"ai_chat_window_bounds":null,"ai_chat_sidebar_width":null,)"
     R"("app_theme_mode":null,"theme_variant":null,"syntax_light_theme_name":null,"syntax_dark_theme_name":null,)"
     R"("shadow_ui_light_polychromy_name":null,"shadow_ui_dark_polychromy_name":null,"ollama_api_url":null,)"
-    R"("lm_studio_api_url":null,"is_onboard_conversations_created":null})";
+    R"("lm_studio_api_url":null,"is_onboard_conversations_created":null,"release_service_url":null})";
 
 std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,10 +33,10 @@ bool all_absent(const AppConfigState& c) {
   return !c.ai_chat_window_display_id && !c.ai_chat_window_bounds && !c.ai_chat_sidebar_width && !c.app_theme_mode &&
          !c.theme_variant && !c.syntax_light_theme_name && !c.syntax_dark_theme_name &&
          !c.shadow_ui_light_polychromy_name && !c.shadow_ui_dark_polychromy_name && !c.ollama_api_url &&
-         !c.lm_studio_api_url && !c.is_onboard_conversations_created;
+         !c.lm_studio_api_url && !c.is_onboard_conversations_created && !c.release_service_url;
 }
 
-TEST(AppConfigState, MissingFileGivesAllAbsentAndTheFirstSaveWritesTwelveNulls) {
+TEST(AppConfigState, MissingFileGivesAllAbsentAndTheFirstSaveWritesThirteenNulls) {
   testing_support::TempDir dir;
   auto path = dir / "app_config.json";
   auto config = AppConfigState::load_from(path);
@@ -61,13 +61,15 @@ TEST(AppConfigState, WritesEveryValueByteForByteAndReadsItBack) {
   config.syntax_dark_theme_name = xstd::SharedString("A \"quoted\"\nname");
   config.ollama_api_url = xstd::SharedString("http://127.0.0.1:11434");
   config.is_onboard_conversations_created = true;
+  config.release_service_url = xstd::SharedString("https://releases.example.com");
   ASSERT_TRUE(config.save().ok());
   const std::string expected =
       R"({"ai_chat_window_display_id":65537,"ai_chat_window_bounds":{"type":"maximized","origin":{"x":10.0,"y":-20.5},)"
       R"("size":{"width":900.0,"height":576.0}},"ai_chat_sidebar_width":250.0,"app_theme_mode":"DARK",)"
       R"("theme_variant":"Shadow UI","syntax_light_theme_name":"Github Light","syntax_dark_theme_name":"A \"quoted\"\nname",)"
       R"("shadow_ui_light_polychromy_name":null,"shadow_ui_dark_polychromy_name":null,)"
-      R"("ollama_api_url":"http://127.0.0.1:11434","lm_studio_api_url":null,"is_onboard_conversations_created":true})";
+      R"("ollama_api_url":"http://127.0.0.1:11434","lm_studio_api_url":null,"is_onboard_conversations_created":true,)"
+      R"("release_service_url":"https://releases.example.com"})";
   EXPECT_EQ(read_text(config.file_path), expected);
 
   auto again = AppConfigState::load_from(config.file_path);
@@ -89,7 +91,8 @@ TEST(AppConfigState, DebugFormNamesEveryFieldInKeyOrder) {
             "AppConfigState { ai_chat_window_display_id: None, ai_chat_window_bounds: None, ai_chat_sidebar_width: "
             "Some(300.0), app_theme_mode: None, theme_variant: Some(ShadowUI), syntax_light_theme_name: None, "
             "syntax_dark_theme_name: None, shadow_ui_light_polychromy_name: None, shadow_ui_dark_polychromy_name: "
-            "None, ollama_api_url: None, lm_studio_api_url: None, is_onboard_conversations_created: None }");
+            "None, ollama_api_url: None, lm_studio_api_url: None, is_onboard_conversations_created: None, "
+            "release_service_url: None }");
 }
 
 TEST(AppConfigState, UnknownKeysAreSkippedAndGoneAfterTheNextSave) {

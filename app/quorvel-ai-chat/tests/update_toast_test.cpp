@@ -1,7 +1,7 @@
 // The updater in the running program: the chat window's opening starts the
-// release checks against a loopback release service, an update found is
-// installed once and announced by a toast that stays and restarts on a
-// click, and the quit hands the waiting update to the update helper.
+// release checks against a loopback release service, a signed release
+// found is installed once beside the running version and announced by a
+// toast that stays and restarts into the new version on a click.
 
 #include <gtest/gtest.h>
 
@@ -9,39 +9,58 @@
 #include "xlog/xlog.h"
 #include "loom/app/app_manager.h"
 #include "quorvel-ui/components/toaster/toast.h"
-#include "testing/http_server.h"
+#include "testing/release_archive.h"
+#include "testing/release_server.h"
+#include "testing/source_dir.h"
+#include "testing/spawned_process.h"
 #include "testing/test_program.h"
 #include "windows/xtoaster/xtoaster.h"
+#include "xupdate/install_layout.h"
 
 namespace {
 
 using namespace test_fixtures;
+using testing_support::ArchiveEntry;
 using testing_support::lines_of;
-using testing_support::recording_script;
-using testing_support::Reply;
+using testing_support::read_file;
 namespace toast = quorvel_ui::components::toaster::toast;
 
+// Version 0.15.0 installed under a prefix of its own, as the install rules
+// lay it out, each version's program noting its start.
 struct UpdatingProgram {
-  testing_support::HttpServer server;
+  testing_support::ReleaseServer releases;
   testing_support::TempDir install;
-  std::filesystem::path program = install / "quorvel-ai-chat";
+  std::filesystem::path root = install / "lib" / "quorvel-ai-chat";
+  std::filesystem::path launcher = install / "bin" / "quorvel-ai-chat";
+  std::filesystem::path starts = install / "starts";
   std::unique_ptr<ChatUi> ui;
 
+  std::string program(std::string_view version) const {
+    return "echo " + std::string(version) + " >> '" + starts.string() + "'\n";
+  }
   UpdatingProgram() {
-    testing_support::write_file(program, "");
-    server.route("GET", "/release",
-                 Reply::json(R"({"appVersion":"0.16.0","url":")" + server.url("/setup") + R"("})"));
-    // As a real installer does, it leaves the waiting-update marker.
-    server.route("GET", "/setup", Reply::text("#!/bin/sh\n" + recording_script(install / "installer-args", 0, {},
-                                                                                  "printf 0.16.0 > \"$(dirname \"$0\")/version.txt\"\n")));
-    testing_support::write_program(install / "helpers" / "Update Helper", recording_script(install / "helper-args"));
+    testing_support::write_program(root / "0.15.0" / "quorvel-ai-chat", program("0.15.0"));
+    std::filesystem::create_directory_symlink("0.15.0", root / "current");
+    std::filesystem::create_directories(launcher.parent_path());
+    std::filesystem::copy_file(testing_support::source_dir() / "app/quorvel-ai-chat/install/quorvel-ai-chat.sh", launcher);
+    std::filesystem::permissions(launcher, std::filesystem::perms(0755));
+    testing_support::write_tar_gz(
+        install / "release.tar.gz",
+        {ArchiveEntry::file("bin/quorvel-ai-chat", read_file(launcher), 0755),
+         ArchiveEntry::file("lib/quorvel-ai-chat/0.16.0/quorvel-ai-chat", "#!/bin/sh\n" + program("0.16.0"), 0755),
+         ArchiveEntry::symlink("lib/quorvel-ai-chat/current", "0.16.0")});
+    releases.publish("0.16.0", read_file(install / "release.tar.gz"));
     ui = std::make_unique<ChatUi>(nullptr, 0, [this](Home& home) {
       xupdate::UpdateSettings settings;
-      settings.release_service_url = server.url("");
+      settings.release_service_url = releases.url();
+      settings.release_public_key = releases.key().public_key_base64();
       settings.os = "linux";
       settings.arch = "x86_64";
       settings.url_policy.allow_loopback_http = true;
-      settings.executable_path = [p = program]() -> xstd::Result<std::filesystem::path> { return p; };
+      settings.executable_path = [p = root / "0.15.0" / "quorvel-ai-chat"]() -> xstd::Result<std::filesystem::path> {
+        return p;
+      };
+      settings.update_dir = install / "data" / "update";
       home.update_settings = settings;
     });
   }
@@ -50,19 +69,14 @@ struct UpdatingProgram {
       return quorvel_ai_chat::windows::xtoaster::toast_texts(app, ui->state().read(app).toaster_entity);
     });
   }
-  std::size_t requests_to(std::string_view path) {
-    std::size_t n = 0;
-    for (const auto& r : server.requests()) n += r.path == path;
-    return n;
-  }
 };
 
-TEST(UpdateToast, AnUpdateFoundAsTheWindowOpensIsInstalledOnceToastedAndHandedOverAtQuit) {
+TEST(UpdateToast, AnUpdateFoundAsTheWindowOpensIsInstalledOnceToastedAndRestartsIntoTheNewVersion) {
   UpdatingProgram p;
   p.ui->settle([&] { return p.toasts().size() == 1; });
   EXPECT_EQ(p.toasts(), (std::vector<std::string> {"Click to update to v0.16.0"}));
-  EXPECT_EQ(lines_of(p.install / "installer-args"),
-            (std::vector<std::string> {"/verysilent", "/update=true", "!desktopicon", "!quicklaunchicon"}));
+  EXPECT_EQ(xupdate::link_target(p.root / "current"), "0.16.0");
+  EXPECT_TRUE(lines_of(p.starts).empty());
   // The window came to the front at the start.
   EXPECT_EQ(p.ui->launch->cx.platform().activations(), std::vector<bool> {true});
 
@@ -78,18 +92,22 @@ TEST(UpdateToast, AnUpdateFoundAsTheWindowOpensIsInstalledOnceToastedAndHandedOv
     EXPECT_EQ(*hook, &toast::restart_on_click);
   });
 
-  // An hour later the service still names 0.16.0: nothing is fetched or
-  // run again, and no second toast comes.
+  // An hour later the service still names 0.16.0: nothing is fetched
+  // again, and no second toast comes.
   p.ui->launch->cx.advance_clock(std::chrono::seconds(3600));
-  p.ui->settle([&] { return p.requests_to("/release") == 2; });
+  p.ui->settle([&] { return p.releases.requests_to("/release") == 2; });
   p.ui->launch->cx.advance_clock(std::chrono::seconds(1));
   p.ui->draw();
-  EXPECT_EQ(p.requests_to("/setup"), 1u);
+  EXPECT_EQ(p.releases.requests_to(testing_support::ReleaseServer::archive_path("0.16.0")), 1u);
   EXPECT_EQ(p.toasts().size(), 1u);
 
-  // Quitting starts the update helper.
+  // The restart starts the launcher, which starts the new version.
+  p.ui->with_app([](App& app) { app.restart(); });
+  ASSERT_EQ(p.ui->launch->cx.platform().restart_path(), p.launcher.string());
+  testing_support::SpawnedProcess restarted({p.launcher.string()}, {"PATH=/usr/bin:/bin"}, p.install / "restart.log");
+  ASSERT_TRUE(restarted.wait(std::chrono::seconds(60)));
+  EXPECT_EQ(lines_of(p.starts), (std::vector<std::string> {"0.16.0"}));
   p.ui->with_app([](App& app) { loom::app::app_manager::handle_platform_quit(app); });
-  EXPECT_EQ(lines_of(p.install / "helper-args"), (std::vector<std::string> {"--open", "false"}));
 }
 
 TEST(UpdateToast, EachUpdatedNotificationShowsOneToastAndOtherStatesNone) {

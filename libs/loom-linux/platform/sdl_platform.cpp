@@ -149,6 +149,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
     });
   }
   m_shared->scale_override = m_options.scale_override;
+  m_shared->window_icon = m_options.window_icon;
   const std::size_t threads =
       m_options.pool_threads ? m_options.pool_threads : std::max<std::size_t>(2, std::thread::hardware_concurrency());
   auto ports = std::make_shared<loom::platform::ThreadedPorts>(

@@ -53,6 +53,13 @@ class TextlessKeys;
 using loom::platform::Priority;
 using loom::platform::Runnable;
 
+// The windows' icon: 8-bit R, G, B, A rows, top to bottom, straight alpha.
+struct WindowIcon {
+  std::uint32_t width { 0 };
+  std::uint32_t height { 0 };
+  std::vector<std::uint8_t> rgba;
+};
+
 struct SdlPlatformOptions {
   std::size_t pool_threads { 0 };  // 0: one per core, at least 2
   // X11 reports no per-display scale; tests set one.
@@ -71,6 +78,8 @@ struct SdlPlatformOptions {
   bool warm_gpu_driver { true };
   // A keymap compiled from this layout name in place of the X server's.
   std::optional<std::string> keyboard_layout;
+  // Set on every window, for the window manager and the task switcher.
+  std::optional<WindowIcon> window_icon;
 };
 
 // What windows share with the platform. Lives as long as the longest of them.
@@ -80,6 +89,7 @@ struct PlatformShared {
   loom::executor::Executors executors;
   std::shared_ptr<loom::platform::QueueDispatcher> dispatcher;
   std::optional<float> scale_override;
+  std::optional<WindowIcon> window_icon;
   std::map<std::uint32_t, SdlWindow*> windows;  // by SDL window id; main thread only
   std::uint8_t cursor_style { 0 };
   loom::platform::WindowAppearance appearance { loom::platform::WindowAppearance::Light };

@@ -21,6 +21,19 @@ using loom::platform::Size;
 using loom::platform::WindowBounds;
 using loom::platform::WindowBoundsKind;
 
+void set_window_icon(SDL_Window* window, const WindowIcon& icon) {
+  if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != std::size_t(icon.width) * icon.height * 4) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), int(icon.width),
+                                                            int(icon.height), 32, int(icon.width * 4),
+                                                            SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    XLOG_ERROR(kEventsLog, "unable to make the window icon: {}", SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 SDL_HitTestResult sdl_hit(FrameHit hit) {
   switch (hit) {
     case FrameHit::Draggable: return SDL_HITTEST_DRAGGABLE;
@@ -93,6 +106,7 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
                                       flags);
   if (!window->m_window) return xstd::error(std::string("unable to create the window: ") + SDL_GetError());
   window->m_id = SDL_GetWindowID(window->m_window);
+  if (window->m_shared->window_icon) set_window_icon(window->m_window, *window->m_shared->window_icon);
   window->m_windowed_bounds = bounds;
   window->m_renderer = TRY(WindowRenderer::create(window->m_shared->gpu_devices, window->m_window,
                                                   text::text_rendering_params())

@@ -408,6 +408,9 @@ class App {
   const platform::KeyboardLayout& keyboard_layout() const { return m_keyboard_layout; }
   void set_keyboard_layout(platform::KeyboardLayout layout) { m_keyboard_layout = std::move(layout); }
   void restart();
+  // What the restart under way starts in place of the running program: for
+  // the restart observers, which run before the platform is asked.
+  void set_restart_path(std::string path) { m_restart_path = std::move(path); }
   // The cell this App lives in.
   const std::weak_ptr<AppCell>& cell() const { return m_cell; }
 

@@ -1,10 +1,12 @@
 #pragma once
-// What the updater's tests share: small shell programs written into a
-// temporary folder (installers and helpers that record their arguments and
-// exit as told), an installed program's folder, and an application over
-// the test platform with the real I/O runtime and HTTP client, a loopback
-// release service and the updater's global.
+// What the updater's tests share: an installed program in a temporary
+// prefix (the real launcher, a version folder whose "program" is a script
+// that notes its start and exits as told, "current" naming it), release
+// archives of such programs, and an application over the test platform
+// with the real I/O runtime and HTTP client, a loopback release service
+// and the updater's global.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,25 +18,27 @@
 
 #include "default-http-client/default_http_client.h"
 #include "loom-testing/test_app_context.h"
+#include "loom/app/app_manager.h"
 #include "loom/app/log_error.h"
-#include "testing/http_server.h"
+#include "testing/release_archive.h"
+#include "testing/release_server.h"
+#include "testing/source_dir.h"
+#include "testing/spawned_process.h"
 #include "testing/temp_dir.h"
 #include "testing/test_program.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
 #include "xupdate/init.h"
+#include "xupdate/install_layout.h"
 #include "xupdate/update_manager.h"
 
 namespace update_fixture {
 
+using testing_support::ArchiveEntry;
 using testing_support::lines_of;
 using testing_support::read_file;
-using testing_support::recording_script;
 using testing_support::write_file;
 using testing_support::write_program;
-
-// An installer served for download: a whole script.
-inline std::string script(std::string_view body) { return "#!/bin/sh\n" + std::string(body); }
 
 inline bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
   auto deadline = std::chrono::steady_clock::now() + limit;
@@ -66,22 +70,34 @@ inline std::vector<std::string> messages_of(const xlog::ScopedCapture& capture, 
   return out;
 }
 
-// An application whose program lies in <temp>/app, with the updater set
-// up against `server` (release service and download host in one).
+inline std::string link_of(const std::filesystem::path& link) {
+  return xupdate::link_target(link).value_or("(none)");
+}
+
+// An installed program under <temp>/prefix, and the application around it.
 struct UpdaterHarness {
   testing_support::TempDir dir;
-  std::filesystem::path app_dir = dir / "app";
-  std::filesystem::path executable = app_dir / "quorvel-ai-chat";
-  testing_support::HttpServer server;
+  std::filesystem::path prefix = dir / "prefix";
+  std::filesystem::path root = prefix / "lib" / "quorvel-ai-chat";
+  std::filesystem::path launcher = prefix / "bin" / "quorvel-ai-chat";
+  std::filesystem::path update_dir = dir / "data" / "update";
+  // Every program started appends its version here, one a line.
+  std::filesystem::path starts = dir / "starts";
+  std::string running;
+  testing_support::ReleaseServer releases;
   loom_testing::TestAppContext cx;
   loom::entity::Entity<xupdate::UpdateState> state;
   std::vector<xupdate::UpdateStatus> notified;
   loom::subscription::Subscription observer;
 
   explicit UpdaterHarness(std::string_view version = "0.15.0",
-                          xapp::AppReleaseChannel channel = xapp::AppReleaseChannel::STABLE) {
-    std::filesystem::create_directories(app_dir);
-    write_file(executable, "");
+                          xapp::AppReleaseChannel channel = xapp::AppReleaseChannel::STABLE)
+      : running(version) {
+    write_program(root / running / "quorvel-ai-chat", program_body(running));
+    std::filesystem::create_directory_symlink(running, root / "current");
+    std::filesystem::create_directories(launcher.parent_path());
+    std::filesystem::copy_file(testing_support::source_dir() / "app/quorvel-ai-chat/install/quorvel-ai-chat.sh", launcher);
+    std::filesystem::permissions(launcher, std::filesystem::perms(0755));
     cx.update([&](loom::app::App& app) {
       xruntime::init(app);
       state = app.new_entity<xupdate::UpdateState>([&](auto&) {
@@ -100,13 +116,46 @@ struct UpdaterHarness {
     cx.update([&](loom::app::App&) { state = {}; });
   }
 
-  xupdate::UpdateSettings settings(std::string service = "") {
+  // A version's program: notes its start, then exits with `code`.
+  std::string program_body(std::string_view version, int code = 0) const {
+    return "echo '" + std::string(version) + "' >> '" + starts.string() + "'\nexit " + std::to_string(code) + "\n";
+  }
+  std::filesystem::path executable() const { return root / running / "quorvel-ai-chat"; }
+
+  // The installed tree of `version` as a release archive holds it, with
+  // `extra` entries after it.
+  std::vector<ArchiveEntry> release_entries(std::string_view version, int code = 0,
+                                            std::vector<ArchiveEntry> extra = {}) const {
+    const std::string folder = "lib/quorvel-ai-chat/" + std::string(version);
+    std::vector<ArchiveEntry> entries {
+        ArchiveEntry::folder("bin"),
+        ArchiveEntry::file("bin/quorvel-ai-chat", read_file(launcher), 0755),
+        ArchiveEntry::folder(folder),
+        ArchiveEntry::file(folder + "/quorvel-ai-chat", "#!/bin/sh\n" + program_body(version, code), 0755),
+        ArchiveEntry::symlink("lib/quorvel-ai-chat/current", std::string(version)),
+        ArchiveEntry::file("share/applications/ai.quorvel.chat.desktop", "[Desktop Entry]\n"),
+    };
+    for (auto& e : extra) entries.push_back(std::move(e));
+    return entries;
+  }
+  std::string archive_of(const std::vector<ArchiveEntry>& entries) {
+    const auto path = dir / "made.tar.gz";
+    testing_support::write_tar_gz(path, entries);
+    std::string bytes = read_file(path);
+    std::filesystem::remove(path);
+    return bytes;
+  }
+  std::string release_archive(std::string_view version, int code = 0) { return archive_of(release_entries(version, code)); }
+
+  xupdate::UpdateSettings settings() {
     xupdate::UpdateSettings s;
-    s.release_service_url = service.empty() ? server.url("") : service;
+    s.release_service_url = releases.url();
+    s.release_public_key = releases.key().public_key_base64();
     s.os = "linux";
     s.arch = "x86_64";
     s.url_policy.allow_loopback_http = true;
-    s.executable_path = [exe = executable]() -> xstd::Result<std::filesystem::path> { return exe; };
+    s.executable_path = [exe = executable()]() -> xstd::Result<std::filesystem::path> { return exe; };
+    s.update_dir = update_dir;
     return s;
   }
   void init(xupdate::UpdateSettings s) {
@@ -126,23 +175,26 @@ struct UpdaterHarness {
       return done();
     });
   }
-  // The release service's answer from now on.
-  void serve_release(std::string body, int status = 200) {
-    server.route("GET", "/release", testing_support::Reply::json(std::move(body), status));
+  void quit() {
+    cx.update([](loom::app::App& app) { loom::app::app_manager::handle_platform_quit(app); });
   }
-  void serve_installer(std::string text) {
-    server.route("GET", "/download/setup", testing_support::Reply::text(std::move(text)));
+  // Starts the program as the desktop entry does, through the launcher;
+  // its exit code.
+  int launch() {
+    testing_support::SpawnedProcess started({launcher.string()}, {"PATH=/usr/bin:/bin"}, dir / "launch.log");
+    auto ended = started.wait(std::chrono::seconds(60));
+    EXPECT_TRUE(ended) << started.output();
+    return ended ? ended->exit_code : -1;
   }
-  std::string release_json(std::string_view version, std::string_view path = "/download/setup") {
-    return "{\"appVersion\":\"" + std::string(version) + "\",\"url\":\"" + server.url(path) + "\"}";
+  std::string current() const { return link_of(root / "current"); }
+  std::string previous() const { return link_of(root / "previous"); }
+  // The versions that have a folder in the root, and anything else there.
+  std::vector<std::string> root_entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(root)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
-  std::size_t requests_to(std::string_view path) {
-    std::size_t n = 0;
-    for (const auto& r : server.requests())
-      if (r.path == path) ++n;
-    return n;
-  }
-  std::filesystem::path installer_path() const { return app_dir / "update" / "Quorvel AI Chat Setup"; }
 };
 
 }  // namespace update_fixture

@@ -17,14 +17,20 @@ TEST(ReleaseCheck, TheUrlCarriesTheFourKeysInOrder) {
             "https://updates.example.com/release?app_id=5f0c3a8e-1b7d-4c2e-9a6f-3d8b2e7c4a19&app_channel=BETA&os=linux&arch=x86_64");
 }
 
+const std::string kDigest(64, 'a');
+const std::string kSignature = "c2lnbmF0dXJl";
+// The checks' members, appended to a record's version and URL.
+const std::string kChecks = R"(,"size":41231093,"sha256":")" + kDigest + R"(","signature":")" + kSignature + R"(")";
+
 TEST(ReleaseCheck, ReadsTheObjectAndTheArrayForms) {
-  const Release expected {SemanticVersion::parse("0.16.0-beta.1").value(), "https://cdn.example.com/setup"};
-  for (const char* body : {
-           R"({"appVersion":"0.16.0-beta.1","url":"https://cdn.example.com/setup"})",
-           R"({"url":"https://cdn.example.com/setup","appVersion":"0.16.0-beta.1"})",
-           R"({"appVersion":"0.16.0-beta.1","notes":[1,{"a":[]}],"url":"https://cdn.example.com/setup","size":3})",
-           R"(["0.16.0-beta.1","https://cdn.example.com/setup"])",
-           " \n{\"appVersion\":\"0.16.0-beta.1\",\"url\":\"https://cdn.example.com/setup\"}\n ",
+  const Release expected {SemanticVersion::parse("0.16.0-beta.1").value(), "https://cdn.example.com/a.tar.gz", 41231093,
+                          kDigest, kSignature};
+  for (const std::string body : {
+           R"({"appVersion":"0.16.0-beta.1","url":"https://cdn.example.com/a.tar.gz")" + kChecks + "}",
+           R"({"url":"https://cdn.example.com/a.tar.gz")" + kChecks + R"(,"appVersion":"0.16.0-beta.1"})",
+           R"({"appVersion":"0.16.0-beta.1","notes":[1,{"a":[]}],"url":"https://cdn.example.com/a.tar.gz")" + kChecks + "}",
+           R"(["0.16.0-beta.1","https://cdn.example.com/a.tar.gz",41231093,")" + kDigest + R"(",")" + kSignature + R"("])",
+           " \n{\"appVersion\":\"0.16.0-beta.1\",\"url\":\"https://cdn.example.com/a.tar.gz\"" + kChecks + "}\n ",
        }) {
     SCOPED_TRACE(body);
     auto release = xupdate::parse_release(body);
@@ -36,16 +42,20 @@ TEST(ReleaseCheck, ReadsTheObjectAndTheArrayForms) {
 TEST(ReleaseCheck, RefusesBodiesThatAreNoRelease) {
   std::string deep = std::string(200, '[') + std::string(200, ']');
   for (std::string body : {
-           std::string(R"({"appVersion":"0.16.0"})"),
-           std::string(R"({"url":"https://x"})"),
-           std::string(R"({"appVersion":"v0.16.0","url":"https://x"})"),
-           std::string(R"({"appVersion":"0.16","url":"https://x"})"),
-           std::string(R"({"appVersion":"0.016.0","url":"https://x"})"),
-           std::string(R"({"appVersion":16,"url":"https://x"})"),
-           std::string(R"({"appVersion":"0.16.0","url":"https://x","url":"https://y"})"),
+           std::string(R"({"appVersion":"0.16.0")") + kChecks + "}",
+           std::string(R"({"url":"https://x")") + kChecks + "}",
+           std::string(R"({"appVersion":"0.16.0","url":"https://x"})"),
+           std::string(R"({"appVersion":"0.16.0","url":"https://x","sha256":"a","signature":"b"})"),
+           std::string(R"({"appVersion":"0.16.0","url":"https://x","size":-1,"sha256":"a","signature":"b"})"),
+           std::string(R"({"appVersion":"0.16.0","url":"https://x","size":"10","sha256":"a","signature":"b"})"),
+           std::string(R"({"appVersion":"v0.16.0","url":"https://x")") + kChecks + "}",
+           std::string(R"({"appVersion":"0.16","url":"https://x")") + kChecks + "}",
+           std::string(R"({"appVersion":"0.016.0","url":"https://x")") + kChecks + "}",
+           std::string(R"({"appVersion":16,"url":"https://x")") + kChecks + "}",
+           std::string(R"({"appVersion":"0.16.0","url":"https://x","url":"https://y")") + kChecks + "}",
            std::string(R"(["0.16.0"])"),
-           std::string(R"(["0.16.0","https://x","more"])"),
-           std::string(R"({"appVersion":"0.16.0","url":"https://x"} x)"),
+           std::string(R"(["0.16.0","https://x"])"),
+           std::string(R"({"appVersion":"0.16.0","url":"https://x")") + kChecks + "} x",
            std::string(R"("0.16.0")"),
            std::string(""),
            deep,
@@ -57,7 +67,7 @@ TEST(ReleaseCheck, RefusesBodiesThatAreNoRelease) {
 
 struct ReleaseHarness : update_fixture::UpdaterHarness {
   xstd::Result<Release> request() {
-    xupdate::ReleaseQuery query {server.url(""), "5f0c3a8e-1b7d-4c2e-9a6f-3d8b2e7c4a19", "STABLE", "linux", "x86_64"};
+    xupdate::ReleaseQuery query {releases.url(), "5f0c3a8e-1b7d-4c2e-9a6f-3d8b2e7c4a19", "STABLE", "linux", "x86_64"};
     auto task = cx.update([&](loom::app::App& app) {
       return app.foreground_executor().spawn(
           xupdate::xrequest_release(app.to_async(), update_fixture::loopback_client(), query, xupdate::UrlPolicy {true}));
@@ -76,12 +86,13 @@ struct ReleaseHarness : update_fixture::UpdaterHarness {
 
 TEST(ReleaseCheck, AsksTheServiceAndWordsItsFailures) {
   ReleaseHarness h;
-  h.serve_release(R"({"appVersion":"0.16.0","url":"https://cdn.example.com/setup","channel":["x"]})");
+  h.releases.server().route(
+      "GET", "/release", Reply::json(R"({"appVersion":"0.16.0","url":"https://cdn.example.com/a","channel":["x"])" + kChecks + "}"));
   auto found = h.request();
   ASSERT_TRUE(found.ok()) << found.error().display_chain();
   EXPECT_EQ(found->app_version.to_string(), "0.16.0");
-  ASSERT_EQ(h.server.requests().size(), 1u);
-  EXPECT_EQ(h.server.requests()[0].target,
+  ASSERT_EQ(h.releases.server().requests().size(), 1u);
+  EXPECT_EQ(h.releases.server().requests()[0].target,
             "/release?app_id=5f0c3a8e-1b7d-4c2e-9a6f-3d8b2e7c4a19&app_channel=STABLE&os=linux&arch=x86_64");
 
   struct Case {
@@ -96,7 +107,7 @@ TEST(ReleaseCheck, AsksTheServiceAndWordsItsFailures) {
   cases.push_back({Reply::text("bad \xff byte", 500), "request release, body=bad \xEF\xBF\xBD byte", false});
   for (Case& c : cases) {
     SCOPED_TRACE(c.message);
-    h.server.route("GET", "/release", std::move(c.reply));
+    h.releases.server().route("GET", "/release", std::move(c.reply));
     auto failed = h.request();
     ASSERT_TRUE(failed.is_error());
     EXPECT_EQ(failed.error().display(), c.message);

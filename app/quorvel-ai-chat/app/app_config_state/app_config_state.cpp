@@ -30,7 +30,8 @@ XJSON_RECORD(AppConfigState, "AppConfigState",
              XJSON_FIELD(ollama_api_url).with(read_optional_text, ::xjson::Codec<std::optional<xstd::SharedString>>::write),
              XJSON_FIELD(lm_studio_api_url).with(read_optional_text, ::xjson::Codec<std::optional<xstd::SharedString>>::write),
              XJSON_FIELD(is_onboard_conversations_created).with(read_optional_flag,
-                                                                ::xjson::Codec<std::optional<bool>>::write))
+                                                                ::xjson::Codec<std::optional<bool>>::write),
+             XJSON_FIELD(release_service_url).with(read_optional_text, ::xjson::Codec<std::optional<xstd::SharedString>>::write))
 
 namespace {
 

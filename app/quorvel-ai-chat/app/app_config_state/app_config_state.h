@@ -8,7 +8,7 @@
 //   config.app_theme_mode = xstd::AppThemeMode::Dark;
 //   ok_or_log_error(config.save());
 //
-// The file holds one compact object with all twelve keys in a fixed order,
+// The file holds one compact object with all thirteen keys in a fixed order,
 // absent values as null. A file that is empty, cut short, too large, not an
 // object, holds a key twice or a value of the wrong kind reads as all
 // absent; that bad file is kept once beside it, as "app_config.json.bad",
@@ -45,6 +45,8 @@ struct AppConfigState {
   std::optional<xstd::SharedString> ollama_api_url;
   std::optional<xstd::SharedString> lm_studio_api_url;
   std::optional<bool> is_onboard_conversations_created;
+  // The updater's release service; absent: the build's, empty: no checks.
+  std::optional<xstd::SharedString> release_service_url;
 
   // Where the record is saved; not part of the file.
   std::filesystem::path file_path;
@@ -61,7 +63,7 @@ struct AppConfigState {
   // an object, no repeated key, every value of its kind).
   static xstd::Result<AppConfigState> parse(std::string_view text);
 
-  // The twelve keys as one compact JSON object.
+  // The thirteen keys as one compact JSON object.
   std::string to_json() const;
   // Writes the whole record to `file_path`; the first error met.
   xstd::Result<void> save();
