@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 
 #include "app/rt/main_routine.h"
@@ -113,6 +114,35 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
 
 // No highlight configuration is built at start, nor after the first
 // frames: a kind is built when a code block first shows it.
+TEST(InitApp, TheSettingsFileNamesTheReleaseServiceOverTheBuilds) {
+  struct Case {
+    const char* settings;
+    std::string service;
+    const char* said;
+  };
+  const Case cases[] = {
+      {R"({"release_service_url":"https://releases.example.com"})", "https://releases.example.com",
+       "update_check=None, no release key in this build"},
+      {R"({"release_service_url":""})", "", "update_check=None, no release service in this build"},
+      {R"({})", xupdate::UpdateSettings::for_this_build().release_service_url,
+       "update_check=None, no release service in this build"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Home home;
+    std::ofstream(home.config_path) << c.settings;
+    xlog::ScopedCapture capture;
+    Launch launch(home);
+    launch.cx.update([&](App& app) {
+      const auto& settings = app.global<xupdate::UpdateManager>().settings;
+      EXPECT_EQ(settings.release_service_url, c.service);
+      EXPECT_EQ(settings.update_dir, home.data_dir / "update");
+    });
+    // This build has no release key: it checks nothing either way.
+    ASSERT_TRUE(run_until(launch.cx, [&] { return capture.contains("xupdate::update_manager", c.said); }));
+  }
+}
+
 TEST(InitApp, NoHighlightConfigurationIsBuiltUntilACodeBlockAsks) {
   Home home;
   xlog::ScopedCapture capture;
