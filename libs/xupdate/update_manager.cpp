@@ -193,7 +193,7 @@ scheduler::Task<xstd::Result<void>> UpdateManager::run_update(WeakApp app, Updat
   Release release = CO_TRY(std::move(requested));
 
   // NOTE: the running version never changes until a restart; a release
-  // this process installed already is not fetched and run again.
+  // this process installed already is not fetched and installed again.
   const SemanticVersion& installed = run.installed && *run.installed && snapshot.app_version < **run.installed
                                          ? **run.installed
                                          : snapshot.app_version;

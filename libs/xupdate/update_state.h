@@ -27,7 +27,7 @@ struct UpdateStatus {
 struct UpdateState {
   // The application's id at the release service: a 36-character UUID text.
   xstd::SharedString app_id;
-  // The product title; it names the installer file.
+  // The product title.
   xstd::SharedString app_name;
   SemanticVersion app_version;
   xapp::AppReleaseChannel app_release { xapp::AppReleaseChannel::STABLE };
