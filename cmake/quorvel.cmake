@@ -29,15 +29,17 @@ add_link_options(-no-pie)
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 
-# Unity builds: each target's sources are compiled in batches of eight, so
-# the framework's headers are parsed once a batch instead of once a file,
-# which cut the sanitized tree's compile time from 223 to 83 CPU minutes. File-local names (anonymous
-# namespaces, statics) must therefore be unique within a target: a
-# redefinition after adding a file is mended by naming the helper after
-# what it does. QUORVEL_UNITY=OFF compiles file by file.
+# Unity builds: each target's sources are compiled in batches of 32, so the
+# framework's headers are parsed once a batch instead of once a file. With
+# clang the sanitized tree took 42 CPU minutes in batches of 8, 33 in
+# batches of 16 and 26 in batches of 32, whose largest batch needs 1 GB of
+# memory. File-local names (anonymous namespaces, statics) must therefore be
+# unique within a target: a redefinition after adding a file is mended by
+# naming the helper after what it does. QUORVEL_UNITY=OFF compiles file by
+# file.
 option(QUORVEL_UNITY "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${QUORVEL_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
 # g++ takes a batch's later files for headers and warns of every coroutine
 # frame that holds a file-local type.
 if(QUORVEL_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
