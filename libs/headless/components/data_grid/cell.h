@@ -38,26 +38,16 @@ struct CellDateTime {
 
 // The date and time kinds each hold a date and a time of day; the "tz"
 // kinds hold them in UTC.
-struct CellDate {
+template <ValueType Kind>
+struct CellDateTimeOf {
   CellDateTime at;
-  friend bool operator==(const CellDate&, const CellDate&) = default;
+  friend bool operator==(const CellDateTimeOf&, const CellDateTimeOf&) = default;
 };
-struct CellTime {
-  CellDateTime at;
-  friend bool operator==(const CellTime&, const CellTime&) = default;
-};
-struct CellTimetz {
-  CellDateTime at;
-  friend bool operator==(const CellTimetz&, const CellTimetz&) = default;
-};
-struct CellTimestamp {
-  CellDateTime at;
-  friend bool operator==(const CellTimestamp&, const CellTimestamp&) = default;
-};
-struct CellTimestamptz {
-  CellDateTime at;
-  friend bool operator==(const CellTimestamptz&, const CellTimestamptz&) = default;
-};
+using CellDate = CellDateTimeOf<ValueType::Date>;
+using CellTime = CellDateTimeOf<ValueType::Time>;
+using CellTimetz = CellDateTimeOf<ValueType::Timetz>;
+using CellTimestamp = CellDateTimeOf<ValueType::Timestamp>;
+using CellTimestamptz = CellDateTimeOf<ValueType::Timestamptz>;
 struct CellUuid {
   std::array<std::uint8_t, 16> bytes {};
   friend bool operator==(const CellUuid&, const CellUuid&) = default;
