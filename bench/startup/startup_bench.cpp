@@ -84,7 +84,7 @@ struct Snippet {
 constexpr std::array<Snippet, 4> kSnippets {{
     {syntax::SyntaxKind::Rust, "fn main() {\n    let x = vec![1, 2, 3];\n    println!(\"{:?}\", x);\n}\n"},
     {syntax::SyntaxKind::Python, "def f(x):\n    return [i * 2 for i in range(x)]\n"},
-    {syntax::SyntaxKind::Javascript, "/** @param {number} a */\nconst f = (a) => `v=${a}`;\n"},
+    {syntax::SyntaxKind::JavaScript, "/** @param {number} a */\nconst f = (a) => `v=${a}`;\n"},
     {syntax::SyntaxKind::Markdown, "# Title\n\nSome *text* and `code`.\n"},
 }};
 

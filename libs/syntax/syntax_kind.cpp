@@ -1,5 +1,4 @@
 #include "syntax/syntax_kind.h"
-#include "xstd/string_utf.h"
 
 #include <array>
 #include <cstddef>
@@ -15,38 +14,38 @@ struct KindNames {
 };
 
 constexpr std::array<KindNames, kSyntaxKindCount + 1> kNames {{
-    {"Json", "json", "JSON"},
+    {"Json", "json", "Json"},
     {"Plain", "plain", "Plain"},
     {"Bash", "bash", "Bash"},
     {"C", "c", "C"},
-    {"Cmake", "cmake", "CMake"},
-    {"Csharp", "csharp", "C#"},
-    {"Cpp", "cpp", "C++"},
-    {"Css", "css", "CSS"},
+    {"CMake", "cmake", "cmake"},
+    {"CSharp", "csharp", "csharp"},
+    {"Cpp", "cpp", "Cpp"},
+    {"Css", "css", "Css"},
     {"Diff", "diff", "Diff"},
-    {"Ejs", "ejs", "EJS"},
+    {"Ejs", "ejs", "Ejs"},
     {"Elixir", "elixir", "Elixir"},
-    {"Erb", "erb", "ERB"},
+    {"Erb", "erb", "Erb"},
     {"Go", "go", "Go"},
-    {"Graphql", "graphql", "GraphQL"},
-    {"Html", "html", "HTML"},
+    {"GraphQL", "graphql", "graphql"},
+    {"Html", "html", "Html"},
     {"Java", "java", "Java"},
-    {"Javascript", "javascript", "JavaScript"},
-    {"Jsdoc", "jsdoc", "JSDoc"},
+    {"JavaScript", "javascript", "javascript"},
+    {"JsDoc", "jsdoc", "jsdoc"},
     {"Make", "make", "Make"},
     {"Markdown", "markdown", "Markdown"},
-    {"MarkdownInline", "markdown_inline", "Markdown"},
-    {"Proto", "proto", "Protocol Buffers"},
+    {"MarkdownInline", "markdown_inline", "MarkdownInline"},
+    {"Proto", "proto", "Proto"},
     {"Python", "python", "Python"},
     {"Ruby", "ruby", "Ruby"},
     {"Rust", "rust", "Rust"},
     {"Scala", "scala", "Scala"},
-    {"Sql", "sql", "SQL"},
+    {"Sql", "sql", "Sql"},
     {"Swift", "swift", "Swift"},
-    {"Toml", "toml", "TOML"},
-    {"Tsx", "tsx", "TSX"},
-    {"Typescript", "typescript", "TypeScript"},
-    {"Yaml", "yaml", "YAML"},
+    {"Toml", "toml", "Toml"},
+    {"Tsx", "tsx", "Tsx"},
+    {"TypeScript", "typescript", "typescript"},
+    {"Yaml", "yaml", "Yaml"},
     {"Zig", "zig", "Zig"},
     {"None", "", "Plain"},
 }};
@@ -56,22 +55,23 @@ struct Alias {
   SyntaxKind kind;
 };
 
-// Besides each kind's primary name.
+// Besides each kind's primary name: the other names of the language table,
+// then the aliases fences commonly carry.
 constexpr Alias kAliases[] {
-    {"jsonc", SyntaxKind::Json},        {"json5", SyntaxKind::Json},
-    {"text", SyntaxKind::Plain},        {"txt", SyntaxKind::Plain},         {"plaintext", SyntaxKind::Plain},
-    {"sh", SyntaxKind::Bash},           {"shell", SyntaxKind::Bash},        {"zsh", SyntaxKind::Bash},
-    {"console", SyntaxKind::Bash},      {"h", SyntaxKind::C},               {"c++", SyntaxKind::Cpp},
-    {"cc", SyntaxKind::Cpp},            {"cxx", SyntaxKind::Cpp},           {"hpp", SyntaxKind::Cpp},
-    {"cs", SyntaxKind::Csharp},         {"c#", SyntaxKind::Csharp},         {"scss", SyntaxKind::Css},
-    {"patch", SyntaxKind::Diff},        {"ex", SyntaxKind::Elixir},         {"exs", SyntaxKind::Elixir},
-    {"golang", SyntaxKind::Go},         {"gql", SyntaxKind::Graphql},       {"htm", SyntaxKind::Html},
-    {"xhtml", SyntaxKind::Html},        {"js", SyntaxKind::Javascript},     {"jsx", SyntaxKind::Javascript},
-    {"mjs", SyntaxKind::Javascript},    {"cjs", SyntaxKind::Javascript},    {"makefile", SyntaxKind::Make},
-    {"mk", SyntaxKind::Make},           {"md", SyntaxKind::Markdown},       {"mdx", SyntaxKind::Markdown},
-    {"protobuf", SyntaxKind::Proto},    {"py", SyntaxKind::Python},         {"python3", SyntaxKind::Python},
-    {"rb", SyntaxKind::Ruby},           {"rs", SyntaxKind::Rust},           {"ts", SyntaxKind::Typescript},
-    {"yml", SyntaxKind::Yaml},
+    {"jsonc", SyntaxKind::Json},        {"sh", SyntaxKind::Bash},           {"c++", SyntaxKind::Cpp},
+    {"cs", SyntaxKind::CSharp},         {"scss", SyntaxKind::Css},          {"ex", SyntaxKind::Elixir},
+    {"js", SyntaxKind::JavaScript},     {"makefile", SyntaxKind::Make},     {"md", SyntaxKind::Markdown},
+    {"mdx", SyntaxKind::Markdown},      {"markdown-inline", SyntaxKind::MarkdownInline},
+    {"protobuf", SyntaxKind::Proto},    {"py", SyntaxKind::Python},         {"rb", SyntaxKind::Ruby},
+    {"rs", SyntaxKind::Rust},           {"ts", SyntaxKind::TypeScript},     {"yml", SyntaxKind::Yaml},
+
+    {"json5", SyntaxKind::Json},        {"shell", SyntaxKind::Bash},        {"zsh", SyntaxKind::Bash},
+    {"console", SyntaxKind::Bash},      {"h", SyntaxKind::C},               {"cc", SyntaxKind::Cpp},
+    {"cxx", SyntaxKind::Cpp},           {"hpp", SyntaxKind::Cpp},           {"c#", SyntaxKind::CSharp},
+    {"patch", SyntaxKind::Diff},        {"exs", SyntaxKind::Elixir},        {"golang", SyntaxKind::Go},
+    {"gql", SyntaxKind::GraphQL},       {"htm", SyntaxKind::Html},          {"xhtml", SyntaxKind::Html},
+    {"jsx", SyntaxKind::JavaScript},    {"mjs", SyntaxKind::JavaScript},    {"cjs", SyntaxKind::JavaScript},
+    {"mk", SyntaxKind::Make},           {"python3", SyntaxKind::Python},
 };
 
 bool equal_ascii_case(std::string_view a, std::string_view b) {
@@ -95,7 +95,6 @@ std::string_view primary_name(SyntaxKind kind) { return names_of(kind).primary; 
 std::string_view display_label(SyntaxKind kind) { return names_of(kind).label; }
 
 SyntaxKind syntax_kind_from_name(std::string_view name) {
-  name = xstd::string_utf::trim_ascii_white_space(name);
   if (name.empty()) return SyntaxKind::None;
   for (std::uint8_t i = 0; i < kSyntaxKindCount; ++i)
     if (equal_ascii_case(name, kNames[i].primary)) return static_cast<SyntaxKind>(i);

@@ -12,6 +12,7 @@ const TSLanguage* tree_sitter_css();
 const TSLanguage* tree_sitter_embedded_template();
 const TSLanguage* tree_sitter_elixir();
 const TSLanguage* tree_sitter_go();
+const TSLanguage* tree_sitter_graphql();
 const TSLanguage* tree_sitter_html();
 const TSLanguage* tree_sitter_java();
 const TSLanguage* tree_sitter_javascript();
@@ -46,15 +47,14 @@ SyntaxRecord record(K kind, const TSLanguage* grammar, std::string_view highligh
 
 SyntaxRecord syntax_record(SyntaxKind kind) {
   // NOTE: no npm package publishes the cmake, diff and protobuf grammars,
-  // and the published GraphQL one is older than the runtime reads, so those
-  // kinds carry none and are shown unhighlighted.
+  // so those kinds carry none and are shown unhighlighted.
   switch (kind) {
     case K::Json: return record(kind, tree_sitter_json(), "grammar/json/highlights.scm");
     case K::Plain: return record(kind, tree_sitter_json(), {});
     case K::Bash: return record(kind, tree_sitter_bash(), "queries/bash/highlights.scm");
     case K::C: return record(kind, tree_sitter_c(), "queries/c/highlights.scm");
-    case K::Cmake: return record(kind, nullptr, {});
-    case K::Csharp: return record(kind, tree_sitter_c_sharp(), {});
+    case K::CMake: return record(kind, nullptr, {});
+    case K::CSharp: return record(kind, tree_sitter_c_sharp(), {});
     case K::Cpp: return record(kind, tree_sitter_cpp(), "queries/cpp/highlights.scm");
     case K::Css: return record(kind, tree_sitter_css(), {});
     case K::Diff: return record(kind, nullptr, {});
@@ -64,13 +64,13 @@ SyntaxRecord syntax_record(SyntaxKind kind) {
                     "grammar/embedded_template/injections-ejs.scm");
     case K::Elixir: return record(kind, tree_sitter_elixir(), {}, "grammar/elixir/injections.scm");
     case K::Go: return record(kind, tree_sitter_go(), {});
-    case K::Graphql: return record(kind, nullptr, {});
+    case K::GraphQL: return record(kind, tree_sitter_graphql(), "queries/graphql/highlights.scm");
     case K::Html: return record(kind, tree_sitter_html(), "queries/html/highlights.scm", "queries/html/injections.scm");
     case K::Java: return record(kind, tree_sitter_java(), "grammar/java/highlights.scm");
-    case K::Javascript:
+    case K::JavaScript:
       return record(kind, tree_sitter_javascript(), "grammar/javascript/highlights.scm",
                     "queries/javascript/injections.scm", "grammar/javascript/locals.scm");
-    case K::Jsdoc: return record(kind, tree_sitter_jsdoc(), "grammar/jsdoc/highlights.scm");
+    case K::JsDoc: return record(kind, tree_sitter_jsdoc(), "grammar/jsdoc/highlights.scm");
     case K::Make: return record(kind, tree_sitter_make(), "grammar/make/highlights.scm");
     case K::Markdown: return record(kind, tree_sitter_markdown(), "queries/markdown/highlights.scm");
     case K::MarkdownInline: return record(kind, tree_sitter_markdown_inline(), {});
@@ -86,7 +86,7 @@ SyntaxRecord syntax_record(SyntaxKind kind) {
     case K::Toml: return record(kind, tree_sitter_toml(), "grammar/toml/highlights.scm");
     case K::Tsx:
       return record(kind, tree_sitter_tsx(), "grammar/typescript/highlights.scm", {}, "grammar/typescript/locals.scm");
-    case K::Typescript:
+    case K::TypeScript:
       return record(kind, tree_sitter_typescript(), "grammar/typescript/highlights.scm",
                     "queries/javascript/injections.scm", "grammar/typescript/locals.scm");
     case K::Yaml: return record(kind, tree_sitter_yaml(), "queries/yaml/highlights.scm");

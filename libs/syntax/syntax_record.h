@@ -27,11 +27,11 @@ SyntaxRecord syntax_record(SyntaxKind kind);
 
 namespace embeddable {
 using K = SyntaxKind;
-inline constexpr std::array<SyntaxKind, 10> kScript {K::Jsdoc, K::Json, K::Css, K::Html, K::Sql,
-                                                     K::Typescript, K::Javascript, K::Tsx, K::Yaml, K::Graphql};
+inline constexpr std::array<SyntaxKind, 10> kScript {K::JsDoc, K::Json, K::Css, K::Html, K::Sql,
+                                                     K::TypeScript, K::JavaScript, K::Tsx, K::Yaml, K::GraphQL};
 inline constexpr std::array<SyntaxKind, 4> kMarkdown {K::MarkdownInline, K::Html, K::Toml, K::Yaml};
 inline constexpr std::array<SyntaxKind, 1> kRust {K::Rust};
-inline constexpr std::array<SyntaxKind, 2> kHtml {K::Javascript, K::Css};
+inline constexpr std::array<SyntaxKind, 2> kHtml {K::JavaScript, K::Css};
 }  // namespace embeddable
 
 // The kinds whose injection queries a kind prepares, in order. Constant
@@ -39,8 +39,8 @@ inline constexpr std::array<SyntaxKind, 2> kHtml {K::Javascript, K::Css};
 // a pool thread while the program exits and runs its static destructors.
 constexpr std::span<const SyntaxKind> embeddable_kinds(SyntaxKind kind) {
   switch (kind) {
-    case SyntaxKind::Javascript:
-    case SyntaxKind::Typescript: return embeddable::kScript;
+    case SyntaxKind::JavaScript:
+    case SyntaxKind::TypeScript: return embeddable::kScript;
     case SyntaxKind::Markdown: return embeddable::kMarkdown;
     case SyntaxKind::Rust: return embeddable::kRust;
     case SyntaxKind::Html: return embeddable::kHtml;

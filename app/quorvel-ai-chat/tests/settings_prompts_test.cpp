@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "settings_fixture.h"
+#include "windows/settings_window/xcomponents/prompts_section/prompt_store.h"
 #include "xlog/xlog.h"
 
 namespace {
@@ -296,6 +297,16 @@ TEST(SettingsPrompts, ADraggedColumnStaysBetween10And1200Px) {
       EXPECT_LE(w, 1200.0f);
     }
   }
+}
+
+TEST(SettingsPrompts, ARowsCellsAreTheIdsLow32BitsTheNameTheContentAndNone) {
+  namespace hg = headless::components::data_grid;
+  namespace ps = quorvel_ai_chat::windows::settings_window::xcomponents::prompts_section;
+  const ps::PromptRow row {(std::int64_t {1} << 32) + 7, xstd::SharedString("Name"), xstd::SharedString("Body\nmore")};
+  EXPECT_EQ(row.cell(0), std::optional<hg::CellValue>(std::int32_t {7}));
+  EXPECT_EQ(row.cell(1), std::optional<hg::CellValue>(xstd::SharedString("Name")));
+  EXPECT_EQ(row.cell(2), std::optional<hg::CellValue>(xstd::SharedString("Body\nmore")));
+  EXPECT_EQ(row.cell(3), std::nullopt);
 }
 
 }  // namespace

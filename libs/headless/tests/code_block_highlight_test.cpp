@@ -169,7 +169,7 @@ TEST(CodeBlockHighlight, TextPredicatesFilterMatches) {
 TEST(CodeBlockHighlight, RegularExpressionsAreCompiledOncePerQuery) {
   // A configuration of its own, so no other test has read its patterns.
   auto config = syntax::build_highlight_configuration(SyntaxKind::Html, syntax::syntax_records()).value();
-  const syntax::QueryPredicates& script = config.injection_queries.at(SyntaxKind::Javascript).predicates();
+  const syntax::QueryPredicates& script = config.injection_queries.at(SyntaxKind::JavaScript).predicates();
   const syntax::QueryPredicates& host = config.query.predicates();
   EXPECT_EQ(script.regexes_compiled(), 0u);
   const std::string text = "<p>x</p><script>const Big = new Foo(A_B); console.log(Big);</script>";

@@ -76,9 +76,9 @@ TEST(CodeBlockLanguages, EachSampleMatchesItsGoldenRunsUnderTwoThemes) {
   const std::vector<Sample> samples {
       {"sample.json", K::Json},   {"sample.sh", K::Bash},       {"sample.c", K::C},         {"sample.cpp", K::Cpp},
       {"sample.ejs", K::Ejs},     {"sample.erb", K::Erb},       {"sample.html", K::Html},   {"Sample.java", K::Java},
-      {"sample.js", K::Javascript}, {"sample.jsdoc", K::Jsdoc}, {"Makefile", K::Make},      {"sample.md", K::Markdown},
-      {"sample.py", K::Python},   {"sample.rb", K::Ruby},       {"sample.rs", K::Rust},     {"sample.scala", K::Scala},
-      {"sample.sql", K::Sql},     {"sample.toml", K::Toml},     {"sample.tsx", K::Tsx},     {"sample.ts", K::Typescript},
+      {"sample.js", K::JavaScript}, {"sample.jsdoc", K::JsDoc}, {"Makefile", K::Make},      {"sample.md", K::Markdown},
+      {"sample.graphql", K::GraphQL}, {"sample.py", K::Python},   {"sample.rb", K::Ruby},       {"sample.rs", K::Rust},     {"sample.scala", K::Scala},
+      {"sample.sql", K::Sql},     {"sample.toml", K::Toml},     {"sample.tsx", K::Tsx},     {"sample.ts", K::TypeScript},
       {"sample.yaml", K::Yaml},   {"sample.zig", K::Zig},
   };
   const bool update = std::getenv("QUORVEL_UPDATE_GOLDENS") != nullptr;

@@ -7,6 +7,7 @@
 #include "rich_text_window.h"
 #include "theme/theme.h"
 #include "video/open_video.h"
+#include "xlog/xlog.h"
 
 namespace headless::tests {
 namespace {
@@ -20,7 +21,11 @@ class RichTextBlocksTest : public ::testing::Test {
   // Walks and draws `source` with `builders`, handing the last frame's
   // cells on as the cache.
   BuiltRichText draw(std::string_view source, rt::RichTextBuilders builders = {}) {
-    auto markups = std::make_shared<std::vector<rt::RichTextMarkup>>(rt::markdown::markdown_to_markup(source));
+    return draw_markup(rt::markdown::markdown_to_markup(source), source, std::move(builders));
+  }
+  BuiltRichText draw_markup(std::vector<rt::RichTextMarkup> items, std::string_view source,
+                            rt::RichTextBuilders builders = {}) {
+    auto markups = std::make_shared<std::vector<rt::RichTextMarkup>>(std::move(items));
     auto out = std::make_shared<BuiltRichText>();
     std::string text(source);
     auto previous = cache;
@@ -218,6 +223,48 @@ TEST_F(RichTextBlocksTest, ABlockKeepsItsCellWhileItsFormulasResizeAndItsTextMov
   // The formula moved: another cell.
   BuiltRichText third = draw("Say twice $x$", b);
   EXPECT_NE(third.blocks[0].span_layout, first.blocks[0].span_layout);
+}
+
+TEST_F(RichTextBlocksTest, EachItemIsLoggedAsItIsWalked) {
+  xlog::ScopedCapture capture;
+  (void)draw("Hi *there*");
+  const std::string target = "headless::components::rich_text::rich_text::xelement";
+  EXPECT_TRUE(capture.contains(target, "rich_text_markup=Tag(Paragraph(ParagraphTag {"));
+  EXPECT_TRUE(capture.contains(target, "rich_text_markup=Span(Emphasis(EmphasisSpan {"));
+  EXPECT_TRUE(capture.contains(target, "rich_text_markup=TagEnd(Paragraph(ParagraphTagEnd {"));
+  EXPECT_TRUE(capture.contains("headless::components::rich_text::rich_text_component::rich_text_component_builder",
+                               "rich_text_span_layout=RichTextSpanLayout { rich_text_range: (0, 0)..(9, 8) }"));
+}
+
+TEST_F(RichTextBlocksTest, TagsLeftOpenAreLoggedAndTheirTextStillShows) {
+  xlog::ScopedCapture capture;
+  const rt::RichTextRange hello {{0, 0}, {5, 5}};
+  const rt::RichTextRange world {{6, 5}, {11, 10}};
+  std::vector<rt::RichTextMarkup> items {rt::Tag {rt::BlockquoteTag {}}, rt::Tag {rt::ParagraphTag {}},
+                                         rt::Text {hello}, rt::TagEnd {rt::ParagraphTagEnd {}},
+                                         rt::Tag {rt::ParagraphTag {}}, rt::Text {world}};
+  BuiltRichText built = draw_markup(std::move(items), "Hello world");
+  const std::string target = "headless::components::rich_text::rich_text_component::rich_text_component_builder";
+  bool logged = false;
+  for (const auto& record : capture.records()) {
+    if (record.target == target && record.message == "rich text components should have exactly one component, count=3") {
+      logged = true;
+      EXPECT_EQ(record.level, xlog::scale_level(xlog::Level::Error));
+    }
+  }
+  EXPECT_TRUE(logged);
+  ASSERT_EQ(built.cache.size(), 2u);
+  EXPECT_EQ(built.cache[0].text.view(), "Hello");
+  EXPECT_EQ(built.cache[1].text.view(), "world");
+}
+
+TEST_F(RichTextBlocksTest, AFrontMatterBlockAtTheEndStillShowsItsText) {
+  xlog::ScopedCapture capture;
+  BuiltRichText built = draw("---\ntitle: Notes\n---\n");
+  ASSERT_EQ(built.cache.size(), 1u);
+  EXPECT_EQ(built.cache[0].text.view(), "title: Notes\n");
+  EXPECT_FALSE(capture.contains("headless::components::rich_text::rich_text_component::rich_text_component_builder",
+                                "should have exactly one component"));
 }
 
 TEST_F(RichTextBlocksTest, VideosAndEmbeddedFilesGoToTheirSlotsAndAudioShowsNothing) {

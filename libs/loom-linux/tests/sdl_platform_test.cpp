@@ -182,7 +182,32 @@ TEST(SdlPlatform, OperationsThisPlatformDoesNotOfferAnswerWithTheirErrors) {
   auto image = (*opened)->render_to_image(loom::scene::Scene {});
   ASSERT_FALSE(image.ok());
   EXPECT_EQ(image.error().display_chain(), "render_to_image not implemented for this platform");
+
+  auto helper = platform->not_yet_implemented("quorvel-helper");
+  ASSERT_FALSE(helper.ok());
+  EXPECT_EQ(helper.error().display_chain(), "not yet implemented");
+  platform->hide();
+  platform->drop_args_noop({"--one"});
+  loom::platform::PlatformWindow& window = **opened;
+  EXPECT_EQ(window.tabbing_identifier(), std::nullopt);
+  EXPECT_FALSE(window.tab_bar_visible());
+  auto calls = std::make_shared<int>(0);
+  window.on_move_tab_to_new_window([calls] { ++*calls; });
+  window.on_merge_all_windows([calls] { ++*calls; });
+  window.on_select_next_tab([calls] { ++*calls; });
+  window.on_select_previous_tab([calls] { ++*calls; });
+  window.on_toggle_tab_bar([calls] { ++*calls; });
+  // Dropped as they were handed over.
+  EXPECT_EQ(calls.use_count(), 1);
+  EXPECT_EQ(window.frame_decorations().kind, loom::platform::WindowDecorations::Server);
+  EXPECT_EQ(window.frame_decorations().tiling, loom::platform::Tiling {});
   platform->run([&] { platform->quit(); });
+  EXPECT_EQ(*calls, 0);
+}
+
+TEST(SdlPlatformDeathTest, HidingOtherApplicationsStops) {
+  EXPECT_DEATH((*SdlPlatform::create(test_options()))->hide_other_apps(), "not implemented");
+  EXPECT_DEATH((*SdlPlatform::create(test_options()))->unhide_other_apps(), "not implemented");
 }
 
 }  // namespace

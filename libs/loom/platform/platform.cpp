@@ -1,6 +1,17 @@
 #include "loom/platform/platform.h"
 
+#include "xstd/panic.h"
+
 namespace loom::platform {
+
+xstd::Result<std::filesystem::path> Platform::not_yet_implemented(std::string_view helper_name) {
+  (void)helper_name;
+  return xstd::error("not yet implemented");
+}
+
+void Platform::hide_other_apps() { xstd::panic("not implemented"); }
+
+void Platform::unhide_other_apps() { xstd::panic("not implemented"); }
 
 scheduler::Receiver<xstd::Result<std::vector<std::shared_ptr<ScreenCaptureSource>>>> Platform::screen_capture_sources() {
   auto [sender, receiver] = scheduler::oneshot<xstd::Result<std::vector<std::shared_ptr<ScreenCaptureSource>>>>();

@@ -61,10 +61,19 @@ class Platform {
   virtual void quit() = 0;
   virtual void restart(std::optional<std::string> binary_path) = 0;
   virtual std::string app_path() = 0;
+  // The path of a helper program shipped beside the application: none
+  // ships one, so this answers "not yet implemented".
+  virtual xstd::Result<std::filesystem::path> not_yet_implemented(std::string_view helper_name);
   // Brings the application's shown windows to the front once the loop runs
   // (so windows opened meanwhile come too), over other applications' when
   // `ignoring_other_apps`; a platform without a front does nothing.
   virtual void activate(bool ignoring_other_apps) { (void)ignoring_other_apps; }
+  // Hiding the application's windows: nothing to do.
+  virtual void hide() {}
+  // Hiding and showing other applications' windows is no part of a Linux
+  // desktop's programs; nothing calls these, and they stop the program.
+  virtual void hide_other_apps();
+  virtual void unhide_other_apps();
 
   virtual std::optional<window::AnyWindowHandle> active_window() = 0;
   virtual std::vector<std::shared_ptr<PlatformDisplay>> displays() = 0;
@@ -138,6 +147,9 @@ class Platform {
   virtual scheduler::Receiver<xstd::Result<std::vector<std::shared_ptr<ScreenCaptureSource>>>>
   screen_capture_sources();
   virtual executor::Task<xstd::Result<void>> register_url_scheme(std::string_view scheme);
+
+  // Takes its arguments and drops them; no effect.
+  virtual void drop_args_noop(std::vector<std::string> args) { (void)args; }
 };
 
 }  // namespace loom::platform

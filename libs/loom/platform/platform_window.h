@@ -68,6 +68,25 @@ enum class ResizeEdge : std::uint8_t { Top, TopRight, Right, BottomRight, Bottom
 enum class WindowKind : std::uint8_t { Normal, PopUp, Floating, Dialog };
 enum class WindowBackgroundAppearance : std::uint8_t { Opaque, Transparent, Blurred, MicaBackdrop, MicaAltBackdrop };
 enum class WindowDecorations : std::uint8_t { Server, Client };
+
+// The sides of a window drawing its own frame that lie against a screen
+// edge or another window: no shadow or rounded corner is drawn there.
+struct Tiling {
+  bool top { false };
+  bool left { false };
+  bool right { false };
+  bool bottom { false };
+  friend bool operator==(const Tiling&, const Tiling&) = default;
+};
+
+// How a window's frame is drawn, as the window border element reads it
+// when it lays out: by the system (the element lays its content out alone
+// and adds nothing around it), or by the window with its tiled sides.
+struct FrameDecorations {
+  WindowDecorations kind { WindowDecorations::Server };
+  Tiling tiling;
+  friend bool operator==(const FrameDecorations&, const FrameDecorations&) = default;
+};
 enum class WindowAppearance : std::uint8_t { Light, VibrantLight, Dark, VibrantDark };
 
 struct TitlebarOptions {
@@ -155,7 +174,21 @@ class PlatformWindow {
   virtual std::unique_ptr<InputHandler> take_input_handler() = 0;
   virtual void set_input_handler(std::unique_ptr<InputHandler> handler) = 0;
 
+  // ---- System window tabs: no platform here groups windows into tabs.
+  // The text an opening window looks itself up by among the tab groups:
+  // none, so no lookup happens.
+  virtual std::optional<std::string> tabbing_identifier() const { return std::nullopt; }
+  // Whether the tab bar shows, for a tab group that has no such flag yet.
   virtual bool tab_bar_visible() const { return false; }
+  // The tab commands' callbacks: taken over and dropped, never called.
+  virtual void on_move_tab_to_new_window(xstd::UniqueFunction<void()> callback) { (void)callback; }
+  virtual void on_merge_all_windows(xstd::UniqueFunction<void()> callback) { (void)callback; }
+  virtual void on_select_next_tab(xstd::UniqueFunction<void()> callback) { (void)callback; }
+  virtual void on_select_previous_tab(xstd::UniqueFunction<void()> callback) { (void)callback; }
+  virtual void on_toggle_tab_bar(xstd::UniqueFunction<void()> callback) { (void)callback; }
+  // The frame as the system draws it: the border element adds nothing.
+  virtual FrameDecorations frame_decorations() const { return {}; }
+
   // None where no renderer holds a device.
   virtual std::optional<GpuSpecs> gpu_specs() const { return std::nullopt; }
   // No platform here renders a window offscreen into an image.

@@ -51,12 +51,12 @@ TEST(ConfigurationTable, KindsAreBuiltOnceUnderConcurrentFirstCalls) {
     for (int i = 0; i < kThreads; ++i)
       threads.emplace_back([&, i] {
         start.arrive_and_wait();
-        seen[i] = table.get(SyntaxKind::Javascript);
+        seen[i] = table.get(SyntaxKind::JavaScript);
         broken[i] = table.get(SyntaxKind::Rust);
       });
   }
   ASSERT_NE(seen[0], nullptr);
-  EXPECT_EQ(seen[0]->kind, SyntaxKind::Javascript);
+  EXPECT_EQ(seen[0]->kind, SyntaxKind::JavaScript);
   for (int i = 0; i < kThreads; ++i) {
     EXPECT_EQ(seen[i], seen[0]);
     EXPECT_EQ(broken[i], nullptr);
@@ -83,11 +83,11 @@ TEST(ConfigurationTable, AFailingKindLogsOnceAndStaysAbsent) {
 TEST(ConfigurationTable, KindsWithoutAGrammarFailOnceAsMissing) {
   syntax::ConfigurationTable table(syntax::syntax_records());
   xlog::ScopedCapture capture;
-  for (SyntaxKind missing : {SyntaxKind::Cmake, SyntaxKind::Diff, SyntaxKind::Graphql, SyntaxKind::Proto})
+  for (SyntaxKind missing : {SyntaxKind::CMake, SyntaxKind::Diff, SyntaxKind::Proto})
     EXPECT_EQ(table.get(missing), nullptr);
   EXPECT_EQ(table.get(SyntaxKind::None), nullptr);
   EXPECT_EQ(table.get(SyntaxKind::Diff), nullptr);  // asked again: built once
-  ASSERT_EQ(capture.records().size(), 12u);
+  ASSERT_EQ(capture.records().size(), 9u);
   EXPECT_EQ(capture.records()[3].message, "syntax should be initialized");
   EXPECT_EQ(capture.records()[4].message, "syntax_name=Diff");
   EXPECT_EQ(capture.records()[5].message, "error=Syntax is not found in `SyntaxManager`, syntax_name=Diff ");

@@ -18,7 +18,7 @@ using syntax::SyntaxKind;
 // The lists of embedded kinds a build reads are constant data: a build
 // still running on a pool thread while the program exits
 // reads no list that the static destructors have freed.
-static_assert(syntax::embeddable_kinds(SyntaxKind::Typescript).size() == 10);
+static_assert(syntax::embeddable_kinds(SyntaxKind::TypeScript).size() == 10);
 static_assert(syntax::embeddable_kinds(SyntaxKind::Markdown)[0] == SyntaxKind::MarkdownInline);
 static_assert(syntax::embeddable_kinds(SyntaxKind::Python).empty());
 
@@ -43,17 +43,17 @@ std::set<std::string> captured(const syntax::HighlightConfiguration& config, con
 TEST(HighlightConfiguration, EveryPackagedGrammarBuildsAndTheOthersFailAsMissing) {
   xlog::ScopedCapture capture;
   auto configurations = syntax::build_configurations(syntax::syntax_records());
-  for (SyntaxKind missing : {SyntaxKind::Cmake, SyntaxKind::Diff, SyntaxKind::Graphql, SyntaxKind::Proto}) {
+  for (SyntaxKind missing : {SyntaxKind::CMake, SyntaxKind::Diff, SyntaxKind::Proto}) {
     const std::string name(syntax::variant_name(missing));
     EXPECT_FALSE(configurations.contains(missing));
     EXPECT_TRUE(capture.contains("syntax::syntax_manager", "syntax_name=" + name));
     EXPECT_TRUE(capture.contains("syntax::syntax_manager",
                                  "error=Syntax is not found in `SyntaxManager`, syntax_name=" + name + " "));
   }
-  EXPECT_EQ(configurations.size(), 29u);
+  EXPECT_EQ(configurations.size(), 30u);
   std::size_t failures = 0;
   for (const auto& record : capture.records()) failures += record.message == "syntax should be initialized";
-  EXPECT_EQ(failures, 4u);
+  EXPECT_EQ(failures, 3u);
   EXPECT_FALSE(capture.contains("syntax::syntax", "failed to build injection query"));
 }
 
@@ -66,7 +66,7 @@ TEST(HighlightConfiguration, AKindWithoutAGrammarFailsAsMissing) {
 
 TEST(HighlightConfiguration, PartsAndSpecialCapturesAreFound) {
   auto records = syntax::syntax_records();
-  auto js = syntax::build_highlight_configuration(SyntaxKind::Javascript, records);
+  auto js = syntax::build_highlight_configuration(SyntaxKind::JavaScript, records);
   ASSERT_TRUE(js) << js.error().message();
   EXPECT_GT(js->locals_pattern_index, 0u);  // injections come first
   EXPECT_GT(js->highlights_pattern_index, js->locals_pattern_index);
@@ -77,9 +77,9 @@ TEST(HighlightConfiguration, PartsAndSpecialCapturesAreFound) {
   EXPECT_EQ(js->local_patterns.size(), ts_query_pattern_count(js->query.get()));
   std::set<SyntaxKind> injected;
   for (const auto& [kind, query] : js->injection_queries) injected.insert(kind);
-  EXPECT_EQ(injected, (std::set<SyntaxKind> {SyntaxKind::Jsdoc, SyntaxKind::Json, SyntaxKind::Css, SyntaxKind::Html,
-                                             SyntaxKind::Sql, SyntaxKind::Typescript, SyntaxKind::Javascript,
-                                             SyntaxKind::Tsx, SyntaxKind::Yaml}));
+  EXPECT_EQ(injected, (std::set<SyntaxKind> {SyntaxKind::JsDoc, SyntaxKind::Json, SyntaxKind::Css, SyntaxKind::Html,
+                                             SyntaxKind::Sql, SyntaxKind::TypeScript, SyntaxKind::JavaScript,
+                                             SyntaxKind::Tsx, SyntaxKind::Yaml, SyntaxKind::GraphQL}));
 
   auto md = syntax::build_highlight_configuration(SyntaxKind::Markdown, records);
   ASSERT_TRUE(md);
@@ -98,6 +98,36 @@ TEST(HighlightConfiguration, QueriesMatchTheirGrammars) {
   auto plain = syntax::build_highlight_configuration(SyntaxKind::Plain, records);
   ASSERT_TRUE(plain);
   EXPECT_TRUE(captured(*plain, "{\"a\": 1}").empty());
+  // GraphQL's published tables come from an older generator: a document and
+  // a schema parse without errors and take the highlights.
+  auto graphql = syntax::build_highlight_configuration(SyntaxKind::GraphQL, records);
+  ASSERT_TRUE(graphql) << graphql.error().message();
+  const std::string document =
+      "# list them\nquery Heroes($first: Int = 10) @cached {\n  hero: heroes(first: $first, sort: ASC) {\n"
+      "    name\n    ... on Droid { primaryFunction }\n    ...Friends\n  }\n}\n"
+      "fragment Friends on Character { friends { name } }\n";
+  const std::string schema =
+      "\"\"\"A hero.\"\"\"\ntype Hero implements Character & Node {\n  id: ID!\n  tags(limit: Int): [String!]\n}\n"
+      "enum Order { ASC DESC }\ninput Filter { name: String = \"x\", active: Boolean = true }\n"
+      "directive @cached(ttl: Float = 1.5) on QUERY | FIELD\nscalar Time\nunion Result = Hero | Droid\n"
+      "extend type Hero { age: Int }\nschema { query: Query mutation: Mutation }\n";
+  for (const std::string& code : {document, schema}) {
+    auto parser = syntax::parser_for(graphql->grammar);
+    ASSERT_TRUE(parser);
+    syntax::TsTree tree(ts_parser_parse_string(parser->get(), nullptr, code.data(), static_cast<std::uint32_t>(code.size())));
+    EXPECT_FALSE(ts_node_has_error(ts_tree_root_node(tree.get()))) << code;
+  }
+  const auto doc_names = captured(*graphql, document);
+  for (const char* want : {"comment=# list them", "keyword=query", "function=Heroes", "variable.special=$first",
+                           "type=Int", "number=10", "attribute=cached", "label=hero", "property=heroes",
+                           "variable=first", "variant=ASC", "keyword=on", "type=Droid", "function=Friends",
+                           "keyword=fragment", "punctuation.bracket={"})
+    EXPECT_TRUE(doc_names.contains(want)) << want;
+  const auto schema_names = captured(*graphql, schema);
+  for (const char* want : {"comment.doc=\"\"\"A hero.\"\"\"", "keyword=type", "type=Hero", "keyword=implements",
+                           "property=id", "operator=!", "string=\"x\"", "boolean=true", "number=1.5",
+                           "constant=QUERY", "keyword=directive", "keyword=extend", "keyword=schema"})
+    EXPECT_TRUE(schema_names.contains(want)) << want;
   // Swift has a grammar but no highlight query.
   auto swift = syntax::build_highlight_configuration(SyntaxKind::Swift, records);
   ASSERT_TRUE(swift);
@@ -126,7 +156,7 @@ TEST(HighlightConfiguration, ABrokenInjectionQueryIsLoggedAndSkipped) {
   auto html = syntax::build_highlight_configuration(SyntaxKind::Html, records);
   ASSERT_TRUE(html);
   EXPECT_FALSE(html->injection_queries.contains(SyntaxKind::Css));
-  EXPECT_TRUE(html->injection_queries.contains(SyntaxKind::Javascript));
+  EXPECT_TRUE(html->injection_queries.contains(SyntaxKind::JavaScript));
   EXPECT_TRUE(capture.contains("syntax::syntax", "failed to build injection query for Css: "));
 }
 

@@ -51,34 +51,34 @@ TEST(ReadyConfiguration, TheFirstAskStartsOneBuildOffTheMainThreadAndTheWindowsD
   xlog::ScopedCapture capture;
   Fixture f;
   const int drawn = f.draw();
-  EXPECT_EQ(f.ready(SyntaxKind::Cmake), std::nullopt);
-  EXPECT_EQ(f.ready(SyntaxKind::Cmake), std::nullopt);
-  EXPECT_FALSE(built(capture, SyntaxKind::Cmake));
+  EXPECT_EQ(f.ready(SyntaxKind::CMake), std::nullopt);
+  EXPECT_EQ(f.ready(SyntaxKind::CMake), std::nullopt);
+  EXPECT_FALSE(built(capture, SyntaxKind::CMake));
   EXPECT_EQ(f.draw(), drawn);
   f.cx.run_until_parked();
-  EXPECT_TRUE(built(capture, SyntaxKind::Cmake));
+  EXPECT_TRUE(built(capture, SyntaxKind::CMake));
   EXPECT_EQ(f.draw(), drawn + 1);
   // Built once: the second ask started nothing more.
   std::size_t builds = 0;
-  for (const auto& record : capture.records()) builds += record.message == "syntax_name=Cmake" ? 1 : 0;
+  for (const auto& record : capture.records()) builds += record.message == "syntax_name=CMake" ? 1 : 0;
   EXPECT_EQ(builds, 1u);
-  EXPECT_NE(f.ready(SyntaxKind::Javascript), std::optional<const syntax::HighlightConfiguration*>(nullptr));
+  EXPECT_NE(f.ready(SyntaxKind::JavaScript), std::optional<const syntax::HighlightConfiguration*>(nullptr));
 }
 
 TEST(ReadyConfiguration, OnlyTheKindsAskedForAndTheKindsTheyEmbedAreBuilt) {
   xlog::ScopedCapture capture;
   Fixture f;
-  EXPECT_EQ(f.ready(SyntaxKind::Cmake), std::nullopt);
+  EXPECT_EQ(f.ready(SyntaxKind::CMake), std::nullopt);
   f.cx.run_until_parked();
   // A kind without a grammar settles as no highlighting, logged once.
-  EXPECT_EQ(f.ready(SyntaxKind::Cmake), std::optional<const syntax::HighlightConfiguration*>(nullptr));
-  EXPECT_TRUE(built(capture, SyntaxKind::Cmake));
+  EXPECT_EQ(f.ready(SyntaxKind::CMake), std::optional<const syntax::HighlightConfiguration*>(nullptr));
+  EXPECT_TRUE(built(capture, SyntaxKind::CMake));
   EXPECT_FALSE(built(capture, SyntaxKind::Diff));
   // Html embeds JavaScript and CSS: those are ready with it.
   EXPECT_EQ(f.ready(SyntaxKind::Html), std::nullopt);
   f.cx.run_until_parked();
   EXPECT_NE(f.ready(SyntaxKind::Html).value_or(nullptr), nullptr);
-  EXPECT_NE(f.ready(SyntaxKind::Javascript).value_or(nullptr), nullptr);
+  EXPECT_NE(f.ready(SyntaxKind::JavaScript).value_or(nullptr), nullptr);
   EXPECT_NE(f.ready(SyntaxKind::Css).value_or(nullptr), nullptr);
 }
 
@@ -93,10 +93,10 @@ TEST(ReadyConfiguration, NoneIsPlain) {
 TEST(ReadyConfiguration, AManagerReplacedBeforeTheBuildRanBuildsNothing) {
   xlog::ScopedCapture capture;
   Fixture f;
-  EXPECT_EQ(f.ready(SyntaxKind::Cmake), std::nullopt);
+  EXPECT_EQ(f.ready(SyntaxKind::CMake), std::nullopt);
   f.cx.update([](loom::app::App& app) { app.set_global(syntax::SyntaxManager {}); });
   f.cx.run_until_parked();
-  EXPECT_FALSE(built(capture, SyntaxKind::Cmake));
+  EXPECT_FALSE(built(capture, SyntaxKind::CMake));
 }
 
 TEST(ReadyConfiguration, AQuitWhileBuildingDropsTheBuild) {
@@ -104,10 +104,10 @@ TEST(ReadyConfiguration, AQuitWhileBuildingDropsTheBuild) {
   xlog::ScopedCapture capture;
   {
     Fixture f;
-    EXPECT_EQ(f.ready(SyntaxKind::Cmake), std::nullopt);
+    EXPECT_EQ(f.ready(SyntaxKind::CMake), std::nullopt);
     f.cx.release();
   }
-  EXPECT_FALSE(built(capture, SyntaxKind::Cmake));
+  EXPECT_FALSE(built(capture, SyntaxKind::CMake));
 }
 
 TEST(ReadyConfiguration, AManagerWithoutConfigurationsHasNoneAndBuildsNothing) {

@@ -10,6 +10,7 @@
 //                       kit_cell_checkbox<KitCheckbox>);
 //   });
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,13 +24,49 @@
 
 namespace headless::components::data_grid {
 
-// A cell's value: text (dates and times come as their text form), an
-// integer, a floating-point number or a boolean.
-using CellValue = std::variant<xstd::SharedString, std::int64_t, double, bool>;
+// A date and a time of day, without a time zone.
+struct CellDateTime {
+  std::int32_t year { 1970 };
+  std::uint8_t month { 1 };  // 1 to 12
+  std::uint8_t day { 1 };    // 1 to 31
+  std::uint8_t hour { 0 };
+  std::uint8_t minute { 0 };
+  std::uint8_t second { 0 };
+  std::uint32_t nanosecond { 0 };
+  friend bool operator==(const CellDateTime&, const CellDateTime&) = default;
+};
 
-// The text form: text as it is, numbers in their shortest form, "true" or
-// "false".
-std::string cell_text(const CellValue& value);
+// The date and time kinds each hold a date and a time of day; the "tz"
+// kinds hold them in UTC.
+template <ValueType Kind>
+struct CellDateTimeOf {
+  CellDateTime at;
+  friend bool operator==(const CellDateTimeOf&, const CellDateTimeOf&) = default;
+};
+using CellDate = CellDateTimeOf<ValueType::Date>;
+using CellTime = CellDateTimeOf<ValueType::Time>;
+using CellTimetz = CellDateTimeOf<ValueType::Timetz>;
+using CellTimestamp = CellDateTimeOf<ValueType::Timestamp>;
+using CellTimestamptz = CellDateTimeOf<ValueType::Timestamptz>;
+struct CellUuid {
+  std::array<std::uint8_t, 16> bytes {};
+  friend bool operator==(const CellUuid&, const CellUuid&) = default;
+};
+
+// A cell's value, by kind: text, integers, floating-point numbers, a
+// boolean, a UUID, dates and times.
+using CellValue = std::variant<xstd::SharedString, std::int16_t, std::int32_t, std::int64_t, float, double, bool,
+                               CellUuid, CellDate, CellTime, CellTimetz, CellTimestamp, CellTimestamptz>;
+
+// The text form by the value's kind: text as it is; integers in decimal;
+// floating-point numbers in their shortest decimal form without exponent
+// ("NaN", "inf", "-inf"); dates and times as "2024-01-02 12:00:01.500",
+// the UTC kinds followed by " UTC". Booleans and UUIDs have none.
+std::optional<std::string> cell_text(const CellValue& value);
+
+// The form the cells' debug lines print: the text form, a boolean as
+// "true" or "false", a UUID in its hyphenated form.
+std::string cell_debug(const CellValue& value);
 
 // The debug log targets of the four cell functions.
 struct CellLogTargets {
@@ -55,10 +92,11 @@ loom::element::AnyElement kit_cell_checkbox(loom::element::ElementId id, bool ch
 // The row index plus one, right-aligned in a reversed flex row.
 loom::components::Div ix_cell(loom::components::Div cell, std::size_t row_ix, const CellLogTargets& targets);
 
-// Numbers, dates and times right-aligned in a reversed flex row; text up
-// to its first line break, followed by "…" when cut; booleans as the kit's
-// checkbox keyed by the column index, checked for true; nothing for a
-// missing value or another value type.
+// By the column's value type: numbers, dates and times right-aligned in a
+// reversed flex row; text up to its first line break, followed by "…" when
+// cut; booleans as the kit's checkbox keyed by the column index, checked
+// for true; nothing for a missing value or another value type. A value
+// without a text form leaves a text, number or date cell without text.
 loom::components::Div value_cell(loom::components::Div cell, std::size_t row_ix, const Column& column,
                                      const std::optional<CellValue>& value, const CellLogTargets& targets,
                                      CellCheckbox checkbox);

@@ -223,6 +223,7 @@ loom::element::AnyElement RichText::render(loom::window::Window& window, loom::a
       .selectable(m_selectable);
   if (m_on_link_click) (void)std::move(text).on_link_click(m_on_link_click);
   if (m_text_selection) (void)std::move(text).text_selection(m_text_selection);
+  if (m_renderer) (void)std::move(text).renderer(*m_renderer);
   return std::move(text).into_element();
 }
 

@@ -53,6 +53,12 @@ class RichText : public headless::components::Component<RichText> {
     m_text_selection = std::move(selection);
     return std::move(*this);
   }
+  // The caller's renderer: its text, selection and focus outlast a kit
+  // switch (headless RichText::renderer).
+  RichText&& renderer(loom::app::Entity<hrt::RichTextRenderer> renderer) && {
+    m_renderer = std::move(renderer);
+    return std::move(*this);
+  }
   // The caller's images, videos and embedded files over the kit's; no
   // video shows without the caller's builder.
   RichText&& media(hrt::RichTextMediaBuilders media) && {
@@ -70,6 +76,7 @@ class RichText : public headless::components::Component<RichText> {
   bool m_selectable { true };
   hrt::LinkClick m_on_link_click;
   std::shared_ptr<hrt::TextSelectionState> m_text_selection;
+  std::optional<loom::app::Entity<hrt::RichTextRenderer>> m_renderer;
   hrt::RichTextMediaBuilders m_media;
 };
 

@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "headless/components/element_state_entity.h"
-#include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
 #include "headless/components/rich_text/rich_text/xelement/same_markup.h"
+#include "headless/components/rich_text/rich_text/rich_text_source.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
-#include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/resume_point.h"
 #include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/window/paint_request.h"
-#include "xstd/same_length_utf8.h"
-#include "xstd/string_utf.h"
+#include "xlog/xlog.h"
 #include "xstd/total_order.h"
 
 namespace headless::components::rich_text::rich_text {
@@ -20,15 +18,12 @@ namespace {
 
 using loom::geometry::Pixels;
 
-// What the element keeps from frame to frame beside its renderer: the
-// converted source and its top-level blocks.
+constexpr std::string_view kElementTarget = "headless::components::rich_text::rich_text::xelement";
+
+// What the element keeps from frame to frame beside its renderer: its own
+// source (unless its renderer's holder writes one), selection and focus.
 struct RichTextCache {
-  // The text as the owner gave it, and as it is shown.
-  xstd::SharedString given;
-  xstd::SharedString text;
-  RichTextMarkups markups;
-  markdown::MarkupHistory history;
-  std::shared_ptr<xelement::BlockTable> blocks;
+  std::shared_ptr<RichTextSource> source;
   std::shared_ptr<TextSelectionState> selection;
   std::optional<loom::focus::FocusHandle> focus;
 };
@@ -161,37 +156,30 @@ RichText::RichText(loom::element::ElementId id, xstd::SharedString text) : m_id(
 std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::request_layout(
     const std::optional<loom::element::GlobalElementId>& gid, loom::window::Window& window, loom::app::App& app) {
   RequestLayoutState state;
-  auto renderer = element_state_entity<RichTextRenderer>(m_id, window, app);
+  const loom::app::Entity<RichTextRenderer> renderer =
+      m_renderer ? *m_renderer : element_state_entity<RichTextRenderer>(m_id, window, app);
   window.with_element_state<RichTextCache>(*gid, [&](std::optional<RichTextCache> kept, loom::window::Window&) {
     RichTextCache cache = kept ? std::move(*kept) : RichTextCache {};
-    // Items of the new markup known to equal the last one's (the table's).
-    std::size_t same_items = 0;
-    // NOTE: a message may hold bytes that are no UTF-8 (a file's, a
-    // server's), and text is laid out only when valid: such bytes show as
-    // '?', every other byte where it was, so the source's ranges still hold.
-    if (cache.markups && cache.given.view() == m_text.view()) {
-      m_text = cache.text;
-    } else {
-      cache.given = m_text;
-      if (!xstd::string_utf::is_valid_utf8(m_text.view())) m_text = xstd::SharedString(xstd::same_length_valid_utf8(m_text.view()));
-    }
-    if (!cache.markups || cache.text.view() != m_text.view()) {
-      const bool had_markup = static_cast<bool>(cache.markups);
-      cache.markups = cache.history.update(m_text, [&](std::vector<RichTextMarkup>& fresh) {
-        if (cache.markups)
-          xelement::carry_code_layouts(*cache.markups, cache.text.view(), fresh, m_text.view(),
-                                       cache.history.same_as_last_items());
+    std::shared_ptr<RichTextSource> source;
+    if (m_renderer) {
+      // The holder's renderer: its text is taken from here only while it
+      // has none; from then on the holder writes it. Its selection and
+      // focus go with it wherever it is drawn.
+      app.update_entity(renderer, [&](RichTextRenderer& r, loom::app::Context<RichTextRenderer>&) {
+        if (!r.source) r.set_text(m_text);
+        source = r.source;
+        if (r.text_selection.has_value()) cache.selection = r.text_selection.get();
+        if (r.focus_handle.has_value()) cache.focus = r.focus_handle.get();
       });
-      if (had_markup) same_items = cache.history.same_as_last_items();
-      cache.text = m_text;
     } else {
-      cache.history.settle();
+      if (!cache.source) cache.source = std::make_shared<RichTextSource>();
+      source = cache.source;
+      (void)update_rich_text_source(*source, m_text);
     }
     if (m_text_selection) cache.selection = m_text_selection;
     if (!cache.selection) cache.selection = std::make_shared<TextSelectionState>();
     if (m_selection_color) cache.selection->color = *m_selection_color;
     if (!cache.focus) cache.focus = app.focus_handle();
-    if (!cache.blocks) cache.blocks = std::make_shared<xelement::BlockTable>();
     const xelement::BlockLook look {window.text_style(),
                                     window.rem_base_size().value,
                                     window.scale_factor(),
@@ -200,20 +188,22 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
                                     m_builders.link_text_style,
                                     m_builders.inline_code_text_style,
                                     static_cast<bool>(m_builders.display_math)};
+    XLOG_DEBUG(kElementTarget, "rich_text_markups={}", debug(*source->markups));
     // The table holds the last markup unless it was left behind (a kit's
     // look that splits blocks differently cleared it).
-    if (!cache.blocks->markups) same_items = 0;
-    update_blocks(*cache.blocks, cache.markups, m_text, look, same_items);
+    const std::size_t same_items = source->blocks->markups ? source->same_as_blocks : 0;
+    update_blocks(*source->blocks, source->markups, source->text, look, same_items);
+    rich_text_source_laid_out(*source);
     auto frame = std::make_shared<xelement::BlockFrame>();
-    frame->table = cache.blocks;
-    frame->source = m_text;
+    frame->table = source->blocks;
+    frame->source = source->text;
     frame->builders = std::make_shared<const RichTextBuilders>(std::move(m_builders));
     state.child = build_blocks(frame);
     state.blocks = std::move(frame);
-    state.markups = cache.markups;
+    state.markups = source->markups;
     app.update_entity(renderer, [&](RichTextRenderer& r, loom::app::Context<RichTextRenderer>&) {
-      r.text.set(m_text);
-      r.rich_text_markups.set(cache.markups);
+      r.text.set(source->text);
+      r.rich_text_markups.set(source->markups);
       r.focus_handle.set(*cache.focus);
       r.text_selection.set(cache.selection);
       r.is_selectable = m_selectable;

@@ -1,6 +1,8 @@
 #pragma once
 // RichText: the element that shows a markdown source as formatted,
-// selectable text. It converts the source (again only when it changed),
+// selectable text. It converts the source (again only when it changed, and
+// only from where it changed; or its owner does, into the renderer it
+// hands over),
 // lays every block out into a span layout of its own through the kit's
 // builders, and answers the mouse (drag, word, line and cell selection,
 // links) and the two copy actions in the key context "RichText". Its state
@@ -78,6 +80,14 @@ class RichText {
     m_text_selection = std::move(selection);
     return std::move(*this);
   }
+  // The owner's renderer: the element shows its text, converting the one
+  // given here only while it has none (the owner writes later ones with
+  // RichTextRenderer::set_text), and keeps its selection and focus there,
+  // so that they outlast a change of the element's id path (a kit switch).
+  RichText&& renderer(loom::app::Entity<RichTextRenderer> renderer) && {
+    m_renderer = std::move(renderer);
+    return std::move(*this);
+  }
 
   std::optional<loom::element::ElementId> id() const { return m_id; }
   std::pair<loom::element::LayoutId, RequestLayoutState> request_layout(
@@ -103,6 +113,7 @@ class RichText {
   LinkClick m_on_link_click;
   std::optional<color::Hsla> m_selection_color;
   std::shared_ptr<TextSelectionState> m_text_selection;
+  std::optional<loom::app::Entity<RichTextRenderer>> m_renderer;
 };
 
 }  // namespace headless::components::rich_text::rich_text

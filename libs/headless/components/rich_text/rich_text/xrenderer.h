@@ -25,6 +25,7 @@ class Context;
 
 namespace headless::components::rich_text::rich_text {
 
+struct RichTextSource;
 using xelement::RichTextLayout;
 using TextSelectionState = text::text_selection::TextSelectionState;
 
@@ -39,6 +40,14 @@ struct RichTextRenderer {
   Defaultable<RichTextMarkups> rich_text_markups;
   Defaultable<std::shared_ptr<TextSelectionState>> text_selection;
   bool is_selectable { true };
+  // The source its holder writes (set_text), with its markup and blocks;
+  // none while the element keeps its own.
+  std::shared_ptr<RichTextSource> source;
+
+  // A new text from the renderer's holder: converted here, once, from
+  // where it changed; the element shows it at its next layout. False when
+  // it is the text the renderer has.
+  bool set_text(xstd::SharedString new_text);
 
   // `hovered`: whether the element's hitbox is under the pointer.
   void on_mouse_down(const loom::window::MouseDownEvent& event, Phase phase, bool hovered,

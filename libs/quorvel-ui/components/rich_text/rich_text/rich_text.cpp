@@ -72,12 +72,14 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
     (void)std::move(text.inner).selectable(m_selectable);
     if (m_on_link_click) (void)std::move(text.inner).on_link_click(std::move(m_on_link_click));
     if (m_text_selection) (void)std::move(text.inner).text_selection(std::move(m_text_selection));
+    if (m_renderer) (void)std::move(text.inner).renderer(std::move(*m_renderer));
     kit = std::move(text).into_element();
   } else {
     radicle::components::rich_text::RichText text(std::move(m_id), std::move(m_text));
     (void)std::move(text).selectable(m_selectable).media(std::move(media));
     if (m_on_link_click) (void)std::move(text).on_link_click(std::move(m_on_link_click));
     if (m_text_selection) (void)std::move(text).text_selection(std::move(m_text_selection));
+    if (m_renderer) (void)std::move(text).renderer(std::move(*m_renderer));
     kit = std::move(text).into_element();
   }
   return layout_child(std::move(kit), window, app);

@@ -10,7 +10,8 @@
 //
 // The kit's name is part of the id path of the text's state, so a kit
 // switch starts a new selection unless the caller shares one
-// (text_selection).
+// (text_selection) or hands over its renderer (renderer), which also keeps
+// the converted text.
 
 #include <memory>
 #include <optional>
@@ -56,6 +57,10 @@ class RichText : public loom::components::DelegatingElement {
     m_text_selection = std::move(selection);
     return std::move(*this);
   }
+  RichText&& renderer(loom::app::Entity<hrt::RichTextRenderer> renderer) && {
+    m_renderer = std::move(renderer);
+    return std::move(*this);
+  }
 
   loom::element::AnyElement into_element() && { return loom::element::make_element(std::move(*this)); }
   std::optional<loom::element::ElementId> id() const { return loom::element::ElementId::name(kComponentName); }
@@ -69,6 +74,7 @@ class RichText : public loom::components::DelegatingElement {
   bool m_selectable { false };
   hrt::LinkClick m_on_link_click;
   std::shared_ptr<hrt::TextSelectionState> m_text_selection;
+  std::optional<loom::app::Entity<hrt::RichTextRenderer>> m_renderer;
 };
 
 // Appends the rich text to the div's children.

@@ -8,7 +8,6 @@
 #include "theme/theme.h"
 #include "windows/ai_chat_window/xcomponents/messages_section/message_rich_text.h"
 #include "windows/ai_chat_window/xcomponents/messages_section/xcomponents/actions_section/actions_section.h"
-#include "windows/ai_chat_window/xhelper/content/content_md.h"
 #include "xjson/codec.h"
 #include "xlog/xlog.h"
 
@@ -25,11 +24,6 @@ namespace actions = xcomponents::actions_section::actions_section;
 
 namespace {
 
-std::optional<xstd::SharedString> markdown_of(const models::message::Message& message) {
-  if (!message.content) return std::nullopt;
-  return xhelper::content::content_md(message.role, *message.content);
-}
-
 std::string debug_markdown(const std::optional<xstd::SharedString>& markdown) {
   if (!xlog::enabled(xlog::Level::Debug)) return {};
   return xjson::to_debug(markdown);
@@ -44,9 +38,10 @@ const std::vector<xstd::SharedString>& spinner_frames() {
   return frames;
 }
 
-loom::element::AnyElement UserMessage::render(Window&, App& app) {
+loom::element::AnyElement UserMessage::render(Window& window, App& app) {
   const auto& m = m_props.message;
-  const std::optional<xstd::SharedString> markdown = markdown_of(m);
+  auto renderer = message_renderer(m_props.id, m_props.entity, kUserMessageTarget, window, app);
+  const std::optional<xstd::SharedString> markdown = message_markdown(m);
   if (xlog::enabled(xlog::Level::Debug)) {
     XLOG_DEBUG(kUserMessageTarget, "message_id={}", m.id);
     XLOG_DEBUG(kUserMessageTarget, "content={}", xjson::to_debug(m.content));
@@ -68,7 +63,7 @@ loom::element::AnyElement UserMessage::render(Window&, App& app) {
       s.background = ks::solid(theme::Theme::primary_scale(theme.scales).alpha_step(3));
     }
   });
-  if (markdown) bubble.children.push_back(message_rich_text(*markdown, app));
+  if (markdown) bubble.children.push_back(message_rich_text(*markdown, std::move(renderer)));
   auto actions_wrapper = loom::components::div()
                              .with_id(loom::element::ElementId::name("actions_section"))
                              .style([](StyleRefinement& s) {
@@ -106,9 +101,10 @@ loom::element::AnyElement UserMessage::render(Window&, App& app) {
       .into_element();
 }
 
-loom::element::AnyElement AssistantMessage::render(Window&, App& app) {
+loom::element::AnyElement AssistantMessage::render(Window& window, App& app) {
   const auto& m = m_props.message;
-  const std::optional<xstd::SharedString> markdown = markdown_of(m);
+  auto renderer = message_renderer(m_props.id, m_props.entity, kAssistantMessageTarget, window, app);
+  const std::optional<xstd::SharedString> markdown = message_markdown(m);
   if (xlog::enabled(xlog::Level::Debug)) {
     XLOG_DEBUG(kAssistantMessageTarget, "message_id={}", m.id);
     XLOG_DEBUG(kAssistantMessageTarget, "markdown={}", debug_markdown(markdown));
@@ -123,7 +119,7 @@ loom::element::AnyElement AssistantMessage::render(Window&, App& app) {
     fill_width(s);
     s.gap.width = s.gap.height = DefiniteLength::pixels(gap);
   });
-  if (markdown) column.children.push_back(message_rich_text(*markdown, app));
+  if (markdown) column.children.push_back(message_rich_text(*markdown, std::move(renderer)));
   if (actions::is_generating(m)) {
     headless::components::async_pattern::AsyncPattern spinner;
     spinner.frames = spinner_frames();

@@ -6,9 +6,10 @@
 //   below it shown only while the pointer is over the message;
 // - AssistantMessage: the reply across the column, a spinner below it while
 //   it is being generated, its action row always shown.
-// Both hand their markdown to the message rich text each frame; the rich
-// text converts again only what changed, so a streamed reply grows under one
-// rich text element without markup made per event.
+// Both show their markdown with the message rich text from the row's own
+// renderer, into which every change of the message writes the new
+// markdown, converted once per change and only from where it changed, so
+// a streamed reply grows under one renderer.
 //
 //   UserMessage(message, ElementId::integer(id), entity, openai, window_state, app_state).into_element();
 

@@ -28,7 +28,7 @@ std::vector<hg::Column> prompt_columns() {
 
 std::optional<hg::CellValue> PromptRow::cell(std::size_t column_ix) const {
   switch (column_ix) {
-    case 0: return hg::CellValue(static_cast<std::int64_t>(static_cast<std::int32_t>(prompt_id)));
+    case 0: return hg::CellValue(static_cast<std::int32_t>(prompt_id));
     case 1: return hg::CellValue(name);
     case 2: return hg::CellValue(content);
     default: return std::nullopt;

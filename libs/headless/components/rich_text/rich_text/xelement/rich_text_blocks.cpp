@@ -7,6 +7,8 @@
 #include "headless/components/rich_text/rich_text/xelement/rich_text_defaults.h"
 #include "headless/typography/list/list.h"
 #include "loom/text/span.h"
+#include "xlog/xlog.h"
+#include "xstd/panic.h"
 
 namespace headless::components::rich_text::rich_text::xelement {
 
@@ -16,6 +18,10 @@ using loom::style::StyleRefinement;
 using loom::style::TextStyleRefinement;
 using loom::text::SpanStyle;
 using loom::text::SpanStyleRun;
+
+constexpr std::string_view kElementTarget = "headless::components::rich_text::rich_text::xelement";
+constexpr std::string_view kBuilderTarget =
+    "headless::components::rich_text::rich_text_component::rich_text_component_builder";
 
 // The tag kind (MarkupTag's index) that each MarkupTagEnd index closes.
 constexpr std::array<std::size_t, 20> kEndToTag {0, 1, 2, 3, 4, 5, 6, 17, 18, 19, 7, 8, 9, 10, 11, 12, 13, 15, 14, 16};
@@ -60,8 +66,19 @@ class Walk {
 
   // Walks the items and closes whatever they left open; the root box.
   Div run(std::span<const RichTextMarkup> markups) {
-    for (const RichTextMarkup& item : markups) handle(item);
+    for (const RichTextMarkup& item : markups) {
+      XLOG_DEBUG(kElementTarget, "rich_text_markup={}", debug(item));
+      handle(item);
+    }
     flush();
+    if (m_frames.empty()) xstd::panic("rich text components should not be empty");
+    // NOTE: markup whose tags do not balance (no conversion makes it) is
+    // logged, and what it left open is closed into its parents, so no
+    // text of it is lost: blocks without a box of their own put their
+    // content straight into an ancestor's, so the open block alone would
+    // show only part of it.
+    if (m_frames.size() != 1)
+      XLOG_ERROR(kBuilderTarget, "rich text components should have exactly one component, count={}", m_frames.size());
     while (m_frames.size() > 1) close_top();
     return std::move(*m_frames.front().div);
   }
@@ -198,6 +215,8 @@ class Walk {
                std::move(positions)};
     }
     m_blocks.push_back({block.layout, {pending.start, pending.end}});
+    XLOG_DEBUG(kBuilderTarget, "rich_text_span_layout=RichTextSpanLayout {{ rich_text_range: {} }}",
+               debug(RichTextRange {pending.start, pending.end}));
     std::optional<std::vector<loom::text::SpanChild>> children;
     if (!pending.children.empty()) children = std::move(pending.children);
     append(loom::text::Span(block.text, block.runs, std::move(children), block.layout).into_element());
