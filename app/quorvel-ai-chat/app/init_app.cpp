@@ -121,6 +121,7 @@ Started init_app(App& app, InitOptions options) {
   xinit::bind_new_conversation_key(app);
   db::main_db::register_close_on_quit(app);
   xinit::bind_send_keys(app);
+  xinit::bind_menu_keys(app);
 
   // 15. Onboarding conversations, once per settings file.
   onboarding::xinit(app, config_entity);

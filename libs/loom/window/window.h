@@ -488,6 +488,9 @@ class Window {
   bool dispatch_action_on_node(dispatch::DispatchNodeId node, const action::Action& action, app::App& app);
   // On the focused element (or the root).
   bool dispatch_action(const action::Action& action, app::App& app);
+  // Hands an action that has application listeners to them once the
+  // current update is over; false when it has none.
+  bool dispatch_to_app_later(const action::Action& action, app::App& app);
   // Whether a node on the focused element's path listens for the action.
   bool is_action_available(const action::Action& action) const;
   bool has_pending_keystrokes() const { return m_pending_input.has_value(); }
