@@ -232,5 +232,37 @@ TEST(TextFieldSdlTest, SelectedTextIsThePrimarySelectionAndAMiddleClickPastesItA
   w.finish();
 }
 
+// Select all, copy, cut, paste and undo by their keys on a Russian layout,
+// whose letter keys give Cyrillic: the bindings match the keys' Latin letters.
+TEST(TextFieldSdlTest, EditingChordsWorkOnALayoutOfAnotherScript) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xclip") || !have("xdotool") || !have("setxkbmap")) {
+    GTEST_SKIP() << "needs Xvfb, xclip, xdotool and setxkbmap";
+  }
+  ASSERT_EQ(std::system("setxkbmap ru"), 0);
+  FieldWindow w(true);
+  ASSERT_NE(w.sdl, nullptr);
+  ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));
+  w.focus_field();
+  auto text_after = [&](const char* keys, const std::string& want) {
+    EXPECT_EQ(std::system((std::string("xdotool key --delay 20 ") + keys).c_str()), 0);
+    std::string text;
+    for (int i = 0; i < 250 && text != want; ++i) {
+      w.platform->pump_pending();
+      w.state([&](const TextInputRenderer& r) { text = r.text(); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return text;
+  };
+  // Keycodes: a 38, c 54, x 53, v 55, z 52.
+  EXPECT_EQ(text_after("ctrl+38 ctrl+54", "ac"), "ac");
+  EXPECT_EQ(output_of("xclip -o -selection clipboard"), "ac");
+  EXPECT_EQ(text_after("ctrl+53", ""), "");
+  EXPECT_EQ(text_after("ctrl+55 ctrl+55", "acac"), "acac");
+  EXPECT_EQ(text_after("ctrl+52", "ac"), "ac");
+  w.finish();
+  (void)std::system("setxkbmap us");
+}
+
 }  // namespace
 }  // namespace headless::tests

@@ -200,6 +200,12 @@ class Window {
     f();
     m_next_frame.tab_stops.end_group();
   }
+  template <class F>
+  void with_tab_trap(F&& f) {
+    m_next_frame.tab_stops.begin_trap();
+    f();
+    m_next_frame.tab_stops.end_trap();
+  }
   // `f(const A&, DispatchPhase, Window&, App&)` for actions of type A.
   template <class A, class F>
   void on_action(F&& f) {
