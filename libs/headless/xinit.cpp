@@ -66,6 +66,10 @@ std::vector<KeyBinding> text_input_bindings() {
   b.push_back(binding_of<Paste>("ctrl-v", c));
   b.push_back(binding_of<Undo>("ctrl-z", c));
   b.push_back(binding_of<Redo>("ctrl-y", c));
+  // The keys of the X11 tradition beside them.
+  b.push_back(binding_of<Copy>("ctrl-insert", c));
+  b.push_back(binding_of<Paste>("shift-insert", c));
+  b.push_back(binding_of<Redo>("ctrl-shift-z", c));
   b.push_back(binding_of<Backspace>("backspace", c));
   b.push_back(binding_of<Backspace>("shift-backspace", c));
   b.push_back(binding_of<Backspace>("ctrl-backspace", c));

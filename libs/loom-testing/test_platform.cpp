@@ -311,6 +311,15 @@ void TestPlatform::write_clipboard(ClipboardItem item) {
   m_clipboard.entries.push_back(std::move(item.entries.front()));
 }
 
+std::optional<ClipboardItem> TestPlatform::read_primary_selection() {
+  if (!m_has_primary_selection || !m_primary_selection) return std::nullopt;
+  return m_primary_selection;
+}
+
+void TestPlatform::write_primary_selection(ClipboardItem item) {
+  if (m_has_primary_selection) m_primary_selection = std::move(item);
+}
+
 // ---- Video: through the test's opener.
 
 xstd::Result<std::shared_ptr<VideoPlayback>> TestPlatform::open_video(std::string_view url) {

@@ -74,6 +74,10 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void set_quit_callback(xstd::UniqueFunction<void()> callback) override;
   std::optional<ClipboardItem> read_clipboard() override;
   void write_clipboard(ClipboardItem item) override;
+  // A primary selection only for tests that turn it on.
+  std::optional<ClipboardItem> read_primary_selection() override;
+  void write_primary_selection(ClipboardItem item) override;
+  void set_has_primary_selection(bool has) { m_has_primary_selection = has; }
   xstd::Result<std::shared_ptr<VideoPlayback>> open_video(std::string_view url) override;
   scheduler::Receiver<PathsAnswer> prompt_for_paths(PathPromptOptions options) override;
   scheduler::Receiver<NewPathAnswer> prompt_for_new_path(std::filesystem::path directory,
@@ -209,6 +213,8 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   std::vector<bool> m_activations;
 
   ClipboardItem m_clipboard;
+  bool m_has_primary_selection { false };
+  std::optional<ClipboardItem> m_primary_selection;
   VideoOpener m_video_opener;
   std::vector<ShellRequest> m_shell_requests;
   std::vector<DialogRequest> m_dialog_requests;

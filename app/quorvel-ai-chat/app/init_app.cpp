@@ -130,6 +130,8 @@ Started init_app(App& app, InitOptions options) {
   xinit::bind_new_conversation_key(app);
   db::main_db::register_close_on_quit(app);
   xinit::bind_send_keys(app);
+  xinit::bind_menu_keys(app);
+  windows::ai_chat_window::listen_for_new_conversation(app);
 
   // 15. Onboarding conversations, once per settings file.
   onboarding::xinit(app, config_entity);

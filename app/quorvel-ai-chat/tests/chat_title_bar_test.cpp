@@ -35,6 +35,17 @@ void set_tab(ChatUi& ui, std::uint8_t value) {
   ui.draw();
 }
 
+TEST(ChatTitleBar, CtrlNBeginsANewConversationFromAnyFocusAsTheButtonDoes) {
+  ChatUi ui;
+  auto tab = [&] { return ui.with_app([&](App& app) { return ui.state().read(app).ai_chat_content_tab_entity.read(app).value; }); };
+  ASSERT_EQ(tab(), 0) << "the welcome screen";
+  ui.key("ctrl-n");
+  EXPECT_EQ(tab(), 1);
+  set_tab(ui, 2);
+  ui.key("ctrl-n");
+  EXPECT_EQ(tab(), 1);
+}
+
 TEST(ChatTitleBar, ButtonsFollowTheContentState) {
   std::int64_t id = 0;
   ChatUi ui([&](Pool& pool) {

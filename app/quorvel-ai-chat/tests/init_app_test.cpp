@@ -23,6 +23,7 @@
 #include "loom/components/window/window_root.h"
 #include "testing/db_child_process.h"
 #include "windows/xtoaster/xtoaster.h"
+#include "xapp/actions.h"
 #include "xkeychain/keychain.h"
 #include "xkeychain/memory_store.h"
 #include "xkeychain/secret_service.h"
@@ -317,6 +318,16 @@ TEST(InitApp, BindsTheGlobalKeysAndSetsThreeMenus) {
   launch.cx.update([&](App& app) {
     using namespace quorvel_ai_chat::windows::ai_chat_window;
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<NewConversation>()).size(), 1u);
+    // The keys every Linux program uses, each one keystroke with Control.
+    const auto one_key = [&](loom::TypeId type) {
+      const auto found = app.keymap()->bindings_for_action(type);
+      if (found.size() != 1 || found[0]->keystrokes().size() != 1) return std::string("none");
+      const auto& keystroke = found[0]->keystrokes()[0].keystroke;
+      return (found[0]->predicate() ? "context " : "") + keystroke.unparse();
+    };
+    EXPECT_EQ(one_key(loom::type_id<NewConversation>()), "ctrl-n");
+    EXPECT_EQ(one_key(loom::type_id<xapp::Quit>()), "ctrl-q");
+    EXPECT_EQ(one_key(loom::type_id<xapp::CloseWindow>()), "ctrl-w");
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<conversation_input::Send>()).size(), 1u);
     EXPECT_EQ(app.keymap()->bindings_for_action(loom::type_id<new_conversation_input::Send>()).size(), 1u);
     // The three are known to the application's action registry by name.

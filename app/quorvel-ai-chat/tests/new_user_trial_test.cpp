@@ -190,6 +190,18 @@ class Trial {
     return end->exited && end->exit_code == 0;
   }
 
+  // True when the program ended by itself (a key asked it to) with status 0.
+  bool ended() {
+    auto end = m_run->wait(kGuard);
+    if (!end) {
+      ADD_FAILURE() << "still running\n" << m_run->output();
+      return false;
+    }
+    EXPECT_TRUE(end->exited && end->exit_code == 0)
+        << "exit " << end->exit_code << " signal " << end->signal << "\n" << m_run->output();
+    return end->exited && end->exit_code == 0;
+  }
+
   // Until `done` holds, the program ends or the guard runs out.
   bool settle(const std::function<bool()>& done) {
     const auto until = std::chrono::steady_clock::now() + kGuard;
@@ -375,6 +387,33 @@ TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
   EXPECT_NE(settings.find(t.lm_studio.base_url()), std::string::npos) << settings;
   EXPECT_NE(settings.find("\"is_onboard_conversations_created\":true"), std::string::npos) << settings;
   ASSERT_TRUE(t.close());
+  EXPECT_EQ(unexpected_errors(t.output()), "") << t.output();
+}
+
+// The menus' keys and the new conversation's, pressed as a user presses
+// them: ctrl+w closes the settings window, ctrl+n shows the
+// new-conversation screen, ctrl+q ends the program.
+TEST(NewUserTrial, TheKeysCloseAWindowBeginAConversationAndQuit) {
+  ASSERT_TRUE(std::filesystem::exists(program())) << program();
+  Trial t;
+  if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool, xclip and zenity";
+  t.name_the_servers();
+  ASSERT_TRUE(t.start());
+  EXPECT_TRUE(t.settle([&] { return t.x().focused() == t.window(); }));
+  const std::uint64_t welcome = t.still_picture();
+  const auto settings = t.open_settings_at(414, 358);
+  ASSERT_TRUE(settings) << t.output();
+  EXPECT_TRUE(t.settle([&] { return t.x().focused() == *settings; }));
+  t.keys({"ctrl+w"});
+  ASSERT_TRUE(t.settle([&] { return t.windows().size() == 1; })) << "ctrl+w closes the settings window alone";
+  EXPECT_TRUE(t.settle([&] { return t.x().focused() == t.window(); }));
+  EXPECT_TRUE(t.settle([&] { return t.x().picture_hash(t.window()) == welcome; }));
+  t.keys({"ctrl+n"});
+  EXPECT_TRUE(t.settle([&] { return t.x().picture_hash(t.window()) != welcome; })) << "the new-conversation screen";
+  t.still_picture();
+  t.shot("keys-01-new-conversation");
+  t.keys({"ctrl+q"});
+  EXPECT_TRUE(t.ended());
   EXPECT_EQ(unexpected_errors(t.output()), "") << t.output();
 }
 

@@ -98,6 +98,19 @@ TEST_F(RichTextCopyTest, AWordSelectedByDoubleClickCopiesThroughTheKeyBinding) {
   EXPECT_EQ(clipboard(), "**world**!");
 }
 
+TEST_F(RichTextCopyTest, ASelectionMadeWithThePointerBecomesThePrimarySelectionWhereThePlatformHasOne) {
+  window.platform().set_has_primary_selection(true);
+  show("Hello **world**!");
+  // The focusing click selected nothing and offered nothing.
+  EXPECT_FALSE(window.platform().read_primary_selection());
+  window.click(70, 10, 2);
+  auto primary = window.platform().read_primary_selection();
+  ASSERT_TRUE(primary);
+  EXPECT_EQ(std::get<loom::platform::ClipboardString>(primary->entries.front()).text, "**world**!");
+  // The clipboard is another thing.
+  EXPECT_EQ(clipboard(), "<empty>");
+}
+
 }  // namespace
 }  // namespace headless::tests
 

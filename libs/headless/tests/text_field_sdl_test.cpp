@@ -1,12 +1,18 @@
 // A text field in a real SDL window of an application: typed text and an
 // input-method composition from SDL's events reach it through the input
 // handler it registers while focused, and the input method's window is
-// placed at its caret.
+// placed at its caret; text selected in it is the display's primary
+// selection, and a middle click pastes the primary selection at the pointer.
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <array>
+#include <cstdio>
+#include <thread>
+
+#include "headless/actions.h"
 #include "headless/components/text_field/text_field.h"
 #include "headless/xinit.h"
 #include "loom-linux/tests/keyboard_focus.h"
@@ -14,6 +20,9 @@
 #include "loom/components/div.h"
 #include "sdl_test_platform.h"
 #include "testing/private_display.h"
+
+// Last: it brings Xlib's macros.
+#include <SDL2/SDL_syswm.h>
 
 namespace headless::tests {
 namespace {
@@ -178,6 +187,81 @@ TEST(TextFieldSdlTest, TheInputMethodsWindowSitsAtTheCaretAndFollowsIt) {
   ASSERT_EQ(cursor(), 5u);
   EXPECT_EQ(w.sdl->text_input_rect(), caret_rect(5));
   w.finish();
+}
+
+bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }
+
+// What a command printed.
+std::string output_of(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  std::array<char, 256> buffer {};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+  ::pclose(pipe);
+  return out;
+}
+
+TEST(TextFieldSdlTest, SelectedTextIsThePrimarySelectionAndAMiddleClickPastesItAtThePointer) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xclip") || !have("xdotool")) GTEST_SKIP() << "needs Xvfb, xclip and xdotool";
+  FieldWindow w(true);
+  ASSERT_NE(w.sdl, nullptr);
+  ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));
+  w.focus_field();
+  ASSERT_TRUE(w.weak->update_window(w.handle, [](loom::window::Window& window, loom::app::App& app) {
+                      EXPECT_TRUE(window.dispatch_action(headless::text_input::SelectAll {}, app));
+                    }).ok());
+  EXPECT_EQ(output_of("xclip -o -selection primary"), "ac");
+
+  // Another program's selection goes in where the middle button is pressed:
+  // past the text's end, so after it.
+  ASSERT_EQ(std::system("printf 'x\\ny' | xclip -i -selection primary"), 0);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(w.sdl->sdl_id()), &info));
+  const std::string id = std::to_string(info.info.x11.window);
+  ASSERT_EQ(std::system(("xdotool mousemove --window " + id + " 250 12 click 2").c_str()), 0);
+  std::string text;
+  for (int i = 0; i < 500 && text != "acx y"; ++i) {
+    w.platform->pump_pending();
+    w.state([&](const TextInputRenderer& r) { text = r.text(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(text, "acx y");
+  w.finish();
+}
+
+// Select all, copy, cut, paste and undo by their keys on a Russian layout,
+// whose letter keys give Cyrillic: the bindings match the keys' Latin letters.
+TEST(TextFieldSdlTest, EditingChordsWorkOnALayoutOfAnotherScript) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xclip") || !have("xdotool") || !have("setxkbmap")) {
+    GTEST_SKIP() << "needs Xvfb, xclip, xdotool and setxkbmap";
+  }
+  ASSERT_EQ(std::system("setxkbmap ru"), 0);
+  FieldWindow w(true);
+  ASSERT_NE(w.sdl, nullptr);
+  ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));
+  w.focus_field();
+  auto text_after = [&](const char* keys, const std::string& want) {
+    EXPECT_EQ(std::system((std::string("xdotool key --delay 20 ") + keys).c_str()), 0);
+    std::string text;
+    for (int i = 0; i < 250 && text != want; ++i) {
+      w.platform->pump_pending();
+      w.state([&](const TextInputRenderer& r) { text = r.text(); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return text;
+  };
+  // Keycodes: a 38, c 54, x 53, v 55, z 52.
+  EXPECT_EQ(text_after("ctrl+38 ctrl+54", "ac"), "ac");
+  EXPECT_EQ(output_of("xclip -o -selection clipboard"), "ac");
+  EXPECT_EQ(text_after("ctrl+53", ""), "");
+  EXPECT_EQ(text_after("ctrl+55 ctrl+55", "acac"), "acac");
+  EXPECT_EQ(text_after("ctrl+52", "ac"), "ac");
+  w.finish();
+  (void)std::system("setxkbmap us");
 }
 
 }  // namespace

@@ -213,9 +213,60 @@ TEST(TextInputMouseTest, DragExtendsOnlyADragThatBeganInTheInput) {
   // Beyond the input's right edge the selection keeps growing to the end.
   xaction::on_drag_move({5000, 5}, true, f.input, f.host);
   EXPECT_EQ(f.input.selected_range(), (OffsetRange {1, 11}));
-  xaction::on_mouse_up(f.input);
+  xaction::on_mouse_up(f.input, f.host);
   xaction::on_drag_move(at(2), true, f.input, f.host);
   EXPECT_EQ(f.input.selected_range(), (OffsetRange {1, 11}));
+}
+
+TEST(TextInputMouseTest, SelectedTextBecomesThePrimarySelectionAndAMiddleClickPastesItAtThePointer) {
+  InputFixture f("hello world");
+  auto at = [&](std::size_t ix) {
+    auto caret = f.input.position_of(ix, loom::text::Bias::Left).value();
+    return components::text_input::Vec2 {caret.point.x, caret.point.y + 5};
+  };
+  // A click without a drag selects nothing and offers nothing.
+  xaction::on_mouse_down({at(1), 1, false}, f.input, f.host);
+  xaction::on_mouse_up(f.input, f.host);
+  EXPECT_FALSE(f.host.primary);
+  xaction::on_mouse_down({at(1), 1, false}, f.input, f.host);
+  xaction::on_drag_move(at(5), true, f.input, f.host);
+  EXPECT_FALSE(f.host.primary);
+  xaction::on_mouse_up(f.input, f.host);
+  EXPECT_EQ(f.host.primary, loom::platform::ClipboardItem::text("ello"));
+  xaction::on_mouse_down({at(8), 2, false}, f.input, f.host);
+  EXPECT_EQ(f.host.primary, loom::platform::ClipboardItem::text("world"));
+  f.set_state(0);
+  xaction::run(C::SelectRight, f.input, f.host);
+  EXPECT_EQ(f.host.primary, loom::platform::ClipboardItem::text("h"));
+  xaction::run(C::SelectAll, f.input, f.host);
+  EXPECT_EQ(f.host.primary, loom::platform::ClipboardItem::text("hello world"));
+
+  // The middle click pastes at the pointer, not over the selection; a
+  // field's line breaks become blanks.
+  f.host.primary = loom::platform::ClipboardItem::text("a\nb");
+  xaction::on_middle_click(at(5), f.input, f.host);
+  EXPECT_EQ(f.input.text(), "helloa b world");
+  EXPECT_EQ(f.input.cursor(), 8u);
+  EXPECT_EQ(f.host.clipboard, std::nullopt);
+  TextInputConfig area;
+  area.multi_line = true;
+  InputFixture lines("xy", area);
+  lines.host.primary = loom::platform::ClipboardItem::text("a\nb");
+  auto caret = lines.input.position_of(1, loom::text::Bias::Left).value();
+  xaction::on_middle_click({caret.point.x, caret.point.y + 5}, lines.input, lines.host);
+  EXPECT_EQ(lines.input.text(), "xa\nby");
+
+  // Nothing to paste: nothing changes.
+  f.host.primary.reset();
+  xaction::on_middle_click(at(0), f.input, f.host);
+  EXPECT_EQ(f.input.text(), "helloa b world");
+
+  // A masked input never offers its text.
+  TextInputConfig masked;
+  masked.masked = true;
+  InputFixture key("secret", masked);
+  xaction::run(C::SelectAll, key.input, key.host);
+  EXPECT_FALSE(key.host.primary);
 }
 
 TEST(TextInputMouseTest, NanPositionsAndPlaceholdersBreakNothing) {

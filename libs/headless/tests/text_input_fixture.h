@@ -53,6 +53,8 @@ class FontHost final : public components::text_input::TextInputHost {
   void restart_blink() override { ++blinks; }
   std::optional<loom::platform::ClipboardItem> read_clipboard() override { return clipboard; }
   void write_clipboard(loom::platform::ClipboardItem item) override { clipboard = std::move(item); }
+  std::optional<loom::platform::ClipboardItem> read_primary_selection() override { return primary; }
+  void write_primary_selection(loom::platform::ClipboardItem item) override { primary = std::move(item); }
 
   // The width of a text on one line.
   float width_of(std::string_view text) { return layout(text, std::nullopt).line_boxes.at(0).state->size.width.value; }
@@ -64,6 +66,7 @@ class FontHost final : public components::text_input::TextInputHost {
   int layouts { 0 };
   std::uint64_t key { 0 };
   std::optional<loom::platform::ClipboardItem> clipboard;
+  std::optional<loom::platform::ClipboardItem> primary;
 
  private:
   testing_support::PinnedFonts m_fonts { testing_support::source_dir() };

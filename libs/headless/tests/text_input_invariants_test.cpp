@@ -72,7 +72,7 @@ TEST(TextInputInvariantsTest, RandomInputBreaksNoInvariant) {
         float y = static_cast<float>(random() % 300) - 50;
         xaction::on_mouse_down({{x, y}, 1 + random() % 3, random() % 2 == 0}, f.input, f.host);
         xaction::on_drag_move({y, x}, true, f.input, f.host);
-        xaction::on_mouse_up(f.input);
+        xaction::on_mouse_up(f.input, f.host);
         break;
       }
       case 5: components::text_area::move_rows(static_cast<std::int64_t>(random() % 7) - 3, f.input, f.host); break;

@@ -63,6 +63,9 @@ const std::vector<Binding> kBindings = {
     {"TextInput", "ctrl-v", "text_input::Paste"},
     {"TextInput", "ctrl-z", "text_input::Undo"},
     {"TextInput", "ctrl-y", "text_input::Redo"},
+    {"TextInput", "ctrl-insert", "text_input::Copy"},
+    {"TextInput", "shift-insert", "text_input::Paste"},
+    {"TextInput", "ctrl-shift-z", "text_input::Redo"},
     {"TextInput", "backspace", "text_input::Backspace"},
     {"TextInput", "shift-backspace", "text_input::Backspace"},
     {"TextInput", "ctrl-backspace", "text_input::Backspace"},
@@ -172,7 +175,7 @@ TEST(HeadlessInit, AddsTheDefaultBindingsInOrder) {
   cx.update([&](App& app) {
     const auto& bindings = app.keymap()->bindings();
     ASSERT_EQ(bindings.size(), kBindings.size());
-    ASSERT_EQ(bindings.size(), 59u);
+    ASSERT_EQ(bindings.size(), 62u);
     for (std::size_t i = 0; i < bindings.size(); ++i) {
       const KeyBinding& b = bindings[i];
       SCOPED_TRACE(i);

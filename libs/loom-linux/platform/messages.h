@@ -20,6 +20,8 @@ enum class Message : std::int32_t {
   AppearanceChanged = 0x40B,
   // The server's layout names changed (after its keymap, with setxkbmap).
   KeymapChanged = 0x40C,
+  // The input method said something after its answer to a key.
+  InputMethod = 0x40D,
 };
 
 struct MessageTypes {

@@ -17,7 +17,8 @@
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/renderer/shader_warm_up.h"
 #include "loom-linux/platform/sdl_window.h"
-#include "loom-linux/platform/textless_keys.h"
+#include "loom-linux/platform/ibus_input.h"
+#include "loom-linux/platform/keycode_remaps.h"
 #include "loom-linux/platform/vsync_thread.h"
 #include "loom-linux/platform/root_property_watch.h"
 #include "loom-linux/platform/x11_clipboard.h"
@@ -49,8 +50,9 @@ std::uint32_t window_id_of(const SDL_Event& event) {
   }
 }
 
-// SDL's input events: keyboard, text, mouse, touch and gestures.
-constexpr Uint32 kFirstInput = SDL_KEYDOWN;
+// SDL's input events: the X events it copies (key presses among them),
+// keyboard, text, mouse, touch and gestures.
+constexpr Uint32 kFirstInput = SDL_SYSWMEVENT;
 constexpr Uint32 kLastInput = SDL_CLIPBOARDUPDATE - 1;
 }  // namespace
 
@@ -129,6 +131,12 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   auto sdl = xsdl::Subsystem::acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!sdl) return xstd::error("unable to start SDL video: " + sdl.error().message());
   XSetIOErrorHandler(x_connection_lost);
+  // Keys type through the platform's own translation and input method, in
+  // the order the loop takes them: SDL's text input would hand them to an
+  // input method of its own, whose answers come after every key it read at
+  // once. X events come along to see the presses of remapped keycodes.
+  SDL_StopTextInput();
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   message_types();
   auto platform = std::shared_ptr<SdlPlatform>(new SdlPlatform(std::move(options)));
   platform->m_sdl.emplace(std::move(sdl).value());
@@ -160,7 +168,6 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   m_receiver.emplace(std::move(receiver));
   m_shared->executors = loom::executor::make_executors(m_shared->dispatcher);
   m_pump = std::make_unique<Pump>(*this);
-  m_textless_keys = std::make_unique<TextlessKeys>();
   auto keyboard = m_options.keyboard_layout ? XkbKeyboard::from_names(*m_options.keyboard_layout)
                                             : XkbKeyboard::from_x_server();
   if (!keyboard.ok() && !m_options.keyboard_layout) {
@@ -170,7 +177,10 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   }
   if (keyboard.ok()) {
     m_shared->keyboard = std::make_shared<XkbKeyboard>(std::move(*keyboard));
-    if (!m_options.keyboard_layout) watch_layout_names();
+    if (!m_options.keyboard_layout) {
+      watch_layout_names();
+      start_typing_services();
+    }
   } else {
     XLOG_ERROR(kPlatformLog, "no keymap, keys give no keystrokes: {}", keyboard.error().display_chain());
   }
@@ -198,7 +208,8 @@ SdlPlatform::~SdlPlatform() {
   m_shared->executors = {};
   m_shared->dispatcher.reset();
   m_shared->gpu_devices.reset();
-  m_textless_keys.reset();
+  m_shared->input_method.reset();
+  m_shared->keycode_remaps.reset();
   m_sdl.reset();
 }
 
@@ -251,11 +262,8 @@ void SdlPlatform::quit() {
 
 void SdlPlatform::handle_event(const SDL_Event& event) {
   const MessageTypes& types = message_types();
-  if (event.type != SDL_TEXTINPUT) {
-    // Only the text event right after a handled key-down is dropped.
-    if (event.type != SDL_KEYDOWN) m_drop_text_for.reset();
-  }
   if (event.type == types.message) return handle_message(event);
+  if (event.type == SDL_SYSWMEVENT) return handle_x_event(event);
   if (event.type == types.frame) return frame_tick();
   if (event.type == SDL_KEYMAPCHANGED) return keymap_changed();
   // SIGTERM and SIGINT reach the loop as SDL_QUIT: the program shuts down
@@ -275,21 +283,12 @@ void SdlPlatform::handle_event(const SDL_Event& event) {
   }
   switch (event.type) {
     case SDL_KEYDOWN: {
-      m_drop_text_for.reset();
-      const bool textless = m_textless_keys->take(event.key);
-      if (window->handle_key_down(event.key)) {
-        m_drop_text_for = id;
-      } else if (textless) {
-        window->type_key_text(event.key);
-      }
-      // The key may have moved the focus: text input follows it now, for the keys SDL reads next.
+      window->handle_key_down(event.key);
+      // The key may have moved the focus: the input method follows it now, for the next key.
       if (SdlWindow* still = window_by_id(id)) still->update_text_input();
       break;
     }
-    case SDL_TEXTINPUT:
-      if (std::exchange(m_drop_text_for, std::nullopt) == id) break;
-      window->handle_text(event.text);
-      break;
+    case SDL_TEXTINPUT: window->handle_text(event.text); break;
     case SDL_TEXTEDITING: window->handle_editing(event.edit.text, event.edit.start, event.edit.length); break;
     case SDL_TEXTEDITING_EXT:
       window->handle_editing(event.editExt.text ? event.editExt.text : "", event.editExt.start, event.editExt.length);
@@ -334,6 +333,11 @@ void SdlPlatform::handle_message(const SDL_Event& event) {
       break;
     case Message::KeymapChanged:
       keymap_changed();
+      break;
+    case Message::InputMethod:
+      if (m_shared->input_method_window) {
+        if (SdlWindow* window = window_by_id(*m_shared->input_method_window)) window->take_input_method_answers();
+      }
       break;
     case Message::AppearanceChanged:
       appearance_changed(static_cast<loom::platform::WindowAppearance>(message.payload));
@@ -471,6 +475,16 @@ void SdlPlatform::watch_layout_names() {
     return;
   }
   m_layout_names_watch = std::move(*watch);
+}
+
+void SdlPlatform::start_typing_services() {
+  auto remaps = KeycodeRemaps::start();
+  if (remaps.ok()) m_shared->keycode_remaps = std::move(*remaps);
+  else XLOG_WARN(kPlatformLog, "keys remapped for one press may type nothing: {}", remaps.error().display_chain());
+  const std::uint64_t validation = m_shared->validation_number;
+  auto input_method = IbusInput::connect([validation] { push_message(Message::InputMethod, validation); });
+  if (input_method.ok()) m_shared->input_method = std::move(*input_method);
+  else XLOG_DEBUG(kPlatformLog, "no input method: {}", input_method.error().display_chain());
 }
 
 void SdlPlatform::keymap_changed() {

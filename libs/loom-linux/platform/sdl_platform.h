@@ -48,7 +48,8 @@ class X11Clipboard;
 class PortalSettings;
 class VSyncThread;
 class FrameRequests;
-class TextlessKeys;
+class IbusInput;
+class KeycodeRemaps;
 
 using loom::platform::Priority;
 using loom::platform::Runnable;
@@ -96,6 +97,12 @@ struct PlatformShared {
   std::optional<std::uint32_t> active_window;
   // Key translation; none when no keymap could be read.
   std::shared_ptr<XkbKeyboard> keyboard;
+  // The session's input method (IBus), when one runs; and the window it
+  // has the keyboard of.
+  std::shared_ptr<IbusInput> input_method;
+  std::optional<std::uint32_t> input_method_window;
+  // Keys remapped for a single press; none without the X server's keymap.
+  std::shared_ptr<KeycodeRemaps> keycode_remaps;
   // The one GL context of all windows, made with the first window; replaced
   // after a device loss.
   std::shared_ptr<gpu::GpuDevices> gpu_devices;
@@ -152,6 +159,8 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
                                                                     std::vector<RecentFolders> recent) override;
   std::optional<loom::platform::ClipboardItem> read_clipboard() override;
   void write_clipboard(loom::platform::ClipboardItem item) override;
+  std::optional<loom::platform::ClipboardItem> read_primary_selection() override;
+  void write_primary_selection(loom::platform::ClipboardItem item) override;
   xstd::Result<std::shared_ptr<loom::platform::VideoPlayback>> open_video(std::string_view url) override;
   scheduler::Receiver<loom::platform::PathsAnswer> prompt_for_paths(loom::platform::PathPromptOptions options) override;
   scheduler::Receiver<loom::platform::NewPathAnswer> prompt_for_new_path(
@@ -191,6 +200,10 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   // that needs the appearance.
   void settle_appearance();
   void keymap_changed();
+  // SDL's copy of an X event: a press of a keycode remapped for it.
+  void handle_x_event(const SDL_Event& event);
+  // Connects to the input method and the keymap's remaps, when there are.
+  void start_typing_services();
   // Reloads the keymap when the server renames its layouts as well.
   void watch_layout_names();
   X11Clipboard* clipboard();
@@ -203,8 +216,6 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   bool m_quit_requested { false };
   bool m_ran { false };
   // A key-down the window handled: SDL's text event that follows it is dropped.
-  std::optional<std::uint32_t> m_drop_text_for;
-  std::unique_ptr<TextlessKeys> m_textless_keys;
 
   struct SentMessage;
   std::mutex m_sent_lock;

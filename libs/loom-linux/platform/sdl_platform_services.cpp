@@ -190,4 +190,13 @@ void SdlPlatform::write_clipboard(loom::platform::ClipboardItem item) {
   if (X11Clipboard* board = clipboard()) board->write(std::move(item));
 }
 
+std::optional<loom::platform::ClipboardItem> SdlPlatform::read_primary_selection() {
+  X11Clipboard* board = clipboard();
+  return board ? board->read(X11Selection::Primary) : std::nullopt;
+}
+
+void SdlPlatform::write_primary_selection(loom::platform::ClipboardItem item) {
+  if (X11Clipboard* board = clipboard()) board->write(std::move(item), X11Selection::Primary);
+}
+
 }  // namespace loom_linux::platform

@@ -352,7 +352,7 @@ void SdlWindow::handle_event(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           const bool active = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
           m_active = active;
-          if (active) apply_text_input();
+          apply_text_input();
           if (active) m_shared->active_window = m_id;
           else if (m_shared->active_window == m_id) m_shared->active_window.reset();
           // As a main-thread task: the callback may open or close windows.

@@ -5,6 +5,7 @@
 // framework's callbacks. Frames draw through the window's GL renderer
 // (window_renderer.h).
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <cstdint>
@@ -33,6 +34,8 @@ namespace loom_linux::platform {
 
 struct PlatformShared;
 class WindowRenderer;
+class IbusInput;
+struct ImeEvent;
 
 // How many frames a window was asked for, completed and drew.
 struct FrameCounts {
@@ -106,12 +109,20 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   SDL_Window* sdl_window() const { return m_window; }
   loom::window::AnyWindowHandle handle() const { return m_handle; }
   void handle_event(const SDL_Event& event);
-  // True when the window took the key; SDL's text event after it is then dropped.
-  bool handle_key_down(const SDL_KeyboardEvent& event);
+  // A key press, in the order the loop takes them: the input method first
+  // while it composes, then the key bindings, then the input method, then
+  // the key's own text (never for a chord with Control, Alt or Super).
+  void handle_key_down(const SDL_KeyboardEvent& event);
+  void handle_key_up(const SDL_KeyboardEvent& event);
+  // Text from SDL's own text events (SDL's text input stays off: keys type
+  // through handle_key_down).
   void handle_text(const SDL_TextInputEvent& event);
-  // An unhandled key-down that SDL read with its text input off: the key's
-  // character goes to the input, if one accepts text now.
-  void type_key_text(const SDL_KeyboardEvent& event);
+  // A press of a keycode remapped for it (see KeycodeRemaps): its keysyms
+  // then, and the X modifier state. The key-down SDL may send for it after
+  // types nothing more.
+  void type_remapped_key(std::uint32_t keycode, std::uint32_t state, const std::array<std::uint32_t, 2>& keysyms);
+  // What the input method said since it was last asked, applied in order.
+  void take_input_method_answers();
   // A composition step of the input method: the text so far and the
   // selection in it, counted in characters; an empty text ends it.
   void handle_editing(std::string_view text, std::int32_t start, std::int32_t length = 0);
@@ -138,8 +149,8 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   std::optional<PendingPlacement> pending_placement() const { return m_pending; }
   bool captured() const { return m_captured; }
   bool text_input_enabled() const { return m_text_input_enabled; }
-  // The rectangle last given to SDL_SetTextInputRect (device pixels): where
-  // the input method places its candidate window.
+  // The caret's rectangle last given to the input method (device pixels):
+  // where it places its candidate window.
   std::optional<loom::geometry::Bounds<loom::geometry::DevicePixels>> text_input_rect() const {
     return m_sent_text_input_rect;
   }
@@ -152,6 +163,14 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   void handle_input_event(const SDL_Event& event);
   void handle_button(const SDL_Event& event, bool down);
   std::optional<loom::window::PlatformInput> key_input(const SDL_KeyboardEvent& event, bool down);
+  // Whether the input method took the key; what it said is applied.
+  bool input_method_takes(std::uint32_t keycode, const SDL_KeyboardEvent& event, bool release);
+  // The input method of this window: while it has the keyboard and a text
+  // input accepts text.
+  IbusInput* input_method() const;
+  void apply_input_method_answer(const ImeEvent& answer);
+  // Text into the focused input, when it accepts text.
+  void type_text(std::string_view text);
   void apply_text_input();
   void set_hovered(bool hovered);
   void update_windowed_bounds();
@@ -217,12 +236,17 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   // Key events: modifier changes are reported once each.
   std::optional<loom::keyboard::Modifiers> m_last_modifiers;
   std::optional<bool> m_last_caps_lock;
-  // Text input: on at creation, as SDL starts it; the open composition.
+  // Text input: on at creation until the first frame tells; the open composition.
   bool m_text_input_enabled { true };
   bool m_composing { false };
   std::string m_marked_text;
   std::optional<Bounds<Pixels>> m_text_input_rect;
   std::optional<loom::geometry::Bounds<loom::geometry::DevicePixels>> m_sent_text_input_rect;
+  // The input method's composition as last sent, for when it shows it again.
+  std::string m_ime_preedit;
+  std::uint32_t m_ime_cursor { 0 };
+  // A remapped key typed from its X event: SDL's key-down after it types nothing.
+  std::optional<std::uint32_t> m_typed_remapped_keycode;
 };
 
 }  // namespace loom_linux::platform

@@ -5,10 +5,12 @@
 
 #include <chrono>
 
+#include "loom-linux/platform/ibus_input.h"
 #include "loom-linux/platform/sdl_keys.h"
 #include "loom-linux/platform/log_targets.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
+#include "loom-linux/platform/xkb_keyboard.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
 
@@ -36,6 +38,24 @@ std::optional<MouseButton> pressed_of(std::uint32_t state) {
   if (state & SDL_BUTTON_X1MASK) return MouseButton::Back;
   if (state & SDL_BUTTON_X2MASK) return MouseButton::Forward;
   return std::nullopt;
+}
+
+// The modifiers of a key event as the key translation reads them. SDL
+// reports AltGr as the right Alt on most X11 keymaps.
+HeldModifiers held_of(const SDL_KeyboardEvent& event, const XkbKeyboard& keyboard) {
+  HeldModifiers held = held_modifiers_of(event.keysym.mod);
+  if ((event.keysym.mod & KMOD_RALT) && keyboard.right_alt_is_alt_gr()) {
+    held.alt_gr = true;
+    held.alt = (event.keysym.mod & KMOD_LALT) != 0;
+  }
+  return held;
+}
+
+// The X modifier state the input method reads.
+std::uint32_t input_method_state_of(const HeldModifiers& held) {
+  return (held.shift ? kImeShift : 0) | (held.caps_lock ? kImeLock : 0) | (held.control ? kImeControl : 0) |
+         (held.alt ? kImeAlt : 0) | (held.num_lock ? kImeNumLock : 0) | (held.platform ? kImeSuper : 0) |
+         (held.alt_gr ? kImeAltGr : 0);
 }
 
 }  // namespace
@@ -119,9 +139,7 @@ void SdlWindow::handle_input_event(const SDL_Event& event) {
       if (*alive) send_input(FileDropEvent {FileDropEvent::Submit {at}});
       break;
     }
-    case SDL_KEYUP:
-      if (auto input = key_input(event.key, false)) send_input(*input);
-      break;
+    case SDL_KEYUP: handle_key_up(event.key); break;
     default: break;
   }
 }
@@ -192,23 +210,82 @@ std::optional<loom::window::PlatformInput> SdlWindow::key_input(const SDL_Keyboa
   if (!m_shared->keyboard) return std::nullopt;
   const auto keycode = keycode_of_scancode(scancode);
   if (!keycode) return std::nullopt;
-  HeldModifiers held = held_modifiers_of(event.keysym.mod);
-  // SDL reports AltGr as the right Alt on most X11 keymaps.
-  if ((event.keysym.mod & KMOD_RALT) && m_shared->keyboard->right_alt_is_alt_gr()) {
-    held.alt_gr = true;
-    held.alt = (event.keysym.mod & KMOD_LALT) != 0;
-  }
-  auto key = m_shared->keyboard->translate(*keycode, held);
+  auto key = m_shared->keyboard->translate(*keycode, held_of(event, *m_shared->keyboard));
   if (!key) return std::nullopt;
   if (!down) return loom::window::KeyUpEvent {std::move(key->keystroke)};
-  return loom::window::KeyDownEvent {std::move(key->keystroke), event.repeat != 0, key->prefer_character_input};
+  return loom::window::KeyDownEvent {std::move(key->keystroke), event.repeat != 0, key->prefer_character_input,
+                                     std::move(key->latin_keystroke)};
 }
 
-bool SdlWindow::handle_key_down(const SDL_KeyboardEvent& event) {
-  auto input = key_input(event, true);
-  if (!input) return false;
-  const auto result = send_input(*input);
-  return result && !result->propagate;
+IbusInput* SdlWindow::input_method() const {
+  IbusInput* ime = m_shared->input_method.get();
+  if (!ime || !ime->usable() || m_shared->input_method_window != m_id) return nullptr;
+  return ime;
+}
+
+bool SdlWindow::input_method_takes(std::uint32_t keycode, const SDL_KeyboardEvent& event, bool release) {
+  IbusInput* ime = input_method();
+  if (!ime || !m_shared->keyboard) return false;
+  const HeldModifiers held = held_of(event, *m_shared->keyboard);
+  const std::uint32_t state = input_method_state_of(held) | (release ? kImeRelease : 0);
+  // Keycodes as evdev counts them.
+  const bool taken = ime->process_key(m_shared->keyboard->keysym(keycode, held), keycode - 8, state);
+  take_input_method_answers();
+  return taken;
+}
+
+void SdlWindow::handle_key_down(const SDL_KeyboardEvent& event) {
+  auto alive = m_alive;
+  // Answers that came on their own since the last key go first.
+  take_input_method_answers();
+  if (!*alive) return;
+  const auto keycode = keycode_of_scancode(event.keysym.scancode);
+  const bool typed_remapped = keycode && std::exchange(m_typed_remapped_keycode, std::nullopt) == keycode;
+  // While it composes, the input method has the keys before the bindings
+  // (enter ends the composition rather than sending the message).
+  bool asked = false;
+  if (keycode && m_composing && input_method()) {
+    asked = true;
+    if (input_method_takes(*keycode, event, false) || !*alive) return;
+  }
+  if (auto input = key_input(event, true)) {
+    const auto result = send_input(*input);
+    if (!*alive || (result && !result->propagate)) return;
+  }
+  if (!keycode || !m_shared->keyboard) return;
+  if (!asked && input_method() && (input_method_takes(*keycode, event, false) || !*alive)) return;
+  const HeldModifiers held = held_of(event, *m_shared->keyboard);
+  // A chord is a command, bound or not: it never types.
+  if (is_chord(held) || typed_remapped || modifier_key_of(event.keysym.scancode) != ModifierKey::None) return;
+  if (auto text = m_shared->keyboard->type(*keycode, held)) type_text(*text);
+}
+
+void SdlWindow::handle_key_up(const SDL_KeyboardEvent& event) {
+  auto alive = m_alive;
+  if (const auto keycode = keycode_of_scancode(event.keysym.scancode); keycode && input_method()) {
+    (void)input_method_takes(*keycode, event, true);
+    if (!*alive) return;
+  }
+  if (auto input = key_input(event, false)) send_input(*input);
+}
+
+void SdlWindow::type_text(std::string_view text) {
+  const std::string typed = typed_text(text);
+  if (typed.empty()) return;
+  if (auto handler = std::move(m_input_handler)) {
+    if (handler->accepts_text_input()) handler->replace_text_in_range(std::nullopt, typed);
+    if (!m_input_handler) m_input_handler = std::move(handler);
+  }
+}
+
+void SdlWindow::type_remapped_key(std::uint32_t keycode, std::uint32_t state,
+                                  const std::array<std::uint32_t, 2>& keysyms) {
+  // X's modifier bits: Shift, Control, Mod1 (Alt), Mod4 (Super).
+  constexpr std::uint32_t kShift = 1u << 0, kControl = 1u << 2, kAlt = 1u << 3, kSuper = 1u << 6;
+  m_typed_remapped_keycode = keycode;
+  if (state & (kControl | kAlt | kSuper)) return;
+  const std::uint32_t keysym = (state & kShift) && keysyms[1] ? keysyms[1] : keysyms[0];
+  if (auto text = XkbKeyboard::text_of_keysym(keysym)) type_text(*text);
 }
 
 void SdlWindow::handle_text(const SDL_TextInputEvent& event) {
@@ -222,18 +299,55 @@ void SdlWindow::handle_text(const SDL_TextInputEvent& event) {
   }
 }
 
-void SdlWindow::type_key_text(const SDL_KeyboardEvent& event) {
-  const auto input = key_input(event, true);
-  const auto* down = input ? std::get_if<loom::window::KeyDownEvent>(&*input) : nullptr;
-  if (!down || !down->keystroke.key_char) return;
-  // With Control or the Windows key held a key is a command, never text.
-  const auto& held = down->keystroke.modifiers;
-  if (held.control || held.platform) return;
-  const std::string text = typed_text(*down->keystroke.key_char);
-  if (text.empty()) return;
-  if (auto handler = std::move(m_input_handler)) {
-    if (handler->accepts_text_input()) handler->replace_text_in_range(std::nullopt, text);
-    if (!m_input_handler) m_input_handler = std::move(handler);
+void SdlWindow::take_input_method_answers() {
+  IbusInput* ime = m_shared->input_method.get();
+  if (!ime) return;
+  auto answers = ime->take_events();
+  // Answers for a window that no longer has the input method are dropped.
+  if (m_shared->input_method_window != m_id) return;
+  auto alive = m_alive;
+  for (const ImeEvent& answer : answers) {
+    apply_input_method_answer(answer);
+    if (!*alive) return;
+  }
+}
+
+void SdlWindow::apply_input_method_answer(const ImeEvent& answer) {
+  switch (answer.kind) {
+    case ImeEvent::Kind::Commit: {
+      m_ime_preedit.clear();
+      const bool was_composing = m_composing;
+      m_composing = false;
+      m_marked_text.clear();
+      const std::string text = typed_text(answer.text);
+      if (text.empty() && !was_composing) return;
+      // The committed text replaces the composition.
+      if (auto handler = std::move(m_input_handler)) {
+        handler->replace_text_in_range(std::nullopt, text);
+        if (!m_input_handler) m_input_handler = std::move(handler);
+      }
+      return;
+    }
+    case ImeEvent::Kind::Preedit:
+      m_ime_preedit = answer.text;
+      m_ime_cursor = answer.cursor;
+      if (answer.visible && !answer.text.empty()) {
+        handle_editing(answer.text, static_cast<std::int32_t>(answer.cursor));
+      } else if (m_composing) {
+        handle_editing("", 0);
+      }
+      return;
+    case ImeEvent::Kind::HidePreedit:
+      if (m_composing) handle_editing("", 0);
+      return;
+    case ImeEvent::Kind::ShowPreedit:
+      if (!m_ime_preedit.empty()) handle_editing(m_ime_preedit, static_cast<std::int32_t>(m_ime_cursor));
+      return;
+    case ImeEvent::Kind::ForwardedKey: {
+      if (answer.state & (kImeRelease | kImeControl | kImeAlt | kImeSuper)) return;
+      if (auto text = XkbKeyboard::text_of_keysym(answer.keysym)) type_text(*text);
+      return;
+    }
   }
 }
 
@@ -286,19 +400,34 @@ void SdlWindow::update_text_input() {
 }
 
 void SdlWindow::apply_text_input() {
-  // SDL's text input belongs to the window with the keyboard focus.
-  if (SDL_GetKeyboardFocus() != m_window) return;
-  if (!m_text_input_enabled) {
-    if (SDL_IsTextInputActive()) SDL_StopTextInput();
-    return;
+  // The input method belongs to the window with the keyboard, while a text
+  // input there accepts text.
+  const bool wanted = m_text_input_enabled && SDL_GetKeyboardFocus() == m_window;
+  if (IbusInput* ime = m_shared->input_method.get(); ime && ime->usable()) {
+    const bool has = m_shared->input_method_window == m_id;
+    if (wanted && !has) {
+      ime->focus_in();
+      m_shared->input_method_window = m_id;
+      m_sent_text_input_rect.reset();
+    } else if (!wanted && has) {
+      ime->reset();
+      ime->focus_out();
+      m_shared->input_method_window.reset();
+    }
   }
+  if (!wanted) return;
   if (m_text_input_rect) {
     const auto device = loom::geometry::to_device_pixels(*m_text_input_rect, m_scale);
-    SDL_Rect rect {device.origin.x.value, device.origin.y.value, device.size.width.value, device.size.height.value};
-    SDL_SetTextInputRect(&rect);
-    m_sent_text_input_rect = device;
+    if (device != m_sent_text_input_rect) {
+      if (IbusInput* ime = input_method()) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(m_window, &x, &y);
+        ime->set_cursor_location(x + device.origin.x.value, y + device.origin.y.value, device.size.width.value,
+                                 device.size.height.value);
+      }
+      m_sent_text_input_rect = device;
+    }
   }
-  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
 }
 
 }  // namespace loom_linux::platform

@@ -74,7 +74,9 @@ struct OutgoingIncr {
 struct X11Clipboard::State {
   Display* display { nullptr };
   Window window { 0 };
-  Atom clipboard, targets, incr, property, utf8, atom_pair;
+  // The CLIPBOARD and PRIMARY selections, by X11Selection.
+  Atom selections[2] { None, None };
+  Atom targets, incr, property, utf8, atom_pair;
   std::size_t chunk { 0 };
   std::chrono::milliseconds timeout;
   int wake[2] { -1, -1 };
@@ -85,15 +87,16 @@ struct X11Clipboard::State {
   bool stop { false };
   struct Request {
     bool read { true };
+    X11Selection which { X11Selection::Clipboard };
     loom::platform::ClipboardItem item;
     bool finished { false };
     std::optional<loom::platform::ClipboardItem> result;
   };
   std::deque<std::shared_ptr<Request>> requests;
-  bool owner { false };
+  bool owners[2] { false, false };
 
   // The thread's own.
-  ClipboardOffer offer;
+  ClipboardOffer offers[2];
   std::vector<OutgoingIncr> outgoing;
 
   Atom atom(std::string_view name) { return XInternAtom(display, std::string(name).c_str(), False); }
@@ -103,6 +106,14 @@ struct X11Clipboard::State {
     std::string out(name);
     XFree(name);
     return out;
+  }
+
+  static std::size_t index(X11Selection which) { return static_cast<std::size_t>(which); }
+  std::optional<std::size_t> index_of(Atom selection) const {
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (selections[i] == selection) return i;
+    }
+    return std::nullopt;
   }
 
   void wake_thread() {
@@ -122,7 +133,9 @@ struct X11Clipboard::State {
     reply.time = request.time;
     reply.property = None;
     const Atom property = request.property == None ? request.target : request.property;
-    if (request.selection == clipboard && !offer.targets.empty()) {
+    const auto which = index_of(request.selection);
+    if (which && !offers[*which].targets.empty()) {
+      const ClipboardOffer& offer = offers[*which];
       if (request.target == targets) {
         std::vector<Atom> list {targets};
         for (const auto& [name, bytes] : offer.targets) list.push_back(atom(name));
@@ -186,10 +199,10 @@ struct X11Clipboard::State {
     switch (event.type) {
       case SelectionRequest: serve(event.xselectionrequest); break;
       case SelectionClear:
-        if (event.xselectionclear.selection == clipboard) {
-          offer = {};
+        if (const auto which = index_of(event.xselectionclear.selection)) {
+          offers[*which] = {};
           std::lock_guard guard(lock);
-          owner = false;
+          owners[*which] = false;
         }
         break;
       case PropertyNotify:
@@ -238,13 +251,13 @@ struct X11Clipboard::State {
     return out;
   }
 
-  std::optional<std::vector<std::uint8_t>> convert(Atom target, Clock::time_point deadline) {
+  std::optional<std::vector<std::uint8_t>> convert(Atom selection, Atom target, Clock::time_point deadline) {
     XDeleteProperty(display, window, property);
-    XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+    XConvertSelection(display, selection, target, property, window, CurrentTime);
     XFlush(display);
     XEvent event;
     if (!wait_for(event, deadline, [&](const XEvent& e) {
-          return e.type == SelectionNotify && e.xselection.requestor == window && e.xselection.selection == clipboard;
+          return e.type == SelectionNotify && e.xselection.requestor == window && e.xselection.selection == selection;
         })) {
       XLOG_WARN(kClipboardLog, "the clipboard's owner did not answer in time");
       return std::nullopt;
@@ -272,10 +285,11 @@ struct X11Clipboard::State {
     }
   }
 
-  std::optional<loom::platform::ClipboardItem> read_foreign() {
-    if (XGetSelectionOwner(display, clipboard) == None) return std::nullopt;
+  std::optional<loom::platform::ClipboardItem> read_foreign(X11Selection which) {
+    const Atom selection = selections[index(which)];
+    if (XGetSelectionOwner(display, selection) == None) return std::nullopt;
     const auto deadline = Clock::now() + timeout;
-    auto list = convert(targets, deadline);
+    auto list = convert(selection, targets, deadline);
     if (!list) return std::nullopt;
     std::vector<std::string> names;
     for (std::size_t i = 0; i + sizeof(long) <= list->size(); i += sizeof(long)) {
@@ -283,10 +297,11 @@ struct X11Clipboard::State {
       std::memcpy(&value, list->data() + i, sizeof value);
       names.push_back(atom_name(static_cast<Atom>(value)));
     }
-    return item_from_targets(names, [&](std::string_view name) { return convert(atom(name), deadline); });
+    return item_from_targets(names, [&](std::string_view name) { return convert(selection, atom(name), deadline); });
   }
 
-  std::optional<loom::platform::ClipboardItem> read_own() {
+  std::optional<loom::platform::ClipboardItem> read_own(X11Selection which) {
+    const ClipboardOffer& offer = offers[index(which)];
     std::vector<std::string> names;
     for (const auto& [name, bytes] : offer.targets) names.push_back(name);
     return item_from_targets(names, [&](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
@@ -297,21 +312,23 @@ struct X11Clipboard::State {
     });
   }
 
-  void write(const loom::platform::ClipboardItem& item) {
+  void write(const loom::platform::ClipboardItem& item, X11Selection which) {
+    const Atom selection = selections[index(which)];
+    ClipboardOffer& offer = offers[index(which)];
     offer = offer_of(item);
     if (offer.targets.empty()) {
       // Nothing to offer (an empty item or a file list): give the selection up.
-      if (XGetSelectionOwner(display, clipboard) == window) XSetSelectionOwner(display, clipboard, None, CurrentTime);
+      if (XGetSelectionOwner(display, selection) == window) XSetSelectionOwner(display, selection, None, CurrentTime);
       std::lock_guard guard(lock);
-      owner = false;
+      owners[index(which)] = false;
       XFlush(display);
       return;
     }
-    XSetSelectionOwner(display, clipboard, window, CurrentTime);
-    const bool owned = XGetSelectionOwner(display, clipboard) == window;
+    XSetSelectionOwner(display, selection, window, CurrentTime);
+    const bool owned = XGetSelectionOwner(display, selection) == window;
     if (!owned) XLOG_ERROR(kClipboardLog, "Failed to open clipboard: another client kept the selection");
     std::lock_guard guard(lock);
-    owner = owned;
+    owners[index(which)] = owned;
   }
 
   void run() {
@@ -330,11 +347,11 @@ struct X11Clipboard::State {
           bool own = false;
           {
             std::lock_guard guard(lock);
-            own = owner;
+            own = owners[index(request->which)];
           }
-          request->result = own ? read_own() : read_foreign();
+          request->result = own ? read_own(request->which) : read_foreign(request->which);
         } else {
-          write(request->item);
+          write(request->item, request->which);
         }
         {
           std::lock_guard guard(lock);
@@ -370,7 +387,8 @@ xstd::Result<std::unique_ptr<X11Clipboard>> X11Clipboard::open(std::chrono::mill
   trap_display(display, true);
   state->window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(display, state->window, PropertyChangeMask);
-  state->clipboard = state->atom("CLIPBOARD");
+  state->selections[State::index(X11Selection::Clipboard)] = state->atom("CLIPBOARD");
+  state->selections[State::index(X11Selection::Primary)] = XA_PRIMARY;
   state->targets = state->atom("TARGETS");
   state->incr = state->atom("INCR");
   state->property = state->atom("QUORVEL_CLIPBOARD");
@@ -406,8 +424,9 @@ X11Clipboard::~X11Clipboard() {
   ::close(m_state->wake[1]);
 }
 
-std::optional<loom::platform::ClipboardItem> X11Clipboard::read() {
+std::optional<loom::platform::ClipboardItem> X11Clipboard::read(X11Selection which) {
   auto request = std::make_shared<State::Request>();
+  request->which = which;
   std::unique_lock lock(m_state->lock);
   m_state->requests.push_back(request);
   m_state->wake_thread();
@@ -420,9 +439,10 @@ std::optional<loom::platform::ClipboardItem> X11Clipboard::read() {
   return std::move(request->result);
 }
 
-void X11Clipboard::write(loom::platform::ClipboardItem item) {
+void X11Clipboard::write(loom::platform::ClipboardItem item, X11Selection which) {
   auto request = std::make_shared<State::Request>();
   request->read = false;
+  request->which = which;
   request->item = std::move(item);
   std::unique_lock lock(m_state->lock);
   m_state->requests.push_back(request);
@@ -430,9 +450,9 @@ void X11Clipboard::write(loom::platform::ClipboardItem item) {
   m_state->done.wait_for(lock, m_state->timeout, [&] { return request->finished; });
 }
 
-bool X11Clipboard::owns_selection() {
+bool X11Clipboard::owns_selection(X11Selection which) {
   std::lock_guard guard(m_state->lock);
-  return m_state->owner;
+  return m_state->owners[State::index(which)];
 }
 
 }  // namespace loom_linux::platform

@@ -1,5 +1,6 @@
 #pragma once
-// X11Clipboard: the CLIPBOARD selection through an X11 connection of our
+// X11Clipboard: the CLIPBOARD selection, and the PRIMARY one that selected
+// text sets and a middle click pastes, through an X11 connection of our
 // own, served by a thread of its own, so other clients' requests are
 // answered while the main thread is busy. Offers UTF8_STRING, text/plain,
 // image/png, image/gif, image/jpeg, image/svg+xml, text/uri-list and two
@@ -53,6 +54,8 @@ using TargetFetch = std::function<std::optional<std::vector<std::uint8_t>>(std::
 std::optional<loom::platform::ClipboardItem> item_from_targets(const std::vector<std::string>& targets,
                                                               const TargetFetch& fetch);
 
+enum class X11Selection : std::uint8_t { Clipboard = 0, Primary = 1 };
+
 class X11Clipboard {
  public:
   // Opens its own connection to the display; an error without one.
@@ -61,10 +64,10 @@ class X11Clipboard {
   X11Clipboard(const X11Clipboard&) = delete;
   X11Clipboard& operator=(const X11Clipboard&) = delete;
 
-  std::optional<loom::platform::ClipboardItem> read();
-  void write(loom::platform::ClipboardItem item);
+  std::optional<loom::platform::ClipboardItem> read(X11Selection which = X11Selection::Clipboard);
+  void write(loom::platform::ClipboardItem item, X11Selection which = X11Selection::Clipboard);
   // Whether this program still owns the selection (another client's copy ends it).
-  bool owns_selection();
+  bool owns_selection(X11Selection which = X11Selection::Clipboard);
 
   struct State;
 

@@ -13,6 +13,7 @@
 
 #include "loom-linux/platform/log_targets.h"
 #include "xlog/xlog.h"
+#include "xstd/string_utf.h"
 
 namespace loom_linux::platform {
 
@@ -32,6 +33,9 @@ struct ComposeFree {
 };
 struct ConnectionFree {
   void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+struct ComposeStateFree {
+  void operator()(xkb_compose_state* s) const { xkb_compose_state_unref(s); }
 };
 
 // The X keycode of each layout-dependent key's position (evdev + 8).
@@ -140,6 +144,11 @@ std::string_view named_key(xkb_keysym_t sym) {
   return {};
 }
 
+std::string lower_ascii(std::string text) {
+  if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
 std::string compose_locale() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(name);
@@ -148,6 +157,17 @@ std::string compose_locale() {
   return "C";
 }
 }  // namespace
+
+bool is_latin(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    i += xstd::string_utf::decode_char(text, i, cp);
+    const bool latin = cp < 0x250 || (cp >= 0x1E00 && cp <= 0x1EFF) || (cp >= 0x2C60 && cp <= 0x2C7F) ||
+                       (cp >= 0xA720 && cp <= 0xA7FF) || (cp >= 0xAB30 && cp <= 0xAB6F);
+    if (!latin) return false;
+  }
+  return true;
+}
 
 struct XkbKeyboard::State {
   std::unique_ptr<xkb_context, ContextFree> context;
@@ -160,6 +180,10 @@ struct XkbKeyboard::State {
   std::int32_t device { -1 };
   std::uint32_t group { 0 };
   std::shared_ptr<LayoutKeyboardMapper> mapper;
+  std::unique_ptr<xkb_compose_state, ComposeStateFree> compose_state;
+  // The US keymap that shortcuts fall back on when no layout of the keymap
+  // is Latin; compiled when first needed.
+  std::unique_ptr<xkb_keymap, KeymapFree> us_keymap;
 
   xkb_mod_index_t shift, lock, control, alt, num, logo, level3;
 
@@ -178,9 +202,18 @@ struct XkbKeyboard::State {
 
   // A state with these modifiers held and locked, in the current group.
   std::unique_ptr<xkb_state, StateFree> state_for(xkb_mod_mask_t depressed, xkb_mod_mask_t locked) const {
-    std::unique_ptr<xkb_state, StateFree> state(xkb_state_new(keymap.get()));
-    if (state) xkb_state_update_mask(state.get(), depressed, 0, locked, 0, 0, group);
+    return state_in(keymap.get(), group, depressed, locked);
+  }
+  // The modifier indices are those of the core modifiers: the same in
+  // every keymap.
+  static std::unique_ptr<xkb_state, StateFree> state_in(xkb_keymap* map, std::uint32_t in_group,
+                                                        xkb_mod_mask_t depressed, xkb_mod_mask_t locked) {
+    std::unique_ptr<xkb_state, StateFree> state(xkb_state_new(map));
+    if (state) xkb_state_update_mask(state.get(), depressed, 0, locked, 0, 0, in_group);
     return state;
+  }
+  xkb_mod_mask_t locked_of(const HeldModifiers& held) const {
+    return (held.caps_lock ? bit(lock) : 0) | (held.num_lock ? bit(num) : 0);
   }
 
   std::string utf8(xkb_state* state, std::uint32_t keycode) const {
@@ -213,6 +246,52 @@ struct XkbKeyboard::State {
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(state, keycode);
     if (is_dead(sym)) return {dead_text(sym), true};
     return {utf8(state, keycode), false};
+  }
+
+  // The key's name in a keymap's group: a named key; with Shift on a
+  // digit or punctuation key its shifted text, standing for Shift (the
+  // second of the pair: Shift was used up); else its text alone.
+  std::optional<std::pair<std::string, bool>> key_name_in(xkb_keymap* map, std::uint32_t in_group,
+                                                          std::uint32_t keycode, const HeldModifiers& held) const {
+    auto base = state_in(map, in_group, 0, held.num_lock ? bit(num) : 0);
+    if (!base) return std::nullopt;
+    const std::string_view name = named_key(xkb_state_key_get_one_sym(base.get(), keycode));
+    if (!name.empty()) return std::pair {std::string(name), false};
+    if (held.shift && is_layout_dependent(keycode)) {
+      auto shifted = state_in(map, in_group, bit(shift), 0);
+      if (!shifted) return std::nullopt;
+      auto [text, dead] = text_of(shifted.get(), keycode);
+      if (text.empty() || (!dead && starts_with_control(text))) return std::nullopt;
+      return std::pair {std::move(text), true};
+    }
+    // NumLock picks the keypad's digits, as it does for the key's name.
+    auto [text, dead] = text_of(base.get(), keycode);
+    (void)dead;
+    if (text.empty() || starts_with_control(text)) return std::nullopt;
+    return std::pair {lower_ascii(std::move(text)), false};
+  }
+
+  // The first layout of the keymap in which the key gives a Latin
+  // character, else the US keymap; none when that gives none either.
+  std::optional<std::pair<xkb_keymap*, std::uint32_t>> latin_layout_of(std::uint32_t keycode) {
+    const auto latin_in = [&](xkb_keymap* map, std::uint32_t in_group) {
+      auto plain = state_in(map, in_group, 0, 0);
+      if (!plain) return false;
+      auto [text, dead] = text_of(plain.get(), keycode);
+      return !dead && !text.empty() && !starts_with_control(text) && is_latin(text);
+    };
+    const std::uint32_t layouts = xkb_keymap_num_layouts(keymap.get());
+    for (std::uint32_t g = 0; g < layouts; ++g) {
+      if (g != group && latin_in(keymap.get(), g)) return std::pair {keymap.get(), g};
+    }
+    if (!us_keymap) {
+      xkb_rule_names names {};
+      names.layout = "us";
+      us_keymap.reset(xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+      if (!us_keymap) XLOG_ERROR(kKeyboardLog, "unable to compile the US keymap that shortcuts fall back on");
+    }
+    if (us_keymap && latin_in(us_keymap.get(), 0)) return std::pair {us_keymap.get(), 0u};
+    return std::nullopt;
   }
 
   void refresh_group() {
@@ -309,6 +388,7 @@ xstd::Result<XkbKeyboard> XkbKeyboard::from_names(std::string layout, std::strin
   if (!state->context) return xstd::error("unable to create an xkb context");
   state->keymap = TRY(keymap_from_names(state->context.get(), layout, variant));
   state->compose = new_compose(state->context.get());
+  if (state->compose) state->compose_state.reset(xkb_compose_state_new(state->compose.get(), XKB_COMPOSE_STATE_NO_FLAGS));
   state->layout_names = std::move(layout);
   state->variant = std::move(variant);
   state->read_mod_indices();
@@ -331,6 +411,7 @@ xstd::Result<XkbKeyboard> XkbKeyboard::from_x_server() {
   state->device = xkb_x11_get_core_keyboard_device_id(state->connection.get());
   if (state->device < 0) return xstd::error("the X server names no core keyboard");
   state->compose = new_compose(state->context.get());
+  if (state->compose) state->compose_state.reset(xkb_compose_state_new(state->compose.get(), XKB_COMPOSE_STATE_NO_FLAGS));
   XkbKeyboard keyboard(std::move(state));
   TRY(keyboard.reload());
   return keyboard;
@@ -413,30 +494,76 @@ std::optional<TranslatedKey> XkbKeyboard::translate(std::uint32_t keycode, const
   }
 
   // The key: a name, the shifted text standing for Shift, or the text alone.
-  auto base = s.state_for(0, held.num_lock ? State::bit(s.num) : 0);
-  const std::string_view name = base ? named_key(xkb_state_key_get_one_sym(base.get(), keycode)) : std::string_view();
-  if (!name.empty()) {
-    out.keystroke.key = std::string(name);
-  } else if (held.shift && is_layout_dependent(keycode)) {
-    auto shifted = shifted_text(keycode);
-    if (!shifted) return std::nullopt;
-    out.keystroke.key = std::move(*shifted);
-    out.keystroke.modifiers.shift = false;
-  } else {
-    std::optional<std::string> unshifted;
-    if (base) {
-      // NumLock picks the keypad's digits, as it does for the key's name.
-      auto [base_text, base_dead] = s.text_of(base.get(), keycode);
-      (void)base_dead;
-      if (!base_text.empty() && !starts_with_control(base_text)) unshifted = base_text;
+  auto name = s.key_name_in(s.keymap.get(), s.group, keycode, held);
+  if (!name) return std::nullopt;
+  out.keystroke.key = std::move(name->first);
+  if (name->second) out.keystroke.modifiers.shift = false;
+
+  // A shortcut on a layout of another script: the key as a Latin layout
+  // names it.
+  if (is_chord(held) && !is_latin(out.keystroke.key)) {
+    if (auto latin = s.latin_layout_of(keycode)) {
+      if (auto latin_name = s.key_name_in(latin->first, latin->second, keycode, held)) {
+        loom::keyboard::Keystroke keystroke;
+        keystroke.key = std::move(latin_name->first);
+        keystroke.modifiers = {held.control, held.alt || held.alt_gr, held.shift && !latin_name->second, held.platform,
+                               false};
+        out.latin_keystroke = std::move(keystroke);
+      }
     }
-    if (!unshifted) return std::nullopt;
-    if (unshifted->size() == 1 && (*unshifted)[0] >= 'A' && (*unshifted)[0] <= 'Z') {
-      (*unshifted)[0] = static_cast<char>((*unshifted)[0] - 'A' + 'a');
-    }
-    out.keystroke.key = std::move(*unshifted);
   }
   return out;
+}
+
+std::optional<std::string> XkbKeyboard::type(std::uint32_t keycode, const HeldModifiers& held) {
+  State& s = *m_state;
+  auto state = s.state_for((held.shift ? State::bit(s.shift) : 0) | (held.alt_gr ? State::bit(s.level3) : 0),
+                           s.locked_of(held));
+  if (!state) return std::nullopt;
+  if (s.compose_state &&
+      xkb_compose_state_feed(s.compose_state.get(), xkb_state_key_get_one_sym(state.get(), keycode)) ==
+          XKB_COMPOSE_FEED_ACCEPTED) {
+    switch (xkb_compose_state_get_status(s.compose_state.get())) {
+      case XKB_COMPOSE_COMPOSING: return std::nullopt;
+      case XKB_COMPOSE_CANCELLED: xkb_compose_state_reset(s.compose_state.get()); return std::nullopt;
+      case XKB_COMPOSE_COMPOSED: {
+        char buffer[64];
+        const int n = xkb_compose_state_get_utf8(s.compose_state.get(), buffer, sizeof buffer);
+        xkb_compose_state_reset(s.compose_state.get());
+        if (n <= 0 || n >= static_cast<int>(sizeof buffer)) return std::nullopt;
+        std::string text(buffer, static_cast<std::size_t>(n));
+        if (starts_with_control(text)) return std::nullopt;
+        return text;
+      }
+      case XKB_COMPOSE_NOTHING: break;
+    }
+  }
+  std::string text = s.utf8(state.get(), keycode);
+  if (text.empty() || starts_with_control(text)) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> XkbKeyboard::text_of_keysym(std::uint32_t keysym) {
+  char buffer[16];
+  const int n = xkb_keysym_to_utf8(keysym, buffer, sizeof buffer);
+  // The count holds the terminating zero.
+  if (n <= 1) return std::nullopt;
+  std::string text(buffer, static_cast<std::size_t>(n - 1));
+  if (starts_with_control(text)) return std::nullopt;
+  return text;
+}
+
+void XkbKeyboard::reset_compose() {
+  if (m_state->compose_state) xkb_compose_state_reset(m_state->compose_state.get());
+}
+
+std::uint32_t XkbKeyboard::keysym(std::uint32_t keycode, const HeldModifiers& held) const {
+  const State& s = *m_state;
+  const xkb_mod_mask_t depressed = (held.shift ? State::bit(s.shift) : 0) | (held.control ? State::bit(s.control) : 0) |
+                                   (held.alt ? State::bit(s.alt) : 0) | (held.platform ? State::bit(s.logo) : 0) |
+                                   (held.alt_gr ? State::bit(s.level3) : 0);
+  auto state = s.state_for(depressed, s.locked_of(held));
+  return state ? xkb_state_key_get_one_sym(state.get(), keycode) : XKB_KEY_NoSymbol;
 }
 
 bool XkbKeyboard::right_alt_is_alt_gr() const {

@@ -32,13 +32,25 @@ struct HeldModifiers {
   bool num_lock { false };
 };
 
+// Control, Alt or Super held: the key is a command and types nothing.
+// AltGr and Shift choose characters.
+inline bool is_chord(const HeldModifiers& held) { return held.control || held.alt || held.platform; }
+
 struct TranslatedKey {
   loom::keyboard::Keystroke keystroke;
   // A dead key, or a character that the held Control, Alt, AltGr or
   // Windows key changes: it should rather become text.
   bool prefer_character_input { false };
+  // For a chord whose key gives a character of another script than Latin
+  // (Cyrillic, Greek, Hebrew...): the same key in the first Latin layout of
+  // the keymap, else in a US one, as shortcuts are matched on.
+  std::optional<loom::keyboard::Keystroke> latin_keystroke;
   friend bool operator==(const TranslatedKey&, const TranslatedKey&) = default;
 };
+
+// Whether every character of the text is a Latin letter, an ASCII one or
+// another character of the Latin blocks.
+bool is_latin(std::string_view text);
 
 class XkbKeyboard {
  public:
@@ -67,6 +79,18 @@ class XkbKeyboard {
   // as it does on Windows (Shift cleared when the shifted text of a digit
   // or punctuation key stands for it).
   std::optional<TranslatedKey> translate(std::uint32_t keycode, const HeldModifiers& held) const;
+  // The text the key types, with Shift, AltGr and the locks held (never
+  // call it for a chord): its character, or a dead key's sequence completed
+  // through the locale's compose table. None while a sequence is open, for
+  // a key that ends one without a character, and for keys that type
+  // nothing.
+  std::optional<std::string> type(std::uint32_t keycode, const HeldModifiers& held);
+  // Forgets a compose sequence in progress.
+  void reset_compose();
+  // A keysym's character; none for one that has none, or a control character.
+  static std::optional<std::string> text_of_keysym(std::uint32_t keysym);
+  // The keysym of the key with the held modifiers, in the layout in use.
+  std::uint32_t keysym(std::uint32_t keycode, const HeldModifiers& held) const;
   // Whether the right Alt key of this layout is AltGr (ISO_Level3_Shift).
   bool right_alt_is_alt_gr() const;
   // The text a key types alone ("A" to "Z" lower-cased; a dead key's

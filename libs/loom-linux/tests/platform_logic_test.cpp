@@ -3,6 +3,7 @@
 #include "loom-linux/platform/click_state.h"
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_hit_test.h"
+#include "loom-linux/platform/keycode_remaps.h"
 #include "loom-linux/platform/placement.h"
 #include "loom-linux/platform/prompt_buttons.h"
 #include "loom-linux/platform/services.h"
@@ -20,6 +21,28 @@ std::shared_ptr<loom::platform::PlatformDisplay> display(std::uint32_t id, float
   info.bounds = {{Pixels(x), Pixels(y)}, {Pixels(w), Pixels(h)}};
   info.visible_bounds = info.bounds;
   return std::make_shared<SdlDisplay>(info);
+}
+
+// A press reads the keysyms its keycode had at the press's server time:
+// the last remap before it, none before the first, the wrap of the 32-bit
+// clock included.
+TEST(KeycodeRemaps, APressReadsTheKeysymsOfItsKeycodeAtItsTime) {
+  using Remap = KeycodeRemaps::Remap;
+  const Remap notes[] = {
+      {100, 8, {0x101F600, 0}}, {105, 9, {0x1000041, 0}}, {140, 8, {0, 0}}, {180, 8, {0x1000E9, 0}},
+      {0xFFFFFFF0u, 10, {0x61, 0x41}},
+  };
+  const auto at = [&](std::uint32_t keycode, std::uint32_t time) {
+    return remapped_keysyms_at(std::begin(notes), std::end(notes), keycode, time);
+  };
+  EXPECT_EQ(at(8, 99), std::nullopt);
+  EXPECT_EQ(at(8, 100), (std::array<std::uint32_t, 2> {0x101F600, 0}));
+  EXPECT_EQ(at(8, 139), (std::array<std::uint32_t, 2> {0x101F600, 0}));
+  EXPECT_EQ(at(8, 150), (std::array<std::uint32_t, 2> {0, 0}));
+  EXPECT_EQ(at(8, 200), (std::array<std::uint32_t, 2> {0x1000E9, 0}));
+  EXPECT_EQ(at(9, 110), (std::array<std::uint32_t, 2> {0x1000041, 0}));
+  EXPECT_EQ(at(11, 110), std::nullopt);
+  EXPECT_EQ(at(10, 5), (std::array<std::uint32_t, 2> {0x61, 0x41}));  // after the clock wrapped
 }
 
 TEST(Placement, RequestedBoundsStayOnlyOnTheChosenDisplay) {

@@ -15,68 +15,16 @@
 #include "loom-testing/test_window.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
+// driven_window.h brings SDL_syswm and Xlib's macros: this file is compiled on its own.
+#include "loom-linux/tests/driven_window.h"
 #include "loom-linux/tests/keyboard_focus.h"
 #include "testing/private_display.h"
-
-// Last: it brings Xlib's macros.
-#include <SDL2/SDL_syswm.h>
 
 namespace loom_linux::platform {
 namespace {
 
 using namespace loom::window;
-
-bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }
-
-int run(const std::string& command) { return std::system(command.c_str()); }
-
-// Polls `done` on the main thread until it holds, for at most ten seconds.
-bool wait_on_main(SdlPlatform& platform, const std::function<bool()>& done) {
-  for (int i = 0; i < 200; ++i) {
-    bool ok = false;
-    if (!platform.send_to_main_thread([&] { ok = done(); })) return false;
-    if (ok) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-// A platform ticked by hand and a 300 x 200 window of it at (100, 100).
-struct DrivenWindow {
-  std::shared_ptr<SdlPlatform> platform;
-  std::unique_ptr<loom::platform::PlatformWindow> owned;
-  SdlWindow* window { nullptr };
-  std::string error;
-
-  DrivenWindow() {
-    SdlPlatformOptions options;
-    options.frame_interval = std::chrono::milliseconds(0);
-    options.use_portal = false;
-    options.pool_threads = 2;
-    auto created = SdlPlatform::create(options);
-    if (!created.ok()) {
-      error = created.error().display_chain();
-      return;
-    }
-    platform = *created;
-    loom::platform::WindowParams params;
-    params.bounds = {{Pixels(100), Pixels(100)}, {Pixels(300), Pixels(200)}};
-    auto opened = platform->open_window({}, params);
-    if (!opened.ok()) {
-      error = opened.error().display_chain();
-      return;
-    }
-    owned = std::move(*opened);
-    window = dynamic_cast<SdlWindow*>(owned.get());
-  }
-  // The X window's id, as xdotool names it; empty when SDL tells none.
-  std::string x_id() const {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window->sdl_window(), &info)) return {};
-    return std::to_string(info.info.x11.window);
-  }
-};
+using namespace testing_driven;
 
 TEST(SdlEndToEnd, XdotoolClicksWheelsAndGermanTypingReachTheWindow) {
   // The layout, pointer and focus of a display are shared by every test on
@@ -174,7 +122,7 @@ TEST(SdlEndToEnd, KeysTypedRightAfterAClickOnAFieldWhileTheProgramIsBusyReachThe
   ASSERT_TRUE(testing_focus::give_keyboard(*window));
   window->on_request_frame([](bool, bool) {});
   window->request_frame(false);  // nothing takes text: text input is off
-  ASSERT_FALSE(SDL_IsTextInputActive());
+  ASSERT_FALSE(window->text_input_enabled());
 
   const std::string id = driven.x_id();
   ASSERT_FALSE(id.empty());
@@ -187,8 +135,8 @@ TEST(SdlEndToEnd, KeysTypedRightAfterAClickOnAFieldWhileTheProgramIsBusyReachThe
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(*typed, "hello");
-  EXPECT_TRUE(SDL_IsTextInputActive());
-  // Typed later, the text comes from SDL as usual, once.
+  EXPECT_TRUE(window->text_input_enabled());
+  // Typed later, the text comes once.
   ASSERT_EQ(run("xdotool key --delay 20 space w"), 0);
   for (int i = 0; i < 100 && *typed != "hello w"; ++i) {
     platform->pump_pending();

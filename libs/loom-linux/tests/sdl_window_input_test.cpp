@@ -252,17 +252,71 @@ TEST(SdlWindowInput, KeysBecomeKeystrokesOfTheLayout) {
   EXPECT_EQ(f.platform->keyboard_layout(), (loom::platform::KeyboardLayout {"de", "German"}));
 }
 
-TEST(SdlWindowInput, AHandledKeyDownDropsItsTextAndTypedTextLosesControlCharacters) {
+// Keys type their text through the layout (and its compose table); a key
+// a binding took types nothing; SDL's own text events lose control
+// characters.
+TEST(SdlWindowInput, UnhandledKeysTypeTheirLayoutsTextAndHandledOnesNothing) {
+  struct Case {
+    const char* layout;
+    std::vector<std::pair<SDL_Scancode, Uint16>> keys;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"us", {{SDL_SCANCODE_A, KMOD_NONE}, {SDL_SCANCODE_1, KMOD_LSHIFT}, {SDL_SCANCODE_SPACE, KMOD_NONE}}, "a! "},
+      {"us", {{SDL_SCANCODE_A, KMOD_CAPS}, {SDL_SCANCODE_RETURN, KMOD_NONE}, {SDL_SCANCODE_TAB, KMOD_NONE}}, "A"},
+      {"de", {{SDL_SCANCODE_Z, KMOD_NONE}, {SDL_SCANCODE_Q, KMOD_RALT}, {SDL_SCANCODE_APOSTROPHE, KMOD_NONE}}, "y@\xc3\xa4"},
+      // The dead acute, then e: one composed character.
+      {"de", {{SDL_SCANCODE_EQUALS, KMOD_NONE}, {SDL_SCANCODE_E, KMOD_NONE}}, "\xc3\xa9"},
+      {"ru", {{SDL_SCANCODE_F, KMOD_NONE}, {SDL_SCANCODE_F, KMOD_LSHIFT}}, "\xd0\xb0\xd0\x90"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    InputFixture f(c.layout);
+    f.handler();
+    for (auto [scancode, mod] : c.keys) f.key(SDL_KEYDOWN, scancode, mod);
+    EXPECT_EQ(*f.typed, c.typed);
+  }
   InputFixture f;
   f.handler();
   f.propagate = false;
-  f.key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE);
-  f.text("a");  // taken by the key binding
+  f.key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE);  // taken by a key binding
   f.propagate = true;
   f.key(SDL_KEYDOWN, SDL_SCANCODE_B, KMOD_NONE);
-  f.text("b\x7f\x08");
+  f.text("c\x7f\x08");
   f.text("\xc2\x85");  // a C1 control alone
-  EXPECT_EQ(*f.typed, "b");
+  EXPECT_EQ(*f.typed, "bc");
+  // An input that takes no text gets none.
+  f.handler(false);
+  f.key(SDL_KEYDOWN, SDL_SCANCODE_D, KMOD_NONE);
+  EXPECT_EQ(*f.typed, "bc");
+}
+
+// A chord with Control, Alt or Super types nothing, bound or not, on every
+// layout; AltGr is no such modifier.
+TEST(SdlWindowInput, AChordNeverTypes) {
+  struct Chord {
+    SDL_Scancode key;
+    Uint16 mod;
+  };
+  const Chord chords[] = {
+      {SDL_SCANCODE_1, KMOD_LCTRL},      {SDL_SCANCODE_2, KMOD_LCTRL},         {SDL_SCANCODE_0, KMOD_LCTRL},
+      {SDL_SCANCODE_PERIOD, KMOD_LCTRL}, {SDL_SCANCODE_COMMA, KMOD_LCTRL},     {SDL_SCANCODE_SEMICOLON, KMOD_LCTRL},
+      {SDL_SCANCODE_EQUALS, KMOD_LCTRL}, {SDL_SCANCODE_MINUS, KMOD_LCTRL},     {SDL_SCANCODE_SLASH, KMOD_LCTRL},
+      {SDL_SCANCODE_APOSTROPHE, KMOD_LCTRL}, {SDL_SCANCODE_LEFTBRACKET, KMOD_LCTRL}, {SDL_SCANCODE_RIGHTBRACKET, KMOD_LCTRL},
+      {SDL_SCANCODE_X, KMOD_LALT},       {SDL_SCANCODE_B, KMOD_LALT},          {SDL_SCANCODE_A, KMOD_LALT},
+      {SDL_SCANCODE_1, KMOD_LALT},       {SDL_SCANCODE_PERIOD, KMOD_LALT},     {SDL_SCANCODE_SEMICOLON, KMOD_LALT},
+      {SDL_SCANCODE_X, KMOD_LGUI},       {SDL_SCANCODE_N, KMOD_LGUI},          {SDL_SCANCODE_A, KMOD_LGUI},
+      {SDL_SCANCODE_1, KMOD_LGUI},       {SDL_SCANCODE_1, KMOD_LCTRL | KMOD_LSHIFT}, {SDL_SCANCODE_A, KMOD_LALT | KMOD_LSHIFT},
+  };
+  static_assert(std::size(chords) == 24);
+  for (const char* layout : {"us", "ru", "de"}) {
+    SCOPED_TRACE(layout);
+    InputFixture f(layout);
+    f.handler();
+    for (const Chord& chord : chords) f.key(SDL_KEYDOWN, chord.key, chord.mod);
+    EXPECT_EQ(*f.typed, "");
+    EXPECT_EQ(f.events.size(), std::size(chords));  // each still reaches the bindings
+  }
 }
 
 TEST(SdlWindowInput, CompositionsMarkTextWithTheCursorInUtf8Bytes) {

@@ -92,6 +92,29 @@ TEST_F(ClipboardFixture, TextImagesThroughIncrAndFileListsCrossBothWays) {
   file_lists_cross_both_ways();
 }
 
+// The PRIMARY selection goes by the same ways, apart from CLIPBOARD.
+TEST_F(ClipboardFixture, ThePrimarySelectionCrossesBothWaysApartFromTheClipboard) {
+  clipboard->write(ClipboardItem::text("selected \xC3\xA9"), X11Selection::Primary);
+  EXPECT_TRUE(clipboard->owns_selection(X11Selection::Primary));
+  EXPECT_FALSE(clipboard->owns_selection());
+  auto output = run_captured({"xclip", "-selection", "primary", "-o"});
+  ASSERT_TRUE(output.ok());
+  EXPECT_EQ(output->out, "selected \xC3\xA9");
+  EXPECT_EQ(clipboard->read(), std::nullopt);
+
+  const std::string text = "from xclip";
+  const auto file = temp_file("primary", std::vector<std::uint8_t>(text.begin(), text.end()));
+  ASSERT_EQ(std::system(("xclip -selection primary -i '" + file.string() + "'").c_str()), 0);
+  for (int i = 0; i < 500 && clipboard->owns_selection(X11Selection::Primary); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(clipboard->owns_selection(X11Selection::Primary));
+  EXPECT_EQ(clipboard->read(X11Selection::Primary), ClipboardItem::text(text));
+  std::filesystem::remove(file);
+  // Taking it back ends the xclip serving it.
+  clipboard->write(ClipboardItem::text("done"), X11Selection::Primary);
+}
+
 void ClipboardFixture::images_cross_both_ways() {
   for (std::size_t size : {std::size_t(300), std::size_t(5) * 1024 * 1024}) {
     SCOPED_TRACE(size);

@@ -45,24 +45,24 @@ TEST(XkbKeyboard, TranslatesKeysAsTheKeystrokeRulesSay) {
   const Modifiers control {.control = true};
   const KeyCase cases[] = {
       {"shift 1 gives the shifted text with shift cleared", "us", kKey1, {.shift = true},
-       TranslatedKey {stroke("!", "!"), false}},
-      {"shift a keeps shift on the letter", "us", kKeyA, {.shift = true}, TranslatedKey {stroke("a", "A", shift), false}},
+       TranslatedKey {stroke("!", "!"), false, {}}},
+      {"shift a keeps shift on the letter", "us", kKeyA, {.shift = true}, TranslatedKey {stroke("a", "A", shift), false, {}}},
       {"caps lock types the capital but names the letter", "us", kKeyA, {.caps_lock = true},
-       TranslatedKey {stroke("a", "A"), false}},
-      {"a dead key types its accent and prefers text", "de", kKeyEqual, {}, TranslatedKey {stroke("\u00B4", "\u00B4"), true}},
+       TranslatedKey {stroke("a", "A"), false, {}}},
+      {"a dead key types its accent and prefers text", "de", kKeyEqual, {}, TranslatedKey {stroke("\u00B4", "\u00B4"), true, {}}},
       {"altgr q on a german layout prefers the at sign", "de", kKeyQ, {.alt_gr = true},
-       TranslatedKey {stroke("q", "@", Modifiers {.alt = true}), true}},
+       TranslatedKey {stroke("q", "@", Modifiers {.alt = true}), true, {}}},
       {"ctrl c gives no character and no preference", "us", kKeyC, {.control = true},
-       TranslatedKey {stroke("c", std::nullopt, control), false}},
+       TranslatedKey {stroke("c", std::nullopt, control), false, {}}},
       {"alt a types the same character", "us", kKeyA, {.alt = true},
-       TranslatedKey {stroke("a", "a", Modifiers {.alt = true}), false}},
-      {"enter is named and types nothing", "us", kKeyEnter, {}, TranslatedKey {stroke("enter", std::nullopt), false}},
-      {"space is named and types a blank", "us", kKeySpace, {}, TranslatedKey {stroke("space", " "), false}},
-      {"function keys are named", "us", kKeyF5, {}, TranslatedKey {stroke("f5", std::nullopt), false}},
+       TranslatedKey {stroke("a", "a", Modifiers {.alt = true}), false, {}}},
+      {"enter is named and types nothing", "us", kKeyEnter, {}, TranslatedKey {stroke("enter", std::nullopt), false, {}}},
+      {"space is named and types a blank", "us", kKeySpace, {}, TranslatedKey {stroke("space", " "), false, {}}},
+      {"function keys are named", "us", kKeyF5, {}, TranslatedKey {stroke("f5", std::nullopt), false, {}}},
       {"shift on a german punctuation key", "de", kKeySemicolon, {.shift = true},
-       TranslatedKey {stroke("\u00D6", "\u00D6"), false}},
-      {"num lock gives the keypad digit", "us", kKeyKp7, {.num_lock = true}, TranslatedKey {stroke("7", "7"), false}},
-      {"keypad home without num lock", "us", kKeyKp7, {}, TranslatedKey {stroke("home", std::nullopt), false}},
+       TranslatedKey {stroke("\u00D6", "\u00D6"), false, {}}},
+      {"num lock gives the keypad digit", "us", kKeyKp7, {.num_lock = true}, TranslatedKey {stroke("7", "7"), false, {}}},
+      {"keypad home without num lock", "us", kKeyKp7, {}, TranslatedKey {stroke("home", std::nullopt), false, {}}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,6 +75,42 @@ TEST(XkbKeyboard, TranslatesKeysAsTheKeystrokeRulesSay) {
     EXPECT_EQ(got->keystroke.modifiers, c.expected->keystroke.modifiers);
     EXPECT_EQ(got->prefer_character_input, c.expected->prefer_character_input);
   }
+}
+
+// A chord on a key that gives a letter of another script carries the key
+// of the keymap's first Latin layout, else of a US one; letters of Latin
+// layouts, digits and punctuation carry none, nor do keys without a chord.
+TEST(XkbKeyboard, ChordsOnALayoutOfAnotherScriptCarryTheirLatinKey) {
+  constexpr std::uint32_t kKeyZ = 44, kKeyX = 45, kKeySlash = 53, kKeyApostrophe = 40;
+  struct Case {
+    const char* layout;
+    std::uint32_t evdev;
+    HeldModifiers held;
+    std::optional<Keystroke> latin;
+  };
+  const Case cases[] = {
+      {"ru", kKeyC, {.control = true}, stroke("c", std::nullopt, {.control = true})},
+      {"ru,us", kKeyC, {.control = true}, stroke("c", std::nullopt, {.control = true})},
+      {"ru", kKeyZ, {.shift = true, .control = true}, stroke("z", std::nullopt, {.control = true, .shift = true})},
+      {"ru", kKeyX, {.platform = true}, stroke("x", std::nullopt, {.platform = true})},
+      {"gr", kKeyA, {.alt = true}, stroke("a", std::nullopt, {.alt = true})},
+      {"il", kKeyC, {.control = true}, stroke("c", std::nullopt, {.control = true})},
+      {"ru", kKeyC, {}, std::nullopt},
+      {"ru", kKeyC, {.shift = true}, std::nullopt},
+      {"ru", kKeySlash, {.control = true}, std::nullopt},  // "." on the Russian layout
+      {"ru", kKey1, {.control = true}, std::nullopt},
+      {"de", kKeyApostrophe, {.control = true}, std::nullopt},  // "ä" is Latin
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.evdev));
+    auto k = keyboard(c.layout);
+    auto got = press(k, c.evdev, c.held);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->latin_keystroke, c.latin);
+  }
+  EXPECT_TRUE(is_latin("a\u00E4\u0151\u1E9E.1"));
+  EXPECT_FALSE(is_latin("\u0441"));
+  EXPECT_FALSE(is_latin("\u03B1"));
 }
 
 TEST(XkbKeyboard, AKeyWithNeitherNameNorTextGivesNoKeystroke) {

@@ -198,6 +198,11 @@ class Div {
     interactivity.group = std::move(name);
     return std::move(*this);
   }
+  // Tab and Shift-Tab stay among the tab stops inside while it is painted.
+  Div&& trap_tab() && {
+    interactivity.tab_trap = true;
+    return std::move(*this);
+  }
   Div&& block_mouse(window::HitboxBlocking blocking = window::HitboxBlocking::BlockAll) && {
     interactivity.hitbox_blocking = blocking;
     return std::move(*this);

@@ -235,6 +235,7 @@ void Interactivity::paint(const std::optional<GlobalElementId>& id, const Bounds
             paint_box(style, bounds, w, [&] {
               const bool group_tab = tab_index && tab_group;
               if (group_tab) w.next_frame().tab_stops.begin_group(*tab_index);
+              if (tab_trap) w.next_frame().tab_stops.begin_trap();
               if (hitbox) {
                 if (auto* drag = app.active_drag()) {
                   if (drag->cursor_style) w.request_cursor_style_global(*drag->cursor_style);
@@ -249,6 +250,7 @@ void Interactivity::paint(const std::optional<GlobalElementId>& id, const Bounds
               paint_keyboard_listeners(hitbox, st, w);
               if (style.display != style::Display::None) children(style, w, app);
               if (hitbox && group) GroupHitboxes::pop(*group, w);
+              if (tab_trap) w.next_frame().tab_stops.end_trap();
               if (group_tab) w.next_frame().tab_stops.end_group();
             });
           };

@@ -110,6 +110,8 @@ class Interactivity {
   std::optional<std::int64_t> tab_index;
   // The children form a tab group numbered by `tab_index`.
   bool tab_group { false };
+  // Tab and Shift-Tab stay among the tab stops inside (a modal's content).
+  bool tab_trap { false };
   std::optional<focus::FocusHandle> tracked_focus_handle;
   std::optional<ScrollHandle> tracked_scroll_handle;
   std::optional<window::WindowControlArea> window_control_area;

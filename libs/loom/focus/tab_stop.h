@@ -2,7 +2,9 @@
 // TabStops: one frame's focusable elements in tab order. Paint inserts
 // every element with a focus handle; groups with a tab index make their
 // members sort together at the group's place. Tab and Shift-Tab walk the
-// order with wrap-around, skipping elements that are not tab stops.
+// order with wrap-around, skipping elements that are not tab stops. A trap
+// (a modal's content) keeps them among its own stops: from inside it they
+// wrap around within it, from outside they go into the last one painted.
 // Paint only logs; the order is built from the log when it is first asked
 // for, as every frame logs its stops and few frames are ever tabbed through.
 
@@ -22,6 +24,8 @@ struct TabStopItem {
   std::vector<std::int64_t> path;
   std::size_t log_position { 0 };
   bool tab_stop { false };
+  // The log position of the innermost trap around the handle.
+  std::optional<std::size_t> trap;
   friend bool operator==(const TabStopItem&, const TabStopItem&) = default;
 };
 
@@ -36,6 +40,8 @@ class TabStops {
   void insert(const FocusHandle& handle);
   void begin_group(std::int64_t tab_index);
   void end_group();
+  void begin_trap();
+  void end_trap();
 
   // The handle to focus next (forward) or previous (backward) from `focused`.
   std::optional<FocusHandle> next(std::optional<FocusId> focused) const;
@@ -50,8 +56,14 @@ class TabStops {
     std::int64_t tab_index;
   };
   struct GroupEnd {};
-  using Entry = std::variant<FocusHandle, GroupStart, GroupEnd>;
+  struct TrapStart {};
+  struct TrapEnd {};
+  using Entry = std::variant<FocusHandle, GroupStart, GroupEnd, TrapStart, TrapEnd>;
   std::optional<FocusHandle> handle_at(const TabStopItem& item) const;
+  // The trap Tab and Shift-Tab stay in from `focused`: its own, else the
+  // last one painted; none without traps.
+  std::optional<std::size_t> trap_scope(const TabStopItem* focused) const;
+  const TabStopItem* item_of(std::optional<FocusId> focused) const;
   // Orders the log's entries not yet ordered.
   void order() const;
 
@@ -62,6 +74,8 @@ class TabStops {
   mutable std::unordered_map<FocusId, TabStopItem> m_ids;
   mutable std::set<TabStopItem, TabOrder> m_order;
   mutable std::vector<std::int64_t> m_groups;
+  mutable std::vector<std::size_t> m_traps;
+  mutable std::optional<std::size_t> m_last_trap;
 };
 
 }  // namespace loom::focus

@@ -122,6 +122,10 @@ class Platform {
   // ---- Clipboard (main thread): a read yields one entry at most.
   virtual std::optional<ClipboardItem> read_clipboard() = 0;
   virtual void write_clipboard(ClipboardItem item) = 0;
+  // The primary selection: text selected anywhere, pasted by a middle click.
+  // Off (nothing kept, nothing read) where the platform has none.
+  virtual std::optional<ClipboardItem> read_primary_selection() { return std::nullopt; }
+  virtual void write_primary_selection(ClipboardItem item) { (void)item; }
 
   // ---- Video (main thread): a player of the video at `url` (a "file:",
   // "http:" or "https:" URL), loading and paused. A source that cannot be

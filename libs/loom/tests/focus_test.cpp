@@ -24,6 +24,8 @@ struct TabFixture {
     std::int64_t tab_index;
     bool tab_stop = true;
     std::optional<std::int64_t> group = std::nullopt;
+    // Stops in a row with the same number share one trap.
+    std::optional<int> trap = std::nullopt;
   };
 
   explicit TabFixture(std::vector<Stop> stops) {
@@ -41,6 +43,8 @@ struct TabFixture {
     builder.build_root_view = [this, stops](Window&, App&) -> Window::Renderer {
       return [this, stops](Window& w, App&) {
         for (std::size_t i = 0; i < stops.size() && i < handles.size(); ++i) {
+          auto& log = w.next_frame().tab_stops;
+          if (stops[i].trap && (i == 0 || stops[i - 1].trap != stops[i].trap)) log.begin_trap();
           w.with_node([&] {
             if (stops[i].group) {
               w.with_tab_group(*stops[i].group, [&] { w.register_focus(handles[i]); });
@@ -48,6 +52,7 @@ struct TabFixture {
               w.register_focus(handles[i]);
             }
           });
+          if (stops[i].trap && (i + 1 == stops.size() || stops[i + 1].trap != stops[i].trap)) log.end_trap();
         }
       };
     };
@@ -94,6 +99,41 @@ TEST(Focus, FocusableNonTabStopsAreSkippedButTabMovesOnFromThem) {
   });
   EXPECT_EQ(f.press("tab", 1), (std::vector<std::string> {"C"}));
   EXPECT_EQ(f.press("shift-tab", 1), (std::vector<std::string> {"A"}));
+}
+
+TEST(Focus, ATrapKeepsTabAndShiftTabAmongItsStopsAndTakesThemInFromOutside) {
+  TabFixture f({{"behind", 0},
+                {"cancel", 0, true, std::nullopt, 1},
+                {"title", 0, false, std::nullopt, 1},
+                {"delete", 0, true, std::nullopt, 1},
+                {"after", 0}});
+  EXPECT_EQ(f.press("tab", 3), (std::vector<std::string> {"cancel", "delete", "cancel"}));
+  EXPECT_EQ(f.press("shift-tab", 2), (std::vector<std::string> {"delete", "cancel"}));
+  // From outside the trap (a stop behind, or a focusable non-stop inside)
+  // Tab goes in and stays.
+  f.cx.update([&](App& app) {
+    (void)app.update_window(f.handle, [&](Window& w, App& app) { w.focus(f.handles[0], app); });
+  });
+  EXPECT_EQ(f.press("tab", 2), (std::vector<std::string> {"cancel", "delete"}));
+  f.cx.update([&](App& app) {
+    (void)app.update_window(f.handle, [&](Window& w, App& app) { w.focus(f.handles[2], app); });
+  });
+  EXPECT_EQ(f.press("tab", 1), (std::vector<std::string> {"delete"}));
+  f.cx.update([&](App& app) {
+    (void)app.update_window(f.handle, [&](Window& w, App& app) { w.focus(f.handles[4], app); });
+  });
+  EXPECT_EQ(f.press("shift-tab", 1), (std::vector<std::string> {"delete"}));
+}
+
+TEST(Focus, OfTwoTrapsTheLastPaintedHoldsTheKeys) {
+  TabFixture f({{"first a", 0, true, std::nullopt, 1}, {"first b", 0, true, std::nullopt, 1},
+                {"second a", 0, true, std::nullopt, 2}, {"second b", 0, true, std::nullopt, 2}});
+  EXPECT_EQ(f.press("tab", 3), (std::vector<std::string> {"second a", "second b", "second a"}));
+  // Inside the first it keeps to the first.
+  f.cx.update([&](App& app) {
+    (void)app.update_window(f.handle, [&](Window& w, App& app) { w.focus(f.handles[1], app); });
+  });
+  EXPECT_EQ(f.press("tab", 1), (std::vector<std::string> {"first a"}));
 }
 
 TEST(Focus, WithoutTabStopsTabChangesNothing) {

@@ -243,6 +243,57 @@ TEST(KeyDispatch, GlobalListenersTakeDispatchedActionsAwayFromTheWindow) {
   EXPECT_EQ(f.log.size(), 1u);
 }
 
+// A bound action that no element listens for, such as Close Window,
+// reaches the application's listeners once the key press is over, so that
+// they may close the window the key went to; the key counts as handled.
+// Without such listeners the key stays unhandled.
+TEST(KeyDispatch, ABoundActionNoElementTakesGoesToTheApplicationsListenersAfterTheKey) {
+  Fixture f({binding_of("ctrl-w", std::make_unique<Shifted>()), binding_of("ctrl-q", std::make_unique<GoTwice>())});
+  f.focus(*f.other_focus);
+  EXPECT_TRUE(f.window()->simulate_keystrokes("ctrl-q").propagate);
+  std::vector<std::string> global;
+  f.cx.update([&](App& app) {
+    app.on_action<Shifted>([&](const Shifted&, DispatchPhase phase, App& app) {
+      global.push_back(phase == DispatchPhase::Capture ? "capture" : "bubble");
+      if (phase == DispatchPhase::Bubble) (void)app.update_window(f.handle, [](Window& w, App&) { w.remove_window(); });
+    });
+  });
+  auto result = f.window()->simulate_keystrokes("ctrl-w");
+  EXPECT_FALSE(result.propagate);
+  EXPECT_EQ(global, (std::vector<std::string> {"capture", "bubble"}));
+  EXPECT_TRUE(f.log.empty());
+  EXPECT_EQ(f.cx.platform().window(f.handle), nullptr);
+}
+
+// Ctrl with the key that gives "с" (Cyrillic) on a Russian layout and "c"
+// on the keyboard's Latin one: a binding written with the Cyrillic letter
+// matches first, else the Latin one does.
+TEST(KeyDispatch, AKeyOfAnotherScriptMatchesByItsLatinKeyWhenNothingMatchesItself) {
+  const auto press = [](Fixture& f) {
+    keyboard::Keystroke cyrillic {"\xd1\x81", "\xd1\x81", {.control = true}};
+    window::KeyDownEvent down {cyrillic, false, false, keyboard::Keystroke {"c", "c", {.control = true}}};
+    return f.window()->simulate_input(down);
+  };
+  {
+    Fixture f({binding_of("ctrl-c", std::make_unique<Go>())});
+    f.focus(*f.input_focus);
+    EXPECT_FALSE(press(f).propagate);
+    EXPECT_EQ(f.log, (std::vector<std::string> {"go"}));
+  }
+  {
+    Fixture f({binding_of("ctrl-\xd1\x81", std::make_unique<GoTwice>()), binding_of("ctrl-c", std::make_unique<Go>())});
+    f.focus(*f.input_focus);
+    press(f);
+    EXPECT_EQ(f.log, (std::vector<std::string> {"go twice"}));
+  }
+  {
+    Fixture f({binding_of("ctrl-x", std::make_unique<Go>())});
+    f.focus(*f.input_focus);
+    EXPECT_TRUE(press(f).propagate);
+    EXPECT_EQ(f.log, (std::vector<std::string> {"key \xd1\x81"}));
+  }
+}
+
 TEST(KeyDispatch, MenuActionsAndAvailabilityGoThroughThePlatformHooks) {
   Fixture f({});
   f.focus(*f.input_focus);

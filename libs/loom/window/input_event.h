@@ -15,6 +15,10 @@ struct KeyDownEvent {
   bool is_held { false };
   // The key should rather become text when a text input is focused.
   bool prefer_character_input { false };
+  // The same key in a Latin layout of the keyboard, when the active one
+  // gives it a character of another script: bindings written with Latin
+  // letters match it when none matches the key itself.
+  std::optional<keyboard::Keystroke> latin_keystroke {};
 };
 
 struct KeyUpEvent {

@@ -67,7 +67,6 @@ void Window::request_redraw() {
 
 void Window::schedule_redraw_next_frame() {
   auto view = current_view_if_any();
-  XLOG_DEBUG("loom::window::window::animation", "entity_id={}", view ? view->debug() : std::string("None"));
   on_next_frame([view](Window& w, app::App& app) {
     if (view) {
       app.notify(*view);
@@ -517,8 +516,18 @@ void Window::handle_key_event(const KeyEvent& event, app::App& app) {
   m_pending_input.reset();
   if (old && old->focus && old->focus != m_focus) old.reset();
 
-  // 5. Match.
+  // 5. Match: the key as the active layout gives it, else as a Latin
+  // layout of the keyboard does.
   auto result = match_pending_keystrokes(old ? old->keystrokes : std::vector<keyboard::Keystroke> {}, *keystroke, path);
+  if (const auto* down = std::get_if<KeyDownEvent>(&event);
+      down && down->latin_keystroke && result.bindings.empty() && result.pending.empty()) {
+    auto latin = match_pending_keystrokes(old ? old->keystrokes : std::vector<keyboard::Keystroke> {},
+                                          *down->latin_keystroke, path);
+    if (!latin.bindings.empty() || !latin.pending.empty()) {
+      result = std::move(latin);
+      keystroke = down->latin_keystroke;
+    }
+  }
 
   // 6. Replays of keystrokes that no longer binding applies to.
   if (!result.replays.empty()) {
@@ -555,10 +564,12 @@ void Window::handle_key_event(const KeyEvent& event, app::App& app) {
     return;
   }
 
-  // 9. The bindings' actions, in precedence order.
+  // 9. The bindings' actions, in precedence order. An action that no
+  // element on the path takes goes to the application's own listeners
+  // (Quit, Close Window), after this key press.
   const dispatch::DispatchNodeId focused = path.empty() ? 0 : path.back();
   for (const auto& binding : result.bindings) {
-    if (dispatch_action_on_node(focused, binding.action(), app)) {
+    if (dispatch_action_on_node(focused, binding.action(), app) || dispatch_to_app_later(binding.action(), app)) {
       notify_keystroke_observers({*keystroke, binding.action().boxed_clone(), contexts}, app);
       notify_pending_input_observers(app);
       return;
@@ -681,6 +692,13 @@ bool Window::dispatch_action_on_node(dispatch::DispatchNodeId node, const action
     }
   }
   return !m_propagate_event;
+}
+
+bool Window::dispatch_to_app_later(const action::Action& action, app::App& app) {
+  if (!app.has_global_action_listener(action.type_id())) return false;
+  app.defer([action = std::shared_ptr<action::Action>(action.boxed_clone())](app::App& app) { app.dispatch_action(*action); });
+  m_propagate_event = false;
+  return true;
 }
 
 bool Window::dispatch_action(const action::Action& action, app::App& app) {

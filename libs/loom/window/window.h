@@ -200,6 +200,12 @@ class Window {
     f();
     m_next_frame.tab_stops.end_group();
   }
+  template <class F>
+  void with_tab_trap(F&& f) {
+    m_next_frame.tab_stops.begin_trap();
+    f();
+    m_next_frame.tab_stops.end_trap();
+  }
   // `f(const A&, DispatchPhase, Window&, App&)` for actions of type A.
   template <class A, class F>
   void on_action(F&& f) {
@@ -488,6 +494,9 @@ class Window {
   bool dispatch_action_on_node(dispatch::DispatchNodeId node, const action::Action& action, app::App& app);
   // On the focused element (or the root).
   bool dispatch_action(const action::Action& action, app::App& app);
+  // Hands an action that has application listeners to them once the
+  // current update is over; false when it has none.
+  bool dispatch_to_app_later(const action::Action& action, app::App& app);
   // Whether a node on the focused element's path listens for the action.
   bool is_action_available(const action::Action& action) const;
   bool has_pending_keystrokes() const { return m_pending_input.has_value(); }

@@ -1,6 +1,7 @@
 // The application's dialogs and drawers: the "Radicle" dialog panel in
 // both kits kept 16 px off the window's edges (the delete dialogs 400 px
-// wide), Cancel and escape closing with the focus given back; drawers
+// wide), Cancel and escape closing with the focus given back, Tab kept
+// inside an open dialog; drawers
 // 27.5 rem across at most 80 % of the window, entering 2 rem from their
 // edge, their look following a kit switch without entering again.
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "headless/components/kit_style.h"
 #include "loom/text/span.h"
@@ -133,6 +135,36 @@ TEST(DialogTest, CancelAndEscapeCloseAndGiveTheFocusBack) {
     EXPECT_EQ(d.w.overlay_count(), 0u) << by_key;
     EXPECT_EQ(d.w.focused(), before) << by_key;
     EXPECT_EQ(d.confirmed, 0);
+  }
+}
+
+TEST(DialogTest, TabAndShiftTabStayInsideTheOpenDialogAndItsKeysWorkFromItsButtons) {
+  for (const bool by_escape : {true, false}) {
+    DialogWindow d(800);
+    d.focus_field();
+    const auto field = d.w.focused();
+    d.open();
+    // Cancel, then Delete, then Cancel again: never the field or the opener behind.
+    std::vector<std::optional<loom::focus::FocusId>> seen;
+    for (int i = 0; i < 4; ++i) {
+      d.w.key("tab");
+      seen.push_back(d.w.focused());
+    }
+    ASSERT_TRUE(seen[0] && seen[1]);
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(seen[2], seen[0]);
+    EXPECT_EQ(seen[3], seen[1]);
+    for (const auto& id : seen) EXPECT_NE(id, field);
+    d.w.key("shift-tab");
+    EXPECT_EQ(d.w.focused(), seen[0]);
+    d.w.key("shift-tab");
+    EXPECT_EQ(d.w.focused(), seen[1]);
+    // Escape closes it from a button inside; Enter presses the focused Delete.
+    d.w.key(by_escape ? "escape" : "enter");
+    d.settle();
+    EXPECT_EQ(d.w.overlay_count(), 0u) << by_escape;
+    EXPECT_EQ(d.confirmed, by_escape ? 0 : 1);
+    EXPECT_EQ(d.w.focused(), field) << by_escape;
   }
 }
 

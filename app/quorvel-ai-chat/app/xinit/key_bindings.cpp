@@ -22,7 +22,12 @@ void add_binding(loom::app::App& app, std::string_view keystrokes, std::unique_p
 }  // namespace
 
 void bind_new_conversation_key(loom::app::App& app) {
-  add_binding(app, "cmd+n", std::make_unique<windows::ai_chat_window::NewConversation>(), std::nullopt);
+  add_binding(app, "ctrl-n", std::make_unique<windows::ai_chat_window::NewConversation>(), std::nullopt);
+}
+
+void bind_menu_keys(loom::app::App& app) {
+  add_binding(app, "ctrl-q", std::make_unique<xapp::Quit>(), std::nullopt);
+  add_binding(app, "ctrl-w", std::make_unique<xapp::CloseWindow>(), std::nullopt);
 }
 
 void bind_send_keys(loom::app::App& app) {

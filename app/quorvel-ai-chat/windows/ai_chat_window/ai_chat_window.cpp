@@ -1,5 +1,8 @@
 #include "windows/ai_chat_window/ai_chat_window.h"
 
+#include "models/conversation/delete_temporary_conversations.h"
+#include "windows/ai_chat_window/actions.h"
+
 #include "app/app_state/xread_prompt_vec_entity.h"
 #include "app/app_state/xschedule_update_models.h"
 #include "headless/components/element_state_entity.h"
@@ -132,6 +135,28 @@ scheduler::Task<xstd::Result<void>> delete_temporary_conversations(xdb::sqlite::
 }
 }  // namespace
 
+namespace {
+// The chat window's state, for the key that begins a new conversation.
+struct NewConversationWindow {
+  loom::entity::WeakEntity<AIChatWindowState> state;
+};
+}  // namespace
+
+void begin_new_conversation(const Entity<AIChatWindowState>& window_state, App& app) {
+  models::conversation::delete_temporary_conversations(app, window_state);
+  window_state.read(app).ai_chat_content_tab_entity.update(app, [](AIChatContentTab& t, auto& cx) {
+    t.value = 1;
+    cx.notify();
+  });
+}
+
+void listen_for_new_conversation(App& app) {
+  app.on_action<NewConversation>([](const NewConversation&, loom::window::DispatchPhase phase, App& app) {
+    if (phase != loom::window::DispatchPhase::Bubble || !app.has_global<NewConversationWindow>()) return;
+    if (auto state = app.global<NewConversationWindow>().state.upgrade()) begin_new_conversation(*state, app);
+  });
+}
+
 Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Window& window, App& app) {
   app_state.update(app, [&](AppState& state, Context<AppState>&) { state.ai_chat_window = window.handle(); });
   const AppState& state = app_state.read(app);
@@ -172,6 +197,7 @@ Entity<AIChatWindow> AIChatWindow::create(const Entity<AppState>& app_state, Win
 
   // The updater's release checks: the first now, then one an interval.
   loom::app::task_detach_and_log_err(app, xupdate::UpdateManager::run_check_loop(app));
+  app.set_global(NewConversationWindow {state_entity.downgrade()});
   start_state_readers(app, state_entity);
   loom::app::task_detach_and_log_err(app, app::app_state::xread_prompt_vec_entity(app.to_async(), app_state));
   xread_provider_api_keys(app, app_state, state_entity.read(app).toaster_entity);

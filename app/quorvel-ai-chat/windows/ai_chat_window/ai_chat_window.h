@@ -39,6 +39,14 @@ struct AIChatWindow {
   loom::element::AnyElement render(loom::window::Window& window, loom::app::App& app);
 };
 
+// The new-conversation screen (tab 1) shown, the temporary conversations
+// deleted: what "New conversation" in the title bar does.
+void begin_new_conversation(const loom::app::Entity<AIChatWindowState>& window_state, loom::app::App& app);
+// "ai_chat_window::NewConversation" that no element takes (ctrl-n from any
+// focus) begins a new conversation in the open chat window; none open,
+// nothing happens. Called once at start-up.
+void listen_for_new_conversation(loom::app::App& app);
+
 // The open conversation before one is opened: id 0, nothing set, no threads.
 models::conversation::Conversation conversation_placeholder(loom::app::App& app);
 

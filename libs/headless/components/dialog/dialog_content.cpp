@@ -51,6 +51,7 @@ loom::element::AnyElement DialogContent::render(Window& window, App& app) {
                                   .with_id(id)
                                   .block_mouse(loom::window::HitboxBlocking::BlockAll)
                                   .track_focus(focus)
+                                  .trap_tab()
                                   .key_context(loom::keymap::KeyContext::parse("DialogContent").value())
                                   .on_action<headless::dialog_content::Cancel>(
                                       [self](const auto&, Window&, App& a) { dialog_content_like::cancel(self, a); });

@@ -1,7 +1,8 @@
 #pragma once
 // DialogContent: a modal box centred in the window (anchor type Center).
 // It dims the window with a 30 % black backdrop, blocks the pointer below,
-// takes the focus while open, and fades in while sliding down 2 rem on
+// takes the focus while open, keeps Tab and Shift-Tab among the tab stops
+// inside it, and fades in while sliding down 2 rem on
 // opening, and out while sliding further down on closing (0.15 s); it reports
 // DismissCompleted only once faded out. "dialog_content::Cancel" in the
 // key context "DialogContent" closes it (bound to escape by default).

@@ -68,6 +68,7 @@ loom::element::AnyElement DrawerContent::render(Window& window, App& app) {
                    .debug_selector("drawer_content_test_id")
                    .refine_style(refinement)
                    .track_focus(focus)
+                   .trap_tab()
                    .key_context("DrawerContent")
                    .on_action<headless::drawer_content::Cancel>(
                        [self](const auto&, Window&, App& a) { drawer_content_like::cancel(self, a); });

@@ -3,8 +3,9 @@
 // Drawer): a scrolling panel with an optional header, behind it a 30 %
 // black backdrop; it slides in 2 rem from beyond its edge while fading in
 // (0.15 s), and out the same way, reporting DismissCompleted once faded
-// out. "drawer_content::Cancel" in the key context "DrawerContent" closes
-// it (bound to escape by default).
+// out. Tab and Shift-Tab stay among the tab stops inside it.
+// "drawer_content::Cancel" in the key context "DrawerContent" closes it
+// (bound to escape by default).
 
 #include <functional>
 #include <span>

@@ -35,6 +35,11 @@ class SectionedScrollArea : public Component<SectionedScrollArea> {
   // Pointer input stops here.
   SectionedScrollArea&& occlude() &&;
   SectionedScrollArea&& track_focus(const loom::focus::FocusHandle& handle) &&;
+  // Tab and Shift-Tab stay among the tab stops inside (a modal's content).
+  SectionedScrollArea&& trap_tab() && {
+    base().interactivity.tab_trap = true;
+    return std::move(*this);
+  }
   // A text that does not parse is logged and leaves the key context as it was.
   SectionedScrollArea&& key_context(std::string_view text,
                                     std::source_location where = std::source_location::current()) &&;

@@ -25,43 +25,6 @@ void paste(TextInputRenderer& input, TextInputHost& host, bool one_line) {
 }
 }  // namespace
 
-std::optional<std::string> clipboard_text(const loom::platform::ClipboardItem& item) {
-  std::string text;
-  bool any_text = false;
-  for (const auto& entry : item.entries) {
-    if (const auto* s = std::get_if<loom::platform::ClipboardString>(&entry)) {
-      text += s->text;
-      any_text = true;
-    }
-  }
-  if (!any_text) {
-    for (const auto& entry : item.entries) {
-      if (const auto* p = std::get_if<loom::platform::ClipboardPaths>(&entry)) {
-        for (const auto& path : p->paths) text += path.string();
-      }
-    }
-  }
-  if (text.empty()) return std::nullopt;
-  return text;
-}
-
-std::string single_line(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += ' ';
-    } else if (c == '\n') {
-      out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 void text_field_paste(TextInputRenderer& input, TextInputHost& host) {
   XLOG_DEBUG(kFieldTarget, "paste");
   paste(input, host, true);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "headless/components/text_input/xaction.h"
 #include "headless/components/text_input/xrenderer.h"
 
 namespace headless::components::text_area {
@@ -22,11 +23,8 @@ struct LineBreakFlags {
 
 enum class EnterKind : std::uint8_t { Enter, ShiftEnter, SecondaryEnter };
 
-// The text of a clipboard item: its text entries joined, or else its file
-// paths one after the other; none when that is empty.
-std::optional<std::string> clipboard_text(const loom::platform::ClipboardItem& item);
-// Every line break (CR LF, a lone CR, LF) becomes one blank.
-std::string single_line(std::string_view text);
+using text_input::xaction::clipboard_text;
+using text_input::xaction::single_line;
 
 // The field's paste: line breaks become blanks.
 void text_field_paste(TextInputRenderer& input, TextInputHost& host);

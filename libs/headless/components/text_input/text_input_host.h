@@ -1,7 +1,7 @@
 #pragma once
 // TextInputHost: what the editing model needs of its window and
 // application: laying a text out into line boxes, redrawing the input's
-// views, restarting the caret's blink and the clipboard. The text input
+// views, restarting the caret's blink, the clipboard and the primary selection. The text input
 // element implements it over the window; tests over a text system of their
 // own.
 
@@ -33,6 +33,10 @@ class TextInputHost {
   virtual void restart_blink() = 0;
   virtual std::optional<loom::platform::ClipboardItem> read_clipboard() = 0;
   virtual void write_clipboard(loom::platform::ClipboardItem item) = 0;
+  // The primary selection (selected text, pasted by a middle click); none
+  // where the platform has none.
+  virtual std::optional<loom::platform::ClipboardItem> read_primary_selection() { return std::nullopt; }
+  virtual void write_primary_selection(loom::platform::ClipboardItem item) { (void)item; }
 };
 
 }  // namespace headless::components::text_input

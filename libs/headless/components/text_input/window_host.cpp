@@ -38,4 +38,12 @@ std::optional<loom::platform::ClipboardItem> WindowHost::read_clipboard() { retu
 
 void WindowHost::write_clipboard(loom::platform::ClipboardItem item) { m_app.platform().write_clipboard(std::move(item)); }
 
+std::optional<loom::platform::ClipboardItem> WindowHost::read_primary_selection() {
+  return m_app.platform().read_primary_selection();
+}
+
+void WindowHost::write_primary_selection(loom::platform::ClipboardItem item) {
+  m_app.platform().write_primary_selection(std::move(item));
+}
+
 }  // namespace headless::components::text_input

@@ -3,7 +3,7 @@
 // with the window's text system in the style the input was drawn in (the
 // masked or placeholder steps on top when they apply), redraws through the
 // renderer entity, restarts the caret's blink on the application's executor
-// and uses the platform clipboard.
+// and uses the platform clipboard and primary selection.
 
 #include "headless/components/text_input/xrenderer.h"
 #include "loom/entity/entity_id.h"
@@ -26,6 +26,8 @@ class WindowHost final : public TextInputHost {
   void restart_blink() override;
   std::optional<loom::platform::ClipboardItem> read_clipboard() override;
   void write_clipboard(loom::platform::ClipboardItem item) override;
+  std::optional<loom::platform::ClipboardItem> read_primary_selection() override;
+  void write_primary_selection(loom::platform::ClipboardItem item) override;
 
  private:
   TextInputRenderer& m_input;

@@ -1,6 +1,7 @@
 #include "headless/components/text_input/xaction.h"
 
 #include <cmath>
+#include <variant>
 
 #include "headless/components/text_input/log_targets.h"
 #include "xlog/xlog.h"
@@ -91,11 +92,30 @@ void erase(TextInputRenderer& input, TextInputHost& host, std::size_t from, std:
   }
 }
 
+// Selected text becomes the primary selection; a masked input's never does.
+void offer_primary(TextInputRenderer& input, TextInputHost& host) {
+  auto range = input.selected_range();
+  if (!range || range->start == range->end || input.config().masked) return;
+  host.write_primary_selection(loom::platform::ClipboardItem::text(input.rope().slice(range->start, range->end)));
+}
+
+// The text offset under a window point.
+loom::text::PointHit hit_at(Vec2 position, TextInputRenderer& input) {
+  // NaN coordinates (a broken pointer event) hit the start.
+  Vec2 point {position.x - input.text_origin.x - input.scroll_offset.x,
+              position.y - input.text_origin.y - input.scroll_offset.y};
+  if (std::isnan(point.x)) point.x = 0;
+  if (std::isnan(point.y)) point.y = 0;
+  return input.hit_test(point);
+}
+
 void copy(TextInputRenderer& input, TextInputHost& host) {
   auto range = input.selected_range();
   if (!range || input.config().masked) return;
   host.write_clipboard(loom::platform::ClipboardItem::text(input.rope().slice(range->start, range->end)));
 }
+
+void run_command(TextInputCommand command, TextInputRenderer& input, TextInputHost& host);
 
 }  // namespace
 
@@ -105,6 +125,13 @@ std::string_view label(TextInputCommand command) { return row(command).label; }
 void run(TextInputCommand command, TextInputRenderer& input, TextInputHost& host) {
   const Row& r = row(command);
   XLOG_DEBUG(r.target, "{}", r.label);
+  run_command(command, input, host);
+  if (r.target == kSelection) offer_primary(input, host);
+}
+
+namespace {
+
+void run_command(TextInputCommand command, TextInputRenderer& input, TextInputHost& host) {
   auto selected = input.selected_range();
   std::size_t sel_start = selected ? selected->start : 0;
   std::size_t sel_end = selected ? selected->end : 0;
@@ -173,19 +200,16 @@ void run(TextInputCommand command, TextInputRenderer& input, TextInputHost& host
   }
 }
 
+}  // namespace
+
 void on_mouse_down(const MouseDown& event, TextInputRenderer& input, TextInputHost& host) {
   XLOG_DEBUG(kMouse, "on_mouse_down");
   if (input.shows_placeholder()) {
     input.move_to(0, host);
     return;
   }
-  // NaN coordinates (a broken pointer event) hit the start.
-  Vec2 point {event.position.x - input.text_origin.x - input.scroll_offset.x,
-              event.position.y - input.text_origin.y - input.scroll_offset.y};
-  if (std::isnan(point.x)) point.x = 0;
-  if (std::isnan(point.y)) point.y = 0;
-  loom::text::PointHit hit = input.hit_test(point);
-  XLOG_DEBUG(kMouse, "position=({}, {}), utf8_ix={}, bias={}", point.x, point.y, hit.utf8_ix,
+  loom::text::PointHit hit = hit_at(event.position, input);
+  XLOG_DEBUG(kMouse, "position=({}, {}), utf8_ix={}, bias={}", event.position.x, event.position.y, hit.utf8_ix,
              loom::text::bias_name(hit.bias));
   if (event.click_count >= 3) {
     XLOG_DEBUG(kSelectionTarget, "select_line");
@@ -194,6 +218,7 @@ void on_mouse_down(const MouseDown& event, TextInputRenderer& input, TextInputHo
       XLOG_DEBUG(kSelectionTarget, "line_start={}, line_end={}", line.utf8_ix, line.utf8_ix + line.len());
       input.select_range(line.utf8_ix, line.utf8_ix + line.len());
       input.place_cursor(line.utf8_ix + line.len());
+      offer_primary(input, host);
     }
   } else if (event.click_count == 2) {
     XLOG_DEBUG(kSelectionTarget, "select_word");
@@ -201,6 +226,7 @@ void on_mouse_down(const MouseDown& event, TextInputRenderer& input, TextInputHo
     XLOG_DEBUG(kSelectionTarget, "range_ix={}..{}", range.start, range.end);
     input.select_range(range.start, range.end);
     input.place_cursor(range.end);
+    offer_primary(input, host);
   } else {
     if (event.shift) {
       input.select_to(hit.utf8_ix);
@@ -213,9 +239,28 @@ void on_mouse_down(const MouseDown& event, TextInputRenderer& input, TextInputHo
   host.notify();
 }
 
-void on_mouse_up(TextInputRenderer& input) {
+void on_mouse_up(TextInputRenderer& input, TextInputHost& host) {
   XLOG_DEBUG(kMouse, "on_mouse_up");
-  if (!input.shows_placeholder()) input.selection_state()->selecting = false;
+  if (input.shows_placeholder() || !input.selection_state()->selecting) return;
+  input.selection_state()->selecting = false;
+  offer_primary(input, host);
+}
+
+void on_middle_click(Vec2 position, TextInputRenderer& input, TextInputHost& host) {
+  XLOG_DEBUG(kMouse, "on_middle_click");
+  auto item = host.read_primary_selection();
+  if (!item) return;
+  std::string text = clipboard_text(*item).value_or("");
+  if (text.empty()) return;
+  if (!input.config().multi_line) text = single_line(text);
+  if (input.shows_placeholder()) {
+    input.move_to(0, host);
+  } else {
+    const loom::text::PointHit hit = hit_at(position, input);
+    input.move_to(hit.utf8_ix, host);
+    input.set_bias(hit.bias);
+  }
+  input.replace_text_in_range(std::nullopt, text, host);
 }
 
 void on_drag_move(Vec2 position, bool focused, TextInputRenderer& input, TextInputHost& host) {
@@ -228,6 +273,43 @@ void on_drag_move(Vec2 position, bool focused, TextInputRenderer& input, TextInp
   XLOG_DEBUG("headless::components::text_input::xelement", "utf8_ix={}", ix);
   input.select_to(ix);
   host.notify();
+}
+
+std::optional<std::string> clipboard_text(const loom::platform::ClipboardItem& item) {
+  std::string text;
+  bool any_text = false;
+  for (const auto& entry : item.entries) {
+    if (const auto* s = std::get_if<loom::platform::ClipboardString>(&entry)) {
+      text += s->text;
+      any_text = true;
+    }
+  }
+  if (!any_text) {
+    for (const auto& entry : item.entries) {
+      if (const auto* p = std::get_if<loom::platform::ClipboardPaths>(&entry)) {
+        for (const auto& path : p->paths) text += path.string();
+      }
+    }
+  }
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+std::string single_line(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += ' ';
+    } else if (c == '\n') {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace headless::components::text_input::xaction

@@ -64,6 +64,7 @@ loom::components::Div cancel_button(loom::components::Div container, loom::entit
   b.button.role = theme::ColorRole::Muted;
   // The frame records its bounds under this name (for tests).
   b.inner().bounds_name = "cancel_button";
+  button::set_tab_stop(b.inner(), 0);
   b.inner().click_listeners.push_back(
       [target](const loom::components::ClickEvent&, loom::window::Window&, loom::app::App& app) {
         hp::emit_on_renderer(target, hp::PopoverEvent::dismiss(), app);
@@ -78,6 +79,7 @@ loom::element::AnyElement delete_dialog_body(xstd::SharedString title, xstd::Sha
   auto actions = cancel_button(dialog_actions_section(loom::components::div(), app), target);
   auto remove = button::Button::make();
   remove.button.role = theme::ColorRole::Danger;
+  button::set_tab_stop(remove.inner(), 0);
   remove.inner().click_listeners.push_back(
       [confirm = std::move(confirm), target](const loom::components::ClickEvent&, loom::window::Window& w, loom::app::App& a) {
         if (confirm) confirm(w, a);

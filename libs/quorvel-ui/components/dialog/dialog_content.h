@@ -44,14 +44,14 @@ loom::components::Div dialog_section(loom::components::Div div, loom::app::App& 
 // The row of the dialog's buttons, packed at its end, 8 px apart.
 loom::components::Div dialog_actions_section(loom::components::Div div, loom::app::App& app);
 
-// Appends "Cancel" (Soft, Muted) whose click closes `target`.
+// Appends "Cancel" (Soft, Muted, a tab stop) whose click closes `target`.
 loom::components::Div cancel_button(
     loom::components::Div container,
     loom::entity::WeakEntity<headless::components::popover::PopoverContentRenderer> target,
     std::source_location where = std::source_location::current());
 
 // The body of a delete confirmation: the title, the question, then Cancel
-// and a Danger "Delete" that runs `confirm` and closes the dialog.
+// and a Danger "Delete" (a tab stop) that runs `confirm` and closes the dialog.
 loom::element::AnyElement delete_dialog_body(
     xstd::SharedString title, xstd::SharedString question, std::function<void(loom::window::Window&, loom::app::App&)> confirm,
     loom::entity::WeakEntity<headless::components::popover::PopoverContentRenderer> target, loom::app::App& app);

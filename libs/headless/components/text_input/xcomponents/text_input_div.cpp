@@ -71,10 +71,14 @@ void add_common_listeners(Div& div, const Input& input) {
   div.interactivity.mouse_down_listeners.push_back(
       [input](const loom::window::MouseDownEvent& e, loom::window::DispatchPhase phase,
               const loom::window::Hitbox& hitbox, loom::window::Window& w, loom::app::App& app) {
-        if (phase != loom::window::DispatchPhase::Bubble || e.button != loom::window::MouseButton::Left ||
-            !w.is_hovered(hitbox.id)) {
+        if (phase != loom::window::DispatchPhase::Bubble || !w.is_hovered(hitbox.id)) return;
+        if (e.button == loom::window::MouseButton::Middle) {
+          lease(input, w, app, [&](TextInputRenderer& r, TextInputHost& host) {
+            xaction::on_middle_click({e.position.x.value, e.position.y.value}, r, host);
+          });
           return;
         }
+        if (e.button != loom::window::MouseButton::Left) return;
         lease(input, w, app, [&](TextInputRenderer& r, TextInputHost& host) {
           xaction::on_mouse_down({{e.position.x.value, e.position.y.value}, std::size_t(e.click_count),
                                   e.modifiers.shift},
@@ -86,7 +90,7 @@ void add_common_listeners(Div& div, const Input& input) {
               loom::window::Window& w, loom::app::App& app) {
         // NOTE: a release anywhere ends a drag that began in the input.
         if (phase != loom::window::DispatchPhase::Bubble || e.button != loom::window::MouseButton::Left) return;
-        lease(input, w, app, [&](TextInputRenderer& r, TextInputHost&) { xaction::on_mouse_up(r); });
+        lease(input, w, app, [&](TextInputRenderer& r, TextInputHost& host) { xaction::on_mouse_up(r, host); });
       });
 }
 

@@ -5,13 +5,13 @@
 #include "headless/components/kit_style.h"
 #include "headless/components/tooltip/tooltip.h"
 #include "loom/text/span.h"
-#include "models/conversation/delete_temporary_conversations.h"
 #include "quorvel-ui/components/button/title_bar_button.h"
 #include "quorvel-ui/components/dialog/dialog_content.h"
 #include "quorvel-ui/components/popover/popover_root.h"
 #include "quorvel-ui/xtheme/theme_mode_state.h"
 #include "theme/theme.h"
 #include "title-bar/title_bar/title_bar.h"
+#include "windows/ai_chat_window/ai_chat_window.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/xcomponents/create_conversation_thread_button.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/xcomponents/create_thread_button.h"
 #include "windows/ai_chat_window/xcomponents/ai_chat_title_bar/xcomponents/message_bookmark_drawer/message_bookmark_drawer.h"
@@ -100,11 +100,7 @@ loom::element::AnyElement AIChatTitleBar::render(Window&, App& app) {
   toggle.inner().click_listeners.push_back(quorvel_ui::components::sidebar::sidebar_motion::toggle_sidebar_on_click(m_sidebar));
   auto new_conversation = icon_button("new_conversation_button", "New conversation");
   new_conversation.inner().click_listeners.push_back([window_state](const loom::components::ClickEvent&, Window&, App& a) {
-    models::conversation::delete_temporary_conversations(a, window_state);
-    window_state.read(a).ai_chat_content_tab_entity.update(a, [](AIChatContentTab& t, auto& cx) {
-      t.value = 1;
-      cx.notify();
-    });
+    begin_new_conversation(window_state, a);
   });
   auto title = loom::components::div()
                    .style([](loom::style::StyleRefinement& s) {

@@ -81,6 +81,7 @@ loom::element::AnyElement body(const PendingName& pending, const loom::entity::W
                    .child(std::move(field).into_element());
   auto save = quorvel_ui::components::button::Button::make();
   save.inner().bounds_name = "conversation_name_save";
+  quorvel_ui::components::button::set_tab_stop(save.inner(), 0);
   save.inner().click_listeners.push_back(
       [pending, target, window_state, id](const loom::components::ClickEvent&, Window&, App& a) {
         hp::emit_on_renderer(target, hp::PopoverEvent::dismiss(), a);

@@ -1,10 +1,12 @@
 // The rich text's mouse handlers: press to select (a caret, a word, a line
 // or a table cell), drag to extend, press and release on one link to open
-// it.
+// it. The text a press or drag selected (what Copy copies) becomes the
+// primary selection when the button is released.
 
 #include <string_view>
 
 #include "headless/components/rich_text/rich_text/xrenderer.h"
+#include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/app/app.h"
 #include "xlog/xlog.h"
 
@@ -160,6 +162,11 @@ std::optional<xstd::SharedString> RichTextRenderer::on_mouse_up(const loom::wind
     TextSelectionState& selection = *text_selection.get();
     if (selection.selecting && is_selectable) {
       selection.selecting = false;
+      if (selection.range && selection.range->start.utf8_ix != selection.range->end.utf8_ix) {
+        if (auto text = xrenderer::copy_text(*this, layout); text && !text->empty()) {
+          cx.app().platform().write_primary_selection(loom::platform::ClipboardItem::text(std::move(*text)));
+        }
+      }
       cx.notify();
     }
     return std::nullopt;

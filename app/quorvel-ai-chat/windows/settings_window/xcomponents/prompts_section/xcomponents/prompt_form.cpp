@@ -48,6 +48,7 @@ loom::element::AnyElement body(const FieldCell& name, const FieldCell& content, 
   auto ok = quorvel_ui::components::button::Button::make();
   ok.button.role = theme::ColorRole::Primary;
   ok.inner().bounds_name = "prompt_submit";
+  quorvel_ui::components::button::set_tab_stop(ok.inner(), 0);
   ok.inner().click_listeners.push_back([name, content, submit, target](const loom::components::ClickEvent&, Window&, App& a) {
     hp::emit_on_renderer(target, hp::PopoverEvent::dismiss(), a);
     (*submit)(*name, *content, a);

@@ -156,6 +156,7 @@ loom::element::AnyElement header(const Target& target, App& app) {
   close.button.variant = quorvel_ui::components::button::ButtonVariant::Ghost;
   close.inner().tooltip = headless::components::tooltip::close_tooltip();
   close.inner().bounds_name = "edit_message_close";
+  quorvel_ui::components::button::set_tab_stop(close.inner(), 0);
   close.inner().click_listeners.push_back([target](const loom::components::ClickEvent&, Window&, App& a) {
     hp::emit_on_renderer(target, hp::PopoverEvent::dismiss(), a);
   });
@@ -171,6 +172,7 @@ loom::element::AnyElement body(const std::shared_ptr<const Editing>& e, App& app
   auto save = quorvel_ui::components::button::Button::make();
   save.button.role = theme::ColorRole::Primary;
   save.inner().bounds_name = "edit_message_save";
+  quorvel_ui::components::button::set_tab_stop(save.inner(), 0);
   save.inner().click_listeners.push_back(
       [e](const loom::components::ClickEvent&, Window&, App& a) { save_edited_message(*e, a); });
   auto actions = quorvel_ui::components::dialog::cancel_button(
