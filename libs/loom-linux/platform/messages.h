@@ -20,6 +20,8 @@ enum class Message : std::int32_t {
   AppearanceChanged = 0x40B,
   // The server's layout names changed (after its keymap, with setxkbmap).
   KeymapChanged = 0x40C,
+  // The desktop's scale changed; the payload is the new scale's bits.
+  ScaleChanged = 0x420,
 };
 
 struct MessageTypes {
