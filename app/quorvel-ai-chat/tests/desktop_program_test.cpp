@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "testing/file_chooser_portal.h"
@@ -41,6 +42,10 @@ using testing_support::SpawnedProcess;
 
 // Bounds against a hang; none is a measure.
 constexpr auto kGuard = 180s;
+// Where a fresh 900 x 576 window shows the welcome's Start Conversation and
+// then the input bar's + button.
+constexpr std::pair<int, int> kStartConversation {430, 324};
+constexpr std::pair<int, int> kAttachButton {421, 276};
 
 std::filesystem::path program() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel-ai-chat"; }
 
@@ -181,6 +186,15 @@ TEST(DesktopProgram, OpensAtTheDesktopsScaleAndALiveChangeOfXftDpiRescalesIt) {
       << "halved: " << (size ? size->first : 0) << " x " << (size ? size->second : 0);
   desktop.shot(*window, "scale-1x");
   EXPECT_TRUE(desktop.close(*run, *window));
+
+  // The README's variable forces a scale over the desktop's.
+  auto forced = desktop.start("forced", {"QUORVEL_SCALE=1.5"});
+  auto forced_window = desktop.window_of(*forced);
+  ASSERT_TRUE(forced_window);
+  EXPECT_TRUE(desktop.settle(*forced, [&] { return (size = desktop.x().size(*forced_window)) == Size({1350, 864}); }))
+      << "at 1.5: " << (size ? size->first : 0) << " x " << (size ? size->second : 0);
+  desktop.shot(*forced_window, "scale-1_5x-forced");
+  EXPECT_TRUE(desktop.close(*forced, *forced_window));
 }
 
 // Also the log file: the start's ERROR lines (a home without a session bus
@@ -240,6 +254,82 @@ TEST(DesktopProgram, ASecondStartShowsTheFirstOnesWindowAndEndsAndAStoppedFirstI
   }
   EXPECT_GE(lines, 1u);
   EXPECT_EQ(text.find(std::filesystem::current_path().root_path().string() + "work/"), std::string::npos);
+}
+
+// The attach button (the input bar's +) of a new conversation, three times:
+// with a portal on the session bus, which is asked for the chat window's
+// files; without one, where zenity is; and with neither, where the user
+// reads what to install.
+TEST(DesktopProgram, TheAttachButtonOpensThePortalsChooserElseZenitysElseSaysWhatToInstall) {
+  ASSERT_TRUE(std::filesystem::exists(program())) << program();
+  if (!have("xdotool")) GTEST_SKIP() << "needs xdotool";
+  Desktop desktop;
+  if (!desktop.ok()) GTEST_SKIP() << "needs Xvfb and openbox";
+  const auto note = desktop.home() / "note.txt";
+  std::ofstream(note) << "a note to attach\n";
+  // A new conversation's input bar, then its + button.
+  const auto attach = [&](SpawnedProcess& run, ProgramWindow::Id window, const std::string& step) {
+    desktop.shot(window, step + "-welcome");
+    desktop.click_at(window, kStartConversation.first, kStartConversation.second);
+    desktop.shot(window, step + "-conversation");
+    desktop.click_at(window, kAttachButton.first, kAttachButton.second);
+    (void)run;
+  };
+
+  {
+    testing_support::PrivateSessionBus bus(desktop.dir() / "bus");
+    ASSERT_TRUE(bus.ok());
+    testing_support::FileChooserPortal portal(bus.address());
+    ASSERT_TRUE(portal.ok());
+    portal.answer_files({"file://" + note.string()});
+    auto run = desktop.start("portal", {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()});
+    auto window = desktop.window_of(*run);
+    ASSERT_TRUE(window);
+    attach(*run, *window, "portal");
+    ASSERT_TRUE(portal.wait_for_calls(1)) << run->output();
+    const auto call = portal.calls()[0];
+    char parent[32];
+    std::snprintf(parent, sizeof parent, "x11:%lx", static_cast<unsigned long>(*window));
+    EXPECT_EQ(call.parent_window, parent);
+    EXPECT_EQ(call.title, "Open");
+    EXPECT_TRUE(call.multiple);
+    EXPECT_FALSE(call.directory);
+    desktop.shot(*window, "portal-attached");
+    EXPECT_TRUE(desktop.close(*run, *window));
+  }
+  {
+    // zenity alone on the PATH, a stand-in that answers with the note.
+    const auto bin = desktop.dir() / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "zenity") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << (desktop.dir() / "zenity.args").string()
+                                  << "\"\nprintf '%s\\n' '" << note.string() << "'\n";
+    std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
+    auto run = desktop.start("zenity", {"PATH=" + bin.string()});
+    auto window = desktop.window_of(*run);
+    ASSERT_TRUE(window);
+    attach(*run, *window, "zenity");
+    EXPECT_TRUE(desktop.settle(*run, [&] { return std::filesystem::exists(desktop.dir() / "zenity.args"); }))
+        << run->output();
+    EXPECT_NE(read_file(desktop.dir() / "zenity.args").find("--file-selection"), std::string::npos);
+    desktop.shot(*window, "zenity-attached");
+    EXPECT_TRUE(desktop.close(*run, *window));
+  }
+  {
+    const auto empty = desktop.dir() / "empty";
+    std::filesystem::create_directories(empty);
+    auto run = desktop.start("none", {"PATH=" + empty.string()});
+    auto window = desktop.window_of(*run);
+    ASSERT_TRUE(window);
+    attach(*run, *window, "none");
+    const std::string said = "No file chooser found: install xdg-desktop-portal-gtk, zenity or kdialog";
+    EXPECT_TRUE(desktop.settle(*run, [&] { return run->output().find(said) != std::string::npos; })) << run->output();
+    const std::string out = run->output();
+    const auto line = out.rfind('\n', out.find(said)) + 1;
+    EXPECT_NE(out.substr(line, out.find(said) - line).find("ERROR"), std::string::npos) << "an ERROR line";
+    EXPECT_EQ(count(out, said), 1u) << out;
+    desktop.shot(*window, "none-said");
+    EXPECT_TRUE(desktop.close(*run, *window));
+  }
 }
 
 }  // namespace desktop_program_test
