@@ -29,6 +29,12 @@ add_link_options(-no-pie)
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 
+# Source locations (__FILE__, std::source_location) name files relative to
+# the checkout, so that log lines and stops show "app/quorvel-ai-chat/...",
+# not the folders of the machine that built the program. The compiler cache
+# rewrites the option by its base folder: clones still share entries.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
 # Unity builds: each target's sources are compiled in batches of 32, so the
 # framework's headers are parsed once a batch instead of once a file. With
 # clang the sanitized tree took 42 CPU minutes in batches of 8, 33 in

@@ -8,10 +8,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
-PrivateDisplay::PrivateDisplay() {
+PrivateDisplay::PrivateDisplay(DisplayOptions options) {
   if (const char* display = std::getenv("DISPLAY")) m_previous = display;
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return;
@@ -29,11 +30,16 @@ PrivateDisplay::PrivateDisplay() {
       if (null > STDERR_FILENO) ::close(null);
     }
     ::close(pipe_fds[0]);
-    std::string fd = std::to_string(pipe_fds[1]);
+    const std::string fd = std::to_string(pipe_fds[1]);
+    const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+    const std::string dpi = options.dpi ? std::to_string(*options.dpi) : std::string();
     // No reset when the last client leaves: a client connecting meanwhile
     // (a test's window right after its setxkbmap) is turned away.
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+    std::vector<const char*> argv {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+                                   "tcp", "-noreset"};
+    if (options.dpi) argv.insert(argv.end(), {"-dpi", dpi.c_str()});
+    argv.push_back(nullptr);
+    ::execvp("Xvfb", const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
   ::close(pipe_fds[1]);

@@ -7,6 +7,7 @@
 //
 //   testing_support::PrivateDisplay display;
 //   if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
+//   testing_support::PrivateDisplay hidpi({.width = 2560, .height = 1600, .dpi = 192});
 
 #include <optional>
 #include <string>
@@ -14,9 +15,17 @@
 
 namespace testing_support {
 
+// The screen of the server: its size in pixels and the resolution it
+// reports (Xvfb's own when none).
+struct DisplayOptions {
+  int width { 1280 };
+  int height { 800 };
+  std::optional<int> dpi;
+};
+
 class PrivateDisplay {
  public:
-  PrivateDisplay();
+  explicit PrivateDisplay(DisplayOptions options = {});
   ~PrivateDisplay();
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;

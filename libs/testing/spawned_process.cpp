@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -102,6 +103,22 @@ std::vector<std::string> environment_without(const std::vector<std::string>& nam
     if (!dropped) out.push_back(entry);
   }
   return out;
+}
+
+std::vector<std::string> home_environment(const std::filesystem::path& home, const std::filesystem::path& runtime,
+                                          std::vector<std::string> also_without) {
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                           "XDG_RUNTIME_DIR", "ASAN_OPTIONS"})
+    also_without.emplace_back(name);
+  auto env = environment_without(also_without);
+  env.push_back("HOME=" + home.string());
+  env.push_back("XDG_DATA_HOME=" + (home / ".local" / "share").string());
+  env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+  env.push_back("XDG_CACHE_HOME=" + (home / ".cache").string());
+  env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+  return env;
 }
 
 }  // namespace testing_support

@@ -55,4 +55,11 @@ class SpawnedProcess {
 // the named ones.
 std::vector<std::string> environment_without(const std::vector<std::string>& names);
 
+// This process's environment for a program started as a user of `home`
+// starts it: HOME and the XDG folders under it, XDG_RUNTIME_DIR `runtime`,
+// the leak checker's report off (it would change the exit status); none of
+// `also_without`.
+std::vector<std::string> home_environment(const std::filesystem::path& home, const std::filesystem::path& runtime,
+                                          std::vector<std::string> also_without = {});
+
 }  // namespace testing_support

@@ -33,6 +33,8 @@ std::optional<fs::path> config_base() { return base_folder("XDG_CONFIG_HOME", ".
 
 std::optional<fs::path> local_data_base() { return base_folder("XDG_DATA_HOME", fs::path(".local") / "share"); }
 
+std::optional<fs::path> state_base() { return base_folder("XDG_STATE_HOME", fs::path(".local") / "state"); }
+
 void make_private_dir(const fs::path& dir, std::error_code& ec) {
   ec.clear();
   fs::path partial;

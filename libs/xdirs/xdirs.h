@@ -33,6 +33,7 @@ std::filesystem::path data_dir(std::string_view name);
 // the folder under $HOME; none without either.
 std::optional<std::filesystem::path> config_base();      // $XDG_CONFIG_HOME, ~/.config
 std::optional<std::filesystem::path> local_data_base();  // $XDG_DATA_HOME, ~/.local/share
+std::optional<std::filesystem::path> state_base();       // $XDG_STATE_HOME, ~/.local/state (logs, history)
 
 // The uncached work of config_dir: join and create, or stop.
 std::filesystem::path create_config_dir(std::string_view name);

@@ -147,6 +147,8 @@ TEST(AttachmentChoice, AFailedDialogEndsTheTaskAndRemovalGoesByPosition) {
   auto failed = c.choose(xstd::Result<std::optional<Paths>>(xstd::error("zenity failed")));
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().message(), "zenity failed");
+  EXPECT_EQ(c.toasts(), std::vector<std::string> {"zenity failed"}) << "the user hears it, once";
+  EXPECT_TRUE(c.files().empty());
   ASSERT_TRUE(c.choose(Paths {data("small.png"), data("small.jpg"), data("small.pdf")}).ok());
   c.cx.update([&](App& app) { att::remove_attachment(c.list, 0, app); });
   EXPECT_EQ(c.files(), (std::vector<std::string> {"small.jpg", "small.pdf"}));

@@ -151,18 +151,8 @@ class Trial {
   // Started, its window mapped and painted; false (with the reason added
   // to the test's failures) otherwise.
   bool start() {
-    auto env = testing_support::environment_without({"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                                                     "XDG_RUNTIME_DIR", "ASAN_OPTIONS", "DISPLAY"});
+    auto env = testing_support::home_environment(home(), m_dir / "run", {"DISPLAY"});
     env.push_back("DISPLAY=" + m_display.name());
-    env.push_back("HOME=" + home().string());
-    env.push_back("XDG_DATA_HOME=" + (home() / ".local" / "share").string());
-    env.push_back("XDG_CONFIG_HOME=" + (home() / ".config").string());
-    env.push_back("XDG_CACHE_HOME=" + (home() / ".cache").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (m_dir / "run").string());
-    // NOTE: the leak checker's report would change the exit status; the
-    // program's own faults are what this reads.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
     m_run.emplace(std::vector<std::string> {program().string()}, env, m_dir / ("start-" + std::to_string(++m_starts) + ".log"));
     if (!m_run->started()) {
       ADD_FAILURE() << "not started: " << program();

@@ -96,19 +96,8 @@ TEST(ProgramEdges, ClosedThroughItsWindowTheProgramEndsCleanAndAlone) {
       if (c.bus == Bus::StoppedKeyring) bus->keyring()->signal(SIGSTOP);
     }
     const std::string mark = "QUORVEL_EDGE_RUN=" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
-    auto env = testing_support::environment_without({"DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_DATA_HOME",
-                                                     "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                                                     "ASAN_OPTIONS"});
+    auto env = testing_support::home_environment(home, runtime, {"DBUS_SESSION_BUS_ADDRESS"});
     env.push_back(mark);
-    env.push_back("HOME=" + home.string());
-    env.push_back("XDG_DATA_HOME=" + (home / ".local" / "share").string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
-    env.push_back("XDG_CACHE_HOME=" + (home / ".cache").string());
-    env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
-    // NOTE: the leak checker's own report would change the exit status;
-    // the quit's own faults are what this reads.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
     if (bus) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus->address());
 
     SpawnedProcess run({program().string()}, env, dir / "program.log");

@@ -91,20 +91,20 @@ DisplayInfo display_info(DisplayId id, const RawDisplay& raw, float scale) {
   return info;
 }
 
-std::vector<std::shared_ptr<loom::platform::PlatformDisplay>> sdl_displays(std::optional<float> scale_override) {
+std::vector<std::shared_ptr<loom::platform::PlatformDisplay>> sdl_displays(float scale) {
   std::vector<std::shared_ptr<loom::platform::PlatformDisplay>> out;
   const int count = SDL_GetNumVideoDisplays();
   for (int index = 0; index < count; ++index) {
     auto raw = read_display(index);
     if (!raw) continue;  // later displays keep their own index
     out.push_back(std::make_shared<SdlDisplay>(
-        display_info(DisplayId {static_cast<std::uint32_t>(index)}, *raw, scale_override.value_or(1.0f))));
+        display_info(DisplayId {static_cast<std::uint32_t>(index)}, *raw, scale)));
   }
   return out;
 }
 
-std::shared_ptr<loom::platform::PlatformDisplay> sdl_primary_display(std::optional<float> scale_override) {
-  auto displays = sdl_displays(scale_override);
+std::shared_ptr<loom::platform::PlatformDisplay> sdl_primary_display(float scale) {
+  auto displays = sdl_displays(scale);
   for (const auto& display : displays) {
     const auto b = display->bounds();
     if (b.origin.x.value <= 0 && b.origin.y.value <= 0 && b.origin.x.value + b.size.width.value > 0 &&

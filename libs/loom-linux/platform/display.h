@@ -1,7 +1,7 @@
 #pragma once
 // SdlDisplay: one display as SDL reports it, with a stable identity made
-// from its name. X11 has no per-display scale: every display reports 1.0
-// unless a test overrides it.
+// from its name. X11 has no per-display scale: every display has the
+// desktop's (desktop_scale.h) or the one the program is told to use.
 
 #include <array>
 #include <cstdint>
@@ -66,11 +66,11 @@ DisplayInfo display_info(DisplayId id, const RawDisplay& raw, float scale);
 
 // Every display SDL can describe, with its enumeration index as id: an
 // index whose bounds cannot be read is skipped, and the later ones keep
-// their own indexes. `scale_override` replaces the 1.0 of X11 (tests).
-std::vector<std::shared_ptr<loom::platform::PlatformDisplay>> sdl_displays(std::optional<float> scale_override);
+// their own indexes; each at `scale`.
+std::vector<std::shared_ptr<loom::platform::PlatformDisplay>> sdl_displays(float scale);
 
 // The display holding the point (0, 0), else the first one; null when SDL
 // knows none.
-std::shared_ptr<loom::platform::PlatformDisplay> sdl_primary_display(std::optional<float> scale_override);
+std::shared_ptr<loom::platform::PlatformDisplay> sdl_primary_display(float scale);
 
 }  // namespace loom_linux::platform

@@ -22,6 +22,8 @@ enum class Message : std::int32_t {
   KeymapChanged = 0x40C,
   // The input method said something after its answer to a key.
   InputMethod = 0x40D,
+  // The desktop's scale changed; the payload is the new scale's bits.
+  ScaleChanged = 0x420,
 };
 
 struct MessageTypes {

@@ -26,10 +26,10 @@ std::shared_ptr<PlatformDisplay> display_at(std::span<const std::shared_ptr<Plat
   return nullptr;
 }
 
-Bounds<Pixels> initial_window_bounds(Bounds<Pixels> requested, const PlatformDisplay& chosen, float scale,
+Bounds<Pixels> initial_window_bounds(Bounds<Pixels> requested, const PlatformDisplay& chosen,
                                      std::span<const std::shared_ptr<PlatformDisplay>> displays) {
-  const float cx = (requested.origin.x.value + requested.size.width.value / 2) * scale;
-  const float cy = (requested.origin.y.value + requested.size.height.value / 2) * scale;
+  const float cx = requested.origin.x.value + requested.size.width.value / 2;
+  const float cy = requested.origin.y.value + requested.size.height.value / 2;
   auto holder = display_at(displays, saturating_i32(cx), saturating_i32(cy));
   if (holder && holder->id() == chosen.id()) return requested;
   return chosen.default_bounds();

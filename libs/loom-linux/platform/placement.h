@@ -23,10 +23,10 @@ std::int32_t saturating_i32(float value);
 std::shared_ptr<PlatformDisplay> display_at(std::span<const std::shared_ptr<PlatformDisplay>> displays,
                                             std::int32_t x, std::int32_t y);
 
-// The requested bounds when their centre, scaled by `scale`, lies on the
-// chosen display; otherwise the chosen display's default bounds (centred,
-// at most 1024 × 768).
-Bounds<Pixels> initial_window_bounds(Bounds<Pixels> requested, const PlatformDisplay& chosen, float scale,
+// The requested bounds when their centre lies on the chosen display (both
+// in logical pixels, whatever the scale); otherwise the chosen display's
+// default bounds (centred, at most 1024 × 768).
+Bounds<Pixels> initial_window_bounds(Bounds<Pixels> requested, const PlatformDisplay& chosen,
                                      std::span<const std::shared_ptr<PlatformDisplay>> displays);
 
 // How a window opened hidden shows itself at its first activation.

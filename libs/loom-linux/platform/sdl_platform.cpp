@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <condition_variable>
+#include <cstdlib>
 
 #include "loom-linux/platform/log_targets.h"
 #include "loom/platform/task_timings.h"
 #include "loom/platform/thread_pool.h"
+#include "loom-linux/platform/desktop_scale.h"
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_requests.h"
 #include "loom-linux/gpu/driver_warm_up.h"
@@ -156,8 +159,8 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
       push_message(Message::AppearanceChanged, validation, static_cast<std::uintptr_t>(appearance));
     });
   }
-  m_shared->scale_override = m_options.scale_override;
   m_shared->window_icon = m_options.window_icon;
+  settle_scale();
   const std::size_t threads =
       m_options.pool_threads ? m_options.pool_threads : std::max<std::size_t>(2, std::thread::hardware_concurrency());
   auto ports = std::make_shared<loom::platform::ThreadedPorts>(
@@ -195,12 +198,13 @@ void SdlPlatform::settle_appearance() {
 SdlPlatform::~SdlPlatform() {
   end_sent_messages();
   m_layout_names_watch.reset();
+  m_resources_watch.reset();
   m_portal.reset();
   m_driver_warm_up.reset();
   m_clipboard.reset();
   m_frame_clock.reset();
-  for (SDL_Cursor* cursor : m_cursors) {
-    if (cursor) SDL_FreeCursor(cursor);
+  for (SDL_Cursor*& cursor : m_shared->cursors) {
+    if (cursor) SDL_FreeCursor(std::exchange(cursor, nullptr));
   }
   // Queued work is dropped with the receiver; the pool and timers stop with
   // the dispatcher's ports, which the executors also hold.
@@ -342,6 +346,9 @@ void SdlPlatform::handle_message(const SDL_Event& event) {
     case Message::AppearanceChanged:
       appearance_changed(static_cast<loom::platform::WindowAppearance>(message.payload));
       break;
+    case Message::ScaleChanged:
+      scale_changed(std::bit_cast<float>(static_cast<std::uint32_t>(message.payload)));
+      break;
   }
 }
 
@@ -431,11 +438,53 @@ std::optional<loom::window::AnyWindowHandle> SdlPlatform::active_window() {
 }
 
 std::vector<std::shared_ptr<loom::platform::PlatformDisplay>> SdlPlatform::displays() {
-  return sdl_displays(m_shared->scale_override);
+  return sdl_displays(m_shared->scale);
 }
 
 std::shared_ptr<loom::platform::PlatformDisplay> SdlPlatform::primary_display() {
-  return sdl_primary_display(m_shared->scale_override);
+  return sdl_primary_display(m_shared->scale);
+}
+
+namespace {
+// The desktop's scale now; 1 (logged) when the resources cannot be read.
+float read_desktop_scale() {
+  auto resources = read_root_resources();
+  if (!resources.ok()) XLOG_WARN(kDisplayLog, "the desktop's resources cannot be read: {}", resources.error().display_chain());
+  return desktop_scale(std::getenv("GDK_SCALE"), resources.ok() ? *resources : std::nullopt);
+}
+}  // namespace
+
+void SdlPlatform::settle_scale() {
+  if (m_options.scale_override) {
+    m_shared->scale = *m_options.scale_override;
+    return;
+  }
+  m_shared->scale = read_desktop_scale();
+  // GDK_SCALE holds for the program's life; Xft.dpi is the desktop's
+  // setting, which it may change while the program runs (xrdb, a settings
+  // daemon).
+  if (const char* fixed = std::getenv("GDK_SCALE"); fixed && gdk_scale(fixed)) return;
+  const std::uint64_t validation = m_shared->validation_number;
+  auto watch = RootPropertyWatch::start("RESOURCE_MANAGER", [validation] {
+    push_message(Message::ScaleChanged, validation, std::bit_cast<std::uint32_t>(read_desktop_scale()));
+  });
+  if (!watch.ok()) {
+    XLOG_WARN(kDisplayLog, "the desktop's scale is read at the start only: {}", watch.error().display_chain());
+    return;
+  }
+  m_resources_watch = std::move(*watch);
+}
+
+void SdlPlatform::scale_changed(float scale) {
+  if (scale == m_shared->scale) return;
+  XLOG_DEBUG(kDisplayLog, "the desktop's scale changed from {} to {}", m_shared->scale, scale);
+  m_shared->scale = scale;
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, window] : m_shared->windows) ids.push_back(id);
+  // A window's resize callback may close others: each is looked up again.
+  for (std::uint32_t id : ids) {
+    if (SdlWindow* window = window_by_id(id)) window->rescale(scale);
+  }
 }
 
 // ---- Keyboard, cursor, hooks and menus
@@ -514,9 +563,7 @@ std::optional<int> system_cursor_of_style(std::uint8_t style) {
   return kCursors[style];
 }
 
-void SdlPlatform::set_cursor_style(std::uint8_t style) {
-  if (style == m_shared->cursor_style) return;
-  m_shared->cursor_style = style;
+void show_cursor_style(PlatformShared& shared, std::uint8_t style) {
   const auto system = system_cursor_of_style(style);
   if (!system) {
     SDL_ShowCursor(SDL_DISABLE);
@@ -524,13 +571,21 @@ void SdlPlatform::set_cursor_style(std::uint8_t style) {
   }
   SDL_ShowCursor(SDL_ENABLE);
   // SDL keeps using a cursor while it is set; one per style, made once.
-  SDL_Cursor*& cursor = m_cursors[style];
+  SDL_Cursor*& cursor = shared.cursors[style];
   if (!cursor) cursor = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(*system));
   if (!cursor) {
     XLOG_ERROR(kPlatformLog, "unable to load a system cursor: {}", SDL_GetError());
     return;
   }
   SDL_SetCursor(cursor);
+}
+
+void SdlPlatform::set_cursor_style(std::uint8_t style) {
+  if (style == m_shared->cursor_style) return;
+  m_shared->cursor_style = style;
+  // Over a window's edge its resize cursor stays; the style shows once the
+  // pointer leaves the edge.
+  if (!m_shared->edge_cursor) show_cursor_style(*m_shared, style);
 }
 
 void SdlPlatform::set_clear_pending_input_callback(xstd::UniqueFunction<void()> callback) {

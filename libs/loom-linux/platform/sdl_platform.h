@@ -63,7 +63,8 @@ struct WindowIcon {
 
 struct SdlPlatformOptions {
   std::size_t pool_threads { 0 };  // 0: one per core, at least 2
-  // X11 reports no per-display scale; tests set one.
+  // A scale forced on every display and window; none: the desktop's
+  // (desktop_scale.h), followed as it changes.
   std::optional<float> scale_override;
   // Zero turns the VSync thread and its frame ticks off (tests tick by
   // hand); otherwise it paces the frames windows ask for at the display's
@@ -74,6 +75,8 @@ struct SdlPlatformOptions {
   ShellPrograms programs {};
   // Asks the desktop portal for the colour scheme (off in tests without one).
   bool use_portal { true };
+  // The bus the portal's file chooser is asked on; empty: the session bus.
+  std::string portal_bus_address;
   // Loads the GL driver beside the set-up before the first window (see
   // gpu::DriverWarmUp).
   bool warm_gpu_driver { true };
@@ -89,10 +92,16 @@ struct PlatformShared {
   std::thread::id main_thread;
   loom::executor::Executors executors;
   std::shared_ptr<loom::platform::QueueDispatcher> dispatcher;
-  std::optional<float> scale_override;
   std::optional<WindowIcon> window_icon;
+  // The scale of every display, and of the windows once they follow it.
+  float scale { 1.0f };
   std::map<std::uint32_t, SdlWindow*> windows;  // by SDL window id; main thread only
   std::uint8_t cursor_style { 0 };
+  // The resize cursor a window shows over its edge, in place of the
+  // style's, while the pointer is there.
+  std::optional<std::uint8_t> edge_cursor;
+  // One SDL cursor per style, made on first use and freed with the platform.
+  std::array<SDL_Cursor*, 21> cursors {};
   loom::platform::WindowAppearance appearance { loom::platform::WindowAppearance::Light };
   std::optional<std::uint32_t> active_window;
   // Key translation; none when no keymap could be read.
@@ -114,6 +123,8 @@ struct PlatformShared {
 
 // The SDL_SystemCursor of a cursor style; none hides the cursor.
 std::optional<int> system_cursor_of_style(std::uint8_t style);
+// Shows the cursor of a style over every window (main thread).
+void show_cursor_style(PlatformShared& shared, std::uint8_t style);
 
 class SdlPlatform final : public loom::platform::Platform, public std::enable_shared_from_this<SdlPlatform> {
  public:
@@ -204,6 +215,9 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   void handle_x_event(const SDL_Event& event);
   // Connects to the input method and the keymap's remaps, when there are.
   void start_typing_services();
+  // The desktop's scale, followed while the program runs unless forced.
+  void settle_scale();
+  void scale_changed(float scale);
   // Reloads the keymap when the server renames its layouts as well.
   void watch_layout_names();
   X11Clipboard* clipboard();
@@ -224,10 +238,9 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
 
 
  public:
-  static constexpr std::size_t kCursorStyles = 21;
+  static constexpr std::size_t kCursorStyles = std::tuple_size_v<decltype(PlatformShared::cursors)>;
 
  private:
-  std::array<SDL_Cursor*, kCursorStyles> m_cursors {};
   std::vector<loom::menu::PlatformMenu> m_menus;
   std::vector<DockMenuItem> m_dock_items;
   std::vector<RecentFolders> m_recent_folders;
@@ -241,6 +254,7 @@ class SdlPlatform final : public loom::platform::Platform, public std::enable_sh
   std::unique_ptr<gpu::DriverWarmUp> m_driver_warm_up;
   bool m_appearance_settled { false };
   std::unique_ptr<RootPropertyWatch> m_layout_names_watch;
+  std::unique_ptr<RootPropertyWatch> m_resources_watch;
 
   xstd::UniqueFunction<void()> m_clear_pending_input;
   xstd::UniqueFunction<bool(const loom::action::Action&)> m_action_availability;

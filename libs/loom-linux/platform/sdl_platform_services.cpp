@@ -4,18 +4,45 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include "loom-linux/platform/portal_file_chooser.h"
 #include "loom-linux/platform/portal_settings.h"
 #include "loom-linux/platform/log_targets.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/x11_clipboard.h"
+#include "loom-linux/platform/x11_window_requests.h"
 #include "video/open_video.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
 
 namespace {
+
+// The folder a chooser without one opens in.
+std::filesystem::path home_folder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
 }
+
+// The first chooser the desktop has: the portal's, then zenity, then
+// kdialog; the "none found" error without any.
+loom::platform::PathsAnswer open_in_first_chooser(const ShellPrograms& programs, const FileChooserRequest& request,
+                                                  const std::string& bus_address) {
+  if (auto answer = portal_open_file(request, bus_address)) return std::move(*answer);
+  const std::vector<std::vector<std::string>> commands {open_dialog_command(programs, request.options),
+                                                        kdialog_open_command(programs, request.options, home_folder())};
+  for (const auto& command : commands) {
+    auto output = run_captured(command);
+    if (!output) {
+      XLOG_DEBUG(kPlatformLog, "{}", output.error().message());
+      continue;
+    }
+    return parse_dialog_output(*output);
+  }
+  return xstd::error(std::string(kNoFileChooser));
+}
+
+}  // namespace
 
 void SdlPlatform::open_url(std::string_view url) {
   if (url.empty()) return;
@@ -116,21 +143,25 @@ loom::platform::WindowAppearance SdlPlatform::system_appearance() {
   return m_shared->appearance;
 }
 
-// ---- Dialogs: zenity on a pool thread, so windows keep painting.
+// ---- Dialogs: on a pool thread, so windows keep painting.
 
 scheduler::Receiver<loom::platform::PathsAnswer> SdlPlatform::prompt_for_paths(loom::platform::PathPromptOptions options) {
   auto [sender, receiver] = scheduler::oneshot<loom::platform::PathsAnswer>();
+  FileChooserRequest request;
+  // The dialog belongs to the program's active window, when it has one.
+  if (m_shared->active_window) {
+    if (SdlWindow* window = window_by_id(*m_shared->active_window))
+      request.parent_window = portal_parent_window(window->sdl_window());
+  }
+  request.title = options.directories ? "Open Folder" : "Open";
+  request.options = std::move(options);
   m_shared->executors.background
-      .spawn([](std::vector<std::string> command,
+      .spawn([](ShellPrograms programs, FileChooserRequest request, std::string bus_address,
                 scheduler::Sender<loom::platform::PathsAnswer> sender) -> loom::executor::Task<void> {
-        auto output = run_captured(command);
-        if (!output) {
-          sender.send(std::move(output).error());
-        } else {
-          sender.send(parse_dialog_output(*output));
-        }
+        // NOTE: an error is the caller's to show and log.
+        sender.send(open_in_first_chooser(programs, request, bus_address));
         co_return;
-      }(open_dialog_command(m_options.programs, options), std::move(sender)))
+      }(m_options.programs, std::move(request), m_options.portal_bus_address, std::move(sender)))
       .detach();
   return std::move(receiver);
 }

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+
 #include "loom-linux/platform/log_targets.h"
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/platform/display.h"
@@ -10,6 +12,7 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_keys.h"
 #include "loom-linux/platform/window_renderer.h"
+#include "loom-linux/platform/x11_window_requests.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
 
@@ -40,13 +43,19 @@ SDL_HitTestResult sdl_hit(FrameHit hit) {
     case FrameHit::ResizeTopLeft: return SDL_HITTEST_RESIZE_TOPLEFT;
     case FrameHit::ResizeTop: return SDL_HITTEST_RESIZE_TOP;
     case FrameHit::ResizeTopRight: return SDL_HITTEST_RESIZE_TOPRIGHT;
+    case FrameHit::ResizeRight: return SDL_HITTEST_RESIZE_RIGHT;
+    case FrameHit::ResizeBottomRight: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    case FrameHit::ResizeBottom: return SDL_HITTEST_RESIZE_BOTTOM;
+    case FrameHit::ResizeBottomLeft: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    case FrameHit::ResizeLeft: return SDL_HITTEST_RESIZE_LEFT;
     // Caption buttons reach the client as clicks.
     default: return SDL_HITTEST_NORMAL;
   }
 }
 
+// SDL asks at a left press only, from inside its event pump.
 SDL_HitTestResult SDLCALL hit_test_callback(SDL_Window*, const SDL_Point* point, void* data) {
-  return sdl_hit(static_cast<SdlWindow*>(data)->hit_test(point->x, point->y));
+  return sdl_hit(static_cast<SdlWindow*>(data)->press_hit_test(point->x, point->y));
 }
 
 std::shared_ptr<loom::platform::PlatformDisplay> choose_display(
@@ -74,18 +83,19 @@ SdlWindow::SdlWindow(std::shared_ptr<PlatformShared> shared, loom::window::AnyWi
     : m_shared(std::move(shared)),
       m_handle(handle),
       m_params(std::move(params)),
-      m_clicks(std::chrono::steady_clock::now()) {}
+      m_clicks(std::chrono::steady_clock::now()),
+      m_caption_clicks(std::chrono::steady_clock::now()) {}
 
 xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<PlatformShared> shared,
                                                         loom::window::AnyWindowHandle handle,
                                                         loom::platform::WindowParams params) {
-  auto displays = sdl_displays(shared->scale_override);
+  auto displays = sdl_displays(shared->scale);
   auto display = choose_display(displays, params.display_id);
   if (!display) return xstd::error("no display to open a window on");
   std::unique_ptr<SdlWindow> window(new SdlWindow(std::move(shared), handle, std::move(params)));
   const auto& p = window->m_params;
   window->m_display = display;
-  window->m_scale = window->m_shared->scale_override.value_or(1.0f);
+  window->m_scale = window->m_shared->scale;
   window->m_title_bar_hidden = !p.titlebar || p.titlebar->custom_title_bar;
 
   // The shared context comes first: it sets the GL attributes the
@@ -98,7 +108,7 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
   if (window->m_title_bar_hidden) flags |= SDL_WINDOW_BORDERLESS;
   if (p.kind == loom::platform::WindowKind::PopUp) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_BORDERLESS;
 
-  const Bounds<Pixels> bounds = initial_window_bounds(p.bounds, *display, window->m_scale, displays);
+  const Bounds<Pixels> bounds = initial_window_bounds(p.bounds, *display, displays);
   const auto device = loom::geometry::to_device_pixels(bounds, window->m_scale);
   std::string title = p.titlebar && p.titlebar->title ? std::string(p.titlebar->title->view()) : std::string();
   window->m_window = SDL_CreateWindow(title.c_str(), device.origin.x.value, device.origin.y.value,
@@ -117,10 +127,7 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
     window->m_renderer->resize(std::uint32_t(std::max(w, 1)), std::uint32_t(std::max(h, 1)),
                                *window->m_shared->devices_invalid);
   }
-  if (p.min_size) {
-    SDL_SetWindowMinimumSize(window->m_window, std::max(1, saturating_i32(p.min_size->width.value * window->m_scale)),
-                             std::max(1, saturating_i32(p.min_size->height.value * window->m_scale)));
-  }
+  window->apply_minimum_size();
   if (window->m_title_bar_hidden && SDL_SetWindowHitTest(window->m_window, hit_test_callback, window.get()) != 0) {
     XLOG_ERROR(kEventsLog, "unable to set the hit test of a window: {}", SDL_GetError());
   }
@@ -168,7 +175,7 @@ void SdlWindow::update_windowed_bounds() {
 std::shared_ptr<loom::platform::PlatformDisplay> SdlWindow::display() const {
   const int index = SDL_GetWindowDisplayIndex(m_window);
   if (index >= 0) {
-    for (auto& display : sdl_displays(m_shared->scale_override)) {
+    for (auto& display : sdl_displays(m_shared->scale)) {
       if (display->id().value == static_cast<std::uint32_t>(index)) return display;
     }
   }
@@ -305,11 +312,87 @@ FrameHit SdlWindow::hit_test(std::int32_t x, std::int32_t y) {
     control = callback(float(x) / m_scale, float(y) / m_scale);
     if (!m_on_hit_test) m_on_hit_test = std::move(callback);
   }
+  return frame_hit_test(frame_state(), x, y, control);
+}
+
+FrameHit SdlWindow::press_hit_test(std::int32_t x, std::int32_t y) {
+  const FrameHit hit = hit_test(x, y);
+  if (hit != FrameHit::Draggable) {
+    m_caption_clicks = ClickState(std::chrono::steady_clock::now());
+    return hit;
+  }
+  if (m_caption_clicks.update(SDL_BUTTON_LEFT, x, y, std::chrono::steady_clock::now()) < 2) return hit;
+  // A third press starts counting anew, as the next double click.
+  m_caption_clicks = ClickState(std::chrono::steady_clock::now());
+  m_caption_double_click = true;
+  return FrameHit::Normal;
+}
+
+FrameState SdlWindow::frame_state() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(m_window, &w, &h);
-  const FrameState frame {m_title_bar_hidden, m_params.is_movable,
-                          (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0, m_fullscreen, w};
-  return frame_hit_test(frame, x, y, control);
+  FrameState frame;
+  frame.title_bar_hidden = m_title_bar_hidden;
+  frame.movable = m_params.is_movable;
+  frame.resizable = m_params.is_resizable;
+  frame.maximized = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0;
+  frame.fullscreen = m_fullscreen;
+  frame.client_width = w;
+  frame.client_height = h;
+  frame.scale = m_scale;
+  return frame;
+}
+
+void SdlWindow::update_edge_cursor(std::int32_t x, std::int32_t y) {
+  std::optional<std::uint8_t> style;
+  // The full hit test only near an edge: a caption button there keeps its cursor.
+  if (resize_edge(frame_state(), x, y)) style = resize_cursor_style(hit_test(x, y));
+  if (style == m_shared->edge_cursor) return;
+  m_shared->edge_cursor = style;
+  show_cursor_style(*m_shared, style.value_or(m_shared->cursor_style));
+}
+
+void SdlWindow::clear_edge_cursor() {
+  if (!m_shared->edge_cursor) return;
+  m_shared->edge_cursor.reset();
+  show_cursor_style(*m_shared, m_shared->cursor_style);
+}
+
+void SdlWindow::toggle_maximized() {
+  if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) {
+    SDL_RestoreWindow(m_window);
+  } else {
+    SDL_MaximizeWindow(m_window);
+  }
+}
+
+void SdlWindow::apply_minimum_size() {
+  if (!m_params.min_size) return;
+  SDL_SetWindowMinimumSize(m_window, std::max(1, saturating_i32(m_params.min_size->width.value * m_scale)),
+                           std::max(1, saturating_i32(m_params.min_size->height.value * m_scale)));
+}
+
+void SdlWindow::rescale(float scale) {
+  if (scale == m_scale) return;
+  const float old = m_scale;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(m_window, &w, &h);
+  m_scale = scale;
+  m_display = display();
+  const Uint32 flags = SDL_GetWindowFlags(m_window);
+  const bool sized_by_manager = m_fullscreen || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED));
+  // SDL keeps a window at least at its minimum size: a smaller minimum
+  // comes before the smaller size, a larger one after the larger size.
+  if (scale < old) apply_minimum_size();
+  if (!sized_by_manager) {
+    const int width = std::max(1, saturating_i32(std::round(float(w) / old * scale)));
+    const int height = std::max(1, saturating_i32(std::round(float(h) / old * scale)));
+    SDL_SetWindowSize(m_window, width, height);
+  }
+  if (scale > old) apply_minimum_size();
+  // The layout and the glyphs follow the scale even where the size in
+  // device pixels stays (maximised, full screen).
+  handle_size_changed();
 }
 
 void SdlWindow::set_hovered(bool hovered) {
@@ -347,7 +430,10 @@ void SdlWindow::handle_event(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED: set_minimized(false); break;
         case SDL_WINDOWEVENT_EXPOSED: request_frame(true); break;
         case SDL_WINDOWEVENT_ENTER: set_hovered(true); break;
-        case SDL_WINDOWEVENT_LEAVE: set_hovered(false); break;
+        case SDL_WINDOWEVENT_LEAVE:
+          clear_edge_cursor();
+          set_hovered(false);
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           const bool active = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;

@@ -143,8 +143,16 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   // none (logged) without devices or without a renderer text.
   std::optional<gpu::GpuSpecs> gpu_specs() const override;
   void system_appearance_changed();
-  // SDL's hit-test answer for a client point (device pixels).
+  // The desktop's scale changed: the window keeps its logical size (its
+  // top-left corner stays), its minimum size follows, and it lays out and
+  // draws again at the new scale, also when maximised.
+  void rescale(float scale);
+  // The hit-test answer for a client point (device pixels).
   FrameHit hit_test(std::int32_t x, std::int32_t y);
+  // SDL's question at a left press: the hit test, except that the second
+  // press of a double click on the drag area answers Normal and is taken
+  // by the window, which toggles maximised and restored.
+  FrameHit press_hit_test(std::int32_t x, std::int32_t y);
   const FrameCounts& frame_counts() const { return m_frames; }
   std::optional<PendingPlacement> pending_placement() const { return m_pending; }
   bool captured() const { return m_captured; }
@@ -177,6 +185,14 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   void close_requested();
   void handle_size_changed();
   void set_minimized(bool minimized);
+  FrameState frame_state() const;
+  void apply_minimum_size();
+  // The resize cursor over an edge of the window, else the platform's style.
+  void update_edge_cursor(std::int32_t x, std::int32_t y);
+  void clear_edge_cursor();
+  void toggle_maximized();
+  // A press on the caption that the window itself answers; true when taken.
+  bool handle_caption_press(const SDL_Event& event, bool down);
 
   std::shared_ptr<PlatformShared> m_shared;
   loom::window::AnyWindowHandle m_handle;
@@ -212,6 +228,13 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   std::optional<PendingPlacement> m_pending;
   std::optional<FrameHit> m_pending_caption;
   ClickState m_clicks;
+  // Left presses on the drag area, which SDL hands to the window manager
+  // (as moves) before the window hears them.
+  ClickState m_caption_clicks;
+  // The press that SDL let through as the second of a double click on the
+  // drag area, then its release: the window's, not the application's.
+  bool m_caption_double_click { false };
+  bool m_swallow_left_release { false };
   loom::platform::WindowBackgroundAppearance m_background { loom::platform::WindowBackgroundAppearance::Opaque };
   FrameCounts m_frames;
   std::unique_ptr<WindowRenderer> m_renderer;

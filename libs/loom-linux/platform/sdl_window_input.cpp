@@ -11,6 +11,7 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/xkb_keyboard.h"
+#include "loom-linux/platform/x11_window_requests.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
 
@@ -97,6 +98,8 @@ void SdlWindow::handle_input_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
       set_hovered(true);
+      // While a button is held the pointer belongs to what it pressed.
+      if (m_title_bar_hidden && event.motion.state == 0) update_edge_cursor(event.motion.x, event.motion.y);
       send_input(MouseMoveEvent {{Pixels(float(event.motion.x) / m_scale), Pixels(float(event.motion.y) / m_scale)},
                                  pressed_of(event.motion.state),
                                  modifiers()});
@@ -144,8 +147,19 @@ void SdlWindow::handle_input_event(const SDL_Event& event) {
   }
 }
 
+bool SdlWindow::handle_caption_press(const SDL_Event& event, bool down) {
+  if (event.button.button != SDL_BUTTON_LEFT) return false;
+  if (down && std::exchange(m_caption_double_click, false)) {
+    m_swallow_left_release = true;
+    toggle_maximized();
+    return true;
+  }
+  return !down && std::exchange(m_swallow_left_release, false);
+}
+
 void SdlWindow::handle_button(const SDL_Event& event, bool down) {
   using namespace loom::window;
+  if (handle_caption_press(event, down)) return;
   const auto& b = event.button;
   const MouseButton button = button_of(b.button);
   const Point<Pixels> position {Pixels(float(b.x) / m_scale), Pixels(float(b.y) / m_scale)};
@@ -164,6 +178,18 @@ void SdlWindow::handle_button(const SDL_Event& event, bool down) {
                            : send_input(MouseUpEvent {button, position, modifiers(), count});
   if (!*alive) return;
   const bool handled = result && !result->propagate;
+  // A right press on the drag area that no element took asks for the
+  // window manager's window menu, as on a title bar of its own.
+  if (!handled && down && button == MouseButton::Right && m_title_bar_hidden &&
+      hit_test(b.x, b.y) == FrameHit::Draggable) {
+    int screen_x = 0, screen_y = 0;
+    SDL_GetGlobalMouseState(&screen_x, &screen_y);
+    if (m_captured && SDL_CaptureMouse(SDL_FALSE) == 0) m_captured = false;
+    if (!show_window_menu(m_window, screen_x, screen_y)) {
+      XLOG_DEBUG(kEventsLog, "the window manager offers no window menu");
+    }
+    return;
+  }
   // Caption buttons the application draws but no element took: close,
   // maximise and minimise are done here.
   if (handled || button != MouseButton::Left || !m_title_bar_hidden) {
@@ -180,10 +206,7 @@ void SdlWindow::handle_button(const SDL_Event& event, bool down) {
   if (!pending || *pending != hit) return;
   switch (hit) {
     case FrameHit::CloseButton: close_requested(); break;
-    case FrameHit::MaxButton:
-      if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(m_window);
-      else SDL_MaximizeWindow(m_window);
-      break;
+    case FrameHit::MaxButton: toggle_maximized(); break;
     case FrameHit::MinButton: SDL_MinimizeWindow(m_window); break;
     default: break;
   }

@@ -160,6 +160,28 @@ std::vector<std::string> open_dialog_command(const ShellPrograms& programs,
   return argv;
 }
 
+std::vector<std::string> kdialog_open_command(const ShellPrograms& programs,
+                                              const loom::platform::PathPromptOptions& options,
+                                              const std::filesystem::path& start) {
+  std::vector<std::string> argv {programs.kdialog};
+  if (options.prompt) argv.insert(argv.end(), {"--title", *options.prompt});
+  if (options.directories) {
+    argv.insert(argv.end(), {"--getexistingdirectory", start.string()});
+    return argv;
+  }
+  if (options.multiple) argv.insert(argv.end(), {"--multiple", "--separate-output"});
+  argv.insert(argv.end(), {"--getopenfilename", start.string()});
+  if (options.accepted_types) {
+    std::string filter;
+    for (const std::string& ext : loom::platform::accepted_extensions(*options.accepted_types)) {
+      if (!filter.empty()) filter += ' ';
+      filter += "*." + ext;
+    }
+    if (!filter.empty()) argv.push_back(filter);
+  }
+  return argv;
+}
+
 std::vector<std::string> save_dialog_command(const ShellPrograms& programs, const std::filesystem::path& directory,
                                              const std::optional<std::string>& suggested_name) {
   std::vector<std::string> argv {programs.zenity, "--file-selection", "--save", "--confirm-overwrite"};

@@ -24,6 +24,7 @@ namespace loom_linux::platform {
 struct ShellPrograms {
   std::string xdg_open { "xdg-open" };
   std::string zenity { "zenity" };
+  std::string kdialog { "kdialog" };
   std::string sh { "/bin/sh" };
 };
 
@@ -56,10 +57,17 @@ std::vector<std::string> restart_command(const ShellPrograms& programs, std::int
 // The zenity command lines of the open and save dialogs.
 std::vector<std::string> open_dialog_command(const ShellPrograms& programs,
                                              const loom::platform::PathPromptOptions& options);
+// kdialog's open dialog, starting in `start` (a folder).
+std::vector<std::string> kdialog_open_command(const ShellPrograms& programs,
+                                              const loom::platform::PathPromptOptions& options,
+                                              const std::filesystem::path& start);
+// What the user is told when the desktop has none of the choosers.
+inline constexpr std::string_view kNoFileChooser =
+    "No file chooser found: install xdg-desktop-portal-gtk, zenity or kdialog";
 std::vector<std::string> save_dialog_command(const ShellPrograms& programs, const std::filesystem::path& directory,
                                              const std::optional<std::string>& suggested_name);
-// zenity's answer: exit 0 with one path a line; exit 1 is a cancel (none);
-// anything else an error.
+// zenity's or kdialog's answer: exit 0 with one path a line; exit 1 is a
+// cancel (none); anything else an error.
 loom::platform::PathsAnswer parse_dialog_output(const ProcessOutput& output);
 
 // A dock item made from a menu's action item.

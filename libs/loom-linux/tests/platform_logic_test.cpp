@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "loom-linux/platform/click_state.h"
+#include "loom-linux/platform/desktop_scale.h"
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_hit_test.h"
 #include "loom-linux/platform/keycode_remaps.h"
 #include "loom-linux/platform/placement.h"
+#include "loom-linux/platform/portal_file_chooser.h"
 #include "loom-linux/platform/prompt_buttons.h"
 #include "loom-linux/platform/services.h"
 #include "loom-linux/platform/x11_clipboard.h"
@@ -48,13 +50,17 @@ TEST(KeycodeRemaps, APressReadsTheKeysymsOfItsKeycodeAtItsTime) {
 TEST(Placement, RequestedBoundsStayOnlyOnTheChosenDisplay) {
   std::vector displays {display(0, 0, 0, 1280, 800), display(1, 1280, 0, 800, 600)};
   const Bounds<Pixels> on_first {{Pixels(100), Pixels(100)}, {Pixels(400), Pixels(300)}};
-  EXPECT_EQ(initial_window_bounds(on_first, *displays[0], 1.0f, displays), on_first);
+  EXPECT_EQ(initial_window_bounds(on_first, *displays[0], displays), on_first);
   // Centre on the other display: the chosen one's default bounds, centred, at most 1024 x 768.
   const Bounds<Pixels> default_first {{Pixels(128), Pixels(16)}, {Pixels(1024), Pixels(768)}};
-  EXPECT_EQ(initial_window_bounds(on_first, *displays[1], 1.0f, displays).size,
+  EXPECT_EQ(initial_window_bounds(on_first, *displays[1], displays).size,
             (loom::platform::Size<Pixels> {Pixels(800), Pixels(600)}));
   const Bounds<Pixels> nowhere {{Pixels(-5000), Pixels(0)}, {Pixels(10), Pixels(10)}};
-  EXPECT_EQ(initial_window_bounds(nowhere, *displays[0], 1.0f, displays), default_first);
+  EXPECT_EQ(initial_window_bounds(nowhere, *displays[0], displays), default_first);
+  // Centred on a display whose device pixels are twice its logical ones
+  // (2560 x 1600 at 2x): the centre is measured in logical pixels.
+  const Bounds<Pixels> centred {{Pixels(190), Pixels(112)}, {Pixels(900), Pixels(576)}};
+  EXPECT_EQ(initial_window_bounds(centred, *displays[0], displays), centred);
   EXPECT_EQ(saturating_i32(std::nanf("")), 0);
   EXPECT_EQ(saturating_i32(1e20f), 2147483647);
 }
@@ -80,6 +86,7 @@ TEST(WheelLines, ThreeLinesANotchShiftScrollsSideways) {
 TEST(FrameHitTest, ControlsThenTopBandThenDrag) {
   FrameState frame;
   frame.client_width = 800;
+  frame.client_height = 600;
   EXPECT_EQ(frame_hit_test(frame, 0, 4, ControlArea::Drag), FrameHit::ResizeTopLeft);
   EXPECT_EQ(frame_hit_test(frame, 400, 4, ControlArea::Drag), FrameHit::ResizeTop);
   EXPECT_EQ(frame_hit_test(frame, 790, 4, std::nullopt), FrameHit::ResizeTopRight);
@@ -89,6 +96,114 @@ TEST(FrameHitTest, ControlsThenTopBandThenDrag) {
   EXPECT_EQ(frame_hit_test(frame, 0, 4, ControlArea::Drag), FrameHit::Draggable);
   frame.fullscreen = true;
   EXPECT_EQ(frame_hit_test(frame, 0, 4, ControlArea::Close), FrameHit::Normal);
+}
+
+// A window 800 x 600 logical pixels at 1x and 1.5x (1200 x 900 device
+// pixels): every edge and corner in its band, points just past the band,
+// and the corners' longer reach along the edges.
+TEST(FrameHitTest, EveryEdgeAndCornerResizesFromTheBandInsideTheWindowAtItsScale) {
+  struct Case {
+    float x, y;  // logical
+    FrameHit hit;
+  };
+  const Case cases[] = {
+      {0, 0, FrameHit::ResizeTopLeft},      {5, 300, FrameHit::ResizeLeft},      {6, 300, FrameHit::Normal},
+      {400, 5, FrameHit::ResizeTop},        {400, 6, FrameHit::Normal},          {799, 300, FrameHit::ResizeRight},
+      {794, 300, FrameHit::ResizeRight},    {793, 300, FrameHit::Normal},        {400, 599, FrameHit::ResizeBottom},
+      {400, 594, FrameHit::ResizeBottom},   {400, 593, FrameHit::Normal},        {799, 599, FrameHit::ResizeBottomRight},
+      {0, 599, FrameHit::ResizeBottomLeft}, {799, 0, FrameHit::ResizeTopRight},  {15, 2, FrameHit::ResizeTopLeft},
+      {16, 2, FrameHit::ResizeTop},         {2, 15, FrameHit::ResizeTopLeft},    {2, 16, FrameHit::ResizeLeft},
+      {797, 590, FrameHit::ResizeBottomRight}, {785, 598, FrameHit::ResizeBottomRight}, {783, 598, FrameHit::ResizeBottom},
+      {400, 300, FrameHit::Normal},
+  };
+  for (const float scale : {1.0f, 1.5f}) {
+    FrameState frame;
+    frame.scale = scale;
+    frame.client_width = std::int32_t(800 * scale);
+    frame.client_height = std::int32_t(600 * scale);
+    for (const Case& c : cases) {
+      const auto x = std::int32_t(c.x * scale), y = std::int32_t(c.y * scale);
+      EXPECT_EQ(frame_hit_test(frame, x, y, std::nullopt), c.hit) << c.x << ", " << c.y << " at " << scale;
+    }
+  }
+}
+
+TEST(FrameHitTest, NoBandWhileMaximisedFullScreenNotResizableOrFramedByTheSystem) {
+  FrameState frame;
+  frame.client_width = 800;
+  frame.client_height = 600;
+  EXPECT_EQ(resize_edge(frame, 2, 300), FrameHit::ResizeLeft);
+  const auto without = [&](auto change) {
+    FrameState changed = frame;
+    change(changed);
+    return resize_edge(changed, 2, 300);
+  };
+  EXPECT_EQ(without([](FrameState& f) { f.maximized = true; }), std::nullopt);
+  EXPECT_EQ(without([](FrameState& f) { f.fullscreen = true; }), std::nullopt);
+  EXPECT_EQ(without([](FrameState& f) { f.resizable = false; }), std::nullopt);
+  EXPECT_EQ(without([](FrameState& f) { f.title_bar_hidden = false; }), std::nullopt);
+  frame.maximized = true;
+  EXPECT_EQ(frame_hit_test(frame, 2, 300, ControlArea::Drag), FrameHit::Draggable);
+}
+
+// The caption buttons take the top band; the right band, the frame's own,
+// resizes beside them, so the top-right corner resizes under Close too.
+TEST(FrameHitTest, ButtonsTakeTheTopBandButTheSideBandsStayTheFrames) {
+  FrameState frame;
+  frame.client_width = 800;
+  frame.client_height = 600;
+  EXPECT_EQ(frame_hit_test(frame, 780, 2, ControlArea::Close), FrameHit::CloseButton);
+  EXPECT_EQ(frame_hit_test(frame, 797, 2, ControlArea::Close), FrameHit::ResizeTopRight);
+  EXPECT_EQ(frame_hit_test(frame, 797, 10, ControlArea::Close), FrameHit::ResizeTopRight);
+  EXPECT_EQ(frame_hit_test(frame, 797, 20, ControlArea::Max), FrameHit::ResizeRight);
+  EXPECT_EQ(frame_hit_test(frame, 700, 2, ControlArea::Min), FrameHit::MinButton);
+  EXPECT_EQ(frame_hit_test(frame, 400, 2, ControlArea::Drag), FrameHit::ResizeTop);
+}
+
+TEST(FrameHitTest, EachResizeAnswerShowsItsCursor) {
+  EXPECT_EQ(resize_cursor_style(FrameHit::ResizeTop), 11);
+  EXPECT_EQ(resize_cursor_style(FrameHit::ResizeBottom), 11);
+  EXPECT_EQ(resize_cursor_style(FrameHit::ResizeLeft), 8);
+  EXPECT_EQ(resize_cursor_style(FrameHit::ResizeRight), 8);
+  EXPECT_EQ(resize_cursor_style(FrameHit::ResizeTopLeft), 12);
+  EXPECT_EQ(resize_cursor_style(FrameHit::ResizeBottomRight), 12);
+  EXPECT_EQ(resize_cursor_style(FrameHit::ResizeTopRight), 13);
+  EXPECT_EQ(resize_cursor_style(FrameHit::ResizeBottomLeft), 13);
+  EXPECT_EQ(resize_cursor_style(FrameHit::Draggable), std::nullopt);
+  EXPECT_EQ(resize_cursor_style(FrameHit::CloseButton), std::nullopt);
+}
+
+TEST(DesktopScale, GdkScaleThenXftDpiThenOne) {
+  const std::optional<std::string> dpi192 = "Xft.antialias:\t1\nXft.dpi:\t192\n";
+  EXPECT_EQ(desktop_scale("2", dpi192), 2.0f);
+  EXPECT_EQ(desktop_scale("1", dpi192), 1.0f) << "GDK_SCALE wins, also when smaller";
+  EXPECT_EQ(desktop_scale("1.5", dpi192), 2.0f) << "GDK_SCALE takes whole numbers only";
+  EXPECT_EQ(desktop_scale("", dpi192), 2.0f);
+  EXPECT_EQ(desktop_scale(nullptr, dpi192), 2.0f);
+  EXPECT_EQ(desktop_scale(nullptr, std::string("Xft.dpi: 120")), 1.25f);
+  EXPECT_EQ(desktop_scale(nullptr, std::string("Xft.dpi:\t144.0\r\n")), 1.5f);
+  EXPECT_EQ(desktop_scale(nullptr, std::string("Xft.dpi:\t96\nXft.dpi:\t168\n")), 1.75f) << "the last line wins";
+  EXPECT_EQ(desktop_scale(nullptr, std::string("Xft.hinting: 1\n")), 1.0f);
+  EXPECT_EQ(desktop_scale(nullptr, std::nullopt), 1.0f);
+  EXPECT_EQ(desktop_scale(nullptr, std::string("Xft.dpi: lots")), 1.0f);
+  EXPECT_EQ(desktop_scale(nullptr, std::string("Xft.dpi: 9600")), 1.0f) << "out of range";
+  EXPECT_EQ(desktop_scale(nullptr, std::string("Xft.dpi: -96")), 1.0f);
+  EXPECT_EQ(desktop_scale(nullptr, std::string("Xft.dpis: 192\nmy.Xft.dpi: 192")), 1.0f) << "other resources";
+  EXPECT_EQ(desktop_scale("0", std::nullopt), 1.0f);
+  EXPECT_EQ(desktop_scale("9", std::nullopt), 1.0f);
+}
+
+TEST(DesktopScale, ForcedScalesAreDecimalNumbersInRange) {
+  EXPECT_EQ(parse_scale("1.5"), 1.5f);
+  EXPECT_EQ(parse_scale(" 2 "), 2.0f);
+  EXPECT_EQ(parse_scale("0.5"), 0.5f);
+  EXPECT_EQ(parse_scale("4"), 4.0f);
+  EXPECT_EQ(parse_scale("4.5"), std::nullopt);
+  EXPECT_EQ(parse_scale("0.25"), std::nullopt);
+  EXPECT_EQ(parse_scale("1.5x"), std::nullopt);
+  EXPECT_EQ(parse_scale(""), std::nullopt);
+  EXPECT_EQ(parse_scale("nan"), std::nullopt);
+  EXPECT_EQ(parse_scale("inf"), std::nullopt);
 }
 
 TEST(DisplayUuid, NameBasedAndStable) {
@@ -221,6 +336,24 @@ TEST(Services, CommandLinesKeepArgumentsWhole) {
   EXPECT_FALSE(parse_dialog_output({1, ""}).value().has_value());
   EXPECT_TRUE(parse_dialog_output({5, ""}).is_error());
   EXPECT_EQ(parse_dialog_output({0, "/a\n/b c\n"}).value().value(), (std::vector<std::filesystem::path> {"/a", "/b c"}));
+}
+
+TEST(Services, KdialogAndThePortalGetTheSameFiltersAsZenity) {
+  ShellPrograms programs;
+  loom::platform::PathPromptOptions options;
+  options.multiple = true;
+  options.prompt = "Attach";
+  options.accepted_types = " .PNG , jpg, image/png, , a+b, ..";
+  EXPECT_EQ(kdialog_open_command(programs, options, "/home/u"),
+            (std::vector<std::string> {"kdialog", "--title", "Attach", "--multiple", "--separate-output",
+                                       "--getopenfilename", "/home/u", "*.png *.jpg"}));
+  EXPECT_EQ(portal_filter_patterns(options), (std::vector<std::string> {"*.png", "*.jpg"}));
+  options.directories = true;
+  EXPECT_EQ(kdialog_open_command(programs, options, "/home/u"),
+            (std::vector<std::string> {"kdialog", "--title", "Attach", "--getexistingdirectory", "/home/u"}));
+  EXPECT_TRUE(portal_filter_patterns(options).empty()) << "folders get no filter";
+  options = {};
+  EXPECT_EQ(kdialog_open_command(programs, options, "/h"), (std::vector<std::string> {"kdialog", "--getopenfilename", "/h"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The platform's shell, dialog and credential paths end to end: recording
-// stand-ins of xdg-open and zenity, and the real Secret Service of the test
+// stand-ins of xdg-open, zenity and kdialog, a stand-in file chooser portal
+// on a bus of the test's own, and the real Secret Service of the test
 // session.
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 #include <thread>
 
 #include "loom-linux/platform/sdl_platform.h"
+#include "testing/file_chooser_portal.h"
+#include "testing/private_session_bus.h"
+#include "testing/temp_dir.h"
 
 namespace loom_linux::platform {
 namespace {
@@ -60,12 +64,14 @@ struct StandIns {
   fs::path folder;
 };
 
-std::shared_ptr<SdlPlatform> platform_with(ShellPrograms programs) {
+// The portal is asked on `portal_bus`; the default one has no portal.
+std::shared_ptr<SdlPlatform> platform_with(ShellPrograms programs, std::string portal_bus = "disabled:") {
   SdlPlatformOptions options;
   options.frame_interval = std::chrono::milliseconds(0);
   options.use_portal = false;
   options.pool_threads = 2;
   options.programs = std::move(programs);
+  options.portal_bus_address = std::move(portal_bus);
   auto created = SdlPlatform::create(std::move(options));
   EXPECT_TRUE(created.ok()) << created.error().display_chain();
   return *created;
@@ -113,11 +119,91 @@ TEST(SdlServices, DialogsAnswerThroughZenityAndACancelIsNone) {
 
   ShellPrograms missing;
   missing.zenity = (stand_ins.folder / "no-such-zenity").string();
+  missing.kdialog = (stand_ins.folder / "no-such-kdialog").string();
   auto missing_platform = platform_with(missing);
   auto none = missing_platform->prompt_for_paths({});
   auto failed = wait_for(none);
   ASSERT_TRUE(failed);
-  EXPECT_FALSE(failed->ok());
+  ASSERT_FALSE(failed->ok());
+  EXPECT_EQ(failed->error().message(), kNoFileChooser) << "what the user is told, and how to get one";
+}
+
+// The desktop's own chooser first: the portal on the session bus gets the
+// title, the options and the filters; zenity is not asked. A cancel there
+// is a cancel, not a reason to try another chooser.
+TEST(SdlServices, TheOpenDialogAsksThePortalFirstAndItsCancelIsNone) {
+  testing_support::TempDir dir;
+  testing_support::PrivateSessionBus bus(dir.path());
+  ASSERT_TRUE(bus.ok());
+  testing_support::FileChooserPortal portal(bus.address());
+  ASSERT_TRUE(portal.ok());
+  portal.answer_files({"file:///tmp/one%20file.png", "file:///tmp/two.jpg"});
+  StandIns stand_ins;
+  ShellPrograms programs;
+  programs.zenity = stand_ins.add("zenity", "printf '/tmp/zenity\n'\n");
+  auto platform = platform_with(programs, bus.address());
+  loom::platform::PathPromptOptions options;
+  options.multiple = true;
+  options.prompt = "Attach";
+  options.accepted_types = "image/png, .png, .JPG";
+  auto receiver = platform->prompt_for_paths(options);
+  auto answer = wait_for(receiver);
+  ASSERT_TRUE(answer && answer->ok()) << (answer ? answer->error().display_chain() : "no answer");
+  EXPECT_EQ(**answer, (std::optional(std::vector<fs::path> {"/tmp/one file.png", "/tmp/two.jpg"})));
+  ASSERT_EQ(portal.calls().size(), 1u);
+  const auto call = portal.calls()[0];
+  EXPECT_EQ(call.title, "Open");
+  EXPECT_EQ(call.parent_window, "") << "no window of the program is active";
+  EXPECT_TRUE(call.multiple);
+  EXPECT_FALSE(call.directory);
+  EXPECT_TRUE(call.modal);
+  EXPECT_EQ(call.accept_label, "Attach");
+  EXPECT_EQ(call.filters, (std::vector<std::string> {"*.png: *.png", "*.jpg: *.jpg"}));
+  EXPECT_FALSE(fs::exists(stand_ins.folder / "zenity.args")) << "zenity is not asked";
+
+  portal.answer_cancel();
+  options = {};
+  options.directories = true;
+  receiver = platform->prompt_for_paths(options);
+  answer = wait_for(receiver);
+  ASSERT_TRUE(answer && answer->ok());
+  EXPECT_EQ(**answer, std::nullopt);
+  ASSERT_EQ(portal.calls().size(), 2u);
+  EXPECT_EQ(portal.calls()[1].title, "Open Folder");
+  EXPECT_TRUE(portal.calls()[1].directory);
+  EXPECT_TRUE(portal.calls()[1].filters.empty());
+  EXPECT_FALSE(fs::exists(stand_ins.folder / "zenity.args"));
+}
+
+// Without a portal on the bus: zenity; without zenity: kdialog, with its
+// own command line.
+TEST(SdlServices, WithoutAPortalZenityThenKdialogAnswer) {
+  testing_support::TempDir dir;
+  testing_support::PrivateSessionBus bus(dir.path());
+  ASSERT_TRUE(bus.ok());
+  StandIns stand_ins;
+  ShellPrograms programs;
+  programs.zenity = stand_ins.add("zenity", "printf '/tmp/from zenity\n'\n");
+  auto platform = platform_with(programs, bus.address());
+  auto receiver = platform->prompt_for_paths({});
+  auto answer = wait_for(receiver);
+  ASSERT_TRUE(answer && answer->ok()) << (answer ? answer->error().display_chain() : "no answer");
+  EXPECT_EQ(**answer, (std::optional(std::vector<fs::path> {"/tmp/from zenity"})));
+
+  ShellPrograms kde;
+  kde.zenity = (stand_ins.folder / "no-such-zenity").string();
+  kde.kdialog = stand_ins.add("kdialog", "printf '/tmp/a\n/tmp/b\n'\n");
+  auto kde_platform = platform_with(kde, bus.address());
+  loom::platform::PathPromptOptions options;
+  options.multiple = true;
+  receiver = kde_platform->prompt_for_paths(options);
+  answer = wait_for(receiver);
+  ASSERT_TRUE(answer && answer->ok()) << (answer ? answer->error().display_chain() : "no answer");
+  EXPECT_EQ(**answer, (std::optional(std::vector<fs::path> {"/tmp/a", "/tmp/b"})));
+  const auto args = stand_ins.args("kdialog");
+  ASSERT_TRUE(args);
+  EXPECT_EQ(*args, (std::vector<std::string> {"--multiple", "--separate-output", "--getopenfilename",
+                                              std::getenv("HOME") ? std::getenv("HOME") : fs::current_path().string()}));
 }
 
 }  // namespace

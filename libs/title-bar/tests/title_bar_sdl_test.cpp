@@ -2,7 +2,10 @@
 // display: the painted buttons on the screen, the Close hover red, and
 // clicks on the caption buttons minimising, maximising, restoring and
 // closing the window through the platform's hit test (the first three
-// with a window manager on the display).
+// with a window manager on the display); the window resized from every
+// edge and corner, maximised and restored by double clicks on the drag
+// area and asked for the manager's window menu by a right click, all with
+// xdotool's pointer under openbox.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include "loom-linux/tests/sdl_events.h"
 #include "testing/private_display.h"
 #include "title-bar/tests/title_bar_assets.h"
+#include "title-bar/tests/window_menu_watch.h"
 #include "testing/window_manager.h"
 #include "title-bar/title_bar/title_bar.h"
 
@@ -153,6 +157,36 @@ class TitleBarSdl : public ::testing::Test {
     SDL_GetWindowSize(sdl->sdl_window(), &w, &h);
     return w;
   }
+  // Where the window is and how large: x, y, width, height.
+  std::array<int, 4> geometry() const {
+    std::array<int, 4> g {};
+    SDL_GetWindowPosition(sdl->sdl_window(), &g[0], &g[1]);
+    SDL_GetWindowSize(sdl->sdl_window(), &g[2], &g[3]);
+    return g;
+  }
+  // xdotool's steps, one command after the other with pauses between
+  // ("sleep MS"), while the main thread handles the window's events.
+  void drive(std::vector<std::string> steps) {
+    std::atomic<bool> done {false};
+    std::thread driver([&] {
+      for (const std::string& step : steps) {
+        if (step.rfind("sleep ", 0) == 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(step.substr(6))));
+        } else {
+          (void)std::system(("xdotool " + step).c_str());
+        }
+      }
+      done = true;
+    });
+    while (!done) {
+      platform->pump_pending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    driver.join();
+    settle();
+  }
+  static std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+  static bool xdotool_ok() { return std::system("command -v xdotool >/dev/null") == 0; }
 
   testing_support::PrivateDisplay display;
   std::optional<testing_support::WindowManager> wm;
@@ -243,8 +277,114 @@ TEST_F(TitleBarSdl, AWindowWithItsOwnTitleBarHasNoSystemFrameUnlessItNamesOne) {
   EXPECT_NE(flags() & SDL_WINDOW_BORDERLESS, 0u) << "named client decorations";
 }
 
+// Each handle is pressed inside the window's band and dragged outwards:
+// the window grows by the drag on that side (and moves with a left or top
+// side), the others stay where they were.
+TEST_F(TitleBarSdl, EveryEdgeAndCornerResizesTheWindow) {
+  if (!wm->ok() || !xdotool_ok()) GTEST_SKIP() << "needs openbox and xdotool";
+  struct Case {
+    const char* handle;
+    // The press, from the window's left and top (negative: from its right
+    // and bottom), and the drag.
+    int x, y, dx, dy;
+  };
+  const Case cases[] = {
+      {"left", 2, 60, -30, 0},        {"right", -3, 60, 30, 0},       {"bottom", 150, -3, 0, 30},
+      {"top", 150, 2, 0, -20},        {"top left", 2, 2, -20, -20},   {"top right", -2, 2, 20, -20},
+      {"bottom left", 2, -2, -20, 20}, {"bottom right", -2, -2, 20, 20},
+  };
+  for (const Case& c : cases) {
+    // Away from the screen's edges, which the pointer cannot pass.
+    SDL_SetWindowPosition(sdl->sdl_window(), 150, 150);
+    ASSERT_TRUE(wait_for([&] { return geometry()[0] == 150 && geometry()[1] == 150; })) << c.handle;
+    const auto [x0, y0, w0, h0] = geometry();
+    const int px = x0 + (c.x < 0 ? w0 + c.x : c.x), py = y0 + (c.y < 0 ? h0 + c.y : c.y);
+    drive({"mousemove " + at(px, py), "sleep 100", "mousedown 1", "sleep 300", "mousemove " + at(px + c.dx / 2, py + c.dy / 2),
+           "sleep 100", "mousemove " + at(px + c.dx, py + c.dy), "sleep 300", "mouseup 1", "sleep 100"});
+    const bool left = c.x >= 0 && c.x < 10, top = c.y >= 0 && c.y < 10;
+    const std::array<int, 4> expected {x0 + (left ? c.dx : 0), y0 + (top ? c.dy : 0), w0 + std::abs(c.dx),
+                                       h0 + std::abs(c.dy)};
+    std::array<int, 4> now {};
+    EXPECT_TRUE(wait_for([&] {
+      now = geometry();
+      for (int i = 0; i < 4; ++i)
+        if (std::abs(now[i] - expected[i]) > 2) return false;
+      return true;
+    })) << c.handle << ": " << now[0] << ", " << now[1] << " " << now[2] << " x " << now[3] << " where "
+        << expected[0] << ", " << expected[1] << " " << expected[2] << " x " << expected[3] << " was due";
+  }
+}
+
+TEST_F(TitleBarSdl, ADoubleClickOnTheDragAreaMaximisesAndTheNextRestores) {
+  if (!wm->ok() || !xdotool_ok()) GTEST_SKIP() << "needs openbox and xdotool";
+  const auto double_click = [&] {
+    const auto [x0, y0, w0, h0] = geometry();
+    (void)w0;
+    (void)h0;
+    drive({"mousemove " + at(x0 + 100, y0 + 17), "sleep 100", "mousedown 1", "sleep 60", "mouseup 1", "sleep 120",
+           "mousedown 1", "sleep 60", "mouseup 1", "sleep 200"});
+  };
+  const auto before = geometry();
+  double_click();
+  ASSERT_TRUE(wait_for([&] { return (flags() & SDL_WINDOW_MAXIMIZED) != 0; })) << "flags " << flags();
+  ASSERT_TRUE(wait_for([&] { return width() > kWidth; }));
+  double_click();
+  ASSERT_TRUE(wait_for([&] { return (flags() & SDL_WINDOW_MAXIMIZED) == 0; })) << "the next double click restores";
+  std::array<int, 4> now {};
+  EXPECT_TRUE(wait_for([&] { return (now = geometry())[2] == before[2] && now[3] == before[3]; }))
+      << "restored to " << now[2] << " x " << now[3];
+  // Two single clicks far apart in time are no double click.
+  const auto [x0, y0, w0, h0] = geometry();
+  (void)w0;
+  (void)h0;
+  drive({"mousemove " + at(x0 + 100, y0 + 17), "mousedown 1", "sleep 60", "mouseup 1", "sleep 700", "mousedown 1",
+         "sleep 60", "mouseup 1", "sleep 200"});
+  EXPECT_FALSE(flags() & SDL_WINDOW_MAXIMIZED);
+}
+
+// openbox offers no window menu for a right click; a manager that names
+// _GTK_SHOW_WINDOW_MENU gets the request with the pointer's place.
+TEST_F(TitleBarSdl, ARightClickOnTheDragAreaAsksTheManagerForItsWindowMenu) {
+  if (!xdotool_ok()) GTEST_SKIP() << "needs xdotool";
+  const auto [x0, y0, w0, h0] = geometry();
+  (void)w0;
+  (void)h0;
+  drive({"mousemove " + at(x0 + 100, y0 + 17), "sleep 100", "click 3", "sleep 200"});
+  EXPECT_TRUE(window_open());
+  EXPECT_FALSE(flags() & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED));
+
+  WindowMenuWatch watch;
+  ASSERT_TRUE(watch.ok());
+  drive({"mousemove " + at(x0 + 110, y0 + 18), "sleep 100", "click 3", "sleep 200"});
+  auto request = watch.next(std::chrono::seconds(10));
+  ASSERT_TRUE(request) << "no window menu asked for";
+  EXPECT_EQ(request->x, x0 + 110);
+  EXPECT_EQ(request->y, y0 + 18);
+  // Not over the client area, which is the application's.
+  drive({"mousemove " + at(x0 + 100, y0 + 80), "sleep 100", "click 3", "sleep 200"});
+  EXPECT_FALSE(watch.next(std::chrono::milliseconds(500)));
+}
+
+// Over each band the pointer shows its resize cursor; inside the window
+// the application's style is back.
+TEST_F(TitleBarSdl, TheBandsShowTheirResizeCursors) {
+  const auto& cursors = platform->shared()->cursors;
+  const int w = width();
+  struct Probe {
+    int x, y;
+    std::uint8_t style;  // 8 left-right, 11 up-down, 12 and 13 the diagonals, 0 the arrow
+  };
+  const Probe probes[] = {{2, 60, 8}, {w - 2, 60, 8}, {150, kHeight - 2, 11}, {150, 2, 11}, {2, 2, 12},
+                          {w - 2, kHeight - 2, 12}, {w - 2, 2, 13}, {2, kHeight - 2, 13}, {150, 60, 0}};
+  for (const Probe& probe : probes) {
+    move(probe.x, probe.y);
+    EXPECT_NE(cursors[probe.style], nullptr) << probe.x << ", " << probe.y;
+    EXPECT_EQ(SDL_GetCursor(), cursors[probe.style]) << probe.x << ", " << probe.y;
+  }
+}
+
 TEST_F(TitleBarSdl, DraggingTheDragAreaMovesTheWindowAndTheClientAreaDoesNot) {
-  if (!wm->ok() || std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "needs openbox and xdotool";
+  if (!wm->ok() || !xdotool_ok()) GTEST_SKIP() << "needs openbox and xdotool";
   const auto position = [&] {
     std::array<int, 2> at {};
     SDL_GetWindowPosition(sdl->sdl_window(), &at[0], &at[1]);
@@ -254,25 +394,8 @@ TEST_F(TitleBarSdl, DraggingTheDragAreaMovesTheWindowAndTheClientAreaDoesNot) {
   // comes up, each step while the main thread handles the window's events.
   const auto drag = [&](int x, int y) {
     const auto [x0, y0] = position();
-    std::atomic<bool> done {false};
-    std::thread driver([&, x0 = x0, y0 = y0] {
-      const auto to = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
-      const auto xdotool = [](const std::string& args) { (void)std::system(("xdotool " + args).c_str()); };
-      xdotool("mousemove " + to(x0 + x, y0 + y) + " mousedown 1");
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      xdotool("mousemove " + to(x0 + x + 30, y0 + y + 20));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      xdotool("mousemove " + to(x0 + x + 60, y0 + y + 40));
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      xdotool("mouseup 1");
-      done = true;
-    });
-    while (!done) {
-      platform->pump_pending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    driver.join();
-    settle();
+    drive({"mousemove " + at(x0 + x, y0 + y), "mousedown 1", "sleep 300", "mousemove " + at(x0 + x + 30, y0 + y + 20),
+           "sleep 100", "mousemove " + at(x0 + x + 60, y0 + y + 40), "sleep 300", "mouseup 1"});
   };
   const auto start = position();
   drag(100, 60);

@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/app_folders.h"
 #include "app/rt/move_old_folders.h"
 #include "loom/app/app.h"
+#include "scheduler/channel.h"
 #include "xcrash-reporter/xinit.h"
+#include "xdirs/xdirs.h"
+#include "xlog/log_file.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
 #include "xsession-bus/session_bus.h"
@@ -42,6 +46,46 @@ void install_stack_reserve() {
   ::sigaction(SIGBUS, &action, nullptr);
 }
 
+constexpr std::string_view kRoutineTarget = "quorvel_ai_chat::app::rt::main_routine";
+
+// Every log line also goes to the log file, in a private folder.
+void keep_log_file() {
+  const auto file = log_file();
+  if (!file) return;
+  std::error_code ec;
+  xdirs::make_private_dir(file->parent_path(), ec);
+  if (ec) {
+    XLOG_ERROR(kRoutineTarget, "the log is not kept in a file: unable to make {}: {}", file->parent_path().string(),
+               ec.message());
+    return;
+  }
+  if (auto opened = xlog::log_to_file(*file); !opened) {
+    XLOG_ERROR(kRoutineTarget, "the log is not kept in a file: {}", opened.error().message());
+  }
+}
+
+// A later start's request shows the chat window (restored when minimised,
+// raised, with the keyboard), then answers. The requests come from the
+// instance's thread, through a channel to the main thread.
+void show_on_request(loom::app::App& app, SingleInstance& instance, loom::app::AnyWindowHandle chat_window) {
+  auto [sender, receiver] = scheduler::channel<ShowRequest>();
+  instance.serve([sender = std::move(sender)](ShowRequest request) mutable { sender.send(std::move(request)); });
+  app.foreground_executor()
+      .spawn([](loom::app::AsyncApp app, scheduler::ChannelReceiver<ShowRequest> requests,
+                loom::app::AnyWindowHandle chat_window) -> scheduler::Task<void> {
+        while (auto request = co_await requests.next()) {
+          const auto shown = app.update([&](loom::app::App& cx) {
+            cx.platform().activate(true);
+            (void)cx.update_window(chat_window, [](loom::window::Window& window, loom::app::App&) {
+              if (auto* platform_window = window.platform_window()) platform_window->activate();
+            });
+          });
+          if (shown.ok()) request->shown();
+        }
+      }(app.to_async(), std::move(receiver), chat_window))
+      .detach();
+}
+
 }  // namespace
 
 void stderr_failure_box(std::string_view caption, std::string_view message) {
@@ -49,7 +93,7 @@ void stderr_failure_box(std::string_view caption, std::string_view message) {
                message.data());
 }
 
-int main_routine(PlatformFactory factory, FailureBox failure_box, InitOptions options) {
+int main_routine(PlatformFactory factory, FailureBox failure_box, InitOptions options, SingleInstance* instance) {
   xlog::init();
   move_old_folders();
   auto crash_guard = xcrash_reporter::init({"0.15.0", ""});
@@ -61,9 +105,10 @@ int main_routine(PlatformFactory factory, FailureBox failure_box, InitOptions op
   }
   std::shared_ptr<loom::platform::Platform> shared_platform = std::move(platform).value();
   auto cell = loom::app::AppCell::create(shared_platform);
-  shared_platform->run([&cell, &options] {
+  shared_platform->run([&cell, &options, instance] {
     auto borrow = cell->borrow_mut();
-    (void)init_app(borrow.app(), std::move(options));
+    const Started started = init_app(borrow.app(), std::move(options));
+    if (instance) show_on_request(borrow.app(), *instance, started.chat_window);
   });
   // The runtime's work ends or is cut off while the platform's executors
   // still take the wake-ups. The application then holds the platform's last
@@ -85,7 +130,33 @@ int main_entry(PlatformFactory factory, FailureBox failure_box) {
   // Before any thread and any library reaches for the session bus: without
   // one, none may start one.
   xsession_bus::settle_address();
-  int status = main_routine(std::move(factory), std::move(failure_box));
+  xlog::init();
+  keep_log_file();
+  // Before the old folders move and anything opens the database: a later
+  // start on the same folder hands over and ends.
+  const std::filesystem::path folder = data_dir();
+  std::unique_ptr<SingleInstance> instance;
+  // A holder that ends while it is asked frees the folder: claimed again.
+  for (int round = 0; round < 3; ++round) {
+    auto claimed = SingleInstance::claim(folder);
+    if (!claimed) {
+      XLOG_ERROR(kRoutineTarget, "a second start on this data folder is not kept from it: {}",
+                 claimed.error().message());
+      break;
+    }
+    instance = std::move(*claimed);
+    if (instance) break;
+    const HandOver handed = hand_over(folder, kHandOverBound);
+    if (handed.outcome == HandOver::Outcome::FolderFree) continue;
+    if (handed.outcome == HandOver::Outcome::Failed) {
+      std::fprintf(stderr, "Quorvel AI Chat is already running on %s, but %s\n", folder.c_str(),
+                   handed.failure.c_str());
+    }
+    std::fflush(stdout);
+    return handed.outcome == HandOver::Outcome::Shown ? 0 : kHandOverFailureStatus;
+  }
+  int status = main_routine(std::move(factory), std::move(failure_box), {}, instance.get());
+  instance.reset();
   std::fflush(stdout);
   return status;
 }

@@ -54,7 +54,14 @@ scheduler::Task<xstd::Result<void>> compute_file_path_vec_entity(loom::app::Asyn
                                                                  Entity<AttachmentList> list) {
   auto received = co_await std::move(answer);
   if (!received) co_return xstd::error("Canceled");
-  auto chosen = CO_TRY(std::move(*received));
+  if (received->is_error()) {
+    // The user hears why no chooser opened (none installed, one that
+    // failed); the log gets the error from the caller.
+    xstd::Error failed = std::move(*received).error();
+    (void)app.update([&](App& cx) { xtoaster::show_toast(cx, toaster, xstd::SharedString(failed.message())); });
+    co_return std::move(failed);
+  }
+  auto chosen = std::move(*received).value();
   co_return app.update([&](App& cx) {
     if (!chosen) return;
     if (chosen->size() > kMaxAttachments) {

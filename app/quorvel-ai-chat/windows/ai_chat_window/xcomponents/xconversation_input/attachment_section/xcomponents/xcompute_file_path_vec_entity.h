@@ -53,10 +53,10 @@ xstd::Result<AttachmentTests> test_attachment(const std::filesystem::path& path)
 // "Unable to read <file name>".
 std::string unreadable_file_toast(const std::filesystem::path& path);
 
-// The file-check task: awaits the dialog's answer (its failure, or
-// "Canceled" for a dropped answer, ends the task with that error) and
-// replaces the list as above; a dismissed dialog or more than three files
-// change nothing.
+// The file-check task: awaits the dialog's answer (its failure, shown in a
+// toast, or "Canceled" for a dropped answer, ends the task with that
+// error) and replaces the list as above; a dismissed dialog or more than
+// three files change nothing.
 scheduler::Task<xstd::Result<void>> compute_file_path_vec_entity(
     loom::app::AsyncApp app, scheduler::Receiver<loom::platform::PathsAnswer> answer,
     loom::app::Entity<xtoaster::Toaster> toaster, loom::app::Entity<AttachmentList> list);

@@ -1,0 +1,87 @@
+#include "loom-linux/platform/x11_window_requests.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+
+namespace loom_linux::platform {
+
+namespace {
+
+struct X11Window {
+  Display* display;
+  Window window;
+};
+
+std::optional<X11Window> x11_of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  return X11Window {info.info.x11.display, info.info.x11.window};
+}
+
+// Whether the window manager lists the atom in _NET_SUPPORTED.
+bool manager_supports(Display* display, Atom hint) {
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+  if (supported == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  // A manager lists a few hundred hints at most.
+  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) != Success) {
+    return false;
+  }
+  bool found = false;
+  if (data && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == hint;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+// The X Input 2 id of the core pointer, which the request names.
+constexpr long kCorePointer = 2;
+
+}  // namespace
+
+std::optional<std::uint64_t> x11_window_id(SDL_Window* window) {
+  const auto x11 = x11_of(window);
+  if (!x11) return std::nullopt;
+  return static_cast<std::uint64_t>(x11->window);
+}
+
+std::string portal_parent_window(SDL_Window* window) {
+  const auto id = x11_window_id(window);
+  if (!id) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "x11:%llx", static_cast<unsigned long long>(*id));
+  return text;
+}
+
+bool show_window_menu(SDL_Window* window, int screen_x, int screen_y) {
+  const auto x11 = x11_of(window);
+  if (!x11) return false;
+  const Atom menu = XInternAtom(x11->display, "_GTK_SHOW_WINDOW_MENU", True);
+  if (menu == None || !manager_supports(x11->display, menu)) return false;
+  XUngrabPointer(x11->display, CurrentTime);
+  XEvent event {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = x11->window;
+  event.xclient.message_type = menu;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = kCorePointer;
+  event.xclient.data.l[1] = screen_x;
+  event.xclient.data.l[2] = screen_y;
+  XSendEvent(x11->display, DefaultRootWindow(x11->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XFlush(x11->display);
+  return true;
+}
+
+}  // namespace loom_linux::platform
