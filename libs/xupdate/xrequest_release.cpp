@@ -40,7 +40,7 @@ scheduler::Task<xstd::Result<ReleaseAnswer>> fetch(std::shared_ptr<http_client::
   auto getting = checked_get(std::move(client), std::move(url), policy);
   xstd::Result<http_client::Response> got = co_await getting;
   http_client::Response response = CO_TRY(std::move(got));
-  auto reading = response.body.read_to_string();
+  auto reading = response.read_to_string(http_client::kJsonAnswerBytes);
   xstd::Result<std::string> read = co_await reading;
   std::string body = CO_TRY(std::move(read));
   co_return ReleaseAnswer {response.status, std::move(body)};

@@ -1,7 +1,5 @@
 #include "windows/ai_chat_window/xhelper/thread/compute_user_content.h"
 
-#include <fmt/format.h>
-
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -68,9 +66,7 @@ scheduler::Task<xstd::Result<xstd::SharedString>> fetch_link_text(std::shared_pt
     auto chunk = std::move(next).value();
     if (!chunk) break;
     if (body.size() + chunk->size() > max_bytes) {
-      co_return xstd::error(max_bytes % (1024 * 1024) == 0
-                                ? fmt::format("linked page is larger than {} MiB", max_bytes / (1024 * 1024))
-                                : fmt::format("linked page is larger than {} bytes", max_bytes));
+      co_return xstd::error("linked page is larger than " + http_client::size_text(max_bytes));
     }
     body += *chunk;
   }
