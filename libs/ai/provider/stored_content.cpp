@@ -96,18 +96,14 @@ xstd::Error too_large(std::uint64_t max_bytes) {
 std::optional<std::string> safe_file_name(std::string_view suggested) {
   std::size_t cut = suggested.find_last_of("/\\");
   std::string_view last = cut == std::string_view::npos ? suggested : suggested.substr(cut + 1);
-  std::string name;
-  for (char c : last) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) continue;
-    name += c;
-  }
+  if (!xstd::string_utf::is_valid_utf8(last)) return std::nullopt;
+  std::string name = xstd::string_utf::clean_name(last);
   std::size_t begin = name.find_first_not_of(" .");
   if (begin == std::string::npos) return std::nullopt;
   std::size_t end = name.find_last_not_of(" .");
   name = name.substr(begin, end - begin + 1);
   if (name.size() > 255) name = std::string(xstd::string_utf::slice_char_boundaries(name, 0, 255));
-  if (name.empty() || !xstd::string_utf::is_valid_utf8(name)) return std::nullopt;
+  if (name.empty()) return std::nullopt;
   return name;
 }
 
