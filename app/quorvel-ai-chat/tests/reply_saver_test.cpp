@@ -35,6 +35,7 @@ struct Paced {
   std::size_t saved_bytes { 0 };  // the final save included
   int saves { 0 };
   bool loss_within_bound { true };
+  double seconds { 0 };
 };
 
 // `events` events of `bytes` each, `every` apart (0: a burst).
@@ -69,22 +70,24 @@ Paced simulate(std::size_t events, std::size_t bytes, milliseconds every) {
     size += bytes;
     history.emplace_back(now, size);
     look(now);
-    // What a crash now would lose: within 64 KiB (an eighth past 512 KiB),
-    // or nothing older than about a second (one interval, and one event).
+    // What a crash now would lose: nothing older than about a second (one
+    // interval, and one event), however long the reply.
     const std::size_t kept = last ? last->size : 0;
     while (seen < history.size() && history[seen].first + milliseconds(1000) + every <= now) {
       a_second_ago = history[seen].second;
       ++seen;
     }
-    const std::size_t allowed = std::max<std::size_t>(ReplySaver::kBurstBytes, size / ReplySaver::kGrowthDivisor);
-    if (size - kept > allowed && kept < a_second_ago) out.loss_within_bound = false;
+    if (kept < a_second_ago) out.loss_within_bound = false;
   }
   out.reply_bytes = size;
+  out.seconds = static_cast<double>(events) * every.count() / 1000.0;
   out.saved_bytes += size;  // the final save
   return out;
 }
 
-TEST(ReplySavePacing, BytesSavedStayUnderSixteenTimesTheReplyWhateverThePacing) {
+// The size rule hands SQLite under sixteen times the reply; the saves a
+// second apart add at most the reply once a second.
+TEST(ReplySavePacing, BytesSavedStayUnderSixteenTimesTheReplyPlusOnceASecondWhateverThePacing) {
   struct Case {
     const char* what;
     std::size_t events;
@@ -99,10 +102,12 @@ TEST(ReplySavePacing, BytesSavedStayUnderSixteenTimesTheReplyWhateverThePacing) 
     { "one a second for an hour", 3'600, 40, milliseconds(1000) },
     { "1 MB a second for a minute", 6'000, 10'000, milliseconds(10) },
     { "large pieces slowly", 2'000, 4'096, milliseconds(500) },
+    { "a slow reply for 90 seconds", 4'500, 30, milliseconds(20) },
   };
   for (const auto& c : cases) {
     auto paced = simulate(c.events, c.bytes, c.every);
-    EXPECT_LT(paced.saved_bytes, 16 * paced.reply_bytes + (1u << 20)) << c.what << ": " << paced.saves << " saves";
+    const double bound = 16.0 * paced.reply_bytes + (1u << 20) + paced.seconds * paced.reply_bytes;
+    EXPECT_LT(static_cast<double>(paced.saved_bytes), bound) << c.what << ": " << paced.saves << " saves";
     EXPECT_TRUE(paced.loss_within_bound) << c.what;
   }
 }
@@ -111,18 +116,21 @@ TEST(ReplySavePacing, TheFirstSaveIsAtOnceAndLaterOnesWaitForGrowthOrTime) {
   const Clock::time_point t0 {};
   EXPECT_EQ(save_due(std::nullopt, 0, t0).kind, SaveDue::Kind::Now);
   const SaveMark mark { 8000, t0 };
-  // Less than an eighth more: not even later.
-  EXPECT_EQ(save_due(mark, 8999, t0 + milliseconds(5000)).kind, SaveDue::Kind::AfterGrowth);
-  // An eighth more: once a second has passed.
-  auto due = save_due(mark, 9000, t0 + milliseconds(200));
-  EXPECT_EQ(due.kind, SaveDue::Kind::Later);
-  EXPECT_EQ(due.at, t0 + ReplySaver::kInterval);
-  EXPECT_EQ(save_due(mark, 9000, t0 + milliseconds(1000)).kind, SaveDue::Kind::Now);
+  // Any growth short of the size rule: once a second has passed.
+  for (std::size_t size : { std::size_t { 8000 }, std::size_t { 8001 }, std::size_t { 9000 } }) {
+    auto due = save_due(mark, size, t0 + milliseconds(200));
+    EXPECT_EQ(due.kind, SaveDue::Kind::Later) << size;
+    EXPECT_EQ(due.at, t0 + ReplySaver::kInterval) << size;
+    EXPECT_EQ(save_due(mark, size, t0 + milliseconds(1000)).kind, SaveDue::Kind::Now) << size;
+  }
   // 64 KiB more: at once.
   EXPECT_EQ(save_due(mark, 8000 + 64 * 1024, t0 + milliseconds(1)).kind, SaveDue::Kind::Now);
-  // Far past 512 KiB, 64 KiB is not an eighth.
-  EXPECT_EQ(save_due(SaveMark { 4u << 20, t0 }, (4u << 20) + 64 * 1024, t0 + milliseconds(1)).kind,
-            SaveDue::Kind::AfterGrowth);
+  // Far past 512 KiB, 64 KiB is not an eighth: it waits for the second,
+  // and no longer however long the reply.
+  const SaveMark long_reply { 4u << 20, t0 };
+  EXPECT_EQ(save_due(long_reply, (4u << 20) + 64 * 1024, t0 + milliseconds(1)).kind, SaveDue::Kind::Later);
+  EXPECT_EQ(save_due(long_reply, (4u << 20) + 64 * 1024, t0 + milliseconds(1000)).kind, SaveDue::Kind::Now);
+  EXPECT_EQ(save_due(long_reply, (4u << 20) + (1u << 19), t0 + milliseconds(1)).kind, SaveDue::Kind::Now);
   // A reply that became shorter (replaced) is saved at once.
   EXPECT_EQ(save_due(mark, 10, t0).kind, SaveDue::Kind::Now);
 }

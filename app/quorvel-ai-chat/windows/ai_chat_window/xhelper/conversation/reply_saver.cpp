@@ -28,9 +28,8 @@ std::size_t content_size(const std::optional<ai::Content>& content) {
 SaveDue save_due(const std::optional<SaveMark>& last, std::size_t size, Clock::time_point now) {
   if (!last || size < last->size) return { SaveDue::Kind::Now, now };
   const std::size_t grown = size - last->size;
-  const std::size_t step = std::max<std::size_t>(last->size / ReplySaver::kGrowthDivisor, 1);
-  if (grown < step) return { SaveDue::Kind::AfterGrowth, {} };
-  if (grown >= ReplySaver::kBurstBytes) return { SaveDue::Kind::Now, now };
+  if (grown >= ReplySaver::kBurstBytes && grown >= last->size / ReplySaver::kGrowthDivisor) return { SaveDue::Kind::Now, now };
+  // Past the size rule, time: what came is saved a second after the last save began.
   const auto at = last->at + ReplySaver::kInterval;
   if (now >= at) return { SaveDue::Kind::Now, now };
   return { SaveDue::Kind::Later, at };
@@ -61,7 +60,6 @@ struct ReplySaver::State {
     if (final_asked) return Next::Save;
     const SaveDue due = save_due(saved, latest_size, now);
     if (due.kind == SaveDue::Kind::Now) return Next::Save;
-    if (due.kind == SaveDue::Kind::AfterGrowth) return Next::Nothing;
     wait = due.at - now;
     return Next::Timer;
   }
