@@ -158,9 +158,14 @@ struct SaverHarness {
                                 "INSERT INTO saves VALUES (NEW.content); END")));
   }
 
-  std::unique_ptr<ReplySaver> saver() {
+  std::unique_ptr<ReplySaver> saver(std::optional<quorvel_ai_chat::db::LastWrites> last_writes = std::nullopt) {
     return std::make_unique<ReplySaver>(quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation::ReplySaverOptions {
-        db.pool, message_id, true, runtime->executor().shared_from_this(), [this] { ++failures; } });
+        db.pool, message_id, true, runtime->executor().shared_from_this(), [this] { ++failures; }, std::move(last_writes) });
+  }
+  Connection write_lock_holder() {
+    xdb::sqlite::ConnectOptions o;
+    o.filename = (db.dir / "db" / "main.sqlite").string();
+    return Connection::open(o).value();
   }
   std::vector<std::string> saves() {
     std::vector<std::string> out;
@@ -190,11 +195,7 @@ TEST(ReplySaver, OneSaveInFlightAndTheNewestWins) {
   SaverHarness h;
   auto saver = h.saver();
   // Another connection holds the write lock: the first save waits for it.
-  auto holder = Connection::open([&] {
-                  xdb::sqlite::ConnectOptions o;
-                  o.filename = (h.db.dir / "db" / "main.sqlite").string();
-                  return o;
-                }()).value();
+  auto holder = h.write_lock_holder();
   auto lock = holder.begin().value();
   saver->offer(text("a"));
   std::string reply = "a";
@@ -252,4 +253,53 @@ TEST(ReplySaver, ADroppedSaverStillSavesItsLastOffer) {
   EXPECT_EQ(h.saves().back(), "\"first, and then what was shown\"");
 }
 
+// A saver holds the database's last writes until its last save has ended:
+// dropped, finished, or asked to write now as the quit asks (the reply
+// goes on, unsaved, unseen by the database that closes).
+TEST(ReplySaver, ASaverHoldsTheLastWritesUntilItsLastSaveHasEnded) {
+  SaverHarness h;
+  quorvel_ai_chat::db::LastWrites writes;
+  auto holder = h.write_lock_holder();
+  auto lock = holder.begin().value();
+  {
+    auto saver = h.saver(writes);
+    EXPECT_EQ(writes.held(), 1u);
+    saver->offer(text("first"));
+    saver->offer(text("first, and then what was shown"));
+  }
+  // Dropped, with its saves waiting for the write lock: still held.
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_EQ(writes.held(), 1u);
+  EXPECT_EQ(h.stored(), "<null>");
+  ASSERT_TRUE(lock.commit().ok());
+  ASSERT_TRUE(eventually([&] { return writes.held() == 0; }));
+  EXPECT_EQ(h.stored(), "\"first, and then what was shown\"");
+
+  // Finished: let go once the final save is written; a saver given no
+  // last writes changes nothing.
+  auto saver = h.saver(writes);
+  auto unheld = h.saver();
+  saver->offer(text("again"));
+  ASSERT_TRUE(scheduler::block_on(saver->finish(text("again, whole"))).ok());
+  EXPECT_EQ(writes.held(), 0u);
+  EXPECT_EQ(h.stored(), "\"again, whole\"");
+  unheld.reset();
+  EXPECT_EQ(writes.held(), 0u);
+
+  // Asked to write now: the last offer is saved, the hold goes, and later
+  // offers write nothing.
+  auto quitting = h.saver(writes);
+  quitting->offer(text("shown at the quit"));
+  ASSERT_TRUE(eventually([&] { return h.stored() == "\"shown at the quit\""; }));
+  quitting->offer(text("shown at the quit, and more"));
+  writes.write_now();
+  ASSERT_TRUE(eventually([&] { return writes.held() == 0; }));
+  EXPECT_EQ(h.stored(), "\"shown at the quit, and more\"");
+  const std::size_t saves = h.saves().size();
+  quitting->offer(text("after the quit"));
+  quitting.reset();
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_EQ(h.saves().size(), saves);
+  EXPECT_EQ(h.stored(), "\"shown at the quit, and more\"");
+}
 }  // namespace reply_saver_test

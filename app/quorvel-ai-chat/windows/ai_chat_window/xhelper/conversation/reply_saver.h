@@ -23,7 +23,10 @@
 // saving: later offers are dropped, `failure()` holds the error and
 // `on_failure` is called once, from the runtime. A saver dropped before
 // `finish` (the reply was stopped) still saves the last offer, in the
-// background, after any save in flight.
+// background, after any save in flight. Given the database's last writes,
+// a saver holds them until its last save has ended; the quit's call to
+// write now saves the last offer as a drop does, so it lands before the
+// database closes.
 
 #include <chrono>
 #include <cstdint>
@@ -31,6 +34,7 @@
 #include <optional>
 
 #include "ai/message_content.h"
+#include "db/last_writes.h"
 #include "scheduler/task.h"
 #include "xdb/sqlite/pool.h"
 #include "xstd/result.h"
@@ -72,6 +76,8 @@ struct ReplySaverOptions {
   // Where the saves are driven (the runtime).
   std::shared_ptr<scheduler::Executor> executor;
   xstd::UniqueFunction<void()> on_failure;
+  // Held until the last save has ended.
+  std::optional<db::LastWrites> last_writes;
 };
 
 class ReplySaver {
