@@ -4,8 +4,8 @@
 // bodies from a real client are always readers that yield the bytes as they
 // arrive. Movable between threads; read by one task at a time.
 //
-//   AsyncBody body("{\"a\":1}");                  // bytes, position 0
-//   auto text = co_await body.read_to_string();   // whole body, or its error
+//   AsyncBody body("{\"a\":1}");                       // bytes, position 0
+//   auto text = co_await body.read_to_string(1024);    // whole body, or its error
 //
 //   for (;;) {                                    // pieces as they arrive
 //     auto next = co_await response.body.next_chunk();
@@ -15,7 +15,11 @@
 //   }
 //
 // A body is consumed while it is read. Keep it alive while a read of it is
-// awaited.
+// awaited. A body from outside is read within a bound (`limit`, or the one
+// `read_to_string` takes): the read that would pass it fails with
+// "response body is larger than 16 MiB", every later one too, and the
+// reader is dropped at once (which ends its transfer). Bytes up to the bound
+// are handed out before the failure.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +30,7 @@
 #include <string_view>
 #include <variant>
 
+#include "http-client/body_limit.h"
 #include "scheduler/task.h"
 #include "xstd/result.h"
 
@@ -81,14 +86,32 @@ class AsyncBody {
   scheduler::Task<xstd::Result<std::size_t>> read(std::span<char> dest);
   // The next piece, nullopt at the end: a bytes body yields its rest at once.
   scheduler::Task<xstd::Result<std::optional<std::string>>> next_chunk();
-  // Everything up to the end.
-  scheduler::Task<xstd::Result<std::string>> read_to_string();
+  // Everything up to the end, at most `max_bytes` of it (and of an earlier
+  // limit). Holds at most one and a half times the bound while it reads.
+  scheduler::Task<xstd::Result<std::string>> read_to_string(std::uint64_t max_bytes);
+
+  // At most `max_bytes` more from here on (a lower earlier limit stays); a
+  // body whose `declared` length is larger fails at its first read.
+  void limit(std::uint64_t max_bytes, std::optional<std::uint64_t> declared = std::nullopt);
 
   // Copies from the read position of an empty or bytes body (0 for a reader).
   std::size_t read_buffered(std::span<char> dest);
 
  private:
+  // How much more may be read under the limit; the limit itself for the message.
+  struct Limit {
+    std::uint64_t max_bytes { 0 };
+    std::uint64_t left { 0 };
+    std::optional<std::uint64_t> declared;
+    bool passed { false };
+  };
+  // The bytes of `count` that the limit lets through; past it, the body
+  // fails from the next read on (or from this one when none are left).
+  std::size_t allowed(std::size_t count);
+  xstd::Error passed_error();
+
   std::variant<Empty, Bytes, Reader> m_state;
+  std::optional<Limit> m_limit;
 };
 
 }  // namespace http_client

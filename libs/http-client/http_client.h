@@ -8,7 +8,7 @@
 //   auto sent = co_await client->get(url, AsyncBody(), true);
 //   auto response = CO_TRY(std::move(sent));
 //   if (!response.is_success()) ...;     // 4xx and 5xx are answers, not errors
-//   auto text = co_await response.body.read_to_string();
+//   auto text = co_await response.read_to_string(kJsonAnswerBytes);  // within its bound
 //
 // `send` returns a task that yields the response once its head has arrived;
 // the body then streams. Destroying the task before it yields abandons the

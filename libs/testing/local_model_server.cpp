@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 #include "testing/chat_completions_server.h"
@@ -76,35 +81,111 @@ std::optional<ChatAsk> read_ask(std::string_view body, bool stream_by_default) {
   return ask;
 }
 
-Reply streamed(std::vector<std::string> pieces, const LocalServerFaults& faults, std::string content_type) {
-  const bool cut = faults.cut_after && *faults.cut_after < pieces.size();
-  if (cut) pieces.resize(*faults.cut_after);
-  return Reply::chunks(std::move(pieces), faults.gap, cut, std::move(content_type));
+// Writes `next()` piece after piece, in writes of about 16 KiB, paced to
+// `bytes_per_second` when that is set, until `next` gives nothing or the
+// client leaves.
+void pour(LocalModelServer::Shared& shared, ReplyStream& out, std::size_t bytes_per_second,
+          const std::function<std::optional<std::string>()>& next) {
+  using Clock = std::chrono::steady_clock;
+  ++shared.pouring;
+  struct Ended {
+    LocalModelServer::Shared& shared;
+    ~Ended() { --shared.pouring; }
+  } ended { shared };
+  constexpr std::size_t kWrite = 16 * 1024;
+  const auto start = Clock::now();
+  std::uint64_t sent = 0;
+  std::string batch;
+  for (;;) {
+    std::optional<std::string> piece = next();
+    if (piece) batch += *piece;
+    // At a pace, each write waits for its time; a small batch goes out at once then.
+    const bool full = batch.size() >= kWrite || (bytes_per_second > 0 && batch.size() >= bytes_per_second / 100);
+    if (!batch.empty() && (full || !piece)) {
+      if (bytes_per_second > 0) {
+        const auto due = start + std::chrono::microseconds(sent * 1'000'000 / bytes_per_second);
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+        if (wait.count() > 0 && !out.pause(wait)) return;
+      }
+      if (!out.write(batch)) return;
+      sent += batch.size();
+      shared.poured += batch.size();
+      batch.clear();
+    }
+    if (!piece) return;
+  }
+}
+
+// The pieces of a streamed reply and its ending: as they are, or slow, cut
+// short, paced, or run away (the pieces again and again, no ending).
+Reply streamed(const std::shared_ptr<LocalModelServer::Shared>& shared, std::vector<std::string> pieces,
+               std::vector<std::string> ending, const LocalServerFaults& faults, std::string content_type) {
+  if (!faults.runaway && faults.bytes_per_second == 0) {
+    pieces.insert(pieces.end(), ending.begin(), ending.end());
+    const bool cut = faults.cut_after && *faults.cut_after < pieces.size();
+    if (cut) pieces.resize(*faults.cut_after);
+    return Reply::chunks(std::move(pieces), faults.gap, cut, std::move(content_type));
+  }
+  return Reply::streamed(
+      [shared, pieces = std::move(pieces), ending = std::move(ending), faults](ReplyStream& out) {
+        std::size_t at = 0;
+        pour(*shared, out, faults.bytes_per_second, [&]() -> std::optional<std::string> {
+          const std::size_t length = pieces.size() + (faults.runaway ? 0 : ending.size());
+          if (pieces.empty() || (!faults.runaway && at >= length)) return std::nullopt;
+          const std::size_t i = at++;
+          if (faults.runaway) return pieces[i % pieces.size()];
+          return i < pieces.size() ? pieces[i] : ending[i - pieces.size()];
+        });
+      },
+      std::move(content_type));
+}
+
+// A model list of `head`, then `entry` with commas until the client
+// leaves, under the declared length when there is one.
+Reply endless_list(const std::shared_ptr<LocalModelServer::Shared>& shared, std::string head, std::string entry,
+                   const LocalServerFaults& faults) {
+  Reply reply = Reply::streamed(
+      [shared, head = std::move(head), entry = std::move(entry)](ReplyStream& out) {
+        bool first = true;
+        pour(*shared, out, 0, [&]() -> std::optional<std::string> {
+          std::string piece = first ? head + entry : "," + entry;
+          first = false;
+          return piece;
+        });
+      },
+      "application/json");
+  reply.content_length = faults.declared_list_bytes;
+  return reply;
 }
 
 // ---- Ollama
 
+constexpr std::string_view kOllamaTagsHead = "{\"models\":[";
+
+std::string ollama_tag(const std::string& model) {
+  return "{\"name\":" + json_quoted(model) + ",\"model\":" + json_quoted(model) +
+         ",\"modified_at\":\"2025-06-01T10:00:00.000000Z\",\"size\":2019393189,"
+         "\"digest\":\"a80c4f17acd55265feec403c7aef86be0c25983ab279d83f3bcd3abbcb5b8b72\","
+         "\"details\":{\"parent_model\":\"\",\"format\":\"gguf\",\"family\":\"llama\",\"families\":[\"llama\"],"
+         "\"parameter_size\":\"3.2B\",\"quantization_level\":\"Q4_K_M\"}}";
+}
+
 std::string ollama_tags(const std::vector<std::string>& models) {
-  std::string out = "{\"models\":[";
-  for (std::size_t i = 0; i < models.size(); ++i) {
-    if (i) out += ",";
-    out += "{\"name\":" + json_quoted(models[i]) + ",\"model\":" + json_quoted(models[i]) +
-           ",\"modified_at\":\"2025-06-01T10:00:00.000000Z\",\"size\":2019393189,"
-           "\"digest\":\"a80c4f17acd55265feec403c7aef86be0c25983ab279d83f3bcd3abbcb5b8b72\","
-           "\"details\":{\"parent_model\":\"\",\"format\":\"gguf\",\"family\":\"llama\",\"families\":[\"llama\"],"
-           "\"parameter_size\":\"3.2B\",\"quantization_level\":\"Q4_K_M\"}}";
-  }
+  std::string out(kOllamaTagsHead);
+  for (std::size_t i = 0; i < models.size(); ++i) out += (i ? "," : "") + ollama_tag(models[i]);
   return out + "]}";
 }
 
-Reply ollama_chat(const LocalModelServer::Shared& shared, const LocalServerFaults& faults, const ServedRequest& request) {
+Reply ollama_chat(const std::shared_ptr<LocalModelServer::Shared>& shared, const LocalServerFaults& faults,
+                  const ServedRequest& request) {
   auto ask = read_ask(request.body, true);
   if (!ask) return Reply::json("{\"error\":\"invalid request body\"}", 400);
-  if (std::find(shared.models.begin(), shared.models.end(), ask->model) == shared.models.end())
+  if (std::find(shared->models.begin(), shared->models.end(), ask->model) == shared->models.end())
     return Reply::json("{\"error\":" + json_quoted("model \"" + ask->model + "\" not found, try pulling it first") + "}", 404);
   if (faults.fail_status) return Reply::json("{\"error\":\"llama runner process has terminated\"}", *faults.fail_status);
   const std::string reply = generated_reply(ask->prompt);
-  const auto pieces = reply_pieces(reply);
+  // A runaway reply sends the whole reply in each event, again and again.
+  const auto pieces = faults.runaway ? std::vector<std::string> { reply } : reply_pieces(reply);
   const auto done = ollama_done_line(ask->prompt_tokens, pieces.size(), "stop", ask->model);
   if (!ask->stream) {
     // The whole reply in the last record's message.
@@ -115,22 +196,24 @@ Reply ollama_chat(const LocalModelServer::Shared& shared, const LocalServerFault
   }
   std::vector<std::string> lines;
   for (const std::string& piece : pieces) lines.push_back(ollama_chat_line(piece, {}, ask->model));
-  lines.push_back(done);
-  return streamed(std::move(lines), faults, "application/x-ndjson");
+  return streamed(shared, std::move(lines), {done}, faults, "application/x-ndjson");
 }
 
 // ---- LM Studio
 
+constexpr std::string_view kLMStudioModelsHead = "{\"object\":\"list\",\"data\":[";
+
+std::string lm_studio_model(const std::string& model, bool detailed) {
+  return "{\"id\":" + json_quoted(model) + ",\"object\":\"model\"" +
+         (detailed ? ",\"type\":\"llm\",\"publisher\":\"lmstudio-community\",\"arch\":\"llama\","
+                     "\"compatibility_type\":\"gguf\",\"quantization\":\"Q4_K_M\",\"state\":\"loaded\","
+                     "\"max_context_length\":131072}"
+                   : ",\"owned_by\":\"organization_owner\"}");
+}
+
 std::string lm_studio_models(const std::vector<std::string>& models, bool detailed) {
-  std::string out = "{\"object\":\"list\",\"data\":[";
-  for (std::size_t i = 0; i < models.size(); ++i) {
-    if (i) out += ",";
-    out += "{\"id\":" + json_quoted(models[i]) + ",\"object\":\"model\"";
-    out += detailed ? ",\"type\":\"llm\",\"publisher\":\"lmstudio-community\",\"arch\":\"llama\","
-                      "\"compatibility_type\":\"gguf\",\"quantization\":\"Q4_K_M\",\"state\":\"loaded\","
-                      "\"max_context_length\":131072}"
-                    : ",\"owned_by\":\"organization_owner\"}";
-  }
+  std::string out(kLMStudioModelsHead);
+  for (std::size_t i = 0; i < models.size(); ++i) out += (i ? "," : "") + lm_studio_model(models[i], detailed);
   return out + "]}";
 }
 
@@ -144,14 +227,16 @@ std::string usage_of(std::uint32_t prompt, std::uint32_t completion) {
          std::to_string(completion) + ",\"total_tokens\":" + std::to_string(prompt + completion) + "}";
 }
 
-Reply lm_studio_chat(const LocalModelServer::Shared& shared, const LocalServerFaults& faults, const ServedRequest& request) {
+Reply lm_studio_chat(const std::shared_ptr<LocalModelServer::Shared>& shared, const LocalServerFaults& faults,
+                     const ServedRequest& request) {
   auto ask = read_ask(request.body, false);
   if (!ask) return Reply::json("{\"error\":\"'messages' field is required\"}", 400);
-  if (std::find(shared.models.begin(), shared.models.end(), ask->model) == shared.models.end())
+  if (std::find(shared->models.begin(), shared->models.end(), ask->model) == shared->models.end())
     return Reply::json("{\"error\":" + json_quoted("Model \"" + ask->model + "\" not found. Please load it first.") + "}", 404);
   if (faults.fail_status) return Reply::json("{\"error\":\"The model has crashed without additional information.\"}", *faults.fail_status);
   const std::string reply = generated_reply(ask->prompt);
-  const auto pieces = reply_pieces(reply);
+  // A runaway reply sends the whole reply in each event, again and again.
+  const auto pieces = faults.runaway ? std::vector<std::string> { reply } : reply_pieces(reply);
   const auto completion_tokens = static_cast<std::uint32_t>(pieces.size());
   if (!ask->stream) {
     return Reply::json(completion_head("chat.completion", ask->model) +
@@ -160,19 +245,20 @@ Reply lm_studio_chat(const LocalModelServer::Shared& shared, const LocalServerFa
                        json_quoted(reply) + "}}]," + usage_of(ask->prompt_tokens, completion_tokens) + ",\"stats\":{}}");
   }
   std::vector<std::string> events;
+  std::vector<std::string> ending;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const std::string role = i == 0 ? "\"role\":\"assistant\"," : "";
     events.push_back("data: " + completion_head("chat.completion.chunk", ask->model) +
                      "\"choices\":[{\"index\":0,\"delta\":{" + role + "\"content\":" + json_quoted(pieces[i]) +
                      "},\"logprobs\":null,\"finish_reason\":null}]}\n\n");
   }
-  events.push_back("data: " + completion_head("chat.completion.chunk", ask->model) +
+  ending.push_back("data: " + completion_head("chat.completion.chunk", ask->model) +
                    "\"choices\":[{\"index\":0,\"delta\":{},\"logprobs\":null,\"finish_reason\":\"stop\"}]}\n\n");
   if (ask->include_usage)
-    events.push_back("data: " + completion_head("chat.completion.chunk", ask->model) + "\"choices\":[]," +
+    ending.push_back("data: " + completion_head("chat.completion.chunk", ask->model) + "\"choices\":[]," +
                      usage_of(ask->prompt_tokens, completion_tokens) + "}\n\n");
-  events.push_back("data: [DONE]\n\n");
-  return streamed(std::move(events), faults, "text/event-stream");
+  ending.push_back("data: [DONE]\n\n");
+  return streamed(shared, std::move(events), std::move(ending), faults, "text/event-stream");
 }
 
 }  // namespace
@@ -208,16 +294,26 @@ LocalModelServer::LocalModelServer(LocalServerKind kind, std::vector<std::string
     std::lock_guard lock(shared.mutex);
     return shared.faults;
   };
+  // The first model's entry again and again, for an endless list.
+  const std::string model = m_shared->models.empty() ? std::string("model") : m_shared->models.front();
+  auto list = [shared = m_shared, faults_of](std::string whole, std::string_view head, std::string entry) {
+    return [=, head = std::string(head)](const ServedRequest&) {
+      const LocalServerFaults faults = faults_of(*shared);
+      return faults.endless_list ? endless_list(shared, head, entry, faults) : Reply::json(whole);
+    };
+  };
   if (kind == LocalServerKind::Ollama) {
-    m_server.route("GET", "/api/tags", Reply::json(ollama_tags(m_shared->models)));
+    m_server.route("GET", "/api/tags", list(ollama_tags(m_shared->models), kOllamaTagsHead, ollama_tag(model)));
     m_server.route("POST", "/api/chat", [shared = m_shared, faults_of](const ServedRequest& request) {
-      return ollama_chat(*shared, faults_of(*shared), request);
+      return ollama_chat(shared, faults_of(*shared), request);
     });
   } else {
-    m_server.route("GET", "/api/v0/models", Reply::json(lm_studio_models(m_shared->models, true)));
-    m_server.route("GET", "/v1/models", Reply::json(lm_studio_models(m_shared->models, false)));
+    m_server.route("GET", "/api/v0/models",
+                   list(lm_studio_models(m_shared->models, true), kLMStudioModelsHead, lm_studio_model(model, true)));
+    m_server.route("GET", "/v1/models",
+                   list(lm_studio_models(m_shared->models, false), kLMStudioModelsHead, lm_studio_model(model, false)));
     m_server.route("POST", "/v1/chat/completions", [shared = m_shared, faults_of](const ServedRequest& request) {
-      return lm_studio_chat(*shared, faults_of(*shared), request);
+      return lm_studio_chat(shared, faults_of(*shared), request);
     });
   }
 }
@@ -228,6 +324,15 @@ std::string LocalModelServer::base_url() const {
   std::string url = m_server.url("/");
   url.pop_back();
   return url;
+}
+
+bool LocalModelServer::wait_for_pours_to_end(std::chrono::milliseconds limit) const {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (m_shared->pouring.load() > 0) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 void LocalModelServer::set_faults(LocalServerFaults faults) {

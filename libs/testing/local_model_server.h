@@ -10,13 +10,17 @@
 //     "/v1/chat/completions": server-sent events ending "data: [DONE]" when
 //     "stream" is true, one completion otherwise, 404 {"error": ...} for a
 //     model it does not hold, 400 for a body that is no chat request.
-// Faults make streams slow (a gap between pieces) or cut them short.
+// Faults make streams slow (a gap between pieces, or a pace in bytes a
+// second), cut them short or never end them (valid events for as long as
+// the client reads), and make the model list endless, declaring a length
+// as large as a server likes.
 //
 //   LocalModelServer ollama(LocalServerKind::Ollama, {"llama3.2:3b"});
 //   provider.set_api_url(ollama.base_url());
 //   ... a prompt "show me a table" gets a reply with a markdown table ...
 //   ollama.set_faults(slow_then_cut);   // a gap between pieces, then a cut
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +53,16 @@ struct LocalServerFaults {
   std::optional<std::size_t> cut_after;
   // Every chat fails with this status and the server's error body.
   std::optional<int> fail_status;
+  // A streamed reply never ends: the whole reply comes in one event, again
+  // and again, valid events all, until the client leaves.
+  bool runaway { false };
+  // A streamed reply's bytes are paced to this many a second (0: as fast
+  // as the connection takes them).
+  std::size_t bytes_per_second { 0 };
+  // The model list never ends: entries until the client leaves, under this
+  // declared length (chunked without one).
+  bool endless_list { false };
+  std::optional<std::uint64_t> declared_list_bytes;
 };
 
 class LocalModelServer {
@@ -63,12 +77,20 @@ class LocalModelServer {
   void set_faults(LocalServerFaults faults);
   std::vector<ServedRequest> requests() const { return m_server.requests(); }
   std::size_t disconnects() const { return m_server.disconnects(); }
+  // The bytes written so far of the replies that are paced, run away or
+  // never end.
+  std::uint64_t poured_bytes() const { return m_shared->poured.load(); }
+  // True once none of those replies is being written any more (their
+  // clients left), within `limit`.
+  bool wait_for_pours_to_end(std::chrono::milliseconds limit) const;
 
   struct Shared {
     LocalServerKind kind;
     std::vector<std::string> models;
     std::mutex mutex;
     LocalServerFaults faults;
+    std::atomic<std::uint64_t> poured { 0 };
+    std::atomic<int> pouring { 0 };
   };
 
  private:

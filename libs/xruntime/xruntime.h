@@ -57,8 +57,7 @@ class AsyncRuntime {
   std::unique_ptr<io_runtime::Runtime> m_runtime;
 };
 
-// How long `drain` waits for the work in flight, as long as the quit hooks
-// are waited for.
+// How long `drain` waits for the work in flight, after the quit hooks.
 inline constexpr std::chrono::milliseconds kDrainLimit { 100 };
 
 // Builds the runtime: 5 workers; stops the program with "runtime should be

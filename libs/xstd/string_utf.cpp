@@ -285,4 +285,25 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(start, end - start);
 }
 
+namespace {
+
+bool hidden_in_names(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+std::string clean_name(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const std::size_t length = decode_char(text, i, c);
+    if (is_ill_formed(c, length)) append_char(out, 0xFFFD);
+    else if (!hidden_in_names(c)) out.append(text.substr(i, length));
+    i += length;
+  }
+  return std::string(trim_white_space(out));
+}
+
 }  // namespace xstd::string_utf

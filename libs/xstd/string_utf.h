@@ -71,6 +71,13 @@ std::size_t without_cut_char(std::string_view text);
 // `text` without the Unicode white space (the White_Space property: blanks,
 // tabs, line breaks, no-break and ideographic spaces, ...) at both ends.
 std::string_view trim_white_space(std::string_view text);
+// A name from outside (a conversation's title, a model's or a file's name)
+// as it is stored and shown: without control characters (C0, DEL, C1) and
+// the bidirectional embeddings, overrides and isolates (U+202A to U+202E,
+// U+2066 to U+2069), which show as boxes or turn the text around, then
+// without white space at both ends; an ill-formed byte becomes U+FFFD.
+std::string clean_name(std::string_view text);
+
 // `text` without the ASCII blanks (space, tab, line feed, carriage return,
 // vertical tab, form feed) at both ends, as protocols and file formats
 // delimit their fields.

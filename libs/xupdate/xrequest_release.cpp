@@ -41,16 +41,9 @@ scheduler::Task<xstd::Result<ReleaseAnswer>> fetch(std::shared_ptr<http_client::
   auto getting = checked_get(std::move(client), std::move(url), policy);
   xstd::Result<http_client::Response> got = co_await getting;
   http_client::Response response = CO_TRY(std::move(got));
-  std::string body;
-  char buffer[4096];
-  while (true) {
-    auto reading = response.body.read(std::span<char>(buffer, sizeof buffer));
-    xstd::Result<std::size_t> read = co_await reading;
-    const std::size_t n = CO_TRY(std::move(read));
-    if (n == 0) break;
-    if (body.size() + n > kMaxReleaseBodyBytes) co_return xstd::error("release body too large");
-    body.append(buffer, n);
-  }
+  auto reading = response.read_to_string(kMaxReleaseBodyBytes);
+  xstd::Result<std::string> read = co_await reading;
+  std::string body = CO_TRY(std::move(read));
   co_return ReleaseAnswer {response.status, std::move(body)};
 }
 

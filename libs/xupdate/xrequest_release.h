@@ -62,7 +62,7 @@ xstd::Result<Release> parse_release(std::string_view body);
 // kMaxReleaseBodyBytes) before the status is looked at: "request release,
 // body=" and the body for a status outside 200 to 299, "deserialize
 // release, body=" and the body (the reader's error as its cause) for a body
-// that is no Release, "release body too large" past the bound, "app was
+// that is no Release, "response body is larger than 65536 bytes" past the bound, "app was
 // released" when the application is gone.
 scheduler::Task<xstd::Result<Release>> xrequest_release(loom::app::WeakApp app,
                                                         std::shared_ptr<http_client::HttpClient> client,

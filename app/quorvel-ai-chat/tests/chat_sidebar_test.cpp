@@ -206,6 +206,28 @@ TEST(ChatSidebar, StarUnstarRenameAndDeleteFromTheMenu) {
   EXPECT_FALSE(ui.named(row(s.trip)));
 }
 
+// A name pasted with control characters, a direction override and white
+// space is saved and shown as its words alone.
+TEST(ChatSidebar, ARenamedNameKeepsNoControlCharactersNorDirectionOverrides) {
+  Seeded s {};
+  ChatUi ui([&](Pool& pool) { s = seed_five(pool); });
+  auto pool = ui.pool();
+  choose(ui, s.trip, 1);
+  ASSERT_TRUE(ui.click("conversation_name_field"));
+  ui.key("end");
+  auto& window = ui.launch->window();
+  auto handler = window.take_input_handler();
+  ASSERT_TRUE(handler) << "no input handler registered";
+  handler->replace_text_in_range(std::nullopt, " \x07\u202e2027\x1b" + std::string("\0", 1) + "\u2069\x7f ");
+  window.set_input_handler(std::move(handler));
+  ui.draw();
+  ASSERT_TRUE(ui.click("conversation_name_save"));
+  ui.animate();
+  EXPECT_EQ(preview_of(ui, s.trip)->name->view(), "Trip plan 2027");
+  ui.settle([&] { return first_text(pool, "SELECT name FROM conversations WHERE id = ?", s.trip) == "Trip plan 2027"; });
+  EXPECT_EQ(first_text(pool, "SELECT name FROM conversations WHERE id = ?", s.trip), "Trip plan 2027");
+}
+
 TEST(ChatSidebar, AFailedRenameKeepsTheStoredNameAndSaysSo) {
   Seeded s {};
   ChatUi ui([&](Pool& pool) { s = seed_five(pool); });

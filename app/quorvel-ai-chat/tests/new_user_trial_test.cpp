@@ -251,6 +251,16 @@ class Trial {
     if (!settle([&] { return m_x.painted_throughout(id); })) return std::nullopt;
     return id;
   }
+  // From the welcome: "Start Conversation", then the model picker of its
+  // card opened and searched.
+  void search_the_picker_of_a_new_conversation(const std::string& search) {
+    click_at(430, 324);
+    still_picture();
+    click_at(476, 358);
+    still_picture();
+    type(search);
+    still_picture();
+  }
   // Another window closed as a window manager asks; true once the main
   // one is left alone.
   bool close_other(ProgramWindow::Id id) {
@@ -455,12 +465,7 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   ASSERT_TRUE(t.close_other(settings));
 
   // "Start Conversation", the picker searched for llama, a first message.
-  t.click_at(430, 324);
-  t.still_picture();
-  t.click_at(476, 358);
-  t.still_picture();
-  t.type("llama");
-  t.still_picture();
+  t.search_the_picker_of_a_new_conversation("llama");
   t.shot("road-04-picker");
   t.keys({"Down", "Return"});
   t.click_at(600, 318);
@@ -711,6 +716,57 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   EXPECT_NE(saved.find("\"syntax_light_theme_name\":\"Catppuccin Latte\""), std::string::npos) << saved;
   ASSERT_TRUE(t.close());
   EXPECT_EQ(unexpected_errors(t.output()), "") << t.output();
+}
+
+// Servers that never stop: a model list without end, then a reply that
+// runs on at a megabyte a second. The list fails and the program goes on;
+// closing the window during the reply cancels the transfer, keeps what was
+// shown and ends the program with status 0 (the time it took is reported,
+// not judged).
+TEST(NewUserTrial, ServersThatNeverStopHoldNeitherTheProgramNorItsClose) {
+  ASSERT_TRUE(std::filesystem::exists(program())) << program();
+  Trial t;
+  if (!t.display_ok() || !Trial::tools_ok()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool, xclip and zenity";
+  t.name_the_servers();
+  testing_support::LocalServerFaults endless_list;
+  endless_list.endless_list = true;
+  t.lm_studio.set_faults(endless_list);
+  ASSERT_TRUE(t.start());
+  EXPECT_TRUE(t.settle([&] { return requests_to(t.lm_studio, "GET", "/api/v0/models") == 1; })) << t.output();
+  EXPECT_TRUE(t.lm_studio.wait_for_pours_to_end(kGuard)) << "the list is left at its bound";
+  t.still_picture();
+
+  testing_support::LocalServerFaults runaway;
+  runaway.runaway = true;
+  runaway.bytes_per_second = 1'000'000;
+  t.ollama.set_faults(runaway);
+  t.search_the_picker_of_a_new_conversation("llama");
+  t.keys({"Down", "Return"});
+  t.click_at(600, 318);
+  t.type("Tell me a long story");
+  t.keys({"Return"});
+  const auto stored = [&] {
+    return t.count("SELECT length(content) FROM messages WHERE role = 'Assistant' AND instr(content, 'Tell me a long story') > 0");
+  };
+  ASSERT_TRUE(t.settle([&] { return stored() > 0; })) << t.output();
+  // Some seconds of the reply, megabytes of it shown.
+  ASSERT_TRUE(t.settle([&] { return t.ollama.poured_bytes() > 3'000'000; })) << t.output();
+  t.shot("runaway-01-streaming");
+  const std::int64_t before_close = stored();
+  const std::size_t dropped = t.ollama.disconnects();
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(t.close());
+  const auto exited = std::chrono::steady_clock::now();
+  RecordProperty("close_to_exit_ms",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(exited - asked).count()));
+  EXPECT_TRUE(t.ollama.wait_for_pours_to_end(kGuard));
+  EXPECT_GT(t.ollama.disconnects(), dropped);
+  // What was shown is kept: at least what was stored before the close,
+  // the reply again and again.
+  EXPECT_GE(stored(), before_close);
+  EXPECT_EQ(t.count("SELECT count(*) FROM messages WHERE role = 'Assistant' AND "
+                    "content LIKE '\"You asked: Tell me a long story\\n\\nThat is all.You asked: Tell me%'"),
+            1);
 }
 
 }  // namespace

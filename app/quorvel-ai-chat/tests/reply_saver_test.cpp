@@ -35,6 +35,7 @@ struct Paced {
   std::size_t saved_bytes { 0 };  // the final save included
   int saves { 0 };
   bool loss_within_bound { true };
+  double seconds { 0 };
 };
 
 // `events` events of `bytes` each, `every` apart (0: a burst).
@@ -69,22 +70,24 @@ Paced simulate(std::size_t events, std::size_t bytes, milliseconds every) {
     size += bytes;
     history.emplace_back(now, size);
     look(now);
-    // What a crash now would lose: within 64 KiB (an eighth past 512 KiB),
-    // or nothing older than about a second (one interval, and one event).
+    // What a crash now would lose: nothing older than about a second (one
+    // interval, and one event), however long the reply.
     const std::size_t kept = last ? last->size : 0;
     while (seen < history.size() && history[seen].first + milliseconds(1000) + every <= now) {
       a_second_ago = history[seen].second;
       ++seen;
     }
-    const std::size_t allowed = std::max<std::size_t>(ReplySaver::kBurstBytes, size / ReplySaver::kGrowthDivisor);
-    if (size - kept > allowed && kept < a_second_ago) out.loss_within_bound = false;
+    if (kept < a_second_ago) out.loss_within_bound = false;
   }
   out.reply_bytes = size;
+  out.seconds = static_cast<double>(events) * every.count() / 1000.0;
   out.saved_bytes += size;  // the final save
   return out;
 }
 
-TEST(ReplySavePacing, BytesSavedStayUnderSixteenTimesTheReplyWhateverThePacing) {
+// The size rule hands SQLite under sixteen times the reply; the saves a
+// second apart add at most the reply once a second.
+TEST(ReplySavePacing, BytesSavedStayUnderSixteenTimesTheReplyPlusOnceASecondWhateverThePacing) {
   struct Case {
     const char* what;
     std::size_t events;
@@ -99,10 +102,12 @@ TEST(ReplySavePacing, BytesSavedStayUnderSixteenTimesTheReplyWhateverThePacing) 
     { "one a second for an hour", 3'600, 40, milliseconds(1000) },
     { "1 MB a second for a minute", 6'000, 10'000, milliseconds(10) },
     { "large pieces slowly", 2'000, 4'096, milliseconds(500) },
+    { "a slow reply for 90 seconds", 4'500, 30, milliseconds(20) },
   };
   for (const auto& c : cases) {
     auto paced = simulate(c.events, c.bytes, c.every);
-    EXPECT_LT(paced.saved_bytes, 16 * paced.reply_bytes + (1u << 20)) << c.what << ": " << paced.saves << " saves";
+    const double bound = 16.0 * paced.reply_bytes + (1u << 20) + paced.seconds * paced.reply_bytes;
+    EXPECT_LT(static_cast<double>(paced.saved_bytes), bound) << c.what << ": " << paced.saves << " saves";
     EXPECT_TRUE(paced.loss_within_bound) << c.what;
   }
 }
@@ -111,18 +116,21 @@ TEST(ReplySavePacing, TheFirstSaveIsAtOnceAndLaterOnesWaitForGrowthOrTime) {
   const Clock::time_point t0 {};
   EXPECT_EQ(save_due(std::nullopt, 0, t0).kind, SaveDue::Kind::Now);
   const SaveMark mark { 8000, t0 };
-  // Less than an eighth more: not even later.
-  EXPECT_EQ(save_due(mark, 8999, t0 + milliseconds(5000)).kind, SaveDue::Kind::AfterGrowth);
-  // An eighth more: once a second has passed.
-  auto due = save_due(mark, 9000, t0 + milliseconds(200));
-  EXPECT_EQ(due.kind, SaveDue::Kind::Later);
-  EXPECT_EQ(due.at, t0 + ReplySaver::kInterval);
-  EXPECT_EQ(save_due(mark, 9000, t0 + milliseconds(1000)).kind, SaveDue::Kind::Now);
+  // Any growth short of the size rule: once a second has passed.
+  for (std::size_t size : { std::size_t { 8000 }, std::size_t { 8001 }, std::size_t { 9000 } }) {
+    auto due = save_due(mark, size, t0 + milliseconds(200));
+    EXPECT_EQ(due.kind, SaveDue::Kind::Later) << size;
+    EXPECT_EQ(due.at, t0 + ReplySaver::kInterval) << size;
+    EXPECT_EQ(save_due(mark, size, t0 + milliseconds(1000)).kind, SaveDue::Kind::Now) << size;
+  }
   // 64 KiB more: at once.
   EXPECT_EQ(save_due(mark, 8000 + 64 * 1024, t0 + milliseconds(1)).kind, SaveDue::Kind::Now);
-  // Far past 512 KiB, 64 KiB is not an eighth.
-  EXPECT_EQ(save_due(SaveMark { 4u << 20, t0 }, (4u << 20) + 64 * 1024, t0 + milliseconds(1)).kind,
-            SaveDue::Kind::AfterGrowth);
+  // Far past 512 KiB, 64 KiB is not an eighth: it waits for the second,
+  // and no longer however long the reply.
+  const SaveMark long_reply { 4u << 20, t0 };
+  EXPECT_EQ(save_due(long_reply, (4u << 20) + 64 * 1024, t0 + milliseconds(1)).kind, SaveDue::Kind::Later);
+  EXPECT_EQ(save_due(long_reply, (4u << 20) + 64 * 1024, t0 + milliseconds(1000)).kind, SaveDue::Kind::Now);
+  EXPECT_EQ(save_due(long_reply, (4u << 20) + (1u << 19), t0 + milliseconds(1)).kind, SaveDue::Kind::Now);
   // A reply that became shorter (replaced) is saved at once.
   EXPECT_EQ(save_due(mark, 10, t0).kind, SaveDue::Kind::Now);
 }
@@ -150,9 +158,14 @@ struct SaverHarness {
                                 "INSERT INTO saves VALUES (NEW.content); END")));
   }
 
-  std::unique_ptr<ReplySaver> saver() {
+  std::unique_ptr<ReplySaver> saver(std::optional<quorvel_ai_chat::db::LastWrites> last_writes = std::nullopt) {
     return std::make_unique<ReplySaver>(quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation::ReplySaverOptions {
-        db.pool, message_id, true, runtime->executor().shared_from_this(), [this] { ++failures; } });
+        db.pool, message_id, true, runtime->executor().shared_from_this(), [this] { ++failures; }, std::move(last_writes) });
+  }
+  Connection write_lock_holder() {
+    xdb::sqlite::ConnectOptions o;
+    o.filename = (db.dir / "db" / "main.sqlite").string();
+    return Connection::open(o).value();
   }
   std::vector<std::string> saves() {
     std::vector<std::string> out;
@@ -182,11 +195,7 @@ TEST(ReplySaver, OneSaveInFlightAndTheNewestWins) {
   SaverHarness h;
   auto saver = h.saver();
   // Another connection holds the write lock: the first save waits for it.
-  auto holder = Connection::open([&] {
-                  xdb::sqlite::ConnectOptions o;
-                  o.filename = (h.db.dir / "db" / "main.sqlite").string();
-                  return o;
-                }()).value();
+  auto holder = h.write_lock_holder();
   auto lock = holder.begin().value();
   saver->offer(text("a"));
   std::string reply = "a";
@@ -244,4 +253,53 @@ TEST(ReplySaver, ADroppedSaverStillSavesItsLastOffer) {
   EXPECT_EQ(h.saves().back(), "\"first, and then what was shown\"");
 }
 
+// A saver holds the database's last writes until its last save has ended:
+// dropped, finished, or asked to write now as the quit asks (the reply
+// goes on, unsaved, unseen by the database that closes).
+TEST(ReplySaver, ASaverHoldsTheLastWritesUntilItsLastSaveHasEnded) {
+  SaverHarness h;
+  quorvel_ai_chat::db::LastWrites writes;
+  auto holder = h.write_lock_holder();
+  auto lock = holder.begin().value();
+  {
+    auto saver = h.saver(writes);
+    EXPECT_EQ(writes.held(), 1u);
+    saver->offer(text("first"));
+    saver->offer(text("first, and then what was shown"));
+  }
+  // Dropped, with its saves waiting for the write lock: still held.
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_EQ(writes.held(), 1u);
+  EXPECT_EQ(h.stored(), "<null>");
+  ASSERT_TRUE(lock.commit().ok());
+  ASSERT_TRUE(eventually([&] { return writes.held() == 0; }));
+  EXPECT_EQ(h.stored(), "\"first, and then what was shown\"");
+
+  // Finished: let go once the final save is written; a saver given no
+  // last writes changes nothing.
+  auto saver = h.saver(writes);
+  auto unheld = h.saver();
+  saver->offer(text("again"));
+  ASSERT_TRUE(scheduler::block_on(saver->finish(text("again, whole"))).ok());
+  EXPECT_EQ(writes.held(), 0u);
+  EXPECT_EQ(h.stored(), "\"again, whole\"");
+  unheld.reset();
+  EXPECT_EQ(writes.held(), 0u);
+
+  // Asked to write now: the last offer is saved, the hold goes, and later
+  // offers write nothing.
+  auto quitting = h.saver(writes);
+  quitting->offer(text("shown at the quit"));
+  ASSERT_TRUE(eventually([&] { return h.stored() == "\"shown at the quit\""; }));
+  quitting->offer(text("shown at the quit, and more"));
+  writes.write_now();
+  ASSERT_TRUE(eventually([&] { return writes.held() == 0; }));
+  EXPECT_EQ(h.stored(), "\"shown at the quit, and more\"");
+  const std::size_t saves = h.saves().size();
+  quitting->offer(text("after the quit"));
+  quitting.reset();
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_EQ(h.saves().size(), saves);
+  EXPECT_EQ(h.stored(), "\"shown at the quit, and more\"");
+}
 }  // namespace reply_saver_test

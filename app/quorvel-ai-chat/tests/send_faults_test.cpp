@@ -158,9 +158,10 @@ TEST(SendFaults, AReplyThatFailsKeepsWhatWasSavedAndShowsOneToast) {
       "API error: model overloaded" },
     { "cut half way", ChatCompletionsScript::stream({ chat_chunk_line("Part one") }, End::Abort), "Part one",
       "Unexpected error: error reading response body: transfer closed with outstanding read data remaining for url (" },
+    // The reply's bound comes before the line's.
     { "endless line",
       ChatCompletionsScript::stream({ chat_chunk_line("Before"), "data: " + std::string(65u * 1024 * 1024, 'x') }, End::Stall),
-      "Before", "Unexpected error: stream line longer than 64 MiB" },
+      "Before", "Unexpected error: response body is larger than 64 MiB" },
   };
   for (auto& c : cases) {
     OneThread t;

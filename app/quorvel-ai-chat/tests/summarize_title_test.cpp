@@ -165,6 +165,26 @@ TEST(SummarizeTitle, TheFirstThreadNamesANewConversationEvenWhenTheSecondAnswers
   EXPECT_EQ(titles[0].body.find("Where shall we go?"), std::string::npos) << titles[0].body;
 }
 
+// A title the model wraps in control characters, a right-to-left override
+// and white space is stored and shown as the words alone.
+TEST(SummarizeTitle, TheTitleKeepsNoControlCharactersNorDirectionOverrides) {
+  HttpServer server;
+  server.route("POST", "/v1/chat/completions", [&](const ServedRequest& r) {
+    if (is_title_request(r))
+      return Reply::text(sse({ " \x07Trip\x1b", std::string("\0", 1) + " \u2066Plans\u202e\u2069\x7f \xc2\x9b\n" }));
+    return Reply::text(sse({ "A reply" }));
+  });
+  TitleHarness t;
+  t.h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
+  t.h.add_thread(ProviderKind::XAI);
+  t.send(true);
+  ASSERT_TRUE(t.h.wait_done());
+  ASSERT_TRUE(run_until(t.h.cx(), [&] { return t.shown_name().has_value(); }));
+  EXPECT_EQ(t.stored().name, "Trip Plans");
+  EXPECT_EQ(t.shown_name(), "Trip Plans");
+  EXPECT_EQ(t.preview_names(), (std::vector<std::optional<std::string>> { std::nullopt, "Trip Plans" }));
+}
+
 // A title request that fails changes nothing and shows nothing: no toast,
 // no name (not even an empty one) in the row, the conversation or its
 // preview.
@@ -177,6 +197,8 @@ TEST(SummarizeTitle, AFailedTitleRequestLeavesTheNameAsItWasAndSaysNothing) {
     { "error status", Reply::json(R"({"error":"Title service down"})", 500) },
     // A stream cut before its first word ends with an error item only.
     { "reply cut before any text", Reply::streamed([](ReplyStream& out) { out.abort(); }, "text/event-stream") },
+    // Nothing a name keeps: control characters, an override, white space.
+    { "reply of no name", Reply::text(sse({ "\x1b\x07 \u202e\n", std::string("\0", 1) })) },
   };
   for (const Case& c : cases) {
     HttpServer server;

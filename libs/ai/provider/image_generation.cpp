@@ -8,6 +8,7 @@
 #include "ai/provider/open_ai/image_model/response.h"
 #include "ai/provider/replicate/image_model/request.h"
 #include "ai/provider/replicate/prediction.h"
+#include "ai/provider/stored_content.h"
 #include "ai/provider/stability/image_model/request.h"
 #include "ai/provider/util.h"
 #include "ai/provider/x_ai/image_model/response.h"
@@ -117,13 +118,14 @@ scheduler::Task<Result> x_ai_images(Provider provider, ImageGenerationRequest re
   co_return parts_response(std::move(parts));
 }
 
-// The answer body, read whole, as the one BytesFile part.
+// The answer body, read whole (within the bound of a downloaded image), as
+// the one BytesFile part.
 scheduler::Task<Result> bytes_part(Provider provider, http_client::Request http_request) {
   auto sent = co_await xmedia::send(provider, std::move(http_request));
   http_client::Response response = CO_TRY(std::move(sent));
   auto read = co_await xresponse::bytes_response(std::move(response));
   http_client::AsyncBody body = CO_TRY(std::move(read));
-  auto bytes = co_await body.read_to_string();
+  auto bytes = co_await body.read_to_string(kMaxImageDownloadBytes);
   std::string data = CO_TRY(std::move(bytes));
   std::vector<Part> parts;
   parts.push_back(BytesFilePart { BytesFile { std::vector<std::uint8_t>(data.begin(), data.end()) } });

@@ -23,7 +23,7 @@ struct FetchedBody {
 };
 
 // GET of `url` with "Accept: application/json" and an empty body; the whole
-// body as UTF-8 text.
+// body as UTF-8 text, within the bound of a model list.
 scheduler::Task<xstd::Result<FetchedBody>> fetch_text(const std::shared_ptr<http_client::HttpClient>& client,
                                                       std::string url) {
   auto request = http_client::RequestBuilder()
@@ -34,7 +34,7 @@ scheduler::Task<xstd::Result<FetchedBody>> fetch_text(const std::shared_ptr<http
   http_client::Request built = CO_TRY(std::move(request));
   auto sent = co_await client->send(std::move(built));
   http_client::Response response = CO_TRY(std::move(sent));
-  auto read = co_await response.body.read_to_string();
+  auto read = co_await response.read_to_string(kModelListBytes);
   std::string text = CO_TRY(std::move(read));
   if (!xstd::string_utf::is_valid_utf8(text)) co_return xstd::error("stream did not contain valid UTF-8");
   co_return FetchedBody {response.status, std::move(text)};

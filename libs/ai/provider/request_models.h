@@ -6,7 +6,12 @@
 // gives a whole list or an error, never part of one. No key is sent.
 //
 //   auto models = co_await request_models(provider_copy);
+//
+// A list is read whole before it is parsed, and at most kModelListBytes of
+// it: a larger one (or one that declares more) fails with "response body
+// is larger than 16 MiB" as soon as it passes the bound.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,9 @@
 #include "xstd/result.h"
 
 namespace ai::provider {
+
+// Far above the longest real list (OpenRouter's, some hundreds of KiB).
+inline constexpr std::uint64_t kModelListBytes = 16 * 1024 * 1024;
 
 // True for OpenRouter, LM Studio and Ollama.
 bool are_models_updatable(const Provider& provider);

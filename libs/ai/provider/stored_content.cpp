@@ -87,30 +87,8 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return { reinterpret_cast<const std::uint8_t*>(text.data()), text.size() };
 }
 
-// "100 MiB", "2 GiB": a cap as the error names it.
-std::string size_text(std::uint64_t bytes) {
-  constexpr std::uint64_t kMiB = 1024 * 1024;
-  if (bytes % (1024 * kMiB) == 0) return std::to_string(bytes / (1024 * kMiB)) + " GiB";
-  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
-  return std::to_string(bytes) + " bytes";
-}
-
 xstd::Error too_large(std::uint64_t max_bytes) {
-  return xstd::Error("file download stopped: the file is larger than " + size_text(max_bytes));
-}
-
-// The declared length of a body, when it is a plain number.
-std::optional<std::uint64_t> content_length(const http_client::HeaderMap& headers) {
-  const auto* value = headers.get("Content-Length");
-  if (!value) return std::nullopt;
-  std::string_view text = value->bytes();
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return n;
+  return xstd::Error("file download stopped: the file is larger than " + http_client::size_text(max_bytes));
 }
 
 }  // namespace
@@ -118,18 +96,14 @@ std::optional<std::uint64_t> content_length(const http_client::HeaderMap& header
 std::optional<std::string> safe_file_name(std::string_view suggested) {
   std::size_t cut = suggested.find_last_of("/\\");
   std::string_view last = cut == std::string_view::npos ? suggested : suggested.substr(cut + 1);
-  std::string name;
-  for (char c : last) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) continue;
-    name += c;
-  }
+  if (!xstd::string_utf::is_valid_utf8(last)) return std::nullopt;
+  std::string name = xstd::string_utf::clean_name(last);
   std::size_t begin = name.find_first_not_of(" .");
   if (begin == std::string::npos) return std::nullopt;
   std::size_t end = name.find_last_not_of(" .");
   name = name.substr(begin, end - begin + 1);
   if (name.size() > 255) name = std::string(xstd::string_utf::slice_char_boundaries(name, 0, 255));
-  if (name.empty() || !xstd::string_utf::is_valid_utf8(name)) return std::nullopt;
+  if (name.empty()) return std::nullopt;
   return name;
 }
 
@@ -192,7 +166,7 @@ scheduler::Task<xstd::Result<File>> download_file(std::shared_ptr<http_client::H
   if (!response.is_success())
     co_return xstd::error("failed to download remote file from " + url +
                           ", status=" + xresponse::status_text(response.status));
-  if (auto declared = content_length(response.headers); declared && *declared > max_bytes) co_return too_large(max_bytes);
+  if (auto declared = http_client::content_length(response.headers); declared && *declared > max_bytes) co_return too_large(max_bytes);
   std::optional<std::string> name;
   if (const auto* disposition = response.headers.get("Content-Disposition"))
     if (auto suggested = content_disposition_file_name(disposition->bytes())) name = safe_file_name(*suggested);

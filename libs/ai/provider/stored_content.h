@@ -73,8 +73,10 @@ scheduler::Task<xstd::Result<File>> store_body(http_client::AsyncBody body, std:
 xstd::Result<File> store_bytes(std::span<const std::uint8_t> bytes, const std::filesystem::path& files_dir);
 
 // A name suggested by a server, cut to one plain file name: the text after
-// the last "/" or "\", without control characters and surrounding blanks
-// and dots, at most 255 bytes; none when nothing usable is left.
+// the last "/" or "\", cleaned as a name is for showing
+// (xstd::string_utf::clean_name: no control characters or direction
+// overrides, no blanks at the ends), without dots at the ends, at most 255
+// bytes; none when it is not UTF-8 or nothing usable is left.
 std::optional<std::string> safe_file_name(std::string_view suggested);
 // The file name of a Content-Disposition value ("attachment; filename=\"a.png\""), unchecked.
 std::optional<std::string> content_disposition_file_name(std::string_view value);

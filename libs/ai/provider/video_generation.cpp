@@ -123,7 +123,7 @@ scheduler::Task<VideoResult> replicate_video(Provider provider, VideoGenerationR
 
 // A failed Kling AI answer: its own error body {"message": ...}, or the status text.
 scheduler::Task<xstd::Error> kling_failure(http_client::Response response) {
-  std::string text = co_await xresponse::detail::read_error_body_text(response.body);
+  std::string text = co_await xresponse::detail::read_error_body_text(response);
   auto read = xjson::from_str<kling::ResponseError>(text);
   kling::ResponseError error =
       read ? std::move(read).value() : kling::ResponseError { xresponse::status_text(response.status) };

@@ -12,7 +12,7 @@ scheduler::Task<xstd::Result<http_client::Response>> send(const Provider& provid
 }
 
 scheduler::Task<xstd::Result<std::string>> read_text(http_client::Response& response) {
-  co_return co_await xresponse::detail::read_body_text(response.body);
+  co_return co_await xresponse::detail::read_body_text(response);
 }
 
 scheduler::Task<xstd::Error> failure_error(http_client::Response response, bool replicate_shape) {

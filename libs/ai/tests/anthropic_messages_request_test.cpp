@@ -166,7 +166,7 @@ TEST(AnthropicMessagesRequest, TheHttpRequest) {
                          { "anthropic-version", "2023-06-01" },
                          { "x-api-key", "sk-ant-api03-secret" } }));
   EXPECT_TRUE(request->headers.get("x-api-key")->is_sensitive());
-  EXPECT_EQ(run(request->body.read_to_string()).value(), body_of(settings_of("claude-3-haiku-20240307")));
+  EXPECT_EQ(run(request->body.read_to_string(http_client::kJsonAnswerBytes)).value(), body_of(settings_of("claude-3-haiku-20240307")));
   EXPECT_TRUE(capture.contains(kRequestTarget, "request_body={\"model\":\"claude-3-haiku-20240307\""));
   EXPECT_TRUE(capture.contains("ai::provider::anthropic::provider", "request=Request { model: \"claude-3-haiku-20240307\""));
   for (const xlog::Record& record : capture.records()) EXPECT_EQ(record.message.find("sk-ant"), std::string::npos);

@@ -169,7 +169,9 @@ TEST(ChatCompletionsEndToEnd, AReplyStillArrivingPastTheOverallLimitReachesItsEn
   EXPECT_EQ(drain(*stream.value()), expected);
 }
 
-TEST(ChatCompletionsEndToEnd, AnEndlessLineEndsTheStreamAtTheLineCap) {
+// Through the real client the body's bound (as large as the line cap, and
+// counted from the body's first byte) ends the line first.
+TEST(ChatCompletionsEndToEnd, AnEndlessLineEndsTheStreamAtTheBoundOfAReply) {
   ChatCompletionsServer server;
   std::vector<std::string> pieces { chat_chunk_line("Hel"), "data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"" };
   for (int i = 0; i < 65; ++i) pieces.push_back(std::string(1 << 20, 'x'));  // past 64 MiB, no line feed
@@ -177,7 +179,7 @@ TEST(ChatCompletionsEndToEnd, AnEndlessLineEndsTheStreamAtTheLineCap) {
   server.set_script(ChatCompletionsScript::stream(pieces, End::KeepAlive));
   auto stream = start(provider_at<ProviderKind::XAI>(server, make_client()));
   ASSERT_TRUE(stream.ok());
-  EXPECT_EQ(drain(*stream.value()), (std::vector<std::string> { "T:Hel", "E:Unexpected error: stream line longer than 64 MiB" }));
+  EXPECT_EQ(drain(*stream.value()), (std::vector<std::string> { "T:Hel", "E:Unexpected error: response body is larger than 64 MiB" }));
   stream.value().reset();
   EXPECT_TRUE(server.wait_for_client_gone(5s));
 }

@@ -67,7 +67,7 @@ Built build(const Provider& provider, const ThreadSettings& settings, const std:
   out.url = request->uri.text();
   if (auto* v = request->headers.get("Content-Type")) out.content_type = v->bytes();
   if (auto* v = request->headers.get("Authorization")) out.authorization = v->bytes();
-  out.body = run(request->body.read_to_string()).value();
+  out.body = run(request->body.read_to_string(http_client::kJsonAnswerBytes)).value();
   return out;
 }
 

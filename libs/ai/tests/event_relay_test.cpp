@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "scheduler/block_on.h"
+#include "scheduler/manual_executor.h"
 #include "scheduler/oneshot.h"
 #include "stream_test_support.h"
 #include "io-runtime/runtime.h"
@@ -161,6 +162,34 @@ TEST(EventRelay, APokeEndsAWaitFromAnotherThread) {
   EXPECT_FALSE(at_once.ended);
   auto task = batch_of(relay);
   EXPECT_FALSE(scheduler::block_on_for(task, std::chrono::milliseconds(30)));
+}
+
+// A consumer that applies every batch as soon as it can, with a batch
+// always ready: the work queued on its executor meanwhile still runs
+// between its batches.
+TEST(EventRelay, AReadyBatchLetsTheConsumersExecutorRunWhatWasQueuedFirst) {
+  auto rt = runtime();
+  auto record = std::make_shared<Record>();
+  EventRelay relay(std::make_unique<CountingStream>(record, 1'000'000), rt->executor(), 4);
+  ASSERT_TRUE(eventually([&] { return record->reads >= 4; }));
+  auto executor = std::make_shared<scheduler::ManualExecutor>();
+  std::vector<std::string> order;
+  auto consumer = [&]() -> scheduler::Task<void> {
+    for (int i = 0; i < 3; ++i) {
+      (void)eventually([&] { return record->reads >= 4 * (i + 1); });
+      EventBatch batch = co_await relay.next_batch();
+      order.push_back(batch.items.empty() ? "empty" : "batch");
+    }
+  };
+  auto other = [&]() -> scheduler::Task<void> {
+    order.push_back("other");
+    co_return;
+  };
+  auto consuming = scheduler::spawn(*executor, consumer());
+  auto queued = scheduler::spawn(*executor, other());
+  executor->run_until_idle();
+  EXPECT_TRUE(consuming.is_finished());
+  EXPECT_EQ(order, (std::vector<std::string> { "other", "batch", "batch", "batch" }));
 }
 
 }  // namespace

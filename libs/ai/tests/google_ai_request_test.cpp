@@ -36,7 +36,7 @@ ContextMessage assistant(const char* text) {
 std::string body_of(const ThreadSettings& settings, const std::vector<ContextMessage>& context, bool web_search = false) {
   auto request = generate_content_http_request(google_provider(), settings, context, web_search);
   if (!request) return "failed: " + request.error().display_chain();
-  return run(request->body.read_to_string()).value();
+  return run(request->body.read_to_string(http_client::kJsonAnswerBytes)).value();
 }
 
 TEST(GoogleAIRequest, WholeBodies) {

@@ -215,6 +215,10 @@ TEST(StoredContent, SafeFileNames) {
     { "", std::nullopt },
     { ".hidden", "hidden" },
     { "a\nb\x01.png", "ab.png" },
+    // An override would show "gnp.exe" as "exe.png"; C1 controls and isolates go too.
+    { "\u202egnp.exe", "gnp.exe" },
+    { "a\xc2\x9b\u2066b\u2069\x7f.png ", "ab.png" },
+    { "\xff.png", std::nullopt },
     { std::string(300, 'x'), std::string(255, 'x') },
   };
   for (const Case& c : cases) EXPECT_EQ(safe_file_name(c.in), c.out) << c.in;

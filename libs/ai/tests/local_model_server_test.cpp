@@ -1,13 +1,17 @@
 // The tests' local model servers read by the program's own clients: their
 // model lists become model entries, their chats stream through the Ollama
 // and the chat-completions roads with the generator's reply, slow streams
-// arrive whole, cut ones and failures end in errors.
+// arrive whole, cut ones and failures end in errors; a server that never
+// stops (an endless list, a reply that runs away) ends in an error at the
+// bound of its kind.
 
 #include <gtest/gtest.h>
 
 #include "ai/provider/chat_completions_stream.h"
 #include "ai/provider/ollama/chat_stream.h"
 #include "ai/provider/request_models.h"
+#include "ai/provider/xresponse/reply_request.h"
+#include "http-client/body_limit.h"
 #include "loopback_client.h"
 #include "stream_test_support.h"
 #include "testing/local_model_server.h"
@@ -122,6 +126,116 @@ TEST(LocalModelServers, SlowStreamsArriveWholeAndFaultsEndInErrors) {
     const std::string missing = text_of(chat(server, kind, prompt, "absent-model"));
     EXPECT_TRUE(missing.starts_with("|E:")) << missing;
     EXPECT_NE(missing.find("not found"), std::string::npos) << missing;
+  }
+}
+
+// What a chat streamed, told without keeping every event: the number of
+// text events, the first texts, the bytes of text and the error it ended in.
+struct Tally {
+  std::size_t texts { 0 };
+  std::string start;
+  std::uint64_t text_bytes { 0 };
+  std::string error;
+  bool ended { false };
+};
+
+Tally tally_chat(const LocalModelServer& server, LocalServerKind kind, std::string_view prompt) {
+  ThreadSettings settings;
+  settings.model_id = xstd::SharedString("qwen3-8b");
+  std::vector<ContextMessage> context = {ContextMessage::user(Content(xstd::SharedString(std::string(prompt))))};
+  const Provider provider = provider_at(server, kind);
+  auto started = kind == LocalServerKind::Ollama
+                     ? stream_test::run(ollama::request_chat_stream(provider, settings, std::move(context)))
+                     : stream_test::run(request_chat_completions_stream(provider, settings, std::move(context)));
+  Tally tally;
+  if (!started) {
+    tally.error = started.error().display();
+    return tally;
+  }
+  for (;;) {
+    auto item = stream_test::run(started.value()->next());
+    if (!item) {
+      tally.ended = true;
+      return tally;
+    }
+    if (item->is_error()) {
+      tally.error = item->error().display();
+      return tally;
+    }
+    const auto& event = item->value();
+    if (!event.content || !event.content->text()) continue;
+    const std::string_view text = event.content->text()->view();
+    ++tally.texts;
+    tally.text_bytes += text.size();
+    if (tally.start.size() < 64) tally.start += text;
+  }
+}
+
+TEST(LocalModelServers, AnEndlessModelListEndsInAnErrorAtItsBound) {
+  for (LocalServerKind kind : kKinds) {
+    SCOPED_TRACE(kind == LocalServerKind::Ollama ? "Ollama" : "LM Studio");
+    LocalModelServer server(kind, {"llama3.2:3b"});
+    LocalServerFaults endless;
+    endless.endless_list = true;
+    endless.declared_list_bytes = 9'000'000'000;
+    server.set_faults(endless);
+    // A list that declares 9 GB is refused before its body is read.
+    auto declared = stream_test::run(request_models(provider_at(server, kind)));
+    ASSERT_TRUE(declared.is_error());
+    EXPECT_NE(declared.error().display_chain().find("response body is larger than 16 MiB (9000000000 bytes declared)"),
+              std::string::npos)
+        << declared.error().display_chain();
+    ASSERT_TRUE(server.wait_for_pours_to_end(std::chrono::seconds(20)));
+    EXPECT_LT(server.poured_bytes(), kModelListBytes);
+
+    // One that declares nothing is read up to the bound, then left.
+    endless.declared_list_bytes.reset();
+    server.set_faults(endless);
+    auto chunked = stream_test::run(request_models(provider_at(server, kind)));
+    ASSERT_TRUE(chunked.is_error());
+    EXPECT_NE(chunked.error().display_chain().find("response body is larger than 16 MiB"), std::string::npos)
+        << chunked.error().display_chain();
+    ASSERT_TRUE(server.wait_for_pours_to_end(std::chrono::seconds(20)));
+    EXPECT_GT(server.poured_bytes(), kModelListBytes);
+    // What the sockets hold besides is far less than the list's bound again.
+    EXPECT_LT(server.poured_bytes(), 3 * kModelListBytes);
+  }
+}
+
+TEST(LocalModelServers, ARunawayReplyEndsInAnErrorAtTheBoundOfAReply) {
+  const std::string prompt = "Show me code, a table and a formula";
+  const std::string reply = generated_reply(prompt);
+  for (LocalServerKind kind : kKinds) {
+    SCOPED_TRACE(kind == LocalServerKind::Ollama ? "Ollama" : "LM Studio");
+    LocalModelServer server(kind, {"qwen3-8b"});
+    LocalServerFaults runaway;
+    runaway.runaway = true;
+    server.set_faults(runaway);
+    const Tally tally = tally_chat(server, kind, prompt);
+    // Valid events all the way: their text, again and again, then the bound.
+    EXPECT_FALSE(tally.ended);
+    EXPECT_TRUE(tally.error.ends_with(": response body is larger than 64 MiB")) << tally.error;
+    EXPECT_TRUE((reply + reply).starts_with(tally.start)) << tally.start;
+    EXPECT_GT(tally.texts, 1000u);
+    EXPECT_GT(tally.text_bytes, 0u);
+    EXPECT_LT(tally.text_bytes, xresponse::kReplyStreamBytes);
+    ASSERT_TRUE(server.wait_for_pours_to_end(std::chrono::seconds(20)));
+    EXPECT_GT(server.poured_bytes(), xresponse::kReplyStreamBytes);
+    EXPECT_LT(server.poured_bytes(), xresponse::kReplyStreamBytes + 32 * http_client::kMiB);
+  }
+}
+
+TEST(LocalModelServers, APacedReplyArrivesWhole) {
+  const std::string prompt = "Show me code, a table and a formula";
+  for (LocalServerKind kind : kKinds) {
+    SCOPED_TRACE(kind == LocalServerKind::Ollama ? "Ollama" : "LM Studio");
+    LocalModelServer server(kind, {"qwen3-8b"});
+    LocalServerFaults paced;
+    paced.bytes_per_second = 64 * 1024;
+    server.set_faults(paced);
+    EXPECT_EQ(text_of(chat(server, kind, prompt, "qwen3-8b")), generated_reply(prompt));
+    EXPECT_TRUE(server.wait_for_pours_to_end(std::chrono::seconds(20)));
+    EXPECT_GT(server.poured_bytes(), generated_reply(prompt).size());
   }
 }
 

@@ -69,7 +69,7 @@ class RecordingClient final : public http_client::HttpClient {
       sent.headers.emplace_back(name, value.bytes());
       sent.sensitive.push_back(value.is_sensitive());
     }
-    auto body = co_await request.body.read_to_string();
+    auto body = co_await request.body.read_to_string(http_client::kJsonAnswerBytes);
     sent.body = body ? *body : "<unreadable>";
     Answer answer;
     {

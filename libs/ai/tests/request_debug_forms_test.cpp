@@ -63,7 +63,7 @@ TEST(RequestDebugForms, ChatCompletionsRequestsPrintEveryFieldInOrder) {
   EXPECT_EQ(line(capture, "ai::provider::deep_seek::provider", "api_url="), "api_url=http://127.0.0.1:9/v1/chat/completions");
   // The body itself carries the exact penalty.
   auto request = chat_completions_request(make_provider<ProviderKind::DeepSeek>(), s, context);
-  EXPECT_NE(stream_test::run(request->body.read_to_string()).value().find(R"("presence_penalty":0.7999999999999998,)"),
+  EXPECT_NE(stream_test::run(request->body.read_to_string(http_client::kJsonAnswerBytes)).value().find(R"("presence_penalty":0.7999999999999998,)"),
             std::string::npos);
 
   xlog::ScopedCapture copilot;

@@ -128,6 +128,29 @@ TEST(RequestModels, OllamaListsLocalModelsBelowItsBasePath) {
   EXPECT_EQ(ollama_normalized_base("http://h:1/"), "http://h:1/");
 }
 
+// A name from a server loses what would show as boxes or turn the text
+// around (control characters, direction overrides and isolates) and its
+// white space at the ends; the id stays as the server gave it.
+TEST(RequestModels, NamesKeepNoControlCharactersNorDirectionOverrides) {
+  HttpServer server;
+  const std::string raw = R"( \u0007llama\u202e3\u001b\u0000\u2066:8b\u007f )";
+  const std::string raw_id = " \x07llama\u202e3\x1b" + std::string("\0", 1) + "\u2066:8b\x7f ";
+  server.route("GET", "/api/tags", Reply::json(R"({"models":[{"name":")" + raw + R"(","modified_at":"x","size":0}]})"));
+  server.route("GET", "/api/v0/models", Reply::json(R"({"data":[)" + lm_model(raw, "llm") + "]}"));
+  server.route("GET", "/api/v1/models",
+               Reply::json(R"({"data":[{"id":"v/x","name":"Vendor:)" + raw.substr(0, raw.find(':')) + "-" +
+                           raw.substr(raw.find(':') + 1) + R"(","created":1,"description":"d"}]})"));
+  auto client = ai::testing_loopback::make_client();
+  auto ollama = ai::testing_loopback::run(request_models(make<ProviderKind::Ollama>(server.url(""), client))).value();
+  EXPECT_EQ(names(ollama), std::vector<std::string> {"llama3:8b"});
+  EXPECT_EQ(ids(ollama), std::vector<std::string> {raw_id});
+  auto lm = ai::testing_loopback::run(request_models(make<ProviderKind::LMStudio>(server.url(""), client))).value();
+  EXPECT_EQ(names(lm), std::vector<std::string> {"llama3:8b"});
+  EXPECT_EQ(ids(lm), std::vector<std::string> {raw_id});
+  auto open_router = ai::testing_loopback::run(request_models(make<ProviderKind::OpenRouter>(server.url(""), client))).value();
+  EXPECT_EQ(names(open_router), std::vector<std::string> {"llama3-8b"});
+}
+
 // Each endpoint below bases with and without a trailing slash and a path:
 // exactly one slash joins the base and the endpoint's path.
 TEST(RequestModels, TheRequestPathJoinsTheBaseWithOneSlash) {

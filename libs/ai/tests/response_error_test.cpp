@@ -148,14 +148,14 @@ TEST(JsonResponse, ReadsSuccessesAndReportsFailures) {
 TEST(BytesResponse, HandsOverTheBodyUnread) {
   auto ok = run(bytes_response(response_of(200, "image bytes")));
   ASSERT_TRUE(ok.ok());
-  EXPECT_EQ(run(ok.value().read_to_string()).value(), "image bytes");
+  EXPECT_EQ(run(ok.value().read_to_string(http_client::kJsonAnswerBytes)).value(), "image bytes");
   auto no_content = run(bytes_response(response_of(204, http_client::AsyncBody())));
   ASSERT_TRUE(no_content.ok());
-  EXPECT_EQ(run(no_content.value().read_to_string()).value(), "");
+  EXPECT_EQ(run(no_content.value().read_to_string(http_client::kJsonAnswerBytes)).value(), "");
   // Read failures surface to whoever reads the body later.
   auto later = run(bytes_response(response_of(200, body_of({ "ab", xstd::error("reset") }))));
   ASSERT_TRUE(later.ok());
-  EXPECT_EQ(run(later.value().read_to_string()).error().display(), "reset");
+  EXPECT_EQ(run(later.value().read_to_string(http_client::kJsonAnswerBytes)).error().display(), "reset");
   EXPECT_EQ(run(bytes_response(response_of(401, R"({"error":{"message":"No key"}})"))).error().display(), "No key");
   EXPECT_EQ(run(bytes_response(response_of(301, ""))).error().display(), "301 Moved Permanently");
 }

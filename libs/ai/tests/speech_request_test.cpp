@@ -41,7 +41,7 @@ std::string speak(const Provider& provider, std::string input) {
   if (!answered) return "error: " + answered.error().display();
   SpeechResponse bodies = std::move(answered).value();
   if (bodies.size() != 1) return "bodies: " + std::to_string(bodies.size());
-  auto read = run(bodies.front().read_to_string());
+  auto read = run(bodies.front().read_to_string(http_client::kJsonAnswerBytes));
   return read ? *read : "unreadable";
 }
 

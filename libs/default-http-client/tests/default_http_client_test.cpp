@@ -61,7 +61,7 @@ Response send_ok(http_client::HttpClient& client, Request request) {
 }
 
 std::string body_of(Response& response) {
-  auto text = run(response.body.read_to_string());
+  auto text = run(response.body.read_to_string(http_client::kJsonAnswerBytes));
   if (!text) {
     ADD_FAILURE() << text.error().display_chain();
     return {};
@@ -549,7 +549,7 @@ TEST(DefaultHttpClient, RequestsFromARuntimeRunOnIt) {
   auto task = runtime->spawn([&]() -> scheduler::Task<std::string> {
     auto response = co_await client->send(get_request(server.url("/held")));
     if (!response) co_return response.error().display();
-    auto text = co_await response->body.read_to_string();
+    auto text = co_await response->body.read_to_string(http_client::kJsonAnswerBytes);
     co_return text ? *text : text.error().display();
   });
   EXPECT_TRUE(wait_until([&] { return active_transfers(*runtime) == 1; }));
@@ -641,7 +641,7 @@ TEST_P(Faults, EndAsErrorsWithContext) {
     outcome = std::move(response).error();
   } else {
     EXPECT_TRUE(fault.in_body) << "status " << response->status;
-    outcome = run(response->body.read_to_string());
+    outcome = run(response->body.read_to_string(http_client::kJsonAnswerBytes));
   }
   ASSERT_FALSE(outcome.ok());
   std::string text = outcome.error().display_chain();
@@ -755,7 +755,7 @@ TEST(DefaultHttpClient, ReplyStillArrivingAtTheTimeLimitFailsAtTheNextRead) {
   auto client = make_client({.timeout = 600ms});
   Response response = send_ok(*client, get_request(server.url("/drip")));
   auto started = std::chrono::steady_clock::now();
-  auto body = run(response.body.read_to_string());
+  auto body = run(response.body.read_to_string(http_client::kJsonAnswerBytes));
   ASSERT_FALSE(body.ok());
   EXPECT_TRUE(body.error().display().starts_with("error reading response body: ")) << body.error().display();
   EXPECT_NE(body.error().display().find("timed out"), std::string::npos) << body.error().display();
@@ -776,7 +776,7 @@ TEST(SilenceLimit, AReplyStillArrivingOutlivesTheOverallLimit) {
                }));
   auto client = make_client({.timeout = 600ms});  // the drip takes 1.5 s
   Response response = send_ok(*client, silence_request(server.url("/drip"), 1s));
-  auto body = run(response.body.read_to_string());
+  auto body = run(response.body.read_to_string(http_client::kJsonAnswerBytes));
   ASSERT_TRUE(body.ok()) << body.error().display_chain();
   std::string expected;
   for (int i = 0; i < 30; ++i) expected += "tick\n";
@@ -818,7 +818,7 @@ TEST(SilenceLimit, AReaderFallingBehindIsNoSilence) {
   // well past it.
   Response response = send_ok(*client, silence_request(server.url("/big"), 1s));
   std::this_thread::sleep_for(3s);  // the transfer stays paused meanwhile
-  auto body = run(response.body.read_to_string());
+  auto body = run(response.body.read_to_string(http_client::kJsonAnswerBytes));
   ASSERT_TRUE(body.ok()) << body.error().display_chain();
   EXPECT_EQ(body->size(), big.size());
 }

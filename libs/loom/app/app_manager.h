@@ -14,8 +14,10 @@ class App;
 
 namespace loom::app::app_manager {
 
-// The quit hook gives the app-quit observers this long to finish.
-inline constexpr std::chrono::milliseconds kQuitWaitLimit { 100 };
+// The quit hook gives the app-quit observers this long to finish: long
+// enough for a last write of some megabytes, short enough that a quit never
+// waits much longer than half a second.
+inline constexpr std::chrono::milliseconds kQuitWaitLimit { 750 };
 
 // Installs the six platform hooks, in order: clear pending input, action
 // availability, menu action, keyboard layout changed, the spare hook and

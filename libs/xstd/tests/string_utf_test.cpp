@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "xstd/shared_string.h"
+
 namespace {
 
 namespace su = xstd::string_utf;
@@ -166,6 +168,25 @@ TEST(StringUtf, TrimAsciiWhiteSpaceTakesTheSixBlanksOnly) {
   EXPECT_EQ(trim_ascii_white_space("\u00a0a\u00a0"), "\u00a0a\u00a0");  // no-break spaces stay
   EXPECT_EQ(trim_ascii_white_space(" \t "), "");
   EXPECT_EQ(trim_ascii_white_space(""), "");
+}
+
+// Names from outside lose what shows as boxes or turns the text around;
+// letters, marks, emoji and the joiners inside them stay.
+TEST(StringUtf, CleanNameDropsControlsAndDirectionOverrides) {
+  using xstd::string_utf::clean_name;
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("Trip\0 plans\x1b[31m\a", 17), "Trip plans[31m"},
+      {"\u202eevil.exe\u202c", "evil.exe"},
+      {"a\u202ab\u202bc\u202dd\u2066e\u2067f\u2068g\u2069h", "abcdefgh"},
+      {"  \t\nWeekend\r\nTrip Plans\n ", "WeekendTrip Plans"},
+      {"del\x7f and c1\u0085\u009f", "del and c1"},
+      {"\u00a0 caf\u00e9 \U0001F469\u200D\U0001F4BB \u05e9\u05dc\u05d5\u05dd \u3000", "caf\u00e9 \U0001F469\u200D\U0001F4BB \u05e9\u05dc\u05d5\u05dd"},
+      {"bad \xff byte", "bad \uFFFD byte"},
+      {"\x01\x02 \u2067", ""},
+      {"", ""},
+  };
+  for (const auto& [raw, clean] : cases) EXPECT_EQ(clean_name(raw), clean) << xstd::debug_quote(raw);
+  EXPECT_EQ(clean_name(clean_name("\u202e x \x1b")), clean_name("\u202e x \x1b"));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(CheckedGet, FollowsRedirectsItselfAndRefusesAPlainHttpHop) {
   auto followed = get(server.url("/a"), UrlPolicy {true});
   ASSERT_TRUE(followed.ok()) << followed.error().display_chain();
   EXPECT_EQ(followed->status, 200);
-  EXPECT_EQ(scheduler::block_on(followed->body.read_to_string()).value(), "installer");
+  EXPECT_EQ(scheduler::block_on(followed->body.read_to_string(http_client::kJsonAnswerBytes)).value(), "installer");
   EXPECT_EQ(server.request_count(), 3u);
 
   // The hop to plain http elsewhere is never asked.

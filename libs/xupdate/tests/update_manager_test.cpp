@@ -243,7 +243,7 @@ TEST(UpdateManager, EveryFailureIsOneErrorLineAndIdle) {
        [](ManagerHarness& h) {
          h.releases.server().route("GET", "/release", Reply::json(std::string(xupdate::kMaxReleaseBodyBytes + 1, ' ')));
        },
-       [](ManagerHarness&) { return std::string("release body too large"); }, at_release},
+       [](ManagerHarness&) { return std::string("response body is larger than 65536 bytes"); }, at_release},
       {"archive 404",
        [&](ManagerHarness& h) {
          h.releases.server().route("GET", "/release",

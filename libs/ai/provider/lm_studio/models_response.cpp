@@ -1,6 +1,7 @@
 #include "ai/provider/lm_studio/models_response.h"
 
 #include "xjson/record.h"
+#include "xstd/string_utf.h"
 
 namespace ai::provider::lm_studio {
 
@@ -15,7 +16,7 @@ std::vector<ModelEntry> lm_studio_models_from_response(ModelsResponse response) 
     if (model.object != "model") continue;
     if (model.type != "llm" && model.type != "vlm") continue;
     bool reasoning = model.id.find("gpt-oss-20b") != std::string::npos;
-    xstd::SharedString name(model.id);
+    xstd::SharedString name(xstd::string_utf::clean_name(model.id));
     LanguageModel entry = language_model_new(std::move(model.id), std::move(name));
     entry.input_modalities = {Modality::Text};
     entry.output_modalities = {Modality::Text};

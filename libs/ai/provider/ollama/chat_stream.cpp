@@ -11,16 +11,12 @@ namespace ai::provider::ollama {
 
 namespace {
 
-// The whole body of a failed answer, or the text of the read failure.
-scheduler::Task<std::string> failure_text(http_client::AsyncBody& body) {
-  std::string text;
-  for (;;) {
-    auto next = co_await body.next_chunk();
-    if (!next) co_return next.error().display_chain();
-    if (!next.value()) break;
-    text += *next.value();
-  }
-  co_return text;
+// The whole body of a failed answer (within the bound of a JSON answer), or
+// the text of the read failure.
+scheduler::Task<std::string> failure_text(http_client::Response& response) {
+  auto read = co_await response.read_to_string(http_client::kJsonAnswerBytes);
+  if (!read) co_return read.error().display_chain();
+  co_return std::move(read).value();
 }
 
 }  // namespace
@@ -51,7 +47,7 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
   if (!sent) co_return xstd::error(std::string(kTransportError));
   http_client::Response response = std::move(sent).value();
   if (!response.is_success()) {
-    std::string text = co_await failure_text(response.body);
+    std::string text = co_await failure_text(response);
     co_return xstd::error(std::move(text));
   }
   co_return ollama_response_stream(std::move(response.body));

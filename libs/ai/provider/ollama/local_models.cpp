@@ -1,6 +1,7 @@
 #include "ai/provider/ollama/local_models.h"
 
 #include "xjson/record.h"
+#include "xstd/string_utf.h"
 
 namespace ai::provider::ollama {
 
@@ -11,7 +12,7 @@ std::vector<ModelEntry> ollama_models_from_local_models(std::vector<LocalModel> 
   std::vector<ModelEntry> entries;
   entries.reserve(models.size());
   for (LocalModel& model : models) {
-    xstd::SharedString name(model.name);
+    xstd::SharedString name(xstd::string_utf::clean_name(model.name));
     entries.emplace_back(language_model_new(std::move(model.name), std::move(name)));
   }
   return entries;

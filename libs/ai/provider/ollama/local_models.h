@@ -1,6 +1,7 @@
 #pragma once
 // The Ollama server's list of local models ("api/tags") and its
-// conversion: one language model per local model, id and name both its name.
+// conversion: one language model per local model, id and name both its name
+// (the name cleaned for showing: xstd::string_utf::clean_name).
 
 #include <cstdint>
 #include <string>

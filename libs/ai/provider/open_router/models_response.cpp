@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "xjson/record.h"
+#include "xstd/string_utf.h"
 
 namespace ai::provider::open_router {
 
@@ -26,7 +27,8 @@ std::vector<ModelEntry> open_router_models_from_response(ModelsResponse response
   std::vector<ModelEntry> entries;
   entries.reserve(response.data.size());
   for (Model& model : response.data) {
-    entries.emplace_back(language_model_new(std::move(model.id), xstd::SharedString(short_model_name(model.name))));
+    entries.emplace_back(
+        language_model_new(std::move(model.id), xstd::SharedString(xstd::string_utf::clean_name(short_model_name(model.name)))));
   }
   // NOTE: byte order, as std::string_view compares; a prefix sorts first.
   std::stable_sort(entries.begin(), entries.end(),

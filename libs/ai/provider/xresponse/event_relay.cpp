@@ -76,15 +76,19 @@ EventRelay::EventRelay(EventRelay&&) noexcept = default;
 EventRelay& EventRelay::operator=(EventRelay&&) noexcept = default;
 EventRelay::~EventRelay() = default;
 
-bool EventRelay::BatchAwaiter::await_ready() const {
-  std::lock_guard lock(m_state->mutex);
-  return !m_state->items.empty() || m_state->ended || m_state->poked;
-}
+// NOTE: the consumer always suspends; with a batch ready it wakes itself at
+// once, and its executor runs it again after the work queued before it.
+bool EventRelay::BatchAwaiter::await_ready() const { return false; }
 
 bool EventRelay::BatchAwaiter::suspend(scheduler::Waker waker) {
-  std::lock_guard lock(m_state->mutex);
-  if (!m_state->items.empty() || m_state->ended || m_state->poked) return false;
-  m_state->consumer = std::move(waker);
+  {
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->items.empty() && !m_state->ended && !m_state->poked) {
+      m_state->consumer = std::move(waker);
+      return true;
+    }
+  }
+  waker.wake();
   return true;
 }
 

@@ -13,7 +13,11 @@
 //
 // At most `capacity` items wait; the reading side then waits for the
 // consumer, so a slow consumer holds back the connection rather than
-// filling memory. Reading ends after the stream's end or its first error.
+// filling memory. Each wait lets the consumer's executor run what else is
+// queued before the batch is handed over, even when one is ready: a stream
+// that arrives faster than it is applied never holds the consumer's thread
+// (its input, a close of its window). Reading ends after the stream's end
+// or its first error.
 // Dropping the relay cancels the reading task, which drops the stream and
 // with it the response. A Poke ends a wait of next_batch early, from any
 // thread (the batch may then be empty), for a consumer that also waits for

@@ -8,7 +8,10 @@ scheduler::Task<xstd::Result<http_client::Response>> send_reply_request(std::sha
                                                                         http_client::Request request) {
   if (!client) co_return xstd::error("http client is not provided");
   request.extensions.insert(http_client::SilenceLimit {});
-  co_return co_await client->send(std::move(request));
+  auto sent = co_await client->send(std::move(request));
+  http_client::Response response = CO_TRY(std::move(sent));
+  response.limit_body(kReplyStreamBytes);
+  co_return response;
 }
 
 }  // namespace ai::provider::xresponse

@@ -6,8 +6,8 @@ namespace ai::provider::xresponse {
 
 namespace detail {
 
-scheduler::Task<xstd::Result<std::string>> read_body_text(http_client::AsyncBody& body) {
-  auto read = co_await body.read_to_string();
+scheduler::Task<xstd::Result<std::string>> read_body_text(http_client::Response& response) {
+  auto read = co_await response.read_to_string(http_client::kJsonAnswerBytes);
   std::string text = CO_TRY(std::move(read));
   if (!xstd::string_utf::is_valid_utf8(text)) co_return xstd::error("stream did not contain valid UTF-8");
   co_return text;

@@ -10,6 +10,9 @@
 //   ImageResult image = CO_TRY(std::move(result));   // or "Invalid API key"
 //
 // Replicate answers failures with its own body: json_response<T, ReplicateDetailError>.
+// A body is read whole within http_client::kJsonAnswerBytes (64 MiB): a
+// larger one fails with "response body is larger than 64 MiB" as soon as it
+// passes the bound.
 
 #include <string>
 #include <type_traits>
@@ -36,8 +39,9 @@ scheduler::Task<Shape> error_body_of(http_client::Response response) {
     co_return co_await response_error_from_http_response(std::move(response));
 }
 
-// The whole body as UTF-8 text, or the read's error.
-scheduler::Task<xstd::Result<std::string>> read_body_text(http_client::AsyncBody& body);
+// The whole body as UTF-8 text (within the bound of a JSON answer), or the
+// read's error.
+scheduler::Task<xstd::Result<std::string>> read_body_text(http_client::Response& response);
 
 }  // namespace detail
 
@@ -45,7 +49,7 @@ template <class T, class Shape = ResponseError>
 scheduler::Task<xstd::Result<T>> json_response(http_client::Response response) {
   static_assert(std::is_same_v<Shape, ResponseError> || std::is_same_v<Shape, ReplicateDetailError>);
   if (response.is_success()) {
-    auto read = co_await detail::read_body_text(response.body);
+    auto read = co_await detail::read_body_text(response);
     std::string text = CO_TRY(std::move(read));
     XLOG_DEBUG(detail::kResponseTarget, "body={}", text);
     auto value = xjson::from_str<T>(text);

@@ -46,10 +46,11 @@ std::string status_text(std::uint16_t status) {
 
 namespace detail {
 
-scheduler::Task<std::string> read_error_body_text(http_client::AsyncBody& body) {
+scheduler::Task<std::string> read_error_body_text(http_client::Response& response) {
+  response.limit_body(http_client::kJsonAnswerBytes);
   std::string text;
   for (;;) {
-    auto next = co_await body.next_chunk();
+    auto next = co_await response.body.next_chunk();
     // NOTE: a failed read keeps what came before it; the status text covers the rest.
     if (!next || !next.value()) break;
     text += *next.value();

@@ -77,8 +77,9 @@ std::string status_text(std::uint16_t status);
 std::optional<std::string_view> canonical_reason(std::uint16_t status);
 
 namespace detail {
-// The body text as response_error_from_http_response takes it.
-scheduler::Task<std::string> read_error_body_text(http_client::AsyncBody& body);
+// The body text as response_error_from_http_response takes it, within the
+// bound of a JSON answer.
+scheduler::Task<std::string> read_error_body_text(http_client::Response& response);
 void log_response_error(std::string_view debug_form, std::string_view body);
 }  // namespace detail
 
@@ -90,7 +91,7 @@ concept ErrorRecord = requires(std::string status) {
 };
 
 // The body of a failed response: its text (what was read before a read
-// failure is kept; a body that is not UTF-8 counts as empty) and that text
+// failure or the bound is kept; a body that is not UTF-8 counts as empty) and that text
 // read as an R, nothing but blanks after the value.
 template <class R>
 struct ErrorBody {
@@ -101,7 +102,7 @@ struct ErrorBody {
 
 template <class R>
 scheduler::Task<ErrorBody<R>> read_error_body(http_client::Response response) {
-  std::string text = co_await detail::read_error_body_text(response.body);
+  std::string text = co_await detail::read_error_body_text(response);
   xstd::Result<R> read = xjson::from_str<R>(text);
   co_return ErrorBody<R> { std::move(read), std::move(text), response.status };
 }

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "ai/provider/amazon_bedrock/language_model/response/response_stream.h"
+#include "ai/provider/xresponse/reply_request.h"
 #include "ai/provider/xresponse/response_error.h"
-#include "http-client/silence_limit.h"
 #include "xlog/xlog.h"
 #include "xstd/percent_encoding.h"
 
@@ -138,8 +138,8 @@ scheduler::Task<xstd::Result<std::unique_ptr<xresponse::ProviderEventStream>>> r
   http_client::Request http = CO_TRY(std::move(built));
   const std::shared_ptr<http_client::HttpClient> client = provider.http_client();
   if (!client) co_return xstd::error("http client is not provided");
-  if (request.stream) http.extensions.insert(http_client::SilenceLimit {});
-  auto sent = co_await client->send(std::move(http));
+  auto sending = request.stream ? xresponse::send_reply_request(client, std::move(http)) : client->send(std::move(http));
+  auto sent = co_await sending;
   http_client::Response reply = CO_TRY(std::move(sent));
   XLOG_DEBUG(kProviderTarget, "http_response.status={}", reply.status);
   if (!reply.is_success()) {

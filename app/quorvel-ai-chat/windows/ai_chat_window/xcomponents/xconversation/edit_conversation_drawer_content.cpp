@@ -14,6 +14,7 @@
 #include "windows/xtoaster/xtoaster.h"
 #include "xlog/xlog.h"
 #include "xruntime/xruntime.h"
+#include "xstd/string_utf.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::xconversation {
 
@@ -102,7 +103,9 @@ loom::element::AnyElement body(const PendingName& pending, const loom::entity::W
 }  // namespace
 
 void save_conversation_name(const Entity<AIChatWindowState>& window_state, std::int64_t conversation_id,
-                            xstd::SharedString name, App& app, std::source_location location) {
+                            xstd::SharedString typed, App& app, std::source_location location) {
+  // A pasted name may carry what would show as boxes or turn the row around.
+  xstd::SharedString name(xstd::string_utf::clean_name(typed.view()));
   XLOG_DEBUG(kEditConversationTarget, "conversation_id={}, name={:?}", conversation_id, name.view());
   std::optional<xstd::SharedString> stored;
   if (auto preview = find_preview(app, window_state, conversation_id)) stored = preview->read(app).name;

@@ -30,8 +30,9 @@ std::optional<loom::app::Entity<quorvel_ui::components::drawer::DrawerContent>> 
     const headless::components::popover::PopoverContentStateRc& menu, const loom::app::Entity<AIChatWindowState>& window_state,
     std::int64_t conversation_id, loom::window::Window& window, loom::app::App& app);
 
-// The Save handler's work: the name into the preview and the open
-// conversation at once, the write in the background.
+// The Save handler's work: the name, cleaned (xstd::string_utf::clean_name),
+// into the preview and the open conversation at once, the write in the
+// background.
 void save_conversation_name(const loom::app::Entity<AIChatWindowState>& window_state, std::int64_t conversation_id,
                             xstd::SharedString name, loom::app::App& app,
                             std::source_location location = std::source_location::current());

@@ -28,9 +28,8 @@ std::size_t content_size(const std::optional<ai::Content>& content) {
 SaveDue save_due(const std::optional<SaveMark>& last, std::size_t size, Clock::time_point now) {
   if (!last || size < last->size) return { SaveDue::Kind::Now, now };
   const std::size_t grown = size - last->size;
-  const std::size_t step = std::max<std::size_t>(last->size / ReplySaver::kGrowthDivisor, 1);
-  if (grown < step) return { SaveDue::Kind::AfterGrowth, {} };
-  if (grown >= ReplySaver::kBurstBytes) return { SaveDue::Kind::Now, now };
+  if (grown >= ReplySaver::kBurstBytes && grown >= last->size / ReplySaver::kGrowthDivisor) return { SaveDue::Kind::Now, now };
+  // Past the size rule, time: what came is saved a second after the last save began.
   const auto at = last->at + ReplySaver::kInterval;
   if (now >= at) return { SaveDue::Kind::Now, now };
   return { SaveDue::Kind::Later, at };
@@ -61,11 +60,15 @@ struct ReplySaver::State {
     if (final_asked) return Next::Save;
     const SaveDue due = save_due(saved, latest_size, now);
     if (due.kind == SaveDue::Kind::Now) return Next::Save;
-    if (due.kind == SaveDue::Kind::AfterGrowth) return Next::Nothing;
     wait = due.at - now;
     return Next::Timer;
   }
   bool finished() const { return final_asked && !running && (failure || latest_version == saved_version); }
+  // Under the lock, whenever the saving may have ended.
+  void let_go_when_finished() {
+    if (finished()) last_write.release();
+  }
+  db::LastWrites::Hold last_write;
 };
 
 namespace {
@@ -98,6 +101,7 @@ scheduler::Task<void> save_loop(std::shared_ptr<State> state) {
         stop = true;
         state->running = false;
         if (state->finished()) finished = std::move(state->finish_waiter);
+        state->let_go_when_finished();
         if (next == State::Next::Timer && !state->timer_armed) {
           state->timer_armed = true;
           after = next;
@@ -141,6 +145,7 @@ scheduler::Task<void> after_interval(std::shared_ptr<State> state, Clock::durati
     next = state->next(Clock::now(), again);
     if (next == State::Next::Save) state->running = true;
     if (next == State::Next::Timer) state->timer_armed = true;
+    state->let_go_when_finished();
   }
   start(state, next, again);
 }
@@ -157,8 +162,13 @@ void update(const std::shared_ptr<State>& state, ReplySnapshot snapshot, bool fi
   Clock::duration wait {};
   {
     std::lock_guard lock(state->mutex);
+    // Once the last save is asked for, nothing later is offered to it.
+    if (state->final_asked && !final) return;
     if (final) state->final_asked = true;
-    if (state->failure) return;
+    if (state->failure) {
+      state->let_go_when_finished();
+      return;
+    }
     state->latest_size = content_size(snapshot.content);
     state->latest = std::move(snapshot);
     ++state->latest_version;
@@ -194,24 +204,34 @@ class FinishAwaiter {
   State& m_state;
 };
 
-}  // namespace
-
-ReplySaver::ReplySaver(ReplySaverOptions options) : m_state(std::make_shared<State>(std::move(options))) {}
-
-ReplySaver::~ReplySaver() {
+// Stopped, or the quit: the last offer is saved, after a save in flight.
+void save_last_offer(const std::shared_ptr<State>& state) {
   State::Next next = State::Next::Nothing;
   Clock::duration wait {};
   {
-    std::lock_guard lock(m_state->mutex);
-    if (m_state->final_asked) return;
-    // Stopped: what was shown is saved, after a save in flight.
-    m_state->final_asked = true;
-    if (m_state->running) return;
-    next = m_state->next(Clock::now(), wait);
-    if (next == State::Next::Save) m_state->running = true;
+    std::lock_guard lock(state->mutex);
+    if (state->final_asked) return;
+    state->final_asked = true;
+    if (state->running) return;
+    next = state->next(Clock::now(), wait);
+    if (next == State::Next::Save) state->running = true;
+    state->let_go_when_finished();
   }
-  start(m_state, next, wait);
+  start(state, next, wait);
 }
+
+}  // namespace
+
+ReplySaver::ReplySaver(ReplySaverOptions options) : m_state(std::make_shared<State>(std::move(options))) {
+  if (!m_state->options.last_writes) return;
+  auto hold = m_state->options.last_writes->hold([weak = std::weak_ptr<State>(m_state)] {
+    if (auto state = weak.lock()) save_last_offer(state);
+  });
+  std::lock_guard lock(m_state->mutex);
+  m_state->last_write = std::move(hold);
+}
+
+ReplySaver::~ReplySaver() { save_last_offer(m_state); }
 
 void ReplySaver::offer(ReplySnapshot snapshot) { update(m_state, std::move(snapshot), false); }
 

@@ -10,19 +10,23 @@
 //   saver.offer(snapshot);                        // after every batch, on the UI thread
 //   auto saved = co_await saver.finish(final);    // the whole reply, written and awaited
 //
-// When a save is due (whole saves, spaced so that their sizes grow
-// geometrically): the first at once; later ones once the reply has grown
-// by an eighth since the last save began and by at least 64 KiB, or by an
-// eighth and a second has passed. A reply of N bytes so hands SQLite about
-// ten times N at most, however its events are paced, and a crash loses at
-// most about a second of it, or 64 KiB (an eighth, past 512 KiB).
+// When a save is due (whole saves): the first at once; later ones at once
+// when the reply has grown by at least 64 KiB and an eighth since the last
+// save began (the size rule: bursts, in saves whose sizes grow
+// geometrically), else a second after the last save began, whatever it
+// grew. A crash so loses at most about a second of a reply, however long it
+// streams; SQLite is handed about ten times the reply by the size rule, and
+// at most the reply once a second while it streams slower than that.
 //
 // Every save writes the content and the token count (and, for a send, the
 // provider's message id) in one transaction. The first failed save ends the
 // saving: later offers are dropped, `failure()` holds the error and
 // `on_failure` is called once, from the runtime. A saver dropped before
 // `finish` (the reply was stopped) still saves the last offer, in the
-// background, after any save in flight.
+// background, after any save in flight. Given the database's last writes,
+// a saver holds them until its last save has ended; the quit's call to
+// write now saves the last offer as a drop does, so it lands before the
+// database closes.
 
 #include <chrono>
 #include <cstdint>
@@ -30,6 +34,7 @@
 #include <optional>
 
 #include "ai/message_content.h"
+#include "db/last_writes.h"
 #include "scheduler/task.h"
 #include "xdb/sqlite/pool.h"
 #include "xstd/result.h"
@@ -50,16 +55,16 @@ struct ReplySnapshot {
 std::size_t content_size(const std::optional<ai::Content>& content);
 
 // The pacing of a reply's saves (see above), given what the last save
-// began with (none before the first) and the reply's size now: a save now,
-// none until the reply grows further, or one at a later instant if nothing
-// else comes first.
+// began with (none before the first) and the reply's size now, for a reply
+// that changed since: a save now, or one at a later instant if nothing else
+// comes first.
 struct SaveMark {
   std::size_t size { 0 };
   std::chrono::steady_clock::time_point at;
 };
 struct SaveDue {
-  enum class Kind { Now, Later, AfterGrowth };
-  Kind kind { Kind::AfterGrowth };
+  enum class Kind { Now, Later };
+  Kind kind { Kind::Later };
   std::chrono::steady_clock::time_point at;
 };
 SaveDue save_due(const std::optional<SaveMark>& last, std::size_t size, std::chrono::steady_clock::time_point now);
@@ -71,6 +76,8 @@ struct ReplySaverOptions {
   // Where the saves are driven (the runtime).
   std::shared_ptr<scheduler::Executor> executor;
   xstd::UniqueFunction<void()> on_failure;
+  // Held until the last save has ended.
+  std::optional<db::LastWrites> last_writes;
 };
 
 class ReplySaver {

@@ -5,6 +5,7 @@
 
 #include "ai/provider/stored_content.h"
 #include "ai/provider/xresponse/event_relay.h"
+#include "db/main_db.h"
 #include "models/message/apply_response.h"
 #include "windows/ai_chat_window/xhelper/conversation/reply_saver.h"
 #include "windows/ai_chat_window/xhelper/conversation/road_steps.h"
@@ -123,15 +124,17 @@ Task<xstd::Result<bool>> stream_reply(ReplyStreamTarget target, std::int64_t id,
   struct Found {
     std::optional<Entity<Message>> message;
     std::shared_ptr<scheduler::Executor> runtime;
+    std::optional<db::LastWrites> last_writes;
   };
   auto found = target.app.update([&](App& app) {
     return Found { thread::find_message_entity(app, target.thread.read(app).message_vec_entity, id),
-                   xruntime::global_runtime(app).executor().shared_from_this() };
+                   xruntime::global_runtime(app).executor().shared_from_this(), db::main_db::last_writes(app) };
   });
   if (found.is_error()) co_return std::move(found).error();
   // The body is read and decoded on the runtime; this thread applies whole events.
   EventRelay relay(std::move(stream), *found->runtime);
-  ReplySaver saver({ target.pool, id, target.save_provider_message_id, found->runtime, relay.poke() });
+  ReplySaver saver(
+      { target.pool, id, target.save_provider_message_id, found->runtime, relay.poke(), std::move(found->last_writes) });
   Reply reply(target, std::move(found->message), saver);
   for (;;) {
     EventBatch batch = co_await relay.next_batch();

@@ -15,7 +15,8 @@
 // toast that stays and is not an error of the stream; an error event, a
 // file that cannot be stored, a refused save or a released application is.
 // Dropping the task (Stop generation) ends the reading and still saves the
-// reply as it was shown.
+// reply as it was shown; the quit saves it so too, before the database
+// closes (db::LastWrites).
 
 #include <cstdint>
 #include <filesystem>

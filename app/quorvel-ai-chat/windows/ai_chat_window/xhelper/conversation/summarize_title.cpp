@@ -1,6 +1,5 @@
 #include "windows/ai_chat_window/xhelper/conversation/summarize_title.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "app/xhelper/xai/language_model/request_stream_task.h"
 #include "db/conversation/update_conversation_name.h"
 #include "xruntime/xruntime.h"
+#include "xstd/string_utf.h"
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 namespace {
@@ -77,9 +77,10 @@ Task<xstd::Result<std::string>> summarize_conversation_name(lm::LanguageModelReq
     if (event.content && event.content->is_text()) title += event.content->text()->view();
   }
   // Errors between pieces of text are skipped, but a stream that failed
-  // before giving any text has no title: storing "" would blank the name.
-  if (title.empty() && failure) co_return std::move(*failure);
-  std::erase(title, '\n');
+  // before giving any text has no title, nor one that gave nothing a name
+  // keeps: storing "" would blank the name.
+  title = xstd::string_utf::clean_name(title);
+  if (title.empty()) co_return failure ? std::move(*failure) : xstd::error("the reply holds no title");
   auto save = pool.run([conversation_id, title](xdb::sqlite::Connection& conn) {
     return db::conversation::update_conversation_name(conn, conversation_id, title);
   });

@@ -36,9 +36,11 @@ struct TitleTarget {
 app::xhelper::xai::language_model::LanguageModelRequest title_request(xstd::SharedString model_id,
                                                                       std::string_view reply_text);
 
-// On the runtime: the model's answer with its line feeds removed, stored as
-// the conversation's name. Error items of the stream are skipped; a stream
-// that gave nothing but errors fails with its last one and stores nothing.
+// On the runtime: the model's answer as a clean name (xstd::string_utf::
+// clean_name: no line feeds, no control characters or direction overrides,
+// trimmed), stored as the conversation's name. Error items of the stream
+// are skipped; a stream that gave nothing but errors fails with its last
+// one, and one that gave no name at all fails too: nothing is stored.
 scheduler::Task<xstd::Result<std::string>> summarize_conversation_name(
     app::xhelper::xai::language_model::LanguageModelRequest request, ai::provider::Provider provider,
     xdb::sqlite::Pool pool, std::int64_t conversation_id);

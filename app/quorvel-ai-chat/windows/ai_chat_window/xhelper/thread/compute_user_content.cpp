@@ -1,7 +1,5 @@
 #include "windows/ai_chat_window/xhelper/thread/compute_user_content.h"
 
-#include <fmt/format.h>
-
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -68,9 +66,7 @@ scheduler::Task<xstd::Result<xstd::SharedString>> fetch_link_text(std::shared_pt
     auto chunk = std::move(next).value();
     if (!chunk) break;
     if (body.size() + chunk->size() > max_bytes) {
-      co_return xstd::error(max_bytes % (1024 * 1024) == 0
-                                ? fmt::format("linked page is larger than {} MiB", max_bytes / (1024 * 1024))
-                                : fmt::format("linked page is larger than {} bytes", max_bytes));
+      co_return xstd::error("linked page is larger than " + http_client::size_text(max_bytes));
     }
     body += *chunk;
   }
@@ -128,8 +124,10 @@ scheduler::Task<xstd::Result<ai::Content>> compute_user_content(xstd::SharedStri
     copied.push_back(name.path);
     ai::File file;
     file.path = xstd::SharedString(xstd::string_utf::is_valid_utf8(name.path.native()) ? name.path.native() : std::string());
-    auto file_name = attachment.path.filename().native();
-    if (!file_name.empty() && xstd::string_utf::is_valid_utf8(file_name)) file.name = xstd::SharedString(file_name);
+    const std::string file_name = attachment.path.filename().native();
+    if (xstd::string_utf::is_valid_utf8(file_name)) {
+      if (auto shown = xstd::string_utf::clean_name(file_name); !shown.empty()) file.name = xstd::SharedString(std::move(shown));
+    }
     file.file_type = static_cast<ai::FileType>(name.file_type);
     parts.push_back(ai::FilePart { std::move(file) });
   }

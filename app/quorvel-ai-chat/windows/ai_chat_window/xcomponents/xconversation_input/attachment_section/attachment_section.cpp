@@ -38,7 +38,7 @@ loom::element::AnyElement add_button(const Entity<AIChatWindowState>& window_sta
 
 std::string file_name(const std::filesystem::path& path) {
   if (!path.has_filename()) return {};
-  return xstd::string_utf::to_valid_utf8(path.filename().string());
+  return xstd::string_utf::clean_name(path.filename().string());
 }
 
 loom::element::AnyElement item(const std::filesystem::path& path, std::size_t position,

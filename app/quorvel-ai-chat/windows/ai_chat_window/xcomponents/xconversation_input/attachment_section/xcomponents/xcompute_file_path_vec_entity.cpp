@@ -45,7 +45,7 @@ xstd::Result<AttachmentTests> test_attachment(const std::filesystem::path& path)
 }
 
 std::string unreadable_file_toast(const std::filesystem::path& path) {
-  return "Unable to read " + xstd::string_utf::to_valid_utf8(path.filename().string());
+  return "Unable to read " + xstd::string_utf::clean_name(path.filename().string());
 }
 
 scheduler::Task<xstd::Result<void>> compute_file_path_vec_entity(loom::app::AsyncApp app,
