@@ -160,7 +160,8 @@ LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input
   // cache.
   if (n.children.empty() && !n.measured && !n.is_grid()) {
     ++ctx.tree.computations;
-    return compute_uncached(ctx, index, normalise(n, input));
+    if (ctx.style(index).display == Display::None) return compute_uncached(ctx, index, normalise(n, input));
+    return compute_empty_leaf(ctx, index, input);
   }
   const CacheKey key = key_of(n, input);
   if (const LayoutOutput* hit = lookup(n.cache_filled ? ctx.tree.caches[index].get() : nullptr, key, question_of(input))) {

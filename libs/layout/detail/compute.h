@@ -58,6 +58,9 @@ LayoutOutput compute_node(Context& ctx, uint32_t node, const LayoutInput& input)
 LayoutOutput measure_node(Context& ctx, uint32_t node, LayoutInput input, RequestedAxis axis);
 
 LayoutOutput compute_leaf(Context& ctx, uint32_t node, const LayoutInput& input);
+// A leaf without content or children (not display: none), sized from its
+// style alone; it takes the input as given, normalised or not.
+LayoutOutput compute_empty_leaf(Context& ctx, uint32_t node, const LayoutInput& input);
 LayoutOutput compute_block(Context& ctx, uint32_t node, const LayoutInput& input);
 LayoutOutput compute_flex(Context& ctx, uint32_t node, const LayoutInput& input);
 LayoutOutput compute_grid(Context& ctx, uint32_t node, const LayoutInput& input);

@@ -50,7 +50,8 @@ class GridLayout {
   std::vector<Track> tracks_for(Axis axis, std::optional<float> basis) const;
   void size_axis(Axis axis, std::vector<Track>& tracks, AvailableSpace space);
   float contribution(size_t item, Axis axis, Contribution kind);
-  float measured_contribution(GridItem& it, Axis axis, Contribution kind);
+  // Sets `either` when the answer holds for both content constraints.
+  float measured_contribution(GridItem& it, Axis axis, Contribution kind, bool& either);
   AlignItems self_alignment(const GridItem& it, Axis axis) const;
   bool stretches(const GridItem& it, Axis axis, const Box& box) const;
   void position_tracks(std::vector<Track>& tracks, Axis axis, float inner) const;
@@ -130,10 +131,16 @@ bool GridLayout::stretches(const GridItem& it, Axis axis, const Box& box) const 
          !box.margin_auto.start(axis) && !box.margin_auto.end(axis);
 }
 
-float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution kind) {
+float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution kind, bool& either) {
   LayoutInput ci;
   AvailableSpace constraint = kind == Contribution::MinContent ? AvailableSpace::min_content()
                                                                : AvailableSpace::max_content();
+  const Node& n = m_ctx.node(it.node);
+  // A box without content is its style's size under either constraint, and
+  // so is a leaf's height, which only its width changes.
+  either = (n.children.empty() && !n.measured && !n.is_grid()) ||
+           (axis == Axis::Vertical && n.height_ignores_constraint());
+  const float shim = axis == Axis::Vertical ? it.shim : 0.0f;
   Box box;
   if (axis == Axis::Horizontal) {
     box = m_ctx.box(it.node, {}, SizingMode::InherentSize);
@@ -160,8 +167,15 @@ float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution ki
     ci.parent_size = { area_w, std::nullopt };
     ci.available = { AvailableSpace::definite(area_w), constraint };
   }
+  // A size of its own on the axis is the box's size there, whatever its
+  // content: nothing needs laying out.
+  if (const std::optional<float> own = box.size.get(axis)) {
+    either = true;
+    return std::max(clamp_size(*own, box.min.get(axis), box.max.get(axis)), box.floor.get(axis)) +
+           box.margin_sum(axis) + shim;
+  }
   float size = measure_node(m_ctx, it.node, ci, requested(axis)).size.get(axis);
-  return size + box.margin_sum(axis) + (axis == Axis::Vertical ? it.shim : 0.0f);
+  return size + box.margin_sum(axis) + shim;
 }
 
 float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
@@ -169,7 +183,12 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
   std::optional<float>& slot = it.contributions[axis == Axis::Horizontal ? 0 : 1][static_cast<size_t>(kind)];
   if (slot) return *slot;
   if (kind != Contribution::Minimum) {
-    slot = measured_contribution(it, axis, kind);
+    bool either = false;
+    slot = measured_contribution(it, axis, kind, either);
+    if (either) {
+      const Contribution other = kind == Contribution::MinContent ? Contribution::MaxContent : Contribution::MinContent;
+      it.contributions[axis == Axis::Horizontal ? 0 : 1][static_cast<size_t>(other)] = slot;
+    }
     return *slot;
   }
   const Style& cs = m_ctx.style(it.node);
