@@ -17,14 +17,6 @@ float sane(float v) {
   return v > kLargestMeasure ? kLargestMeasure : v;
 }
 
-// The box a leaf is sized by. NOTE: a box is built only when the kept one
-// does not serve.
-const Box& leaf_box(Context& ctx, const Node& n, uint32_t index, const LayoutInput& in, SizingMode mode, Box& storage) {
-  if (!n.uses_parent_width() && !n.uses_parent_height() && mode == SizingMode::InherentSize) return ctx.own_box(index);
-  storage = ctx.box(index, in.parent_size, mode);
-  return storage;
-}
-
 // What a leaf tells its parent besides its size, and, when laid out, what it
 // writes of itself.
 LayoutOutput leaf_output(Context& ctx, uint32_t index, const LayoutInput& in, const Box& b, Size<float> size,
@@ -47,8 +39,8 @@ LayoutOutput leaf_output(Context& ctx, uint32_t index, const LayoutInput& in, co
 
 LayoutOutput compute_empty_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   const Node& n = ctx.node(index);
-  Box storage;
-  const Box& b = leaf_box(ctx, n, index, in, n.sizes_auto() ? SizingMode::InherentSize : in.sizing_mode, storage);
+  std::optional<Box> storage;
+  const Box& b = ctx.box_ref(index, in.parent_size, n.sizes_auto() ? SizingMode::InherentSize : in.sizing_mode, storage);
   const Size<std::optional<float>> fixed = fixed_size(b, in.known);
   Size<float> size;
   size.width = fixed.width ? *fixed.width : finish_size(b, Axis::Horizontal, 0.0f);
@@ -74,8 +66,8 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
     if (n.children.empty()) return compute_empty_leaf(ctx, index, in);
   }
   const Style& s = ctx.style(index);
-  Box storage;
-  const Box& b = leaf_box(ctx, n, index, in, in.sizing_mode, storage);
+  std::optional<Box> storage;
+  const Box& b = ctx.box_ref(index, in.parent_size, in.sizing_mode, storage);
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
 
   auto measure = [&](Size<std::optional<float>> outer) -> Size<float> {
