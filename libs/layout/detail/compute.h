@@ -15,6 +15,8 @@ namespace layout::detail {
 struct Context {
   TreeData& tree;
   MeasureCallback measure;
+  // While set, min-content widths keep words whole (MeasureInput).
+  bool whole_words { false };
 
   Node& node(uint32_t index) { return tree.nodes[index]; }
   const Style& style(uint32_t index) { return tree.styles[index]; }
@@ -63,6 +65,7 @@ LayoutOutput compute_empty_leaf(Context& ctx, uint32_t node, const LayoutInput& 
 LayoutOutput compute_block(Context& ctx, uint32_t node, const LayoutInput& input);
 LayoutOutput compute_flex(Context& ctx, uint32_t node, const LayoutInput& input);
 LayoutOutput compute_grid(Context& ctx, uint32_t node, const LayoutInput& input);
+LayoutOutput compute_table(Context& ctx, uint32_t node, const LayoutInput& input);
 
 // Zeroes the layouts of a display-none subtree and forgets their cached
 // final layouts.

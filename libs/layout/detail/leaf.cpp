@@ -30,7 +30,8 @@ LayoutOutput leaf_output(Context& ctx, uint32_t index, const LayoutInput& in, co
   // container, a scroll container), even when it has no children.
   if (in.margins_collapsible && empty && size.height == 0.0f && b.inset.height == 0.0f) {
     const Style& s = ctx.style(index);
-    out.collapses_through = s.display != Display::Flex && s.display != Display::Grid && !is_scroll_container(s);
+    out.collapses_through = s.display != Display::Flex && s.display != Display::Grid && s.display != Display::Table &&
+                            !is_scroll_container(s);
   }
   return out;
 }
@@ -81,6 +82,7 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
         mi.available_space.get(a) = content_space(b, a, in.available.get(a));
       }
     }
+    mi.whole_words = ctx.whole_words && mi.available_space.width.is_min_content();
     ++ctx.tree.measure_calls;
     Size<float> r = ctx.measure(NodeId { index, n.version }, mi);
     return { sane(r.width), sane(r.height) };
