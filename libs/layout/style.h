@@ -27,7 +27,9 @@ namespace detail {
 struct PreparedStyle;
 }
 
-enum class Display : uint8_t { Block, Flex, Grid, None };
+// Table: the children are rows and their children cells; the cells of a
+// column share its width, sized from their content (detail/table.cpp).
+enum class Display : uint8_t { Block, Flex, Grid, None, Table };
 enum class Position : uint8_t { Relative, Absolute };
 enum class Overflow : uint8_t { Visible, Clip, Hidden, Scroll };
 enum class FlexDirection : uint8_t { Row, Column, RowReverse, ColumnReverse };

@@ -73,6 +73,10 @@ struct Layout {
 struct MeasureInput {
   Size<std::optional<float>> known_dimensions {};
   Size<AvailableSpace> available_space {};
+  // With a min-content width: the width asked for is that of the widest
+  // word, the longest piece no line can break, so that no word is cut (a
+  // table sizing its columns asks so).
+  bool whole_words { false };
 };
 
 // Returns the content-box size of a measured leaf. NaN and negative results

@@ -1,7 +1,7 @@
 // The chat window's content area on the test platform: the screen of each
 // content tab filling the area, the message text area's renderer kept
 // across screens, the conversation view's frame (the input band's height
-// in each layout, the temporary notice, the least width) and the welcome
+// in each layout, the temporary notice, the width beside a wide sidebar) and the welcome
 // screen (the title's rise, its links and the resources).
 
 #include <gtest/gtest.h>
@@ -203,12 +203,13 @@ TEST(ChatContent, ATemporaryConversationShowsTheNoticeFirstFromTheNextFrame) {
   EXPECT_FALSE(c.named("TemporaryNotice"));
 }
 
-TEST(ChatContent, TheConversationViewKeepsItsLeastWidthInANarrowArea) {
+TEST(ChatContent, TheConversationViewTakesTheWidthLeftBesideTheSidebar) {
   Content c(false, [](AppConfigState& config) { config.ai_chat_sidebar_width = 500.0f; });
   c.set_tab(2);
   const auto root = c.named("ConversationRoot");
   ASSERT_TRUE(root);
-  EXPECT_FLOAT_EQ(root->size.width.value, 32 * 16) << "wider than the 400 px left to it";
+  EXPECT_FLOAT_EQ(root->origin.x.value, 500);
+  EXPECT_FLOAT_EQ(root->size.width.value, 400) << "no wider than the area left to it: nothing runs past the window's edge";
 }
 
 TEST(ChatContent, TheWelcomeTitlesUnderlineRisesFrom20PxTo0In03Seconds) {

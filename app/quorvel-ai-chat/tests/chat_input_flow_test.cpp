@@ -3,7 +3,8 @@
 // the message box, the picker by search, enter); each refusal with nothing
 // lost; "shift-enter" and the row count; the layout switched mid-typing;
 // attachments chosen, sent and removed; the toggles of an open
-// conversation written as TRUE or NULL.
+// conversation written as TRUE or NULL; the cards and their send buttons
+// inside the window at its least width beside the sidebar.
 
 #include <gtest/gtest.h>
 
@@ -284,3 +285,66 @@ TEST(ChatInputFlow, TheOpenConversationsSwitchesWriteTrueOrNull) {
 }
 
 }  // namespace
+
+// Where a card and its send button end, and where the last of the actions
+// before the send button ends.
+struct Fit {
+  float card_right;
+  float send_left;
+  float send_right;
+  float actions_right;
+};
+
+std::optional<Fit> fit_of(ChatFlow& f, const char* card) {
+  const auto c = f.ui.named(card);
+  const auto send = f.ui.named("send_button");
+  const auto last = f.ui.named("web_search_button");
+  if (!c || !send || !last) return std::nullopt;
+  return Fit {c->origin.x.value + c->size.width.value, send->origin.x.value, send->origin.x.value + send->size.width.value,
+              last->origin.x.value + last->size.width.value};
+}
+
+// A card's send button inside its border and padding (13 px), apart from
+// the actions row.
+void expect_fits(const Fit& fit, float width, const char* what) {
+  EXPECT_LE(fit.card_right, width) << what;
+  EXPECT_LE(fit.send_right, fit.card_right - 13) << what << ": its send button";
+  EXPECT_LE(fit.actions_right, fit.send_left) << what << ": its actions";
+}
+
+TEST(ChatInputFlow, AtTheLeastWindowWidthTheInputFitsBesideTheSidebar) {
+  for (std::uint8_t variant : {std::uint8_t {0}, std::uint8_t {1}}) {
+    ChatFlow f(variant);
+    f.fetch_models();
+    start_with(f, "Hi");
+    for (float width : {800.0f, 850.0f}) {
+      SCOPED_TRACE(testing::Message() << "kit " << int(variant) << ", " << width << " px");
+      f.ui.launch->window().simulate_resize({loom::geometry::px(width), loom::geometry::px(576)});
+      f.ui.animate(60);
+      ASSERT_TRUE(f.ui.named("model_select_trigger")) << "the band's row with its one thread's controls";
+      EXPECT_FLOAT_EQ(f.ui.named("input_band")->origin.x.value, 300) << "beside the sidebar";
+      auto band = fit_of(f, "input_card");
+      ASSERT_TRUE(band);
+      expect_fits(*band, width, "the band's card");
+      ASSERT_TRUE(f.ui.click("layout_toggle_button"));
+      auto column = fit_of(f, "vertical_input");
+      ASSERT_TRUE(column);
+      EXPECT_LE(column->card_right, width) << "the column";
+      EXPECT_LE(column->send_right, column->card_right) << "the column's send button";
+      ASSERT_TRUE(f.ui.click("layout_toggle_button"));
+    }
+    f.set_tab(1);
+    f.choose_model("ollama", "llama3.2");
+    for (float width : {850.0f, 800.0f}) {
+      SCOPED_TRACE(testing::Message() << "kit " << int(variant) << ", " << width << " px");
+      f.ui.launch->window().simulate_resize({loom::geometry::px(width), loom::geometry::px(576)});
+      f.ui.draw();
+      auto card = fit_of(f, "new_conversation_card");
+      ASSERT_TRUE(card);
+      expect_fits(*card, width, "the new conversation's card");
+    }
+    const auto trigger = f.ui.named("model_select_trigger");
+    ASSERT_TRUE(trigger);
+    EXPECT_LT(trigger->size.width.value, 14 * 16) << "the model select gives way in the narrow card";
+  }
+}

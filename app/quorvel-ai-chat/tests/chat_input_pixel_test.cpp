@@ -3,7 +3,8 @@
 // kits: the new-conversation card before a model is chosen, with one row
 // and with three, the open picker, the conversation's input band and the
 // vertical column with the thread's controls, and the toast of an
-// installed update over the welcome, each cut
+// installed update over the welcome, the card and the band at the
+// window's least width, each cut
 // out of the frame and compared per channel with references made on this
 // machine (QUORVEL_UPDATE_REFERENCES=1 writes them anew; look at them
 // before they are committed).
@@ -39,8 +40,13 @@ constexpr const char* kReferences = "app/quorvel-ai-chat/tests/data/reference";
 
 class PixelChat {
  public:
-  explicit PixelChat(std::uint8_t variant) {
+  // `width`: the window's, when not the default one.
+  explicit PixelChat(std::uint8_t variant, std::optional<float> width = std::nullopt) : width(width.value_or(900.0f)) {
     auto config = AppConfigState::load_from(home.config_path);
+    if (width) {
+      config.ai_chat_window_bounds = loom::platform::WindowBounds {
+          loom::platform::WindowBoundsKind::Windowed, {{loom::geometry::px(0), loom::geometry::px(0)}, {loom::geometry::px(*width), loom::geometry::px(576)}}};
+    }
     config.is_onboard_conversations_created = true;
     config.theme_variant = variant == 1 ? theme::ThemeVariant::ShadowUI : theme::ThemeVariant::Radicle;
     config.app_theme_mode = xstd::AppThemeMode::Light;
@@ -153,7 +159,7 @@ class PixelChat {
   }
   // The pointer away in a corner where nothing reacts to it.
   void park_pointer() {
-    loom_linux::testing_gl::send_pointer_move(*platform, *sdl, 899, 575);
+    loom_linux::testing_gl::send_pointer_move(*platform, *sdl, int(width) - 1, 575);
     settle();
   }
   // No focused input, so no caret: its blink follows the clock. A caret
@@ -191,6 +197,7 @@ class PixelChat {
     return out;
   }
 
+  float width;
   LoopbackOllama ollama;
   Home home;
   quorvel_ai_chat::app::Started started;
@@ -258,6 +265,36 @@ TEST_P(ChatInputPixels, TheCardThePickerTheBandAndTheColumn) {
     ASSERT_TRUE(w.named("vertical_input"));
     expect_shot("vertical_input", variant, w.cut(*w.named("vertical_input"), 0));
   }
+}
+
+// At the window's least width beside the sidebar: the whole card, its
+// send button inside its border.
+TEST_P(ChatInputPixels, TheCardAndTheBandAtTheLeastWindowWidth) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "needs Xvfb";
+  const std::uint8_t variant = GetParam();
+  PixelChat w(variant, 800.0f);
+  ASSERT_TRUE(w.ok()) << int(variant);
+  // The named box ends inside the window; its shot.
+  auto inside = [&](const char* name, const char* shot, int margin) {
+    const auto b = w.named(name);
+    ASSERT_TRUE(b) << name;
+    EXPECT_LE(b->origin.x.value + b->size.width.value, 800) << name;
+    expect_shot(shot, variant, w.cut(*b, margin));
+  };
+  w.set_tab(1);
+  w.choose_llama();
+  w.park_pointer();
+  inside("new_conversation_box", "new_conversation_card_least_width", 8);
+  w.click("message_text_area");
+  w.type("Hi");
+  w.key(SDL_SCANCODE_RETURN);
+  w.wait_for([&] { return w.tab() == 2; }, 30s);
+  ASSERT_EQ(w.tab(), 2) << int(variant);
+  w.settle(60);
+  w.park_pointer();
+  w.blur();
+  inside("input_band", "input_band_least_width", 0);
 }
 
 TEST_P(ChatInputPixels, TheToastOfAnInstalledUpdateOverTheWelcome) {

@@ -132,7 +132,7 @@ std::vector<Family> families() {
         R"({"error":{"code":401,"message":"Bad key","status":"UNAUTHENTICATED"}})", "Bad key",
         "response error, status=500 Internal Server Error" },
       { ProviderKind::Ollama, "llama3.2", "/api/chat", { { "Content-Type", "application/json" } },
-        R"({"model":"llama3.2","messages":[{"role":"user","content":"Hi"}],"stream":true,"options":{"temperature":0.5},"think":null})",
+        R"({"model":"llama3.2","messages":[{"role":"user","content":"Hi"}],"stream":true,"options":{"temperature":0.5,"num_predict":100},"think":null})",
         testing_support::ollama_chat_line("Hi") + testing_support::ollama_done_line(1, 1),
         "model 'llama3.2' not found", "model 'llama3.2' not found", "<html>oops</html>" },
   };

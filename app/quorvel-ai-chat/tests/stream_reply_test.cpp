@@ -2,7 +2,8 @@
 // servers of the three stream families, into a real SQLite file: the whole
 // text arrives and is stored whatever the size of its pieces; a stopped
 // reply keeps what was shown; an error keeps what streamed before it; a
-// refused save ends the stream and writes nothing half.
+// refused save ends the stream and writes nothing half; an Ollama answer
+// without reply text tells the user what came instead.
 
 #include "windows/ai_chat_window/xhelper/conversation/stream_reply.h"
 
@@ -10,6 +11,7 @@
 
 #include "engine_fixture.h"
 #include "reply_family.h"
+#include "testing/ollama_server.h"
 #include "windows/ai_chat_window/xhelper/conversation/stop_generation.h"
 
 namespace stream_reply_test {
@@ -154,6 +156,37 @@ TEST(StreamReply, ARefusedSaveEndsTheStreamAndWritesNothingHalf) {
     // The stream ended with the refusal, long before the server's last piece.
     EXPECT_LT(r.server.log().total(), joined(texts).size());
   }
+}
+
+// A server that answers the chat road in the generate form: no reply text,
+// and the one toast says what arrived.
+TEST(StreamReply, AnOllamaAnswerInTheGenerateFormTellsWhatArrived) {
+  testing_support::OllamaServer server;
+  server.set_script(testing_support::OllamaScript::stream(
+      { R"({"model":"llama3.2","created_at":"t","response":"Hel","done":false})" "\n",
+        R"({"model":"llama3.2","created_at":"t","response":"lo","done":true,"prompt_eval_count":3,"eval_count":2})" "\n" }));
+  EngineHarness h;
+  h.configure(ai::provider::ProviderKind::Ollama, server.base_url(), false);
+  // The list the server's tags would give.
+  h.cx().update([&](App& app) {
+    h.app_state.read(app).provider(ai::provider::ProviderKind::Ollama).update(app, [](ai::provider::Provider& p, auto& c) {
+      ai::provider::LanguageModel model;
+      model.id = model.name = xstd::SharedString("llama3.2");
+      model.input_modalities = model.output_modalities = { ai::provider::Modality::Text };
+      model.is_enabled = true;
+      p.set_fetched_models({ ai::provider::ModelEntry(model) });
+      c.notify();
+    });
+  });
+  h.cx().run_until_parked();
+  Entity<Thread> thread = h.add_thread(ai::provider::ProviderKind::Ollama);
+  h.send("go");
+  ASSERT_TRUE(h.wait_done());
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(h.toasts(), std::vector<std::string> {
+                            "Ollama sent no reply text: 2 records arrived in the generate form (\"response\" fields, no \"message\")" });
+  EXPECT_EQ(text_of(h.messages(thread).at(1).content), "<none>");
+  thread = {};
 }
 
 }  // namespace stream_reply_test

@@ -3,8 +3,9 @@
 // dispatch to a loopback server speaking the provider's format, which reads
 // the body back byte for byte. OpenAI names the turns it stores by the
 // newest reply's stored id and gets the rest as input; Hugging Face, Ollama
-// and the chat-completions family get the whole thread, the system prompt
-// first. A thread's output limit of 0 sends no limit.
+// and the chat-completions family (Vercel and OpenRouter too) get the whole
+// thread, the system prompt first. A thread's output limit below 1 sends no
+// limit on any road; Ollama takes a positive one as num_predict.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ std::vector<Message> three_turns(const Ids& ids) {
            make(5, MessageRole::User, "And times 3?") };
 }
 
-lm::LanguageModelRequest request_for(const char* model, const Ids& ids) {
+lm::LanguageModelRequest request_for(const char* model, const Ids& ids, std::optional<std::int64_t> limit) {
   std::vector<Message> messages = three_turns(ids);
   std::vector<const Message*> refs;
   for (const Message& m : messages) refs.push_back(&m);
@@ -53,15 +54,15 @@ lm::LanguageModelRequest request_for(const char* model, const Ids& ids) {
   entry.id = xstd::SharedString(std::string(model));
   quorvel_ai_chat::db::thread::ThreadRow thread;
   thread.system_prompt = xstd::SharedString("Be brief.");
-  thread.output_token_limit = 0;
+  thread.output_token_limit = limit;
   return lm::request_from_message(refs, ai::provider::ModelEntry(entry), thread, false);
 }
 
 // The body a road sends for the thread, as its server received it.
 template <ProviderKind K>
-std::string body_sent(const char* model, const Ids& ids) {
+std::string body_sent(const char* model, const Ids& ids, std::optional<std::int64_t> limit = 0) {
   auto send = [&](const std::string& url, auto& server) {
-    auto started = run(lm::request_stream_task(request_for(model, ids), test_support::loopback_provider<K>(url, kKey)));
+    auto started = run(lm::request_stream_task(request_for(model, ids, limit), test_support::loopback_provider<K>(url, kKey)));
     EXPECT_EQ(test_support::streamed_text(std::move(started)), "Hi");
     auto requests = server.requests();
     return requests.size() == 1 ? requests[0].body : "requests: " + std::to_string(requests.size());
@@ -153,6 +154,38 @@ TEST(ThreadContextRequests, ChatCompletionsPutTheSystemPromptFirst) {
       { "one reply without an id", { "resp_1", std::nullopt }, whole },
   };
   for (const Case& c : cases) EXPECT_EQ(body_sent<ProviderKind::LMStudio>("qwen/qwen3-8b", c.ids), c.body) << c.name;
+}
+
+TEST(ThreadContextRequests, VercelAndOpenRouterPutTheSystemPromptFirstToo) {
+  const Ids none { std::nullopt, std::nullopt };
+  EXPECT_EQ(body_sent<ProviderKind::Vercel>("VZeroOnePointFiveMedium", none),
+            std::string(R"({"model":"v0-1.5-md","messages":)") + kChatMessages + R"(,"stream":true})");
+  EXPECT_EQ(body_sent<ProviderKind::OpenRouter>("openai/gpt-4o", none),
+            std::string(R"({"model":"openai/gpt-4o","messages":)") + kChatMessages +
+                R"(,"stream":true,"temperature":0.0,"usage":{"include":false}})");
+}
+
+// A limit below 1 is kept on the thread as typed, and no road sends it.
+TEST(ThreadContextRequests, NoRoadSendsALimitBelowOne) {
+  const Ids none { std::nullopt, std::nullopt };
+  for (std::int64_t limit : { 0, -5, -1 }) {
+    const std::string bodies[] = {
+        body_sent<ProviderKind::OpenAI>("gpt-4o", none, limit),
+        body_sent<ProviderKind::HuggingFace>("Qwen/Qwen3-32B", none, limit),
+        body_sent<ProviderKind::Ollama>("llama3.2", none, limit),
+        body_sent<ProviderKind::LMStudio>("qwen/qwen3-8b", none, limit),
+        body_sent<ProviderKind::Vercel>("VZeroOnePointFiveMedium", none, limit),
+        body_sent<ProviderKind::OpenRouter>("openai/gpt-4o", none, limit),
+    };
+    for (const std::string& body : bodies) {
+      for (const char* member : { "max_output_tokens", "num_predict", "max_completion_tokens", "max_tokens" })
+        EXPECT_EQ(body.find(member), std::string::npos) << limit << ": " << body;
+      if (limit < 0) EXPECT_EQ(body.find(":" + std::to_string(limit)), std::string::npos) << body;
+    }
+  }
+  const std::string ollama = body_sent<ProviderKind::Ollama>("llama3.2", none, 256);
+  EXPECT_EQ(ollama, std::string(R"({"model":"llama3.2","messages":)") + kChatMessages +
+                        R"(,"stream":true,"options":{"num_predict":256},"think":null})");
 }
 
 }  // namespace thread_context_requests_test

@@ -474,10 +474,11 @@ TEST(ThreadControlsInPlace, TheCardListsTheLocalModelsAndItsChoicesBecomeTheFirs
                        "SELECT provider_id || '/' || model_id || ' ' || reasoning_effort || ' ' || message_context_limit || ' ' || "
                        "output_token_limit FROM threads WHERE conversation_id = (SELECT max(id) FROM conversations WHERE id > ?)",
                        0),
-            "deep-seek/deepseek-reasoner ONE 2 0")
-      << "a negative limit is stored as 0";
+            "deep-seek/deepseek-reasoner ONE 2 -12")
+      << "a negative limit is kept as typed";
   auto body = xjson::parse(f.chats().at(0).body);
   ASSERT_TRUE(body.ok());
+  EXPECT_FALSE(body.value().find("max_completion_tokens")) << "a limit below 1 sends none";
   ASSERT_TRUE(body.value().find("reasoning_effort"));
   EXPECT_EQ(body.value().find("reasoning_effort")->as_string(), "low");
 }

@@ -52,7 +52,7 @@ TEST(ThreadSettingsChecks, AFieldTextBecomesTheStoredLimit) {
     std::optional<std::int64_t> limit;
   } cases[] = {
       {"", std::nullopt},     {"   ", std::nullopt}, {"4096", 4096},     {"+12", 12},
-      {"-5", 0},              {"-0", 0},             {"2147483647", 2147483647},
+      {"-5", -5},             {"-0", 0},             {"2147483647", 2147483647},
       {"9223372036854775807", 9223372036854775807},  {"9223372036854775808", std::nullopt},
       {" 7", std::nullopt},   {"x", std::nullopt},
   };

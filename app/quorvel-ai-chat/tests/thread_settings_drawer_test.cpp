@@ -4,7 +4,8 @@
 // chat-completions server; the values survive a restart; a drag over a
 // slowed database stores its last value in fewer writes; the
 // new-conversation screen's drawer changes only its thread, shows 0.5 for
-// an absent temperature and stores a negative output limit as 0.
+// an absent temperature and keeps a negative output limit as typed, which
+// no request sends.
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST(ThreadSettingsDrawer, EachEntryByMouseReachesTheThreadItsRowAndTheNextReque
         EXPECT_EQ(r.top_p, static_cast<double>(0.5f));
         EXPECT_EQ(text(r.reasoning_effort), "TWO");
         EXPECT_EQ(r.message_context_limit, 0) << "No messages is 0, not NULL";
-        EXPECT_EQ(r.output_token_limit, 0) << "a negative limit is stored as 0";
+        EXPECT_EQ(r.output_token_limit, -5) << "a negative limit is kept as typed";
         EXPECT_EQ(text(r.system_prompt), " It's 'short'. ") << "kept with its spaces";
       },
       "by mouse");
@@ -172,7 +173,8 @@ TEST(ThreadSettingsDrawer, EachEntryByMouseReachesTheThreadItsRowAndTheNextReque
   EXPECT_EQ(b.find("frequency_penalty")->as_f64(), 2.0);
   EXPECT_EQ(b.find("top_p")->as_f64(), 0.5);
   EXPECT_EQ(b.find("reasoning_effort")->as_string(), "medium");
-  EXPECT_EQ(b.find("max_completion_tokens"), nullptr) << "a limit of 0 sends none";
+  EXPECT_EQ(b.find("max_completion_tokens"), nullptr) << "a limit below 1 sends none";
+  EXPECT_EQ(sent.find("-5"), std::string::npos) << sent;
   const auto& messages = b.find("messages")->as_array();
   ASSERT_EQ(messages.size(), 2u) << "the system prompt and the message only: no earlier messages";
   EXPECT_EQ(messages[0].find("content")->as_string(), " It's 'short'. ");
@@ -296,7 +298,7 @@ struct TransientDrawer : ThreadControls {
   }
 };
 
-TEST(TransientThreadSettingsDrawer, ChangesOnlyItsThreadAndStoresANegativeLimitAsZero) {
+TEST(TransientThreadSettingsDrawer, ChangesOnlyItsThreadAndKeepsANegativeLimitAsTyped) {
   TransientDrawer d;
   auto pool = d.ui.pool();
   const auto threads_before = count(pool, Statement(Sql("SELECT count(*) FROM threads")));
@@ -318,7 +320,7 @@ TEST(TransientThreadSettingsDrawer, ChangesOnlyItsThreadAndStoresANegativeLimitA
   d.frame();
   auto s = d.settings();
   EXPECT_EQ(s.temperature, static_cast<double>(0.6f));
-  EXPECT_EQ(s.output_token_limit, 0) << "as the saved thread's drawer stores it";
+  EXPECT_EQ(s.output_token_limit, -5) << "as the saved thread's drawer keeps it";
   EXPECT_FALSE(s.system_prompt) << "spaces only are no prompt";
   EXPECT_FALSE(s.presence_penalty);
   // Refused input keeps the field as it was.

@@ -2,10 +2,12 @@
 // trigger's fixed width, label and tooltip; the list it opens over a model
 // list entity, searched by typing, narrowed by the kind toggles, its empty
 // state, disabled rows with their tooltips, the current model selected,
-// the choice by keyboard and by pointer, and a fresh filter on reopening.
+// the choice by keyboard and by pointer, a fresh filter on reopening, and a
+// name wider than the window cut in a list that fits.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,43 @@ TEST(ProviderModelSelect, TheTriggerKeepsItsWidthAndTellsWhatItIs) {
     p.w.cx.advance_clock(std::chrono::milliseconds(600));
     p.w.frame();
     EXPECT_TRUE(p.tooltip_shown()) << "\"Select model\"";
+  }
+}
+
+// A model name far wider than the window: the open list stays inside the
+// window and the row's name is cut with an ellipsis, in both kits.
+TEST(ProviderModelSelect, AModelNameWiderThanTheWindowIsCutInAListThatFits) {
+  for (std::uint8_t kit : {0, 1}) {
+    SCOPED_TRACE(int(kit));
+    Picker p(kit);
+    p.w.with_app([&](App& app) {
+      auto open_ai = provider<ProviderKind::OpenAI>("open-ai", "OpenAI");
+      loom::app::rebuild_entity_list(app, *p.models,
+                                     std::vector<ProviderModel> {language(open_ai, "long", std::string(300, 'w')),
+                                                                 language(open_ai, "gpt-4o", "GPT-4o")});
+    });
+    p.w.redraw();
+    p.open();
+    auto row = p.w.named("model_row_0");
+    auto short_row = p.w.named("model_row_1");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(short_row);
+    EXPECT_GE(row->origin.x.value, 0);
+    EXPECT_LE(row->origin.x.value + row->size.width.value, 800) << "the list stops at the window's edge";
+    EXPECT_FLOAT_EQ(short_row->size.width.value, row->size.width.value) << "the rows share the list's width";
+    std::size_t glyphs = 0;
+    float right = 0;
+    for (const auto& sprite : p.w.scene().monochrome_sprites()) {
+      const float x = sprite.bounds.origin.x.value, y = sprite.bounds.origin.y.value + sprite.bounds.size.height.value / 2;
+      if (y < row->origin.y.value || y > row->origin.y.value + row->size.height.value) continue;
+      ++glyphs;
+      right = std::max(right, x + sprite.bounds.size.width.value);
+    }
+    EXPECT_GT(glyphs, 10u);
+    EXPECT_LT(glyphs, 300u) << "the name is cut";
+    EXPECT_LE(right, row->origin.x.value + row->size.width.value) << "nothing drawn past the row";
+    p.w.key("escape");
+    p.w.frame();
   }
 }
 

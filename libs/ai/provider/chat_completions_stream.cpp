@@ -113,7 +113,7 @@ xstd::Result<std::string> body_of(const Provider& provider, const ThreadSettings
       if (!model) return xstd::error(kNoMatchingVariant).with_context(kValidRequest);
       vercel::language_model::Request request;
       request.model = xstd::SharedString::from_static(vercel::vercel_model_api_name(model.value()));
-      request.messages = cc::chat_messages(context, std::nullopt);
+      request.messages = cc::chat_messages(context, settings.system_prompt);
       request.stream = true;
       request.max_completion_tokens = output_token_limit_of(settings);
       request.temperature = cc::temperature_of(settings);

@@ -158,10 +158,10 @@ TEST(ChatCompletionsRequest, SettingsAreMapped) {
                   R"(,"temperature":0.0,"usage":{"include":false}})")
         << limit;
   }
-  // Vercel drops the reasoning effort and the system prompt.
+  // Vercel drops the reasoning effort; its system prompt comes first too.
   s.model_id = "VZeroOnePointFiveMedium";
   EXPECT_EQ(build(provider_of(ProviderKind::Vercel), s, context).body,
-            R"({"model":"v0-1.5-md","messages":[)" + turns +
+            R"({"model":"v0-1.5-md","messages":)" + messages +
                 R"(,"stream":true,"temperature":0.7,"presence_penalty":-2.0,"frequency_penalty":0.5,"top_p":0.9})");
 
   struct Scale {
@@ -307,7 +307,7 @@ TEST(OpenRouterRequest, BuiltFromTheThread) {
   ThreadSettings s = settings_of("openai/gpt-4o");
   s.temperature = 0.5;
   s.max_output_tokens = 1024;
-  s.system_prompt = xstd::SharedString("never sent");
+  s.system_prompt = xstd::SharedString("Be \"brief\".");
   s.reasoning_effort = ReasoningEffortLevel::Three;
   const std::vector<ContextMessage> context = {
       ContextMessage::user(Content(std::vector<Part> { Part::text("Look"), Base64FilePart { Base64File { "iVBORw0" } } })),
@@ -317,7 +317,8 @@ TEST(OpenRouterRequest, BuiltFromTheThread) {
       ContextMessage::user(Content(xstd::SharedString("And now?"))),
   };
   EXPECT_EQ(build(provider_of(ProviderKind::OpenRouter), s, context).body,
-            R"({"model":"openai/gpt-4o","messages":[{"role":"user","content":[{"type":"text","text":"Look"},{"type":"image_url","image_url":"data:image/png;base64,iVBORw0"}]},)"
+            R"({"model":"openai/gpt-4o","messages":[{"role":"system","content":"Be \"brief\"."},)"
+            R"({"role":"user","content":[{"type":"text","text":"Look"},{"type":"image_url","image_url":"data:image/png;base64,iVBORw0"}]},)"
             R"({"role":"assistant","content":"A cat."},{"role":"user","content":"And now?"}],"stream":true,"max_tokens":1024,"temperature":0.5,"usage":{"include":false}})");
   // A limit of 0 or less is no limit, as in the other families.
   for (std::int64_t limit : { 0, -1 }) {

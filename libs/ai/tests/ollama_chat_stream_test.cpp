@@ -75,9 +75,25 @@ TEST(OllamaChatStream, RecordedShapesGiveTheSameEventsWhateverThePieces) {
         R"("thinking":"A greeting."},"done_reason":"stop","done":true,"total_duration":5191566416,"load_duration":2154458,)"
         R"("prompt_eval_count":26,"prompt_eval_duration":383809000,"eval_count":298,"eval_duration":4799921000})",
         true, { "T:Hello there#324" } },
-      { "a load answer adds nothing",
+      // A whole answer without reply text says what came instead.
+      { "a load answer",
         R"({"model":"qwen3:8b","created_at":"t","message":{"role":"assistant","content":""},"done_reason":"load","done":true})" "\n",
-        false, {} },
+        false, { "E:Ollama sent no reply text: 1 record arrived without message text" } },
+      { "reasoning only", ollama_chat_line("", "Hmm.") + kStop, false,
+        { "#30", "E:Ollama sent no reply text: 2 records arrived without message text" } },
+      // An older or misconfigured server answers in the generate form.
+      { "the generate form",
+        R"({"model":"qwen3:8b","created_at":"t","response":"Hel","done":false})" "\n"
+        R"({"model":"qwen3:8b","created_at":"t","response":"lo","done":false})" "\n"
+        R"({"model":"qwen3:8b","created_at":"t","response":"","done":true,"prompt_eval_count":26,"eval_count":2})" "\n",
+        false, { "#28", "E:Ollama sent no reply text: 3 records arrived in the generate form (\"response\" fields, no \"message\")" } },
+      { "streaming off in the generate form",
+        R"({"model":"qwen3:8b","created_at":"t","response":"Hello","done":true})", true,
+        { "E:Ollama sent no reply text: 1 record arrived in the generate form (\"response\" fields, no \"message\")" } },
+      { "an empty body", "", false, { "E:Ollama sent no reply text: the answer held no records" } },
+      { "blank lines only", "\n \r\n\n", false, { "E:Ollama sent no reply text: the answer held no records" } },
+      // An error with no text before it is the only end.
+      { "an error first", R"({"error":"model is loading"})" "\n", false, { "E:model is loading" } },
   };
   OllamaServer server;
   for (const Case& c : cases) {

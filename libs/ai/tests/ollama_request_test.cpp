@@ -50,13 +50,31 @@ TEST(OllamaRequest, WholeBodies) {
       { "no text part", settings_of("m"), { ContextMessage::user(Content(std::vector<Part> { LinkPart { Link { "https://a.b", "x" } } })) },
         R"({"model":"m","messages":[{"role":"user","content":""}],"stream":true,"options":{},"think":null})" },
       { "no messages", settings_of("m"), {}, R"({"model":"m","messages":[],"stream":true,"options":{},"think":null})" },
-      { "sampling in single precision, the rest not sent", sampled, { user("Hi") },
+      { "sampling in single precision, the limit as num_predict, the rest not sent", sampled, { user("Hi") },
         R"({"model":"llama3.2","messages":[{"role":"user","content":"Hi"}],"stream":true,)"
-        R"("options":{"repeat_penalty":0.5,"temperature":0.7,"top_k":40,"top_p":0.9},"think":null})" },
+        R"("options":{"repeat_penalty":0.5,"temperature":0.7,"num_predict":100,"top_k":40,"top_p":0.9},"think":null})" },
       { "top-k keeps its low 32 bits", wide_k, { user("Hi") },
         R"({"model":"m","messages":[{"role":"user","content":"Hi"}],"stream":true,"options":{"top_k":7},"think":null})" },
   };
   for (const Case& c : cases) EXPECT_EQ(to_json_body(chat_request(c.settings, c.context)), c.body) << c.name;
+}
+
+// A limit below 1 is no limit (num_predict -1 and -2 mean "endless" and
+// "fill the context" to the server); one past 32 bits is the largest it takes.
+TEST(OllamaRequest, TheOutputLimitGoesAsNumPredictOnlyWhenPositive) {
+  const std::pair<std::optional<std::int64_t>, const char*> cases[] = {
+      { std::nullopt, "{}" }, { -5, "{}" }, { -1, "{}" }, { 0, "{}" }, { 1, R"({"num_predict":1})" },
+      { 256, R"({"num_predict":256})" }, { std::int64_t { 1 } << 40, R"({"num_predict":2147483647})" },
+  };
+  for (const auto& [limit, options] : cases) {
+    ThreadSettings s = settings_of("m");
+    s.max_output_tokens = limit;
+    const std::vector<ContextMessage> hi = { user("Hi") };
+    EXPECT_EQ(to_json_body(chat_request(s, hi)),
+              std::string(R"({"model":"m","messages":[{"role":"user","content":"Hi"}],"stream":true,"options":)") + options +
+                  R"(,"think":null})")
+        << limit.value_or(-999);
+  }
 }
 
 TEST(OllamaRequest, UrlAndHeaders) {

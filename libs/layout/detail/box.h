@@ -150,9 +150,12 @@ inline Size<std::optional<float>> fixed_size(const Box& b, Size<std::optional<fl
 
 // Whether the height of a box whose width is settled comes through its
 // aspect ratio, with an automatic minimum height: neither the parent nor
-// the style sets the height, and the box is no scroll container.
+// the style sets the height, and the box is no scroll container. An
+// absolutely positioned box has no automatic minimum: its height is the
+// ratio's, and its content may overflow it.
 inline bool ratio_sets_height(const Box& b, const Style& s, Size<std::optional<float>> known) {
-  return b.ratio && !known.height && !b.size.height && s.min_size.height.is_auto() && !is_scroll_container(s);
+  return b.ratio && !known.height && !b.size.height && s.min_size.height.is_auto() && !is_scroll_container(s) &&
+         s.position != Position::Absolute;
 }
 
 // The automatic minimum height of such a box: its content's height (in

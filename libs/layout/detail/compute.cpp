@@ -128,6 +128,7 @@ LayoutOutput compute_by_mode(Context& ctx, uint32_t index, const LayoutInput& in
   if (n.measured || (n.children.empty() && style.display != Display::Grid)) return compute_leaf(ctx, index, in);
   if (style.display == Display::Flex) return compute_flex(ctx, index, in);
   if (style.display == Display::Grid) return compute_grid(ctx, index, in);
+  if (style.display == Display::Table) return compute_table(ctx, index, in);
   return compute_block(ctx, index, in);
 }
 
@@ -160,9 +161,12 @@ LayoutOutput compute_node(Context& ctx, uint32_t index, const LayoutInput& input
   // cache.
   if (n.children.empty() && !n.measured && !n.is_grid()) {
     ++ctx.tree.computations;
-    return compute_uncached(ctx, index, normalise(n, input));
+    if (ctx.style(index).display == Display::None) return compute_uncached(ctx, index, normalise(n, input));
+    return compute_empty_leaf(ctx, index, input);
   }
-  const CacheKey key = key_of(n, input);
+  CacheKey key = key_of(n, input);
+  // Answers that keep words whole are others than the usual ones.
+  if (ctx.whole_words) key.flags |= 1u << 11;
   if (const LayoutOutput* hit = lookup(n.cache_filled ? ctx.tree.caches[index].get() : nullptr, key, question_of(input))) {
     return *hit;
   }

@@ -15,25 +15,26 @@ namespace layout::detail {
 struct Context {
   TreeData& tree;
   MeasureCallback measure;
+  // While set, min-content widths keep words whole (MeasureInput).
+  bool whole_words { false };
 
   Node& node(uint32_t index) { return tree.nodes[index]; }
   const Style& style(uint32_t index) { return tree.styles[index]; }
   // The node's box resolved against a containing block of content-box size
   // `parent`, as `resolve_box` does; kept per node when no percentage makes
-  // it depend on `parent`. The result is the kept box or `storage`.
-  const Box& box_ref(uint32_t index, Size<std::optional<float>> parent, SizingMode mode, Box& storage) {
+  // it depend on `parent`. The result is the kept box or `storage`, built
+  // there only when needed (an empty optional costs nothing to make, where
+  // a box is written through on construction).
+  const Box& box_ref(uint32_t index, Size<std::optional<float>> parent, SizingMode mode, std::optional<Box>& storage) {
     Node& n = tree.nodes[index];
-    if (n.uses_parent_width() || n.uses_parent_height()) {
-      storage = resolve_box(tree.styles[index], parent, mode);
-      return storage;
-    }
+    if (n.uses_parent_width() || n.uses_parent_height()) return storage.emplace(resolve_box(tree.styles[index], parent, mode));
     if (mode == SizingMode::InherentSize) return own_box(index);
-    storage = own_box(index);
-    storage.size = {};
-    storage.min = {};
-    storage.max = {};
-    storage.ratio.reset();
-    return storage;
+    Box& b = storage.emplace(own_box(index));
+    b.size = {};
+    b.min = {};
+    b.max = {};
+    b.ratio.reset();
+    return b;
   }
   // The kept box of a node whose style has no percentage that refers to
   // its containing block, in InherentSize mode.
@@ -46,7 +47,7 @@ struct Context {
     return tree.boxes[index];
   }
   Box box(uint32_t index, Size<std::optional<float>> parent, SizingMode mode) {
-    Box storage;
+    std::optional<Box> storage;
     return box_ref(index, parent, mode, storage);
   }
   std::span<const NodeId> children(uint32_t index) { return tree.nodes[index].children; }
@@ -58,9 +59,13 @@ LayoutOutput compute_node(Context& ctx, uint32_t node, const LayoutInput& input)
 LayoutOutput measure_node(Context& ctx, uint32_t node, LayoutInput input, RequestedAxis axis);
 
 LayoutOutput compute_leaf(Context& ctx, uint32_t node, const LayoutInput& input);
+// A leaf without content or children (not display: none), sized from its
+// style alone; it takes the input as given, normalised or not.
+LayoutOutput compute_empty_leaf(Context& ctx, uint32_t node, const LayoutInput& input);
 LayoutOutput compute_block(Context& ctx, uint32_t node, const LayoutInput& input);
 LayoutOutput compute_flex(Context& ctx, uint32_t node, const LayoutInput& input);
 LayoutOutput compute_grid(Context& ctx, uint32_t node, const LayoutInput& input);
+LayoutOutput compute_table(Context& ctx, uint32_t node, const LayoutInput& input);
 
 // Zeroes the layouts of a display-none subtree and forgets their cached
 // final layouts.

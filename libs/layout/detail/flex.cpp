@@ -183,7 +183,7 @@ class FlexLayout {
   uint32_t m_index;
   const LayoutInput& m_in;
   const Style& m_style;
-  Box m_box_storage {};
+  std::optional<Box> m_box_storage {};
   const Box& m_box;
   Axis m_main { Axis::Horizontal };
   Axis m_cross { Axis::Vertical };

@@ -37,6 +37,18 @@ std::vector<TrackSizing> expand(const TrackList& list) {
   return out;
 }
 
+// Whether two lists of tracks are sized alike: the same sizing functions.
+bool same_sizing(const std::vector<Track>& a, const std::vector<Track>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k].min_kind != b[k].min_kind || a[k].max_kind != b[k].max_kind || a[k].min_fixed != b[k].min_fixed ||
+        a[k].max_fixed != b[k].max_fixed || a[k].fr != b[k].fr) {
+      return false;
+    }
+  }
+  return true;
+}
+
 class GridLayout {
  public:
   GridLayout(Context& ctx, uint32_t index, const LayoutInput& in)
@@ -50,7 +62,12 @@ class GridLayout {
   std::vector<Track> tracks_for(Axis axis, std::optional<float> basis) const;
   void size_axis(Axis axis, std::vector<Track>& tracks, AvailableSpace space);
   float contribution(size_t item, Axis axis, Contribution kind);
-  float measured_contribution(GridItem& it, Axis axis, Contribution kind);
+  // Drops the minimum contributions on the axis.
+  void forget(Axis axis) {
+    for (GridItem& it : m_items) it.contributions[axis == Axis::Horizontal ? 0 : 1][static_cast<size_t>(Contribution::Minimum)].reset();
+  }
+  // Sets `either` when the answer holds for both content constraints.
+  float measured_contribution(GridItem& it, Axis axis, Contribution kind, bool& either);
   AlignItems self_alignment(const GridItem& it, Axis axis) const;
   bool stretches(const GridItem& it, Axis axis, const Box& box) const;
   void position_tracks(std::vector<Track>& tracks, Axis axis, float inner) const;
@@ -130,13 +147,21 @@ bool GridLayout::stretches(const GridItem& it, Axis axis, const Box& box) const 
          !box.margin_auto.start(axis) && !box.margin_auto.end(axis);
 }
 
-float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution kind) {
+float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution kind, bool& either) {
   LayoutInput ci;
   AvailableSpace constraint = kind == Contribution::MinContent ? AvailableSpace::min_content()
                                                                : AvailableSpace::max_content();
-  Box box;
+  const Node& n = m_ctx.node(it.node);
+  // A box without content is its style's size under either constraint, and
+  // so is a leaf's height, which only its width changes.
+  either = (n.children.empty() && !n.measured && !n.is_grid()) ||
+           (axis == Axis::Vertical && n.height_ignores_constraint());
+  const float shim = axis == Axis::Vertical ? it.shim : 0.0f;
+  std::optional<Box> storage;
+  const Box& box = m_ctx.box_ref(it.node, axis == Axis::Horizontal ? Size<std::optional<float>> {}
+                                                                  : Size<std::optional<float>> { area_size(m_columns, it.columns), std::nullopt },
+                                 SizingMode::InherentSize, storage);
   if (axis == Axis::Horizontal) {
-    box = m_ctx.box(it.node, {}, SizingMode::InherentSize);
     // Rows are not sized yet: only rows of fixed size bound the height.
     AvailableSpace height = AvailableSpace::max_content();
     bool fixed = !m_rows.empty();
@@ -152,7 +177,6 @@ float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution ki
     ci.available = { constraint, height };
   } else {
     float area_w = area_size(m_columns, it.columns);
-    box = m_ctx.box(it.node, { area_w, std::nullopt }, SizingMode::InherentSize);
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
       ci.known.width = std::max(w, box.floor.width);
@@ -160,8 +184,15 @@ float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution ki
     ci.parent_size = { area_w, std::nullopt };
     ci.available = { AvailableSpace::definite(area_w), constraint };
   }
+  // A size of its own on the axis is the box's size there, whatever its
+  // content: nothing needs laying out.
+  if (const std::optional<float> own = box.size.get(axis)) {
+    either = true;
+    return std::max(clamp_size(*own, box.min.get(axis), box.max.get(axis)), box.floor.get(axis)) +
+           box.margin_sum(axis) + shim;
+  }
   float size = measure_node(m_ctx, it.node, ci, requested(axis)).size.get(axis);
-  return size + box.margin_sum(axis) + (axis == Axis::Vertical ? it.shim : 0.0f);
+  return size + box.margin_sum(axis) + shim;
 }
 
 float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
@@ -169,7 +200,12 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
   std::optional<float>& slot = it.contributions[axis == Axis::Horizontal ? 0 : 1][static_cast<size_t>(kind)];
   if (slot) return *slot;
   if (kind != Contribution::Minimum) {
-    slot = measured_contribution(it, axis, kind);
+    bool either = false;
+    slot = measured_contribution(it, axis, kind, either);
+    if (either) {
+      const Contribution other = kind == Contribution::MinContent ? Contribution::MaxContent : Contribution::MinContent;
+      it.contributions[axis == Axis::Horizontal ? 0 : 1][static_cast<size_t>(other)] = slot;
+    }
     return *slot;
   }
   const Style& cs = m_ctx.style(it.node);
@@ -177,7 +213,7 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
   TrackSpan span = axis == Axis::Horizontal ? it.columns : it.rows;
   std::optional<float> basis =
       axis == Axis::Vertical ? std::optional<float>(area_size(m_columns, it.columns)) : std::nullopt;
-  Box storage;
+  std::optional<Box> storage;
   const Box& box = m_ctx.box_ref(it.node, { basis, std::nullopt }, SizingMode::InherentSize, storage);
   float margins = box.margin_sum(axis) + (axis == Axis::Vertical ? it.shim : 0.0f);
   float v = 0.0f;
@@ -221,7 +257,12 @@ void GridLayout::size_axis(Axis axis, std::vector<Track>& tracks, AvailableSpace
   if (m_box.max.get(axis)) in.max_inner = m_box.content_of_outer(axis, *m_box.max.get(axis));
   std::optional<AlignContent> content = axis == Axis::Horizontal ? m_style.justify_content : m_style.align_content;
   in.stretch_auto = !content || *content == AlignContent::Stretch;
-  size_tracks(tracks, spans, in, [&](size_t item, Contribution kind) { return contribution(item, axis, kind); });
+  const size_t slot = axis == Axis::Horizontal ? 0 : 1;
+  size_tracks(tracks, spans, in, [&](size_t item, Contribution kind) {
+    // Most questions are asked again: the kept answer is read here.
+    const std::optional<float>& kept = m_items[item].contributions[slot][static_cast<size_t>(kind)];
+    return kept ? *kept : contribution(item, axis, kind);
+  });
 }
 
 void GridLayout::position_tracks(std::vector<Track>& tracks, Axis axis, float inner) const {
@@ -244,7 +285,7 @@ void GridLayout::row_baselines() {
     it.baseline_item = self_alignment(it, Axis::Vertical) == AlignItems::Baseline && it.rows.end - it.rows.start == 1;
     if (!it.baseline_item) continue;
     float area_w = area_size(m_columns, it.columns);
-    Box storage;
+    std::optional<Box> storage;
     const Box& box = m_ctx.box_ref(it.node, { area_w, std::nullopt }, SizingMode::InherentSize, storage);
     LayoutInput ci;
     if (stretches(it, Axis::Horizontal, box)) {
@@ -319,6 +360,9 @@ LayoutOutput GridLayout::run() {
   // Columns. Rows are only known by their sizing functions here.
   m_rows = tracks_for(Axis::Vertical, m_inner.height);
   auto grid_width = [&] { return spanned_size(m_columns, { 0, m_columns.size() }, m_gap.width); };
+  // The gaps the first passes size with; without them the minimum
+  // contributions are found with the final gaps only.
+  Size<float> sized_gap = m_gap;
   if (!m_fixed.width) {
     AvailableSpace space = m_in.available.width;
     float content = 0.0f;
@@ -349,10 +393,13 @@ LayoutOutput GridLayout::run() {
     }
   }
   const float inner_w = *m_inner.width;
-  m_columns = tracks_for(Axis::Horizontal, inner_w);
-  // The content contributions stay; the minimum contribution depends on the
-  // tracks, whose percentages now resolve.
-  for (GridItem& it : m_items) it.contributions[0][static_cast<size_t>(Contribution::Minimum)].reset();
+  {
+    std::vector<Track> columns = tracks_for(Axis::Horizontal, inner_w);
+    // The content contributions stay; the minimum contribution depends on
+    // the tracks, whose percentages now resolve, and on the gap.
+    if (!same_sizing(columns, m_columns) || m_gap.width != sized_gap.width) forget(Axis::Horizontal);
+    m_columns = std::move(columns);
+  }
   size_axis(Axis::Horizontal, m_columns, AvailableSpace::definite(inner_w));
   position_tracks(m_columns, Axis::Horizontal, inner_w);
 
@@ -363,6 +410,7 @@ LayoutOutput GridLayout::run() {
     AvailableSpace space = m_in.available.height.is_min_content() ? AvailableSpace::min_content()
                                                                   : AvailableSpace::max_content();
     m_rows = tracks_for(Axis::Vertical, std::nullopt);
+    sized_gap.height = m_gap.height;
     size_axis(Axis::Vertical, m_rows, space);
     float content = m_rows.empty() ? 0.0f : grid_height();
     m_fixed.height = finish_size(m_box, Axis::Vertical, content);
@@ -370,8 +418,11 @@ LayoutOutput GridLayout::run() {
     resolve_gaps();
   }
   const float inner_h = *m_inner.height;
-  m_rows = tracks_for(Axis::Vertical, inner_h);
-  for (GridItem& it : m_items) it.contributions[1][static_cast<size_t>(Contribution::Minimum)].reset();
+  {
+    std::vector<Track> rows = tracks_for(Axis::Vertical, inner_h);
+    if (!same_sizing(rows, m_rows) || m_gap.height != sized_gap.height) forget(Axis::Vertical);
+    m_rows = std::move(rows);
+  }
   size_axis(Axis::Vertical, m_rows, AvailableSpace::definite(inner_h));
   position_tracks(m_rows, Axis::Vertical, inner_h);
 
@@ -397,7 +448,7 @@ LayoutOutput GridLayout::run() {
     GridItem& it = m_items[i];
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Size<std::optional<float>> area_opt { area.width, area.height };
-    Box storage;
+    std::optional<Box> storage;
     const Box& box = m_ctx.box_ref(it.node, area_opt, SizingMode::InherentSize, storage);
     Size<std::optional<float>> known = fixed_size(box, {});
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
@@ -445,7 +496,7 @@ LayoutOutput GridLayout::run() {
     const Style& cs = m_ctx.style(it.node);
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Point<float> start { area_start(m_columns, it.columns), area_start(m_rows, it.rows) };
-    Box storage;
+    std::optional<Box> storage;
     const Box& box = m_ctx.box_ref(it.node, { area.width, area.height }, SizingMode::InherentSize, storage);
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       float offset = p.margin.start(a);

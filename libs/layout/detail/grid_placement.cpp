@@ -159,8 +159,32 @@ std::vector<GridArea> place_grid_items(std::span<const GridLine> rows, std::span
   }
   int32_t cursor_row = row_start;
   int32_t cursor_col = col_start;
+  // While nothing stands at or after the cursor (no item was placed before
+  // this step, and each one since is one row high and placed by the
+  // cursor), the first place that fits is at the cursor: the items are
+  // placed without asking the occupancy, and recorded in it only when an
+  // item comes that needs it (from `unrecorded` on).
+  bool ahead_free = true;
+  for (size_t i = 0; i < n && ahead_free; ++i) ahead_free = !placed[i];
+  size_t unrecorded = 0;
   for (size_t i = 0; i < n; ++i) {
     if (placed[i]) continue;
+    if (ahead_free && !c[i].definite && r[i].span == 1 && c[i].span <= col_end - col_start) {
+      if (cursor_col + c[i].span > col_end) {
+        ++cursor_row;
+        cursor_col = col_start;
+      }
+      areas[i] = { span_of(r[i], cursor_row), span_of(c[i], cursor_col) };
+      cursor_col += c[i].span;
+      placed[i] = true;
+      continue;
+    }
+    if (ahead_free) {
+      ahead_free = false;
+      for (; unrecorded < i; ++unrecorded) occupied.occupy(areas[unrecorded].row, areas[unrecorded].column);
+      // The search goes on from the last item placed, as it would have.
+      if (i > 0) cursor_col -= c[i - 1].span;
+    }
     if (c[i].definite) {
       GridSpan col = span_of(c[i], c[i].start);
       if (col.start < cursor_col) ++cursor_row;

@@ -17,16 +17,58 @@ float sane(float v) {
   return v > kLargestMeasure ? kLargestMeasure : v;
 }
 
+// What a leaf tells its parent besides its size, and, when laid out, what it
+// writes of itself.
+LayoutOutput leaf_output(Context& ctx, uint32_t index, const LayoutInput& in, const Box& b, Size<float> size,
+                         bool empty) {
+  LayoutOutput out;
+  out.size = size;
+  out.top_margin = CollapsibleMargins::of(b.margin.top);
+  out.bottom_margin = CollapsibleMargins::of(b.margin.bottom);
+  // Margins collapse through an empty box only: not through a line of
+  // text, nor through a box that lays out its own content (a flex or grid
+  // container, a scroll container), even when it has no children.
+  if (in.margins_collapsible && empty && size.height == 0.0f && b.inset.height == 0.0f) {
+    const Style& s = ctx.style(index);
+    out.collapses_through = s.display != Display::Flex && s.display != Display::Grid && s.display != Display::Table &&
+                            !is_scroll_container(s);
+  }
+  return out;
+}
+
 }  // namespace
+
+LayoutOutput compute_empty_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
+  const Node& n = ctx.node(index);
+  std::optional<Box> storage;
+  const Box& b = ctx.box_ref(index, in.parent_size, n.sizes_auto() ? SizingMode::InherentSize : in.sizing_mode, storage);
+  const Size<std::optional<float>> fixed = fixed_size(b, in.known);
+  Size<float> size;
+  size.width = fixed.width ? *fixed.width : finish_size(b, Axis::Horizontal, 0.0f);
+  if (fixed.height) {
+    size.height = *fixed.height;
+  } else if (b.ratio) {
+    size.height =
+        std::max(clamp_size(through_ratio(*b.ratio, Axis::Horizontal, size.width), b.min.height, b.max.height),
+                 b.floor.height);
+  } else {
+    size.height = finish_size(b, Axis::Vertical, 0.0f);
+  }
+  LayoutOutput out = leaf_output(ctx, index, in, b, size, true);
+  out.baseline_valid = true;
+  out.content_size = padding_box_extent(b, size);
+  if (in.run_mode == RunMode::PerformLayout) write_own_layout(ctx, index, b, size, out.content_size);
+  return out;
+}
 
 LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   const Node& n = ctx.node(index);
+  if (!n.measured || !ctx.measure) {
+    if (n.children.empty()) return compute_empty_leaf(ctx, index, in);
+  }
   const Style& s = ctx.style(index);
-  // NOTE: a box is built here only when the kept one does not serve.
   std::optional<Box> storage;
-  const Box& b = !n.uses_parent_width() && !n.uses_parent_height() && in.sizing_mode == SizingMode::InherentSize
-                     ? ctx.own_box(index)
-                     : storage.emplace(ctx.box(index, in.parent_size, in.sizing_mode));
+  const Box& b = ctx.box_ref(index, in.parent_size, in.sizing_mode, storage);
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
 
   auto measure = [&](Size<std::optional<float>> outer) -> Size<float> {
@@ -40,6 +82,7 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
         mi.available_space.get(a) = content_space(b, a, in.available.get(a));
       }
     }
+    mi.whole_words = ctx.whole_words && mi.available_space.width.is_min_content();
     ++ctx.tree.measure_calls;
     Size<float> r = ctx.measure(NodeId { index, n.version }, mi);
     return { sane(r.width), sane(r.height) };
@@ -96,22 +139,13 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
     if (measurable) empty = measured.width == 0.0f && measured.height == 0.0f;
   }
 
-  LayoutOutput out;
-  out.size = size;
+  LayoutOutput out = leaf_output(ctx, index, in, b, size, empty);
   // Measured content is text or an inline object: its baseline is the
   // bottom of its content (its line, for one line), so that a block holding
   // it aligns by it. An empty box has none. Content of a fixed size left
   // unmeasured leaves the baseline unknown to this answer.
   out.baseline_valid = has_content || !measurable;
   if (has_content && !empty) out.baseline = b.border.top + b.padding.top + measured.height;
-  out.top_margin = CollapsibleMargins::of(b.margin.top);
-  out.bottom_margin = CollapsibleMargins::of(b.margin.bottom);
-  // Margins collapse through an empty box only: not through a line of
-  // text, nor through a box that lays out its own content (a flex or grid
-  // container, a scroll container), even when it has no children.
-  const bool own_context = s.display == Display::Flex || s.display == Display::Grid || is_scroll_container(s);
-  out.collapses_through =
-      in.margins_collapsible && empty && !own_context && size.height == 0.0f && b.inset.height == 0.0f;
   Size<float> extent { b.border.left + b.padding.left + measured.width, b.border.top + b.padding.top + measured.height };
   out.content_size = finish_content(b, size, extent, has_content);
   if (in.run_mode == RunMode::PerformLayout) {

@@ -112,6 +112,23 @@ TEST_F(LineBoxStateTest, WrapCases) {
   }
 }
 
+TEST_F(LineBoxStateTest, TheWidestUnbreakablePieceIsTheLongestWordWithoutItsSpace) {
+  const struct {
+    std::string_view text;
+    std::optional<OverflowWrap> mode;
+    float chars;
+  } cases[] = {{"ab abcdefg abcd", std::nullopt, 7},
+               {"ab abcdefg abcd", OverflowWrap::WrapNormal, 7},
+               {"abcdefg    ab", std::nullopt, 7},
+               {"one-two three", std::nullopt, 5},
+               {"abcdefg", OverflowWrap::WrapAnywhere, 1},
+               {"", std::nullopt, 0}};
+  for (const auto& c : cases) {
+    LineBoxState state = build(c.text, std::nullopt, std::nullopt, c.mode);
+    EXPECT_FLOAT_EQ(loom::text::widest_unbreakable(state.line, c.text, c.mode), c.chars * advance) << c.text;
+  }
+}
+
 TEST_F(LineBoxStateTest, TheFirstVisualLineKeepsItsTrailingSpace) {
   LineBoxState state = build("hello world", 8.5f * advance);
   ASSERT_EQ(state.segments.size(), 2u);

@@ -33,7 +33,9 @@ using geometry::PointRefinement;
 using geometry::Size;
 using geometry::SizeRefinement;
 
-enum class Display : std::uint8_t { Block, Flex, Grid, None };
+// Table: the children are rows and their children cells; the cells of a
+// column share its width, sized from their content.
+enum class Display : std::uint8_t { Block, Flex, Grid, None, Table };
 enum class Visibility : std::uint8_t { Visible, Hidden };
 enum class Overflow : std::uint8_t { Visible, Clip, Hidden, Scroll };
 enum class Position : std::uint8_t { Relative, Absolute };

@@ -258,6 +258,32 @@ static std::vector<Segment> wrap_line(const Line& line, std::string_view text, f
   return segments;
 }
 
+float widest_unbreakable(const Line& line, std::string_view text, std::optional<style::OverflowWrap> overflow_wrap) {
+  Flattened flat = flatten(line, text);
+  const std::vector<GlyphRecord>& records = flat.glyphs;
+  LineBreaks breaks(text);
+  const bool anywhere = overflow_wrap == style::OverflowWrap::WrapAnywhere;
+  float widest = 0.0f;
+  for (const auto& element : flat.elements) widest = std::max(widest, element.bounds.size.width.value);
+  std::optional<float> start;
+  float end = 0.0f;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const GlyphRecord& r = records[i];
+    const bool cluster = i == 0 || records[i - 1].utf8_ix != r.utf8_ix;
+    const bool opens = cluster && (breaks.may_break_before(r.utf8_ix) || breaks.must_break_before(r.utf8_ix) ||
+                                   (anywhere && breaks.starts_grapheme(r.utf8_ix)));
+    if (!start || opens) {
+      if (start) widest = std::max(widest, end - *start);
+      start = r.x;
+      end = r.x;
+    }
+    const bool blank = r.ch == U' ' || r.ch == U'\t' || is_mandatory_break_char(r.ch);
+    if (!blank) end = std::max(end, r.x + r.advance);
+  }
+  if (start) widest = std::max(widest, end - *start);
+  return widest;
+}
+
 LineBoxState build_line_box_state(PlatformTextSystem& platform, std::string_view text,
                                   std::span<const LineLayoutRun> runs, const SpanElementLayouts* elements,
                                   std::optional<float> wrap_width,

@@ -54,6 +54,11 @@ struct LineBoxState {
   float last_line_height() const { return segments.empty() ? size.height.value : segments.back().height; }
 };
 
+// The widest piece of a laid-out paragraph that no line break splits (in
+// WrapAnywhere a grapheme; an inline element is a piece), its trailing
+// spaces left out: the paragraph's width when no word is to be cut.
+float widest_unbreakable(const Line& line, std::string_view text, std::optional<style::OverflowWrap> overflow_wrap);
+
 // Lays the paragraph out through `platform` and wraps it. Without a wrap
 // width the paragraph is one visual line.
 LineBoxState build_line_box_state(class PlatformTextSystem& platform, std::string_view text,

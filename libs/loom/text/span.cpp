@@ -1,5 +1,6 @@
 #include "loom/text/span.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -59,6 +60,23 @@ struct Measure {
   style::TextAlign text_align;
   std::optional<style::OverflowWrap> overflow_wrap;
 
+  // The widest piece of the text that no line can break, trailing spaces
+  // left out (break-word cuts a word only where a line has no room for
+  // it, so it counts as normal wrapping here).
+  float widest_word(window::Window& window) const {
+    WindowTextSystem* window_text = window.text_system();
+    if (!window_text) return 0.0f;
+    const std::optional<style::OverflowWrap> wrap =
+        overflow_wrap == style::OverflowWrap::WrapBreakWord ? std::optional(style::OverflowWrap::WrapNormal) : overflow_wrap;
+    ShapeOptions options {line_height, std::nullopt, std::nullopt, wrap, children ? &*children : nullptr};
+    float widest = 0.0f;
+    for (const auto& box : layout_line_boxes(*window_text, text, runs, options)) {
+      const std::string_view paragraph = text.view().substr(box.utf8_ix, box.len());
+      widest = std::max(widest, widest_unbreakable(box.state->line, paragraph, wrap));
+    }
+    return widest;
+  }
+
   Size<Pixels> operator()(Size<std::optional<Pixels>> known, Size<AvailableSpace> available, window::Window& window,
                           app::App&) {
     SpanLayoutState& state = *layout;
@@ -76,6 +94,7 @@ struct Measure {
       overflow = text_overflow->kind;
     }
     if ((wrap_width || ellipsis) && available.width.kind == AvailableSpace::Kind::MinContent) {
+      const float width = wrap_width && available.width.whole_words ? widest_word(window) : 0.0f;
       if (auto kept = displace(state)) state.displaced = std::move(kept);
       state.element_layouts.reset();
       state.ellipsis.reset();
@@ -84,7 +103,7 @@ struct Measure {
       state.wrap_width.reset();
       state.min_content = true;
       state.measured = true;
-      state.measured_size = {Pixels(0), line_height};
+      state.measured_size = {Pixels(std::ceil(width)), line_height};
       state.prepainted = false;
       return state.measured_size;
     }

@@ -78,6 +78,12 @@ AvailableSpace logical_space(const layout::AvailableSpace& space, float scale) {
   if (space.is_min_content()) return AvailableSpace::min_content();
   return AvailableSpace::max_content();
 }
+
+AvailableSpace width_space(const layout::MeasureInput& in, float scale) {
+  AvailableSpace out = logical_space(in.available_space.width, scale);
+  out.whole_words = in.whole_words && out.kind == AvailableSpace::Kind::MinContent;
+  return out;
+}
 }  // namespace
 
 LayoutEngine::LayoutEngine() = default;
@@ -90,6 +96,7 @@ layout::Style LayoutEngine::to_engine_style(const style::Style& s, Pixels rem_si
   auto dim = [&](const geometry::Length& l) { return c.length(l); };
   auto lp = [&](const geometry::DefiniteLength& l) { return c.definite(l); };
   layout::Style e;
+  static_assert(static_cast<int>(style::Display::Table) == static_cast<int>(layout::Display::Table));
   e.display = static_cast<layout::Display>(s.display);
   e.overflow = {static_cast<layout::Overflow>(s.overflow.x), static_cast<layout::Overflow>(s.overflow.y)};
   e.scrollbar_width = c.absolute(s.scrollbar_width);
@@ -221,7 +228,7 @@ void LayoutEngine::compute_layout(LayoutId id, Size<AvailableSpace> available, f
     };
     Size<Pixels> result = found->second.fn(
         {known(in.known_dimensions.width), known(in.known_dimensions.height)},
-        {logical_space(in.available_space.width, scale_factor), logical_space(in.available_space.height, scale_factor)},
+        {width_space(in, scale_factor), logical_space(in.available_space.height, scale_factor)},
         window, app);
     return {result.width.value * scale_factor, result.height.value * scale_factor};
   };

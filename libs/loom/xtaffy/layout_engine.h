@@ -41,12 +41,16 @@ struct AvailableSpace {
   enum class Kind : std::uint32_t { Definite = 0, MinContent = 1, MaxContent = 2 };
   Kind kind { Kind::MaxContent };
   float value { 0 };
+  // With MinContent: the width of the widest word is asked for, so that
+  // no word is cut (a table sizing its columns asks so); else text that
+  // wraps measures 0 wide there.
+  bool whole_words { false };
   static constexpr AvailableSpace definite(Pixels p) { return {Kind::Definite, p.value}; }
   static constexpr AvailableSpace min_content() { return {Kind::MinContent, 0}; }
   static constexpr AvailableSpace max_content() { return {Kind::MaxContent, 0}; }
   // Same kind, and for definite spaces the same number; NaN never matches.
   bool same_as(const AvailableSpace& other) const {
-    if (kind != other.kind) return false;
+    if (kind != other.kind || whole_words != other.whole_words) return false;
     return kind != Kind::Definite || value == other.value;
   }
 };

@@ -34,6 +34,13 @@ const Case kCases[] = {
     // Reference definitions that end partway through a paragraph's lines.
     { "ParagraphLinesAfterReferenceDefinitions", Options::commonmark(), "[r]: /u\n[s]: /v\nb\nc\n\n[r] [s]\n",
       "<p>b\nc</p>\n<p><a href=\"/u\">r</a> <a href=\"/v\">s</a></p>\n" },
+    // An item that begins with a blank line holds more blank lines only while
+    // they reach its content's indent: the first that does not ends it.
+    { "EmptyItemEndsAtABlankLineShortOfItsIndent", Options::commonmark(), "-\n  \n\n  b\n",
+      "<ul>\n<li></li>\n</ul>\n<p>b</p>\n" },
+    { "EmptyOrderedItemEndsAtABlankLineShortOfItsIndent", Options::commonmark(), "1.\n   \n\n   b\n",
+      "<ol>\n<li></li>\n</ol>\n<p>b</p>\n" },
+    { "EmptyItemKeepsBlankLinesAtItsIndent", Options::commonmark(), "-\n  \n  \n  b\n", "<ul>\n<li>b</li>\n</ul>\n" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Blocks, testing::ValuesIn(kCases),

@@ -49,6 +49,14 @@ const Case kCases[] = {
     { "DelimiterRowEndsInVerticalTabOrFormFeed", only(&Options::tables), "|a|\n|-|\f\n|b|\n\n|c|\n|:-|\v\n",
       "<table><thead><tr><th>a</th></tr></thead><tbody><tr><td>b</td></tr></tbody></table>\n"
       "<table><thead><tr><th align=\"left\">c</th></tr></thead></table>\n" },
+    // A backslash before a pipe keeps it in the cell even when it is itself
+    // escaped; the cell then reads as if that backslash were not there.
+    { "TableHeaderWhoseLastPipeFollowsAnEscapedBackslash", only(&Options::tables), "|a\\\\|\n|-|\n",
+      "<table><thead><tr><th>a|</th></tr></thead></table>\n" },
+    { "TableRowWithAnEscapedBackslashBeforeAPipeHasOneCellFewer", only(&Options::tables), "|a\\\\|b|\n|-|-|\n",
+      "<p>|a\\|b|\n|-|-|</p>\n" },
+    { "TableCellWithBackslashesBeforePipes", only(&Options::tables), "|a\\\\\\|b\\\\\\\\| `c\\\\|d` |\n|-|\n",
+      "<table><thead><tr><th>a\\|b\\| <code>c\\|d</code></th></tr></thead></table>\n" },
     // Strikethrough.
     { "Strikethrough", only(&Options::strikethrough), "~~a~~ ~b~ ~~~c~~~ ~~d~",
       "<p><del>a</del> <del>b</del> ~~~c~~~ ~~d~</p>\n" },

@@ -650,8 +650,12 @@ class BlockParser {
 
     bool line_blank = is_blank(m_src.substr(m_line_start, m_line_end - m_line_start));
     BlockKind tip_kind = m_tip.kind;
+    // An item still empty holds a blank line only by its indent, which the
+    // next blank line may lack: that one must be walked.
+    bool empty_item_tip = !m_tip.has_children && (tip_kind == BlockKind::Item || tip_kind == BlockKind::Definition ||
+                                                  tip_kind == BlockKind::FootnoteDefinition);
     if (line_blank && m_prev_line_blank && tip_kind != BlockKind::CodeBlock && tip_kind != BlockKind::HtmlBlock &&
-        tip_kind != BlockKind::MetadataBlock) {
+        tip_kind != BlockKind::MetadataBlock && !empty_item_tip) {
       // A further blank line matches exactly the containers the previous one
       // left open; skipping the walk keeps deep nesting linear.
       m_tip.touched = m_line_no;

@@ -24,7 +24,9 @@ bool RowCells::next(std::size_t& start, std::size_t& end) {
   std::size_t from = m_pos;
   std::size_t to = m_end;
   for (std::size_t i = m_pos; i < m_end; ++i) {
-    if (m_row[i] == '\\' && i + 1 < m_end) {
+    // A backslash escapes the pipe after it, even one itself escaped ("\\|" keeps
+    // its pipe in the cell), as GitHub reads a row.
+    if (m_row[i] == '\\' && i + 1 < m_end && m_row[i + 1] == '|') {
       ++i;
       continue;
     }

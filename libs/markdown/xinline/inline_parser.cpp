@@ -1327,6 +1327,13 @@ struct InlineParser::State {
             while (next < n && (buf[next] == ' ' || buf[next] == '\t')) ++next;
             add_mark(MarkKind::HardBreak, pos, next);
             text_start = pos = next;
+          } else if (table_cell && pos + 2 < n && buf[pos + 1] == '\\' && buf[pos + 2] == '|') {
+            // In a cell the backslash before a pipe only kept the row
+            // from splitting there and is dropped first: the one before
+            // it then escapes the pipe.
+            add_mark(MarkKind::Skip, pos, pos + 2);
+            text_start = pos + 2;
+            pos += 3;
           } else if (pos + 1 < n && is_ascii_punctuation(static_cast<unsigned char>(buf[pos + 1]))) {
             add_mark(MarkKind::Skip, pos, pos + 1);
             text_start = pos + 1;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,20 +161,79 @@ TEST(RadicleRichTextTest, TablesRuleEveryRowButTheLastAndEveryCellButTheLastColu
     // Three body rows: the first two ruled.
     ASSERT_EQ(rows.size(), 2u) << mode;
     EXPECT_LT(head->bounds.origin.y.value, rows[0]->bounds.origin.y.value) << mode;
-    // Four rows of three cells: the first two of each ruled, a third of the
-    // row each.
+    // Four rows of three cells: the first two of each ruled, each column's
+    // cells one above the other, the same width.
     ASSERT_EQ(cells.size(), 8u) << mode;
-    const float row_width = table->bounds.size.width.value - 2;
-    for (const auto* cell : cells) {
-      // Snapped to whole pixels.
-      EXPECT_NEAR(cell->bounds.size.width.value, row_width / 3, 1.0f) << mode;
-      const float column = (cell->bounds.origin.x.value - table->bounds.origin.x.value - 1) / (row_width / 3);
-      EXPECT_LT(std::lround(column), 2) << mode;
+    std::map<float, std::vector<const loom::scene::Quad*>> columns;
+    for (const auto* cell : cells) columns[cell->bounds.origin.x.value].push_back(cell);
+    ASSERT_EQ(columns.size(), 2u) << mode;
+    for (const auto& [x, column] : columns) {
+      EXPECT_EQ(column.size(), 4u) << mode;
+      for (const auto* cell : column) EXPECT_EQ(cell->bounds.size.width.value, column.front()->bounds.size.width.value) << mode;
     }
   }
 }
 
-TEST(RadicleRichTextTest, TableCellsTakeTheirShareOfTheRowAndTheirColumnsAlignment) {
+// A column of long words takes the room the short columns leave: no word is
+// cut, and its rows stay one line high, as the head is.
+TEST(RadicleRichTextTest, AColumnOfLongWordsWidensAndCutsNoWord) {
+  KitRichTextWindow k(false);
+  const Colors c(k.theme());
+  k.show("| # | a | b | c | Word |\n|---|---|---|---|---|\n| 1 | 2 | 3 | 4 | Pneumonoultramicroscopic everywhere |\n"
+         "| 5 | 6 | 7 | 8 | x |\n");
+  const loom::scene::Quad* head = nullptr;
+  for (const auto& q : k.scene().quads()) {
+    if (borders(q, 0, 0, 0, 0) && q.fill.color == c.gray2) head = &q;
+  }
+  ASSERT_NE(head, nullptr);
+  const loom::scene::Quad* first_row = nullptr;
+  for (const auto& q : k.scene().quads()) {
+    if (q.border_color == c.gray3 && borders(q, 0, 0, 1, 0) && q.bounds != head->bounds) first_row = &q;
+  }
+  ASSERT_NE(first_row, nullptr);
+  std::vector<const loom::scene::Quad*> cells;
+  for (const auto& q : k.scene().quads()) {
+    if (q.border_color == c.gray3 && borders(q, 0, 1, 0, 0) && q.bounds.origin.y == first_row->bounds.origin.y) {
+      cells.push_back(&q);
+    }
+  }
+  EXPECT_EQ(cells.size(), 4u);
+  EXPECT_FLOAT_EQ(first_row->bounds.size.height.value, head->bounds.size.height.value) << "one line";
+  float ruled = 0;
+  for (const auto* cell : cells) ruled += cell->bounds.size.width.value;
+  EXPECT_LT(ruled, (600 - 2) / 2) << "the four short columns leave the last most of the row";
+}
+
+// A column's widest word sets its least width: beside a column of a long
+// sentence that takes what room is left, the long word stays on one line.
+TEST(RadicleRichTextTest, AWordLongerThanItsColumnsShareOfTheRowStaysWhole) {
+  KitRichTextWindow k(false);
+  const Colors c(k.theme());
+  std::string sentence;
+  for (int i = 0; i < 30; ++i) sentence += "many short words ";
+  k.show("| Word | Sentence |\n|---|---|\n| Pneumonoultramicroscopic | " + sentence + "|\n");
+  const loom::scene::Quad* cell = nullptr;
+  for (const auto& q : k.scene().quads()) {
+    if (q.border_color != c.gray3 || !borders(q, 0, 1, 0, 0)) continue;
+    if (!cell || q.bounds.origin.y.value > cell->bounds.origin.y.value) cell = &q;
+  }
+  ASSERT_NE(cell, nullptr) << "the body row's first cell";
+  // On one line the glyphs' tops differ by less than half a line.
+  std::size_t glyphs = 0;
+  float top = std::numeric_limits<float>::max(), bottom_top = 0;
+  for (const auto& sprite : k.scene().monochrome_sprites()) {
+    const auto& b = sprite.bounds;
+    if (!cell->bounds.contains_point(b.origin)) continue;
+    ++glyphs;
+    top = std::min(top, b.origin.y.value);
+    bottom_top = std::max(bottom_top, b.origin.y.value);
+    EXPECT_LE(b.origin.x.value + b.size.width.value, cell->bounds.origin.x.value + cell->bounds.size.width.value);
+  }
+  EXPECT_EQ(glyphs, std::string("Pneumonoultramicroscopic").size());
+  EXPECT_LT(bottom_top - top, 8) << "one line: the word is not cut";
+}
+
+TEST(RadicleRichTextTest, TableCellsTakeTheirColumnsAlignmentAndLeaveTheWidthToTheTable) {
   using hrt::ColumnAlignment;
   const theme::Theme t = theme::Theme::create(0, std::nullopt, std::nullopt);
   const std::vector<ColumnAlignment> alignments { ColumnAlignment::None, ColumnAlignment::Left, ColumnAlignment::Center,
@@ -193,8 +253,7 @@ TEST(RadicleRichTextTest, TableCellsTakeTheirShareOfTheRowAndTheirColumnsAlignme
     cell.column_ix = c.column;
     const auto r = radicle_table_cell_style({ cell, alignments }, t);
     EXPECT_EQ(r.text.text_align, c.align) << c.column;
-    ASSERT_TRUE(r.size.width.has_value()) << c.column;
-    EXPECT_EQ(*r.size.width, loom::geometry::Length(loom::geometry::DefiniteLength::fraction(0.25f))) << c.column;
+    EXPECT_FALSE(r.size.width.has_value()) << c.column;
     EXPECT_EQ(r.border_widths.right.has_value(), c.ruled) << c.column;
     EXPECT_EQ(r.padding.left, loom::geometry::DefiniteLength(loom::geometry::px(8))) << c.column;
   }

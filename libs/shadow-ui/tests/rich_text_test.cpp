@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,12 +136,37 @@ TEST(ShadowUIRichText, ATableIsFramedAndRuledExceptAfterItsLastRowAndColumn) {
       if (has_edges(q, {0, 0, 1, 0}) && q.border_color == rule) heads += fill_under(scene, q) == muted.step(3);
     }
     EXPECT_EQ(heads, 1u) << name;
-    // Cells split the row evenly: a ruled cell is half the frame's inner width.
+    // The first column's cells line up, one width in the head and each row.
+    std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> first;
     for (const auto& q : scene.quads()) {
       if (!has_edges(q, {0, 1, 0, 0}) || q.border_color != rule) continue;
-      EXPECT_FLOAT_EQ(q.bounds.size.width.value, (frame->bounds.size.width.value - 2) / 2) << name;
+      if (!first) first = q.bounds;
+      EXPECT_FLOAT_EQ(q.bounds.origin.x.value, first->origin.x.value) << name;
+      EXPECT_FLOAT_EQ(q.bounds.size.width.value, first->size.width.value) << name;
     }
   }
+}
+
+// A column of long words takes the room the short columns leave: no word is
+// cut, and its rows stay one line high, as the head is.
+TEST(ShadowUIRichText, AColumnOfLongWordsWidensAndCutsNoWord) {
+  ReplyWindow r(false,
+                "| # | a | b | c | Word |\n|---|---|---|---|---|\n| 1 | 2 | 3 | 4 | Pneumonoultramicroscopic everywhere |\n"
+                "| 5 | 6 | 7 | 8 | x |\n");
+  const auto rule = r.theme.polychromy().muted_scale.step(6);
+  const auto& scene = r.scene();
+  std::vector<loom::geometry::Bounds<loom::geometry::Pixels>> rows;
+  for (const auto& q : scene.quads()) {
+    if (has_edges(q, {0, 0, 1, 0}) && q.border_color == rule) rows.push_back(q.bounds);
+  }
+  ASSERT_EQ(rows.size(), 2u) << "the head and the first row";
+  EXPECT_FLOAT_EQ(rows[0].size.height.value, rows[1].size.height.value) << "one line";
+  float ruled = 0;
+  for (const auto& q : scene.quads()) {
+    if (has_edges(q, {0, 1, 0, 0}) && q.border_color == rule && q.bounds.origin.y == rows[1].origin.y) ruled += q.bounds.size.width.value;
+  }
+  EXPECT_GT(ruled, 0);
+  EXPECT_LT(ruled, (600 - 2) / 2) << "the four short columns leave the last most of the row";
 }
 
 // The glyphs' horizontal extent per painted line, top to bottom.

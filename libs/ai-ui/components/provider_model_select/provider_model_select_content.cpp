@@ -41,8 +41,18 @@ struct Shared {
   ProviderModelSelectHandler on_select;
 };
 
+// One line: a name too long for the list, which stops at the window's
+// edge, is cut with an ellipsis; the icon and the badges keep their own
+// widths (the least a flex item takes).
 loom::element::AnyElement row_content(const ProviderModel& m) {
   const auto* language = m.model.language();
+  auto name = loom::components::div()
+                  .style([](loom::style::StyleRefinement& s) {
+                    s.min_size.width = loom::geometry::Length(loom::geometry::px(0));
+                    s.overflow.x = loom::style::Overflow::Hidden;
+                    s.text.text_overflow = loom::style::TextOverflow {loom::style::TextOverflow::Kind::Truncate, "…"};
+                  })
+                  .child(loom::text::span(m.model.name()));
   return loom::components::div()
       .style([](loom::style::StyleRefinement& s) {
         s.display = loom::style::Display::Flex;
@@ -51,9 +61,10 @@ loom::element::AnyElement row_content(const ProviderModel& m) {
         s.gap.width = loom::geometry::FixedLength::rems(0.5f);
         s.gap.height = loom::geometry::FixedLength::rems(0.5f);
         s.text.white_space = loom::style::WhiteSpace::Nowrap;
+        s.min_size.width = loom::geometry::Length(loom::geometry::px(0));
       })
       .child(ai_icon_at(ai_icons::provider_ai_icon(m.provider.icon()), 16.0f))
-      .child(loom::text::span(m.model.name()))
+      .child(std::move(name).into_element())
       .child(model_modalities_row(m.model.input_modalities(), m.model.output_modalities()).into_element())
       .child(model_reasoning_badge(language && language->is_reasoning_supported))
       .into_element();

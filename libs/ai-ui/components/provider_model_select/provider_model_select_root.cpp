@@ -13,6 +13,9 @@ loom::element::AnyElement provider_model_select_root(quorvel_ui::components::sel
                                                      std::source_location where) {
   trigger = provider_model_select_trigger::render(std::move(trigger), pick.selected ? &*pick.selected : nullptr, app);
   auto root = pop::popover_root_new_select<SearchSelectContent>(where, corner);
+  // The trigger gives way in a row too narrow for it.
+  root.style.display = loom::style::Display::Flex;
+  root.style.min_size.width = loom::geometry::Length(loom::geometry::px(0));
   root.trigger = pop::select_root_trigger<SearchSelectContent>(std::move(trigger));
   root.content_builder = pop::make_content_builder<SearchSelectContent>(
       [provider_id = std::move(pick.provider_id), model_id = std::move(pick.model_id), models = std::move(pick.provider_models),

@@ -25,7 +25,9 @@ quorvel_ui::components::select::SelectTrigger render(quorvel_ui::components::sel
   const float gap = app.global<theme::Theme>().space[1];
   trigger.inner().tooltip = select_model_tooltip();
   StyleRefinement& s = trigger.style_mut();
-  s.min_size.width = Length(FixedLength::rems(14));
+  // 14 rem wide, narrower in a row too narrow for it: its label is cut.
+  s.size.width = Length(FixedLength::rems(14));
+  s.min_size.width = Length(loom::geometry::px(0));
   s.max_size.width = Length(FixedLength::rems(14));
   s.display = loom::style::Display::Flex;
   s.flex_direction = loom::style::FlexDirection::Row;

@@ -1,5 +1,7 @@
 #include "ai/provider/ollama/chat_request.h"
 
+#include <algorithm>
+#include <limits>
 #include <variant>
 
 #include "ai/provider/util.h"
@@ -46,6 +48,9 @@ ChatRequest chat_request(const ThreadSettings& settings, std::span<const Context
     request.messages.push_back(ChatMessage { xstd::SharedString::from_static("system"), *settings.system_prompt });
   for (const ContextMessage& message : context) request.messages.push_back(chat_message(message));
   request.stream = true;
+  // NOTE: the field takes 32 bits; a larger stored limit is as good as none.
+  if (auto limit = output_token_limit_of(settings))
+    request.options.num_predict = static_cast<std::int32_t>(std::min<std::int64_t>(*limit, std::numeric_limits<std::int32_t>::max()));
   request.options.repeat_penalty = single(settings.frequency_penalty);
   request.options.temperature = single(settings.temperature);
   if (settings.top_k) request.options.top_k = static_cast<std::uint32_t>(*settings.top_k);

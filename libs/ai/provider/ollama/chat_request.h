@@ -68,9 +68,10 @@ XJSON_DECLARE_RECORD(ChatRequest);
 ChatMessage chat_message(const ContextMessage& message);
 
 // The streamed request: the model id, the system prompt and every message,
-// and the temperature, top-p, top-k (its low 32 bits) and frequency penalty
-// (as the repeat penalty) passed on unchanged. The output limit, presence
-// penalty and reasoning level are not sent.
+// the output limit as num_predict (output_token_limit_of, at most the
+// largest 32-bit number), and the temperature, top-p, top-k (its low 32
+// bits) and frequency penalty (as the repeat penalty) passed on unchanged.
+// The presence penalty and reasoning level are not sent.
 ChatRequest chat_request(const ThreadSettings& settings, std::span<const ContextMessage> context);
 
 std::string to_json_body(const ChatRequest& request);

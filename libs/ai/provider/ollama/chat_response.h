@@ -31,6 +31,9 @@ struct ChatResponse {
   // The server's time stamp of this record, kept as text.
   std::string created_at;
   std::optional<ChatResponseMessage> message;
+  // The text of a generate answer, which a chat answer never has: read only
+  // to tell what arrived when a server answers in that form.
+  std::optional<std::string> response;
   bool done { false };
   // "stop", "length", "load" or "unload", on the last record.
   std::optional<std::string> done_reason;

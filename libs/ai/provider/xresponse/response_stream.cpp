@@ -176,6 +176,7 @@ scheduler::Task<std::optional<StreamItem>> LineEventStream::next() {
       continue;
     }
     m_done = true;
+    m_end_due = true;
     m_body = http_client::AsyncBody();
     const LineBuffer::Take take = m_lines.take_last_line(line);
     std::optional<StreamItem> item;
@@ -184,6 +185,9 @@ scheduler::Task<std::optional<StreamItem>> LineEventStream::next() {
     if (worth(item)) co_return item;
   }
   if (std::optional<StreamItem> pending = m_handler->take_pending(); worth(pending)) co_return pending;
+  if (std::exchange(m_end_due, false)) {
+    if (std::optional<StreamItem> last = m_handler->on_end(); worth(last)) co_return last;
+  }
   co_return std::nullopt;
 }
 

@@ -114,6 +114,9 @@ class LineHandler {
   // An item that a line gave after the one `on_line` returned, handed out
   // before anything else is read.
   virtual std::optional<StreamItem> take_pending() { return std::nullopt; }
+  // Once, after the last line of a body that ended normally: nothing, or a
+  // last item.
+  virtual std::optional<StreamItem> on_end() { return std::nullopt; }
 };
 
 // The ProviderEventStream of a line-based decoder. Each `next()` handles as
@@ -131,6 +134,8 @@ class LineEventStream final : public ProviderEventStream {
   std::unique_ptr<LineHandler> m_handler;
   LineBuffer m_lines;
   bool m_done { false };
+  // The body ended normally and the handler's on_end is still to come.
+  bool m_end_due { false };
 };
 
 // The message of a provider's error body read from a whole text, or the

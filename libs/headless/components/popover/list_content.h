@@ -4,10 +4,12 @@
 // A content C has `list` (a shared cell whose value has `focused_index`
 // and `selectable()`) and `popover` (its PopoverContentStateRc).
 
+#include <algorithm>
 #include <optional>
 
 #include "headless/components/popover/debug_format.h"
 #include "headless/components/popover/list_highlight.h"
+#include "headless/components/popover/popover_anchor.h"
 #include "headless/components/popover/popover_content.h"
 #include "headless/components/sectioned_scroll_area/sectioned_scroll_area.h"
 #include "loom/style/style_modifiers.h"
@@ -134,7 +136,8 @@ loom::components::MouseHandler<loom::window::MouseMoveEvent> list_hover_listener
 template <class First, class Last, class Next, class Previous, class Cancel>
 struct ListActionTypes {};
 
-// The list's scroll area: at most 0.75 of the viewport high, occluding,
+// The list's scroll area: at most 0.75 of the viewport high and the
+// viewport's width less the popover's margins wide, occluding,
 // the content style, the key context, the five handlers in the order
 // first, last, next, previous, cancel, and the content's focus handle.
 // Moves log under `log_target` when given; Cancel under `cancel_target`.
@@ -150,6 +153,8 @@ sectioned_scroll_area::SectionedScrollArea list_scroll_area(ListActionTypes<Firs
   using loom::window::Window;
   sectioned_scroll_area::SectionedScrollArea area;
   area.style().max_size.height = loom::geometry::Length(loom::geometry::px(0.75f * window.viewport_size().height.value));
+  area.style().max_size.width =
+      loom::geometry::Length(loom::geometry::px(std::max(0.0f, window.viewport_size().width.value - 2 * kPopoverWindowMargin)));
   std::optional<loom::style::StyleRefinement> refinement;
   if (content_style) refinement = loom::style::fold_style_modifiers(content_style);
   return std::move(area)

@@ -87,7 +87,7 @@ loom::element::AnyElement placed(const PopoverAnchor& a, loom::element::AnyEleme
     }
     case PopoverAnchorType::Component: {
       AnchoredElement e;
-      e.fit = FitMode::clamp_with_margins(loom::geometry::Edges<Pixels>::all(Pixels(8)));
+      e.fit = FitMode::clamp_with_margins(loom::geometry::Edges<Pixels>::all(Pixels(kPopoverWindowMargin)));
       e.attach_corner = mirror_vertical(a.component_corner);
       Point<Pixels> p = a.component_bounds.corner(a.component_corner);
       p.y = is_top(a.component_corner) ? p.y - g : p.y + g;
@@ -97,7 +97,7 @@ loom::element::AnyElement placed(const PopoverAnchor& a, loom::element::AnyEleme
     }
     case PopoverAnchorType::Position: {
       AnchoredElement e;
-      e.fit = FitMode::clamp_with_margins(loom::geometry::Edges<Pixels>::all(Pixels(8)));
+      e.fit = FitMode::clamp_with_margins(loom::geometry::Edges<Pixels>::all(Pixels(kPopoverWindowMargin)));
       e.attach_corner = a.position_corner;
       Point<Pixels> p = a.position_point;
       p.y = is_top(a.position_corner) ? p.y + g : p.y - g;

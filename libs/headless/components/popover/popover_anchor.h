@@ -55,6 +55,9 @@ inline PlacementRecord new_placement_record(PopoverAnchor anchor = {}) {
 // The gap between a content and its trigger or the pointer: 5 px scaled by
 // a rem-size override in force.
 Pixels popover_gap(const loom::window::Window& window);
+// The room a popover placed at a component or a position keeps from the
+// window's edges.
+inline constexpr float kPopoverWindowMargin = 8.0f;
 
 // The outer div: the backdrop first, then the content placed by the
 // record's anchor type.

@@ -82,9 +82,10 @@ color::Hsla radicle_selection_color(const theme::Theme& t) {
 
 StyleRefinement radicle_table_cell_style(const hrt::RichTextCellInfo& info, const theme::Theme& t) {
   StyleRefinement r;
+  // The table sizes the column; a word is cut only when the widest words
+  // of the table do not fit.
   r.text.overflow_wrap = loom::style::OverflowWrap::WrapBreakWord;
   const std::size_t n = info.column_alignments.size();
-  if (n > 0) r.size.width = loom::geometry::DefiniteLength::fraction(1.0f / static_cast<float>(n));
   const std::size_t column = info.cell.column_ix;
   if (column < n) {
     switch (info.column_alignments[column]) {
@@ -137,8 +138,8 @@ hrt::RichTextBuilders radicle_rich_text_builders(const theme::Theme& theme, floa
   };
   b.table = [t](const hrt::TableTag&) {
     return styled_div([&](StyleRefinement& r) {
-      r.display = loom::style::Display::Flex;
-      r.flex_direction = loom::style::FlexDirection::Column;
+      // The cells of a column share its width, sized from their content.
+      r.display = loom::style::Display::Table;
       r.text.font_size = AbsoluteLength::rems(0.875f);
       const AbsoluteLength corner = AbsoluteLength::rems(0.25f);
       r.corner_radii.top_left = corner;

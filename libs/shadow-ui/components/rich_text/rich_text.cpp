@@ -102,8 +102,9 @@ hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t, std::shared_p
   b.text_style = loom::style::TextStyleRefinement {};
   b.table = [look](const hrt::TableTag&) {
     return styled([&](StyleRefinement& s) {
-      // The frame holds the head and body rows in one column.
-      flex(s, loom::style::FlexDirection::Column);
+      // The frame holds the head and body rows in one column; the cells of
+      // a column share its width, sized from their content.
+      s.display = loom::style::Display::Table;
       s.text.font_size = loom::geometry::AbsoluteLength::rems(0.875f);
       headless::components::border_all(s, 1);
       s.border_color = look->muted_6;
@@ -136,15 +137,9 @@ hrt::RichTextBuilders shadow_ui_rich_text_builders(const Theme& t, std::shared_p
     const std::size_t n = info.column_alignments.size();
     const std::size_t column = info.cell.column_ix;
     return styled([&](StyleRefinement& s) {
+      // The table sizes the column; a word is cut only when the widest
+      // words of the table do not fit.
       s.text.overflow_wrap = loom::style::OverflowWrap::WrapBreakWord;
-      // A table without an alignment list has no column count: its cells
-      // share the row as the headless cells do.
-      if (n > 0) {
-        s.size.width = loom::geometry::Length(loom::geometry::DefiniteLength::fraction(1.0f / static_cast<float>(n)));
-      } else {
-        s.flex_grow = 1.0f;
-        s.flex_basis = ks::px_length(0);
-      }
       if (column < n) s.text.text_align = cell_align(info.column_alignments[column]);
       const auto pad = ks::px_definite(look->cell_padding);
       s.padding.top = pad;

@@ -27,6 +27,9 @@ std::optional<MessageContent> message_content(const Content& content) {
 Request open_router_request(const ThreadSettings& settings, std::span<const ContextMessage> context) {
   Request request;
   request.model = settings.model_id;
+  // NOTE: first, where every chat template takes it, as on the other chat-completions roads.
+  if (settings.system_prompt && !settings.system_prompt->empty())
+    request.messages.push_back(SystemMessage { MessageContent(*settings.system_prompt) });
   for (const ContextMessage& message : context) {
     auto content = message_content(message.content);
     if (!content) continue;

@@ -1,8 +1,9 @@
 #pragma once
-// How a thread's context and settings become OpenRouter's chat body: users as
-// user messages, every other message as an assistant message; text parts and
-// base64 images kept; a message left empty by that is dropped; the system
-// prompt is not sent; the temperature goes as it is (0 when unset).
+// How a thread's context and settings become OpenRouter's chat body: the
+// system prompt first as a system message; users as user messages, every
+// other message as an assistant message; text parts and base64 images kept;
+// a message left empty by that is dropped; the temperature goes as it is (0
+// when unset).
 
 #include <span>
 

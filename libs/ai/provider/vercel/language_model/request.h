@@ -1,6 +1,7 @@
 #pragma once
-// Vercel's chat-completions body: the chat messages and sampling settings,
-// without reasoning effort or any tool member. Written like GenericRequest.
+// Vercel's chat-completions body: the chat messages (the system prompt
+// first) and sampling settings, without reasoning effort or any tool member.
+// Written like GenericRequest.
 
 #include <cstdint>
 #include <optional>

@@ -123,7 +123,6 @@ loom::element::AnyElement ConversationSection::render(Window&, App& app) {
   auto root = loom::components::div()
                   .with_id(loom::element::ElementId::name("ConversationSection"))
                   .style([](StyleRefinement& s) {
-                    s.min_size.width = Length(DefiniteLength(FixedLength::rems(32)));
                     s.size.width = Length(DefiniteLength::fraction(1));
                     s.size.height = Length(DefiniteLength::fraction(1));
                   })

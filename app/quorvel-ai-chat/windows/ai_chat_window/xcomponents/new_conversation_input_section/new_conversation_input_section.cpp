@@ -103,6 +103,9 @@ loom::element::AnyElement NewConversationInputSection::render(Window& window, Ap
     xconversation_input::row_style(s, 0);
     s.gap.width = FixedLength::pixels(8);
     s.gap.height = FixedLength::pixels(8);
+    // Narrower than its content in a narrow card: the model select gives way
+    // and the send button stays in the card.
+    s.min_size.width = Length(loom::geometry::px(0));
   });
   left.children.push_back(transient_model_select(m_window_state, m_app_state, app));
   push(left, transient_thread_settings_button(m_window_state, m_app_state, app));

@@ -52,6 +52,9 @@ loom::components::Div actions_section(loom::components::Div row, const TextArea&
     s.align_items = loom::style::AlignItems::Center;
     s.gap.width = FixedLength::rems(0.5f);
     s.gap.height = FixedLength::rems(0.5f);
+    // Narrower than its content in a narrow card: the model select gives way
+    // and the send button beside the row stays in the card.
+    s.min_size.width = loom::geometry::Length(loom::geometry::px(0));
   });
   const auto& threads = window_state.read(app).conversation_entity.read(app).thread_vec_entity.read(app);
   if (threads.size() == 1) {

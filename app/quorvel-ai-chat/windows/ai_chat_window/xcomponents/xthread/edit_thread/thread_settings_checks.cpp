@@ -62,8 +62,8 @@ bool output_token_limit_input_check(std::string_view text) {
 std::optional<std::int64_t> output_token_limit_from_text(std::string_view text) {
   if (trimmed(text).empty()) return std::nullopt;
   auto parsed = parse_signed(text, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-  if (!parsed) return std::nullopt;
-  return *parsed < 0 ? 0 : *parsed;
+  // NOTE: a limit below 1 is kept as typed; the requests send none for it.
+  return parsed;
 }
 
 std::string output_token_limit_text(const std::optional<std::int64_t>& limit) {

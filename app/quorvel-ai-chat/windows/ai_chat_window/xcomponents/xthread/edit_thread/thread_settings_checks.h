@@ -26,8 +26,8 @@ bool model_supports_reasoning(const std::optional<ai::provider::ProviderModel>& 
 // and one or more ASCII digits within -2147483648..2147483647.
 bool output_token_limit_input_check(std::string_view text);
 // The limit a field's text gives: none for a blank text or one that is no
-// whole number; a negative number is stored as 0 (a provider refuses a
-// negative limit).
+// whole number; any whole number as it is, a negative one too (no request
+// sends a limit below 1).
 std::optional<std::int64_t> output_token_limit_from_text(std::string_view text);
 // The limit as the field shows it: decimal, empty when none.
 std::string output_token_limit_text(const std::optional<std::int64_t>& limit);
