@@ -1,6 +1,7 @@
 // Quorvel AI Chat.
 
 #include "app/rt/main_routine.h"
+#include "loom-linux/platform/failure_box.h"
 #include "loom-linux/platform/sdl_platform.h"
 
 namespace {
@@ -15,5 +16,5 @@ xstd::Result<std::shared_ptr<loom::platform::Platform>> make_platform() {
 }  // namespace
 
 int main() {
-  return quorvel_ai_chat::app::rt::main_entry(&make_platform, &quorvel_ai_chat::app::rt::stderr_failure_box);
+  return quorvel_ai_chat::app::rt::main_entry(&make_platform, &loom_linux::platform::show_failure_box);
 }

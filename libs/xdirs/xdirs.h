@@ -34,6 +34,18 @@ std::filesystem::path data_dir(std::string_view name);
 std::optional<std::filesystem::path> config_base();      // $XDG_CONFIG_HOME, ~/.config
 std::optional<std::filesystem::path> local_data_base();  // $XDG_DATA_HOME, ~/.local/share
 
+// The configuration folder as config_dir makes it, or why it cannot be had:
+// `error` is set (no_such_file_or_directory when there is no base folder,
+// else the system's error on making it, with `path` the folder meant).
+// Computed once, with config_dir, for the life of the process; never stops.
+struct ConfigDir {
+  std::filesystem::path path;
+  std::error_code error;
+};
+const ConfigDir& checked_config_dir(std::string_view name);
+
+// The uncached work of checked_config_dir: join and create.
+ConfigDir make_config_dir(std::string_view name);
 // The uncached work of config_dir: join and create, or stop.
 std::filesystem::path create_config_dir(std::string_view name);
 

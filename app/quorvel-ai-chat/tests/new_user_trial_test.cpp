@@ -57,7 +57,9 @@ TEST(NewUserTrial, AFreshHomeWithTwoLocalServersToARestartThatKeepsEverything) {
   const std::string settings = read_file(t.config_file());
   EXPECT_NE(settings.find(t.ollama.base_url()), std::string::npos) << settings;
   EXPECT_NE(settings.find(t.lm_studio.base_url()), std::string::npos) << settings;
-  EXPECT_NE(settings.find("\"is_onboard_conversations_created\":true"), std::string::npos) << settings;
+  // The database holds the onboarding mark; the settings do not keep it.
+  EXPECT_EQ(t.count("SELECT count(*) FROM onboarding"), 1);
+  EXPECT_NE(settings.find("\"is_onboard_conversations_created\":null"), std::string::npos) << settings;
   ASSERT_TRUE(t.close());
   EXPECT_EQ(unexpected_errors(t.output()), "") << t.output();
 }

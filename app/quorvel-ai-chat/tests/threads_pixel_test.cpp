@@ -102,7 +102,7 @@ class PixelProgram {
     init.config_path = home / "config" / "app_config.json";
     init.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
     init.read_github_token_from_environment = false;
-    EXPECT_TRUE(weak.update([&](App& app) { started = quorvel_ai_chat::app::init_app(app, init); }).ok());
+    EXPECT_TRUE(weak.update([&](App& app) { started = quorvel_ai_chat::app::init_app(app, init).value(); }).ok());
     EXPECT_TRUE(weak.update_window(started.chat_window, [&](Window& w, App& a) {
                       auto root = loom::components::window_root::root_entity(w);
                       state = loom::entity::Entity<chat::AIChatWindow>::from_any(root.read(a).content.entity()).read(a).state_entity;
