@@ -6,6 +6,7 @@
 #include "app/rt/main_routine.h"
 #include "app/rt/program_icon.h"
 #include "loom-linux/platform/desktop_scale.h"
+#include "loom-linux/platform/failure_box.h"
 #include "loom-linux/platform/sdl_platform.h"
 
 namespace {
@@ -38,5 +39,5 @@ xstd::Result<std::shared_ptr<loom::platform::Platform>> make_platform() {
 }  // namespace
 
 int main() {
-  return quorvel_ai_chat::app::rt::main_entry(&make_platform, &quorvel_ai_chat::app::rt::stderr_failure_box);
+  return quorvel_ai_chat::app::rt::main_entry(&make_platform, &loom_linux::platform::show_failure_box);
 }

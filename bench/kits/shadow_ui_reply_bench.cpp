@@ -14,8 +14,7 @@
 #include "chat_corpus.h"
 #include "headless/components/rich_text/rich_text/rich_text.h"
 #include "shadow-ui/components/rich_text/rich_text.h"
-#include "syntax/syntax_manager.h"
-#include "theme/theme.h"
+#include "reply_globals.h"
 
 namespace {
 
@@ -27,20 +26,14 @@ const std::string& reply() {
   return text;
 }
 
-const syntax::SyntaxManager& syntax_manager() {
-  static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
-  return m;
-}
-
-// The bench window with the Shadow UI Theme and the code highlighting.
+// The bench window with the Shadow UI Theme and what the program sets up
+// for a reply.
 struct KitReplyWindow {
   BenchWindow window;
 
   KitReplyWindow() {
     window.cx.update([](loom::app::App& app) {
-      app.set_global(theme::Theme::create(static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI), std::nullopt,
-                                          std::nullopt));
-      app.set_global(syntax_manager());
+      rich_text_bench::set_reply_globals(app, static_cast<std::uint8_t>(theme::ThemeVariant::ShadowUI));
     });
   }
   void show(xstd::SharedString text, bool kit = true) {

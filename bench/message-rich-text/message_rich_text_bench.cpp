@@ -14,9 +14,7 @@
 #include "bench_window.h"
 #include "chat_corpus.h"
 #include "quorvel-ui/components/rich_text/rich_text/rich_text.h"
-#include "syntax/syntax_manager.h"
-#include "theme/theme.h"
-#include "xmath/typst_manager.h"
+#include "reply_globals.h"
 
 namespace {
 
@@ -47,24 +45,11 @@ const std::string& fifty_kilobytes() {
   return text;
 }
 
-const syntax::SyntaxManager& syntax_manager() {
-  static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
-  return m;
-}
-
-// The reply's formulas are typeset; the faces are parsed once, as in the app.
-const xmath::TypstManager& typst_manager() {
-  static const xmath::TypstManager* m = new xmath::TypstManager(xmath::build_typst_manager());
-  return *m;
-}
-
 // The milliseconds of the first frame of `text` in a new window of the kit.
 double first_frame(const std::string& text, std::uint8_t variant) {
   rich_text_bench::BenchWindow window(900, 700);
   window.cx.update([&](loom::app::App& app) {
-    app.set_global(theme::Theme::create(variant, std::nullopt, std::nullopt));
-    app.set_global(syntax_manager());
-    app.set_global(typst_manager());
+    rich_text_bench::set_reply_globals(app, variant);
   });
   const xstd::SharedString shown {text};
   const auto started = std::chrono::steady_clock::now();

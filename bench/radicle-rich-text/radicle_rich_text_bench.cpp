@@ -1,6 +1,6 @@
 // A 400 KB reply (about 100k tokens) shown by the "Radicle" rich text on
-// the bundled fonts through the real shaper, with the Theme and the syntax
-// manager in place: the first frame of a new window, and the frame after
+// the bundled fonts through the real shaper, with the Theme, the syntax
+// manager and the math typesetting in place: the first frame of a new window, and the frame after
 // one more token is appended to a reply already shown.
 // Target: the redraw after one appended token under 8 ms.
 
@@ -13,8 +13,7 @@
 #include "chat_corpus.h"
 #include "radicle/components/rich_text/rich_text.h"
 #include "bench_window.h"
-#include "syntax/syntax_manager.h"
-#include "theme/theme.h"
+#include "reply_globals.h"
 
 namespace {
 
@@ -23,19 +22,11 @@ const std::string& reply() {
   return text;
 }
 
-const syntax::SyntaxManager& syntax_manager() {
-  static const syntax::SyntaxManager m = syntax::build_syntax_manager(syntax::default_light_syntax_theme());
-  return m;
-}
-
-// The bench window with a Theme and the syntax manager.
+// The bench window with what the program sets up for a reply.
 struct KitBenchWindow {
   rich_text_bench::BenchWindow window;
   KitBenchWindow() {
-    window.cx.update([](loom::app::App& app) {
-      app.set_global(theme::Theme::create(0, std::nullopt, std::nullopt));
-      app.set_global(syntax_manager());
-    });
+    window.cx.update([](loom::app::App& app) { rich_text_bench::set_reply_globals(app, 0); });
   }
   // Draws the reply `text`; the milliseconds the frame took.
   double draw(xstd::SharedString text) {

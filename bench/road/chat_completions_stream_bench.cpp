@@ -83,17 +83,22 @@ void BM_ChatCompletionsDecoder(benchmark::State& state) {
     events = scheduler::block_on(count_items(*stream));
     benchmark::DoNotOptimize(events);
   }
-  // Every payload but "[DONE]" gives an event, the usage chunk its count.
-  if (events + 1 != reply().payloads) state.SkipWithError("wrong event count");
+  // Every payload but "[DONE]" and the role chunk gives an event, the usage
+  // chunk its count: the role chunk's empty content changes nothing, and the
+  // decoder hands on no such event.
+  if (events + 2 != reply().payloads) state.SkipWithError("wrong event count");
   report(state, events);
 }
 
-// Every data payload becomes an empty event: the frame's cost without JSON.
+// Every data payload becomes the smallest event that changes something (a
+// token count, which allocates nothing): the frame's cost without JSON.
 class NoJsonStage final : public ai::provider::xresponse::SseEventStage {
  public:
   xstd::Result<std::optional<ai::provider::xresponse::StreamItem>> on_payload(std::string_view payload) override {
     benchmark::DoNotOptimize(payload.data());
-    return std::optional<ai::provider::xresponse::StreamItem>(ai::provider::xresponse::Response {});
+    ai::provider::xresponse::Response event;
+    event.token_count = payload.size();
+    return std::optional<ai::provider::xresponse::StreamItem>(std::move(event));
   }
 };
 

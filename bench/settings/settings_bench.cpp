@@ -75,7 +75,7 @@ void BM_OpenSettingsWindowToFirstFrame(benchmark::State& state) {
   loom_testing::TestAppContext cx;
   auto text = loom_linux::text::FtTextSystem::create({.fontconfig_file = fonts.config_file().string()});
   if (text) cx.platform().set_text_system(std::move(text).value());
-  auto started = cx.update([&](loom::app::App& app) { return quorvel_ai_chat::app::init_app(app, options); });
+  auto started = cx.update([&](loom::app::App& app) { return quorvel_ai_chat::app::init_app(app, options).value(); });
   settle(cx, 200);
   for (auto _ : state) {
     auto begin = std::chrono::steady_clock::now();

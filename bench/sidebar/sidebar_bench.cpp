@@ -81,7 +81,7 @@ void BM_OpenConversation1000Messages(benchmark::State& state) {
     });
   }
   loom_testing::TestAppContext cx;
-  auto started = cx.update([&](loom::app::App& app) { return quorvel_ai_chat::app::init_app(app, options); });
+  auto started = cx.update([&](loom::app::App& app) { return quorvel_ai_chat::app::init_app(app, options).value(); });
   settle(cx, 200);
   std::optional<loom::app::Entity<chat::AIChatWindowState>> held = cx.update([&](loom::app::App& app) {
     std::optional<loom::app::Entity<chat::AIChatWindowState>> found;

@@ -32,7 +32,7 @@ quorvel_ai_chat::app::InitOptions options_in(const std::filesystem::path& home) 
 void one_start(benchmark::State* state, const std::filesystem::path& home) {
   loom_testing::TestAppContext cx;
   auto begin = std::chrono::steady_clock::now();
-  auto started = cx.update([&](loom::app::App& app) { return quorvel_ai_chat::app::init_app(app, options_in(home)); });
+  auto started = cx.update([&](loom::app::App& app) { return quorvel_ai_chat::app::init_app(app, options_in(home)).value(); });
   auto elapsed = std::chrono::steady_clock::now() - begin;
   if (state) state->SetIterationTime(std::chrono::duration<double>(elapsed).count());
   // NOTE: the opening's runtime work ends before the platform goes.

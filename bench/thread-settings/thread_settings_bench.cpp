@@ -94,7 +94,7 @@ struct Program {
     }
     // Text takes its room in the drawer and the menu; the start-up adds the bundled fonts.
     if (auto text_system = loom_linux::text::FtTextSystem::create({})) cx.platform().set_text_system(std::move(text_system).value());
-    started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, options); });
+    started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, options).value(); });
     settle(cx, 200);
     state = thread_bench::chat_window_state(cx, started);
     thread_bench::open_conversation(cx, *state, 1000000, "Settings");

@@ -117,7 +117,7 @@ struct LongConversation {
     }
     // The start-up adds the bundled fonts to it.
     if (auto text_system = loom_linux::text::FtTextSystem::create({})) cx.platform().set_text_system(std::move(text_system).value());
-    started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, options); });
+    started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, options).value(); });
     settle(200);
     state = chat_window_state(cx, started);
     open_conversation(cx, *state, kConversation, "Long");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -45,20 +46,41 @@ std::optional<pid_t> pid_of(Display* display, Window window, Atom pid_atom) {
   return pid;
 }
 
+// The window's title, as _NET_WM_NAME (UTF-8) or else WM_NAME holds it.
+std::optional<std::string> title_of(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::string> title;
+  const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  if (XGetWindowProperty(display, window, net_name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) == Success &&
+      data && format == 8)
+    title = std::string(reinterpret_cast<const char*>(data), items);
+  if (data) XFree(data);
+  if (title) return title;
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) title = std::string(name);
+  if (name) XFree(name);
+  return title;
+}
+
 // A window manager puts each top-level window into a frame of its own (one
 // or two levels down from the root), so the search goes that deep.
-void find_mapped(Display* display, Window under, Atom pid_atom, pid_t pid, int depth, std::vector<Window>& found) {
+template <class Matches>
+void find_mapped(Display* display, Window under, const Matches& matches, int depth, std::vector<Window>& found) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int n = 0;
   if (!XQueryTree(display, under, &root, &parent, &children, &n)) return;
   for (unsigned int i = 0; i < n; ++i) {
-    if (pid_of(display, children[i], pid_atom) == pid) {
+    if (matches(children[i])) {
       XWindowAttributes attributes {};
       if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
         found.push_back(children[i]);
     } else if (depth > 1) {
-      find_mapped(display, children[i], pid_atom, pid, depth - 1, found);
+      find_mapped(display, children[i], matches, depth - 1, found);
     }
   }
   if (children) XFree(children);
@@ -70,7 +92,15 @@ std::vector<ProgramWindow::Id> ProgramWindow::mapped_windows_of(pid_t pid) {
   std::vector<Window> found;
   if (!m_display) return {};
   const Atom pid_atom = XInternAtom(m_display, "_NET_WM_PID", False);
-  find_mapped(m_display, DefaultRootWindow(m_display), pid_atom, pid, 3, found);
+  find_mapped(m_display, DefaultRootWindow(m_display), [&](Window w) { return pid_of(m_display, w, pid_atom) == pid; }, 3,
+              found);
+  return {found.begin(), found.end()};
+}
+
+std::vector<ProgramWindow::Id> ProgramWindow::mapped_windows_titled(std::string_view title) {
+  std::vector<Window> found;
+  if (!m_display) return {};
+  find_mapped(m_display, DefaultRootWindow(m_display), [&](Window w) { return title_of(m_display, w) == title; }, 3, found);
   return {found.begin(), found.end()};
 }
 

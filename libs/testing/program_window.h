@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,9 @@ class ProgramWindow {
   std::optional<Id> mapped_window_of(pid_t pid);
   // Every mapped top-level window that carries the pid, bottom first.
   std::vector<Id> mapped_windows_of(pid_t pid);
+  // Every mapped top-level window of that title, bottom first (a window
+  // that carries no pid, as a message box a helper process shows).
+  std::vector<Id> mapped_windows_titled(std::string_view title);
   // Whether a pixel of the window's middle is no longer black (what the
   // server shows before the first frame).
   bool painted(Id window);

@@ -47,11 +47,7 @@ scheduler::Task<xstd::Result<sqlite::Pool>> init(std::filesystem::path db_path, 
   // stay in rollback-journal mode for good. On a WAL file it changes nothing.
   connect.journal_mode = sqlite::JournalMode::Wal;
   connect.busy_timeout = options.busy_timeout;
-  auto pool = co_await sqlite::Pool::connect(std::move(connect), options.pool);
-  if (pool.is_error()) {
-    xstd::panic(fmt::format("db should be connected before the app can start: {}", pool.error().display_chain()));
-  }
-  co_return pool;
+  co_return co_await sqlite::Pool::connect(std::move(connect), options.pool);
 }
 
 }  // namespace xdb

@@ -4,9 +4,10 @@
 // enforced and WAL journal mode set on every connection.
 //
 // Stops the program when the path is not valid UTF-8 ("db path should be
-// converted to str") or when the pool cannot connect ("db should be
-// connected before the app can start"); returns "error: ..." when creating
-// the file fails.
+// converted to str"). Returns "error: ..." when creating the file fails, and
+// the driver's error when the pool cannot connect (a file that is not a
+// database, can only be read, is locked): the start-up tells the user, who
+// can do something about each.
 
 #include <filesystem>
 

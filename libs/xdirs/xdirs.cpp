@@ -54,21 +54,33 @@ void make_private_dir(const fs::path& dir, std::error_code& ec) {
   if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) ec = last_error();
 }
 
-fs::path create_config_dir(std::string_view name) {
+ConfigDir make_config_dir(std::string_view name) {
   auto base = config_base();
-  if (!base) xstd::panic("Config directory must exist");
-  fs::path dir = *base / fs::path(name);
-  std::error_code ec;
-  make_private_dir(dir, ec);
-  if (ec) xstd::panic("Config directory must exist: " + ec.message());
+  if (!base) return {fs::path(), std::make_error_code(std::errc::no_such_file_or_directory)};
+  ConfigDir dir {*base / fs::path(name), {}};
+  make_private_dir(dir.path, dir.error);
   return dir;
 }
 
-const fs::path& config_dir(std::string_view name) {
-  // Concurrent first callers wait here until the path is stored.
-  static const fs::path dir = create_config_dir(name);
+namespace {
+
+const fs::path& path_or_stop(const ConfigDir& dir) {
+  if (dir.path.empty()) xstd::panic("Config directory must exist");
+  if (dir.error) xstd::panic("Config directory must exist: " + dir.error.message());
+  return dir.path;
+}
+
+}  // namespace
+
+fs::path create_config_dir(std::string_view name) { return path_or_stop(make_config_dir(name)); }
+
+const ConfigDir& checked_config_dir(std::string_view name) {
+  // Concurrent first callers wait here until the folder is stored.
+  static const ConfigDir dir = make_config_dir(name);
   return dir;
 }
+
+const fs::path& config_dir(std::string_view name) { return path_or_stop(checked_config_dir(name)); }
 
 fs::path data_dir(std::string_view name) {
   auto base = local_data_base();

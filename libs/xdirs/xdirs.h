@@ -35,6 +35,18 @@ std::optional<std::filesystem::path> config_base();      // $XDG_CONFIG_HOME, ~/
 std::optional<std::filesystem::path> local_data_base();  // $XDG_DATA_HOME, ~/.local/share
 std::optional<std::filesystem::path> state_base();       // $XDG_STATE_HOME, ~/.local/state (logs, history)
 
+// The configuration folder as config_dir makes it, or why it cannot be had:
+// `error` is set (no_such_file_or_directory when there is no base folder,
+// else the system's error on making it, with `path` the folder meant).
+// Computed once, with config_dir, for the life of the process; never stops.
+struct ConfigDir {
+  std::filesystem::path path;
+  std::error_code error;
+};
+const ConfigDir& checked_config_dir(std::string_view name);
+
+// The uncached work of checked_config_dir: join and create.
+ConfigDir make_config_dir(std::string_view name);
 // The uncached work of config_dir: join and create, or stop.
 std::filesystem::path create_config_dir(std::string_view name);
 

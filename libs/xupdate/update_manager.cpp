@@ -60,8 +60,8 @@ namespace {
 
 using Slot = std::shared_ptr<std::optional<scheduler::Task<void>>>;
 
-void set_status(const loom::entity::Entity<UpdateState>& state, App& app, UpdateStatus status, bool notify) {
-  state.update(app, [&](UpdateState& s, Context<UpdateState>& cx) {
+void set_status(const loom::entity::WeakEntity<UpdateState>& state, App& app, UpdateStatus status, bool notify) {
+  (void)state.update(app, [&](UpdateState& s, Context<UpdateState>& cx) {
     s.status = std::move(status);
     if (notify) cx.notify();
   });
@@ -127,10 +127,9 @@ struct LoopParts {
 
 xstd::Result<void> start_cycle(App& app, const LoopParts& parts) {
   if (parts.slot->has_value()) return {};
-  auto state = parts.update_state.upgrade();
-  if (!state) return xstd::error("entity released");
+  if (!parts.update_state.upgrade()) return xstd::error("entity released");
   XLOG_DEBUG(kManagerTarget, "update_check=Automatic");
-  UpdateRun run {std::move(*state), parts.client, parts.settings, parts.installed};
+  UpdateRun run {parts.update_state, parts.client, parts.settings, parts.installed};
   *parts.slot = app.foreground_executor().spawn(run_and_settle(app.to_async(), std::move(run), parts.slot));
   return {};
 }
@@ -183,7 +182,9 @@ scheduler::Task<xstd::Result<void>> UpdateManager::run_check_loop(App& app) {
 }
 
 scheduler::Task<xstd::Result<void>> UpdateManager::run_update(WeakApp app, UpdateRun run) {
-  auto snapshot_read = app.update([&](App& cx) { return run.update_state.read(cx); });
+  auto snapshot_read = app.try_update([&](App& cx) -> xstd::Result<UpdateState> {
+    return TRY(run.update_state.upgrade_or_released()).read(cx);
+  });
   const UpdateState snapshot = CO_TRY(std::move(snapshot_read));
 
   ReleaseQuery query {run.settings.release_service_url, std::string(snapshot.app_id.view()),

@@ -64,9 +64,10 @@ struct UpdateSettings {
   static UpdateSettings for_this_build();
 };
 
-// What one run needs, copied from the manager.
+// What one run needs, copied from the manager; the state held weakly while
+// the run's requests are out (the application may quit meanwhile).
 struct UpdateRun {
-  loom::entity::Entity<UpdateState> update_state;
+  loom::entity::WeakEntity<UpdateState> update_state;
   std::shared_ptr<http_client::HttpClient> client;
   UpdateSettings settings;
   // The release this process installed, shared by its runs.

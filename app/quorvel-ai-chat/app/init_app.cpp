@@ -4,6 +4,7 @@
 #include "app/app_folders.h"
 
 #include "app/onboarding/xinit.h"
+#include "app/start_failure.h"
 #include "app/xinit/components.h"
 #include "app/xinit/key_bindings.h"
 #include "app/xinit/machine_fingerprint.h"
@@ -16,6 +17,7 @@
 #include "windows/ai_chat_window/ai_chat_window.h"
 #include "xapp/xapp_host.h"
 #include "xcrash-reporter/xinit.h"
+#include "xdirs/xdirs.h"
 #include "xkeychain/keychain.h"
 #include "xkeychain/secret_service.h"
 #include "xlog/xlog.h"
@@ -57,9 +59,22 @@ xupdate::UpdateSettings update_settings(const InitOptions& options, const AppCon
   return settings;
 }
 
+// The settings file, in a folder this user may write; else the failure
+// box's text.
+xstd::Result<std::filesystem::path> settings_file(const InitOptions& options) {
+  auto path = options.config_path ? xstd::Result<std::filesystem::path>(*options.config_path)
+                                  : AppConfigState::checked_default_path();
+  if (path.ok()) {
+    auto usable = AppConfigState::check_folder(*path);
+    if (usable.ok()) return path;
+    return xstd::error(settings_folder_failure_text(path->parent_path(), usable.error()));
+  }
+  return xstd::error(settings_folder_failure_text(xdirs::checked_config_dir(kFolderName).path, path.error()));
+}
+
 }  // namespace
 
-Started init_app(App& app, InitOptions options) {
+xstd::Result<Started> init_app(App& app, InitOptions options) {
   // 1. Machine fingerprint, as a tag of the crash reports.
   if (xcrash_reporter::is_active()) {
     if (auto fingerprint = xinit::compute_machine_fingerprint()) xcrash_reporter::set_tag("machine_fingerprint", *fingerprint);
@@ -70,7 +85,7 @@ Started init_app(App& app, InitOptions options) {
 
   // 3. Application state (reads the settings file, builds the providers).
   app_state::AppStateOptions state_options;
-  state_options.config_path = options.config_path ? *options.config_path : AppConfigState::default_path();
+  state_options.config_path = TRY(settings_file(options));
   state_options.read_github_token_from_environment = options.read_github_token_from_environment;
   auto app_state = app.new_entity<AppState>(
       [&](loom::app::Context<AppState>& cx) { return AppState::create(client, cx, std::move(state_options)); });
@@ -124,7 +139,11 @@ Started init_app(App& app, InitOptions options) {
   xinit::init_theme_mode(app, state.theme_mode_state, state.syntax_theme_state);
 
   // 13. Main database, opened and migrated before anything goes on.
-  app.set_global(db::xinit(options.data_dir ? *options.data_dir : data_dir()));
+  const std::filesystem::path data_folder = options.data_dir ? *options.data_dir : data_dir();
+  auto main_db = db::open_main_db(data_folder);
+  if (main_db.is_error())
+    return xstd::error(database_failure_text(db::main_db::main_db_path(data_folder), main_db.error()));
+  app.set_global(std::move(main_db).value());
 
   // 14. Global key bindings and the database's quit hook.
   xinit::bind_new_conversation_key(app);
@@ -133,7 +152,7 @@ Started init_app(App& app, InitOptions options) {
   xinit::bind_menu_keys(app);
   windows::ai_chat_window::listen_for_new_conversation(app);
 
-  // 15. Onboarding conversations, once per settings file.
+  // 15. Onboarding conversations, once per database.
   onboarding::xinit(app, config_entity);
 
   // 16. Start-up breadcrumb.
@@ -150,7 +169,7 @@ Started init_app(App& app, InitOptions options) {
   auto opened = app.open_window(std::move(builder));
   if (opened.is_error()) xstd::panic("called `Result::unwrap()` on an `Err` value: " + opened.error().display_chain());
 
-  return {app_state, opened.value()};
+  return Started {app_state, opened.value()};
 }
 
 }  // namespace quorvel_ai_chat::app

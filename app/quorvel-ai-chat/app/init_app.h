@@ -5,9 +5,12 @@
 // runtime, code highlighting, main database (blocking until migrated), key
 // bindings and quit hooks, onboarding, menus and the chat window. A code
 // block's highlight configuration is built when one first shows it.
-// Steps the program cannot do without stop it with fixed messages.
+// A settings folder that cannot be written and a database that cannot be
+// opened or migrated end the routine with the text the launch failure box
+// shows (nothing is opened then); other steps the program cannot do
+// without stop it with fixed messages.
 //
-//   platform->run([&] { init_app(app); });
+//   platform->run([&] { auto started = init_app(app); ... });
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "app/app_state/app_state.h"
 #include "loom/app/app.h"
 #include "xkeychain/credential_store.h"
+#include "xstd/result.h"
 #include "xupdate/update_manager.h"
 
 namespace quorvel_ai_chat::app {
@@ -39,6 +43,6 @@ struct Started {
   loom::app::AnyWindowHandle chat_window;
 };
 
-Started init_app(loom::app::App& app, InitOptions options = {});
+xstd::Result<Started> init_app(loom::app::App& app, InitOptions options = {});
 
 }  // namespace quorvel_ai_chat::app

@@ -2,6 +2,7 @@
 
 #include "db/conversation/iden.h"
 #include "db/message/iden.h"
+#include "db/onboarding/iden.h"
 #include "db/prompt/iden.h"
 #include "db/thread/iden.h"
 #include "xdb/migrate.h"
@@ -13,6 +14,7 @@ namespace quorvel_ai_chat::db::migrate {
 using namespace xdb::query;
 using conversation::ConversationIden;
 using message::MessageIden;
+using onboarding::OnboardingIden;
 using prompt::PromptIden;
 using thread::ThreadIden;
 
@@ -92,6 +94,15 @@ std::string create_prompts() {
       .to_string();
 }
 
+std::string create_onboarding() {
+  return Table::create()
+      .table(OnboardingIden::Table)
+      .if_not_exists()
+      .col(id_column(OnboardingIden::Id))
+      .col(timestamp_column(OnboardingIden::CreatedAt))
+      .to_string();
+}
+
 void append_text_literal(std::string& out, std::string_view text) {
   // NOTE: the prompts are constants compiled into the program; the step's
   // checksum binds this exact text, so it cannot be a bound statement.
@@ -161,6 +172,7 @@ std::vector<xdb::MigrationRecord> main_db_migrations() {
   step("Create message provider message id",
        add_column(MessageIden::Table, std::move(ColumnDef(MessageIden::ProviderMessageId).boolean())));
   step("Create message token count", add_column(MessageIden::Table, std::move(ColumnDef(MessageIden::TokenCount).integer())));
+  step("Create onboarding table", create_onboarding());
   return steps;
 }
 

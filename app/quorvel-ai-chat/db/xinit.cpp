@@ -16,9 +16,8 @@ namespace {
 
 constexpr const char* kTarget = "quorvel_ai_chat::db::xinit";
 
-scheduler::Task<xstd::Result<main_db::MainDB>> open_and_migrate(std::filesystem::path path, xdb::InitOptions options) {
-  auto opened = co_await xdb::init(path, options);
-  auto pool = CO_TRY(std::move(opened));
+// The schema brought up to date; the highest conversation id then.
+scheduler::Task<xstd::Result<std::int64_t>> migrate_and_read_cutoff(xdb::sqlite::Pool& pool) {
   auto acquired = co_await pool.acquire();
   auto conn = CO_TRY(std::move(acquired));
   XLOG_DEBUG(kTarget, "migrate main db");
@@ -26,23 +25,40 @@ scheduler::Task<xstd::Result<main_db::MainDB>> open_and_migrate(std::filesystem:
   CO_TRY(std::move(migrated));
   // Before anything of this run can make a conversation.
   auto last_id = co_await conn.run([](xdb::sqlite::Connection& c) { return conversation::last_conversation_id(c); });
-  const std::int64_t cutoff = CO_TRY(std::move(last_id));
   conn.release();
-  co_return main_db::MainDB { std::move(pool), cutoff };
+  co_return last_id;
+}
+
+scheduler::Task<xstd::Result<main_db::MainDB>> open_and_migrate(std::filesystem::path path, xdb::InitOptions options) {
+  auto opened = co_await xdb::init(path, options);
+  auto pool = CO_TRY(std::move(opened));
+  auto cutoff = co_await migrate_and_read_cutoff(pool);
+  if (cutoff.is_error()) {
+    // Every connection closed before the error is told: the program ends
+    // then, and no journal of this run stays beside the file.
+    co_await pool.close();
+    co_return std::move(cutoff).error();
+  }
+  co_return main_db::MainDB { std::move(pool), *cutoff };
 }
 
 }  // namespace
 
+xstd::Result<main_db::MainDB> open_main_db(const std::filesystem::path& data_dir, const xdb::InitOptions& options) {
+  XLOG_DEBUG(kTarget, "init main db");
+  auto path = main_db::main_db_path(data_dir);
+  for (const auto& dir : {data_dir, path.parent_path()}) {
+    std::error_code ec;
+    xdirs::make_private_dir(dir, ec);
+    if (ec) return xstd::Error::from_errno(fmt::format("the folder {} cannot be made", dir.string()), ec.value());
+  }
+  return scheduler::block_on(open_and_migrate(path, options));
+}
+
 main_db::MainDB xinit() { return xinit(app::data_dir()); }
 
 main_db::MainDB xinit(const std::filesystem::path& data_dir, const xdb::InitOptions& options) {
-  XLOG_DEBUG(kTarget, "init main db");
-  auto path = main_db::main_db_path(data_dir);
-  std::error_code ec;
-  xdirs::make_private_dir(data_dir, ec);
-  if (!ec) xdirs::make_private_dir(path.parent_path(), ec);
-  if (ec) xstd::panic("db dir should be created");
-  auto db = scheduler::block_on(open_and_migrate(path, options));
+  auto db = open_main_db(data_dir, options);
   if (db.is_error()) xstd::panic(fmt::format("main db should be initialized: {}", db.error().display_chain()));
   return std::move(db).value();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -36,6 +37,17 @@ bool all_absent(const AppConfigState& c) {
          !c.lm_studio_api_url && !c.is_onboard_conversations_created && !c.release_service_url;
 }
 
+// The kept bad files beside the settings file, oldest first.
+std::vector<std::filesystem::path> kept_bad_files(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("app_config.json.") && name.ends_with(".bad")) kept.push_back(entry.path());
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
 TEST(AppConfigState, MissingFileGivesAllAbsentAndTheFirstSaveWritesThirteenNulls) {
   testing_support::TempDir dir;
   auto path = dir / "app_config.json";
@@ -44,7 +56,7 @@ TEST(AppConfigState, MissingFileGivesAllAbsentAndTheFirstSaveWritesThirteenNulls
   EXPECT_FALSE(std::filesystem::exists(path));
   ASSERT_TRUE(config.save().ok());
   EXPECT_EQ(read_text(path), kAllNull);
-  EXPECT_FALSE(std::filesystem::exists(dir / "app_config.json.bad"));
+  EXPECT_TRUE(kept_bad_files(dir.path()).empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "app_config.json.tmp"));
 }
 
@@ -109,32 +121,21 @@ TEST(AppConfigState, UnknownKeysAreSkippedAndGoneAfterTheNextSave) {
   EXPECT_NE(text.find(R"("theme_variant":"Shadow UI")"), std::string::npos);
 }
 
-// Any bad file: every field absent, the program goes on, and the bad bytes
-// are kept once beside the new file when the first save replaces it.
+// A file that gives no record: every field absent, the program goes on, and
+// the bad bytes are kept once beside the new file when the first save
+// replaces it.
 TEST(AppConfigState, BadFilesGiveAllAbsentAndAreKeptOnceAtTheFirstSave) {
-  const std::string valid_bounds =
-      R"("ai_chat_window_bounds":{"type":"windowed","origin":{"x":1,"y":2},"size":{"width":3,"height":4}})";
   const std::vector<std::pair<std::string, std::string>> cases {
       {"empty", ""},
       {"blank", "  \n"},
       {"truncated", R"({"app_theme_mode":"DARK","ai_chat_sidebar)"},
       {"not an object", R"(["LIGHT"])"},
-      {"lower-case theme mode", "{" + valid_bounds + R"(,"app_theme_mode":"dark"})"},
-      {"debug name of the kit", R"({"theme_variant":"ShadowUI"})"},
-      {"capitalised bounds type", R"({"ai_chat_window_bounds":{"type":"Windowed","origin":{"x":1,"y":2},"size":{"width":3,"height":4}}})"},
-      {"bounds without size", R"({"ai_chat_window_bounds":{"type":"windowed","origin":{"x":1,"y":2}}})"},
-      {"origin without y", R"({"ai_chat_window_bounds":{"type":"windowed","origin":{"x":1},"size":{"width":3,"height":4}}})"},
-      {"duplicate key", R"({"app_theme_mode":"DARK","app_theme_mode":"LIGHT"})"},
-      {"negative display", R"({"ai_chat_window_display_id":-1})"},
-      {"fractional display", R"({"ai_chat_window_display_id":1.5})"},
-      {"display above 32 bits", R"({"ai_chat_window_display_id":4294967296})"},
-      {"width as text", R"({"ai_chat_sidebar_width":"300"})"},
-      {"flag as number", R"({"is_onboard_conversations_created":1})"},
-      {"url as number", R"({"ollama_api_url":11434})"},
+      {"a string", R"("DARK")"},
       {"trailing text", R"({"app_theme_mode":"DARK"} x)"},
       {"trailing comma", R"({"app_theme_mode":"DARK",})"},
       {"comment", R"({/* c */"app_theme_mode":"DARK"})"},
-      {"byte-order mark", "\xEF\xBB\xBF{\"app_theme_mode\":\"DARK\"}"},
+      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{\"app_theme_mode\":\"DARK\"}"},
+      {"a UTF-16 byte-order mark", "\xFF\xFE{\"app_theme_mode\":\"DARK\"}"},
       {"oversized", "{\"syntax_light_theme_name\":\"" + std::string(kMaxConfigFileSize, 'a') + "\"}"},
   };
   for (const auto& [name, bytes] : cases) {
@@ -149,14 +150,113 @@ TEST(AppConfigState, BadFilesGiveAllAbsentAndAreKeptOnceAtTheFirstSave) {
     EXPECT_EQ(read_text(path), bytes);
     config.app_theme_mode = xstd::AppThemeMode::Light;
     ASSERT_TRUE(config.save().ok());
-    EXPECT_EQ(read_text(dir / "app_config.json.bad"), bytes);
+    auto kept = kept_bad_files(dir.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(read_text(kept[0]), bytes);
     EXPECT_NE(read_text(path).find(R"("app_theme_mode":"LIGHT")"), std::string::npos);
     // Kept once: the next save leaves the kept copy alone.
     config.app_theme_mode = xstd::AppThemeMode::Dark;
     ASSERT_TRUE(config.save().ok());
-    EXPECT_EQ(read_text(dir / "app_config.json.bad"), bytes);
+    EXPECT_EQ(kept_bad_files(dir.path()), kept);
+    EXPECT_EQ(read_text(kept[0]), bytes);
     EXPECT_TRUE(AppConfigState::load_from(path).app_theme_mode == xstd::AppThemeMode::Dark);
   }
+}
+
+// A value its field cannot take falls back to that field's default; every
+// other field keeps what the file says, and the file is still kept aside.
+TEST(AppConfigState, AValueWrongForItsFieldLosesThatFieldAlone) {
+  const std::string others = R"("ai_chat_sidebar_width":250,"ollama_api_url":"http://127.0.0.1:11434")";
+  const std::string bounds =
+      R"("ai_chat_window_bounds":{"type":"windowed","origin":{"x":1,"y":2},"size":{"width":3,"height":4}})";
+  const std::vector<std::pair<std::string, std::string>> cases {
+      {"debug name of the kit", R"("theme_variant":"ShadowUI")"},
+      {"kit in lower case", R"("theme_variant":"shadow ui")"},
+      {"lower-case theme mode", R"("app_theme_mode":"dark")"},
+      {"theme mode as number", R"("app_theme_mode":1)"},
+      {"capitalised bounds type", R"("ai_chat_window_bounds":{"type":"Windowed","origin":{"x":1,"y":2},"size":{"width":3,"height":4}})"},
+      {"bounds without size", R"("ai_chat_window_bounds":{"type":"windowed","origin":{"x":1,"y":2}})"},
+      {"origin without y", R"("ai_chat_window_bounds":{"type":"windowed","origin":{"x":1},"size":{"width":3,"height":4}})"},
+      {"bounds as text", R"("ai_chat_window_bounds":"windowed")"},
+      {"negative display", R"("ai_chat_window_display_id":-1)"},
+      {"fractional display", R"("ai_chat_window_display_id":1.5)"},
+      {"display above 32 bits", R"("ai_chat_window_display_id":4294967296)"},
+      {"width as text", R"("ai_chat_sidebar_width":"300")"},
+      {"flag as number", R"("is_onboard_conversations_created":1)"},
+      {"url as number", R"("lm_studio_api_url":1234)"},
+      {"name as object", R"("syntax_dark_theme_name":{"name":"x"})"},
+      {"key given twice", R"("syntax_light_theme_name":"a","syntax_light_theme_name":"b")"},
+  };
+  for (const auto& [name, bad] : cases) {
+    SCOPED_TRACE(name);
+    testing_support::TempDir dir;
+    auto path = dir / "app_config.json";
+    // The bad member first, in the middle and last: it loses its field alone.
+    for (const std::string& bytes : {"{" + bad + "," + others + "," + bounds + "}",
+                                     "{" + others + "," + bad + "," + bounds + "}",
+                                     "{" + others + "," + bounds + "," + bad + "}"}) {
+      write_text(path, bytes);
+      auto config = AppConfigState::load_from(path);
+      EXPECT_TRUE(config.keep_bad_file_on_save) << bytes;
+      EXPECT_FALSE(config.theme_variant) << bytes;
+      EXPECT_FALSE(config.ai_chat_window_display_id) << bytes;
+      EXPECT_FALSE(config.syntax_light_theme_name) << bytes;
+      EXPECT_FALSE(config.is_onboard_conversations_created) << bytes;
+      EXPECT_FALSE(config.app_theme_mode) << bytes;
+      if (name.find("width") == std::string::npos) EXPECT_EQ(config.ai_chat_sidebar_width, 250.0f) << bytes;
+      ASSERT_TRUE(config.ollama_api_url) << bytes;
+      EXPECT_EQ(config.ollama_api_url->view(), "http://127.0.0.1:11434");
+      if (name.find("bounds") == std::string::npos && name.find("origin") == std::string::npos) {
+        ASSERT_TRUE(config.ai_chat_window_bounds) << bytes;
+        EXPECT_EQ(config.ai_chat_window_bounds->bounds.size.height, Pixels(4.0f));
+      }
+      ASSERT_TRUE(config.save().ok());
+      EXPECT_EQ(read_text(kept_bad_files(dir.path()).back()), bytes);
+      // What was kept reads whole now.
+      EXPECT_FALSE(AppConfigState::load_from(path).keep_bad_file_on_save);
+    }
+  }
+}
+
+// A byte-order mark before valid JSON is what some editors write: the file
+// reads whole.
+TEST(AppConfigState, AByteOrderMarkBeforeTheObjectIsPassedOver) {
+  testing_support::TempDir dir;
+  auto path = dir / "app_config.json";
+  write_text(path, "\xEF\xBB\xBF{\"app_theme_mode\":\"DARK\",\"theme_variant\":\"Shadow UI\"}");
+  auto config = AppConfigState::load_from(path);
+  EXPECT_FALSE(config.keep_bad_file_on_save);
+  EXPECT_EQ(config.app_theme_mode, xstd::AppThemeMode::Dark);
+  EXPECT_EQ(config.theme_variant, ThemeVariant::ShadowUI);
+  ASSERT_TRUE(config.save().ok());
+  EXPECT_TRUE(kept_bad_files(dir.path()).empty());
+  EXPECT_TRUE(read_text(path).starts_with("{"));
+}
+
+// Each bad file a start meets is kept under a name of its own, with the
+// time it was kept: a second never replaces the first, and the newest three
+// stay. A file kept by an earlier version under the old name is left alone.
+TEST(AppConfigState, EachBadFileIsKeptApartAndTheNewestThreeStay) {
+  testing_support::TempDir dir;
+  auto path = dir / "app_config.json";
+  write_text(dir / "app_config.json.bad", "old version's");
+  std::vector<std::string> written;
+  for (int start = 0; start < 5; ++start) {
+    written.push_back("{\"app_theme_mode\":\"bad " + std::to_string(start) + "\"}");
+    write_text(path, written.back());
+    auto config = AppConfigState::load_from(path);
+    ASSERT_TRUE(config.keep_bad_file_on_save);
+    ASSERT_TRUE(config.save().ok());
+    auto kept = kept_bad_files(dir.path());
+    kept.erase(std::remove(kept.begin(), kept.end(), dir / "app_config.json.bad"), kept.end());
+    ASSERT_EQ(kept.size(), std::min(start + 1, 3));
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(read_text(kept[i]), written[written.size() - kept.size() + i]);
+    // "app_config.json.2026-01-31T09-15-02.123Z.bad"
+    const std::string name = kept.back().filename().string();
+    EXPECT_EQ(name.size(), std::string("app_config.json.2026-01-31T09-15-02.123Z.bad").size()) << name;
+    EXPECT_EQ(name[26], 'T') << name;
+  }
+  EXPECT_EQ(read_text(dir / "app_config.json.bad"), "old version's");
 }
 
 TEST(AppConfigState, NullValuesAndAMissingKeyReadAsAbsent) {

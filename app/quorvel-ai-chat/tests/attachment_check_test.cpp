@@ -96,7 +96,7 @@ struct Chooser {
       app.foreground_executor()
           .spawn([](scheduler::Task<xstd::Result<void>> t, std::optional<xstd::Result<void>>& out) -> scheduler::Task<void> {
             out = co_await std::move(t);
-          }(att::compute_file_path_vec_entity(app.to_async(), std::move(receiver), toaster, list), done))
+          }(att::compute_file_path_vec_entity(app.to_async(), std::move(receiver), toaster.downgrade(), list.downgrade()), done))
           .detach();
     });
     cx.run_until_parked();

@@ -60,7 +60,7 @@ class PixelChat {
     platform = *created;
     cell = loom::app::AppCell::create(platform);
     weak = loom::app::WeakApp(cell, platform->background_executor(), platform->foreground_executor());
-    EXPECT_TRUE(weak.update([&](App& app) { started = quorvel_ai_chat::app::init_app(app, home.options()); }).ok());
+    EXPECT_TRUE(weak.update([&](App& app) { started = quorvel_ai_chat::app::init_app(app, home.options()).value(); }).ok());
     EXPECT_TRUE(weak.update_window(started.chat_window, [&](Window& w, App&) { sdl = dynamic_cast<SdlWindow*>(w.platform_window()); })
                     .ok());
     // The model list's first refresh comes a second after the window opened

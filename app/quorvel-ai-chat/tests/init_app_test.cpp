@@ -22,6 +22,7 @@
 #include "syntax/syntax_manager.h"
 #include "loom/components/window/window_root.h"
 #include "testing/db_child_process.h"
+#include "testing/test_program.h"
 #include "windows/xtoaster/xtoaster.h"
 #include "xapp/actions.h"
 #include "xkeychain/keychain.h"
@@ -72,9 +73,7 @@ TEST(InitApp, AFreshStartMigratesWritesOnboardingAndOpensTheCentredWindow) {
   EXPECT_TRUE(capture.contains("xmath::xinit", "xmath is initialized"));
   // Brought to the front.
   EXPECT_EQ(launch.cx.platform().activations(), std::vector<bool> {true});
-  ASSERT_TRUE(run_until(launch.cx, [&] {
-    return AppConfigState::load_from(home.config_path).is_onboard_conversations_created == true;
-  }));
+  ASSERT_TRUE(run_until(launch.cx, [&] { return home.onboarded(); }));
   ASSERT_TRUE(run_until(launch.cx, [&] {
     return launch.cx.update([&](App& app) {
       return launch.started.app_state.read(app).open_ai_provider.read(app).api_key().has_value();
@@ -167,9 +166,7 @@ TEST(InitApp, ASecondStartReopensAtTheSavedPlacementWithoutASecondOnboardingSet)
   Home home;
   {
     Launch first(home);
-    ASSERT_TRUE(run_until(first.cx, [&] {
-      return AppConfigState::load_from(home.config_path).is_onboard_conversations_created == true;
-    }));
+    ASSERT_TRUE(run_until(first.cx, [&] { return home.onboarded(); }));
     first.window().simulate_bounds({WindowBoundsKind::Maximized, {{Pixels(100), Pixels(50)}, {Pixels(1000), Pixels(700)}}});
     first.cx.run_until_parked();
   }
@@ -179,7 +176,7 @@ TEST(InitApp, ASecondStartReopensAtTheSavedPlacementWithoutASecondOnboardingSet)
   EXPECT_EQ(second.window().params().bounds.origin, (loom::geometry::Point<Pixels> {Pixels(100), Pixels(50)}));
   EXPECT_EQ(second.window().params().bounds.size, (loom::geometry::Size<Pixels> {Pixels(1000), Pixels(700)}));
   EXPECT_EQ(second.window().bounds().kind, WindowBoundsKind::Maximized);
-  EXPECT_TRUE(capture.contains("quorvel_ai_chat::app::onboarding::xinit", "is_onboard_conversations_created=true"));
+  ASSERT_TRUE(run_until(second.cx, [&] { return capture.contains("quorvel_ai_chat::app::onboarding::xinit", "onboarding=already_marked"); }));
   EXPECT_EQ(home.conversations(), 6);
 }
 
@@ -384,16 +381,17 @@ TEST(InitApp, BuildsTheThemeFromTheSettingsKitAndSchemes) {
   });
 }
 
-TEST(InitAppDeathTest, ADatabaseThatCannotOpenStopsBeforeAnyWindow) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST(InitApp, ADatabaseThatCannotOpenEndsTheStartBeforeAnyWindow) {
   Home home;
   std::filesystem::create_directories(home.data_dir / "db" / "main.sqlite");
-  EXPECT_DEATH(
-      {
-        loom_testing::TestAppContext cx;
-        cx.update([&](App& app) { (void)quorvel_ai_chat::app::init_app(app, home.options()); });
-      },
-      "db should be connected before the app can start");
+  loom_testing::TestAppContext cx;
+  auto started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, home.options()); });
+  ASSERT_TRUE(started.is_error());
+  const std::string text = started.error().display();
+  EXPECT_NE(text.find("Quorvel AI Chat cannot open its database."), std::string::npos) << text;
+  EXPECT_NE(text.find("Database file: " + (home.data_dir / "db" / "main.sqlite").string()), std::string::npos) << text;
+  EXPECT_EQ(cx.platform().opened_windows(), 0u);
+  cx.release();
 }
 
 TEST(InitAppDeathTest, AWindowThatCannotOpenStopsTheProgram) {
@@ -419,17 +417,64 @@ TEST(MainRoutine, APlatformThatCannotBeBuiltShowsFailedToLaunch) {
   EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>> {{"Failed to launch", "Creating GPU devices"}}));
 }
 
+// A database the start cannot use, or a settings folder it cannot write:
+// the launch failure box says what, where and what the user can do, the
+// routine ends with a non-zero status after its quit, and the database
+// file is as it was.
+TEST(MainRoutine, AStartThatCannotUseItsFilesShowsWhyWhereAndWhatToDoAndEnds) {
+  struct Case {
+    const char* what;
+    bool blocked_settings;
+    std::vector<std::string> told;
+  };
+  const std::string garbage(4096, '\x01');
+  const Case cases[] = {
+      {"a damaged database", false,
+       {"Quorvel AI Chat cannot open its database.", "file is not a database (sqlite code 26)", "Database file: ",
+        "Move it aside"}},
+      {"a settings folder that is a file", true,
+       {"Quorvel AI Chat cannot keep its settings.", "cannot be written: Not a directory", "Settings folder: ",
+        "A file stands where the folder should be"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Home home;
+    const auto db = home.data_dir / "db" / "main.sqlite";
+    testing_support::write_file(db, garbage);
+    auto options = home.options();
+    if (c.blocked_settings) {
+      testing_support::write_file(home.dir / "blocked", "");
+      options.config_path = home.dir / "blocked" / "app_config.json";
+    }
+    std::vector<std::pair<std::string, std::string>> boxes;
+    xlog::ScopedCapture capture;
+    int status = quorvel_ai_chat::app::rt::main_routine(
+        []() -> xstd::Result<std::shared_ptr<loom::platform::Platform>> {
+          return std::static_pointer_cast<loom::platform::Platform>(std::make_shared<loom_testing::TestPlatform>());
+        },
+        [&](std::string_view caption, std::string_view message) { boxes.emplace_back(caption, message); },
+        std::move(options));
+    EXPECT_EQ(status, quorvel_ai_chat::app::rt::kLaunchFailureStatus);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Failed to launch");
+    for (const auto& text : c.told) EXPECT_NE(boxes[0].second.find(text), std::string::npos) << text << "\n" << boxes[0].second;
+    const auto named = c.blocked_settings ? (home.dir / "blocked").string() : db.string();
+    EXPECT_NE(boxes[0].second.find(named), std::string::npos) << boxes[0].second;
+    EXPECT_EQ(testing_support::read_file(db), garbage);
+    EXPECT_TRUE(capture.contains("xruntime", "async runtime is drained, cut_off=") || c.blocked_settings);
+  }
+}
+
 // The headless platform, quitting once the start-up's onboarding writing
 // has ended (as a user closing the window would).
 class QuittingPlatform final : public loom_testing::TestPlatform {
  public:
-  explicit QuittingPlatform(std::filesystem::path config_path) : m_config_path(std::move(config_path)) {}
+  explicit QuittingPlatform(const Home& home) : m_home(home) {}
   void run(xstd::UniqueFunction<void()> on_launch) override {
     TestPlatform::run([this, on_launch = std::move(on_launch)]() mutable {
       on_launch();
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (AppConfigState::load_from(m_config_path).is_onboard_conversations_created != true &&
-             std::chrono::steady_clock::now() < deadline) {
+      while (!m_home.onboarded() && std::chrono::steady_clock::now() < deadline) {
         run_until_parked();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -444,7 +489,7 @@ class QuittingPlatform final : public loom_testing::TestPlatform {
   }
 
  private:
-  std::filesystem::path m_config_path;
+  const Home& m_home;
 };
 
 TEST(MainRoutine, RunsInitOnTheHeadlessPlatformAndEnds) {
@@ -454,7 +499,7 @@ TEST(MainRoutine, RunsInitOnTheHeadlessPlatformAndEnds) {
   write_text(home.dir / "share" / "Quorvel-AI-Chat" / "kept", "k");
   int status = quorvel_ai_chat::app::rt::main_routine(
       [&]() -> xstd::Result<std::shared_ptr<loom::platform::Platform>> {
-        return std::static_pointer_cast<loom::platform::Platform>(std::make_shared<QuittingPlatform>(home.config_path));
+        return std::static_pointer_cast<loom::platform::Platform>(std::make_shared<QuittingPlatform>(home));
       },
       [](std::string_view, std::string_view) { ADD_FAILURE() << "no failure box expected"; }, home.options());
   EXPECT_EQ(status, 0);

@@ -48,6 +48,13 @@ struct Home {
     auto pool = quorvel_ai_chat::db::xinit(data_dir).pool;
     return count(pool, Statement(Sql("SELECT count(*) FROM conversations")));
   }
+  // The database holds the onboarding mark: the start-up's onboarding step
+  // has ended.
+  bool onboarded() const {
+    if (!std::filesystem::exists(quorvel_ai_chat::db::main_db::main_db_path(data_dir))) return false;
+    auto pool = quorvel_ai_chat::db::xinit(data_dir).pool;
+    return count(pool, Statement(Sql("SELECT count(*) FROM onboarding"))) == 1;
+  }
 };
 
 struct Launch {
@@ -76,7 +83,7 @@ struct Launch {
     cx.platform().set_displays({std::make_shared<loom_testing::TestDisplay>(
         loom::platform::DisplayId {7}, loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1080)}},
         loom::geometry::Bounds<Pixels> {{Pixels(0), Pixels(0)}, {Pixels(1920), Pixels(1040)}})});
-    started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, home.options()); });
+    started = cx.update([&](App& app) { return quorvel_ai_chat::app::init_app(app, home.options()).value(); });
   }
   // NOTE: the detached readers of the start-up run on the runtime's
   // threads; they end before the test platform goes.
@@ -85,8 +92,7 @@ struct Launch {
     settled = true;
     ASSERT_TRUE(run_until(cx, [&] {
       bool prompts = cx.update([&](App& app) { return !started.app_state.read(app).prompts.read(app).empty(); });
-      auto flag = AppConfigState::load_from(home.config_path).is_onboard_conversations_created;
-      return prompts && *rebuilt_lists >= 2 && flag == true;
+      return prompts && *rebuilt_lists >= 2 && home.onboarded();
     }));
   }
   ~Launch() {

@@ -40,9 +40,10 @@ TEST(MainDbMigrations, StepTextsAreExactlyTheStoredOnes) {
     { "Create conversation is web search enabled", R"(ALTER TABLE "conversations" ADD COLUMN "is_web_search_enabled" boolean)" },
     { "Create message provider message id", R"(ALTER TABLE "messages" ADD COLUMN "provider_message_id" boolean)" },
     { "Create message token count", R"(ALTER TABLE "messages" ADD COLUMN "token_count" integer)" },
+    { "Create onboarding table", R"(CREATE TABLE IF NOT EXISTS "onboarding" ( "id" integer NOT NULL PRIMARY KEY AUTOINCREMENT, "created_at" datetime_text DEFAULT CURRENT_TIMESTAMP ))" },
   };
   auto steps = main_db_migrations();
-  ASSERT_EQ(steps.size(), 23u);
+  ASSERT_EQ(steps.size(), 24u);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].version, static_cast<std::int64_t>(i));
     EXPECT_EQ(steps[i].description, expected[i].first);
@@ -80,8 +81,8 @@ TEST(SeededPrompts, TheLibraryInOrder) {
 
 TEST(MainDbMigrate, NewDatabaseGetsTheWholeSchemaAndTheLibrary) {
   MigratedDb db;
-  EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM _xdb_migrations WHERE success = TRUE"))), 23);
-  EXPECT_EQ(count(db.pool, Statement(Sql("SELECT max(version) FROM _xdb_migrations"))), 22);
+  EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM _xdb_migrations WHERE success = TRUE"))), 24);
+  EXPECT_EQ(count(db.pool, Statement(Sql("SELECT max(version) FROM _xdb_migrations"))), 23);
 
   // Columns in physical order with their declarations.
   auto columns = [&](const char* table) {
@@ -118,6 +119,9 @@ TEST(MainDbMigrate, NewDatabaseGetsTheWholeSchemaAndTheLibrary) {
             (std::vector<std::string> { "id integer NOT NULL PK", "name varchar", "content varchar",
                                         "updated_at datetime_text = CURRENT_TIMESTAMP",
                                         "created_at datetime_text = CURRENT_TIMESTAMP" }));
+  EXPECT_EQ(columns("onboarding"),
+            (std::vector<std::string> { "id integer NOT NULL PK", "created_at datetime_text = CURRENT_TIMESTAMP" }));
+  EXPECT_EQ(count(db.pool, Statement(Sql("SELECT count(*) FROM onboarding"))), 0);
   std::vector<std::string> indexes;
   for (auto& r : rows(db.pool, Statement(Sql("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))) {
     indexes.push_back(*r.try_get_string("name").value() + " on " + *r.try_get_string("tbl_name").value());
@@ -154,7 +158,7 @@ TEST(MainDbMigrate, OlderDatabaseMovesUp) {
     pool.close_blocking();
   }
   auto pool = quorvel_ai_chat::db::xinit(dir.path()).pool;
-  EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM _xdb_migrations"))), 23);
+  EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM _xdb_migrations"))), 24);
   EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM prompts"))), 218);
   EXPECT_EQ(count(pool, Statement(Sql("SELECT count(*) FROM conversations WHERE name = 'kept' AND is_pinned IS NULL"))), 1);
 }

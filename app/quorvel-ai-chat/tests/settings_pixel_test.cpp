@@ -57,7 +57,7 @@ class SdlSettings {
     m_platform = *created;
     m_cell = loom::app::AppCell::create(m_platform);
     m_weak = loom::app::WeakApp(m_cell, m_platform->background_executor(), m_platform->foreground_executor());
-    (void)m_weak.update([&](App& app) { m_started = quorvel_ai_chat::app::init_app(app, m_home.options()); });
+    (void)m_weak.update([&](App& app) { m_started = quorvel_ai_chat::app::init_app(app, m_home.options()).value(); });
     pump_until([&] {
       return m_weak.update([&](App& app) { return !m_started.app_state.read(app).prompts.read(app).empty(); }).value_or(false);
     });

@@ -303,7 +303,7 @@ TEST(SpeakMessageButton, AnErrorAfterTheApplicationWentShowsNoToast) {
   auto waiting = s.h->cx().update([&](App& app) {
     loom::app::WeakApp gone(std::weak_ptr<loom::app::AppCell> {}, app.background_executor(), app.foreground_executor());
     auto failed = []() -> scheduler::Task<xstd::Result<void>> { co_return xstd::error("speech failed late"); };
-    return app.foreground_executor().spawn(report_speech(failed(), gone, s.h->toaster));
+    return app.foreground_executor().spawn(report_speech(failed(), gone, s.h->toaster.downgrade()));
   });
   ASSERT_TRUE(run_until(s.h->cx(), [&] { return waiting.is_finished(); }));
   EXPECT_TRUE(waiting.take_output().ok());

@@ -69,7 +69,7 @@ struct TitleHarness {
   void send(bool new_conversation) {
     h.cx().update([&](App& app) {
       std::optional<TitleTarget> title;
-      if (new_conversation) title = TitleTarget { h.conversation, previews, h.app_state.state };
+      if (new_conversation) title = TitleTarget { h.conversation.downgrade(), previews.downgrade(), h.app_state.state.downgrade() };
       send_conversation_threads_message(app, xstd::SharedString("Where shall we go?"), {}, false, h.conversation, h.manager,
                                         h.toaster, h.app_state.state, std::move(title));
     });

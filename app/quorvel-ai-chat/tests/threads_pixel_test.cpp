@@ -102,21 +102,27 @@ class PixelProgram {
     init.config_path = home / "config" / "app_config.json";
     init.credential_store = std::make_shared<xkeychain::MemoryCredentialStore>();
     init.read_github_token_from_environment = false;
-    EXPECT_TRUE(weak.update([&](App& app) { started = quorvel_ai_chat::app::init_app(app, init); }).ok());
+    EXPECT_TRUE(weak.update([&](App& app) { started = quorvel_ai_chat::app::init_app(app, init).value(); }).ok());
     EXPECT_TRUE(weak.update_window(started.chat_window, [&](Window& w, App& a) {
                       auto root = loom::components::window_root::root_entity(w);
                       state = loom::entity::Entity<chat::AIChatWindow>::from_any(root.read(a).content.entity()).read(a).state_entity;
                       chat_sdl = dynamic_cast<SdlWindow*>(w.platform_window());
                     }).ok());
     // The readers of the start fill the lists.
-    until([&] { return !weak.update([&](App& app) { return state.read(app).bookmarked_message_vec_entity.read(app).empty(); }).value(); });
+    if (!until([&] { return !weak.update([&](App& app) { return state.read(app).bookmarked_message_vec_entity.read(app).empty(); }).value(); })) {
+      ADD_FAILURE() << "the start's readers did not fill the bookmarks";
+      return;
+    }
     quorvel_ai_chat::models::ConversationPreview preview;
     preview.id = kConversation;
     preview.name = xstd::SharedString("Kites");
     (void)weak.update([&](App& app) {
       chat::xcomponents::ai_chat_sidebar::conversation_preview_section::select_conversation_preview(preview, state, app);
     });
-    until([&] { return weak.update([&](App& app) { return state.read(app).conversation_entity.read(app).id == kConversation; }).value(); });
+    if (!until([&] { return weak.update([&](App& app) { return state.read(app).conversation_entity.read(app).id == kConversation; }).value(); })) {
+      ADD_FAILURE() << "the conversation did not open";
+      return;
+    }
     view = started.chat_window;
     sdl = chat_sdl;
     settle();
@@ -130,11 +136,28 @@ class PixelProgram {
   }
   bool ok() const { return sdl && chat_sdl; }
 
-  void until(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
+  // Pumps until `done` holds; false once a generous minute has gone (a
+  // count of pumps bounds nothing where a pump costs nothing).
+  bool until(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
       platform->pump_pending();
       std::this_thread::sleep_for(2ms);
     }
+    return true;
+  }
+  // The named bounds once a frame has laid them out, drawing frames while
+  // it waits: a loaded machine may need more than the settling's frames.
+  std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> drawn(loom::window::AnyWindowHandle handle, SdlWindow* window,
+                                                                      const std::string& name) {
+    std::optional<loom::geometry::Bounds<loom::geometry::Pixels>> out;
+    (void)until([&] {
+      if ((out = named(handle, name))) return true;
+      window->request_frame(true);
+      return false;
+    });
+    return out;
   }
   // Frames for half a second of real time: every motion at rest.
   void settle() {
@@ -185,7 +208,7 @@ TEST_P(ThreadsPixels, TwoThreadsWithTheirPillsAndAHoveredBubble) {
   const std::uint8_t variant = GetParam();
   PixelProgram p(variant);
   ASSERT_TRUE(p.ok());
-  auto bubble = p.named(p.view, "message_700");
+  auto bubble = p.drawn(p.view, p.sdl, "message_700");
   ASSERT_TRUE(bubble);
   // Near the bubble's lower edge: a taller reply scrolls its top under the title bar.
   p.move(p.sdl, int(bubble->origin.x.value + bubble->size.width.value - 20), int(bubble->origin.y.value + bubble->size.height.value - 12));

@@ -61,6 +61,15 @@ void trap_display(Display* display, bool add) {
   }
 }
 
+// The errors of the last requests, an answer to a client already gone
+// among them, come back while they are still ignored: XCloseDisplay would
+// read them after, and Xlib's own handler ends the process on one.
+void close_display(Display* display) {
+  XSync(display, False);
+  trap_display(display, false);
+  XCloseDisplay(display);
+}
+
 struct OutgoingIncr {
   Window requestor;
   Atom property;
@@ -399,8 +408,7 @@ xstd::Result<std::unique_ptr<X11Clipboard>> X11Clipboard::open(std::chrono::mill
   // Well below what one request may carry (its size counts 4-byte units).
   state->chunk = std::clamp<std::size_t>(static_cast<std::size_t>(max_request), 4096, 256 * 1024);
   if (::pipe2(state->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    trap_display(display, false);
-    XCloseDisplay(display);
+    close_display(display);
     return xstd::error("unable to create the clipboard thread's wake pipe");
   }
   return std::unique_ptr<X11Clipboard>(new X11Clipboard(std::move(state)));
@@ -418,8 +426,7 @@ X11Clipboard::~X11Clipboard() {
   m_state->wake_thread();
   m_thread.join();
   XDestroyWindow(m_state->display, m_state->window);
-  trap_display(m_state->display, false);
-  XCloseDisplay(m_state->display);
+  close_display(m_state->display);
   ::close(m_state->wake[0]);
   ::close(m_state->wake[1]);
 }

@@ -15,6 +15,9 @@
 #include "loom-linux/platform/services.h"
 #include "testing/private_display.h"
 
+// Last: its macros (None, Bool...) would reach the headers above.
+#include <X11/Xlib.h>
+
 namespace loom_linux::platform {
 namespace {
 
@@ -148,6 +151,43 @@ void ClipboardFixture::file_lists_cross_both_ways() {
   auto got = clipboard->read();
   EXPECT_EQ(got, ClipboardItem::paths({"/srv/x\xC3\xA9.txt", "/srv/y"}));
   std::filesystem::remove(file);
+}
+
+// A client that asks for the selection and goes before our answer reaches
+// the server earns our connection an error; the server, held by a grab,
+// sends it while the clipboard is closing. Xlib's own handler would print
+// it and end the process with status 1.
+TEST(ClipboardDeathTest, AnAnswerToAClientAlreadyGoneIsNotAnErrorAtTheClose) {
+  if (std::system("command -v Xvfb >/dev/null") != 0) GTEST_SKIP() << "needs Xvfb";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testing_support::PrivateDisplay display;
+        auto opened = X11Clipboard::open(std::chrono::seconds(5));
+        if (!display.ok() || !opened.ok()) std::_Exit(2);
+        std::unique_ptr<X11Clipboard> clipboard = std::move(*opened);
+        clipboard->write(ClipboardItem::text("held"));
+        if (!clipboard->owns_selection()) std::_Exit(3);
+        Display* other = XOpenDisplay(nullptr);
+        if (!other) std::_Exit(4);
+        const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+        XConvertSelection(other, XInternAtom(other, "CLIPBOARD", False), XInternAtom(other, "UTF8_STRING", False),
+                          XInternAtom(other, "ASKED", False), gone, CurrentTime);
+        XDestroyWindow(other, gone);
+        XGrabServer(other);
+        XSync(other, False);
+        // The answer waits in our connection until the grab ends, after
+        // the clipboard's thread has stopped.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::thread close([&] { clipboard.reset(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XUngrabServer(other);
+        XFlush(other);
+        close.join();
+        XCloseDisplay(other);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -129,6 +129,10 @@ class WeakApp {
   // Stops the program when the application is gone.
   template <class F>
   auto update_or_stop(F&& f) const -> std::invoke_result_t<F&, App&>;
+  // As update, for a step `f(App&)` that itself returns an xstd::Result:
+  // its error, or "app was released", or its value.
+  template <class F>
+  auto try_update(F&& f) const -> std::invoke_result_t<F&, App&>;
 
   bool is_released() const { return m_app.expired(); }
   const executor::BackgroundExecutor& background_executor() const { return m_background; }
@@ -766,6 +770,13 @@ auto WeakApp::update_or_stop(F&& f) const -> std::invoke_result_t<F&, App&> {
   if constexpr (!std::is_void_v<std::invoke_result_t<F&, App&>>) return std::move(result).value();
 }
 
+template <class F>
+auto WeakApp::try_update(F&& f) const -> std::invoke_result_t<F&, App&> {
+  auto result = update(std::forward<F>(f));
+  if (result.is_error()) return std::move(result).error();
+  return std::move(result).value();
+}
+
 }  // namespace loom::app
 
 // ---- Entity handle templates that need the App
@@ -781,6 +792,13 @@ auto Entity<T>::update(app::App& app, F&& f) const {
 template <class T>
 const T& Entity<T>::read(app::App& app) const {
   return app.read_entity(*this);
+}
+
+template <class T>
+auto WeakEntity<T>::upgrade_or_released() const {
+  auto strong = upgrade();
+  if (!strong) return xstd::Result<Entity<T>>(xstd::error("entity released"));
+  return xstd::Result<Entity<T>>(std::move(*strong));
 }
 
 template <class T>

@@ -128,6 +128,10 @@ class WeakEntity {
   // Defined with the application context: fail with "entity released".
   template <class F>
   auto update(app::App& app, F&& f) const;
+  // The entity again, or "entity released" when it is gone: what a task
+  // takes back that held the entity weakly while it waited (a waiting task
+  // holds no strong handle, so that the application may quit meanwhile).
+  auto upgrade_or_released() const;
 
  private:
   AnyWeakEntity m_any;

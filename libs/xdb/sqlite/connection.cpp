@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -13,11 +14,24 @@ namespace xdb::sqlite {
 
 namespace {
 
+constexpr std::string_view kCodeMark = "(sqlite code ";
+
 std::string describe(sqlite3* db, int code) {
   const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
   // NOTE: errmsg can lag behind for some codes; fall back to the code's text.
   if (!message || !*message || std::string_view(message) == "not an error") message = sqlite3_errstr(code);
-  return fmt::format("{} (sqlite code {})", message, code);
+  return fmt::format("{} {}{})", message, kCodeMark, code);
+}
+
+// The code describe() put at the end of `text`.
+std::optional<int> code_in(std::string_view text) {
+  const auto at = text.rfind(kCodeMark);
+  if (at == std::string_view::npos || !text.ends_with(')')) return std::nullopt;
+  const std::string_view digits = text.substr(at + kCodeMark.size(), text.size() - 1 - at - kCodeMark.size());
+  int code = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return code;
 }
 
 bool only_blank(const char* text) {
@@ -57,7 +71,7 @@ xstd::Result<Connection> Connection::open(const ConnectOptions& options) {
   // NOTE: SQLite falls back to read-only when the file cannot be written;
   // this program would then lose every later write, so it refuses here.
   if (sqlite3_db_readonly(db, "main") == 1) {
-    return xstd::error(fmt::format("the database file can only be read: {}", options.filename));
+    return xstd::error(fmt::format("{}: {}", kReadOnlyFileText, options.filename));
   }
   if (options.foreign_keys) {
     TRY(conn.execute_script(Sql("PRAGMA foreign_keys = ON")));
@@ -108,6 +122,15 @@ void Connection::close() {
   m_lru.clear();
   if (m_db) sqlite3_close_v2(m_db);
   m_db = nullptr;
+}
+
+std::optional<int> sqlite_code_of(const xstd::Error& error) {
+  for (const xstd::Error* e = &error; e; e = e->cause()) {
+    for (auto context = e->contexts().rbegin(); context != e->contexts().rend(); ++context)
+      if (auto code = code_in(*context)) return code;
+    if (auto code = code_in(e->message())) return code;
+  }
+  return std::nullopt;
 }
 
 xstd::Error Connection::error(int code) const { return xstd::error(describe(m_db, code)); }

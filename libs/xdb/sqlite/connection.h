@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,14 @@ struct sqlite3_stmt;
 namespace xdb::sqlite {
 
 enum class JournalMode { Delete, Wal };
+
+// The start of the error a file the process may only read gives at open.
+inline constexpr std::string_view kReadOnlyFileText = "the database file can only be read";
+
+// The SQLite result code (extended) that an error of this driver names,
+// looked for from the outermost text of the chain inward; none for errors
+// that did not come from SQLite.
+std::optional<int> sqlite_code_of(const xstd::Error& error);
 
 struct ConnectOptions {
   // The database file; the text is used unchanged as the file name (no URI).

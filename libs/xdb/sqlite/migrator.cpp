@@ -113,9 +113,8 @@ xstd::Result<void> run_migrations(Connection& conn, const Migrator& migrator) {
       bool known = std::any_of(migrator.migrations.begin(), migrator.migrations.end(),
                                [&](const Migration& m) { return m.version == version; });
       if (!known) {
-        return xstd::error(fmt::format(
-            "migration {} was applied to this database but is unknown to this program (the database is newer)",
-            version));
+        return xstd::error(fmt::format("migration {} was applied to this database but is unknown to this program {}",
+                                       version, kNewerDatabaseText));
       }
     }
   }

@@ -64,6 +64,8 @@ struct Migrator {
 };
 
 inline constexpr std::string_view kMigrationsTable = "_xdb_migrations";
+// The end of the error a database that a newer program migrated gives.
+inline constexpr std::string_view kNewerDatabaseText = "(the database is newer)";
 
 xstd::Result<void> run_migrations(Connection& conn, const Migrator& migrator);
 

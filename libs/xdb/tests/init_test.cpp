@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "testing/db_child_process.h"
 #include "testing/temp_dir.h"
@@ -126,12 +127,20 @@ TEST(Init, CreationFailureIsReturned) {
   EXPECT_EQ(result.error().message(), "error: unable to open database file (sqlite code 14)");
 }
 
-TEST(InitDeathTest, CorruptFileStopsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// The start-up tells the user; the file stays as it was, with nothing beside it.
+TEST(Init, AFileThatIsNotADatabaseIsReturnedAndLeftAsItWas) {
   testing_support::TempDir dir;
-  std::ofstream(dir / "main.sqlite") << std::string(8192, '\x7f');
-  EXPECT_DEATH((void)scheduler::block_on(xdb::init(dir / "main.sqlite")),
-               "db should be connected before the app can start: file is not a database \\(sqlite code 26\\)");
+  const std::string bytes(8192, '\x7f');
+  std::ofstream(dir / "main.sqlite") << bytes;
+  auto result = scheduler::block_on(xdb::init(dir / "main.sqlite"));
+  ASSERT_TRUE(result.is_error());
+  EXPECT_EQ(result.error().message(), "file is not a database (sqlite code 26)");
+  EXPECT_EQ(xdb::sqlite::sqlite_code_of(result.error()), 26);
+  std::ifstream in(dir / "main.sqlite", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string> {"main.sqlite"});
 }
 
 TEST(InitDeathTest, PathThatIsNotUtf8StopsTheProgram) {

@@ -9,13 +9,18 @@
 //   ok_or_log_error(config.save());
 //
 // The file holds one compact object with all thirteen keys in a fixed order,
-// absent values as null. A file that is empty, cut short, too large, not an
-// object, holds a key twice or a value of the wrong kind reads as all
-// absent; that bad file is kept once beside it, as "app_config.json.bad",
-// when the first save replaces it. Saving writes a temporary file beside
-// the real one, flushes it to disk and renames it over the old one, so a
-// crash mid-save leaves either the old file or the new one.
+// absent values as null; a UTF-8 byte-order mark before it is passed over.
+// A value that is wrong for its field (a wrong kind, an unknown spelling, a
+// key given twice) reads as that field absent, its default, and the other
+// fields keep theirs; a file that is empty, cut short, too large or not an
+// object reads as all absent. A file that did not read whole is kept beside
+// the new one when the first save replaces it, as
+// "app_config.json.<UTC time>Z.bad" (a kept file is never replaced; the
+// newest three are kept). Saving writes a temporary file beside the real
+// one, flushes it to disk and renames it over the old one, so a crash
+// mid-save leaves either the old file or the new one.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,6 +36,8 @@ namespace quorvel_ai_chat::app::app_config_state {
 
 // Larger files are not read: the real one is a few hundred bytes.
 inline constexpr std::uintmax_t kMaxConfigFileSize = 64 * 1024;
+// How many bad files are kept beside the settings file.
+inline constexpr std::size_t kKeptBadFiles = 3;
 
 struct AppConfigState {
   std::optional<std::uint32_t> ai_chat_window_display_id;
@@ -56,12 +63,20 @@ struct AppConfigState {
 
   // "app_config.json" in the configuration folder "quorvel-ai-chat".
   static std::filesystem::path default_path();
+  // The same, or why the configuration folder cannot be made.
+  static xstd::Result<std::filesystem::path> checked_default_path();
+  // The folder of `path` is there and this user may make files in it (each
+  // save does); the system's error otherwise.
+  static xstd::Result<void> check_folder(const std::filesystem::path& path);
   // Reads default_path(); never fails.
   static AppConfigState load();
   static AppConfigState load_from(std::filesystem::path path);
   // The file's bytes, or the JSON reader's error (the record's own rules:
   // an object, no repeated key, every value of its kind).
   static xstd::Result<AppConfigState> parse(std::string_view text);
+  // The file's bytes as load_from reads them: what is good of them, and
+  // `whole` when nothing was left out.
+  static AppConfigState read_lenient(std::string_view text, bool& whole);
 
   // The thirteen keys as one compact JSON object.
   std::string to_json() const;

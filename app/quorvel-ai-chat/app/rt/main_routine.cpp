@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "app/app_folders.h"
@@ -105,10 +106,18 @@ int main_routine(PlatformFactory factory, FailureBox failure_box, InitOptions op
   }
   std::shared_ptr<loom::platform::Platform> shared_platform = std::move(platform).value();
   auto cell = loom::app::AppCell::create(shared_platform);
-  shared_platform->run([&cell, &options, instance] {
+  std::optional<xstd::Error> start_failure;
+  shared_platform->run([&cell, &options, &start_failure, instance] {
     auto borrow = cell->borrow_mut();
-    const Started started = init_app(borrow.app(), std::move(options));
-    if (instance) show_on_request(borrow.app(), *instance, started.chat_window);
+    auto started = init_app(borrow.app(), std::move(options));
+    if (started.ok()) {
+      if (instance) show_on_request(borrow.app(), *instance, started.value().chat_window);
+      return;
+    }
+    // Nothing was opened: the loop ends at once, with the quit hooks of the
+    // steps that ran, and the box is shown once all is down.
+    start_failure = std::move(started).error();
+    borrow.app().quit();
   });
   // The runtime's work ends or is cut off while the platform's executors
   // still take the wake-ups. The application then holds the platform's last
@@ -121,6 +130,10 @@ int main_routine(PlatformFactory factory, FailureBox failure_box, InitOptions op
   shared_platform.reset();
   cell.reset();
   crash_guard.reset();
+  if (start_failure) {
+    failure_box("Failed to launch", start_failure->display());
+    return kLaunchFailureStatus;
+  }
   return 0;
 }
 

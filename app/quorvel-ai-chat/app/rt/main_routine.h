@@ -3,9 +3,10 @@
 // and the log file), one program per data folder, the old data folder, the
 // crash reporter, the platform, the application context, and the
 // platform's run routine with init_app as its launch callback. A platform
-// that cannot be built shows "Failed to launch" with the error's message
-// and ends with a non-zero status. A start on a data folder that another
-// program uses hands over to it and ends.
+// that cannot be built, and a start that init_app cannot finish (a database
+// or settings folder the program cannot use), show "Failed to launch" with
+// the error's message and end with a non-zero status. A start on a data
+// folder that another program uses hands over to it and ends.
 //
 //   return rt::main_entry([] { return make_linux_platform(); }, rt::stderr_failure_box);
 

@@ -152,15 +152,18 @@ void move_into_data_folder(const fs::path& base) {
 
 }  // namespace
 
-void move_old_folders(const fs::path& data_base, const fs::path& config_dir) {
+void move_old_folders(const fs::path& data_base, const std::optional<fs::path>& config_dir) {
   move_titled_data_folder(data_base);
-  move_settings(data_base / kFolderName, config_dir);
+  if (config_dir) move_settings(data_base / kFolderName, *config_dir);
   move_into_data_folder(data_base);
 }
 
 void move_old_folders() {
-  // NOTE: data_dir stops the program when there is no base folder.
-  move_old_folders(data_dir().parent_path(), xdirs::config_dir(kFolderName));
+  // NOTE: data_dir stops the program when there is no base folder. A
+  // configuration folder that cannot be made is told to the user by the
+  // start-up that follows; the settings stay where they are until then.
+  const auto& config = xdirs::checked_config_dir(kFolderName);
+  move_old_folders(data_dir().parent_path(), config.error ? std::nullopt : std::optional<fs::path>(config.path));
 }
 
 }  // namespace quorvel_ai_chat::app::rt

@@ -18,13 +18,16 @@ using windows::ai_chat_window::AIChatWindowState;
 
 namespace {
 
+// The bookmarks are held weakly while the rows go: the application may
+// quit meanwhile.
 scheduler::Task<xstd::Result<void>> delete_rows_then_bookmarks(
     loom::app::AsyncApp app, scheduler::Task<xstd::Result<db::conversation::DeletedConversations>> deletion,
-    Entity<EntityList<message::Message>> bookmarks) {
+    loom::app::WeakEntity<EntityList<message::Message>> weak_bookmarks) {
   auto done = co_await std::move(deletion);
   auto deleted = CO_TRY(std::move(done));
   std::vector<std::int64_t> threads = std::move(deleted.thread_ids);
-  co_return app.update([&](App& cx) {
+  co_return app.try_update([&](App& cx) -> xstd::Result<void> {
+    const auto bookmarks = TRY(weak_bookmarks.upgrade_or_released());
     bool changed = false;
     bookmarks.update(cx, [&](EntityList<message::Message>& list, auto&) {
       auto gone = std::remove_if(list.begin(), list.end(), [&](const Entity<message::Message>& m) {
@@ -35,6 +38,7 @@ scheduler::Task<xstd::Result<void>> delete_rows_then_bookmarks(
     });
     // The title bar's count follows the list.
     if (changed) cx.notify(bookmarks.entity_id());
+    return xstd::ok();
   });
 }
 
@@ -62,7 +66,8 @@ void delete_conversation(App& app, std::int64_t conversation_id, const Entity<AI
   auto deletion = xruntime::spawn_runtime(app, [pool, files_dir, conversation_id]() mutable {
     return db::conversation::delete_conversation(pool, files_dir, conversation_id);
   });
-  loom::app::task_detach_and_log_err(app, delete_rows_then_bookmarks(app.to_async(), std::move(deletion), bookmarks), location);
+  loom::app::task_detach_and_log_err(
+      app, delete_rows_then_bookmarks(app.to_async(), std::move(deletion), bookmarks.downgrade()), location);
   remove_conversation_previews(app, previews, {conversation_id});
   app.notify(previews.entity_id());
 }

@@ -68,8 +68,11 @@ void save_bookmark(App& app, const Entity<AIChatWindowState>& window_state, std:
       [message_id](xdb::sqlite::Connection& conn, const bool& value) {
         return db::message::update_message_is_pinned(conn, message_id, value);
       },
-      [window_state, thread_id, message_id, entry, at](App& cx, const bool& stored) {
-        show_bookmark(cx, window_state, thread_id, message_id, stored, entry, at);
+      [weak_state = window_state.downgrade(), thread_id, message_id, weak_entry = entry.downgrade(), at](App& cx,
+                                                                                                      const bool& stored) {
+        auto window_state = weak_state.upgrade();
+        auto entry = weak_entry.upgrade();
+        if (window_state && entry) show_bookmark(cx, *window_state, thread_id, message_id, stored, *entry, at);
       },
       state.toaster_entity, xstd::SharedString::from_static(kUnableToBookmarkMessage), location);
 }

@@ -3,7 +3,9 @@
 // (latest_writes.h), on the async runtime, awaited by a detached UI task.
 // A failure shows the window's toast with `failure_text`, is logged at the
 // caller's place, and, when no newer change was asked for, puts the value
-// last stored back on the screen through `put_back`.
+// last stored back on the screen through `put_back`. While the write is
+// out, the task holds the toaster weakly and `put_back` must hold what it
+// touches weakly too: the application may quit meanwhile.
 //
 //   save_latest(app, state.pin_writes, id, shown, wanted, store, put_back, state.toaster_entity, "Unable to …");
 //
@@ -34,14 +36,14 @@ template <class T>
 scheduler::Task<xstd::Result<void>> await_latest(loom::app::AsyncApp app, scheduler::Task<xstd::Result<void>> write,
                                                  std::shared_ptr<LatestWrites<T>> writes,
                                                  typename LatestWrites<T>::Ticket ticket, PutBack<T> put_back,
-                                                 loom::app::Entity<windows::xtoaster::Toaster> toaster,
+                                                 loom::app::WeakEntity<windows::xtoaster::Toaster> weak_toaster,
                                                  xstd::SharedString failure_text) {
   auto written = co_await std::move(write);
   std::optional<T> back = writes->finish(ticket, written.is_error());
   if (written.ok()) co_return written;
   (void)app.update([&](loom::app::App& cx) {
     if (back) put_back(cx, *back);
-    windows::xtoaster::show_toast(cx, toaster, failure_text);
+    if (auto toaster = weak_toaster.upgrade()) windows::xtoaster::show_toast(cx, *toaster, failure_text);
   });
   co_return written;
 }
@@ -62,7 +64,7 @@ void save_latest(loom::app::App& app, const std::shared_ptr<LatestWrites<T>>& wr
   });
   loom::app::task_detach_and_log_err(app,
                                      detail::await_latest<T>(app.to_async(), std::move(write), writes, ticket,
-                                                             std::move(put_back), toaster, std::move(failure_text)),
+                                                             std::move(put_back), toaster.downgrade(), std::move(failure_text)),
                                      location);
 }
 

@@ -29,8 +29,10 @@ bool save_message_content(App& app, const Entity<AIChatWindowState>& window_stat
       [message_id](xdb::sqlite::Connection& conn, const StoredContent& value) {
         return db::message::update_message_content(conn, message_id, value, std::nullopt);
       },
-      [window_state, thread_id, message_id](App& cx, const StoredContent& stored) {
-        auto again = conversation::find_conversation_message(cx, window_state, thread_id, message_id);
+      [weak_state = window_state.downgrade(), thread_id, message_id](App& cx, const StoredContent& stored) {
+        auto window_state = weak_state.upgrade();
+        if (!window_state) return;
+        auto again = conversation::find_conversation_message(cx, *window_state, thread_id, message_id);
         if (again) windows::ai_chat_window::xhelper::thread::set_message_content(cx, again->thread, message_id, stored);
       },
       state.toaster_entity, xstd::SharedString::from_static(kUnableToSaveMessage), location);

@@ -25,9 +25,7 @@ loom::app::WeakEntity<AIChatWindowState> released_while_read(Entity<AIChatWindow
 template <class T, class Member>
 xstd::Result<void> rebuild(loom::app::AsyncApp& app, const loom::app::WeakEntity<AIChatWindowState>& weak, Member member,
                            std::vector<T> values) {
-  auto upgraded = weak.upgrade();
-  if (!upgraded) return xstd::error("entity released");
-  const Entity<AIChatWindowState> state = std::move(*upgraded);
+  const Entity<AIChatWindowState> state = TRY(weak.upgrade_or_released());
   return app.update([&](loom::app::App& cx) {
     // The window state stays leased for the whole rebuild.
     state.update(cx, [&](AIChatWindowState& s, loom::app::Context<AIChatWindowState>&) {

@@ -18,13 +18,15 @@ using popover::PopoverEvent;
 
 std::string debug_duration(const std::optional<ToastDuration>& d) { return d ? "Some(" + d->debug() + ")" : "None"; }
 
+// The renderer is held weakly while the timer runs: the application may
+// quit meanwhile, and a toast already gone needs no dismissal.
 loom::executor::Task<void> dismiss_after(loom::app::AsyncApp cx, loom::element::ElementId id,
-                                         loom::entity::Entity<ToastElementRenderer> renderer, ToastDuration duration,
+                                         loom::entity::WeakEntity<ToastElementRenderer> renderer, ToastDuration duration,
                                          std::source_location where) {
   co_await cx.background_executor().timer(duration.to_nanoseconds());
   XLOG_DEBUG(kTarget, "dismiss, toast_id={}", id.debug());
   auto done = cx.update([&](App& app) {
-    renderer.update(app, [](ToastElementRenderer&, loom::app::Context<ToastElementRenderer>& rcx) {
+    (void)renderer.update(app, [](ToastElementRenderer&, loom::app::Context<ToastElementRenderer>& rcx) {
       rcx.emit(PopoverEvent::dismiss());
     });
   });
@@ -55,8 +57,8 @@ void Toaster::push_toast(const loom::entity::Entity<Toast>& toast, loom::compone
   XLOG_DEBUG(kTarget, "toast_id={}", id.debug());
   XLOG_DEBUG(kTarget, "toast_timeout={}", debug_duration(duration));
   if (duration) {
-    app.spawn([id, renderer, d = *duration](loom::app::AsyncApp async) {
-         return dismiss_after(std::move(async), id, renderer, d, std::source_location::current());
+    app.spawn([id, weak = renderer.downgrade(), d = *duration](loom::app::AsyncApp async) {
+         return dismiss_after(std::move(async), id, weak, d, std::source_location::current());
        })
         .detach();
   }

@@ -15,12 +15,14 @@ using models::ConversationPreview;
 
 namespace {
 
+// The tab is held weakly while the conversation opens: the application may
+// quit meanwhile.
 scheduler::Task<xstd::Result<void>> show_conversation(loom::app::AsyncApp app, scheduler::Task<xstd::Result<void>> opened,
-                                                      Entity<AIChatContentTab> tab) {
+                                                      loom::app::WeakEntity<AIChatContentTab> tab) {
   auto result = co_await std::move(opened);
   CO_TRY(std::move(result));
-  co_return app.update([&](App& cx) {
-    tab.update(cx, [](AIChatContentTab& t, auto& tcx) {
+  co_return app.try_update([&](App& cx) {
+    return tab.update(cx, [](AIChatContentTab& t, auto& tcx) {
       t.value = 2;
       tcx.notify();
     });
@@ -47,10 +49,10 @@ void select_conversation_preview(const ConversationPreview& preview, const Entit
   scheduler::Task<xstd::Result<void>> opened = nothing_to_read();
   if (live) {
     auto read = db::thread::read_conversation_threads_messages(app, live->id);
-    opened = xhelper::conversation::read_conversation_thread_vec_entity(app.to_async(), std::move(read), conversation,
-                                                                         std::move(*live), toaster);
+    opened = xhelper::conversation::read_conversation_thread_vec_entity(app.to_async(), std::move(read), conversation.downgrade(),
+                                                                         std::move(*live), toaster.downgrade());
   }
-  loom::app::task_detach_and_log_err(app, show_conversation(app.to_async(), std::move(opened), tab), location);
+  loom::app::task_detach_and_log_err(app, show_conversation(app.to_async(), std::move(opened), tab.downgrade()), location);
 }
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xcomponents::ai_chat_sidebar::conversation_preview_section

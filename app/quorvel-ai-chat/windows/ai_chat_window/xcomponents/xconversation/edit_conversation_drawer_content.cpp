@@ -50,16 +50,20 @@ void put_name(App& app, const Entity<AIChatWindowState>& window_state, std::int6
   });
 }
 
+// The window state is held weakly while the row is written: the
+// application may quit meanwhile.
 scheduler::Task<xstd::Result<void>> await_rename(loom::app::AsyncApp app, scheduler::Task<xstd::Result<void>> write,
-                                                 Entity<AIChatWindowState> window_state, std::int64_t id,
+                                                 loom::app::WeakEntity<AIChatWindowState> weak_state, std::int64_t id,
                                                  std::optional<xstd::SharedString> stored, xstd::SharedString name) {
   auto written = co_await std::move(write);
   if (written.ok()) co_return written;
-  (void)app.update([&](App& cx) {
+  (void)app.try_update([&](App& cx) -> xstd::Result<void> {
+    const auto window_state = TRY(weak_state.upgrade_or_released());
     // Only while the failed name still shows: a later rename keeps its own.
     auto preview = find_preview(cx, window_state, id);
     if (preview && preview->read(cx).name && preview->read(cx).name->view() == name.view()) put_name(cx, window_state, id, stored);
     xtoaster::show_toast(cx, window_state.read(cx).toaster_entity, xstd::SharedString(kUnableToRenameConversation));
+    return xstd::ok();
   });
   co_return written;
 }
@@ -117,7 +121,8 @@ void save_conversation_name(const Entity<AIChatWindowState>& window_state, std::
     });
   });
   loom::app::task_detach_and_log_err(
-      app, await_rename(app.to_async(), std::move(write), window_state, conversation_id, std::move(stored), std::move(name)),
+      app,
+      await_rename(app.to_async(), std::move(write), window_state.downgrade(), conversation_id, std::move(stored), std::move(name)),
       location);
 }
 

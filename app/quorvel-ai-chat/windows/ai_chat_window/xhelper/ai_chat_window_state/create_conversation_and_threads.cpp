@@ -85,16 +85,21 @@ void open_created(App& app, const Entity<AIChatWindowState>& window_state, const
   });
 }
 
+// The window state is held weakly while the rows are written: the
+// application may quit meanwhile.
 scheduler::Task<xstd::Result<void>> open_when_written(loom::app::AsyncApp app,
                                                       scheduler::Task<xstd::Result<CreatedConversation>> rows,
-                                                      Entity<AIChatWindowState> window_state,
+                                                      loom::app::WeakEntity<AIChatWindowState> weak_state,
                                                       db::thread::ThreadSettings settings, bool is_temporary,
                                                       bool is_web_search_enabled) {
   auto written = co_await std::move(rows);
   CreatedConversation created = CO_TRY(std::move(written));
-  // NOTE: an application gone meanwhile leaves the rows for the next start
-  // to show; nothing here is touched.
-  (void)app.update([&](App& cx) { open_created(cx, window_state, created, settings, is_temporary, is_web_search_enabled); });
+  // NOTE: an application (or window) gone meanwhile leaves the rows for the
+  // next start to show; nothing here is touched.
+  (void)app.update([&](App& cx) {
+    if (auto window_state = weak_state.upgrade())
+      open_created(cx, *window_state, created, settings, is_temporary, is_web_search_enabled);
+  });
   co_return xstd::ok();
 }
 
@@ -133,7 +138,8 @@ scheduler::Task<xstd::Result<void>> create_conversation_and_threads(App& app, co
       return create_conversation_and_thread_rows(conn, thread.settings, is_temporary, is_web_search_enabled, thread_count);
     });
   });
-  return open_when_written(app.to_async(), std::move(rows), window_state, thread.settings, is_temporary, is_web_search_enabled);
+  return open_when_written(app.to_async(), std::move(rows), window_state.downgrade(), thread.settings, is_temporary,
+                           is_web_search_enabled);
 }
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::ai_chat_window_state

@@ -17,12 +17,15 @@ using models::thread::Thread;
 
 namespace {
 
+// The window state is held weakly while the row is written: the
+// application may quit meanwhile.
 scheduler::Task<xstd::Result<void>> add_thread(loom::app::AsyncApp app,
                                                scheduler::Task<xstd::Result<std::optional<std::int64_t>>> insert,
-                                               Entity<AIChatWindowState> window_state, db::thread::ThreadRow row) {
+                                               loom::app::WeakEntity<AIChatWindowState> weak_state, db::thread::ThreadRow row) {
   auto inserted = co_await std::move(insert);
   std::optional<std::int64_t> id = CO_TRY(std::move(inserted));
-  auto added = app.update([&](App& cx) -> xstd::Result<void> {
+  co_return app.try_update([&](App& cx) -> xstd::Result<void> {
+    const auto window_state = TRY(weak_state.upgrade_or_released());
     const AIChatWindowState& state = window_state.read(cx);
     if (!id) {
       xtoaster::show_toast(cx, state.toaster_entity, xstd::SharedString(kThreadLimitToast));
@@ -48,8 +51,6 @@ scheduler::Task<xstd::Result<void>> add_thread(loom::app::AsyncApp app,
     });
     return xstd::ok();
   });
-  if (added.is_error()) co_return std::move(added).error();
-  co_return std::move(added).value();
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ scheduler::Task<xstd::Result<void>> create_thread(App& app, const Entity<AIChatW
   row.conversation_id = conversation_id;
   row.provider_id = std::move(provider_id);
   row.model_id = std::move(model_id);
-  return add_thread(app.to_async(), std::move(insert), window_state, std::move(row));
+  return add_thread(app.to_async(), std::move(insert), window_state.downgrade(), std::move(row));
 }
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::ai_chat_window_state

@@ -16,15 +16,27 @@ using models::conversation::TransientConversation;
 namespace {
 
 
+// What the send after the rows needs, held weakly while they are written:
+// the application may quit meanwhile.
+struct StartTargets {
+  loom::app::WeakEntity<TextInputRenderer> text_area;
+  loom::app::WeakEntity<AIChatWindowState> window_state;
+  loom::app::WeakEntity<app::app_state::AppState> app_state;
+  loom::app::WeakEntity<xtoaster::Toaster> toaster;
+};
+
 scheduler::Task<void> finish_start(loom::app::AsyncApp app, scheduler::Task<xstd::Result<void>> created, xstd::SharedString text,
-                                   Entity<TextInputRenderer> text_area, Entity<AIChatWindowState> window_state,
-                                   Entity<app::app_state::AppState> app_state, Entity<xtoaster::Toaster> toaster) {
+                                   StartTargets targets) {
   auto done = co_await std::move(created);
-  (void)app.update([&](App& cx) {
+  (void)app.try_update([&](App& cx) -> xstd::Result<void> {
+    const auto text_area = TRY(targets.text_area.upgrade_or_released());
+    const auto window_state = TRY(targets.window_state.upgrade_or_released());
+    const auto app_state = TRY(targets.app_state.upgrade_or_released());
+    const auto toaster = TRY(targets.toaster.upgrade_or_released());
     if (done.is_error()) {
       XLOG_ERROR(kStartConversationTarget, "start_conversation failed: {}", done.error().display_chain());
       xtoaster::show_toast(cx, toaster, xstd::SharedString::from_static(kCreateConversationFailedToast));
-      return;
+      return xstd::ok();
     }
     const AIChatWindowState& state = window_state.read(cx);
     auto pending = state.transient_conversation_entity;
@@ -35,7 +47,9 @@ scheduler::Task<void> finish_start(loom::app::AsyncApp app, scheduler::Task<xstd
     const AIChatWindowState& now = window_state.read(cx);
     conversation::send_conversation_threads_message(
         cx, text, std::move(attachments), is_web_search_enabled, now.conversation_entity, now.message_task_manager_entity, toaster,
-        app_state, conversation::TitleTarget {now.conversation_entity, now.conversation_preview_vec_entity, app_state});
+        app_state, conversation::TitleTarget {now.conversation_entity.downgrade(), now.conversation_preview_vec_entity.downgrade(),
+                                             app_state.downgrade()});
+    return xstd::ok();
   });
 }
 
@@ -105,7 +119,8 @@ void start_conversation(const Entity<TextInputRenderer>& text_area, const Entity
   XLOG_DEBUG(kStartConversationTarget, "start_conversation, provider_id={}, model_id={}", settings.provider_id->view(), settings.model_id->view());
   auto created = create_conversation_and_threads(app, window_state, 1);
   app.foreground_executor()
-      .spawn(finish_start(app.to_async(), std::move(created), std::move(*text), text_area, window_state, app_state, toaster))
+      .spawn(finish_start(app.to_async(), std::move(created), std::move(*text),
+                          {text_area.downgrade(), window_state.downgrade(), app_state.downgrade(), toaster.downgrade()}))
       .detach();
 }
 

@@ -11,16 +11,19 @@ using models::thread::Thread;
 
 scheduler::Task<xstd::Result<void>> read_conversation_thread_vec_entity(
     loom::app::AsyncApp app, scheduler::Task<xstd::Result<std::vector<Thread>>> read,
-    loom::app::Entity<Conversation> conversation, models::ConversationPreview opened,
-    loom::app::Entity<xtoaster::Toaster> toaster) {
+    loom::app::WeakEntity<Conversation> weak_conversation, models::ConversationPreview opened,
+    loom::app::WeakEntity<xtoaster::Toaster> weak_toaster) {
   auto threads = co_await std::move(read);
   if (threads.is_error()) {
-    (void)app.update([&](App& cx) { xtoaster::show_toast(cx, toaster, xstd::SharedString(kUnableToOpenConversation)); });
+    (void)app.update([&](App& cx) {
+      if (auto toaster = weak_toaster.upgrade()) xtoaster::show_toast(cx, *toaster, xstd::SharedString(kUnableToOpenConversation));
+    });
     co_return std::move(threads).error();
   }
   std::vector<Thread> values = std::move(threads).value();
   XLOG_DEBUG(kReadThreadVecTarget, "read_conversation_thread_vec_entity, threads.len={}", values.size());
-  co_return app.update([&](App& cx) {
+  co_return app.try_update([&](App& cx) -> xstd::Result<void> {
+    const auto conversation = TRY(weak_conversation.upgrade_or_released());
     auto list = conversation.update(cx, [&](Conversation& c, loom::app::Context<Conversation>& ccx) {
       c.id = opened.id;
       c.name = opened.name;
@@ -33,6 +36,7 @@ scheduler::Task<xstd::Result<void>> read_conversation_thread_vec_entity(
     });
     loom::app::rebuild_entity_list(cx, list, std::move(values));
     cx.notify(list.entity_id());
+    return xstd::ok();
   });
 }
 

@@ -4,7 +4,8 @@
 // the chosen one and its thread list is refilled, in one update. A failed
 // read changes nothing: the conversation that was open stays open with its
 // threads (so a send cannot reach the old threads under the new
-// conversation), and a toast says so.
+// conversation), and a toast says so. The conversation and the toaster are
+// held weakly while the read is out: the application may quit meanwhile.
 
 #include <vector>
 
@@ -24,7 +25,7 @@ inline constexpr std::string_view kUnableToOpenConversation = "Unable to open co
 
 scheduler::Task<xstd::Result<void>> read_conversation_thread_vec_entity(
     loom::app::AsyncApp app, scheduler::Task<xstd::Result<std::vector<models::thread::Thread>>> read,
-    loom::app::Entity<models::conversation::Conversation> conversation, models::ConversationPreview opened,
-    loom::app::Entity<xtoaster::Toaster> toaster);
+    loom::app::WeakEntity<models::conversation::Conversation> conversation, models::ConversationPreview opened,
+    loom::app::WeakEntity<xtoaster::Toaster> toaster);
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation

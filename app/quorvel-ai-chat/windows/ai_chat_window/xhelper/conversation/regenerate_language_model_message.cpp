@@ -27,13 +27,14 @@ using scheduler::Task;
 // The old answer cleared on screen, and the request from the messages
 // before it.
 xstd::Result<lm::LanguageModelRequest> prepare_request(App& app, const Regeneration& r) {
-  const auto& list = r.thread.read(app).message_vec_entity;
+  const auto strong = TRY(r.thread.upgrade_or_released());
+  const auto& list = strong.read(app).message_vec_entity;
   if (!thread::find_message_entity(app, list, r.message_id)) {
-    xtoaster::show_toast(app, r.toaster, "Message not found");
+    show_road_toast(app, r.toaster, "Message not found");
     return xstd::error("Message not found, message_id=" + std::to_string(r.message_id));
   }
-  thread::set_message_content(app, r.thread, r.message_id, std::nullopt);
-  const Thread& t = r.thread.read(app);
+  thread::set_message_content(app, strong, r.message_id, std::nullopt);
+  const Thread& t = strong.read(app);
   std::vector<const Message*> earlier;
   for (const Message* m : loom::app::read_entity_list(app, t.message_vec_entity)) {
     if (m->id < r.message_id) earlier.push_back(m);

@@ -28,14 +28,16 @@ namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 inline constexpr std::string_view kRegenerateLanguageModelTarget =
     "quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation::regenerate_language_model_message";
 
+// The thread and the toaster are held weakly while the regeneration waits:
+// the application may quit, or the window close, meanwhile.
 struct Regeneration {
   loom::app::WeakApp app;
-  loom::app::Entity<models::thread::Thread> thread;
+  loom::app::WeakEntity<models::thread::Thread> thread;
   std::int64_t message_id { 0 };
   ai::provider::ModelEntry model;
   ai::provider::Provider provider;
   bool is_web_search_enabled { false };
-  loom::app::Entity<xtoaster::Toaster> toaster;
+  loom::app::WeakEntity<xtoaster::Toaster> toaster;
   xdb::sqlite::Pool pool;
   std::shared_ptr<http_client::HttpClient> http_client;
   SendSettings settings;

@@ -41,12 +41,13 @@ xstd::Error stage_error(std::string text, std::int64_t id) { return xstd::error(
 // one in list order with a smaller id.
 xstd::Result<MediaRequest> prepare_request(App& app, const Regeneration& r, Kind kind) {
   const std::int64_t id = r.message_id;
-  if (!thread::find_message_entity(app, r.thread.read(app).message_vec_entity, id)) {
-    xtoaster::show_toast(app, r.toaster, "Message not found");
+  const auto strong = TRY(r.thread.upgrade_or_released());
+  if (!thread::find_message_entity(app, strong.read(app).message_vec_entity, id)) {
+    show_road_toast(app, r.toaster, "Message not found");
     return stage_error(kind == Kind::Image ? "Message not found, message_id=" : "message not found, message_id=", id);
   }
-  thread::set_message_content(app, r.thread, id, std::nullopt);
-  auto messages = loom::app::read_entity_list(app, r.thread.read(app).message_vec_entity);
+  thread::set_message_content(app, strong, id, std::nullopt);
+  auto messages = loom::app::read_entity_list(app, strong.read(app).message_vec_entity);
   const Message* user = nullptr;
   for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
     if ((*it)->role == MessageRole::User && (*it)->id < id) {
@@ -55,11 +56,11 @@ xstd::Result<MediaRequest> prepare_request(App& app, const Regeneration& r, Kind
     }
   }
   if (!user) {
-    xtoaster::show_toast(app, r.toaster, "User message not found");
+    show_road_toast(app, r.toaster, "User message not found");
     return stage_error("User message not found, message_id=", id);
   }
   if (!user->content) {
-    xtoaster::show_toast(app, r.toaster, "User message not found");
+    show_road_toast(app, r.toaster, "User message not found");
     return stage_error(kind == Kind::Image ? "User message not found, message_id=" : "User message content is empty, message_id=",
                        id);
   }
@@ -94,7 +95,9 @@ Task<xstd::Result<MediaJobResult>> run_job(MediaRequest request, ai::provider::P
 // The new content on screen; its save is detached and only logged when it
 // fails.
 void apply_response(App& app, const Regeneration& r, Kind kind, std::optional<ai::Content> content) {
-  auto found = thread::find_message_entity(app, r.thread.read(app).message_vec_entity, r.message_id);
+  auto strong = r.thread.upgrade();
+  if (!strong) return;
+  auto found = thread::find_message_entity(app, strong->read(app).message_vec_entity, r.message_id);
   if (!found) return;
   if (kind == Kind::Image) {
     std::string shown;

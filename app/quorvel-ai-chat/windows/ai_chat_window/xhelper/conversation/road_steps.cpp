@@ -19,14 +19,16 @@ using models::message::AsyncStatus;
 using models::message::Message;
 using models::thread::Thread;
 
-void enter_reply(App& app, const loom::app::Entity<MessageTaskManager>& task_manager, MessageTaskKey key,
-                 const loom::app::Entity<Thread>& thread, thread::UserAssistantMessages messages) {
-  task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
+void enter_reply(App& app, const loom::app::WeakEntity<MessageTaskManager>& task_manager, MessageTaskKey key,
+                 const loom::app::WeakEntity<Thread>& thread, thread::UserAssistantMessages messages) {
+  (void)task_manager.update(app, [&](MessageTaskManager& manager, Context<MessageTaskManager>&) {
     manager.bind_message(messages.assistant_message_id, key);
   });
   app.flush_effects();
-  thread::add_user_assistant_messages(app, thread, messages.user_message_id, messages.assistant_message_id,
-                                      std::move(messages.user_content));
+  if (auto strong = thread.upgrade()) {
+    thread::add_user_assistant_messages(app, *strong, messages.user_message_id, messages.assistant_message_id,
+                                        std::move(messages.user_content));
+  }
 }
 
 scheduler::Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString text,
@@ -52,12 +54,16 @@ scheduler::Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString 
   co_return content;
 }
 
-void report_road_error(const loom::app::WeakApp& app, const loom::app::Entity<xtoaster::Toaster>& toaster,
+void report_road_error(const loom::app::WeakApp& app, const loom::app::WeakEntity<xtoaster::Toaster>& toaster,
                        std::string_view target, const xstd::Error& error) {
   std::string text = error.display();
   XLOG_ERROR(target, "error_message={}", xstd::debug_quote(text));
-  auto shown = app.update([&](App& a) { xtoaster::show_toast(a, toaster, xstd::SharedString(text)); });
+  auto shown = app.update([&](App& a) { show_road_toast(a, toaster, xstd::SharedString(text)); });
   if (shown.is_error()) XLOG_ERROR(target, "{}", shown.error().display());
+}
+
+void show_road_toast(App& app, const loom::app::WeakEntity<xtoaster::Toaster>& toaster, xstd::SharedString text) {
+  if (auto strong = toaster.upgrade()) xtoaster::show_toast(app, *strong, std::move(text));
 }
 
 namespace {
@@ -71,8 +77,8 @@ void detach_save_and_log_err(App& app, scheduler::Task<xstd::Result<void>> save,
   scheduler::spawn(xruntime::global_runtime(app).executor(), await_save(std::move(save), location), location).detach();
 }
 
-void mark_reply_succeeded(App& app, const loom::app::Entity<Thread>& thread, std::int64_t message_id) {
-  thread.update(app, [&](Thread& t, Context<Thread>&) {
+void mark_reply_succeeded(App& app, const loom::app::WeakEntity<Thread>& thread, std::int64_t message_id) {
+  (void)thread.update(app, [&](Thread& t, Context<Thread>&) {
     if (auto found = thread::find_message_entity(app, t.message_vec_entity, message_id)) {
       found->update(app, [](Message& m, Context<Message>& cx) {
         m.async_status = AsyncStatus::succeeded();

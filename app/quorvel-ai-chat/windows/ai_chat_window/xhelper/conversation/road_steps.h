@@ -31,21 +31,23 @@
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 
 // What every road of a send is given: the thread and its model, the
-// message, the generation key, and where to write.
+// message, the generation key, and where to write. The road holds the
+// window's parts weakly while it waits: the application may quit, or the
+// window close, meanwhile; a stage whose part is gone does without it.
 struct SendRoad {
   loom::app::WeakApp app;
-  loom::app::Entity<models::thread::Thread> thread;
+  loom::app::WeakEntity<models::thread::Thread> thread;
   std::int64_t thread_id { 0 };
   ai::provider::ModelEntry model;
   ai::provider::Provider provider;
   xstd::SharedString message_content;
   std::vector<thread::Attachment> attachments;
-  loom::app::Entity<MessageTaskManager> task_manager;
+  loom::app::WeakEntity<MessageTaskManager> task_manager;
   MessageTaskKey key;
   // Filled by the entry step; the finishing step finds the reply by it
   // even when a step between failed.
   std::shared_ptr<std::optional<std::int64_t>> assistant_message_id_cell;
-  loom::app::Entity<xtoaster::Toaster> toaster;
+  loom::app::WeakEntity<xtoaster::Toaster> toaster;
   xdb::sqlite::Pool pool;
   std::shared_ptr<http_client::HttpClient> http_client;
   // For a video road, its sleeper is set.
@@ -60,9 +62,10 @@ auto on_runtime(const loom::app::WeakApp& app, F f) {
 }
 
 // The created reply bound to the road's key, so that "Stop generation"
-// finds its chain, then the user and assistant messages added to the thread.
-void enter_reply(loom::app::App& app, const loom::app::Entity<MessageTaskManager>& task_manager, MessageTaskKey key,
-                 const loom::app::Entity<models::thread::Thread>& thread, thread::UserAssistantMessages messages);
+// finds its chain, then the user and assistant messages added to the thread
+// (each while it is there).
+void enter_reply(loom::app::App& app, const loom::app::WeakEntity<MessageTaskManager>& task_manager, MessageTaskKey key,
+                 const loom::app::WeakEntity<models::thread::Thread>& thread, thread::UserAssistantMessages messages);
 
 // The user's content: the links of the text (and web-search results when
 // `search` is set), the copied attachments and the fetched pages, saved in
@@ -75,9 +78,12 @@ scheduler::Task<xstd::Result<ai::Content>> user_content_work(xstd::SharedString 
 
 // A regeneration's failure: logged at ERROR level under the road's target
 // as "error_message=" and the quoted text, then shown in a toast while the
-// application lives.
-void report_road_error(const loom::app::WeakApp& app, const loom::app::Entity<xtoaster::Toaster>& toaster,
+// application and the toaster live.
+void report_road_error(const loom::app::WeakApp& app, const loom::app::WeakEntity<xtoaster::Toaster>& toaster,
                        std::string_view target, const xstd::Error& error);
+
+// A road's toast, while the toaster lives.
+void show_road_toast(loom::app::App& app, const loom::app::WeakEntity<xtoaster::Toaster>& toaster, xstd::SharedString text);
 
 // A save that nothing waits for: it runs to its end on the runtime, and
 // its failure is only logged, at ERROR level under the caller's file and
@@ -87,7 +93,7 @@ void detach_save_and_log_err(loom::app::App& app, scheduler::Task<xstd::Result<v
                              std::source_location location = std::source_location::current());
 
 // The reply, when still in the thread, becomes Succeeded.
-void mark_reply_succeeded(loom::app::App& app, const loom::app::Entity<models::thread::Thread>& thread,
+void mark_reply_succeeded(loom::app::App& app, const loom::app::WeakEntity<models::thread::Thread>& thread,
                           std::int64_t message_id);
 
 }  // namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation

@@ -88,9 +88,10 @@ Task<xstd::Result<PreparedRequest>> prepare_request(Road road, Task<xstd::Result
   auto computed = co_await previous;
   if (computed.is_error()) co_return std::move(computed).error();
   auto user = std::move(computed).value();
-  auto request = road->send.app.update([&](App& app) {
-    thread::set_message_content(app, road->send.thread, user.ids.user_message_id, user.content);
-    const Thread& t = road->send.thread.read(app);
+  auto request = road->send.app.try_update([&](App& app) -> xstd::Result<lm::LanguageModelRequest> {
+    const auto thread = TRY(road->send.thread.upgrade_or_released());
+    thread::set_message_content(app, thread, user.ids.user_message_id, user.content);
+    const Thread& t = thread.read(app);
     // The messages before the new reply: it has no content yet and takes no place.
     std::vector<const Message*> earlier;
     for (const auto& item : t.message_vec_entity.read(app)) {
@@ -152,7 +153,7 @@ Task<void> outer_task(Road road, Task<xstd::Result<std::int64_t>> previous) {
   auto result = co_await previous;
   if (result.is_error()) {
     std::string text = result.error().display();
-    auto shown = road->send.app.update([&](App& app) { xtoaster::show_toast(app, road->send.toaster, xstd::SharedString(text)); });
+    auto shown = road->send.app.update([&](App& app) { show_road_toast(app, road->send.toaster, xstd::SharedString(text)); });
     if (shown.is_error()) XLOG_ERROR(kSendLanguageModelTarget, "{}", shown.error().display());
   }
   if (!road->title) co_return;

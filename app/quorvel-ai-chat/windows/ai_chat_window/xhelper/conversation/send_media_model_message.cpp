@@ -53,9 +53,12 @@ JobTask start_job(App& app, const MediaRoadPtr& road, MediaKind kind, std::int64
 }
 
 // The new content on screen at once; its save is detached and only logged
-// when it fails. A reply no longer in the thread is neither shown nor saved.
+// when it fails. A reply no longer in the thread (or a thread gone) is
+// neither shown nor saved.
 void apply_result(App& app, const MediaRoadPtr& road, std::int64_t id, MediaJobResult result) {
-  auto found = thread::find_message_entity(app, road->thread.read(app).message_vec_entity, id);
+  auto strong = road->thread.upgrade();
+  if (!strong) return;
+  auto found = thread::find_message_entity(app, strong->read(app).message_vec_entity, id);
   if (!found) return;
   found->update(app, [&](Message& m, Context<Message>& cx) {
     m.content = result.content;
@@ -91,7 +94,7 @@ Task<xstd::Result<void>> media_chain(MediaRoadPtr road, MediaKind kind, MediaCre
   auto content = std::move(computed).value();
 
   auto job = road->app.update([&](App& app) {
-    thread::set_message_content(app, road->thread, user_id, content);
+    if (auto strong = road->thread.upgrade()) thread::set_message_content(app, *strong, user_id, content);
     return start_job(app, road, kind, user_id, id, content);
   });
   if (job.is_error()) co_return std::move(job).error();
@@ -112,7 +115,7 @@ Task<void> media_road(MediaRoadPtr road, MediaKind kind, MediaCreationTask creat
     road->app.update_or_stop([&](App& app) { mark_reply_succeeded(app, road->thread, *id); });
   if (result.ok()) co_return;
   std::string text = result.error().display();
-  auto shown = road->app.update([&](App& app) { xtoaster::show_toast(app, road->toaster, xstd::SharedString(text)); });
+  auto shown = road->app.update([&](App& app) { show_road_toast(app, road->toaster, xstd::SharedString(text)); });
   if (shown.is_error()) XLOG_ERROR(send_target_of(kind), "{}", shown.error().display());
 }
 

@@ -23,6 +23,7 @@ using ai::provider::xresponse::Response;
 using loom::app::App;
 using loom::app::Context;
 using loom::app::Entity;
+using loom::app::WeakEntity;
 using models::message::Message;
 using models::thread::Thread;
 using scheduler::Task;
@@ -59,26 +60,27 @@ Task<xstd::Result<Response>> compute_response_task(Response event, std::shared_p
   co_return event;
 }
 
-// The reply being streamed: its message entity (found by id once), the
-// growth of its text, and its saves.
+// The reply being streamed: its message entity (found by id once, held
+// weakly), the growth of its text, and its saves.
 class Reply {
  public:
-  Reply(ReplyStreamTarget& target, std::optional<Entity<Message>> message, ReplySaver& saver)
+  Reply(ReplyStreamTarget& target, WeakEntity<Message> message, ReplySaver& saver)
       : m_target(target), m_message(std::move(message)), m_saver(saver) {}
 
   // Applies the events held back, in order, and notifies the thread.
   void apply_pending(App& app) {
     if (m_pending.empty()) return;
-    if (m_message) models::thread::apply_responses_to_message(app, *m_message, m_pending, m_growth);
+    if (auto message = m_message.upgrade()) models::thread::apply_responses_to_message(app, *message, m_pending, m_growth);
     m_pending.clear();
-    m_target.thread.update(app, [](Thread&, Context<Thread>& cx) { cx.notify(); });
+    (void)m_target.thread.update(app, [](Thread&, Context<Thread>& cx) { cx.notify(); });
   }
   void hold(Response event) { m_pending.push_back(std::move(event)); }
 
   // The reply as it stands: handles, not copies of its text.
   std::optional<ReplySnapshot> snapshot(App& app) const {
-    if (!m_message) return std::nullopt;
-    const Message& m = m_message->read(app);
+    auto message = m_message.upgrade();
+    if (!message) return std::nullopt;
+    const Message& m = message->read(app);
     return ReplySnapshot { m.content, m.token_count, m.provider_message_id };
   }
   // What has arrived is applied and offered to the saves.
@@ -89,14 +91,15 @@ class Reply {
   // The text, whole, leaves the growth's spare room; then the last snapshot.
   std::optional<ReplySnapshot> settle(App& app) {
     apply_pending(app);
-    if (!m_message) return std::nullopt;
-    m_message->update(app, [&](Message& m, Context<Message>&) { models::message::settle_message_text(m, m_growth); });
+    if (m_message.update(app, [&](Message& m, Context<Message>&) { models::message::settle_message_text(m, m_growth); })
+            .is_error())
+      return std::nullopt;
     return snapshot(app);
   }
 
  private:
   ReplyStreamTarget& m_target;
-  std::optional<Entity<Message>> m_message;
+  WeakEntity<Message> m_message;
   ReplySaver& m_saver;
   xstd::GrowingText m_growth;
   std::vector<Response> m_pending;
@@ -117,18 +120,21 @@ Task<xstd::Result<bool>> stream_reply(ReplyStreamTarget target, std::int64_t id,
                                       app::xhelper::xai::language_model::StreamResult stream_result) {
   if (stream_result.is_error()) {
     std::string text = stream_result.error().display();
-    CO_TRY(target.app.update([&](App& app) { xtoaster::show_toast(app, target.toaster, xstd::SharedString(std::move(text))); }));
+    CO_TRY(target.app.update([&](App& app) { show_road_toast(app, target.toaster, xstd::SharedString(std::move(text))); }));
     co_return false;
   }
   std::unique_ptr<ProviderEventStream> stream = std::move(stream_result).value();
   struct Found {
-    std::optional<Entity<Message>> message;
+    WeakEntity<Message> message;
     std::shared_ptr<scheduler::Executor> runtime;
     std::optional<db::LastWrites> last_writes;
   };
   auto found = target.app.update([&](App& app) {
-    return Found { thread::find_message_entity(app, target.thread.read(app).message_vec_entity, id),
-                   xruntime::global_runtime(app).executor().shared_from_this(), db::main_db::last_writes(app) };
+    Found f { {}, xruntime::global_runtime(app).executor().shared_from_this(), db::main_db::last_writes(app) };
+    if (auto thread = target.thread.upgrade()) {
+      if (auto message = thread::find_message_entity(app, thread->read(app).message_vec_entity, id)) f.message = message->downgrade();
+    }
+    return f;
   });
   if (found.is_error()) co_return std::move(found).error();
   // The body is read and decoded on the runtime; this thread applies whole events.

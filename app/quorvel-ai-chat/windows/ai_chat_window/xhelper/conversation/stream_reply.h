@@ -34,10 +34,12 @@
 
 namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 
+// The thread and the toaster are held weakly while the reply streams: the
+// application may quit, or the window close, meanwhile.
 struct ReplyStreamTarget {
   loom::app::WeakApp app;
-  loom::app::Entity<models::thread::Thread> thread;
-  loom::app::Entity<xtoaster::Toaster> toaster;
+  loom::app::WeakEntity<models::thread::Thread> thread;
+  loom::app::WeakEntity<xtoaster::Toaster> toaster;
   xdb::sqlite::Pool pool;
   std::shared_ptr<http_client::HttpClient> http_client;
   std::filesystem::path files_dir;

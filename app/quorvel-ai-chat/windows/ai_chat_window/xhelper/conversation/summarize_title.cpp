@@ -24,16 +24,19 @@ using scheduler::Task;
 // an explicit check and awaited tasks are made in statements of their own.
 
 Task<void> apply_conversation_name_task(loom::app::WeakApp weak, Task<xstd::Result<std::string>> naming,
-                                        TitleTarget target, std::int64_t conversation_id) {
+                                        TitleTarget weak_target, std::int64_t conversation_id) {
   auto named = co_await naming;
   if (named.is_error()) co_return;
   xstd::SharedString name(std::move(named).value());
-  weak.update_or_stop([&](App& app) {
-    target.conversation.update(app, [&](Conversation& c, Context<Conversation>& cx) {
+  (void)weak.update([&](App& app) {
+    auto conversation = weak_target.conversation.upgrade();
+    auto previews = weak_target.previews.upgrade();
+    if (!conversation || !previews) return;
+    conversation->update(app, [&](Conversation& c, Context<Conversation>& cx) {
       c.name = name;
       cx.notify();
     });
-    for (const auto& preview : target.previews.read(app)) {
+    for (const auto& preview : previews->read(app)) {
       if (preview.read(app).id != conversation_id) continue;
       preview.update(app, [&](ConversationPreview& p, Context<ConversationPreview>& cx) {
         p.name = name;
@@ -41,7 +44,7 @@ Task<void> apply_conversation_name_task(loom::app::WeakApp weak, Task<xstd::Resu
       });
       break;
     }
-    target.previews.update(app, [](auto&, auto& cx) { cx.notify(); });
+    previews->update(app, [](auto&, auto& cx) { cx.notify(); });
   });
 }
 
@@ -90,7 +93,10 @@ Task<xstd::Result<std::string>> summarize_conversation_name(lm::LanguageModelReq
 }
 
 void start_title_summarising(App& app, const TitleTarget& target, std::int64_t thread_id, xdb::sqlite::Pool pool) {
-  const Conversation& conversation = target.conversation.read(app);
+  const auto conversation_entity = target.conversation.upgrade();
+  const auto app_state = target.app_state.upgrade();
+  if (!conversation_entity || !app_state) return;
+  const Conversation& conversation = conversation_entity->read(app);
   const auto& threads = conversation.thread_vec_entity.read(app);
   // Only the first thread ever names a conversation.
   if (threads.empty() || threads.front().read(app).id() != thread_id) return;
@@ -101,7 +107,7 @@ void start_title_summarising(App& app, const TitleTarget& target, std::int64_t t
   if (!reply.content) return;
   xstd::SharedString text = ai::provider::content_plain_text(*reply.content);
   if (text.view().empty()) return;
-  auto found = app::app_state::find_provider_model(thread.row.provider_id, thread.row.model_id, target.app_state, app);
+  auto found = app::app_state::find_provider_model(thread.row.provider_id, thread.row.model_id, *app_state, app);
   if (!found || !found->model.language()) return;
   auto request = title_request(found->model_id(), text.view());
   auto naming = xruntime::spawn_runtime(app, [request = std::move(request), provider = found->provider,

@@ -25,11 +25,13 @@ namespace quorvel_ai_chat::windows::ai_chat_window::xhelper::conversation {
 inline constexpr std::string_view kSummarizeTitlePrompt =
     "Summarize title with max 5 words without punctuation, without new lines, do not use markdown.";
 
-// What a send started by a new conversation hands its language roads.
+// What a send started by a new conversation hands its language roads, held
+// weakly while the roads and the title's request wait: the application may
+// quit, or the window close, meanwhile.
 struct TitleTarget {
-  loom::app::Entity<models::conversation::Conversation> conversation;
-  loom::app::Entity<loom::app::EntityList<models::ConversationPreview>> previews;
-  loom::app::Entity<app::app_state::AppState> app_state;
+  loom::app::WeakEntity<models::conversation::Conversation> conversation;
+  loom::app::WeakEntity<loom::app::EntityList<models::ConversationPreview>> previews;
+  loom::app::WeakEntity<app::app_state::AppState> app_state;
 };
 
 // The request: one user message, the prompt, a line feed and the reply's text.

@@ -19,6 +19,7 @@ using loom::app::App;
 using loom::app::AsyncApp;
 using loom::app::Context;
 using loom::app::Entity;
+using loom::app::WeakEntity;
 using xrenderer::ProviderFormRenderer;
 
 namespace {
@@ -38,12 +39,14 @@ std::string models_debug(const xstd::Result<std::optional<std::vector<ModelEntry
 // model list of a provider whose models the server lists. The outcome;
 // only the debug line records a failure. `key_follows`: the key step
 // writes a key under the new URL next, so the stored one is not copied
-// there, but its former entry goes all the same.
-scheduler::Task<bool> url_step(AsyncApp app, Entity<Provider> provider, xstd::SharedString url, bool move_key,
+// there, but its former entry goes all the same. Each step holds the
+// provider and the form weakly while its work is out: the application may
+// quit meanwhile.
+scheduler::Task<bool> url_step(AsyncApp app, WeakEntity<Provider> provider, xstd::SharedString url, bool move_key,
                                bool key_follows) {
-  auto checking = app.update([&](App& cx) {
+  auto checking = app.try_update([&](App& cx) -> xstd::Result<scheduler::Task<xstd::Result<void>>> {
     XLOG_DEBUG(kTarget, "validate_api_url");
-    Provider copy = provider.read(cx);
+    Provider copy = TRY(provider.upgrade_or_released()).read(cx);
     return xruntime::spawn_runtime(cx, [copy = std::move(copy), url]() mutable {
       return ai::provider::validate_api_url(std::move(copy), url);
     });
@@ -55,7 +58,7 @@ scheduler::Task<bool> url_step(AsyncApp app, Entity<Provider> provider, xstd::Sh
     XLOG_DEBUG(kTarget, "request_models={}", models_debug(xstd::Result<std::optional<std::vector<ModelEntry>>>(std::move(checked).error())));
     co_return false;
   }
-  auto stored = app.update([&](App& cx) {
+  auto stored = app.try_update([&](App& cx) {
     return provider.update(cx, [&](Provider& p, Context<Provider>& pcx) {
       xstd::SharedString former = p.api_url();
       p.set_api_url(url);
@@ -104,7 +107,7 @@ scheduler::Task<bool> url_step(AsyncApp app, Entity<Provider> provider, xstd::Sh
   // status has been shown: the chat window's picker offers it at once.
   if (fetched.value()) {
     (void)app.update([&](App& cx) {
-      provider.update(cx, [&](Provider& p, Context<Provider>& pcx) {
+      (void)provider.update(cx, [&](Provider& p, Context<Provider>& pcx) {
         p.set_fetched_models(std::move(*fetched.value()));
         pcx.notify();
       });
@@ -115,9 +118,10 @@ scheduler::Task<bool> url_step(AsyncApp app, Entity<Provider> provider, xstd::Sh
 
 // The key step: the key set in the provider (used from now on, even when
 // storing it fails), then written under the provider's URL as it is now.
-scheduler::Task<xstd::Result<void>> key_step(AsyncApp app, Entity<Provider> provider, xstd::SharedString key) {
+scheduler::Task<xstd::Result<void>> key_step(AsyncApp app, WeakEntity<Provider> weak, xstd::SharedString key) {
   XLOG_DEBUG(kTarget, "validate_api_key");
-  auto url = app.update([&](App& cx) {
+  auto url = app.try_update([&](App& cx) -> xstd::Result<xstd::SharedString> {
+    const auto provider = TRY(weak.upgrade_or_released());
     xstd::SharedString api_url = provider.read(cx).api_url();
     XLOG_DEBUG(kTarget, "api_url={}", api_url.view());
     provider.update(cx, [&](Provider& p, Context<Provider>& pcx) {
@@ -130,7 +134,7 @@ scheduler::Task<xstd::Result<void>> key_step(AsyncApp app, Entity<Provider> prov
   co_return co_await xkeychain::create_api_key(app, api_url, key);
 }
 
-scheduler::Task<xstd::Result<void>> save_task(AsyncApp app, Entity<Provider> provider, Entity<ProviderFormRenderer> renderer,
+scheduler::Task<xstd::Result<void>> save_task(AsyncApp app, WeakEntity<Provider> provider, WeakEntity<ProviderFormRenderer> renderer,
                                               std::optional<xstd::SharedString> url, std::optional<xstd::SharedString> key,
                                               bool move_key) {
   bool ok = true;
@@ -142,7 +146,7 @@ scheduler::Task<xstd::Result<void>> save_task(AsyncApp app, Entity<Provider> pro
   }
   auto set_status = [&](AsyncStatus status) {
     (void)app.update([&](App& cx) {
-      renderer.update(cx, [&](ProviderFormRenderer& r, Context<ProviderFormRenderer>& rcx) {
+      (void)renderer.update(cx, [&](ProviderFormRenderer& r, Context<ProviderFormRenderer>& rcx) {
         r.status = status;
         rcx.notify();
       });
@@ -168,7 +172,7 @@ void save_provider_form(const Entity<Provider>& provider, const Entity<ProviderF
     cx.notify();
   });
   loom::app::task_detach_and_log_err(
-      app, save_task(app.to_async(), provider, renderer, std::move(url), std::move(key), xrenderer::has_key_field(kind)),
+      app, save_task(app.to_async(), provider.downgrade(), renderer.downgrade(), std::move(url), std::move(key), xrenderer::has_key_field(kind)),
       location);
 }
 

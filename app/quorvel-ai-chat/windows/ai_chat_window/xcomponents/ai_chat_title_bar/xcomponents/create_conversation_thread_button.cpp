@@ -19,16 +19,18 @@ namespace {
 constexpr std::size_t kNewConversationThreads = 2;
 
 scheduler::Task<xstd::Result<void>> open_when_created(loom::app::AsyncApp app, scheduler::Task<xstd::Result<void>> created,
-                                                      Entity<AIChatWindowState> window_state) {
+                                                      loom::app::WeakEntity<AIChatWindowState> weak_state) {
   auto done = co_await std::move(created);
-  co_return app.update([&](App& cx) {
+  co_return app.try_update([&](App& cx) -> xstd::Result<void> {
+    const auto window_state = TRY(weak_state.upgrade_or_released());
     const AIChatWindowState& state = window_state.read(cx);
     if (done.is_error()) {
       xtoaster::show_toast(cx, state.toaster_entity,
                            xstd::SharedString::from_static(state_helpers::kCreateConversationFailedToast));
-      return;
+      return {};
     }
     state_helpers::show_started_conversation(window_state, cx);
+    return {};
   });
 }
 
@@ -36,7 +38,7 @@ scheduler::Task<xstd::Result<void>> open_when_created(loom::app::AsyncApp app, s
 
 void create_conversation_threads(const Entity<AIChatWindowState>& window_state, App& app, std::source_location location) {
   auto created = state_helpers::create_conversation_and_threads(app, window_state, kNewConversationThreads);
-  loom::app::task_detach_and_log_err(app, open_when_created(app.to_async(), std::move(created), window_state), location);
+  loom::app::task_detach_and_log_err(app, open_when_created(app.to_async(), std::move(created), window_state.downgrade()), location);
 }
 
 loom::element::AnyElement create_conversation_thread_button(Entity<AIChatWindowState> window_state) {

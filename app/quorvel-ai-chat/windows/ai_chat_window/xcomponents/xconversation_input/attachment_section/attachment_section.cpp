@@ -31,7 +31,8 @@ loom::element::AnyElement add_button(const Entity<AIChatWindowState>& window_sta
     options.directories = false;
     options.multiple = true;
     auto answer = a.platform().prompt_for_paths(options);
-    loom::app::task_detach_and_log_err(a, xcomponents::compute_file_path_vec_entity(a.to_async(), std::move(answer), toaster, list));
+    loom::app::task_detach_and_log_err(a, xcomponents::compute_file_path_vec_entity(a.to_async(), std::move(answer),
+                                                                                 toaster.downgrade(), list.downgrade()));
   });
   return std::move(b).icon(TablerIcon::Plus).into_element();
 }

@@ -50,23 +50,27 @@ std::string unreadable_file_toast(const std::filesystem::path& path) {
 
 scheduler::Task<xstd::Result<void>> compute_file_path_vec_entity(loom::app::AsyncApp app,
                                                                  scheduler::Receiver<loom::platform::PathsAnswer> answer,
-                                                                 Entity<xtoaster::Toaster> toaster,
-                                                                 Entity<AttachmentList> list) {
+                                                                 loom::app::WeakEntity<xtoaster::Toaster> weak_toaster,
+                                                                 loom::app::WeakEntity<AttachmentList> weak_list) {
   auto received = co_await std::move(answer);
   if (!received) co_return xstd::error("Canceled");
   if (received->is_error()) {
     // The user hears why no chooser opened (none installed, one that
     // failed); the log gets the error from the caller.
     xstd::Error failed = std::move(*received).error();
-    (void)app.update([&](App& cx) { xtoaster::show_toast(cx, toaster, xstd::SharedString(failed.message())); });
+    (void)app.update([&](App& cx) {
+      if (auto toaster = weak_toaster.upgrade()) xtoaster::show_toast(cx, *toaster, xstd::SharedString(failed.message()));
+    });
     co_return std::move(failed);
   }
   auto chosen = std::move(*received).value();
-  co_return app.update([&](App& cx) {
-    if (!chosen) return;
+  co_return app.try_update([&](App& cx) -> xstd::Result<void> {
+    const auto toaster = TRY(weak_toaster.upgrade_or_released());
+    const auto list = TRY(weak_list.upgrade_or_released());
+    if (!chosen) return xstd::ok();
     if (chosen->size() > kMaxAttachments) {
       xtoaster::show_toast(cx, toaster, xstd::SharedString::from_static(kTooManyFilesToast));
-      return;
+      return xstd::ok();
     }
     std::vector<std::filesystem::path> kept;
     for (const auto& path : *chosen) {
@@ -94,6 +98,7 @@ scheduler::Task<xstd::Result<void>> compute_file_path_vec_entity(loom::app::Asyn
       });
     }
     cx.notify(list.entity_id());
+    return xstd::ok();
   });
 }
 

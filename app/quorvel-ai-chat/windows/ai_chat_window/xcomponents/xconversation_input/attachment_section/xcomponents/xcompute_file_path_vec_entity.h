@@ -9,7 +9,11 @@
 // toast and left out like an unsupported one.
 //
 //   auto answer = app.platform().prompt_for_paths({.files = true, .multiple = true});
-//   task_detach_and_log_err(app, compute_file_path_vec_entity(app.to_async(), std::move(answer), toaster, list));
+//   task_detach_and_log_err(app, compute_file_path_vec_entity(app.to_async(), std::move(answer), toaster.downgrade(),
+//                                                             list.downgrade()));
+//
+// The toaster and the list are held weakly while the dialog is open: the
+// application may quit meanwhile.
 
 #include <cstddef>
 #include <filesystem>
@@ -59,7 +63,7 @@ std::string unreadable_file_toast(const std::filesystem::path& path);
 // three files change nothing.
 scheduler::Task<xstd::Result<void>> compute_file_path_vec_entity(
     loom::app::AsyncApp app, scheduler::Receiver<loom::platform::PathsAnswer> answer,
-    loom::app::Entity<xtoaster::Toaster> toaster, loom::app::Entity<AttachmentList> list);
+    loom::app::WeakEntity<xtoaster::Toaster> toaster, loom::app::WeakEntity<AttachmentList> list);
 
 // Takes the entry at `position` out of the list (Removed with the
 // position); a position past the end, left by a list that changed since

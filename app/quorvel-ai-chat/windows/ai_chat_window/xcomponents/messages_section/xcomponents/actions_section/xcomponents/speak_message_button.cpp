@@ -145,14 +145,18 @@ Task<xstd::Result<void>> speak_markdown(xstd::SharedString markdown, ai::provide
   co_return xstd::ok();
 }
 
+// The toaster is held weakly while the speech plays: the application may
+// quit meanwhile.
 Task<xstd::Result<void>> report_speech(Task<xstd::Result<void>> speech, loom::app::WeakApp app,
-                                       loom::app::Entity<xtoaster::Toaster> toaster) {
+                                       loom::app::WeakEntity<xtoaster::Toaster> toaster) {
   auto spoken = co_await speech;
   if (spoken.ok()) co_return xstd::ok();
   const std::string text = spoken.error().display();
   XLOG_DEBUG(kSpeakMessageTarget, "error_message={}", xstd::debug_quote(text));
   // When the application is gone the error goes with it.
-  (void)app.update([&](App& a) { xtoaster::show_toast(a, toaster, xstd::SharedString(text)); });
+  (void)app.update([&](App& a) {
+    if (auto shown = toaster.upgrade()) xtoaster::show_toast(a, *shown, xstd::SharedString(text));
+  });
   co_return xstd::ok();
 }
 
@@ -165,7 +169,7 @@ void speak_message(const loom::app::Entity<ai::provider::Provider>& provider,
     auto speech = xruntime::spawn_runtime(app, [text = *markdown, copy = current]() mutable {
       return speak_markdown(std::move(text), std::move(copy));
     });
-    loom::app::task_detach_and_log_err(app, report_speech(std::move(speech), app.to_async(), toaster));
+    loom::app::task_detach_and_log_err(app, report_speech(std::move(speech), app.to_async(), toaster.downgrade()));
   }
   window.stop_propagation();
 }

@@ -59,9 +59,9 @@ scheduler::Task<xstd::Result<void>> speak_markdown(xstd::SharedString markdown, 
 
 // The waiting task (main thread): a failed speech is logged at DEBUG as
 // "error_message=" and the quoted text, then shown as a toast that stays,
-// unless the application is gone. Never fails itself.
+// unless the application (or the toaster) is gone. Never fails itself.
 scheduler::Task<xstd::Result<void>> report_speech(scheduler::Task<xstd::Result<void>> speech, loom::app::WeakApp app,
-                                                  loom::app::Entity<xtoaster::Toaster> toaster);
+                                                  loom::app::WeakEntity<xtoaster::Toaster> toaster);
 
 // The Speak button's click handler: the OpenAI provider entity, the
 // message's markdown (none when the message has no content) and the
