@@ -98,8 +98,9 @@ TEST(ProgramStartFailure, ADatabaseItCannotUseIsShownInABoxAndTheProgramEndsNonZ
            std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(100ms);
     ASSERT_EQ(boxes.size(), 1u) << run.output();
-    // No chat window came first.
-    EXPECT_TRUE(display.mapped_windows_titled("Quorvel AI Chat").empty());
+    // No chat window of this program came first (other tests share the display).
+    for (const auto window : display.mapped_windows_of(run.pid()))
+      for (const auto chat : display.mapped_windows_titled("Quorvel AI Chat")) EXPECT_NE(window, chat);
     EXPECT_TRUE(run.running()) << "the program waits for the box to be closed";
     if (const char* shots = std::getenv("QUORVEL_TRIAL_SHOTS")) {
       const auto painted_by = std::chrono::steady_clock::now() + kBoxGuard;
