@@ -2,7 +2,9 @@
 // 1280 × 800 frame of 10,000 quads under 20,000 glyph sprites whose tiles
 // lie on two atlas textures. Upload alone and the whole frame (upload,
 // batches, draws) are timed apart, each ended by glFinish; the counters
-// give the texture memory once the buffers have grown.
+// give the texture memory once the buffers have grown. Then the same frame
+// kept and drawn again with a caret that blinks: what a partial frame
+// costs, the scene's digest and comparison with it.
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +75,7 @@ Frame& frame() {
     made->renderer =
         GlRenderer::create(made->devices, loom_linux::text::make_text_rendering_params(1.8f, 1.0f, 0.5f)).value();
     (void)made->renderer->resize(kWidth, kHeight);
+    made->renderer->set_partial_repaint(false);
     // Glyph tiles: half fill the first texture's first shelf, fillers take
     // the rest of it, the other half lands on a second texture.
     std::vector<loom::scene::AtlasTile> tiles;
@@ -176,5 +179,35 @@ void BM_UploadOnly(benchmark::State& state) {
       double(f.scene.quads().size() * 560 + f.scene.monochrome_sprites().size() * 148) / (1 << 20);
 }
 BENCHMARK(BM_UploadOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame kept, a 2 × 20 caret shown and hidden in turn.
+void BM_CaretBlinkFrame(benchmark::State& state) {
+  Frame& f = frame();
+  static loom::scene::Scene with_caret = [&] {
+    loom::scene::Scene s;
+    for (const auto& q : f.scene.quads()) s.insert_primitive(q);
+    for (const auto& g : f.scene.monochrome_sprites()) s.insert_primitive(g);
+    loom::scene::Quad caret;
+    caret.bounds = box(640, 400, 2, 20);
+    caret.content_mask = loom::scene::ContentMask::from_bounds(box(0, 0, kWidth, kHeight));
+    caret.fill = loom::style::Background::solid({0, 0, 0, 1});
+    s.insert_primitive(caret);
+    s.finish();
+    return s;
+  }();
+  f.renderer->set_partial_repaint(true);
+  (void)f.renderer->draw(f.scene, false);
+  bool shown = false;
+  std::uint64_t shaded = 0;
+  timed(state, [&] {
+    shown = !shown;
+    (void)f.renderer->draw(shown ? with_caret : f.scene, false);
+    glFinish();
+    shaded += f.renderer->shaded_pixels();
+  });
+  f.renderer->set_partial_repaint(false);
+  state.counters["shaded_px"] = double(shaded) / double(state.iterations());
+}
+BENCHMARK(BM_CaretBlinkFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

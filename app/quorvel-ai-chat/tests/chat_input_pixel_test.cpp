@@ -52,7 +52,9 @@ class PixelChat {
     config.app_theme_mode = xstd::AppThemeMode::Light;
     config.ollama_api_url = xstd::SharedString(ollama.server.url(""));
     EXPECT_TRUE(config.save().ok());
-    auto created = loom_linux::testing_gl::make_pixel_platform();
+    // Its frames are the components' of the kits' pixel suites, which
+    // check every partial frame.
+    auto created = loom_linux::testing_gl::make_pixel_platform(loom_linux::testing_gl::VerifyPartialFrames::No);
     if (!created.ok()) {
       ADD_FAILURE() << created.error().display_chain();
       return;

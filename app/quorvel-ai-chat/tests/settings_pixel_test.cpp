@@ -49,7 +49,9 @@ class SdlSettings {
     config.theme_variant = variant == 1 ? theme::ThemeVariant::ShadowUI : theme::ThemeVariant::Radicle;
     config.app_theme_mode = dark ? xstd::AppThemeMode::Dark : xstd::AppThemeMode::Light;
     EXPECT_TRUE(config.save().ok());
-    auto created = loom_linux::testing_gl::make_pixel_platform();
+    // Its frames are the components' of the kits' pixel suites, which
+    // check every partial frame.
+    auto created = loom_linux::testing_gl::make_pixel_platform(loom_linux::testing_gl::VerifyPartialFrames::No);
     if (!created.ok()) {
       ADD_FAILURE() << created.error().display_chain();
       return;

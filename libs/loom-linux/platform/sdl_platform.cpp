@@ -15,6 +15,7 @@
 #include "loom-linux/platform/desktop_scale.h"
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_requests.h"
+#include "loom-linux/platform/frame_timing_log.h"
 #include "loom-linux/gpu/driver_warm_up.h"
 #include "loom-linux/platform/portal_settings.h"
 #include "loom-linux/gpu/gpu_devices.h"
@@ -151,6 +152,8 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
   m_shared->validation_number = loom::platform::random_validation_number();
   m_shared->main_thread = std::this_thread::get_id();
   m_shared->frame_requests = std::make_shared<FrameRequests>();
+  m_shared->frame_timing = FrameTimingLog::from_environment();
+  m_shared->verify_partial_repaint = m_options.verify_partial_repaint;
   // First: the portal's answer comes while the rest is set up, and is
   // waited for only when the first window or the application asks.
   if (m_options.use_portal) {

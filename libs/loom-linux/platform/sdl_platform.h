@@ -50,6 +50,7 @@ class VSyncThread;
 class FrameRequests;
 class IbusInput;
 class KeycodeRemaps;
+class FrameTimingLog;
 
 using loom::platform::Priority;
 using loom::platform::Runnable;
@@ -84,6 +85,8 @@ struct SdlPlatformOptions {
   std::optional<std::string> keyboard_layout;
   // Set on every window, for the window manager and the task switcher.
   std::optional<WindowIcon> window_icon;
+  // Every partial frame also drawn whole and compared (tests).
+  bool verify_partial_repaint { false };
 };
 
 // What windows share with the platform. Lives as long as the longest of them.
@@ -119,6 +122,9 @@ struct PlatformShared {
   std::shared_ptr<FrameRequests> frame_requests;
   // Set by a window whose renderer resize failed; the VSync thread rebuilds.
   std::shared_ptr<std::atomic<bool>> devices_invalid { std::make_shared<std::atomic<bool>>(false) };
+  // Every drawn frame's cost, where QUORVEL_FRAME_TIMES asks for it.
+  std::shared_ptr<FrameTimingLog> frame_timing;
+  bool verify_partial_repaint { false };
 };
 
 // The SDL_SystemCursor of a cursor style; none hides the cursor.

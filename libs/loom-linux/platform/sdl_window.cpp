@@ -8,6 +8,7 @@
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_requests.h"
+#include "loom-linux/platform/frame_timing_log.h"
 #include "loom-linux/platform/prompt_buttons.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_keys.h"
@@ -121,6 +122,7 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
   window->m_renderer = TRY(WindowRenderer::create(window->m_shared->gpu_devices, window->m_window,
                                                   text::text_rendering_params())
                                .context("Creating GL renderer"));
+  window->m_renderer->renderer().set_verify_partial_repaint(window->m_shared->verify_partial_repaint);
   {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window->m_window, &w, &h);
@@ -488,8 +490,12 @@ void SdlWindow::request_frame(bool force) {
   }
   if (force) m_renderer->mark_drawable();
   auto alive = m_alive;
+  const auto timing = m_shared->frame_timing;
+  const auto started = timing ? FrameTimingLog::now() : FrameTimingLog::Start {};
+  const std::size_t drawn = m_frames.drawn;
   callback(false, force);
   if (!*alive) return;
+  if (timing && m_frames.drawn != drawn) timing->frame(m_id, started, m_renderer->renderer().shaded_pixels());
   if (!m_on_frame) m_on_frame = std::move(callback);
   update_text_input();
 }

@@ -77,6 +77,7 @@ std::optional<AtlasTile> GlAtlas::place(AtlasTextureKind kind, std::int32_t widt
 void GlAtlas::drop_texture(Texture& texture) {
   if (texture.gl_texture) m_dead_textures.push_back(texture.gl_texture);
   texture.gl_texture = 0;
+  m_texture_epoch.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void GlAtlas::remove(const loom::platform::AtlasKey& key) {

@@ -37,6 +37,9 @@ class GlAtlas final : public loom::platform::PlatformAtlas {
                                                                         loom::platform::AtlasBuild build) override;
   void remove(const loom::platform::AtlasKey& key) override;
   std::uint64_t generation() const override { return m_generation.load(std::memory_order_acquire); }
+  // Moves on whenever a texture goes: its slot's next texture takes its id
+  // and starts its tiles over, so a sprite record may then mean other pixels.
+  std::uint64_t texture_epoch() const { return m_texture_epoch.load(std::memory_order_acquire); }
 
   // ---- Main thread, GL context current
   // Deletes textures freed since the last call, creates new ones and
@@ -93,6 +96,7 @@ class GlAtlas final : public loom::platform::PlatformAtlas {
   std::vector<std::uint32_t> m_dead_textures;  // GL names to delete on the main thread
   std::uint64_t m_next_serial { 1 };
   std::atomic<std::uint64_t> m_generation { 0 };
+  std::atomic<std::uint64_t> m_texture_epoch { 0 };
 };
 
 // Bytes per pixel of a kind: 1 monochrome, 4 otherwise.

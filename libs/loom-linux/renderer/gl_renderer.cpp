@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include "loom-linux/renderer/batches.h"
+#include "loom-linux/renderer/damage_region.h"
+#include "loom-linux/renderer/frame_changes.h"
 #include "loom-linux/renderer/shaders.h"
 #include "xstd/panic.h"
 
@@ -63,6 +66,17 @@ std::size_t variant(const loom::scene::MonochromeSprite& s) {
 // frame's primitives only at a flush: flushing while the frame is still
 // being recorded lets its threads draw the first part as the rest is set up.
 constexpr std::size_t kRecordsPerFlush = 4096;
+
+// The most rectangles a partial frame draws its scene into: each is a walk
+// of the scene and a clear.
+constexpr std::size_t kDamagePasses = 4;
+// Of the partial frames that shade nothing, one in this many is verified.
+constexpr std::uint64_t kQuietFramesVerified = 16;
+// A scroll is looked for when the changes reach a sixteenth of the frame,
+// and its copy is taken when it and what is left to shade cost less than
+// shading the changes: copying a pixel costs about a quarter of shading it.
+constexpr std::int64_t kScrollShare = 16;
+constexpr std::int64_t kCopyCostShare = 4;
 
 // Draws [first, first + count) in runs of one variant, in order, through
 // `draw(first, count, variant)`.
@@ -197,6 +211,8 @@ xstd::Result<void> GlRenderer::build_objects(Compile compile) {
 void GlRenderer::release_objects() {
   for (auto& pipeline : m_pipelines) pipeline.reset();
   m_target.reset();
+  m_verify_target.reset();
+  m_kept = false;
   m_blur_downsample = {};
   m_blur_pass = {};
   if (m_surface_textures[0]) glDeleteTextures(2, m_surface_textures);
@@ -248,6 +264,7 @@ xstd::Result<void> GlRenderer::resize(std::uint32_t width, std::uint32_t height)
   if (size == m_size && m_target) return xstd::ok();
   m_size = size;
   m_target.reset();
+  m_kept = false;
   TRY(m_devices->make_current());
   m_target = TRY(FrameTarget::create(size));
   return xstd::ok();
@@ -258,6 +275,81 @@ xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transp
   if (!m_target) return xstd::error("missing render target view");
   TRY(m_devices->make_current());
   m_atlas->upload_pending();
+  m_next_digest.build(scene, ++m_frame_serial);
+  const FramePlan planned = plan(transparent);
+  std::swap(m_digest, m_next_digest);
+  // A frame that fails part way leaves the kept one half drawn.
+  m_kept = false;
+  m_shaded_pixels = 0;
+  for (const DeviceRect& r : planned.rects) m_shaded_pixels += std::uint64_t(r.area());
+  m_copied_pixels = planned.copy ? std::uint64_t(planned.copy->to.area()) : 0;
+  TRY(draw_scene(scene, planned, transparent));
+  m_kept = true;
+  m_kept_transparent = transparent;
+  m_kept_atlas_epoch = m_atlas->texture_epoch();
+  const DeviceSize size = m_target->size();
+  const bool whole = planned.rects.size() == 1 &&
+                     planned.rects[0] == DeviceRect {0, 0, std::int32_t(size.width), std::int32_t(size.height)};
+  // Frames that shade nothing come by the hundred while a test waits; one
+  // in so many is checked all the same.
+  if (m_verify_partial && !whole && (m_shaded_pixels > 0 || m_quiet_frames++ % kQuietFramesVerified == 0))
+    verify_partial(scene, transparent);
+  return xstd::ok();
+}
+
+GlRenderer::FramePlan GlRenderer::plan(bool transparent) {
+  const DeviceSize size = m_target->size();
+  const DeviceRect frame {0, 0, std::int32_t(size.width), std::int32_t(size.height)};
+  // Glass blurs what was drawn beneath it, a kept frame holds what lies
+  // above it too: such frames, and the one after, are drawn whole.
+  const bool whole = !m_partial || !m_kept || m_kept_transparent != transparent ||
+                     m_kept_atlas_epoch != m_atlas->texture_epoch() || m_digest.has_glass || m_next_digest.has_glass;
+  if (whole) return {std::nullopt, {frame}};
+  DamageRegion damage;
+  std::vector<std::uint32_t> added;
+  add_changes(m_digest.items, m_next_digest.items, damage, &added);
+  FramePlan plain {std::nullopt, damage.merged(frame, kDamagePasses)};
+  auto area = [](const std::vector<DeviceRect>& rects) {
+    std::int64_t a = 0;
+    for (const auto& r : rects) a += r.area();
+    return a;
+  };
+  const std::int64_t plain_area = area(plain.rects);
+  // A scroll is looked for only where much changed.
+  if (plain_area * kScrollShare < frame.area()) return plain;
+  const auto scroll = find_scroll(m_digest, m_next_digest, added, frame);
+  if (!scroll) return plain;
+  DamageRegion after_copy;
+  std::vector<DeviceRect> outside;
+  for (const DeviceRect& r : damage.rects()) subtract(r, scroll->to, outside);
+  for (const DeviceRect& r : outside) after_copy.add(r);
+  DamageRegion inside;
+  add_changes_after_copy(m_digest, m_next_digest, *scroll, inside);
+  for (const DeviceRect& r : inside.rects()) after_copy.add(r.intersect(scroll->to));
+  FramePlan copied {scroll, after_copy.merged(frame, kDamagePasses)};
+  // A copy costs about a fraction of shading the pixels it spares.
+  if (area(copied.rects) + scroll->to.area() / kCopyCostShare >= plain_area) return plain;
+  return copied;
+}
+
+void GlRenderer::copy_scrolled(const ScrollCopy& copy) {
+  // Through the glass backdrop: a frame buffer cannot be copied onto
+  // itself where the two parts overlap. Rows count from the bottom.
+  const auto h = GLint(m_target->size().height);
+  const DeviceRect from = copy.from(), to = copy.to;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target->frame().framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_target->glass_backdrop().framebuffer);
+  glBlitFramebuffer(from.x0, h - from.y1, from.x1, h - from.y0, from.x0, h - from.y1, from.x1, h - from.y0,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target->glass_backdrop().framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_target->frame().framebuffer);
+  glBlitFramebuffer(from.x0, h - from.y1, from.x1, h - from.y0, to.x0, h - to.y1, to.x1, h - to.y0,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_target->frame().framebuffer);
+}
+
+xstd::Result<void> GlRenderer::draw_scene(const loom::scene::Scene& scene, const FramePlan& plan, bool transparent) {
+  const std::span<const DeviceRect> rects = plan.rects;
   const DeviceSize size = m_target->size();
   const float global[8] = {m_params.gamma_ratios[0],         m_params.gamma_ratios[1],
                            m_params.gamma_ratios[2],         m_params.gamma_ratios[3],
@@ -271,32 +363,60 @@ xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transp
   glBindFramebuffer(GL_FRAMEBUFFER, m_target->frame().framebuffer);
   glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (transparent) glClearColor(0, 0, 0, 0);
-  else glClearColor(1, 1, 1, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  auto drawn = draw_batches(scene).with_context([&] {
+  if (plan.copy) copy_scrolled(*plan.copy);
+  auto drawn = [&]() -> xstd::Result<void> {    if (rects.empty()) return xstd::ok();
+    TRY(upload_lists(scene));
+    const bool whole = rects.size() == 1 && rects[0] == DeviceRect {0, 0, std::int32_t(size.width),
+                                                                    std::int32_t(size.height)};
+    for (const DeviceRect& r : rects) {
+      if (!whole) {
+        glEnable(GL_SCISSOR_TEST);
+        // Frame buffer rows count from the bottom.
+        glScissor(r.x0, GLint(size.height) - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+      }
+      if (transparent) glClearColor(0, 0, 0, 0);
+      else glClearColor(1, 1, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      TRY(draw_batches(scene, whole ? nullptr : &r));
+    }
+    return xstd::ok();
+  }().with_context([&] {
     return fmt::format("scene too large: {} paths, {} shadows, {} quads, {} glasses, {} underlines, {} mono, "
                        "{} subpixel, {} poly, {} surfaces",
                        scene.paths().size(), scene.shadows().size(), scene.quads().size(), scene.glasses().size(),
                        scene.underlines().size(), scene.monochrome_sprites().size(),
                        scene.subpixel_sprites().size(), scene.polychrome_sprites().size(), scene.surfaces().size());
   });
+  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (m_frame_fence) glDeleteSync(static_cast<GLsync>(m_frame_fence));
   m_frame_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   return drawn;
 }
 
-bool GlRenderer::last_frame_done() const {
-  if (!m_frame_fence) return true;
-  const GLenum status = glClientWaitSync(static_cast<GLsync>(m_frame_fence), 0, 0);
-  return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED;
+void GlRenderer::verify_partial(const loom::scene::Scene& scene, bool transparent) {
+  const DeviceSize size = m_target->size();
+  if (!m_verify_target || m_verify_target->size() != size) {
+    auto made = FrameTarget::create(size);
+    if (!made) xstd::panic(fmt::format("no target to verify a partial frame: {}", made.error().display_chain()));
+    m_verify_target = std::move(*made);
+  }
+  std::swap(m_target, m_verify_target);
+  const FramePlan whole_frame {std::nullopt, {DeviceRect {0, 0, std::int32_t(size.width), std::int32_t(size.height)}}};
+  auto whole = draw_scene(scene, whole_frame, transparent);
+  std::swap(m_target, m_verify_target);
+  if (!whole) xstd::panic(fmt::format("the whole frame to verify a partial one failed: {}", whole.error().display_chain()));
+  const auto partial_pixels = m_target->read_pixels();
+  const auto whole_pixels = m_verify_target->read_pixels();
+  std::size_t differing = 0, first = 0;
+  for (std::size_t i = 0; i < partial_pixels.size(); i += 4)
+    if (std::memcmp(&partial_pixels[i], &whole_pixels[i], 4) != 0 && differing++ == 0) first = i / 4;
+  if (differing > 0)
+    xstd::panic(fmt::format("a partial frame differs from the whole one in {} pixels, the first at ({}, {})", differing,
+                            first % size.width, first / size.width));
 }
 
-xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
-  for (int d = 0; d < 4; ++d) glEnable(GLenum(GL_CLIP_DISTANCE0 + d));
-  glBindVertexArray(m_vertex_array);
-  m_unflushed_records = 0;
+xstd::Result<void> GlRenderer::upload_lists(const loom::scene::Scene& scene) {
   // These buffers are written once a frame: with the last frame's draws
   // done, none of them is read any more.
   const bool idle = last_frame_done();
@@ -312,14 +432,51 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
   TRY(upload(PrimitiveKind::MonochromeSprite, scene.monochrome_sprites()));
   TRY(upload(PrimitiveKind::SubpixelSprite, scene.subpixel_sprites()));
   TRY(upload(PrimitiveKind::PolychromeSprite, scene.polychrome_sprites()));
+  return xstd::ok();
+}
+
+bool GlRenderer::last_frame_done() const {
+  if (!m_frame_fence) return true;
+  const GLenum status = glClientWaitSync(static_cast<GLsync>(m_frame_fence), 0, 0);
+  return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED;
+}
+
+xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene, const DeviceRect* cull) {
+  for (int d = 0; d < 4; ++d) glEnable(GLenum(GL_CLIP_DISTANCE0 + d));
+  glBindVertexArray(m_vertex_array);
+  m_unflushed_records = 0;
+  // Whether any record of [start, start + count) touches the cull rectangle.
+  auto touches = [&](PrimitiveKind kind, std::size_t start, std::size_t count) {
+    if (!cull) return true;
+    const auto& extents = m_digest.extents_of(kind);
+    for (std::size_t i = start; i < start + count; ++i)
+      if (extents[i].intersects(*cull)) return true;
+    return false;
+  };
+  // `draw(first, count)` for each run of records that touch it.
+  auto each_touching_run = [&](PrimitiveKind kind, std::size_t start, std::size_t count, auto draw) {
+    if (!cull) return draw(start, count);
+    const auto& extents = m_digest.extents_of(kind);
+    std::size_t i = start;
+    const std::size_t end = start + count;
+    while (i < end) {
+      while (i < end && !extents[i].intersects(*cull)) ++i;
+      std::size_t j = i;
+      while (j < end && extents[j].intersects(*cull)) ++j;
+      if (j > i) draw(i, j - i);
+      i = j;
+    }
+  };
   BatchIterator batches(SceneLists::of(scene));
   while (auto batch = batches.next()) {
     if (batch->kind == PrimitiveKind::Path) {
-      TRY(draw_paths(std::span(scene.paths()).subspan(batch->start, batch->count)));
+      if (touches(batch->kind, batch->start, batch->count))
+        TRY(draw_paths(std::span(scene.paths()).subspan(batch->start, batch->count)));
       continue;
     }
     if (batch->kind == PrimitiveKind::Surface) {
-      TRY(draw_surfaces(std::span(scene.surfaces()).subspan(batch->start, batch->count)));
+      if (touches(batch->kind, batch->start, batch->count))
+        TRY(draw_surfaces(std::span(scene.surfaces()).subspan(batch->start, batch->count)));
       continue;
     }
     if (batch->kind == PrimitiveKind::Glass) {
@@ -331,12 +488,14 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene) {
     auto draw = [&](std::size_t first, std::size_t count, std::size_t run) {
       draw_paced(drawing, first, count, texture, run);
     };
-    if (batch->kind == PrimitiveKind::Quad)
-      draw_in_runs(std::span(scene.quads()), batch->start, batch->count, draw);
-    else if (batch->kind == PrimitiveKind::MonochromeSprite)
-      draw_in_runs(std::span(scene.monochrome_sprites()), batch->start, batch->count, draw);
-    else
-      draw(batch->start, batch->count, 0);
+    each_touching_run(batch->kind, batch->start, batch->count, [&](std::size_t first, std::size_t count) {
+      if (batch->kind == PrimitiveKind::Quad)
+        draw_in_runs(std::span(scene.quads()), first, count, draw);
+      else if (batch->kind == PrimitiveKind::MonochromeSprite)
+        draw_in_runs(std::span(scene.monochrome_sprites()), first, count, draw);
+      else
+        draw(first, count, 0);
+    });
   }
   glBindVertexArray(0);
   for (int d = 0; d < 4; ++d) glDisable(GLenum(GL_CLIP_DISTANCE0 + d));
@@ -452,3 +611,4 @@ xstd::Result<void> GlRenderer::draw_surfaces(std::span<const loom::scene::Surfac
 }
 
 }  // namespace loom_linux::renderer
+

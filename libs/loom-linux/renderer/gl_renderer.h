@@ -2,6 +2,10 @@
 // GlRenderer: a window's renderer. Each frame the scene's lists are uploaded
 // as they are, merged into batches by order and drawn into the window's
 // offscreen frame buffer, which the window then blits to its surface.
+// The frame buffer keeps the last frame: a new one shades only the pixels
+// whose primitives changed (scene_digest.h, frame_changes.h), clearing and
+// drawing the scene anew inside a few rectangles, each record outside them
+// skipped.
 // One thread only, with its context current: the windows' on the main
 // thread, or a surfaceless one of its own (the shader warm-up).
 
@@ -12,10 +16,13 @@
 #include <vector>
 
 #include "loom-linux/gpu/gpu_devices.h"
+#include "loom-linux/renderer/device_rect.h"
 #include "loom-linux/renderer/frame_target.h"
 #include "loom-linux/renderer/gl_atlas.h"
 #include "loom-linux/renderer/gl_pipeline.h"
 #include "loom-linux/renderer/gl_program.h"
+#include "loom-linux/renderer/scene_digest.h"
+#include "loom-linux/renderer/scroll_copy.h"
 #include "loom-linux/text/text_rendering_params.h"
 #include "loom/scene/scene.h"
 #include "xstd/result.h"
@@ -40,6 +47,16 @@ class GlRenderer {
   xstd::Result<void> draw(const loom::scene::Scene& scene, bool transparent);
   void mark_drawable() { m_skip_draws = false; }
   bool skips_draws() const { return m_skip_draws; }
+  // The device pixels the last draw shaded.
+  std::uint64_t shaded_pixels() const { return m_shaded_pixels; }
+  // The device pixels the last draw copied from the kept frame by a scroll.
+  std::uint64_t copied_pixels() const { return m_copied_pixels; }
+  // Every frame drawn whole, as without a kept frame (to compare with).
+  void set_partial_repaint(bool on) { m_partial = on; }
+  // Each partial frame is also drawn whole into a second target and the
+  // two compared: a difference stops the program, naming its pixels.
+  // For tests.
+  void set_verify_partial_repaint(bool on) { m_verify_partial = on; }
 
   // One attempt at rebuilding every GL object from new devices at the
   // stored size: the old objects go with the old context current, the
@@ -64,7 +81,19 @@ class GlRenderer {
   // The pipeline in `slot`, compiled on its first use.
   xstd::Result<GlPipeline*> built(std::size_t slot);
   void release_objects();
-  xstd::Result<void> draw_batches(const loom::scene::Scene& scene);
+  // What of the kept frame the scene changes: pixels to copy by a scroll,
+  // then the rectangles to shade.
+  struct FramePlan {
+    std::optional<ScrollCopy> copy;
+    std::vector<DeviceRect> rects;
+  };
+  FramePlan plan(bool transparent);
+  xstd::Result<void> draw_scene(const loom::scene::Scene& scene, const FramePlan& plan, bool transparent);
+  void copy_scrolled(const ScrollCopy& copy);
+  xstd::Result<void> upload_lists(const loom::scene::Scene& scene);
+  // Draws the batches whose records touch `cull` (all of them without one).
+  xstd::Result<void> draw_batches(const loom::scene::Scene& scene, const DeviceRect* cull);
+  void verify_partial(const loom::scene::Scene& scene, bool transparent);
   // Whether every command before the last frame's end has run.
   bool last_frame_done() const;
   // Draws records through `pipeline`, flushing every so many records.
@@ -90,6 +119,19 @@ class GlRenderer {
   std::size_t m_unflushed_records { 0 };
   void* m_frame_fence { nullptr };  // GLsync after the last frame's commands
   bool m_skip_draws { false };
+  // The kept frame: what it shows, and whether it holds a whole frame.
+  SceneDigest m_digest;
+  SceneDigest m_next_digest;
+  bool m_kept { false };
+  bool m_kept_transparent { false };
+  std::uint64_t m_kept_atlas_epoch { 0 };
+  std::uint64_t m_frame_serial { 0 };
+  std::uint64_t m_shaded_pixels { 0 };
+  std::uint64_t m_copied_pixels { 0 };
+  bool m_partial { true };
+  bool m_verify_partial { false };
+  std::uint64_t m_quiet_frames { 0 };
+  std::optional<FrameTarget> m_verify_target;
 };
 
 }  // namespace loom_linux::renderer
