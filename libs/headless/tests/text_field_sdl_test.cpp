@@ -12,11 +12,13 @@
 #include <array>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "headless/actions.h"
 #include "headless/components/text_area/text_area.h"
 #include "headless/components/text_field/text_field.h"
 #include "headless/xinit.h"
+#include "loom-linux/tests/ibus_daemon.h"
 #include "loom-linux/tests/keyboard_focus.h"
 #include "loom/app/app.h"
 #include "loom/components/div.h"
@@ -323,6 +325,45 @@ TEST(TextFieldSdlTest, InsertKeysCopyAndPasteAndCtrlShiftZRedoes) {
   ASSERT_EQ(std::system("printf x | xclip -i -selection clipboard"), 0);
   EXPECT_EQ(w.text_after("Home shift+Insert", "xacc"), "xacc");
   w.finish();
+}
+
+// With an input method running, the keys it does not turn into text still
+// do what they do: backspace, delete and the arrows, whether the input
+// method leaves them to the window (m17n does, also while it composes, once
+// it has committed), or takes them and hands them back (engines do that
+// with keys they have no use for).
+TEST(TextFieldSdlTest, EditingKeysWorkThroughAnInputMethod) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xdotool") || !have("setxkbmap")) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
+  ASSERT_EQ(std::system("setxkbmap us"), 0);
+  struct Step {
+    const char* keys;
+    const char* text;
+  };
+  // Both engines compose an apostrophe: backspace takes it back, and a key
+  // after it commits it and then moves or deletes.
+  const std::vector<Step> steps = {
+      {"End a b c", "acabc"},
+      {"BackSpace", "acab"},
+      {"Left Left x", "acxab"},
+      {"Home Delete", "cxab"},
+      {"End shift+Left BackSpace", "cxa"},
+      {"apostrophe BackSpace", "cxa"},
+      {"apostrophe Left y", "cxay'"},
+      {"Home apostrophe Delete", "'xay'"},
+  };
+  for (const char* engine : {loom_linux::testing_ibus::kLatinPrefixEngine, loom_linux::testing_ibus::kForwardingEngine}) {
+    SCOPED_TRACE(engine);
+    loom_linux::testing_ibus::IbusDaemon ibus(engine);
+    if (!ibus.started) GTEST_SKIP() << "needs ibus-daemon, its m17n engine latn-pre and the ibus package's Python bindings";
+    FieldWindow w(true);
+    ASSERT_NE(w.sdl, nullptr);
+    ASSERT_TRUE(w.platform->shared()->input_method) << "the platform found no input method";
+    ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));
+    w.focus_field();
+    for (const Step& step : steps) EXPECT_EQ(w.text_after(step.keys, step.text), step.text) << step.keys;
+    w.finish();
+  }
 }
 
 // Select all, copy, cut, paste and undo by their keys on a Russian layout,
