@@ -4,7 +4,9 @@
 // marker names it in the update folder, "current" is switched to it
 // (install_layout.h) and the marker goes again. Should the program stop
 // between the two, or the switch fail, the quit hook finds the marker and
-// switches (xswitch_update_on_quit.h). Blocking: run it on a blocking pool.
+// switches (xswitch_update_on_quit.h). An update that waited in the same
+// way before is replaced: its folder goes once the new one is unpacked.
+// Blocking: run it on a blocking pool.
 //
 //   TRY(install(archive, "0.16.0", layout, update_dir));
 
@@ -13,12 +15,9 @@
 
 #include "xstd/result.h"
 #include "xupdate/install_layout.h"
+#include "xupdate/update_dir.h"
 
 namespace xupdate {
-
-// The marker in the update folder: "version.txt", holding the version whose
-// folder is unpacked and waits to be switched in.
-std::filesystem::path waiting_update_marker(const std::filesystem::path& update_dir);
 
 xstd::Result<void> install(const std::filesystem::path& archive, std::string_view version, const InstallLayout& layout,
                            const std::filesystem::path& update_dir);

@@ -100,6 +100,14 @@ xstd::Result<void> switch_current(const InstallLayout& layout, std::string_view 
   return {};
 }
 
+xstd::Result<void> remove_unstarted_version(const InstallLayout& layout, std::string_view version_text) {
+  const std::string version(version_text);
+  if (version == layout.running_version || link_target(layout.current_link()) == version ||
+      link_target(layout.previous_link()) == version)
+    return {};
+  return remove_version(layout, version);
+}
+
 xstd::Result<void> confirm_started(const InstallLayout& layout) {
   if (link_target(layout.current_link()) != layout.running_version) return {};
   const std::optional<std::string> previous = link_target(layout.previous_link());

@@ -62,6 +62,10 @@ std::optional<std::string> link_target(const std::filesystem::path& link);
 // new one. A version switched in earlier that never started is removed.
 xstd::Result<void> switch_current(const InstallLayout& layout, std::string_view version);
 
+// Removes the folder of a version nothing may start any more: never the
+// running one, nor one that "current" or "previous" names.
+xstd::Result<void> remove_unstarted_version(const InstallLayout& layout, std::string_view version);
+
 // The running version is current and has started: the version it replaced
 // and the "previous" link go. Nothing to do otherwise.
 xstd::Result<void> confirm_started(const InstallLayout& layout);

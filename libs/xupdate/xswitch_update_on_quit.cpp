@@ -1,29 +1,10 @@
 #include "xupdate/xswitch_update_on_quit.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "xupdate/install.h"
 #include "xupdate/install_layout.h"
-#include "xupdate/semantic_version.h"
+#include "xupdate/update_dir.h"
 
 namespace xupdate {
-
-namespace {
-
-// The marker's version, read strictly: a version's text and nothing else.
-std::optional<std::string> waiting_version(const std::filesystem::path& update_dir) {
-  std::ifstream in(waiting_update_marker(update_dir), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  char c = 0;
-  while (text.size() < 256 && in.get(c)) text += c;
-  auto version = SemanticVersion::parse(text);
-  if (version.is_error()) return std::nullopt;
-  return version->to_string();
-}
-
-}  // namespace
 
 bool switch_waiting_update(const ExecutablePath& executable_path, const std::filesystem::path& update_dir) {
   if (!executable_path || update_dir.empty()) return false;
@@ -31,7 +12,7 @@ bool switch_waiting_update(const ExecutablePath& executable_path, const std::fil
   if (executable.is_error()) return false;
   auto layout = install_layout(*executable);
   if (layout.is_error()) return false;
-  const std::optional<std::string> version = waiting_version(update_dir);
+  const std::optional<std::string> version = waiting_update_version(update_dir);
   if (!version || *version == layout->running_version) return false;
   if (switch_current(*layout, *version).is_error()) return false;
   std::error_code ignored;

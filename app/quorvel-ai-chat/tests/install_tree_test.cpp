@@ -2,14 +2,18 @@
 // build tree into a fresh prefix, checked as the desktop checks it
 // (desktop-file-validate, appstreamcli), and started from its desktop
 // entry's Exec line on the test display, where its window carries the
-// class the entry names and the program's own icon.
+// class the entry names and the program's own icon; and the Debian package
+// CPack makes from the same rules.
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <thread>
@@ -155,6 +159,72 @@ TEST_F(InstallTree, TheInstalledProgramStartsFromItsDesktopEntryWithItsIcon) {
   auto end = started.wait(60s);
   ASSERT_TRUE(end) << "still running after the close\n" << started.output();
   EXPECT_TRUE(end->exited && end->exit_code == 0) << started.output();
+}
+
+// Every path below `root`, relative to it, folders ending in "/".
+std::set<std::string> tree_of(const std::filesystem::path& root) {
+  std::set<std::string> paths;
+  for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
+       ++it) {
+    const std::string relative = it->path().lexically_relative(root).string();
+    paths.insert(it->symlink_status().type() == std::filesystem::file_type::directory ? relative + "/" : relative);
+  }
+  return paths;
+}
+
+// `cpack -G DEB` of this tree: the package holds what `cmake --install`
+// installs, under /usr, where the desktop entry names the launcher and the
+// program is the package manager's.
+TEST(DebianPackage, HoldsTheInstalledTreeUnderUsr) {
+  testing_support::TempDir dir;
+  // NOTE: the dependency list read from the sanitized program, and the
+  // default compression, cost most of the time; neither is what is checked.
+  ASSERT_EQ(run({QUORVEL_CPACK_COMMAND, "-G", "DEB", "--config", (build_dir() / "CPackConfig.cmake").string(), "-D",
+                 "CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF", "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=zstd", "-B",
+                 (dir / "out").string()},
+                dir / "cpack.log"),
+            0)
+      << read_file(dir / "cpack.log");
+  std::vector<std::filesystem::path> packages;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "out"))
+    if (e.path().extension() == ".deb") packages.push_back(e.path());
+  ASSERT_EQ(packages.size(), 1u) << read_file(dir / "cpack.log");
+  const std::filesystem::path deb = packages.front();
+
+  ASSERT_EQ(run({"/usr/bin/env", "dpkg-deb", "-x", deb.string(), (dir / "root").string()}, dir / "extract.log"), 0)
+      << read_file(dir / "extract.log");
+  ASSERT_EQ(run({QUORVEL_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", (dir / "prefix").string()},
+                dir / "install.log"),
+            0)
+      << read_file(dir / "install.log");
+  std::set<std::string> packaged = tree_of(dir / "root");
+  EXPECT_TRUE(packaged.erase("usr/"));
+  std::set<std::string> installed;
+  for (const std::string& path : tree_of(dir / "prefix")) installed.insert("usr/" + path);
+  EXPECT_EQ(packaged, installed);
+
+  const auto root = dir / "root" / "usr" / "lib" / "quorvel-ai-chat";
+  const auto version = xupdate::link_target(root / "current");
+  ASSERT_TRUE(version);
+  EXPECT_EQ(deb.filename().string().rfind("quorvel-ai-chat_" + *version + "_", 0), 0u) << deb;
+  ASSERT_EQ(run({"/usr/bin/env", "dpkg-deb", "--field", deb.string(), "Package", "Version", "Section"},
+                dir / "fields.log"),
+            0);
+  EXPECT_EQ(read_file(dir / "fields.log"), "Package: quorvel-ai-chat\nVersion: " + *version + "\nSection: net\n");
+  EXPECT_EQ(::access((root / *version / "quorvel-ai-chat").c_str(), X_OK), 0);
+  EXPECT_EQ(::access((dir / "root" / "usr" / "bin" / "quorvel-ai-chat").c_str(), X_OK), 0);
+
+  const auto entry = dir / "root" / "usr" / "share" / "applications" / (std::string(kAppId) + ".desktop");
+  auto keys = desktop_keys(entry);
+  EXPECT_EQ(keys["Exec"], "/usr/bin/quorvel-ai-chat");
+  EXPECT_EQ(keys["TryExec"], "/usr/bin/quorvel-ai-chat");
+  EXPECT_EQ(run({"/usr/bin/env", "desktop-file-validate", entry.string()}, dir / "desktop.log"), 0)
+      << read_file(dir / "desktop.log");
+  // Where the package puts it, the program never updates itself.
+  auto layout = xupdate::install_layout("/usr/lib/quorvel-ai-chat/" + *version + "/quorvel-ai-chat");
+  ASSERT_TRUE(layout.is_error());
+  EXPECT_EQ(layout.error().display(), "installed by the package manager: /usr/lib/quorvel-ai-chat/" + *version +
+                                          "/quorvel-ai-chat");
 }
 
 }  // namespace install_tree_test

@@ -1,8 +1,9 @@
 // A text field in a real SDL window of an application: typed text and an
 // input-method composition from SDL's events reach it through the input
 // handler it registers while focused, and the input method's window is
-// placed at its caret; text selected in it is the display's primary
-// selection, and a middle click pastes the primary selection at the pointer.
+// placed at its caret; text selected in it, by the pointer or by keys, is
+// the display's primary selection, and a middle click pastes the primary
+// selection at the pointer; the editing keys work as xdotool presses them.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,13 @@
 #include <array>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "headless/actions.h"
+#include "headless/components/text_area/text_area.h"
 #include "headless/components/text_field/text_field.h"
 #include "headless/xinit.h"
+#include "loom-linux/tests/ibus_daemon.h"
 #include "loom-linux/tests/keyboard_focus.h"
 #include "loom/app/app.h"
 #include "loom/components/div.h"
@@ -30,10 +34,24 @@ namespace {
 using components::text_input::OffsetRange;
 using components::text_input::TextInputRenderer;
 
+bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }
+
+// What a command printed.
+std::string output_of(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  std::array<char, 256> buffer {};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+  ::pclose(pipe);
+  return out;
+}
+
 // The field ("ac", the cursor after "a") focused in a 300 × 100 window of
-// an application on the SDL test platform.
+// an application on the SDL test platform; a text area of "ab\ncd" when
+// `multi_line`.
 struct FieldWindow {
-  explicit FieldWindow(bool visible) {
+  explicit FieldWindow(bool visible, bool multi_line = false) {
     // NOTE: Mesa's software driver keeps allocations of its own past the last
     // GL call and is unloaded at exit; kept loaded, its frames stay named and
     // the leak suppressions (loom-linux' list, linked in) match them.
@@ -59,7 +77,13 @@ struct FieldWindow {
                     }).ok());
     EXPECT_TRUE(weak->update_window(handle, [&](loom::window::Window& w, loom::app::App&) {
                       sdl = dynamic_cast<loom_linux::platform::SdlWindow*>(w.platform_window());
-                      w.set_root([&](loom::window::Window&, loom::app::App&) {
+                      w.set_root([this, multi_line](loom::window::Window&, loom::app::App&) {
+                        if (multi_line) {
+                          auto area = components::text_area::TextArea::new_at_caller();
+                          area.field.renderer = input;
+                          area.field.config.default_value = xstd::SharedString("ab\ncd");
+                          return std::move(area).into_element();
+                        }
                         auto field = components::text_field::TextField::new_at_caller();
                         field.renderer = input;
                         field.config.default_value = xstd::SharedString("ac");
@@ -85,6 +109,29 @@ struct FieldWindow {
   void edit(const char* text, int start, int length) { send_text_editing(*platform, *sdl, text, start, length); }
   void state(const std::function<void(const TextInputRenderer&)>& f) {
     ASSERT_TRUE(weak->update([&](loom::app::App& app) { f(app.read_entity(input)); }).ok());
+  }
+  // The field's text once it holds `want` after `keys` (xdotool's names),
+  // or what it holds after five seconds of reading the window's events.
+  std::string text_after(const std::string& keys, const std::string& want) {
+    EXPECT_EQ(std::system(("xdotool key --delay 20 " + keys).c_str()), 0);
+    std::string text;
+    for (int i = 0; i < 250 && text != want; ++i) {
+      platform->pump_pending();
+      state([&](const TextInputRenderer& r) { text = r.text(); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return text;
+  }
+  // What `command` prints once it prints `want`, the window's events read
+  // meanwhile (it may ask this program for a selection), for five seconds at most.
+  std::string output_when(const std::string& command, const std::string& want) {
+    std::string out;
+    for (int i = 0; i < 250 && out != want; ++i) {
+      platform->pump_pending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      out = output_of(command);
+    }
+    return out;
   }
   void finish() {
     (void)weak->update([&](loom::app::App& app) {
@@ -189,19 +236,6 @@ TEST(TextFieldSdlTest, TheInputMethodsWindowSitsAtTheCaretAndFollowsIt) {
   w.finish();
 }
 
-bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }
-
-// What a command printed.
-std::string output_of(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 256> buffer {};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-  ::pclose(pipe);
-  return out;
-}
-
 TEST(TextFieldSdlTest, SelectedTextIsThePrimarySelectionAndAMiddleClickPastesItAtThePointer) {
   testing_support::PrivateDisplay display;
   if (!display.ok() || !have("xclip") || !have("xdotool")) GTEST_SKIP() << "needs Xvfb, xclip and xdotool";
@@ -232,6 +266,106 @@ TEST(TextFieldSdlTest, SelectedTextIsThePrimarySelectionAndAMiddleClickPastesItA
   w.finish();
 }
 
+// Every selection the keyboard makes is the primary selection, as a
+// drag's is: what another program pastes by a middle click.
+TEST(TextFieldSdlTest, TextSelectedByKeysIsThePrimarySelection) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xclip") || !have("xdotool") || !have("setxkbmap")) {
+    GTEST_SKIP() << "needs Xvfb, xclip, xdotool and setxkbmap";
+  }
+  ASSERT_EQ(std::system("setxkbmap us"), 0);
+  struct Case {
+    bool multi_line;
+    const char* keys;  // from the end of the text
+    const char* primary;
+  };
+  const Case cases[] = {
+      {false, "shift+Left", "c"},
+      {false, "shift+Home", "ac"},
+      {false, "ctrl+shift+Left", "ac"},
+      {false, "Left shift+Right", "c"},
+      {false, "ctrl+a", "ac"},
+      {true, "shift+Left", "d"},
+      {true, "shift+Up", "\ncd"},
+      {true, "ctrl+Home shift+Down", "ab\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.multi_line ? "area: " : "field: ") + c.keys);
+    FieldWindow w(true, c.multi_line);
+    ASSERT_NE(w.sdl, nullptr);
+    ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));
+    w.focus_field();
+    // Another program's selection first: the keys must take it back.
+    ASSERT_EQ(std::system("printf other | xclip -i -selection primary"), 0);
+    ASSERT_EQ(std::system((std::string("xdotool key --delay 20 End ") + c.keys).c_str()), 0);
+    EXPECT_EQ(w.output_when("xclip -o -selection primary 2>/dev/null", c.primary), c.primary);
+    w.finish();
+  }
+}
+
+// The keys of the X11 tradition in a text input: ctrl+Insert copies,
+// shift+Insert pastes, ctrl+shift+z redoes what ctrl+z undid.
+TEST(TextFieldSdlTest, InsertKeysCopyAndPasteAndCtrlShiftZRedoes) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xclip") || !have("xdotool") || !have("setxkbmap")) {
+    GTEST_SKIP() << "needs Xvfb, xclip, xdotool and setxkbmap";
+  }
+  ASSERT_EQ(std::system("setxkbmap us"), 0);
+  FieldWindow w(true);
+  ASSERT_NE(w.sdl, nullptr);
+  ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));
+  w.focus_field();
+  ASSERT_EQ(std::system("printf other | xclip -i -selection clipboard"), 0);
+  EXPECT_EQ(w.text_after("End shift+Left ctrl+Insert", "ac"), "ac");
+  EXPECT_EQ(w.output_when("xclip -o -selection clipboard 2>/dev/null", "c"), "c");
+  EXPECT_EQ(w.text_after("End shift+Insert", "acc"), "acc");
+  EXPECT_EQ(w.text_after("ctrl+z", "ac"), "ac");
+  EXPECT_EQ(w.text_after("ctrl+shift+z", "acc"), "acc");
+  // From another program's copy, too.
+  ASSERT_EQ(std::system("printf x | xclip -i -selection clipboard"), 0);
+  EXPECT_EQ(w.text_after("Home shift+Insert", "xacc"), "xacc");
+  w.finish();
+}
+
+// With an input method running, the keys it does not turn into text still
+// do what they do: backspace, delete and the arrows, whether the input
+// method leaves them to the window (m17n does, also while it composes, once
+// it has committed), or takes them and hands them back (engines do that
+// with keys they have no use for).
+TEST(TextFieldSdlTest, EditingKeysWorkThroughAnInputMethod) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xdotool") || !have("setxkbmap")) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
+  ASSERT_EQ(std::system("setxkbmap us"), 0);
+  struct Step {
+    const char* keys;
+    const char* text;
+  };
+  // Both engines compose an apostrophe: backspace takes it back, and a key
+  // after it commits it and then moves or deletes.
+  const std::vector<Step> steps = {
+      {"End a b c", "acabc"},
+      {"BackSpace", "acab"},
+      {"Left Left x", "acxab"},
+      {"Home Delete", "cxab"},
+      {"End shift+Left BackSpace", "cxa"},
+      {"apostrophe BackSpace", "cxa"},
+      {"apostrophe Left y", "cxay'"},
+      {"Home apostrophe Delete", "'xay'"},
+  };
+  for (const char* engine : {loom_linux::testing_ibus::kLatinPrefixEngine, loom_linux::testing_ibus::kForwardingEngine}) {
+    SCOPED_TRACE(engine);
+    loom_linux::testing_ibus::IbusDaemon ibus(engine);
+    if (!ibus.started) GTEST_SKIP() << "needs ibus-daemon, its m17n engine latn-pre and the ibus package's Python bindings";
+    FieldWindow w(true);
+    ASSERT_NE(w.sdl, nullptr);
+    ASSERT_TRUE(w.platform->shared()->input_method) << "the platform found no input method";
+    ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));
+    w.focus_field();
+    for (const Step& step : steps) EXPECT_EQ(w.text_after(step.keys, step.text), step.text) << step.keys;
+    w.finish();
+  }
+}
+
 // Select all, copy, cut, paste and undo by their keys on a Russian layout,
 // whose letter keys give Cyrillic: the bindings match the keys' Latin letters.
 TEST(TextFieldSdlTest, EditingChordsWorkOnALayoutOfAnotherScript) {
@@ -244,22 +378,12 @@ TEST(TextFieldSdlTest, EditingChordsWorkOnALayoutOfAnotherScript) {
   ASSERT_NE(w.sdl, nullptr);
   ASSERT_TRUE(loom_linux::testing_focus::give_keyboard(*w.sdl));
   w.focus_field();
-  auto text_after = [&](const char* keys, const std::string& want) {
-    EXPECT_EQ(std::system((std::string("xdotool key --delay 20 ") + keys).c_str()), 0);
-    std::string text;
-    for (int i = 0; i < 250 && text != want; ++i) {
-      w.platform->pump_pending();
-      w.state([&](const TextInputRenderer& r) { text = r.text(); });
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return text;
-  };
   // Keycodes: a 38, c 54, x 53, v 55, z 52.
-  EXPECT_EQ(text_after("ctrl+38 ctrl+54", "ac"), "ac");
+  EXPECT_EQ(w.text_after("ctrl+38 ctrl+54", "ac"), "ac");
   EXPECT_EQ(output_of("xclip -o -selection clipboard"), "ac");
-  EXPECT_EQ(text_after("ctrl+53", ""), "");
-  EXPECT_EQ(text_after("ctrl+55 ctrl+55", "acac"), "acac");
-  EXPECT_EQ(text_after("ctrl+52", "ac"), "ac");
+  EXPECT_EQ(w.text_after("ctrl+53", ""), "");
+  EXPECT_EQ(w.text_after("ctrl+55 ctrl+55", "acac"), "acac");
+  EXPECT_EQ(w.text_after("ctrl+52", "ac"), "ac");
   w.finish();
   (void)std::system("setxkbmap us");
 }

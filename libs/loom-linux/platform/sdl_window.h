@@ -177,6 +177,8 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   // input accepts text.
   IbusInput* input_method() const;
   void apply_input_method_answer(const ImeEvent& answer);
+  // A key the input method handed back, as the key it is.
+  void handle_forwarded_key(const ImeEvent& key);
   // Text into the focused input, when it accepts text.
   void type_text(std::string_view text);
   void apply_text_input();
@@ -268,6 +270,8 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   // The input method's composition as last sent, for when it shows it again.
   std::string m_ime_preedit;
   std::uint32_t m_ime_cursor { 0 };
+  // The input method is being asked about a key the bindings had first.
+  bool m_asking_after_bindings { false };
   // A remapped key typed from its X event: SDL's key-down after it types nothing.
   std::optional<std::uint32_t> m_typed_remapped_keycode;
 };

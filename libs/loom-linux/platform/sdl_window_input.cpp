@@ -59,6 +59,26 @@ std::uint32_t input_method_state_of(const HeldModifiers& held) {
          (held.alt_gr ? kImeAltGr : 0);
 }
 
+// The modifiers of an X modifier state (a key the input method handed back).
+HeldModifiers held_of_input_method_state(std::uint32_t state) {
+  HeldModifiers held;
+  held.shift = (state & kImeShift) != 0;
+  held.caps_lock = (state & kImeLock) != 0;
+  held.control = (state & kImeControl) != 0;
+  held.alt = (state & kImeAlt) != 0;
+  held.num_lock = (state & kImeNumLock) != 0;
+  held.platform = (state & kImeSuper) != 0;
+  held.alt_gr = (state & kImeAltGr) != 0;
+  return held;
+}
+
+// Shift, Control, the locks and the other keys that only modify (X's
+// IsModifierKey).
+bool is_modifier_keysym(std::uint32_t keysym) {
+  return (keysym >= 0xffe1 && keysym <= 0xffee) || (keysym >= 0xfe01 && keysym <= 0xfe13) || keysym == 0xff7e ||
+         keysym == 0xff7f;
+}
+
 }  // namespace
 
 // Typed text without control characters (below 32, 127 to 159); a byte
@@ -276,7 +296,13 @@ void SdlWindow::handle_key_down(const SDL_KeyboardEvent& event) {
     if (!*alive || (result && !result->propagate)) return;
   }
   if (!keycode || !m_shared->keyboard) return;
-  if (!asked && input_method() && (input_method_takes(*keycode, event, false) || !*alive)) return;
+  if (!asked && input_method()) {
+    m_asking_after_bindings = true;
+    const bool taken = input_method_takes(*keycode, event, false);
+    if (!*alive) return;
+    m_asking_after_bindings = false;
+    if (taken) return;
+  }
   const HeldModifiers held = held_of(event, *m_shared->keyboard);
   // A chord is a command, bound or not: it never types.
   if (is_chord(held) || typed_remapped || modifier_key_of(event.keysym.scancode) != ModifierKey::None) return;
@@ -366,12 +392,27 @@ void SdlWindow::apply_input_method_answer(const ImeEvent& answer) {
     case ImeEvent::Kind::ShowPreedit:
       if (!m_ime_preedit.empty()) handle_editing(m_ime_preedit, static_cast<std::int32_t>(m_ime_cursor));
       return;
-    case ImeEvent::Kind::ForwardedKey: {
-      if (answer.state & (kImeRelease | kImeControl | kImeAlt | kImeSuper)) return;
-      if (auto text = XkbKeyboard::text_of_keysym(answer.keysym)) type_text(*text);
-      return;
+    case ImeEvent::Kind::ForwardedKey: return handle_forwarded_key(answer);
+  }
+}
+
+void SdlWindow::handle_forwarded_key(const ImeEvent& key) {
+  // Releases and modifiers reached the window with SDL's own events.
+  if ((key.state & kImeRelease) || is_modifier_keysym(key.keysym) || !m_shared->keyboard) return;
+  const HeldModifiers held = held_of_input_method_state(key.state);
+  // NOTE: engines hand back keys they have no use for (backspace, arrows,
+  // enter): a key the bindings have not seen goes to them first.
+  if (!m_asking_after_bindings) {
+    if (auto translated = m_shared->keyboard->translate(XkbKeyboard::keycode_of_evdev(key.keycode), held)) {
+      auto alive = m_alive;
+      const auto result = send_input(loom::window::KeyDownEvent {std::move(translated->keystroke), false,
+                                                                 translated->prefer_character_input,
+                                                                 std::move(translated->latin_keystroke)});
+      if (!*alive || (result && !result->propagate)) return;
     }
   }
+  if (is_chord(held)) return;
+  if (auto text = XkbKeyboard::text_of_keysym(key.keysym)) type_text(*text);
 }
 
 void SdlWindow::handle_editing(std::string_view text, std::int32_t start, std::int32_t length) {

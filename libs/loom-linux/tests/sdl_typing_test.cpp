@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "loom-linux/platform/ibus_input.h"
+#include "loom-linux/tests/ibus_daemon.h"
 #include "loom-linux/tests/keyboard_focus.h"
 #include "loom-testing/test_window.h"
 #include "testing/private_display.h"
@@ -88,35 +87,11 @@ TEST(SdlTyping, CharactersTypedThroughAKeycodeRemappedForThemArriveWhole) {
   EXPECT_TRUE(w.wait_for(text)) << *w.typed;
 }
 
-// An IBus daemon of the test's own, on the test's display and session bus,
-// with the m17n engine whose ' before a vowel gives it an acute accent.
-struct IbusDaemon {
-  bool started { false };
-  IbusDaemon() {
-    if (!have("ibus-daemon") || !have("ibus") || !std::filesystem::exists("/usr/share/m17n/latn-pre.mim")) return;
-    if (run("ibus-daemon --daemonize --replace --single --panel=disable --emoji-extension=disable 2>/dev/null") != 0)
-      return;
-    for (int i = 0; i < 200 && !ibus_address(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!ibus_address()) return;
-    // The engine list is read once the daemon has loaded its components.
-    // Without a config process the setting answers an error, yet holds.
-    for (int i = 0; i < 100; ++i) {
-      run("ibus engine m17n:t:latn-pre >/dev/null 2>&1");
-      if (run("ibus engine 2>/dev/null | grep -qx m17n:t:latn-pre") == 0) {
-        started = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
-  ~IbusDaemon() { run("ibus exit >/dev/null 2>&1"); }
-};
-
 TEST(SdlTyping, TextComposedThroughIbusKeepsItsPlaceAmongTheKeysAroundIt) {
   testing_support::PrivateDisplay display;
   if (!display.ok() || !have("xdotool") || !have("setxkbmap")) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
   ASSERT_EQ(run("setxkbmap us"), 0);
-  IbusDaemon ibus;
+  testing_ibus::IbusDaemon ibus;
   if (!ibus.started) GTEST_SKIP() << "needs ibus-daemon with the m17n engine latn-pre";
   TypingWindow w;
   ASSERT_TRUE(w.ready()) << w.driven.error;

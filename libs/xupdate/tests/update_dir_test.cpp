@@ -41,6 +41,29 @@ TEST(UpdateDir, IsClearedAndMadeAgainPrivate) {
   EXPECT_EQ(read_file(dir / "elsewhere" / "keep"), "mine");
 }
 
+TEST(UpdateDir, KeepsTheMarkerOfAnUpdateWaitingForItsSwitch) {
+  testing_support::TempDir dir;
+  const auto update = dir / "update";
+  write_file(xupdate::waiting_update_marker(update), "0.16.0");
+  write_file(update / "quorvel-ai-chat-0.17.0.tar.gz", "cut short");
+  write_file(update / "deep" / "version.txt", "0.15.1");
+  ::chmod(update.c_str(), 0755);
+  EXPECT_TRUE(xupdate::update_dir(update).ok());
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(update)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, (std::vector<std::string> {"version.txt"}));
+  EXPECT_EQ(xupdate::waiting_update_version(update), "0.16.0");
+  EXPECT_EQ(mode_of(update), 0700u);
+
+  // A marker that is no plain file is no marker: it goes like the rest.
+  std::filesystem::remove(xupdate::waiting_update_marker(update));
+  write_file(dir / "elsewhere", "0.16.0");
+  std::filesystem::create_symlink(dir / "elsewhere", xupdate::waiting_update_marker(update));
+  EXPECT_TRUE(xupdate::update_dir(update).ok());
+  EXPECT_TRUE(std::filesystem::is_empty(update));
+  EXPECT_EQ(read_file(dir / "elsewhere"), "0.16.0");
+}
+
 TEST(UpdateDir, APlainFileNamedUpdateIsAnErrorAndStays) {
   testing_support::TempDir dir;
   write_file(dir / "update", "a user's notes");

@@ -1,6 +1,7 @@
 #include "headless/components/text_area/text_area.h"
 
 #include "headless/actions.h"
+#include "headless/components/text_input/xaction.h"
 #include "headless/components/text_input/xelement.h"
 #include "loom/components/div.h"
 #include "xlog/xlog.h"
@@ -16,7 +17,11 @@ namespace a = headless::text_input;
 template <class A, class F>
 void on(Div& div, const Input& input, F f) {
   (void)std::move(div).on_action<A>([input, f](const A&, loom::window::Window& w, loom::app::App& app) {
-    text_input::lease(input, w, app, [&](TextInputRenderer& r, TextInputHost& host) { f(r, host); });
+    text_input::lease(input, w, app, [&](TextInputRenderer& r, TextInputHost& host) {
+      const auto before = r.selected_range();
+      f(r, host);
+      text_input::xaction::offer_changed_selection(before, r, host);
+    });
   });
 }
 

@@ -125,8 +125,15 @@ std::string_view label(TextInputCommand command) { return row(command).label; }
 void run(TextInputCommand command, TextInputRenderer& input, TextInputHost& host) {
   const Row& r = row(command);
   XLOG_DEBUG(r.target, "{}", r.label);
+  const std::optional<OffsetRange> before = input.selected_range();
   run_command(command, input, host);
-  if (r.target == kSelection) offer_primary(input, host);
+  offer_changed_selection(before, input, host);
+}
+
+void offer_changed_selection(const std::optional<OffsetRange>& before, TextInputRenderer& input,
+                             TextInputHost& host) {
+  if (input.selection_state()->selecting || input.selected_range() == before) return;
+  offer_primary(input, host);
 }
 
 namespace {

@@ -28,6 +28,12 @@ std::string_view label(TextInputCommand command);
 
 void run(TextInputCommand command, TextInputRenderer& input, TextInputHost& host);
 
+// After a key or command of the user's: a selection that changed from
+// `before` and holds text becomes the primary selection, as in the desktop's
+// own text inputs. A drag's is offered when the button is released.
+void offer_changed_selection(const std::optional<OffsetRange>& before, TextInputRenderer& input,
+                             TextInputHost& host);
+
 struct MouseDown {
   Vec2 position;  // window pixels
   std::size_t click_count { 1 };
