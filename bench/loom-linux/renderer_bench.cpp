@@ -4,7 +4,8 @@
 // batches, draws) are timed apart, each ended by glFinish; the counters
 // give the texture memory once the buffers have grown. Then the same frame
 // kept and drawn again with a caret that blinks: what a partial frame
-// costs, the scene's digest and comparison with it.
+// costs, the scene's digest and comparison with it. Last, what each kind of
+// primitive costs to shade: a 900 × 576 window covered by one kind.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 
 #include "loom-linux/renderer/gl_renderer.h"
 #include "loom-linux/renderer/shaders.h"
+#include "loom/scene/path_builder.h"
 
 namespace {
 
@@ -209,5 +211,124 @@ void BM_CaretBlinkFrame(benchmark::State& state) {
   state.counters["shaded_px"] = double(shaded) / double(state.iterations());
 }
 BENCHMARK(BM_CaretBlinkFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// A window covered by cells of one kind of primitive, drawn whole.
+enum ShadeKind : int { PlainQuads, RoundedQuads, BorderedQuads, Shadows, Glyphs, Icons, Paths, Underlines };
+
+loom::scene::Scene cells_of(ShadeKind kind, GlRenderer& r) {
+  constexpr float kW = 900, kH = 576;
+  loom::scene::Scene scene;
+  const auto all = loom::scene::ContentMask::from_bounds(box(0, 0, kW, kH));
+  loom::scene::AtlasTile glyph = insert(r, "shade glyph", 8, 12);
+  loom::scene::AtlasTile icon = [&] {
+    loom::platform::AtlasKey key {loom::platform::AtlasKey::Kind::Image, loom::platform::AtlasTextureKind::Polychrome,
+                                  "shade icon"};
+    return *r.atlas()
+                ->get_or_insert_with(key,
+                                     [&]() -> xstd::Result<std::optional<loom::platform::AtlasPixels>> {
+                                       loom::platform::AtlasPixels p;
+                                       p.size = {loom::geometry::DevicePixels {16}, loom::geometry::DevicePixels {16}};
+                                       for (int i = 0; i < 16 * 16 * 4; ++i) p.bytes.push_back(std::uint8_t(i * 13));
+                                       return std::optional(std::move(p));
+                                     })
+                .value();
+  }();
+  const float cw = kind == Glyphs ? 8 : kind == Icons ? 16 : 75, ch = kind == Glyphs ? 12 : kind == Icons ? 16 : 72;
+  for (float y = 0; y < kH; y += ch)
+    for (float x = 0; x < kW; x += cw) {
+      switch (kind) {
+        case PlainQuads:
+        case RoundedQuads:
+        case BorderedQuads: {
+          loom::scene::Quad q;
+          q.bounds = box(x, y, cw, ch);
+          q.content_mask = all;
+          q.fill = loom::style::Background::solid({x / kW, 0.5f, 0.8f, 1});
+          if (kind != PlainQuads) q.corner_radii = {Pixels {6}, Pixels {6}, Pixels {6}, Pixels {6}};
+          if (kind == BorderedQuads) {
+            q.border_widths = {Pixels {1}, Pixels {1}, Pixels {1}, Pixels {1}};
+            q.border_color = {0, 0, 0.5f, 1};
+          }
+          scene.insert_primitive(q);
+          break;
+        }
+        case Shadows: {
+          loom::scene::Shadow sh;
+          sh.bounds = box(x + 12, y + 12, cw - 24, ch - 24);
+          sh.corner_radii = {Pixels {6}, Pixels {6}, Pixels {6}, Pixels {6}};
+          sh.blur_radius = 4;
+          sh.color = {0, 0, 0, 0.3f};
+          sh.content_mask = all;
+          scene.insert_primitive(sh);
+          break;
+        }
+        case Glyphs: {
+          loom::scene::MonochromeSprite g;
+          g.bounds = box(x, y, 8, 12);
+          g.content_mask = all;
+          g.color = {0, 0, 0.1f, 1};
+          g.tile = glyph;
+          scene.insert_primitive(g);
+          break;
+        }
+        case Icons: {
+          loom::scene::PolychromeSprite p;
+          p.bounds = box(x, y, 16, 16);
+          p.content_mask = all;
+          p.tile = icon;
+          scene.insert_primitive(p);
+          break;
+        }
+        case Paths: {
+          loom::scene::PathBuilder b;
+          b.move_to({Pixels {x}, Pixels {y}}).line_to({Pixels {x + cw}, Pixels {y + 10}}).line_to({Pixels {x + 20}, Pixels {y + ch}}).close();
+          auto path = std::move(b).build().value();
+          path.fill = loom::style::Background::solid({0.3f, 0.9f, 0.4f, 1});
+          path.content_mask = all;
+          scene.insert_primitive(std::move(path));
+          break;
+        }
+        case Underlines: {
+          loom::scene::Underline u;
+          u.bounds = box(x, y + ch - 3, cw, 2);
+          u.content_mask = all;
+          u.color = {0.6f, 1, 0.4f, 1};
+          u.thickness = 1;
+          u.wavy = 1;
+          scene.insert_primitive(u);
+          break;
+        }
+      }
+    }
+  scene.finish();
+  return scene;
+}
+
+void BM_ShadeKind(benchmark::State& state) {
+  Frame& f = frame();
+  static auto* shading = [&] {
+    auto r = GlRenderer::create(f.devices, loom_linux::text::make_text_rendering_params(1.8f, 1.0f, 0.5f)).value();
+    (void)r->resize(900, 576);
+    r->set_partial_repaint(false);
+    return r.release();
+  }();
+  const loom::scene::Scene scene = cells_of(ShadeKind(state.range(0)), *shading);
+  (void)shading->draw(scene, false);
+  glFinish();
+  timed(state, [&] {
+    (void)shading->draw(scene, false);
+    glFinish();
+  });
+  state.counters["primitives"] = double(scene.primitive_count());
+}
+BENCHMARK(BM_ShadeKind)
+    ->ArgName("kind")
+    ->DenseRange(PlainQuads, Underlines)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

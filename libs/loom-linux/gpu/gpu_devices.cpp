@@ -50,7 +50,9 @@ class EglBackend final : public GpuDevices::Backend {
       return xstd::error(fmt::format("eglMakeCurrent failed: 0x{:x}", eglGetError()));
     return xstd::ok();
   }
-  xstd::Result<void> swap(SDL_Window*) override { return xstd::error("a surfaceless context draws into no window"); }
+  xstd::Result<void> swap(SDL_Window*, std::span<const GpuDevices::SurfaceRect>) override {
+    return xstd::error("a surfaceless context draws into no window");
+  }
   bool draws_to_windows() const override { return false; }
 };
 }  // namespace
@@ -132,7 +134,11 @@ xstd::Result<void> GpuDevices::make_current(SDL_Window* window) const {
   return m_backend->make_current(window);
 }
 
-xstd::Result<void> GpuDevices::swap(SDL_Window* window) const { return m_backend->swap(window); }
+xstd::Result<void> GpuDevices::swap(SDL_Window* window, std::span<const SurfaceRect> changed) const {
+  return m_backend->swap(window, changed);
+}
+
+bool GpuDevices::keep_back_buffer() const { return m_backend->keep_back_buffer(); }
 
 bool GpuDevices::draws_to_windows() const { return m_backend->draws_to_windows(); }
 

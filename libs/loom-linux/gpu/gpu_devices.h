@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "xstd/result.h"
@@ -52,8 +53,18 @@ class GpuDevices {
   // the first time also turns its swap interval to 0: the VSync thread
   // paces the frames).
   xstd::Result<void> make_current(SDL_Window* window) const;
+  // A part of a window's surface in GL's rows (the bottom one first).
+  struct SurfaceRect {
+    std::int32_t x, y, width, height;
+  };
   // Presents the window's back buffer; the context must be current on it.
-  xstd::Result<void> swap(SDL_Window* window) const;
+  // `changed`, when the driver takes it, names the parts that changed since
+  // the last present (all of it when empty).
+  xstd::Result<void> swap(SDL_Window* window, std::span<const SurfaceRect> changed = {}) const;
+  // Asks that the window's back buffer keep its pixels through a swap
+  // (EGL_BUFFER_PRESERVED), where its surface allows it; the context must be
+  // current on the window. False when it will not.
+  bool keep_back_buffer() const;
   bool draws_to_windows() const;
   const GlLimits& limits() const { return m_limits; }
   // GL_VENDOR, GL_RENDERER and GL_VERSION as the driver reports them.
@@ -86,7 +97,8 @@ struct GpuDevices::Backend {
   virtual ~Backend() = default;
   // Null: no surface.
   virtual xstd::Result<void> make_current(SDL_Window* window) = 0;
-  virtual xstd::Result<void> swap(SDL_Window* window) = 0;
+  virtual xstd::Result<void> swap(SDL_Window* window, std::span<const GpuDevices::SurfaceRect> changed) = 0;
+  virtual bool keep_back_buffer() { return false; }
   virtual bool draws_to_windows() const = 0;
 };
 

@@ -1,6 +1,9 @@
 #include <SDL2/SDL.h>
+#include <epoxy/egl.h>
 
+#include <optional>
 #include <set>
+#include <vector>
 #include <string>
 
 #include <fmt/format.h>
@@ -51,15 +54,42 @@ class SdlBackend final : public GpuDevices::Backend {
       SDL_ClearError();  // drivers without swap control present at once anyway
     return xstd::ok();
   }
-  xstd::Result<void> swap(SDL_Window* window) override {
+  xstd::Result<void> swap(SDL_Window* window, std::span<const GpuDevices::SurfaceRect> changed) override {
+    // SDL draws through EGL (the platform asks it to), whose swap may be
+    // told what changed.
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (!changed.empty() && display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE && damage_swaps(display)) {
+      std::vector<EGLint> rects;
+      for (const auto& r : changed) rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
+      if (eglSwapBuffersWithDamageKHR(display, surface, rects.data(), EGLint(changed.size()))) return xstd::ok();
+    }
     SDL_GL_SwapWindow(window);
     return xstd::ok();
+  }
+  bool keep_back_buffer() override {
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    EGLint config_id = 0, count = 0, types = 0;
+    EGLConfig config {};
+    if (!eglQuerySurface(display, surface, EGL_CONFIG_ID, &config_id)) return false;
+    const EGLint wanted[] = {EGL_CONFIG_ID, config_id, EGL_NONE};
+    if (!eglChooseConfig(display, wanted, &config, 1, &count) || count != 1 ||
+        !eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types) || !(types & EGL_SWAP_BEHAVIOR_PRESERVED_BIT))
+      return false;
+    return eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE;
   }
   bool draws_to_windows() const override { return true; }
 
  private:
   // Windows whose swap interval was set; ids are never reused by SDL.
   std::set<std::uint32_t> m_paced;
+  std::optional<bool> m_damage_swaps;
+  bool damage_swaps(EGLDisplay display) {
+    if (!m_damage_swaps) m_damage_swaps = epoxy_has_egl_extension(display, "EGL_KHR_swap_buffers_with_damage");
+    return *m_damage_swaps;
+  }
 };
 }  // namespace
 

@@ -475,6 +475,9 @@ void SdlWindow::invalidate() {
 
 void SdlWindow::request_frame(bool force) {
   if (m_closed) return;
+  // The window was uncovered or its surface is new: what it shows must be
+  // presented whole, drawn anew or not.
+  if (force) m_renderer->present_whole_next();
   auto callback = std::move(m_on_frame);
   if (!callback) return;
   ++m_frames.requested;

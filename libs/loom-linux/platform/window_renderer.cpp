@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include "loom-linux/platform/log_targets.h"
@@ -25,7 +27,9 @@ xstd::Result<std::unique_ptr<WindowRenderer>> WindowRenderer::create(std::shared
   std::unique_ptr<WindowRenderer> r(new WindowRenderer());
   r->m_window = window;
   TRY(devices->make_current(window));
+  const bool in_window = devices->keep_back_buffer();
   r->m_renderer = TRY(renderer::GlRenderer::create(std::move(devices), params));
+  if (in_window) TRY(r->m_renderer->set_frame_surface(renderer::FrameSurface::Window));
   return r;
 }
 
@@ -38,20 +42,30 @@ void WindowRenderer::resize(std::uint32_t width, std::uint32_t height, std::atom
 
 void WindowRenderer::draw(const loom::scene::Scene& scene, bool transparent) {
   if (m_renderer->skips_draws()) return;
-  auto drawn = [&]() -> xstd::Result<void> {
-    TRY(m_renderer->devices()->make_current(m_window));
+  auto presented = [&]() -> xstd::Result<bool> {
+    const auto& devices = *m_renderer->devices();
+    TRY(devices.make_current(m_window));
     TRY(m_renderer->draw(scene, transparent));
     const renderer::FrameTarget* target = m_renderer->frame_target();
     if (!target) return xstd::error("missing render target view");
+    const bool whole = std::exchange(m_present_whole, false) || m_renderer->drew_whole_frame();
+    if (!whole && m_renderer->changed_rects().empty()) return false;
+    // In the surface's rows, the bottom one first.
+    std::vector<gpu::GpuDevices::SurfaceRect> changed;
+    if (!whole) {
+      const auto height = std::int32_t(target->size().height);
+      for (const auto& r : m_renderer->changed_rects())
+        changed.push_back({r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0});
+    }
     target->blit_to_default_framebuffer();
-    TRY(m_renderer->devices()->swap(m_window).context("Presenting swap chain failed"));
-    return xstd::ok();
+    TRY(devices.swap(m_window, changed).context("Presenting swap chain failed"));
+    return true;
   }();
-  if (!drawn) {
-    XLOG_ERROR(kEventsLog, "{}", drawn.error().display_chain());
+  if (!presented) {
+    XLOG_ERROR(kEventsLog, "{}", presented.error().display_chain());
     return;
   }
-  ++m_presented;
+  if (*presented) ++m_presented;
 }
 
 void WindowRenderer::handle_device_lost(std::shared_ptr<gpu::GpuDevices> devices, const SleepFor& sleep) {

@@ -1,8 +1,8 @@
 #pragma once
-// WindowRenderer: the drawing side of one SDL window. Frames draw into the
-// renderer's offscreen frame buffer, which is blitted to the window's back
-// buffer and swapped (swap interval 0: the VSync thread paces frames).
-// Main thread only.
+// WindowRenderer: the drawing side of one SDL window: frames drawn straight
+// into its back buffer where the surface keeps it through a swap, else into
+// the renderer's offscreen frame buffer and blitted, then swapped (swap
+// interval 0: the VSync thread paces frames). Main thread only.
 
 #include <atomic>
 #include <memory>
@@ -29,9 +29,13 @@ class WindowRenderer {
   // current size does nothing. A failure is logged and sets
   // `devices_invalid`, so the VSync thread rebuilds the devices.
   void resize(std::uint32_t width, std::uint32_t height, std::atomic<bool>& devices_invalid);
-  // Draws the scene, blits it to the window and swaps; a failure is logged
-  // and nothing is presented.
+  // Draws the scene and presents it, telling the swap what changed where
+  // the driver takes it; nothing is presented when nothing changed. A
+  // failure is logged and nothing is presented.
   void draw(const loom::scene::Scene& scene, bool transparent);
+  // The next draw presents the whole frame, changed or not (the window was
+  // uncovered).
+  void present_whole_next() { m_present_whole = true; }
   void mark_drawable() { m_renderer->mark_drawable(); }
   // Rebuilds the renderer from new devices: five attempts with the recovery
   // pauses, then the program stops.
@@ -47,6 +51,7 @@ class WindowRenderer {
   SDL_Window* m_window { nullptr };
   std::unique_ptr<renderer::GlRenderer> m_renderer;
   std::size_t m_presented { 0 };
+  bool m_present_whole { true };
 };
 
 }  // namespace loom_linux::platform

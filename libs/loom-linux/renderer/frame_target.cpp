@@ -47,10 +47,10 @@ void drop(GlColorTarget& target) {
 }
 }  // namespace
 
-xstd::Result<FrameTarget> FrameTarget::create(DeviceSize size) {
+xstd::Result<FrameTarget> FrameTarget::create(DeviceSize size, FrameSurface surface) {
   FrameTarget t;
   t.m_size = clamp_device_size(size.width, size.height);
-  t.m_frame = TRY(make_color_target(t.m_size, "frame"));
+  if (surface == FrameSurface::Own) t.m_frame = TRY(make_color_target(t.m_size, "frame"));
   t.m_path_resolved = TRY(make_color_target(t.m_size, "path"));
 
   glGenRenderbuffers(1, &t.m_path_msaa_renderbuffer);
@@ -101,6 +101,7 @@ void FrameTarget::release() {
 }
 
 void FrameTarget::blit_to_default_framebuffer() const {
+  if (in_window()) return;
   // Clip space puts the top device row last in the frame buffer, as on the
   // window's surface, so the copy is straight.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frame.framebuffer);
@@ -113,6 +114,7 @@ void FrameTarget::blit_to_default_framebuffer() const {
 std::vector<std::uint8_t> FrameTarget::read_pixels() const {
   std::vector<std::uint8_t> pixels(std::size_t(m_size.width) * m_size.height * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frame.framebuffer);
+  if (in_window()) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, GLsizei(m_size.width), GLsizei(m_size.height), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

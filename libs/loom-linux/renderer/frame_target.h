@@ -29,10 +29,17 @@ struct GlColorTarget {
   std::uint32_t framebuffer { 0 };
 };
 
+// Where a frame is drawn: into a texture of its own, or straight into the
+// back buffer of the window the context is current on, where that buffer
+// keeps its pixels through a swap (so that it holds the last frame). The
+// blit of a whole frame each present costs as much as shading it on a
+// software rasteriser.
+enum class FrameSurface : std::uint8_t { Own, Window };
+
 class FrameTarget {
  public:
   // The GL context must be current.
-  static xstd::Result<FrameTarget> create(DeviceSize size);
+  static xstd::Result<FrameTarget> create(DeviceSize size, FrameSurface surface = FrameSurface::Own);
   FrameTarget(FrameTarget&& other) noexcept;
   FrameTarget& operator=(FrameTarget&& other) noexcept;
   ~FrameTarget();
@@ -46,9 +53,12 @@ class FrameTarget {
   // The horizontal pass's output, same size as the blur texture.
   GlColorTarget glass_blur_scratch() const { return m_glass_blur_scratch; }
 
+  // The window's own back buffer (frame buffer 0) holds the frame.
+  bool in_window() const { return m_frame.framebuffer == 0; }
   // Copies the frame into the frame buffer bound for drawing as 0 (the
   // window's surface), flipped upright; the caller swaps.
   void blit_to_default_framebuffer() const;
+
 
   // Test hook: the frame's pixels as RGBA rows, top row first.
   std::vector<std::uint8_t> read_pixels() const;

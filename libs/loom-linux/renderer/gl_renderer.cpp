@@ -40,7 +40,8 @@ bool integral(float v) { return std::floor(v) == v; }
 // Every pixel centre of the sprite on a texel centre of its tile: an
 // untransformed (or whole-pixel shifted) sprite at whole pixels, the
 // tile's own size. Glyphs are painted so.
-bool texel_aligned(const loom::scene::MonochromeSprite& s) {
+template <class Sprite>
+bool texel_aligned(const Sprite& s) {
   const auto& t = s.transformation;
   return t.m00 == 1 && t.m01 == 0 && t.m10 == 0 && t.m11 == 1 && integral(t.tx) && integral(t.ty) &&
          integral(s.bounds.origin.x.value) && integral(s.bounds.origin.y.value) &&
@@ -49,17 +50,31 @@ bool texel_aligned(const loom::scene::MonochromeSprite& s) {
 
 // The shader variant that draws a record exactly as the full program
 // would, with the fewest branches: quads 1 plain (solid fill, no
-// superellipse, square mask), 2 plain without borders; sprites 1 plain,
-// 2 plain and texel-aligned.
+// superellipse, square mask), 2 plain without borders, 3 a rectangle of
+// whole pixels in one colour (whose coverage is 1 wherever it draws);
+// monochrome sprites 1 plain, 2 plain and texel-aligned; polychrome
+// sprites 1 texel-aligned with square corners and mask (corner coverage 1).
 std::size_t variant(const loom::scene::Quad& q) {
   if (q.fill.fill_type != loom::style::FillType::Solid || q.corner_superellipse != 0 || !mask_square(q.content_mask))
     return 0;
   const auto& w = q.border_widths;
-  return w.top.value <= 0 && w.right.value <= 0 && w.bottom.value <= 0 && w.left.value <= 0 ? 2 : 1;
+  if (w.top.value > 0 || w.right.value > 0 || w.bottom.value > 0 || w.left.value > 0) return 1;
+  const auto& r = q.corner_radii;
+  const auto& b = q.bounds;
+  const bool rectangle = r.top_left.value <= 0 && r.top_right.value <= 0 && r.bottom_right.value <= 0 &&
+                         r.bottom_left.value <= 0 && q.transformation.is_identity() && integral(b.origin.x.value) &&
+                         integral(b.origin.y.value) && integral(b.size.width.value) && integral(b.size.height.value);
+  return rectangle ? 3 : 2;
 }
 std::size_t variant(const loom::scene::MonochromeSprite& s) {
   if (!mask_square(s.content_mask)) return 0;
   return texel_aligned(s) ? 2 : 1;
+}
+std::size_t variant(const loom::scene::PolychromeSprite& s) {
+  const auto& r = s.corner_radii;
+  const bool square = r.top_left.value <= 0 && r.top_right.value <= 0 && r.bottom_right.value <= 0 &&
+                      r.bottom_left.value <= 0 && s.corner_superellipse == 0;
+  return square && mask_square(s.content_mask) && texel_aligned(s) ? 1 : 0;
 }
 
 // Records drawn between two flushes. The software rasteriser starts on a
@@ -121,6 +136,7 @@ xstd::Result<GlPipeline> GlRenderer::make_pipeline(std::size_t slot) const {
                                          Blend::Standard, texels));
       TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_quad_fragment()));
       TRY(quads.add_variant(shaders::quad_vertex(), shaders::plain_borderless_quad_fragment()));
+      TRY(quads.add_variant(shaders::quad_vertex(), shaders::pixel_rectangle_quad_fragment()));
       return quads;
     }
     case std::size_t(PrimitiveKind::Glass):
@@ -146,8 +162,12 @@ xstd::Result<GlPipeline> GlRenderer::make_pipeline(std::size_t slot) const {
       return GlPipeline::build("subpixel_sprite_pipeline", shaders::monochrome_sprite_vertex(),
                                shaders::subpixel_sprite_fragment(), 148, 512, Blend::DualSource, texels);
     case std::size_t(PrimitiveKind::PolychromeSprite):
-      return GlPipeline::build("polychrome_sprite_pipeline", shaders::polychrome_sprite_vertex(),
-                               shaders::polychrome_sprite_fragment(), 164, 16, Blend::Standard, texels);
+    {
+      auto sprites = TRY(GlPipeline::build("polychrome_sprite_pipeline", shaders::polychrome_sprite_vertex(),
+                                           shaders::polychrome_sprite_fragment(), 164, 16, Blend::Standard, texels));
+      TRY(sprites.add_variant(shaders::polychrome_sprite_vertex(), shaders::texel_aligned_polychrome_sprite_fragment()));
+      return sprites;
+    }
     case kPathSprites:
       return GlPipeline::build("path_sprite_pipeline", shaders::path_sprite_vertex(), shaders::path_sprite_fragment(),
                                16, 4, Blend::PathSprite, texels);
@@ -172,7 +192,7 @@ xstd::Result<GlPipeline*> GlRenderer::built(std::size_t slot) {
 }
 
 xstd::Result<void> GlRenderer::build_objects(Compile compile) {
-  m_target = TRY(FrameTarget::create(m_size).context("Creating GL resources"));
+  m_target = TRY(FrameTarget::create(m_size, m_surface).context("Creating GL resources"));
   // What every window's first frame draws, boxes and text, is compiled
   // now; the rest when a frame first needs it. On a software driver each
   // program costs tens of milliseconds to compile, over a hundred on a
@@ -263,10 +283,20 @@ xstd::Result<void> GlRenderer::resize(std::uint32_t width, std::uint32_t height)
   const DeviceSize size = clamp_device_size(width, height);
   if (size == m_size && m_target) return xstd::ok();
   m_size = size;
+  return remake_target();
+}
+
+xstd::Result<void> GlRenderer::set_frame_surface(FrameSurface surface) {
+  if (surface == m_surface && m_target) return xstd::ok();
+  m_surface = surface;
+  return remake_target();
+}
+
+xstd::Result<void> GlRenderer::remake_target() {
   m_target.reset();
   m_kept = false;
   TRY(m_devices->make_current());
-  m_target = TRY(FrameTarget::create(size));
+  m_target = TRY(FrameTarget::create(m_size, m_surface));
   return xstd::ok();
 }
 
@@ -283,13 +313,17 @@ xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transp
   m_shaded_pixels = 0;
   for (const DeviceRect& r : planned.rects) m_shaded_pixels += std::uint64_t(r.area());
   m_copied_pixels = planned.copy ? std::uint64_t(planned.copy->to.area()) : 0;
-  TRY(draw_scene(scene, planned, transparent));
-  m_kept = true;
-  m_kept_transparent = transparent;
-  m_kept_atlas_epoch = m_atlas->texture_epoch();
   const DeviceSize size = m_target->size();
   const bool whole = planned.rects.size() == 1 &&
                      planned.rects[0] == DeviceRect {0, 0, std::int32_t(size.width), std::int32_t(size.height)};
+  m_drew_whole = true;
+  TRY(draw_scene(scene, planned, transparent));
+  m_drew_whole = whole;
+  m_changed = planned.rects;
+  if (planned.copy) m_changed.push_back(planned.copy->to);
+  m_kept = true;
+  m_kept_transparent = transparent;
+  m_kept_atlas_epoch = m_atlas->texture_epoch();
   // Frames that shade nothing come by the hundred while a test waits; one
   // in so many is checked all the same.
   if (m_verify_partial && !whole && (m_shaded_pixels > 0 || m_quiet_frames++ % kQuietFramesVerified == 0))
@@ -396,18 +430,22 @@ xstd::Result<void> GlRenderer::draw_scene(const loom::scene::Scene& scene, const
 
 void GlRenderer::verify_partial(const loom::scene::Scene& scene, bool transparent) {
   const DeviceSize size = m_target->size();
-  if (!m_verify_target || m_verify_target->size() != size) {
-    auto made = FrameTarget::create(size);
-    if (!made) xstd::panic(fmt::format("no target to verify a partial frame: {}", made.error().display_chain()));
-    m_verify_target = std::move(*made);
-  }
-  std::swap(m_target, m_verify_target);
   const FramePlan whole_frame {std::nullopt, {DeviceRect {0, 0, std::int32_t(size.width), std::int32_t(size.height)}}};
-  auto whole = draw_scene(scene, whole_frame, transparent);
-  std::swap(m_target, m_verify_target);
-  if (!whole) xstd::panic(fmt::format("the whole frame to verify a partial one failed: {}", whole.error().display_chain()));
+  // Compared on a surface of the same kind: a window's back buffer and a
+  // texture may round a blend apart.
   const auto partial_pixels = m_target->read_pixels();
-  const auto whole_pixels = m_verify_target->read_pixels();
+  if (!m_target->in_window()) {
+    if (!m_verify_target || m_verify_target->size() != size) {
+      auto made = FrameTarget::create(size);
+      if (!made) xstd::panic(fmt::format("no target to verify a partial frame: {}", made.error().display_chain()));
+      m_verify_target = std::move(*made);
+    }
+    std::swap(m_target, m_verify_target);
+  }
+  auto whole = draw_scene(scene, whole_frame, transparent);
+  const auto whole_pixels = m_target->read_pixels();
+  if (!m_target->in_window()) std::swap(m_target, m_verify_target);
+  if (!whole) xstd::panic(fmt::format("the whole frame to verify a partial one failed: {}", whole.error().display_chain()));
   std::size_t differing = 0, first = 0;
   for (std::size_t i = 0; i < partial_pixels.size(); i += 4)
     if (std::memcmp(&partial_pixels[i], &whole_pixels[i], 4) != 0 && differing++ == 0) first = i / 4;
@@ -471,7 +509,7 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene, con
   while (auto batch = batches.next()) {
     if (batch->kind == PrimitiveKind::Path) {
       if (touches(batch->kind, batch->start, batch->count))
-        TRY(draw_paths(std::span(scene.paths()).subspan(batch->start, batch->count)));
+        TRY(draw_paths(std::span(scene.paths()).subspan(batch->start, batch->count), cull));
       continue;
     }
     if (batch->kind == PrimitiveKind::Surface) {
@@ -493,6 +531,8 @@ xstd::Result<void> GlRenderer::draw_batches(const loom::scene::Scene& scene, con
         draw_in_runs(std::span(scene.quads()), first, count, draw);
       else if (batch->kind == PrimitiveKind::MonochromeSprite)
         draw_in_runs(std::span(scene.monochrome_sprites()), first, count, draw);
+      else if (batch->kind == PrimitiveKind::PolychromeSprite)
+        draw_in_runs(std::span(scene.polychrome_sprites()), first, count, draw);
       else
         draw(first, count, 0);
     });
@@ -517,7 +557,7 @@ void GlRenderer::draw_paced(const GlPipeline& pipeline, std::size_t first, std::
   }
 }
 
-xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> paths) {
+xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> paths, const DeviceRect* cull) {
   if (paths.empty()) return xstd::ok();
   const auto vertices = path_vertices(paths);
   const auto sprites = path_sprites(paths);
@@ -526,7 +566,17 @@ xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> pat
   TRY(rasterize.upload(vertices.data(), vertices.size()));
   TRY(sprite.upload(sprites.data(), sprites.size()));
 
+  // The 4-sample target is cleared, drawn and resolved only where the
+  // batch's sprites take it: a whole target costs four samples a pixel.
   const DeviceSize size = m_target->size();
+  const auto h = GLint(size.height);
+  DeviceRect reach;
+  for (const auto& s : sprites) reach = reach.union_with(DeviceRect::covering(s));
+  reach = reach.intersect({0, 0, std::int32_t(size.width), std::int32_t(size.height)});
+  if (cull) reach = reach.intersect(*cull);
+  if (reach.empty()) return xstd::ok();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(reach.x0, h - reach.y1, reach.x1 - reach.x0, reach.y1 - reach.y0);
   glBindFramebuffer(GL_FRAMEBUFFER, m_target->path_msaa_framebuffer());
   glClearColor(0, 0, 0, 0);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -534,10 +584,13 @@ xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> pat
   rasterize.draw_triangles(vertices.size());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target->path_msaa_framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_target->path_resolved().framebuffer);
-  glBlitFramebuffer(0, 0, GLint(size.width), GLint(size.height), 0, 0, GLint(size.width), GLint(size.height),
+  glBlitFramebuffer(reach.x0, h - reach.y1, reach.x1, h - reach.y0, reach.x0, h - reach.y1, reach.x1, h - reach.y0,
                     GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, m_target->frame().framebuffer);
   sprite.draw(0, sprites.size(), m_target->path_resolved().texture);
+  // Back to the pass's own scissor.
+  if (cull) glScissor(cull->x0, h - cull->y1, cull->x1 - cull->x0, cull->y1 - cull->y0);
+  else glDisable(GL_SCISSOR_TEST);
   return xstd::ok();
 }
 

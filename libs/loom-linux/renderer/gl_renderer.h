@@ -42,6 +42,8 @@ class GlRenderer {
   // Sizes below 1 become 1; the current size does nothing. A failure leaves
   // the renderer without a frame target until the next resize.
   xstd::Result<void> resize(std::uint32_t width, std::uint32_t height);
+  // Where frames are drawn (frame_target.h); the next frame is whole.
+  xstd::Result<void> set_frame_surface(FrameSurface surface);
   // Draws the scene into the frame target; `transparent` clears to (0, 0, 0, 0)
   // instead of white. Does nothing while draws are skipped.
   xstd::Result<void> draw(const loom::scene::Scene& scene, bool transparent);
@@ -51,6 +53,10 @@ class GlRenderer {
   std::uint64_t shaded_pixels() const { return m_shaded_pixels; }
   // The device pixels the last draw copied from the kept frame by a scroll.
   std::uint64_t copied_pixels() const { return m_copied_pixels; }
+  // What the last draw changed of the frame: the whole of it, or these
+  // rectangles (none when it changed nothing).
+  bool drew_whole_frame() const { return m_drew_whole; }
+  const std::vector<DeviceRect>& changed_rects() const { return m_changed; }
   // Every frame drawn whole, as without a kept frame (to compare with).
   void set_partial_repaint(bool on) { m_partial = on; }
   // Each partial frame is also drawn whole into a second target and the
@@ -77,6 +83,8 @@ class GlRenderer {
   // draw what the path rasterisation left.
   static constexpr std::size_t kPathSprites = 9;
   xstd::Result<void> build_objects(Compile compile);
+  // A new frame target at the size and surface kept; no frame is kept.
+  xstd::Result<void> remake_target();
   xstd::Result<GlPipeline> make_pipeline(std::size_t slot) const;
   // The pipeline in `slot`, compiled on its first use.
   xstd::Result<GlPipeline*> built(std::size_t slot);
@@ -99,7 +107,7 @@ class GlRenderer {
   // Draws records through `pipeline`, flushing every so many records.
   void draw_paced(const GlPipeline& pipeline, std::size_t first, std::size_t count, std::uint32_t texture,
                   std::size_t variant);
-  xstd::Result<void> draw_paths(std::span<const loom::scene::Path> paths);
+  xstd::Result<void> draw_paths(std::span<const loom::scene::Path> paths, const DeviceRect* cull);
   xstd::Result<void> draw_glass(std::size_t first, std::size_t count);
   xstd::Result<void> draw_surfaces(std::span<const loom::scene::Surface> surfaces);
   void blur_pass(const GlProgram& program, std::uint32_t source, const GlColorTarget& target, float dx, float dy);
@@ -128,7 +136,10 @@ class GlRenderer {
   std::uint64_t m_frame_serial { 0 };
   std::uint64_t m_shaded_pixels { 0 };
   std::uint64_t m_copied_pixels { 0 };
+  bool m_drew_whole { true };
+  std::vector<DeviceRect> m_changed;
   bool m_partial { true };
+  FrameSurface m_surface { FrameSurface::Own };
   bool m_verify_partial { false };
   std::uint64_t m_quiet_frames { 0 };
   std::optional<FrameTarget> m_verify_target;

@@ -289,7 +289,11 @@ void main() {
     color = vec4(rgb, a);
   }
 #endif
+#ifdef PIXEL_RECTANGLE
+  float coverage = 1.0;
+#else
   float coverage = clamp(0.5 - rounded_distance(v_local, bounds, radii, superellipse), 0.0, 1.0);
+#endif
   out_color = vec4(color.rgb, color.a * coverage * mask);
 }
 )"});
@@ -299,24 +303,48 @@ std::string plain_quad_fragment() { return plain(quad_fragment()); }
 std::string plain_borderless_quad_fragment() {
   return with_defines(quad_fragment(), "#define PLAIN\n#define NO_BORDER\n");
 }
+std::string pixel_rectangle_quad_fragment() {
+  return with_defines(quad_fragment(), "#define PLAIN\n#define NO_BORDER\n#define PIXEL_RECTANGLE\n");
+}
 
 std::string shadow_vertex() {
   return join({kPrelude, kVertexCommon, R"(
+// What every pixel of the shadow reads, once per vertex (see the quads').
+flat out vec4 v_color;
+flat out vec4 v_element;
+flat out vec4 v_element_radii;
+flat out vec4 v_shape;
+flat out vec4 v_shape_radii;
+flat out vec4 v_params;  // blur sigma, inset, element superellipse, rounded mask
 void main() {
   int instance = record_index();
-  vec4 bounds = word_at(instance, 4) != 0u ? vec4_at(instance, 16) : vec4_at(instance, 48);
-  if (word_at(instance, 4) == 0u) {
-    float grow = 3.0 * float_at(instance, 8);
+  bool inset = word_at(instance, 4) != 0u;
+  float sigma = float_at(instance, 8);
+  vec4 bounds = inset ? vec4_at(instance, 16) : vec4_at(instance, 48);
+  if (!inset) {
+    float grow = 3.0 * sigma;
     bounds = vec4(bounds.xy - grow, bounds.zw + 2.0 * grow);
   }
   vec2 local = bounds.xy + unit_corner() * bounds.zw;
   emit(instance, local, transformed(instance, 156, local), 80);
+  v_color = hsla_to_rgba(vec4_at(instance, 132));
+  v_element = vec4_at(instance, 16);
+  v_element_radii = vec4_at(instance, 32);
+  v_shape = vec4_at(instance, 48);
+  v_shape_radii = vec4_at(instance, 64);
+  v_params = vec4(sigma, inset ? 1.0 : 0.0, float_at(instance, 148), mask_rounded(instance, 80) ? 1.0 : 0.0);
 }
 )"});
 }
 
 std::string shadow_fragment() {
   return join({kPrelude, kFragmentCommon, R"(
+flat in vec4 v_color;
+flat in vec4 v_element;
+flat in vec4 v_element_radii;
+flat in vec4 v_shape;
+flat in vec4 v_shape_radii;
+flat in vec4 v_params;
 // Abramowitz and Stegun 7.1.27.
 float erf_approx(float x) {
   float s = sign(x), a = abs(x);
@@ -354,18 +382,21 @@ float blurred_rounded_rect(vec2 p, vec4 bounds, vec4 radii, float sigma) {
 }
 void main() {
   int i = v_instance;
-  float mask = mask_alpha(i, 80, v_device);
+  float mask = v_params.w > 0.5 ? mask_alpha(i, 80, v_device) : 1.0;
   if (mask < 0.001) { out_color = vec4(0.0); return; }
-  vec4 color = hsla_to_rgba(vec4_at(i, 132));
-  float sigma = float_at(i, 8);
-  vec4 element = vec4_at(i, 16);
-  float element_inside = clamp(0.5 - rounded_distance(v_local, element, vec4_at(i, 32), float_at(i, 148)), 0.0, 1.0);
+  vec4 color = v_color;
+  float sigma = v_params.x;
+  float element_inside = clamp(0.5 - rounded_distance(v_local, v_element, v_element_radii, v_params.z), 0.0, 1.0);
+  bool inset = v_params.y > 0.5;
+  // Where the element hides an outer shadow, or an inset one has no
+  // element, nothing shows: the blur is not worked out.
+  if (inset ? element_inside <= 0.0 : element_inside >= 1.0) { out_color = vec4(color.rgb, 0.0); return; }
   float alpha;
-  if (word_at(i, 4) != 0u) {
+  if (inset) {
     // Inset: the shadow is where the blurred inner shape does not reach.
-    alpha = (1.0 - blurred_rounded_rect(v_local, vec4_at(i, 48), vec4_at(i, 64), sigma)) * element_inside;
+    alpha = (1.0 - blurred_rounded_rect(v_local, v_shape, v_shape_radii, sigma)) * element_inside;
   } else {
-    alpha = blurred_rounded_rect(v_local, vec4_at(i, 48), vec4_at(i, 64), sigma) * (1.0 - element_inside);
+    alpha = blurred_rounded_rect(v_local, v_shape, v_shape_radii, sigma) * (1.0 - element_inside);
   }
   out_color = vec4(color.rgb, color.a * alpha * mask);
 }
@@ -514,7 +545,17 @@ void main() {
 
 std::string polychrome_sprite_vertex() {
   return join({kPrelude, kVertexCommon, kSpriteVertex, R"(
-void main() { emit_sprite(record_index(), 16, 32, 100, 136); }
+flat out vec4 v_bounds;
+flat out vec4 v_radii;
+flat out vec4 v_params;  // grayscale, opacity, superellipse, rounded mask
+void main() {
+  int instance = record_index();
+  emit_sprite(instance, 16, 32, 100, 136);
+  v_bounds = vec4_at(instance, 16);
+  v_radii = vec4_at(instance, 84);
+  v_params = vec4((word_at(instance, 8) & 0xffu) != 0u ? 1.0 : 0.0, float_at(instance, 12), float_at(instance, 132),
+                  mask_rounded(instance, 32) ? 1.0 : 0.0);
+}
 )"});
 }
 
@@ -522,17 +563,29 @@ std::string polychrome_sprite_fragment() {
   return join({kPrelude, kFragmentCommon, R"(
 uniform sampler2D atlas;
 in vec2 v_uv;
+flat in vec4 v_bounds;
+flat in vec4 v_radii;
+flat in vec4 v_params;
 void main() {
+#ifdef TEXEL_ALIGNED
+  vec4 texel = texelFetch(atlas, ivec2(v_uv * vec2(textureSize(atlas, 0))), 0);
+  float corner = 1.0, mask = 1.0;
+#else
   int i = v_instance;
-  float mask = mask_alpha(i, 32, v_device);
+  float mask = v_params.w > 0.5 ? mask_alpha(i, 32, v_device) : 1.0;
   if (mask < 0.001) { out_color = vec4(0.0); return; }
   vec4 texel = texture(atlas, v_uv);
+  float corner = clamp(0.5 - rounded_distance(v_local, v_bounds, v_radii, v_params.z), 0.0, 1.0);
+#endif
   vec3 rgb = texel.rgb;
-  if ((word_at(i, 8) & 0xffu) != 0u) rgb = vec3(dot(rgb, vec3(0.2126, 0.7152, 0.0722)));
-  float corner = clamp(0.5 - rounded_distance(v_local, vec4_at(i, 16), vec4_at(i, 84), float_at(i, 132)), 0.0, 1.0);
-  out_color = vec4(rgb, texel.a * corner * float_at(i, 12) * mask);
+  if (v_params.x > 0.5) rgb = vec3(dot(rgb, vec3(0.2126, 0.7152, 0.0722)));
+  out_color = vec4(rgb, texel.a * corner * v_params.y * mask);
 }
 )"});
+}
+
+std::string texel_aligned_polychrome_sprite_fragment() {
+  return with_defines(polychrome_sprite_fragment(), "#define TEXEL_ALIGNED\n");
 }
 
 std::string path_rasterization_vertex() {

@@ -14,6 +14,8 @@ std::string quad_fragment();
 std::string plain_quad_fragment();
 // The plain one without borders either.
 std::string plain_borderless_quad_fragment();
+// For rectangles of whole pixels in one colour: the colour alone.
+std::string pixel_rectangle_quad_fragment();
 // Prepends PLAIN to a source.
 std::string plain(std::string source);
 std::string shadow_vertex();
@@ -28,6 +30,9 @@ std::string texel_aligned_sprite_fragment();
 std::string subpixel_sprite_fragment();
 std::string polychrome_sprite_vertex();
 std::string polychrome_sprite_fragment();
+// For texel-aligned sprites with square corners and mask: no filter, no
+// corner coverage.
+std::string texel_aligned_polychrome_sprite_fragment();
 std::string path_rasterization_vertex();
 std::string path_rasterization_fragment();
 std::string path_sprite_vertex();

@@ -72,6 +72,56 @@ std::array<int, 3> rgb_at(const testing_gl::RgbaImage& image, int x, int y) {
   return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
 }
 
+// The window keeps its last frame: a frame that changes one quad shows on
+// the screen with the rest as it was, one that changes nothing presents
+// nothing, and the window uncovered is presented whole again.
+TEST(SdlWindowDrawing, AChangedPartReachesTheScreenAndAnUnchangedFramePresentsNothing) {
+  auto platform = *SdlPlatform::create(test_options());
+  auto opened = platform->open_window({}, params_at(300, 80, 120, 90));
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  SdlWindow& window = as_sdl(*opened);
+  auto scene_with = [](color::Hsla corner) {
+    loom::scene::Scene scene;
+    scene.insert_primitive(quad(bounds(0, 0, 120, 90), {0.3333f, 1, 0.25f, 1}));
+    scene.insert_primitive(quad(bounds(10, 10, 20, 20), corner));
+    scene.finish();
+    return scene;
+  };
+  const auto red = scene_with({0, 1, 0.5f, 1});
+  const auto blue = scene_with({0.6667f, 1, 0.5f, 1});
+  auto shows = [&](std::array<int, 3> corner) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window.sdl_window(), &x, &y);
+    const auto image = screen_pixels(x, y, 120, 90);
+    return image.pixels.size() == 120u * 90u * 4u && rgb_at(image, 15, 15) == corner &&
+           rgb_at(image, 60, 60) == (std::array<int, 3> {0, 128, 0});
+  };
+  // Mapped in the X server's own time: drawn until shown.
+  bool shown = false;
+  for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+    platform->pump_pending();
+    window.draw(red);
+    shown = shows({255, 0, 0});
+    if (!shown) SDL_Delay(20);
+  }
+  ASSERT_TRUE(shown);
+  const std::size_t presented = window.renderer().frames_presented();
+  window.draw(red);
+  EXPECT_EQ(window.renderer().frames_presented(), presented) << "nothing changed, nothing presented";
+  window.draw(blue);
+  EXPECT_EQ(window.renderer().frames_presented(), presented + 1);
+  EXPECT_EQ(window.renderer().renderer().shaded_pixels(), 20u * 20u);
+  shown = false;
+  for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+    shown = shows({0, 0, 255});
+    if (!shown) SDL_Delay(20);
+  }
+  EXPECT_TRUE(shown) << "the changed quad on the screen, the rest as it was";
+  window.renderer().present_whole_next();
+  window.draw(blue);
+  EXPECT_EQ(window.renderer().frames_presented(), presented + 2) << "uncovered, the frame is presented again";
+}
+
 TEST(SdlWindowDrawing, DirectCompositionIsDisabledByTrueOrOne) {
   EXPECT_TRUE(direct_composition_disabled("1"));
   EXPECT_TRUE(direct_composition_disabled("true"));
