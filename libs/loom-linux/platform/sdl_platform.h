@@ -119,6 +119,11 @@ struct PlatformShared {
   std::shared_ptr<FrameRequests> frame_requests;
   // Set by a window whose renderer resize failed; the VSync thread rebuilds.
   std::shared_ptr<std::atomic<bool>> devices_invalid { std::make_shared<std::atomic<bool>>(false) };
+  // Set by a frame tick that found the device lost; the VSync thread
+  // reports it and rebuilds.
+  std::shared_ptr<std::atomic<bool>> device_lost { std::make_shared<std::atomic<bool>>(false) };
+  // Whether frames must wait for the VSync thread's recovery.
+  bool recovery_wanted() const { return *devices_invalid || *device_lost; }
 };
 
 // The SDL_SystemCursor of a cursor style; none hides the cursor.

@@ -8,6 +8,7 @@
 #include "loom-linux/gpu/gpu_devices.h"
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_requests.h"
+#include "loom-linux/platform/messages.h"
 #include "loom-linux/platform/prompt_buttons.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_keys.h"
@@ -468,7 +469,13 @@ void SdlWindow::handle_event(const SDL_Event& event) {
 }
 
 void SdlWindow::invalidate() {
-  if (!m_closed) m_shared->frame_requests->ask(m_id);
+  if (m_closed) return;
+  FrameRequests& requests = *m_shared->frame_requests;
+  if (m_shared->recovery_wanted()) {
+    requests.ask_paced(m_id);
+  } else if (requests.ask(m_id) && !push_frame_tick()) {
+    requests.tick_refused();
+  }
 }
 
 void SdlWindow::request_frame(bool force) {
