@@ -340,10 +340,11 @@ void ListState::set_scrollbar_offset(Pixels y) {
   float share = thumb_range.value > 0 ? std::fabs(y.value) / thumb_range.value : 0.0f;
   share = xstd::total_max(xstd::total_min(share, 1.0f), 0.0f);
   const Pixels range = estimated_scroll_range(*r);
-  if (share == 1.0f && r->alignment == ListAlignment::Bottom) {
+  const Pixels top = range * share;
+  if (r->alignment == ListAlignment::Bottom && xstd::total_cmp(top.value, range.value) == 0) {
     r->scroll_anchor.reset();  // at the end: following new items
   } else {
-    r->scroll_anchor = offset_for_estimated_height_of(*r, range * share);
+    r->scroll_anchor = offset_for_estimated_height_of(*r, top);
   }
 }
 
