@@ -197,6 +197,27 @@ TEST(DesktopProgram, OpensAtTheDesktopsScaleAndALiveChangeOfXftDpiRescalesIt) {
   EXPECT_TRUE(desktop.close(*forced, *forced_window));
 }
 
+// From its first moment on the screen the window shows a frame, never the
+// black of a window nothing has drawn in: watched closely from the start,
+// over a new home and again over the home the first start left.
+TEST(DesktopProgram, TheWindowShowsAFrameFromTheMomentItIsMapped) {
+  ASSERT_TRUE(std::filesystem::exists(program())) << program();
+  Desktop desktop;
+  if (!desktop.ok()) GTEST_SKIP() << "needs Xvfb and openbox";
+  for (const char* start : {"new-home", "same-home"}) {
+    SCOPED_TRACE(start);
+    auto run = desktop.start(start);
+    std::optional<ProgramWindow::Id> window;
+    const auto until = std::chrono::steady_clock::now() + kGuard;
+    while (!(window = desktop.x().mapped_window_of(run->pid())) && run->running() &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(window) << run->output();
+    EXPECT_TRUE(desktop.x().painted_throughout(*window)) << "mapped before its first frame";
+    EXPECT_TRUE(desktop.close(*run, *window));
+  }
+}
+
 // Also the log file: the start's ERROR lines (a home without a session bus
 // says its keys cannot be read), private, named from the checkout.
 TEST(DesktopProgram, ASecondStartShowsTheFirstOnesWindowAndEndsAndAStoppedFirstIsSaid) {

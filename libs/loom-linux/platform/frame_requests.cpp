@@ -4,13 +4,36 @@
 
 namespace loom_linux::platform {
 
-void FrameRequests::ask(std::uint32_t window) {
+bool FrameRequests::add(std::uint32_t window) {
+  if (std::find(m_asked.begin(), m_asked.end(), window) != m_asked.end()) return false;
+  m_asked.push_back(window);
+  return true;
+}
+
+bool FrameRequests::ask(std::uint32_t window) {
   bool wake = false;
   {
     std::lock_guard guard(m_lock);
-    if (std::find(m_asked.begin(), m_asked.end(), window) != m_asked.end()) return;
+    const bool first = m_asked.empty();
+    if (!add(window) || m_tick_queued || !first) return false;
+    const auto now = m_now();
+    if (m_interval && !m_stopped && (!m_last_tick || now - *m_last_tick >= *m_interval)) {
+      m_tick_queued = true;
+      m_last_tick = now;
+      return true;
+    }
+    wake = true;
+  }
+  if (wake) m_wake.notify_all();
+  return false;
+}
+
+void FrameRequests::ask_paced(std::uint32_t window) {
+  bool wake = false;
+  {
+    std::lock_guard guard(m_lock);
     wake = m_asked.empty() && !m_tick_queued;
-    m_asked.push_back(window);
+    if (!add(window)) return;
   }
   if (wake) m_wake.notify_all();
 }
@@ -26,12 +49,23 @@ bool FrameRequests::sleep(std::chrono::nanoseconds duration) {
   return !m_wake.wait_for(lock, duration, [&] { return m_stopped; });
 }
 
-void FrameRequests::set_tick_queued(bool queued) {
+void FrameRequests::tick_queued() {
+  std::lock_guard guard(m_lock);
+  m_tick_queued = true;
+  m_last_tick = m_now();
+}
+
+void FrameRequests::tick_refused() {
   {
     std::lock_guard guard(m_lock);
-    m_tick_queued = queued;
+    m_tick_queued = false;
   }
-  if (!queued) m_wake.notify_all();
+  m_wake.notify_all();
+}
+
+std::optional<FrameRequests::Clock::time_point> FrameRequests::last_tick() {
+  std::lock_guard guard(m_lock);
+  return m_last_tick;
 }
 
 std::vector<std::uint32_t> FrameRequests::take() {
@@ -52,9 +86,10 @@ void FrameRequests::stop() {
   m_wake.notify_all();
 }
 
-void FrameRequests::start() {
+void FrameRequests::start(std::optional<std::chrono::nanoseconds> interval) {
   std::lock_guard guard(m_lock);
   m_stopped = false;
+  m_interval = interval;
 }
 
 bool FrameRequests::stopped() {

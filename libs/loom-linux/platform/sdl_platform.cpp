@@ -356,9 +356,18 @@ void SdlPlatform::handle_message(const SDL_Event& event) {
 }
 
 void SdlPlatform::frame_tick() {
+  auto asked = m_shared->frame_requests->take();
+  // A lost device is found here, before drawing with it: the frames wait
+  // for the VSync thread's recovery, which draws every window.
+  const auto& devices = m_shared->gpu_devices;
+  if (!asked.empty() && devices && devices->make_current().ok() && devices->reset_reported()) {
+    *m_shared->device_lost = true;
+    for (std::uint32_t id : asked) m_shared->frame_requests->ask_paced(id);
+    return;
+  }
   // Only the windows that asked; a frame may close windows, so each is
   // looked up again.
-  for (std::uint32_t id : m_shared->frame_requests->take()) {
+  for (std::uint32_t id : asked) {
     if (SdlWindow* window = window_by_id(id)) window->request_frame(false);
   }
 }

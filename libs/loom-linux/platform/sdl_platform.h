@@ -125,6 +125,11 @@ struct PlatformShared {
   // Every drawn frame's cost, where QUORVEL_FRAME_TIMES asks for it.
   std::shared_ptr<FrameTimingLog> frame_timing;
   bool verify_partial_repaint { false };
+  // Set by a frame tick that found the device lost; the VSync thread
+  // reports it and rebuilds.
+  std::shared_ptr<std::atomic<bool>> device_lost { std::make_shared<std::atomic<bool>>(false) };
+  // Whether frames must wait for the VSync thread's recovery.
+  bool recovery_wanted() const { return *devices_invalid || *device_lost; }
 };
 
 // The SDL_SystemCursor of a cursor style; none hides the cursor.

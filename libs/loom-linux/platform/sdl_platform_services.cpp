@@ -100,8 +100,15 @@ void SdlPlatform::activate(bool ignoring_other_apps) {
       .spawn([](std::shared_ptr<PlatformShared> shared, bool ignoring_other_apps) -> loom::executor::Task<void> {
         std::vector<SDL_Window*> shown;
         SDL_Window* front = nullptr;
+        // Windows still waiting for their first frame come up in front as
+        // they are mapped, the newest with the keyboard.
+        std::vector<SdlWindow*> coming;
         for (const auto& [id, window] : shared->windows) {
           SDL_Window* sdl = window->sdl_window();
+          if (window->raise_when_shown(false)) {
+            coming.push_back(window);
+            continue;
+          }
           if (!sdl || !(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN)) continue;
           if (shared->active_window == id) {
             front = sdl;
@@ -114,7 +121,10 @@ void SdlPlatform::activate(bool ignoring_other_apps) {
           if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(sdl);
           SDL_RaiseWindow(sdl);
         }
-        if (ignoring_other_apps && !shown.empty() && SDL_SetWindowInputFocus(shown.back()) != 0) {
+        if (!ignoring_other_apps) co_return;
+        if (!coming.empty()) {
+          coming.back()->raise_when_shown(true);
+        } else if (!shown.empty() && SDL_SetWindowInputFocus(shown.back()) != 0) {
           XLOG_ERROR(kPlatformLog, "unable to give the window the keyboard: {}", SDL_GetError());
         }
         co_return;

@@ -9,10 +9,12 @@
 #include "loom-linux/platform/display.h"
 #include "loom-linux/platform/frame_requests.h"
 #include "loom-linux/platform/frame_timing_log.h"
+#include "loom-linux/platform/messages.h"
 #include "loom-linux/platform/prompt_buttons.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_keys.h"
 #include "loom-linux/platform/window_renderer.h"
+#include "loom-linux/platform/x11_window_picture.h"
 #include "loom-linux/platform/x11_window_requests.h"
 #include "xlog/xlog.h"
 #include "xstd/string_utf.h"
@@ -134,11 +136,17 @@ xstd::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(std::shared_ptr<Platfor
     XLOG_ERROR(kEventsLog, "unable to set the hit test of a window: {}", SDL_GetError());
   }
   window->m_shared->windows[window->m_id] = window.get();
+  window->m_pending = PendingPlacement {bounds, OpenState::Windowed};
   if (p.show) {
-    SDL_ShowWindow(window->m_window);
-    if (p.focus) SDL_RaiseWindow(window->m_window);
-  } else {
-    window->m_pending = PendingPlacement {bounds, OpenState::Windowed};
+    window->m_show_request = ShowRequest {p.focus, false};
+    // Later, from the loop: by then whoever draws for the window has said so.
+    window->m_shared->executors.foreground
+        .spawn([](std::shared_ptr<PlatformShared> shared, std::uint32_t id) -> loom::executor::Task<void> {
+          auto found = shared->windows.find(id);
+          if (found != shared->windows.end()) found->second->show_when_ready();
+          co_return;
+        }(window->m_shared, window->m_id))
+        .detach();
   }
   return window;
 }
@@ -247,13 +255,14 @@ void SdlWindow::activate() {
         auto found = shared->windows.find(id);
         if (found == shared->windows.end()) co_return;  // closed meanwhile
         SdlWindow& self = *found->second;
-        if (auto pending = std::exchange(self.m_pending, std::nullopt)) {
-          const auto device = loom::geometry::to_device_pixels(pending->bounds, self.m_scale);
-          SDL_SetWindowPosition(self.m_window, device.origin.x.value, device.origin.y.value);
-          SDL_SetWindowSize(self.m_window, std::max(1, device.size.width.value), std::max(1, device.size.height.value));
-          SDL_ShowWindow(self.m_window);
-          if (pending->state == OpenState::Maximized) SDL_MaximizeWindow(self.m_window);
-          if (pending->state == OpenState::Fullscreen) self.toggle_fullscreen();
+        if (self.m_closed) co_return;
+        if (self.m_pending) {
+          // Never mapped: shown, and raised, with its first frame.
+          ShowRequest request = self.m_show_request.value_or(ShowRequest {});
+          request.raise = true;
+          self.m_show_request = request;
+          self.show_when_ready();
+          co_return;
         }
         if (SDL_GetWindowFlags(self.m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(self.m_window);
         SDL_ShowWindow(self.m_window);
@@ -261,6 +270,59 @@ void SdlWindow::activate() {
         co_return;
       }(std::move(shared), id))
       .detach();
+}
+
+bool SdlWindow::raise_when_shown(bool take_keyboard) {
+  if (!m_show_request || m_closed) return false;
+  m_show_request->raise = true;
+  m_show_request->take_keyboard = m_show_request->take_keyboard || take_keyboard;
+  return true;
+}
+
+bool SdlWindow::waits_for_first_frame() const {
+  return m_renderer->frames_presented() == 0 && (m_on_frame || m_parked_frame);
+}
+
+void SdlWindow::show_when_ready() {
+  if (m_show_request && !m_closed && !waits_for_first_frame()) map_now();
+}
+
+bool SdlWindow::set_first_picture() {
+  const renderer::FrameTarget* target = m_renderer->renderer().frame_target();
+  if (!target || m_renderer->frames_presented() == 0) return false;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_window, &w, &h);
+  const renderer::DeviceSize size = target->size();
+  if (int(size.width) != w || int(size.height) != h) return false;
+  if (!m_renderer->renderer().devices()->make_current(m_window)) return false;
+  return set_window_background_picture(m_window, size.width, size.height, target->read_pixels());
+}
+
+void SdlWindow::map_now() {
+  const ShowRequest request = std::exchange(m_show_request, std::nullopt).value_or(ShowRequest {});
+  const std::optional<PendingPlacement> pending = std::exchange(m_pending, std::nullopt);
+  if (pending) {
+    // Moved only when the bounds changed since the window was made: the
+    // window manager places a window as it was made.
+    const auto device = loom::geometry::to_device_pixels(pending->bounds, m_scale);
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &w, &h);
+    if (x != device.origin.x.value || y != device.origin.y.value)
+      SDL_SetWindowPosition(m_window, device.origin.x.value, device.origin.y.value);
+    const int width = std::max(1, device.size.width.value), height = std::max(1, device.size.height.value);
+    if (w != width || h != height) SDL_SetWindowSize(m_window, width, height);
+  }
+  const bool pictured = set_first_picture();
+  // SDL waits until the window is mapped: the server has painted the
+  // picture by then, and later frames draw over it.
+  SDL_ShowWindow(m_window);
+  if (pictured) clear_window_background(m_window);
+  if (pending && pending->state == OpenState::Maximized) SDL_MaximizeWindow(m_window);
+  if (pending && pending->state == OpenState::Fullscreen) toggle_fullscreen();
+  if (request.raise) SDL_RaiseWindow(m_window);
+  if (request.take_keyboard && SDL_SetWindowInputFocus(m_window) != 0)
+    XLOG_ERROR(kEventsLog, "unable to give the window the keyboard: {}", SDL_GetError());
 }
 
 bool SdlWindow::prompt(const loom::window::PromptRequest& request, scheduler::Sender<std::size_t>& answer) {
@@ -470,7 +532,13 @@ void SdlWindow::handle_event(const SDL_Event& event) {
 }
 
 void SdlWindow::invalidate() {
-  if (!m_closed) m_shared->frame_requests->ask(m_id);
+  if (m_closed) return;
+  FrameRequests& requests = *m_shared->frame_requests;
+  if (m_shared->recovery_wanted()) {
+    requests.ask_paced(m_id);
+  } else if (requests.ask(m_id) && !push_frame_tick()) {
+    requests.tick_refused();
+  }
 }
 
 void SdlWindow::request_frame(bool force) {
@@ -506,6 +574,8 @@ void SdlWindow::request_frame(bool force) {
 void SdlWindow::draw(const loom::scene::Scene& scene) {
   ++m_frames.drawn;
   m_renderer->draw(scene, m_background != loom::platform::WindowBackgroundAppearance::Opaque);
+  // The first frame, drawn or failed: a window to be shown waits no longer.
+  if (m_show_request && !m_closed) map_now();
 }
 
 std::shared_ptr<loom::platform::PlatformAtlas> SdlWindow::sprite_atlas() const { return m_renderer->renderer().atlas(); }

@@ -4,6 +4,12 @@
 // routes each SDL event of the window here; the window turns it into the
 // framework's callbacks. Frames draw through the window's GL renderer
 // (window_renderer.h).
+//
+// A window is created unmapped. Shown (at its opening or by an
+// activation), it is mapped once it has a frame, with that frame as the
+// picture the X server maps it with (x11_window_picture.h), so that it
+// never shows black; a window no one draws for (without a frame callback)
+// is mapped as soon as the loop takes the request.
 
 #include <array>
 #include <chrono>
@@ -154,7 +160,12 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   // by the window, which toggles maximised and restored.
   FrameHit press_hit_test(std::int32_t x, std::int32_t y);
   const FrameCounts& frame_counts() const { return m_frames; }
+  // Where the window goes when it is first mapped; none once mapped.
   std::optional<PendingPlacement> pending_placement() const { return m_pending; }
+  // For the platform's activation: when the window is to be shown but
+  // waits for its first frame, it is raised (and given the keyboard) as it
+  // is mapped, and true; false when it is mapped or not to be shown.
+  bool raise_when_shown(bool take_keyboard);
   bool captured() const { return m_captured; }
   bool text_input_enabled() const { return m_text_input_enabled; }
   // The caret's rectangle last given to the input method (device pixels):
@@ -195,6 +206,17 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   void toggle_maximized();
   // A press on the caption that the window itself answers; true when taken.
   bool handle_caption_press(const SDL_Event& event, bool down);
+  // Maps a window to be shown unless it waits for its first frame.
+  void show_when_ready();
+  // Whether a frame is coming that the window should be mapped with: none
+  // presented yet, and someone draws for the window.
+  bool waits_for_first_frame() const;
+  // Maps the window at its pending placement, with its last frame as the
+  // server's first picture of it, then raises it as asked.
+  void map_now();
+  // The last frame as the window's background picture; false when there
+  // is none of the window's size.
+  bool set_first_picture();
 
   std::shared_ptr<PlatformShared> m_shared;
   loom::window::AnyWindowHandle m_handle;
@@ -228,6 +250,12 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   Bounds<Pixels> m_windowed_bounds {};   // the last bounds while neither maximised nor full screen
   Bounds<Pixels> m_fullscreen_restore {};
   std::optional<PendingPlacement> m_pending;
+  // What a window to be shown does once mapped.
+  struct ShowRequest {
+    bool raise { false };
+    bool take_keyboard { false };
+  };
+  std::optional<ShowRequest> m_show_request;
   std::optional<FrameHit> m_pending_caption;
   ClickState m_clicks;
   // Left presses on the drag area, which SDL hands to the window manager

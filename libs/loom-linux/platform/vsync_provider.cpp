@@ -24,16 +24,15 @@ bool VSyncProvider::pass() {
   } else if (m_devices_invalid->exchange(false)) {
     if (!recover()) return false;
   }
-  auto windows = m_ports.window_ids();
-  if (!windows) return false;
-  m_last_paint = m_ports.now();
+  if (!m_ports.running()) return false;
   m_ports.request_paint();
   return true;
 }
 
 bool VSyncProvider::wait_for_refresh() {
-  if (!m_last_paint) return true;
-  const auto since = m_ports.now() - *m_last_paint;
+  const auto last = m_ports.last_paint();
+  if (!last) return true;
+  const auto since = m_ports.now() - *last;
   if (since >= m_interval) return true;
   XLOG_TRACE(kVSyncLog, "VSyncProvider::wait_for_vsync() took less time than expected");
   return m_ports.sleep(m_interval - since);

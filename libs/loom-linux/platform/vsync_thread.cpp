@@ -14,8 +14,9 @@ namespace loom_linux::platform {
 
 class VSyncThread::Ports final : public VSyncPorts {
  public:
-  explicit Ports(SdlPlatform& platform) : m_platform(platform), m_requests(platform.shared()->frame_requests) {
-    m_requests->start();
+  Ports(SdlPlatform& platform, std::chrono::nanoseconds interval)
+      : m_platform(platform), m_requests(platform.shared()->frame_requests) {
+    m_requests->start(interval);
   }
 
   void stop() { m_requests->stop(); }
@@ -23,15 +24,12 @@ class VSyncThread::Ports final : public VSyncPorts {
   bool wait_for_request() override { return m_requests->wait_for_ask(); }
   bool sleep(std::chrono::nanoseconds duration) override { return m_requests->sleep(duration); }
   std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
+  std::optional<std::chrono::steady_clock::time_point> last_paint() override { return m_requests->last_tick(); }
 
+  // The main thread checks the device at each frame tick.
   std::optional<std::string> device_lost() override {
-    std::optional<std::string> lost;
-    m_platform.send_to_main_thread([&] {
-      const auto& devices = m_platform.shared()->gpu_devices;
-      if (devices && devices->make_current().ok() && devices->reset_reported())
-        lost = "the GL reset status reports a lost context";
-    });
-    return lost;
+    if (!m_platform.shared()->device_lost->exchange(false)) return std::nullopt;
+    return "the GL reset status reports a lost context";
   }
 
   xstd::Result<void> recreate_devices() override {
@@ -58,6 +56,8 @@ class VSyncThread::Ports final : public VSyncPorts {
     return ids;
   }
 
+  bool running() override { return !m_requests->stopped(); }
+
   void rebuild_renderer(std::uint32_t id) override {
     m_platform.send_to_main_thread([&] {
       if (SdlWindow* window = m_platform.window_by_id(id)) window->rebuild_renderer(m_platform.shared()->gpu_devices);
@@ -73,8 +73,8 @@ class VSyncThread::Ports final : public VSyncPorts {
   void request_paint() override {
     // One frame event paints the windows that asked; the next pass waits
     // until the main thread took it.
-    m_requests->set_tick_queued(true);
-    if (!push_frame_tick()) m_requests->set_tick_queued(false);
+    m_requests->tick_queued();
+    if (!push_frame_tick()) m_requests->tick_refused();
   }
 
  private:
@@ -83,7 +83,7 @@ class VSyncThread::Ports final : public VSyncPorts {
 };
 
 VSyncThread::VSyncThread(SdlPlatform& platform, std::chrono::nanoseconds interval)
-    : m_ports(std::make_unique<Ports>(platform)) {
+    : m_ports(std::make_unique<Ports>(platform, interval)) {
   auto devices_invalid = platform.shared()->devices_invalid;
   m_thread = std::thread([this, devices_invalid, interval] {
     pthread_setname_np(pthread_self(), "VSyncProvider");

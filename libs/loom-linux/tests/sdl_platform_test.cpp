@@ -160,6 +160,35 @@ TEST(SdlPlatform, ActivationBringsTheWindowsOverAnotherApplicationsWindowOnceThe
   SDL_DestroyWindow(other);
 }
 
+// A window still waiting for its first frame when the start activates the
+// program comes up in front with that frame, and takes the keyboard.
+TEST(SdlPlatform, ActivationBeforeTheFirstFrameBringsTheWindowWithIt) {
+  testing_support::PrivateDisplay display;
+  auto platform = *SdlPlatform::create(test_options());
+  loom::platform::WindowParams params;
+  params.bounds = {{loom::platform::Pixels(0), loom::platform::Pixels(0)},
+                   {loom::platform::Pixels(200), loom::platform::Pixels(150)}};
+  params.focus = false;
+  auto opened = platform->open_window({}, params);
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  auto* window = dynamic_cast<SdlWindow*>(opened->get());
+  window->on_request_frame([](bool, bool) {});
+  SDL_Window* other = SDL_CreateWindow("other", 0, 0, 300, 300, SDL_WINDOW_SHOWN);
+  ASSERT_NE(other, nullptr);
+  SDL_RaiseWindow(other);
+  SDL_SetWindowInputFocus(other);
+  ASSERT_TRUE(keyboard_reaches(other));
+  platform->activate(true);
+  platform->pump_pending();  // the activation and the window's showing run
+  EXPECT_FALSE(SDL_GetWindowFlags(window->sdl_window()) & SDL_WINDOW_SHOWN);
+  loom::scene::Scene scene;
+  scene.finish();
+  window->draw(scene);
+  EXPECT_TRUE(SDL_GetWindowFlags(window->sdl_window()) & SDL_WINDOW_SHOWN);
+  EXPECT_TRUE(keyboard_reaches(window->sdl_window()));
+  SDL_DestroyWindow(other);
+}
+
 TEST(SdlPlatform, OperationsThisPlatformDoesNotOfferAnswerWithTheirErrors) {
   auto platform = *SdlPlatform::create(test_options());
   auto sources = platform->screen_capture_sources().try_receive();

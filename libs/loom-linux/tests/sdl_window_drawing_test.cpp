@@ -4,6 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <thread>
 
@@ -14,9 +17,12 @@
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
 #include "loom-linux/platform/window_renderer.h"
+#include "loom-linux/platform/x11_window_requests.h"
 #include "loom-linux/tests/gl_fixture.h"
 #include "loom-linux/tests/reference_images.h"
 #include "loom-linux/tests/screen_pixels.h"
+#include "testing/private_display.h"
+#include "testing/program_window.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
@@ -176,6 +182,58 @@ TEST(SdlWindowDrawing, TheScreenShowsTheDrawnScene) {
   testing_gl::write_png("/tmp/sdl_window_drawing.png", shown);
   for (const Probe& probe : probes)
     EXPECT_EQ(rgb_at(shown, probe.x, probe.y), probe.rgb) << "at " << probe.x << ", " << probe.y;
+}
+
+// Seen from outside (another X connection): whether the window is mapped.
+bool mapped(testing_support::ProgramWindow& display, SdlWindow& window) {
+  const auto id = x11_window_id(window.sdl_window());
+  const auto all = display.mapped_windows_of(::getpid());
+  return id && std::find(all.begin(), all.end(), *id) != all.end();
+}
+
+// A window to be shown stays unmapped until its first frame, and is mapped
+// with that frame as its picture: from its first moment on the screen it
+// shows the frame, never the black of a window nothing has drawn in.
+TEST(SdlWindowDrawing, AWindowIsMappedWithItsFirstFrameAsItsFirstPicture) {
+  // Nothing else on this display covers the window.
+  testing_support::PrivateDisplay own;
+  testing_support::ProgramWindow display;
+  ASSERT_TRUE(own.ok() && display.ok());
+  auto platform = *SdlPlatform::create(test_options());
+  auto opened = platform->open_window({}, params_at(300, 200, 160, 120));
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  SdlWindow& window = as_sdl(*opened);
+  window.on_request_frame([](bool, bool) {});  // someone draws for it
+  for (int i = 0; i < 5; ++i) platform->pump_pending();
+  EXPECT_FALSE(mapped(display, window));
+
+  loom::scene::Scene scene;
+  scene.insert_primitive(quad(bounds(0, 0, 160, 120), {0, 1, 0.5f, 1}));
+  scene.insert_primitive(quad(bounds(100, 20, 40, 80), {0.6667f, 1, 0.5f, 1}));
+  scene.finish();
+  window.draw(scene);
+  // At once, without another frame or a wait.
+  ASSERT_TRUE(mapped(display, window));
+  EXPECT_TRUE(display.painted_throughout(*x11_window_id(window.sdl_window())));
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window.sdl_window(), &x, &y);
+  const auto shown = screen_pixels(x, y, 160, 120);
+  ASSERT_EQ(shown.pixels.size(), 160u * 120u * 4u);
+  EXPECT_EQ(rgb_at(shown, 5, 5), (std::array<int, 3> {255, 0, 0}));
+  EXPECT_EQ(rgb_at(shown, 159, 119), (std::array<int, 3> {255, 0, 0}));
+  EXPECT_EQ(rgb_at(shown, 120, 60), (std::array<int, 3> {0, 0, 255}));
+}
+
+// A window no one draws for (no frame callback) is mapped as soon as the
+// loop takes it, as it always was.
+TEST(SdlWindowDrawing, AWindowNoOneDrawsForIsMappedByTheLoop) {
+  testing_support::ProgramWindow display;
+  ASSERT_TRUE(display.ok());
+  auto platform = *SdlPlatform::create(test_options());
+  auto opened = platform->open_window({}, params_at(0, 0, 40, 30));
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  platform->pump_pending();
+  EXPECT_TRUE(mapped(display, as_sdl(*opened)));
 }
 
 // The window's GPU is its renderer's: here Mesa's software rasteriser,

@@ -22,6 +22,7 @@ struct FakePorts final : VSyncPorts {
   int requests_until_stop = -1;
   std::chrono::nanoseconds gap {0};
   std::chrono::steady_clock::time_point clock {};
+  std::optional<std::chrono::steady_clock::time_point> painted;
 
   bool wait_for_request() override {
     if (requests_until_stop == 0) return false;
@@ -38,6 +39,7 @@ struct FakePorts final : VSyncPorts {
     return true;
   }
   std::chrono::steady_clock::time_point now() override { return clock; }
+  std::optional<std::chrono::steady_clock::time_point> last_paint() override { return painted; }
   std::optional<std::string> device_lost() override {
     if (!std::exchange(lose_device, false)) return std::nullopt;
     return "reset";
@@ -51,9 +53,13 @@ struct FakePorts final : VSyncPorts {
     if (platform_gone) return std::nullopt;
     return windows;
   }
+  bool running() override { return !platform_gone; }
   void rebuild_renderer(std::uint32_t w) override { steps.push_back("rebuild " + std::to_string(w)); }
   void force_draw(std::uint32_t w) override { steps.push_back("force " + std::to_string(w)); }
-  void request_paint() override { steps.push_back("paint"); }
+  void request_paint() override {
+    steps.push_back("paint");
+    painted = clock;
+  }
 };
 
 TEST(VSyncProvider, IntervalFromTheRefreshRate) {
@@ -91,6 +97,17 @@ TEST(VSyncProvider, RequestsArePaintedAtMostOncePerRefresh) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(provider.pass());
     EXPECT_EQ(ports.steps, c.steps) << c.gap.count() << " ms";
   }
+}
+
+// A paint the main thread queued itself (an ask with nothing to pace)
+// counts as the last one: a request 4 ms after it waits out the rest.
+TEST(VSyncProvider, APaintQueuedElsewherePacesTheNextOne) {
+  FakePorts ports;
+  ports.gap = 4ms;
+  ports.painted = ports.clock;
+  VSyncProvider provider(ports, std::make_shared<std::atomic<bool>>(false), 16ms);
+  EXPECT_TRUE(provider.pass());
+  EXPECT_EQ(ports.steps, (std::vector<std::string> {"asked", "sleep 12", "paint"}));
 }
 
 TEST(VSyncProvider, ThePlatformGoneEndsTheThreadBeforeItsPaint) {

@@ -48,15 +48,42 @@ ListOffset effective_anchor_of(const Record& r) {
   return {};
 }
 
-// Content grown since a scrollbar drag froze its height.
-Pixels drag_growth(const Record& r) {
-  return r.scrollbar_drag_height ? total_height(r) - *r.scrollbar_drag_height : Pixels {};
+// The height an item of unknown height counts as: the average of those
+// whose height is known (measured or hinted); 0 while none is.
+Pixels unsized_height(const Record& r) {
+  const ListStateSummary& sum = r.items.summary();
+  const std::size_t known = sum.count - sum.unsized_count;
+  return known == 0 ? Pixels {} : Pixels(sum.height.value / float(known));
+}
+
+Pixels estimated(const ListStateSummary& sum, Pixels unsized) { return sum.height + unsized * float(sum.unsized_count); }
+
+Pixels estimated_top_of(const Record& r, const ListOffset& at) {
+  return estimated(r.items.summary_before(at.item_ix), unsized_height(r)) + at.offset_in_item;
+}
+
+// The item position at estimated height `top`.
+ListOffset offset_for_estimated_height_of(const Record& r, Pixels top) {
+  const Pixels unsized = unsized_height(r);
+  const Pixels total = estimated(r.items.summary(), unsized);
+  if (xstd::total_cmp(top.value, total.value) >= 0) return {r.items.size(), top - total};
+  auto [ix, before] = r.items.find_first(
+      [&](const ListStateSummary& sum) { return xstd::total_cmp(estimated(sum, unsized).value, top.value) > 0; });
+  return {ix, top - estimated(before, unsized)};
+}
+
+Pixels viewport_height(const Record& r) { return r.last_layout_bounds ? r.last_layout_bounds->size.height : Pixels {}; }
+
+// How far the estimated list scrolls, padding included.
+Pixels estimated_scroll_range(const Record& r) {
+  const Edges<Pixels> padding = r.last_padding.value_or(Edges<Pixels> {});
+  const Pixels range = padding.top + estimated(r.items.summary(), unsized_height(r)) + padding.bottom - viewport_height(r);
+  return Pixels(xstd::total_max(range.value, 0.0f));
 }
 
 Pixels max_offset_height_of(const Record& r) {
-  Pixels content = r.scrollbar_drag_height ? *r.scrollbar_drag_height : total_height(r);
-  Pixels viewport = r.last_layout_bounds ? r.last_layout_bounds->size.height : Pixels {};
-  return Pixels(xstd::total_max((content - viewport).value, 0.0f));
+  Pixels content = r.scrollbar_drag_height ? *r.scrollbar_drag_height : estimated(r.items.summary(), unsized_height(r));
+  return Pixels(xstd::total_max((content - viewport_height(r)).value, 0.0f));
 }
 
 // Scrolling to `top` out of `max`: a bottom-aligned list at its end follows
@@ -95,6 +122,7 @@ ListStateSummary ListStateItem::summary() const {
     const auto& unmeasured = std::get<Unmeasured>(state);
     sum.unrendered_count = 1;
     if (unmeasured.size_hint) sum.height = unmeasured.size_hint->height;
+    else sum.unsized_count = 1;
   }
   return sum;
 }
@@ -295,21 +323,29 @@ Pixels ListState::max_offset_height() const {
 
 Point<Pixels> ListState::scrollbar_offset() const {
   auto r = borrow_mut();
-  if (!r->scroll_anchor && r->alignment == ListAlignment::Bottom) return {Pixels {}, -max_offset_height_of(*r)};
-  ListOffset anchor = r->scroll_anchor.value_or(ListOffset {});
-  Pixels top = item_top_of(*r, anchor.item_ix, anchor.offset_in_item) - drag_growth(*r);
-  return {Pixels {}, -top};
+  const Pixels thumb_range = max_offset_height_of(*r);
+  if (!r->scroll_anchor && r->alignment == ListAlignment::Bottom) return {Pixels {}, -thumb_range};
+  const Pixels range = estimated_scroll_range(*r);
+  if (!(range.value > 0)) return {};
+  const float top = estimated_top_of(*r, r->scroll_anchor.value_or(ListOffset {})).value;
+  const float share = xstd::total_max(xstd::total_min(top / range.value, 1.0f), 0.0f);
+  return {Pixels {}, -thumb_range * share};
 }
 
 void ListState::set_scrollbar_offset(Pixels y) {
   auto r = borrow_mut();
   if (!r->last_layout_bounds) return;
-  Edges<Pixels> padding = r->last_padding.value_or(Edges<Pixels> {});
-  Pixels max = padding.top + total_height(*r) + padding.bottom - r->last_layout_bounds->size.height;
-  max = Pixels(xstd::total_max(max.value, 0.0f));
-  Pixels target(std::fabs((y - drag_growth(*r)).value));
-  target = Pixels(xstd::total_min(target.value, max.value));
-  scroll_to(*r, target, max);
+  const Pixels thumb_range = max_offset_height_of(*r);
+  // Total order: NaN goes to the end, as a pointer past it does.
+  float share = thumb_range.value > 0 ? std::fabs(y.value) / thumb_range.value : 0.0f;
+  share = xstd::total_max(xstd::total_min(share, 1.0f), 0.0f);
+  const Pixels range = estimated_scroll_range(*r);
+  const Pixels top = range * share;
+  if (r->alignment == ListAlignment::Bottom && xstd::total_cmp(top.value, range.value) == 0) {
+    r->scroll_anchor.reset();  // at the end: following new items
+  } else {
+    r->scroll_anchor = offset_for_estimated_height_of(*r, top);
+  }
 }
 
 Bounds<Pixels> ListState::viewport_bounds() const {
@@ -318,7 +354,7 @@ Bounds<Pixels> ListState::viewport_bounds() const {
 
 void ListState::scrollbar_drag_started() {
   auto r = borrow_mut();
-  r->scrollbar_drag_height = total_height(*r);
+  r->scrollbar_drag_height = estimated(r->items.summary(), unsized_height(*r));
 }
 
 void ListState::scrollbar_drag_ended() { borrow_mut()->scrollbar_drag_height.reset(); }

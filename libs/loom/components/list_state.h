@@ -43,6 +43,8 @@ struct ListStateSummary {
   std::size_t count { 0 };
   std::size_t rendered_count { 0 };
   std::size_t unrendered_count { 0 };
+  // Unmeasured items without a size hint: their height is not known.
+  std::size_t unsized_count { 0 };
   Pixels height {};
   bool has_focus_handles { false };
 
@@ -50,6 +52,7 @@ struct ListStateSummary {
     count += other.count;
     rendered_count += other.rendered_count;
     unrendered_count += other.unrendered_count;
+    unsized_count += other.unsized_count;
     height += other.height;
     has_focus_handles = has_focus_handles || other.has_focus_handles;
     return *this;
@@ -152,7 +155,12 @@ class ListState {
   // keeps rendering it while it has the focus and is out of view.
   void set_focus_handle(std::size_t ix, focus::FocusHandle handle);
 
-  // Scrollbar support.
+  // Scrollbar support. The scrollbar sees the whole list: an item not
+  // measured yet counts as the measured ones' average height, and the
+  // thumb's place is the view's share of that estimated range, so that the
+  // thumb is at an end exactly when the view is, and dragged to an end it
+  // shows the first or the last item. The estimated content is frozen
+  // while a drag lasts, which keeps the thumb's length and its track.
   Pixels max_offset_height() const;
   Point<Pixels> scrollbar_offset() const;
   void set_scrollbar_offset(Pixels y);

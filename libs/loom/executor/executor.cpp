@@ -47,10 +47,12 @@ void PlatformScheduler::spawn_realtime(xstd::UniqueFunction<void()> work) { m_di
 
 scheduler::Timer PlatformScheduler::timer(Duration delay) { return scheduler::timer(*m_timers, delay); }
 
-Task<void> BackgroundExecutor::timer(Duration delay, std::source_location location) const {
+Task<void> BackgroundExecutor::timer(Duration delay, std::source_location) const {
   if (delay.count() <= 0) return Task<void>::ready();
-  return scheduler::spawn_task(*m_runner, wait_timer(m_runner->scheduler()->timer(delay)), Priority::Medium,
-                               location);
+  // NOTE: not spawned: the wait runs inside the task that awaits it, so the
+  // expiry wakes that task straight from the timer thread. Spawned on the
+  // pool it woke a pool thread first, twice per timer (a caret's blink).
+  return wait_timer(m_runner->scheduler()->timer(delay));
 }
 
 Executors make_executors(std::shared_ptr<platform::PlatformDispatcher> dispatcher) {

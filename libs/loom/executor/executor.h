@@ -140,8 +140,9 @@ class BackgroundExecutor {
                            std::source_location location = std::source_location::current()) const {
     return scheduler::spawn_with_priority(*m_runner, priority, std::forward<F>(f), location);
   }
-  // A task that completes after `delay`; a zero delay is ready at once and
-  // touches no scheduler.
+  // A task that completes after `delay`, to be awaited (or run by
+  // block_on): it runs inside the awaiting task, whose executor the expiry
+  // wakes. A zero delay is ready at once and touches no scheduler.
   Task<void> timer(Duration delay, std::source_location location = std::source_location::current()) const;
   bool block(Task<void> future, std::optional<Duration> timeout) const {
     return m_runner->scheduler()->block(std::nullopt, std::move(future), timeout);

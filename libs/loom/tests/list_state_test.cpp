@@ -43,6 +43,8 @@ TEST(ListStateTest, SummaryCountsHintsAndFocusHandles) {
   EXPECT_EQ(sum.rendered_count, 1u);
   EXPECT_EQ(sum.unrendered_count, 1u);
   EXPECT_EQ(sum.height, px(18));
+  EXPECT_EQ(sum.unsized_count, 0u);  // the hint gives its height
+  EXPECT_EQ(ListStateItem {}.summary().unsized_count, 1u);
   EXPECT_TRUE(sum.has_focus_handles);
   EXPECT_FALSE(hinted.summary().has_focus_handles);
 }
@@ -194,7 +196,10 @@ TEST(ListStateTest, ScrollbarOffsetOfABottomListAtItsEnd) {
   EXPECT_EQ(state.scrollbar_offset().y, px(-150));
 }
 
-TEST(ListStateTest, ScrollbarOffsetFromTheAnchorLessDragGrowth) {
+// The thumb's place is the view's share of the scroll range, on the track
+// frozen by a drag: content grown at the end meanwhile (a streamed reply)
+// moves the thumb up by the share it takes, the view keeping its item.
+TEST(ListStateTest, ScrollbarOffsetIsTheViewsShareOfTheRange) {
   ListState state = measured_list(10, 20, ListAlignment::Top);
   set_anchor(state, ListOffset {2, px(5)});
   EXPECT_EQ(state.scrollbar_offset().y, px(-45));
@@ -203,7 +208,45 @@ TEST(ListStateTest, ScrollbarOffsetFromTheAnchorLessDragGrowth) {
     auto r = state.borrow_mut();
     r->items = r->items.push_back(ListStateItem {ListStateItem::Measured {{px(100), px(30)}, {}}});
   }
-  EXPECT_EQ(state.scrollbar_offset().y, px(-15));
+  EXPECT_FLOAT_EQ(state.scrollbar_offset().y.value, -45.0f * 200.0f / 230.0f);
+  EXPECT_EQ(state.scroll_anchor(), (ListOffset {2, px(5)}));
+}
+
+// A long list measured only near its end (as a conversation opens): the
+// unmeasured items count as the measured ones' average, and the thumb
+// reaches both ends of the list, sitting at an end exactly when the view is.
+TEST(ListStateTest, TheScrollbarMapsUnmeasuredItemsAtTheMeasuredAverage) {
+  ListState state(10000, ListAlignment::Bottom, px(0));
+  {
+    auto r = state.borrow_mut();
+    std::vector<ListStateItem> tail;
+    for (int i = 0; i < 10; ++i) tail.push_back(ListStateItem {ListStateItem::Measured {{px(100), px(i % 2 ? 30 : 10)}, {}}});
+    r->items = r->items.splice(9990, 10000, std::move(tail));
+  }
+  state.set_last_layout({{}, {px(100), px(100)}}, {});
+  EXPECT_EQ(state.max_offset_height(), px(10000 * 20 - 100));
+  EXPECT_EQ(state.scrollbar_offset().y, -state.max_offset_height());  // following the end
+
+  state.scrollbar_drag_started();
+  state.set_scrollbar_offset(px(0));
+  EXPECT_EQ(state.scroll_anchor(), (ListOffset {0, px(0)}));
+  EXPECT_EQ(state.scrollbar_offset().y, px(0));
+  state.set_scrollbar_offset(px(-(10000 * 20 - 100) / 2.0f));  // half way: the middle item
+  EXPECT_EQ(state.scroll_anchor()->item_ix, 4997u);
+  state.set_scrollbar_offset(-state.max_offset_height());
+  EXPECT_FALSE(state.scroll_anchor());  // the end: following again
+  state.scrollbar_drag_ended();
+
+  // Top-aligned, the end is the last viewport's worth.
+  ListState top(10000, ListAlignment::Top, px(0));
+  {
+    auto r = top.borrow_mut();
+    r->items = r->items.splice(0, 1, std::vector<ListStateItem> {ListStateItem {ListStateItem::Measured {{px(100), px(20)}, {}}}});
+  }
+  top.set_last_layout({{}, {px(100), px(100)}}, {});
+  top.set_scrollbar_offset(-top.max_offset_height());
+  EXPECT_EQ(top.scroll_anchor(), (ListOffset {9995, px(0)}));
+  EXPECT_EQ(top.scrollbar_offset().y, -top.max_offset_height());
 }
 
 TEST(ListStateTest, SetScrollbarOffset) {
