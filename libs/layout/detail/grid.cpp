@@ -25,6 +25,18 @@ struct GridItem {
   bool baseline_item { false };
   float ascent { 0.0f };
   float shim { 0.0f };
+  // Where `GridLayout::m_boxes` keeps the box of an item whose
+  // percentages refer to its area; none for the others, whose box the tree
+  // keeps.
+  uint32_t box_memo { kNoNode };
+};
+
+// An item's box resolved against one area size, the last asked: the
+// sizing passes ask for each item's box many times against few sizes.
+struct BoxMemo {
+  bool valid { false };
+  Size<std::optional<float>> basis {};
+  Box box {};
 };
 
 std::vector<TrackSizing> expand(const TrackList& list) {
@@ -62,6 +74,18 @@ class GridLayout {
   std::vector<Track> tracks_for(Axis axis, std::optional<float> basis) const;
   void size_axis(Axis axis, std::vector<Track>& tracks, AvailableSpace space);
   float contribution(size_t item, Axis axis, Contribution kind);
+  // The item's box against an area of content-box size `basis`, as
+  // `Context::box_ref` resolves it. Valid until the next call for the item.
+  const Box& item_box(const GridItem& it, Size<std::optional<float>> basis) {
+    if (it.box_memo == kNoNode) return m_ctx.own_box(it.node);
+    BoxMemo& memo = m_boxes[it.box_memo];
+    if (!memo.valid || memo.basis != basis) {
+      memo.box = resolve_box(m_ctx.style(it.node), basis, SizingMode::InherentSize);
+      memo.basis = basis;
+      memo.valid = true;
+    }
+    return memo.box;
+  }
   // Drops the minimum contributions on the axis.
   void forget(Axis axis) {
     for (GridItem& it : m_items) it.contributions[axis == Axis::Horizontal ? 0 : 1][static_cast<size_t>(Contribution::Minimum)].reset();
@@ -89,6 +113,7 @@ class GridLayout {
   std::vector<std::pair<uint32_t, uint32_t>> m_flow {};
   std::vector<AbsoluteChild> m_absolute {};
   std::vector<GridItem> m_items {};
+  std::vector<BoxMemo> m_boxes {};
   GridExtent m_extent {};
   std::vector<TrackSizing> m_explicit_columns {};
   std::vector<TrackSizing> m_explicit_rows {};
@@ -157,10 +182,9 @@ float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution ki
   either = (n.children.empty() && !n.measured && !n.is_grid()) ||
            (axis == Axis::Vertical && n.height_ignores_constraint());
   const float shim = axis == Axis::Vertical ? it.shim : 0.0f;
-  std::optional<Box> storage;
-  const Box& box = m_ctx.box_ref(it.node, axis == Axis::Horizontal ? Size<std::optional<float>> {}
-                                                                  : Size<std::optional<float>> { area_size(m_columns, it.columns), std::nullopt },
-                                 SizingMode::InherentSize, storage);
+  const Box& box = item_box(it, axis == Axis::Horizontal
+                                   ? Size<std::optional<float>> {}
+                                   : Size<std::optional<float>> { area_size(m_columns, it.columns), std::nullopt });
   if (axis == Axis::Horizontal) {
     // Rows are not sized yet: only rows of fixed size bound the height.
     AvailableSpace height = AvailableSpace::max_content();
@@ -213,14 +237,16 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
   TrackSpan span = axis == Axis::Horizontal ? it.columns : it.rows;
   std::optional<float> basis =
       axis == Axis::Vertical ? std::optional<float>(area_size(m_columns, it.columns)) : std::nullopt;
-  std::optional<Box> storage;
-  const Box& box = m_ctx.box_ref(it.node, { basis, std::nullopt }, SizingMode::InherentSize, storage);
+  const Box& box = item_box(it, { basis, std::nullopt });
   float margins = box.margin_sum(axis) + (axis == Axis::Vertical ? it.shim : 0.0f);
+  // Read before the content contribution is asked, which may resolve the
+  // item's box again.
+  const float floor = box.floor.get(axis);
   float v = 0.0f;
   if (cs.size.get(axis).resolve(std::nullopt)) {
     v = contribution(index, axis, Contribution::MinContent);
   } else if (!cs.min_size.get(axis).is_auto()) {
-    v = std::max(cs.min_size.get(axis).resolve(std::nullopt).value_or(0.0f), box.floor.get(axis)) + margins;
+    v = std::max(cs.min_size.get(axis).resolve(std::nullopt).value_or(0.0f), floor) + margins;
   } else {
     bool auto_min_track = false;
     bool flexible = false;
@@ -233,12 +259,12 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
       fixed_sum += tracks[k].max_fixed;
     }
     if (is_scroll_container(cs) || !auto_min_track || (span.end - span.start > 1 && flexible)) {
-      v = box.floor.get(axis) + margins;
+      v = floor + margins;
     } else {
       v = contribution(index, axis, Contribution::MinContent);
       if (all_fixed_max) {
         float gaps = m_gap.get(axis) * static_cast<float>(span.end - span.start - 1);
-        v = std::min(v, std::max(fixed_sum + gaps, box.floor.get(axis) + margins));
+        v = std::min(v, std::max(fixed_sum + gaps, floor + margins));
       }
     }
   }
@@ -285,8 +311,7 @@ void GridLayout::row_baselines() {
     it.baseline_item = self_alignment(it, Axis::Vertical) == AlignItems::Baseline && it.rows.end - it.rows.start == 1;
     if (!it.baseline_item) continue;
     float area_w = area_size(m_columns, it.columns);
-    std::optional<Box> storage;
-    const Box& box = m_ctx.box_ref(it.node, { area_w, std::nullopt }, SizingMode::InherentSize, storage);
+    const Box& box = item_box(it, { area_w, std::nullopt });
     LayoutInput ci;
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
@@ -335,12 +360,15 @@ LayoutOutput GridLayout::run() {
   m_explicit_columns = expand(m_style.grid_template_columns);
   m_explicit_rows = expand(m_style.grid_template_rows);
   std::vector<GridLine> rows, columns;
+  rows.reserve(m_flow.size());
+  columns.reserve(m_flow.size());
   for (auto [node, order] : m_flow) {
     rows.push_back(m_ctx.style(node).grid_row);
     columns.push_back(m_ctx.style(node).grid_column);
   }
   std::vector<GridArea> areas = place_grid_items(rows, columns, static_cast<int32_t>(m_explicit_rows.size()),
                                                  static_cast<int32_t>(m_explicit_columns.size()), m_extent);
+  m_items.reserve(m_flow.size());
   for (size_t i = 0; i < m_flow.size(); ++i) {
     GridItem it;
     it.node = m_flow[i].first;
@@ -349,6 +377,11 @@ LayoutOutput GridLayout::run() {
                    static_cast<size_t>(areas[i].column.end - m_extent.column_start) };
     it.rows = { static_cast<size_t>(areas[i].row.start - m_extent.row_start),
                 static_cast<size_t>(areas[i].row.end - m_extent.row_start) };
+    const Node& n = m_ctx.node(it.node);
+    if (n.uses_parent_width() || n.uses_parent_height()) {
+      it.box_memo = static_cast<uint32_t>(m_boxes.size());
+      m_boxes.emplace_back();
+    }
     m_items.push_back(it);
   }
   auto resolve_gaps = [&] {
@@ -448,8 +481,7 @@ LayoutOutput GridLayout::run() {
     GridItem& it = m_items[i];
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Size<std::optional<float>> area_opt { area.width, area.height };
-    std::optional<Box> storage;
-    const Box& box = m_ctx.box_ref(it.node, area_opt, SizingMode::InherentSize, storage);
+    const Box& box = item_box(it, area_opt);
     Size<std::optional<float>> known = fixed_size(box, {});
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       if (!known.get(a) && stretches(it, a, box)) {
@@ -496,8 +528,7 @@ LayoutOutput GridLayout::run() {
     const Style& cs = m_ctx.style(it.node);
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Point<float> start { area_start(m_columns, it.columns), area_start(m_rows, it.rows) };
-    std::optional<Box> storage;
-    const Box& box = m_ctx.box_ref(it.node, { area.width, area.height }, SizingMode::InherentSize, storage);
+    const Box& box = item_box(it, { area.width, area.height });
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       float offset = p.margin.start(a);
       if (!box.margin_auto.start(a) && !box.margin_auto.end(a)) {
