@@ -13,6 +13,10 @@ namespace layout::detail {
 namespace {
 
 struct FlexItem {
+  // NOTE: user-provided, so that making an item writes only the initial
+  // values below: value-initialising an aggregate-like item clears it
+  // first, with a string instruction, slow to start, for every item.
+  FlexItem() {}
   uint32_t node { kNoNode };
   uint32_t order { 0 };
   // Position among the in-flow children.
@@ -183,7 +187,7 @@ class FlexLayout {
   uint32_t m_index;
   const LayoutInput& m_in;
   const Style& m_style;
-  std::optional<Box> m_box_storage {};
+  BoxSlot m_box_storage {};
   const Box& m_box;
   Axis m_main { Axis::Horizontal };
   Axis m_cross { Axis::Vertical };
