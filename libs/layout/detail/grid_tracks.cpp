@@ -310,7 +310,7 @@ void Sizer::expand_flexible() {
   bool any = false;
   for (const Track& t : m_tracks) any = any || t.flexible();
   if (!any) return;
-  TrackSpan all { 0, m_tracks.size() };
+  TrackSpan all { 0, static_cast<uint32_t>(m_tracks.size()) };
   auto definite_fraction = [&](float space) {
     float free = space - grid_size();
     return free > 0.0f ? flex_fraction(m_tracks, all, space) : 0.0f;
