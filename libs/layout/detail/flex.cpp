@@ -36,6 +36,15 @@ struct FlexItem {
   bool base_from_content { false };
   // A percentage of its box or flex basis refers to the container.
   bool reads_basis { false };
+  // Its minimum main size is `auto`.
+  bool min_main_auto { true };
+  // Of its box, as the flexing loops read them again and again (the items
+  // in a row, one after the other, not their boxes): the margins on each
+  // axis, and the main axis' floor and maximum.
+  float margin_main { 0.0f };
+  float margin_cross { 0.0f };
+  float floor_main { 0.0f };
+  std::optional<float> max_main {};
   float hyp_main { 0.0f };
   std::optional<float> auto_min {};
   float target { 0.0f };
@@ -119,7 +128,7 @@ class FlexLayout {
     return { m_inner.width, m_height_definite ? m_inner.height : std::nullopt };
   }
   const Style& item_style(const FlexItem& it) const { return m_ctx.style(it.node); }
-  float margins(const FlexItem& it, Axis a) const { return it.box->margin.sum(a); }
+  float margins(const FlexItem& it, Axis a) const { return a == m_main ? it.margin_main : it.margin_cross; }
   bool auto_cross_margin(const FlexItem& it) const {
     return it.box->margin_auto.start(m_cross) || it.box->margin_auto.end(m_cross);
   }
@@ -285,7 +294,7 @@ float FlexLayout::min_main(FlexItem& it) {
 // is at least a content-based base size; it is only worked out (a
 // min-content measurement) when it might.
 std::optional<float> FlexLayout::lower_bound(FlexItem& it, float value) {
-  if (!item_style(it).min_size.get(m_main).is_auto()) return it.box->min.get(m_main);
+  if (!it.min_main_auto) return it.box->min.get(m_main);
   if (it.base_from_content && value >= it.base) return std::nullopt;
   // Nor is it above a preferred main size.
   if (it.box->size.get(m_main) && value >= *it.box->size.get(m_main)) return std::nullopt;
@@ -334,7 +343,7 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
 // The hypothetical main size, once every item has its base size.
 void FlexLayout::finish_item(FlexItem& it) {
   std::optional<float> min = lower_bound(it, it.base);
-  it.hyp_main = std::max(clamp_size(it.base, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
+  it.hyp_main = std::max(clamp_size(it.base, min, it.max_main), it.floor_main);
 }
 
 // Item `i` of the flow against the percentage basis `parent`, up to its
@@ -361,6 +370,11 @@ void FlexLayout::finish_item(FlexItem& it) {
     // The same against any basis: the tree keeps it.
     it.box = &m_ctx.own_box(node);
   }
+  it.min_main_auto = cs.min_size.get(m_main).is_auto();
+  it.margin_main = it.box->margin.sum(m_main);
+  it.margin_cross = it.box->margin.sum(m_cross);
+  it.floor_main = it.box->floor.get(m_main);
+  it.max_main = it.box->max.get(m_main);
   it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
   it.grow = cs.flex_grow;
   it.shrink = cs.flex_shrink;
@@ -519,7 +533,7 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
       FlexItem& it = m_items[i];
       if (it.frozen) continue;
       std::optional<float> min = lower_bound(it, it.target);
-      float clamped = std::max(clamp_size(it.target, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
+      float clamped = std::max(clamp_size(it.target, min, it.max_main), it.floor_main);
       it.violation = clamped - it.target;
       it.target = clamped;
       total_violation += it.violation;
