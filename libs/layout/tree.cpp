@@ -40,14 +40,14 @@ xstd::Error invalid(NodeId id) { return xstd::error(fmt::format("layout: no node
 
 // Rounds half away from zero, as std::round does, without a library call
 // (a layout rounds six edges of every box).
+// The half steps are added without branches: an edge's fraction is as
+// likely below a half as above, which no branch predictor learns.
 float round_edge(float v) {
   // From 2^23 on every float is a whole number.
   if (!(std::fabs(v) < 8388608.0f)) return v;
-  float t = static_cast<float>(static_cast<int32_t>(v));
-  float d = v - t;
-  if (d >= 0.5f) return t + 1.0f;
-  if (d <= -0.5f) return t - 1.0f;
-  return t;
+  const float t = static_cast<float>(static_cast<int32_t>(v));
+  const float d = v - t;
+  return t + static_cast<float>(d >= 0.5f) - static_cast<float>(d <= -0.5f);
 }
 
 }  // namespace

@@ -143,6 +143,10 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   void unregister_window(window::AnyWindowHandle handle, TestPlatformWindow* window);
   // The next open_window fails with this text.
   void fail_next_open(std::string error) { m_fail_next_open = std::move(error); }
+  // Windows opened from now on keep native tabs (TestWindowTabs); none
+  // (the default) answer as a platform without tabs.
+  void set_window_tabs(std::optional<TestWindowTabs> tabs) { m_window_tabs = std::move(tabs); }
+  const std::optional<TestWindowTabs>& window_tabs() const { return m_window_tabs; }
   void set_displays(std::vector<std::shared_ptr<PlatformDisplay>> displays) { m_displays = std::move(displays); }
   std::size_t opened_windows() const { return m_opened; }
   void post_message(Message message);
@@ -202,6 +206,7 @@ class TestPlatform : public Platform, public std::enable_shared_from_this<TestPl
   std::optional<window::AnyWindowHandle> m_active_window;
   std::vector<std::shared_ptr<PlatformDisplay>> m_displays;
   std::vector<std::pair<window::AnyWindowHandle, TestPlatformWindow*>> m_windows;
+  std::optional<TestWindowTabs> m_window_tabs;
   std::optional<std::string> m_fail_next_open;
   std::size_t m_opened { 0 };
   std::vector<menu::PlatformMenu> m_menus;

@@ -9,6 +9,7 @@ TestPlatformWindow::TestPlatformWindow(TestPlatform& platform, window::AnyWindow
     : m_platform(platform), m_handle(handle), m_params(std::move(params)) {
   m_bounds = {WindowBoundsKind::Windowed, m_params.bounds};
   m_display = m_platform.primary_display();
+  m_tabs = m_platform.window_tabs();
   m_platform.register_window(m_handle, this);
 }
 

@@ -3,6 +3,8 @@
 // its simulate_* calls, which go through the same callbacks the real
 // platform calls.
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,6 +82,17 @@ class TestInputHandler final : public InputHandler {
   std::shared_ptr<TestComposition> m_composition;
 };
 
+// A platform that groups windows into native tabs, as a test plays it: the
+// tab group an opening window answers with (given the window's own handle)
+// and whether its tab bar shows. Windows of such a platform keep the tab
+// commands they are given, for simulate_tab_command.
+struct TestWindowTabs {
+  std::function<std::optional<std::vector<SystemWindowTab>>(window::AnyWindowHandle)> tabbed {};
+  bool tab_bar_visible { false };
+};
+
+enum class TestTabCommand : std::uint8_t { MoveTabToNewWindow, MergeAllWindows, SelectNextTab, SelectPreviousTab, ToggleTabBar };
+
 class TestPlatformWindow final : public PlatformWindow, public WindowControlHitTest {
  public:
   TestPlatformWindow(TestPlatform& platform, window::AnyWindowHandle handle, WindowParams params);
@@ -130,6 +143,31 @@ class TestPlatformWindow final : public PlatformWindow, public WindowControlHitT
   void on_hit_test_window_control(Callback callback) override {
     m_on_hit_test = std::move(callback);
   }
+  // Without native tabs (TestPlatform::set_window_tabs), and without a
+  // frame answer of the test's, as a platform without them answers.
+  std::optional<std::vector<SystemWindowTab>> tabbed_windows() const override {
+    return m_tabs && m_tabs->tabbed ? m_tabs->tabbed(m_handle) : PlatformWindow::tabbed_windows();
+  }
+  bool tab_bar_visible() const override { return m_tabs ? m_tabs->tab_bar_visible : PlatformWindow::tab_bar_visible(); }
+  void on_move_tab_to_new_window(xstd::UniqueFunction<void()> callback) override {
+    keep_tab_command(TestTabCommand::MoveTabToNewWindow, std::move(callback));
+  }
+  void on_merge_all_windows(xstd::UniqueFunction<void()> callback) override {
+    keep_tab_command(TestTabCommand::MergeAllWindows, std::move(callback));
+  }
+  void on_select_next_tab(xstd::UniqueFunction<void()> callback) override {
+    keep_tab_command(TestTabCommand::SelectNextTab, std::move(callback));
+  }
+  void on_select_previous_tab(xstd::UniqueFunction<void()> callback) override {
+    keep_tab_command(TestTabCommand::SelectPreviousTab, std::move(callback));
+  }
+  void on_toggle_tab_bar(xstd::UniqueFunction<void()> callback) override {
+    keep_tab_command(TestTabCommand::ToggleTabBar, std::move(callback));
+  }
+  FrameDecorations frame_decorations() const override {
+    ++m_frame_answers;
+    return m_frame_decorations ? *m_frame_decorations : PlatformWindow::frame_decorations();
+  }
 
   // ---- Simulation
   // What the system's hit test would hear at a point: the window control
@@ -179,6 +217,19 @@ class TestPlatformWindow final : public PlatformWindow, public WindowControlHitT
   std::size_t scene_draws() const { return m_draw_count; }
   TestAtlas& atlas() const { return *m_atlas; }
   void set_scale_factor(float scale) { m_scale_factor = scale; }
+  // The system's tab command; false when the window kept none for it.
+  bool simulate_tab_command(TestTabCommand command) {
+    auto& kept = m_tab_commands[static_cast<std::size_t>(command)];
+    if (!kept) return false;
+    kept();
+    return true;
+  }
+  void set_tab_bar_visible(bool visible) {
+    if (m_tabs) m_tabs->tab_bar_visible = visible;
+  }
+  void set_frame_decorations(FrameDecorations frame) { m_frame_decorations = frame; }
+  // How many times the frame answer was read.
+  std::size_t frame_answers() const { return m_frame_answers; }
   void set_mouse_position(Point<Pixels> position) { m_mouse_position = position; }
 
  private:
@@ -214,6 +265,14 @@ class TestPlatformWindow final : public PlatformWindow, public WindowControlHitT
   xstd::UniqueFunction<void(bool)> m_on_hover;
   xstd::UniqueFunction<window::DispatchEventResult(const window::PlatformInput&)> m_on_input;
   Callback m_on_hit_test;
+  std::optional<TestWindowTabs> m_tabs;
+  std::array<xstd::UniqueFunction<void()>, 5> m_tab_commands;
+  std::optional<FrameDecorations> m_frame_decorations;
+  mutable std::size_t m_frame_answers { 0 };
+
+  void keep_tab_command(TestTabCommand command, xstd::UniqueFunction<void()> callback) {
+    if (m_tabs) m_tab_commands[static_cast<std::size_t>(command)] = std::move(callback);
+  }
 };
 
 }  // namespace loom_testing

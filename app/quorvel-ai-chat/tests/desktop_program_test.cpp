@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "loom-linux/tests/reference_images.h"
 #include "testing/file_chooser_portal.h"
 #include "testing/private_display.h"
 #include "testing/private_session_bus.h"
@@ -46,6 +47,29 @@ constexpr auto kGuard = 180s;
 // then the input bar's + button.
 constexpr std::pair<int, int> kStartConversation {430, 324};
 constexpr std::pair<int, int> kAttachButton {421, 276};
+
+// Where the input bar shows the first attachment's chip, right of the +
+// button, and where the second toast stands (the first says the keys cannot
+// be read), in a fresh window: x, y, width, height.
+struct Area {
+  int x, y, width, height;
+};
+constexpr Area kFirstChip {438, 256, 124, 40};
+constexpr Area kSecondToast {570, 114, 324, 100};
+constexpr const char* kReferences = "app/quorvel-ai-chat/tests/data/reference";
+
+// The area of a window's picture.
+loom_linux::testing_gl::RgbaImage picture_area(const std::filesystem::path& png, Area a) {
+  loom_linux::testing_gl::RgbaImage out {std::uint32_t(a.width), std::uint32_t(a.height), {}};
+  auto whole = loom_linux::testing_gl::read_png(png);
+  EXPECT_TRUE(whole) << png;
+  if (!whole || whole->width < std::uint32_t(a.x + a.width) || whole->height < std::uint32_t(a.y + a.height)) return out;
+  for (int y = a.y; y < a.y + a.height; ++y) {
+    const auto* row = whole->pixels.data() + (std::size_t(y) * whole->width + std::size_t(a.x)) * 4;
+    out.pixels.insert(out.pixels.end(), row, row + std::size_t(a.width) * 4);
+  }
+  return out;
+}
 
 std::filesystem::path program() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel-ai-chat"; }
 
@@ -129,8 +153,9 @@ class Desktop {
     EXPECT_TRUE(end && end->exited && end->exit_code == 0) << run.output();
     return end && end->exited && end->exit_code == 0;
   }
-  // The window's picture once it rests (two looks alike a second apart).
-  void shot(ProgramWindow::Id window, const std::string& step) {
+  // The window's picture once it rests (two looks alike a second apart);
+  // the file it is kept in.
+  std::filesystem::path shot(ProgramWindow::Id window, const std::string& step) {
     std::uint64_t last = 0;
     for (int i = 0; i < 60; ++i) {
       const std::uint64_t now = m_x->picture_hash(window);
@@ -139,6 +164,7 @@ class Desktop {
       std::this_thread::sleep_for(500ms);
     }
     EXPECT_TRUE(m_x->capture(window, m_shots / (step + ".png"))) << step;
+    return m_shots / (step + ".png");
   }
   // Runs a tool on the display; its exit status.
   int tool(const std::vector<std::string>& argv) {
@@ -280,7 +306,10 @@ TEST(DesktopProgram, ASecondStartShowsTheFirstOnesWindowAndEndsAndAStoppedFirstI
 // The attach button (the input bar's +) of a new conversation, three times:
 // with a portal on the session bus, which is asked for the chat window's
 // files; without one, where zenity is; and with neither, where the user
-// reads what to install.
+// reads what to install. What the window shows is read from its picture:
+// the chosen note's chip beside the + (the same for both choosers), and
+// the toast that names what to install, against references made on this
+// machine (QUORVEL_UPDATE_REFERENCES=1 writes them anew).
 TEST(DesktopProgram, TheAttachButtonOpensThePortalsChooserElseZenitysElseSaysWhatToInstall) {
   ASSERT_TRUE(std::filesystem::exists(program())) << program();
   if (!have("xdotool")) GTEST_SKIP() << "needs xdotool";
@@ -288,13 +317,26 @@ TEST(DesktopProgram, TheAttachButtonOpensThePortalsChooserElseZenitysElseSaysWha
   if (!desktop.ok()) GTEST_SKIP() << "needs Xvfb and openbox";
   const auto note = desktop.home() / "note.txt";
   std::ofstream(note) << "a note to attach\n";
-  // A new conversation's input bar, then its + button.
+  // A new conversation's input bar, then its + button; the input bar's
+  // picture before the click.
   const auto attach = [&](SpawnedProcess& run, ProgramWindow::Id window, const std::string& step) {
     desktop.shot(window, step + "-welcome");
     desktop.click_at(window, kStartConversation.first, kStartConversation.second);
-    desktop.shot(window, step + "-conversation");
+    const auto before = desktop.shot(window, step + "-conversation");
     desktop.click_at(window, kAttachButton.first, kAttachButton.second);
     (void)run;
+    return before;
+  };
+  // The picture once a chip stands beside the + (its area no longer as it
+  // was before the click).
+  const auto attached = [&](SpawnedProcess& run, ProgramWindow::Id window, const std::filesystem::path& before,
+                            const std::string& step) {
+    std::filesystem::path now;
+    EXPECT_TRUE(desktop.settle(run, [&] {
+      now = desktop.shot(window, step);
+      return picture_area(now, kFirstChip).pixels != picture_area(before, kFirstChip).pixels;
+    })) << "no chip";
+    return now;
   };
 
   {
@@ -306,7 +348,7 @@ TEST(DesktopProgram, TheAttachButtonOpensThePortalsChooserElseZenitysElseSaysWha
     auto run = desktop.start("portal", {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()});
     auto window = desktop.window_of(*run);
     ASSERT_TRUE(window);
-    attach(*run, *window, "portal");
+    const auto before = attach(*run, *window, "portal");
     ASSERT_TRUE(portal.wait_for_calls(1)) << run->output();
     const auto call = portal.calls()[0];
     char parent[32];
@@ -315,7 +357,9 @@ TEST(DesktopProgram, TheAttachButtonOpensThePortalsChooserElseZenitysElseSaysWha
     EXPECT_EQ(call.title, "Open");
     EXPECT_TRUE(call.multiple);
     EXPECT_FALSE(call.directory);
-    desktop.shot(*window, "portal-attached");
+    loom_linux::testing_gl::expect_matches_reference_in(
+        kReferences, "desktop_attached_note_chip",
+        picture_area(attached(*run, *window, before, "portal-attached"), kFirstChip));
     EXPECT_TRUE(desktop.close(*run, *window));
   }
   {
@@ -328,11 +372,14 @@ TEST(DesktopProgram, TheAttachButtonOpensThePortalsChooserElseZenitysElseSaysWha
     auto run = desktop.start("zenity", {"PATH=" + bin.string()});
     auto window = desktop.window_of(*run);
     ASSERT_TRUE(window);
-    attach(*run, *window, "zenity");
+    const auto before = attach(*run, *window, "zenity");
     EXPECT_TRUE(desktop.settle(*run, [&] { return std::filesystem::exists(desktop.dir() / "zenity.args"); }))
         << run->output();
     EXPECT_NE(read_file(desktop.dir() / "zenity.args").find("--file-selection"), std::string::npos);
-    desktop.shot(*window, "zenity-attached");
+    // The same chip as the portal's choice made.
+    loom_linux::testing_gl::expect_matches_reference_in(
+        kReferences, "desktop_attached_note_chip",
+        picture_area(attached(*run, *window, before, "zenity-attached"), kFirstChip));
     EXPECT_TRUE(desktop.close(*run, *window));
   }
   {
@@ -341,14 +388,18 @@ TEST(DesktopProgram, TheAttachButtonOpensThePortalsChooserElseZenitysElseSaysWha
     auto run = desktop.start("none", {"PATH=" + empty.string()});
     auto window = desktop.window_of(*run);
     ASSERT_TRUE(window);
-    attach(*run, *window, "none");
+    const auto before = attach(*run, *window, "none");
     const std::string said = "No file chooser found: install xdg-desktop-portal-gtk, zenity or kdialog";
     EXPECT_TRUE(desktop.settle(*run, [&] { return run->output().find(said) != std::string::npos; })) << run->output();
     const std::string out = run->output();
     const auto line = out.rfind('\n', out.find(said)) + 1;
     EXPECT_NE(out.substr(line, out.find(said) - line).find("ERROR"), std::string::npos) << "an ERROR line";
     EXPECT_EQ(count(out, said), 1u) << out;
-    desktop.shot(*window, "none-said");
+    const auto said_shot = desktop.shot(*window, "none-said");
+    loom_linux::testing_gl::expect_matches_reference_in(kReferences, "desktop_no_file_chooser_toast",
+                                                        picture_area(said_shot, kSecondToast));
+    EXPECT_EQ(picture_area(said_shot, kFirstChip).pixels, picture_area(before, kFirstChip).pixels)
+        << "nothing attached";
     EXPECT_TRUE(desktop.close(*run, *window));
   }
 }

@@ -211,17 +211,40 @@ TEST(ProviderModelSelect, TheTriggerKeepsItsWidthAndTellsWhatItIs) {
   }
 }
 
+// The monochrome sprites drawn within a row's height (glyphs and icons),
+// left to right.
+std::vector<loom::scene::MonochromeSprite> sprites_in(const loom::scene::Scene& scene,
+                                                      const loom::geometry::Bounds<loom::geometry::Pixels>& row) {
+  std::vector<loom::scene::MonochromeSprite> out;
+  for (const auto& sprite : scene.monochrome_sprites()) {
+    const float y = sprite.bounds.origin.y.value + sprite.bounds.size.height.value / 2;
+    if (y >= row.origin.y.value && y <= row.origin.y.value + row.size.height.value) out.push_back(sprite);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.bounds.origin.x.value < b.bounds.origin.x.value; });
+  return out;
+}
+
+bool same_size(const loom::scene::AtlasTile& a, const loom::scene::AtlasTile& b) {
+  return a.width == b.width && a.height == b.height;
+}
+
 // A model name far wider than the window: the open list stays inside the
-// window and the row's name is cut with an ellipsis, in both kits.
+// window with its filter toggles, and the row's name is cut with an
+// ellipsis, in both kits.
 TEST(ProviderModelSelect, AModelNameWiderThanTheWindowIsCutInAListThatFits) {
   for (std::uint8_t kit : {0, 1}) {
     SCOPED_TRACE(int(kit));
     Picker p(kit);
     p.w.with_app([&](App& app) {
       auto open_ai = provider<ProviderKind::OpenAI>("open-ai", "OpenAI");
+      // Two rows that differ from each other by one glyph only: a "w",
+      // and the ellipsis that cuts a name.
       loom::app::rebuild_entity_list(app, *p.models,
                                      std::vector<ProviderModel> {language(open_ai, "long", std::string(300, 'w')),
-                                                                 language(open_ai, "gpt-4o", "GPT-4o")});
+                                                                 language(open_ai, "gpt-4o", "GPT-4o"),
+                                                                 language(open_ai, "w", "w"),
+                                                                 language(open_ai, "dots", "\u2026")});
     });
     p.w.redraw();
     p.open();
@@ -232,16 +255,55 @@ TEST(ProviderModelSelect, AModelNameWiderThanTheWindowIsCutInAListThatFits) {
     EXPECT_GE(row->origin.x.value, 0);
     EXPECT_LE(row->origin.x.value + row->size.width.value, 800) << "the list stops at the window's edge";
     EXPECT_FLOAT_EQ(short_row->size.width.value, row->size.width.value) << "the rows share the list's width";
-    std::size_t glyphs = 0;
-    float right = 0;
-    for (const auto& sprite : p.w.scene().monochrome_sprites()) {
-      const float x = sprite.bounds.origin.x.value, y = sprite.bounds.origin.y.value + sprite.bounds.size.height.value / 2;
-      if (y < row->origin.y.value || y > row->origin.y.value + row->size.height.value) continue;
-      ++glyphs;
-      right = std::max(right, x + sprite.bounds.size.width.value);
+    for (const char* name : {"Text models", "Image models", "Video models"}) {
+      auto toggle = p.w.named(name);
+      ASSERT_TRUE(toggle) << name;
+      EXPECT_GE(toggle->origin.x.value, 0) << name;
+      EXPECT_LE(toggle->origin.x.value + toggle->size.width.value, 800) << name << " stays inside the window";
+      EXPECT_GE(toggle->origin.y.value, 0) << name;
+      EXPECT_LE(toggle->origin.y.value + toggle->size.height.value, 600) << name << " stays inside the window";
     }
-    EXPECT_GT(glyphs, 10u);
-    EXPECT_LT(glyphs, 300u) << "the name is cut";
+
+    // The glyphs of "w" and of the ellipsis: what each of the one-glyph
+    // rows draws and the other does not.
+    auto w_row = p.w.named("model_row_2");
+    auto dots_row = p.w.named("model_row_3");
+    ASSERT_TRUE(w_row);
+    ASSERT_TRUE(dots_row);
+    const auto w_sprites = sprites_in(p.w.scene(), *w_row);
+    const auto dots_sprites = sprites_in(p.w.scene(), *dots_row);
+    auto unmatched = [](const auto& in, const auto& other) {
+      std::vector<loom::scene::AtlasTile> out;
+      for (const auto& s : in) {
+        if (std::none_of(other.begin(), other.end(), [&](const auto& o) { return same_size(o.tile, s.tile); })) {
+          out.push_back(s.tile);
+        }
+      }
+      return out;
+    };
+    const auto w_glyph = unmatched(w_sprites, dots_sprites);
+    const auto ellipsis = unmatched(dots_sprites, w_sprites);
+    ASSERT_EQ(w_glyph.size(), 1u);
+    ASSERT_EQ(ellipsis.size(), 1u);
+
+    const auto sprites = sprites_in(p.w.scene(), *row);
+    std::size_t ws = 0, marks = 0;
+    float last_w = 0, mark_x = 0, right = 0;
+    for (const auto& sprite : sprites) {
+      const float x = sprite.bounds.origin.x.value;
+      right = std::max(right, x + sprite.bounds.size.width.value);
+      if (same_size(sprite.tile, w_glyph[0])) {
+        ++ws;
+        last_w = std::max(last_w, x);
+      } else if (same_size(sprite.tile, ellipsis[0])) {
+        ++marks;
+        mark_x = x;
+      }
+    }
+    EXPECT_GT(ws, 10u);
+    EXPECT_LT(ws, 300u) << "the name is cut";
+    EXPECT_EQ(marks, 1u) << "one ellipsis marks the cut";
+    EXPECT_GT(mark_x, last_w) << "the ellipsis follows the name's last shown letter";
     EXPECT_LE(right, row->origin.x.value + row->size.width.value) << "nothing drawn past the row";
     p.w.key("escape");
     p.w.frame();

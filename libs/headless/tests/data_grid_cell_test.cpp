@@ -120,6 +120,29 @@ TEST(DataGridCell, EachKindOfValueReadsAsItsText) {
   EXPECT_EQ(cell_debug(CellValue {true}), "true");
 }
 
+TEST(DataGridCell, TextShowsItsFirstLineCutAtTheFirstLineFeedWithAnEllipsis) {
+  const struct {
+    std::string_view value;
+    std::string_view shown;
+  } cases[] = {
+      {"plain", "plain"},
+      {"first\nsecond\nthird", "first\u2026"},
+      {"\nafter a leading line feed", "\u2026"},
+      {"ends with one\n", "ends with one\u2026"},
+      // Only a line feed cuts: a carriage return is part of the line.
+      {"a\rb", "a\rb"},
+      {"windows\r\nline", "windows\r\u2026"},
+  };
+  for (const ValueType type : {ValueType::Text, ValueType::Varchar}) {
+    for (const auto& c : cases) {
+      Div cell = value_cell(loom::components::div(), 0, column(2, type), CellValue {xstd::SharedString(c.value)},
+                            kTargets, kit_cell_checkbox<PlainKitCheckbox>);
+      ASSERT_EQ(cell.children.size(), 1u) << c.value;
+      EXPECT_EQ(cell.children[0].downcast<loom::text::Span>()->text().view(), c.shown) << c.value;
+    }
+  }
+}
+
 TEST(DataGridCell, AValueWithoutTextLeavesTheCellEmpty) {
   for (const ValueType type : {ValueType::Text, ValueType::I32, ValueType::Timestamptz}) {
     Div cell = value_cell(loom::components::div(), 0, column(1, type), CellValue {true}, kTargets,

@@ -258,6 +258,30 @@ TEST_F(RichTextBlocksTest, TagsLeftOpenAreLoggedAndTheirTextStillShows) {
   EXPECT_EQ(built.cache[1].text.view(), "world");
 }
 
+TEST_F(RichTextBlocksTest, TextAfterTheLastBlockOutsideEveryBlockIsLeftOutAndTextBeforeABlockShows) {
+  // "top" outside every block, then a paragraph "Hello", then "world"
+  // outside every block at the end.
+  const std::string source = "top Hello world";
+  auto range = [](std::size_t a, std::size_t b) { return rt::RichTextRange {{a, a}, {b, b}}; };
+  const std::vector<rt::RichTextMarkup> items {rt::Text {range(0, 3)},      rt::Tag {rt::ParagraphTag {range(4, 9)}},
+                                               rt::Text {range(4, 9)},      rt::TagEnd {rt::ParagraphTagEnd {{9, 9}}},
+                                               rt::Text {range(10, 15)}};
+  BuiltRichText built = draw_markup(items, source);
+  ASSERT_EQ(built.cache.size(), 2u);
+  EXPECT_EQ(built.cache[0].text.view(), "top");
+  EXPECT_EQ(built.cache[1].text.view(), "Hello");
+  EXPECT_EQ(built.blocks.size(), 2u);
+
+  // Built block by block, as a growing reply is, the last block is the
+  // trailing text and shows nothing; the first shows its text.
+  const auto blocks = rt::xelement::split_top_level_blocks(items, false);
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(rt::xelement::build_rich_text_block(items, blocks[0], source, {}, {}).cache.size(), 1u);
+  const auto last = rt::xelement::build_rich_text_block(items, blocks[2], source, {}, {});
+  EXPECT_TRUE(last.cache.empty());
+  EXPECT_TRUE(last.elements.empty());
+}
+
 TEST_F(RichTextBlocksTest, AFrontMatterBlockAtTheEndStillShowsItsText) {
   xlog::ScopedCapture capture;
   BuiltRichText built = draw("---\ntitle: Notes\n---\n");

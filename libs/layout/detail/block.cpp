@@ -59,7 +59,7 @@ float intrinsic_content_width(Context& ctx, uint32_t index, AvailableSpace const
     LayoutInput ci;
     ci.available = { constraint, child_height };
     float w = measure_node(ctx, c.index, ci, RequestedAxis::Horizontal).size.width;
-    std::optional<Box> storage;
+    BoxSlot storage;
     const Box& cb = ctx.box_ref(c.index, {}, SizingMode::ContentSize, storage);
     best = std::max(best, w + cb.margin.left + cb.margin.right);
   }
@@ -162,7 +162,7 @@ LayoutOutput compute_block(Context& ctx, uint32_t index, const LayoutInput& in) 
       absolute_y.push_back(top_open ? 0.0f : cursor + pending.resolve());
       continue;
     }
-    std::optional<Box> storage;
+    BoxSlot storage;
     const Box& cb = ctx.box_ref(ci, child_parent, SizingMode::InherentSize, storage);
     ChildWidth cw = block_child_width(cb, inner_w);
     LayoutInput child_in;

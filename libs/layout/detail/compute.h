@@ -4,13 +4,34 @@
 // results and keeps deep recursion off the end of the stack.
 
 #include <cstdint>
+#include <new>
 #include <span>
+#include <type_traits>
 
 #include "layout/detail/box.h"
 #include "layout/detail/node.h"
 #include "layout/tree.h"
 
 namespace layout::detail {
+
+// Room for a box built only when needed. (An empty std::optional<Box>
+// would do, but this compiler clears its bytes with a string instruction,
+// slow to start, on every call that makes one.)
+class BoxSlot {
+ public:
+  BoxSlot() {}
+  BoxSlot(const BoxSlot&) = delete;
+  BoxSlot& operator=(const BoxSlot&) = delete;
+  // Builds the box `make()` returns in place.
+  template <class Make>
+  Box& emplace_with(Make make) {
+    return *::new (static_cast<void*>(m_bytes)) Box(make());
+  }
+
+ private:
+  static_assert(std::is_trivially_destructible_v<Box>, "a slot's box is never destroyed");
+  alignas(Box) unsigned char m_bytes[sizeof(Box)];
+};
 
 struct Context {
   TreeData& tree;
@@ -23,13 +44,14 @@ struct Context {
   // The node's box resolved against a containing block of content-box size
   // `parent`, as `resolve_box` does; kept per node when no percentage makes
   // it depend on `parent`. The result is the kept box or `storage`, built
-  // there only when needed (an empty optional costs nothing to make, where
-  // a box is written through on construction).
-  const Box& box_ref(uint32_t index, Size<std::optional<float>> parent, SizingMode mode, std::optional<Box>& storage) {
+  // there only when needed.
+  const Box& box_ref(uint32_t index, Size<std::optional<float>> parent, SizingMode mode, BoxSlot& storage) {
     Node& n = tree.nodes[index];
-    if (n.uses_parent_width() || n.uses_parent_height()) return storage.emplace(resolve_box(tree.styles[index], parent, mode));
+    if (n.uses_parent_width() || n.uses_parent_height()) {
+      return storage.emplace_with([&] { return resolve_box(tree.styles[index], parent, mode); });
+    }
     if (mode == SizingMode::InherentSize) return own_box(index);
-    Box& b = storage.emplace(own_box(index));
+    Box& b = storage.emplace_with([&] { return own_box(index); });
     b.size = {};
     b.min = {};
     b.max = {};
@@ -47,7 +69,7 @@ struct Context {
     return tree.boxes[index];
   }
   Box box(uint32_t index, Size<std::optional<float>> parent, SizingMode mode) {
-    std::optional<Box> storage;
+    BoxSlot storage;
     return box_ref(index, parent, mode, storage);
   }
   std::span<const NodeId> children(uint32_t index) { return tree.nodes[index].children; }

@@ -13,6 +13,10 @@ namespace layout::detail {
 namespace {
 
 struct FlexItem {
+  // NOTE: user-provided, so that making an item writes only the initial
+  // values below: value-initialising an aggregate-like item clears it
+  // first, with a string instruction, slow to start, for every item.
+  FlexItem() {}
   uint32_t node { kNoNode };
   uint32_t order { 0 };
   // Position among the in-flow children.
@@ -32,6 +36,15 @@ struct FlexItem {
   bool base_from_content { false };
   // A percentage of its box or flex basis refers to the container.
   bool reads_basis { false };
+  // Its minimum main size is `auto`.
+  bool min_main_auto { true };
+  // Of its box, as the flexing loops read them again and again (the items
+  // in a row, one after the other, not their boxes): the margins on each
+  // axis, and the main axis' floor and maximum.
+  float margin_main { 0.0f };
+  float margin_cross { 0.0f };
+  float floor_main { 0.0f };
+  std::optional<float> max_main {};
   float hyp_main { 0.0f };
   std::optional<float> auto_min {};
   float target { 0.0f };
@@ -115,7 +128,7 @@ class FlexLayout {
     return { m_inner.width, m_height_definite ? m_inner.height : std::nullopt };
   }
   const Style& item_style(const FlexItem& it) const { return m_ctx.style(it.node); }
-  float margins(const FlexItem& it, Axis a) const { return it.box->margin.sum(a); }
+  float margins(const FlexItem& it, Axis a) const { return a == m_main ? it.margin_main : it.margin_cross; }
   bool auto_cross_margin(const FlexItem& it) const {
     return it.box->margin_auto.start(m_cross) || it.box->margin_auto.end(m_cross);
   }
@@ -183,7 +196,7 @@ class FlexLayout {
   uint32_t m_index;
   const LayoutInput& m_in;
   const Style& m_style;
-  std::optional<Box> m_box_storage {};
+  BoxSlot m_box_storage {};
   const Box& m_box;
   Axis m_main { Axis::Horizontal };
   Axis m_cross { Axis::Vertical };
@@ -281,7 +294,7 @@ float FlexLayout::min_main(FlexItem& it) {
 // is at least a content-based base size; it is only worked out (a
 // min-content measurement) when it might.
 std::optional<float> FlexLayout::lower_bound(FlexItem& it, float value) {
-  if (!item_style(it).min_size.get(m_main).is_auto()) return it.box->min.get(m_main);
+  if (!it.min_main_auto) return it.box->min.get(m_main);
   if (it.base_from_content && value >= it.base) return std::nullopt;
   // Nor is it above a preferred main size.
   if (it.box->size.get(m_main) && value >= *it.box->size.get(m_main)) return std::nullopt;
@@ -320,17 +333,20 @@ void FlexLayout::prepare_items(std::optional<float> inner_main, AvailableSpace m
   m_items.clear();
   m_items.reserve(m_flow.size());
   for (uint32_t i = 0; i < m_flow.size(); ++i) {
-    // Built where it stays (the vector has room for every item).
-    prepare_item(m_items.emplace_back(), i, parent, min_content);
+    // Built where it stays (the vector has room for every item), and
+    // finished while it is at hand: an item's hypothetical main size needs
+    // only its own base size.
+    FlexItem& it = m_items.emplace_back();
+    prepare_item(it, i, parent, min_content);
+    finish_item(it);
   }
-  for (FlexItem& it : m_items) finish_item(it);
   m_inner = saved_inner;
 }
 
-// The hypothetical main size, once every item has its base size.
+// The hypothetical main size, from the item's base size.
 void FlexLayout::finish_item(FlexItem& it) {
   std::optional<float> min = lower_bound(it, it.base);
-  it.hyp_main = std::max(clamp_size(it.base, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
+  it.hyp_main = std::max(clamp_size(it.base, min, it.max_main), it.floor_main);
 }
 
 // Item `i` of the flow against the percentage basis `parent`, up to its
@@ -357,6 +373,11 @@ void FlexLayout::finish_item(FlexItem& it) {
     // The same against any basis: the tree keeps it.
     it.box = &m_ctx.own_box(node);
   }
+  it.min_main_auto = cs.min_size.get(m_main).is_auto();
+  it.margin_main = it.box->margin.sum(m_main);
+  it.margin_cross = it.box->margin.sum(m_cross);
+  it.floor_main = it.box->floor.get(m_main);
+  it.max_main = it.box->max.get(m_main);
   it.align = cs.align_self ? *cs.align_self : m_style.align_items.value_or(AlignItems::Stretch);
   it.grow = cs.flex_grow;
   it.shrink = cs.flex_shrink;
@@ -460,6 +481,27 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
   for (size_t i = line.begin; i < line.end; ++i) sum_hyp += m_items[i].hyp_main + margins(m_items[i], m_main);
   const bool growing = sum_hyp < space;
 
+  // NOTE: each walk below does for every item, in the items' order, what
+  // the algorithm's steps do one after the other (each step reads only the
+  // item's own state and what the steps before gave for the whole line),
+  // so that a long line is walked twice a round rather than five times.
+  // What a round reads of the line: whether any item is unfrozen, the sums
+  // of the unfrozen items' flex factors and scaled shrink factors, and the
+  // main size the items take.
+  struct Sums {
+    bool any_unfrozen { false };
+    float factor { 0.0f };
+    float scaled { 0.0f };
+    float used { 0.0f };
+  };
+  auto add = [&](Sums& sums, const FlexItem& it) {
+    sums.used += (it.frozen ? it.target : it.base) + margins(it, m_main);
+    if (it.frozen) return;
+    sums.any_unfrozen = true;
+    sums.factor += growing ? it.grow : it.shrink;
+    sums.scaled += it.shrink * it.inner_base;
+  };
+  Sums sums;
   for (size_t i = line.begin; i < line.end; ++i) {
     FlexItem& it = m_items[i];
     it.target = it.base;
@@ -469,34 +511,20 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
       it.frozen = true;
       it.target = it.hyp_main;
     }
+    add(sums, it);
   }
-  auto free_space = [&] {
-    float used = 0.0f;
-    for (size_t i = line.begin; i < line.end; ++i) {
-      const FlexItem& it = m_items[i];
-      used += (it.frozen ? it.target : it.base) + margins(it, m_main);
-    }
-    return space - used;
-  };
-  const float initial_free = free_space();
+  const float initial_free = space - sums.used;
 
-  for (;;) {
-    bool any_unfrozen = false;
-    float factor_sum = 0.0f;
-    float scaled_sum = 0.0f;
-    for (size_t i = line.begin; i < line.end; ++i) {
-      const FlexItem& it = m_items[i];
-      if (it.frozen) continue;
-      any_unfrozen = true;
-      factor_sum += growing ? it.grow : it.shrink;
-      scaled_sum += it.shrink * it.inner_base;
-    }
-    if (!any_unfrozen) break;
-    float remaining = free_space();
+  while (sums.any_unfrozen) {
+    const float factor_sum = sums.factor;
+    const float scaled_sum = sums.scaled;
+    float remaining = space - sums.used;
     if (factor_sum < 1.0f) {
       float scaled = initial_free * factor_sum;
       if (std::fabs(scaled) < std::fabs(remaining)) remaining = scaled;
     }
+    // The targets, clamped.
+    float total_violation = 0.0f;
     for (size_t i = line.begin; i < line.end; ++i) {
       FlexItem& it = m_items[i];
       if (it.frozen) continue;
@@ -509,24 +537,21 @@ void FlexLayout::resolve_flexible_lengths(FlexLine& line, float inner_main) {
       } else {
         it.target = it.base;
       }
-    }
-    float total_violation = 0.0f;
-    for (size_t i = line.begin; i < line.end; ++i) {
-      FlexItem& it = m_items[i];
-      if (it.frozen) continue;
       std::optional<float> min = lower_bound(it, it.target);
-      float clamped = std::max(clamp_size(it.target, min, it.box->max.get(m_main)), it.box->floor.get(m_main));
+      float clamped = std::max(clamp_size(it.target, min, it.max_main), it.floor_main);
       it.violation = clamped - it.target;
       it.target = clamped;
       total_violation += it.violation;
     }
+    // The items the violations freeze, and the next round's sums.
+    sums = Sums {};
     for (size_t i = line.begin; i < line.end; ++i) {
       FlexItem& it = m_items[i];
-      if (it.frozen) continue;
-      if (total_violation == 0.0f || (total_violation > 0.0f && it.violation > 0.0f) ||
-          (total_violation < 0.0f && it.violation < 0.0f)) {
+      if (!it.frozen && (total_violation == 0.0f || (total_violation > 0.0f && it.violation > 0.0f) ||
+                         (total_violation < 0.0f && it.violation < 0.0f))) {
         it.frozen = true;
       }
+      add(sums, it);
     }
   }
 }

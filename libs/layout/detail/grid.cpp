@@ -15,16 +15,55 @@
 namespace layout::detail {
 namespace {
 
+// An item's contributions per axis, by kind, once computed.
+class KeptContributions {
+ public:
+  std::optional<float> get(size_t axis, Contribution kind) const {
+    const size_t at = axis * 3 + static_cast<size_t>(kind);
+    if (!(m_present & (1u << at))) return std::nullopt;
+    return m_values[at];
+  }
+  void set(size_t axis, Contribution kind, float value) {
+    const size_t at = axis * 3 + static_cast<size_t>(kind);
+    m_values[at] = value;
+    m_present = static_cast<uint8_t>(m_present | (1u << at));
+  }
+  void reset(size_t axis, Contribution kind) {
+    m_present = static_cast<uint8_t>(m_present & ~(1u << (axis * 3 + static_cast<size_t>(kind))));
+  }
+
+ private:
+  std::array<float, 6> m_values {};
+  uint8_t m_present { 0 };
+};
+
+// NOTE: the sizing passes walk every item several times: an item keeps
+// what they read of it here, in few bytes, rather than in its node's
+// style, which spreads over several cache lines.
 struct GridItem {
   uint32_t node { kNoNode };
   uint32_t order { 0 };
   TrackSpan columns {};
   TrackSpan rows {};
-  // Contributions per axis, by kind, once computed.
-  std::array<std::array<std::optional<float>, 3>, 2> contributions {};
+  KeptContributions contributions {};
   bool baseline_item { false };
+  // Its self-alignment per axis, and whether its style sets no size there.
+  std::array<AlignItems, 2> align {};
+  std::array<bool, 2> auto_size {};
   float ascent { 0.0f };
   float shim { 0.0f };
+  // Where `GridLayout::m_boxes` keeps the box of an item whose
+  // percentages refer to its area; none for the others, whose box the tree
+  // keeps.
+  uint32_t box_memo { kNoNode };
+};
+
+// An item's box resolved against one area size, the last asked: the
+// sizing passes ask for each item's box many times against few sizes.
+struct BoxMemo {
+  bool valid { false };
+  Size<std::optional<float>> basis {};
+  Box box {};
 };
 
 std::vector<TrackSizing> expand(const TrackList& list) {
@@ -62,13 +101,26 @@ class GridLayout {
   std::vector<Track> tracks_for(Axis axis, std::optional<float> basis) const;
   void size_axis(Axis axis, std::vector<Track>& tracks, AvailableSpace space);
   float contribution(size_t item, Axis axis, Contribution kind);
+  // The item's box against an area of content-box size `basis`, as
+  // `Context::box_ref` resolves it. Valid until the next call for the item.
+  const Box& item_box(const GridItem& it, Size<std::optional<float>> basis) {
+    if (it.box_memo == kNoNode) return m_ctx.own_box(it.node);
+    BoxMemo& memo = m_boxes[it.box_memo];
+    if (!memo.valid || memo.basis != basis) {
+      memo.box = resolve_box(m_ctx.style(it.node), basis, SizingMode::InherentSize);
+      memo.basis = basis;
+      memo.valid = true;
+    }
+    return memo.box;
+  }
   // Drops the minimum contributions on the axis.
   void forget(Axis axis) {
-    for (GridItem& it : m_items) it.contributions[axis == Axis::Horizontal ? 0 : 1][static_cast<size_t>(Contribution::Minimum)].reset();
+    for (GridItem& it : m_items) it.contributions.reset(axis == Axis::Horizontal ? 0 : 1, Contribution::Minimum);
   }
   // Sets `either` when the answer holds for both content constraints.
   float measured_contribution(GridItem& it, Axis axis, Contribution kind, bool& either);
-  AlignItems self_alignment(const GridItem& it, Axis axis) const;
+  AlignItems self_alignment(const GridItem& it, Axis axis) const { return it.align[axis == Axis::Horizontal ? 0 : 1]; }
+  AlignItems style_self_alignment(const Style& cs, Axis axis) const;
   bool stretches(const GridItem& it, Axis axis, const Box& box) const;
   void position_tracks(std::vector<Track>& tracks, Axis axis, float inner) const;
   float area_start(const std::vector<Track>& tracks, TrackSpan s) const { return tracks[s.start].position; }
@@ -89,6 +141,9 @@ class GridLayout {
   std::vector<std::pair<uint32_t, uint32_t>> m_flow {};
   std::vector<AbsoluteChild> m_absolute {};
   std::vector<GridItem> m_items {};
+  // The items' columns and rows, by item, as the track sizing reads them.
+  std::array<std::vector<TrackSpan>, 2> m_spans {};
+  std::vector<BoxMemo> m_boxes {};
   GridExtent m_extent {};
   std::vector<TrackSizing> m_explicit_columns {};
   std::vector<TrackSizing> m_explicit_rows {};
@@ -131,8 +186,7 @@ std::vector<Track> GridLayout::tracks_for(Axis axis, std::optional<float> basis)
   return make_tracks(sizing, basis);
 }
 
-AlignItems GridLayout::self_alignment(const GridItem& it, Axis axis) const {
-  const Style& cs = m_ctx.style(it.node);
+AlignItems GridLayout::style_self_alignment(const Style& cs, Axis axis) const {
   // NOTE: the horizontal self-alignment is always `normal`; `normal`
   // stretches, except a box with an aspect ratio, which starts.
   std::optional<AlignItems> a;
@@ -142,9 +196,9 @@ AlignItems GridLayout::self_alignment(const GridItem& it, Axis axis) const {
 }
 
 bool GridLayout::stretches(const GridItem& it, Axis axis, const Box& box) const {
-  const Style& cs = m_ctx.style(it.node);
-  return self_alignment(it, axis) == AlignItems::Stretch && cs.size.get(axis).is_auto() &&
-         !box.margin_auto.start(axis) && !box.margin_auto.end(axis);
+  const size_t a = axis == Axis::Horizontal ? 0 : 1;
+  return it.align[a] == AlignItems::Stretch && it.auto_size[a] && !box.margin_auto.start(axis) &&
+         !box.margin_auto.end(axis);
 }
 
 float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution kind, bool& either) {
@@ -157,10 +211,9 @@ float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution ki
   either = (n.children.empty() && !n.measured && !n.is_grid()) ||
            (axis == Axis::Vertical && n.height_ignores_constraint());
   const float shim = axis == Axis::Vertical ? it.shim : 0.0f;
-  std::optional<Box> storage;
-  const Box& box = m_ctx.box_ref(it.node, axis == Axis::Horizontal ? Size<std::optional<float>> {}
-                                                                  : Size<std::optional<float>> { area_size(m_columns, it.columns), std::nullopt },
-                                 SizingMode::InherentSize, storage);
+  const Box& box = item_box(it, axis == Axis::Horizontal
+                                   ? Size<std::optional<float>> {}
+                                   : Size<std::optional<float>> { area_size(m_columns, it.columns), std::nullopt });
   if (axis == Axis::Horizontal) {
     // Rows are not sized yet: only rows of fixed size bound the height.
     AvailableSpace height = AvailableSpace::max_content();
@@ -197,30 +250,33 @@ float GridLayout::measured_contribution(GridItem& it, Axis axis, Contribution ki
 
 float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
   GridItem& it = m_items[index];
-  std::optional<float>& slot = it.contributions[axis == Axis::Horizontal ? 0 : 1][static_cast<size_t>(kind)];
-  if (slot) return *slot;
+  const size_t slot = axis == Axis::Horizontal ? 0 : 1;
+  if (const std::optional<float> kept = it.contributions.get(slot, kind)) return *kept;
   if (kind != Contribution::Minimum) {
     bool either = false;
-    slot = measured_contribution(it, axis, kind, either);
+    const float v = measured_contribution(it, axis, kind, either);
+    it.contributions.set(slot, kind, v);
     if (either) {
       const Contribution other = kind == Contribution::MinContent ? Contribution::MaxContent : Contribution::MinContent;
-      it.contributions[axis == Axis::Horizontal ? 0 : 1][static_cast<size_t>(other)] = slot;
+      it.contributions.set(slot, other, v);
     }
-    return *slot;
+    return v;
   }
   const Style& cs = m_ctx.style(it.node);
   const std::vector<Track>& tracks = axis == Axis::Horizontal ? m_columns : m_rows;
   TrackSpan span = axis == Axis::Horizontal ? it.columns : it.rows;
   std::optional<float> basis =
       axis == Axis::Vertical ? std::optional<float>(area_size(m_columns, it.columns)) : std::nullopt;
-  std::optional<Box> storage;
-  const Box& box = m_ctx.box_ref(it.node, { basis, std::nullopt }, SizingMode::InherentSize, storage);
+  const Box& box = item_box(it, { basis, std::nullopt });
   float margins = box.margin_sum(axis) + (axis == Axis::Vertical ? it.shim : 0.0f);
+  // Read before the content contribution is asked, which may resolve the
+  // item's box again.
+  const float floor = box.floor.get(axis);
   float v = 0.0f;
   if (cs.size.get(axis).resolve(std::nullopt)) {
     v = contribution(index, axis, Contribution::MinContent);
   } else if (!cs.min_size.get(axis).is_auto()) {
-    v = std::max(cs.min_size.get(axis).resolve(std::nullopt).value_or(0.0f), box.floor.get(axis)) + margins;
+    v = std::max(cs.min_size.get(axis).resolve(std::nullopt).value_or(0.0f), floor) + margins;
   } else {
     bool auto_min_track = false;
     bool flexible = false;
@@ -233,23 +289,21 @@ float GridLayout::contribution(size_t index, Axis axis, Contribution kind) {
       fixed_sum += tracks[k].max_fixed;
     }
     if (is_scroll_container(cs) || !auto_min_track || (span.end - span.start > 1 && flexible)) {
-      v = box.floor.get(axis) + margins;
+      v = floor + margins;
     } else {
       v = contribution(index, axis, Contribution::MinContent);
       if (all_fixed_max) {
         float gaps = m_gap.get(axis) * static_cast<float>(span.end - span.start - 1);
-        v = std::min(v, std::max(fixed_sum + gaps, box.floor.get(axis) + margins));
+        v = std::min(v, std::max(fixed_sum + gaps, floor + margins));
       }
     }
   }
-  slot = v;
+  it.contributions.set(slot, kind, v);
   return v;
 }
 
 void GridLayout::size_axis(Axis axis, std::vector<Track>& tracks, AvailableSpace space) {
-  std::vector<TrackSpan> spans;
-  spans.reserve(m_items.size());
-  for (const GridItem& it : m_items) spans.push_back(axis == Axis::Horizontal ? it.columns : it.rows);
+  const std::vector<TrackSpan>& spans = m_spans[axis == Axis::Horizontal ? 0 : 1];
   TrackSizingInput in;
   in.gap = m_gap.get(axis);
   in.space = space;
@@ -260,7 +314,7 @@ void GridLayout::size_axis(Axis axis, std::vector<Track>& tracks, AvailableSpace
   const size_t slot = axis == Axis::Horizontal ? 0 : 1;
   size_tracks(tracks, spans, in, [&](size_t item, Contribution kind) {
     // Most questions are asked again: the kept answer is read here.
-    const std::optional<float>& kept = m_items[item].contributions[slot][static_cast<size_t>(kind)];
+    const std::optional<float> kept = m_items[item].contributions.get(slot, kind);
     return kept ? *kept : contribution(item, axis, kind);
   });
 }
@@ -285,8 +339,7 @@ void GridLayout::row_baselines() {
     it.baseline_item = self_alignment(it, Axis::Vertical) == AlignItems::Baseline && it.rows.end - it.rows.start == 1;
     if (!it.baseline_item) continue;
     float area_w = area_size(m_columns, it.columns);
-    std::optional<Box> storage;
-    const Box& box = m_ctx.box_ref(it.node, { area_w, std::nullopt }, SizingMode::InherentSize, storage);
+    const Box& box = item_box(it, { area_w, std::nullopt });
     LayoutInput ci;
     if (stretches(it, Axis::Horizontal, box)) {
       float w = clamp_size(area_w - box.margin_sum(Axis::Horizontal), box.min.width, box.max.width);
@@ -335,20 +388,34 @@ LayoutOutput GridLayout::run() {
   m_explicit_columns = expand(m_style.grid_template_columns);
   m_explicit_rows = expand(m_style.grid_template_rows);
   std::vector<GridLine> rows, columns;
+  rows.reserve(m_flow.size());
+  columns.reserve(m_flow.size());
   for (auto [node, order] : m_flow) {
     rows.push_back(m_ctx.style(node).grid_row);
     columns.push_back(m_ctx.style(node).grid_column);
   }
   std::vector<GridArea> areas = place_grid_items(rows, columns, static_cast<int32_t>(m_explicit_rows.size()),
                                                  static_cast<int32_t>(m_explicit_columns.size()), m_extent);
+  m_items.reserve(m_flow.size());
+  for (auto& spans : m_spans) spans.reserve(m_flow.size());
   for (size_t i = 0; i < m_flow.size(); ++i) {
     GridItem it;
     it.node = m_flow[i].first;
     it.order = m_flow[i].second;
-    it.columns = { static_cast<size_t>(areas[i].column.start - m_extent.column_start),
-                   static_cast<size_t>(areas[i].column.end - m_extent.column_start) };
-    it.rows = { static_cast<size_t>(areas[i].row.start - m_extent.row_start),
-                static_cast<size_t>(areas[i].row.end - m_extent.row_start) };
+    it.columns = { static_cast<uint32_t>(areas[i].column.start - m_extent.column_start),
+                   static_cast<uint32_t>(areas[i].column.end - m_extent.column_start) };
+    it.rows = { static_cast<uint32_t>(areas[i].row.start - m_extent.row_start),
+                static_cast<uint32_t>(areas[i].row.end - m_extent.row_start) };
+    const Style& cs = m_ctx.style(it.node);
+    it.align = { style_self_alignment(cs, Axis::Horizontal), style_self_alignment(cs, Axis::Vertical) };
+    it.auto_size = { cs.size.width.is_auto(), cs.size.height.is_auto() };
+    m_spans[0].push_back(it.columns);
+    m_spans[1].push_back(it.rows);
+    const Node& n = m_ctx.node(it.node);
+    if (n.uses_parent_width() || n.uses_parent_height()) {
+      it.box_memo = static_cast<uint32_t>(m_boxes.size());
+      m_boxes.emplace_back();
+    }
     m_items.push_back(it);
   }
   auto resolve_gaps = [&] {
@@ -359,7 +426,7 @@ LayoutOutput GridLayout::run() {
 
   // Columns. Rows are only known by their sizing functions here.
   m_rows = tracks_for(Axis::Vertical, m_inner.height);
-  auto grid_width = [&] { return spanned_size(m_columns, { 0, m_columns.size() }, m_gap.width); };
+  auto grid_width = [&] { return spanned_size(m_columns, { 0, static_cast<uint32_t>(m_columns.size()) }, m_gap.width); };
   // The gaps the first passes size with; without them the minimum
   // contributions are found with the final gaps only.
   Size<float> sized_gap = m_gap;
@@ -405,7 +472,7 @@ LayoutOutput GridLayout::run() {
 
   // Rows, with the items' widths known.
   row_baselines();
-  auto grid_height = [&] { return spanned_size(m_rows, { 0, m_rows.size() }, m_gap.height); };
+  auto grid_height = [&] { return spanned_size(m_rows, { 0, static_cast<uint32_t>(m_rows.size()) }, m_gap.height); };
   if (!m_fixed.height) {
     AvailableSpace space = m_in.available.height.is_min_content() ? AvailableSpace::min_content()
                                                                   : AvailableSpace::max_content();
@@ -448,8 +515,7 @@ LayoutOutput GridLayout::run() {
     GridItem& it = m_items[i];
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Size<std::optional<float>> area_opt { area.width, area.height };
-    std::optional<Box> storage;
-    const Box& box = m_ctx.box_ref(it.node, area_opt, SizingMode::InherentSize, storage);
+    const Box& box = item_box(it, area_opt);
     Size<std::optional<float>> known = fixed_size(box, {});
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       if (!known.get(a) && stretches(it, a, box)) {
@@ -496,8 +562,7 @@ LayoutOutput GridLayout::run() {
     const Style& cs = m_ctx.style(it.node);
     Size<float> area { area_size(m_columns, it.columns), area_size(m_rows, it.rows) };
     Point<float> start { area_start(m_columns, it.columns), area_start(m_rows, it.rows) };
-    std::optional<Box> storage;
-    const Box& box = m_ctx.box_ref(it.node, { area.width, area.height }, SizingMode::InherentSize, storage);
+    const Box& box = item_box(it, { area.width, area.height });
     for (Axis a : { Axis::Horizontal, Axis::Vertical }) {
       float offset = p.margin.start(a);
       if (!box.margin_auto.start(a) && !box.margin_auto.end(a)) {
@@ -538,10 +603,12 @@ LayoutOutput GridLayout::run() {
   // item of the first row in grid order.
   {
     std::optional<size_t> first;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-      const GridItem& it = m_items[i];
-      if (it.rows.start != 0) continue;
-      if (!first || it.columns.start < m_items[*first].columns.start) first = i;
+    // Read from the spans, a fraction of the items' size.
+    const auto& columns = m_spans[0];
+    const auto& rows = m_spans[1];
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].start != 0) continue;
+      if (!first || columns[i].start < columns[*first].start) first = i;
     }
     if (final_ascent.count(0)) {
       out.baseline = origin.y + m_rows[0].position + final_ascent[0];

@@ -101,6 +101,25 @@ std::vector<GridArea> place_grid_items(std::span<const GridLine> rows, std::span
                                        int32_t explicit_rows, int32_t explicit_columns, GridExtent& extent) {
   const size_t n = rows.size();
   std::vector<GridArea> areas(n);
+  // Every item placed automatically and one track wide and high, as most
+  // grids' items are: they fill the explicit columns row by row.
+  bool all_auto = true;
+  for (size_t i = 0; i < n && all_auto; ++i) all_auto = rows[i] == GridLine {} && columns[i] == GridLine {};
+  if (all_auto) {
+    const int32_t cols = n == 0 ? explicit_columns : std::max(explicit_columns, 1);
+    int32_t row = 0;
+    int32_t col = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (col == cols) {
+        ++row;
+        col = 0;
+      }
+      areas[i] = { { row, row + 1 }, { col, col + 1 } };
+      ++col;
+    }
+    extent = { 0, cols, 0, std::max(explicit_rows, n == 0 ? 0 : row + 1) };
+    return areas;
+  }
   std::vector<ResolvedPlacement> r(n), c(n);
   std::vector<bool> placed(n, false);
   Occupancy occupied;

@@ -83,6 +83,8 @@ class Sizer {
   const TrackSizingInput& m_in;
   xstd::FunctionRef<float(size_t, Contribution)> m_contribution;
   bool m_flex_mode { false };
+  // By item, once the single-span items are done.
+  std::vector<uint8_t> m_crosses_flexible {};
 };
 
 void Sizer::single_span_items() {
@@ -165,6 +167,16 @@ float Sizer::grow(const std::vector<size_t>& tracks, float space, Affects a, std
 }
 
 void Sizer::run_phase(const std::vector<size_t>& group, const Phase& phase) {
+  // An item grows only tracks the phase affects: without any, it changes
+  // nothing.
+  bool any_affected = false;
+  for (const Track& t : m_tracks) {
+    if (candidate(t) && phase.affected(*this, t)) {
+      any_affected = true;
+      break;
+    }
+  }
+  if (!any_affected) return;
   std::vector<float> planned(m_tracks.size(), 0.0f);
   std::vector<bool> touched(m_tracks.size(), false);
   std::vector<float> incurred(m_tracks.size(), 0.0f);
@@ -261,6 +273,14 @@ void Sizer::maximize() {
 
 // The size of 1fr that fills `space` with the tracks of `span`.
 float Sizer::flex_fraction(std::span<const Track> tracks, TrackSpan span, float space) const {
+  if (span.end - span.start == 1) {
+    // The loop below for one track, without its list of inflexible tracks.
+    const Track& t = tracks[span.start];
+    const float leftover = space - m_in.gap * 0.0f;
+    float fr = t.flexible() ? leftover / std::max(t.fr, 1.0f) : leftover - t.base;
+    if (t.flexible() && fr * t.fr < t.base) fr = leftover - t.base;
+    return std::max(0.0f, fr);
+  }
   std::vector<bool> inflexible(span.end - span.start, false);
   for (;;) {
     float leftover = space - m_in.gap * static_cast<float>(span.end - span.start - 1);
@@ -290,7 +310,7 @@ void Sizer::expand_flexible() {
   bool any = false;
   for (const Track& t : m_tracks) any = any || t.flexible();
   if (!any) return;
-  TrackSpan all { 0, m_tracks.size() };
+  TrackSpan all { 0, static_cast<uint32_t>(m_tracks.size()) };
   auto definite_fraction = [&](float space) {
     float free = space - grid_size();
     return free > 0.0f ? flex_fraction(m_tracks, all, space) : 0.0f;
@@ -303,7 +323,7 @@ void Sizer::expand_flexible() {
       if (t.flexible()) fraction = std::max(fraction, t.fr > 1.0f ? t.base / t.fr : t.base);
     }
     for (size_t i = 0; i < m_items.size(); ++i) {
-      if (crosses_flexible(m_items[i])) {
+      if (m_crosses_flexible[i]) {
         fraction = std::max(fraction, flex_fraction(m_tracks, m_items[i], m_contribution(i, Contribution::MaxContent)));
       }
     }
@@ -349,11 +369,18 @@ void Sizer::run() {
     t.infinitely_growable = false;
   }
   single_span_items();
+  // Which items cross a flexible track, asked three times below.
+  bool any_flexible = false;
+  for (const Track& t : m_tracks) any_flexible = any_flexible || t.flexible();
+  m_crosses_flexible.assign(m_items.size(), 0);
+  if (any_flexible) {
+    for (size_t i = 0; i < m_items.size(); ++i) m_crosses_flexible[i] = crosses_flexible(m_items[i]) ? 1 : 0;
+  }
   // Items spanning several tracks, none flexible, by growing span.
   std::vector<size_t> spanning;
   for (size_t i = 0; i < m_items.size(); ++i) {
     TrackSpan s = m_items[i];
-    if (s.end - s.start > 1 && !crosses_flexible(s) && crosses_intrinsic(s)) spanning.push_back(i);
+    if (s.end - s.start > 1 && !m_crosses_flexible[i] && crosses_intrinsic(s)) spanning.push_back(i);
   }
   std::stable_sort(spanning.begin(), spanning.end(), [&](size_t a, size_t b) {
     return m_items[a].end - m_items[a].start < m_items[b].end - m_items[b].start;
@@ -369,7 +396,7 @@ void Sizer::run() {
   // Items crossing flexible tracks, all together.
   std::vector<size_t> flexing;
   for (size_t i = 0; i < m_items.size(); ++i) {
-    if (crosses_flexible(m_items[i])) flexing.push_back(i);
+    if (m_crosses_flexible[i]) flexing.push_back(i);
   }
   if (!flexing.empty()) {
     m_flex_mode = true;

@@ -4,6 +4,7 @@
 // (fr) tracks and stretching of auto tracks.
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -38,8 +39,8 @@ std::vector<Track> make_tracks(std::span<const TrackSizing> sizing, std::optiona
 
 // An item's tracks on the axis being sized: [start, end).
 struct TrackSpan {
-  size_t start { 0 };
-  size_t end { 1 };
+  uint32_t start { 0 };
+  uint32_t end { 1 };
 };
 
 enum class Contribution : unsigned char { Minimum, MinContent, MaxContent };

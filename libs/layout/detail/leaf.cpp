@@ -40,7 +40,7 @@ LayoutOutput leaf_output(Context& ctx, uint32_t index, const LayoutInput& in, co
 
 LayoutOutput compute_empty_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
   const Node& n = ctx.node(index);
-  std::optional<Box> storage;
+  BoxSlot storage;
   const Box& b = ctx.box_ref(index, in.parent_size, n.sizes_auto() ? SizingMode::InherentSize : in.sizing_mode, storage);
   const Size<std::optional<float>> fixed = fixed_size(b, in.known);
   Size<float> size;
@@ -67,7 +67,7 @@ LayoutOutput compute_leaf(Context& ctx, uint32_t index, const LayoutInput& in) {
     if (n.children.empty()) return compute_empty_leaf(ctx, index, in);
   }
   const Style& s = ctx.style(index);
-  std::optional<Box> storage;
+  BoxSlot storage;
   const Box& b = ctx.box_ref(index, in.parent_size, in.sizing_mode, storage);
   Size<std::optional<float>> fixed = fixed_size(b, in.known);
 

@@ -41,7 +41,7 @@ float cell_width(Context& ctx, uint32_t cell, AvailableSpace constraint, bool wh
   ci.available = { constraint, AvailableSpace::max_content() };
   const float w = measure_node(ctx, cell, ci, RequestedAxis::Horizontal).size.width;
   ctx.whole_words = kept;
-  std::optional<Box> storage;
+  BoxSlot storage;
   return w + ctx.box_ref(cell, {}, SizingMode::InherentSize, storage).margin_sum(Axis::Horizontal);
 }
 
@@ -123,7 +123,7 @@ LayoutOutput compute_table(Context& ctx, uint32_t index, const LayoutInput& in) 
   auto row_edges = [&](std::optional<float> inner_w) {
     float edges = 0.0f;
     for (const Row& row : rows) {
-      std::optional<Box> storage;
+      BoxSlot storage;
       const Box& rb = ctx.box_ref(row.node, { inner_w, std::nullopt }, SizingMode::InherentSize, storage);
       edges = std::max(edges, rb.inset.width + rb.margin_sum(Axis::Horizontal));
     }

@@ -218,7 +218,7 @@ TEST(SdlPlatform, OperationsThisPlatformDoesNotOfferAnswerWithTheirErrors) {
   platform->hide();
   platform->drop_args_noop({"--one"});
   loom::platform::PlatformWindow& window = **opened;
-  EXPECT_EQ(window.tabbing_identifier(), std::nullopt);
+  EXPECT_EQ(window.tabbed_windows(), std::nullopt);
   EXPECT_FALSE(window.tab_bar_visible());
   auto calls = std::make_shared<int>(0);
   window.on_move_tab_to_new_window([calls] { ++*calls; });

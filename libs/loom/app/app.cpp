@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "loom/app/app_manager.h"
+#include "loom/app/system_window_tab.h"
 #include "loom/util/backtrace.h"
 #include "xlog/xlog.h"
 
@@ -60,7 +61,9 @@ App::App(std::shared_ptr<platform::Platform> platform)
           action::ActionRegistry::build(action::action_registry_head()))),
       m_focus_map(std::make_shared<focus::FocusMap>()),
       m_keyboard_layout(m_platform->keyboard_layout()),
-      m_http_client(std::make_shared<http_client::NoopHttpClient>()) {}
+      m_http_client(std::make_shared<http_client::NoopHttpClient>()) {
+  set_global(system_window_tab::SystemWindowTabController {});
+}
 
 App::~App() {
   // Everything that may hold entity handles goes before the entity map.

@@ -2,6 +2,7 @@
 
 #include "loom/app/app.h"
 #include "loom/app/frame_request.h"
+#include "loom/app/system_window_tab.h"
 #include "loom/platform/window_control_hit_test.h"
 #include "loom/text/window_text_system.h"
 #include "xlog/xlog.h"
@@ -22,6 +23,33 @@ std::optional<std::uint8_t> window_control_area_at(const window::Frame& frame, g
     if (hit.contains(id)) return static_cast<std::uint8_t>(area);
   }
   return std::nullopt;
+}
+// The platform window's five tab commands, each a window update of the
+// window that gives it.
+void register_tab_commands(platform::PlatformWindow& platform_window, const WeakApp& weak,
+                           window::AnyWindowHandle handle) {
+  using system_window_tab::SystemWindowTabController;
+  auto command = [weak, handle](void (*act)(Window&, App&, WindowId)) {
+    return [weak, handle, act]() {
+      auto done = weak.update_window(handle, [&](Window& window, App& app) { act(window, app, handle.id); });
+      if (done.is_error()) XLOG_ERROR("loom::window::window", "{}", done.error().display());
+    };
+  };
+  platform_window.on_move_tab_to_new_window(command([](Window&, App& app, WindowId id) {
+    app.global_mut<SystemWindowTabController>().move_tab_to_new_window(id);
+  }));
+  platform_window.on_merge_all_windows(command([](Window&, App& app, WindowId id) {
+    app.global_mut<SystemWindowTabController>().merge_all_windows(id);
+  }));
+  platform_window.on_select_next_tab(
+      command([](Window&, App& app, WindowId id) { system_window_tab::select_next_tab(app, id); }));
+  platform_window.on_select_previous_tab(
+      command([](Window&, App& app, WindowId id) { system_window_tab::select_previous_tab(app, id); }));
+  platform_window.on_toggle_tab_bar(command([](Window& window, App& app, WindowId) {
+    if (auto* platform = window.platform_window()) {
+      app.global_mut<SystemWindowTabController>().set_tab_bar_visible(platform->tab_bar_visible());
+    }
+  }));
 }
 }  // namespace
 
@@ -150,6 +178,13 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
     platform_window->request_decorations(*builder.window_decorations == platform::WindowDecorations::Client);
   platform_window->set_background_appearance(builder.window_background);
 
+  // System window tabs: the window's tab group, when the platform keeps one.
+  {
+    auto& tabs = app.global_mut<system_window_tab::SystemWindowTabController>();
+    if (!tabs.tab_bar_visible()) tabs.set_tab_bar_visible(platform_window->tab_bar_visible());
+    if (auto tabbed = platform_window->tabbed_windows()) tabs.add_tab(id, *tabbed);
+  }
+
   // Callbacks reach the window through a weak application handle.
   const WeakApp weak = app.to_async();
   auto log_error = [](const xstd::Result<void>& result) {
@@ -157,6 +192,10 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
   };
   platform_window->on_close([weak, handle, log_error]() {
     log_error(weak.update_window(handle, [](Window& window, App&) { window.remove_window(); }));
+    // The window is out of the table by now: its tab goes without it.
+    log_error(weak.update([id = handle.id](App& app) {
+      (void)app.global_mut<system_window_tab::SystemWindowTabController>().remove_tab(id);
+    }));
   });
   platform_window->on_request_frame([weak, handle](bool require_presentation, bool force_render) {
     frame_request::handle(weak, handle, require_presentation, force_render);
@@ -171,7 +210,11 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
     log_error(weak.update_window(handle, [](Window& window, App& app) { window.appearance_changed(app); }));
   });
   platform_window->on_active_status_change([weak, handle, log_error](bool active) {
-    log_error(weak.update_window(handle, [active](Window& window, App& app) { window.active_status_changed(active, app); }));
+    log_error(weak.update_window(handle, [active, id = handle.id](Window& window, App& app) {
+      window.active_status_changed(active, app);
+      app.global_mut<system_window_tab::SystemWindowTabController>().record_activation(id,
+                                                                                   std::chrono::steady_clock::now());
+    }));
   });
   platform_window->on_hover_status_change([weak, handle, log_error](bool hovered) {
     log_error(weak.update_window(handle, [hovered](Window& window, App&) { window.set_hovered(hovered); }));
@@ -191,6 +234,7 @@ xstd::Result<window::AnyWindowHandle> open_window(App& app, window::WindowBuilde
       return window_control_area_at(w->rendered_frame(), point);
     });
   }
+  register_tab_commands(*window->platform_window(), weak, handle);
   if (auto text_system = app.text_system()) window->set_text_system(std::make_shared<text::WindowTextSystem>(text_system));
   app.updating_windows().push_back(handle);
   if (builder.build_root_view) window->set_renderer(builder.build_root_view(*window, app));

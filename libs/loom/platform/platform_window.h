@@ -2,6 +2,7 @@
 // The platform's side of a window and of a display, and the options the
 // application passes when it opens a window.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -89,6 +90,15 @@ struct FrameDecorations {
 };
 enum class WindowAppearance : std::uint8_t { Light, VibrantLight, Dark, VibrantDark };
 
+// A window's tab in a native tab group (system window tabs).
+struct SystemWindowTab {
+  xstd::SharedString title;
+  std::chrono::steady_clock::time_point last_active {};
+  window::WindowId id {};
+  window::AnyWindowHandle handle {};
+  friend bool operator==(const SystemWindowTab&, const SystemWindowTab&) = default;
+};
+
 struct TitlebarOptions {
   std::optional<xstd::SharedString> title;
   bool custom_title_bar { false };
@@ -175,12 +185,15 @@ class PlatformWindow {
   virtual void set_input_handler(std::unique_ptr<InputHandler> handler) = 0;
 
   // ---- System window tabs: no platform here groups windows into tabs.
-  // The text an opening window looks itself up by among the tab groups:
-  // none, so no lookup happens.
-  virtual std::optional<std::string> tabbing_identifier() const { return std::nullopt; }
+  // The tabs of the native group an opening window joined, by which it
+  // looks itself up among the application's tab groups: none, so no lookup
+  // happens.
+  virtual std::optional<std::vector<SystemWindowTab>> tabbed_windows() const { return std::nullopt; }
   // Whether the tab bar shows, for a tab group that has no such flag yet.
   virtual bool tab_bar_visible() const { return false; }
-  // The tab commands' callbacks: taken over and dropped, never called.
+  // The tab commands' callbacks (move the window's tab to a window of its
+  // own, merge all windows into one group, show the next or the previous
+  // tab, show or hide the tab bar): taken over and dropped, never called.
   virtual void on_move_tab_to_new_window(xstd::UniqueFunction<void()> callback) { (void)callback; }
   virtual void on_merge_all_windows(xstd::UniqueFunction<void()> callback) { (void)callback; }
   virtual void on_select_next_tab(xstd::UniqueFunction<void()> callback) { (void)callback; }

@@ -29,7 +29,7 @@ TEST(UnsupportedOperations, WindowHasNoTabsAndASystemFrame) {
   auto opened = platform->open_window({}, platform::WindowParams {});
   ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
   platform::PlatformWindow& window = **opened;
-  EXPECT_EQ(window.tabbing_identifier(), std::nullopt);
+  EXPECT_EQ(window.tabbed_windows(), std::nullopt);
   EXPECT_FALSE(window.tab_bar_visible());
   // Each tab callback is dropped as it is handed over and never runs.
   auto calls = std::make_shared<int>(0);

@@ -142,6 +142,45 @@ TEST(WindowRootTest, TheInstalledRootIsHandedBackTyped) {
   EXPECT_EQ(found, root.entity_id());
 }
 
+// The root wraps its content in the window's border, which reads the
+// platform window's frame answer at every layout: around a frame the
+// system draws it adds nothing; a window that draws its frame gets the
+// border's resize cursor past an edge.
+TEST(WindowRootTest, TheBorderReadsTheFrameAnswerAtEveryLayoutAndFramesOnlyAFrameTheWindowDraws) {
+  ViewWindow t;
+  t.update([&](window::Window& w, app::App& app) {
+    auto content = app.new_entity<Content>([](auto&) { return Content {}; });
+    auto root = app.new_entity<components::window_root::WindowRoot>([&](auto&) {
+      return components::window_root::WindowRoot {components::AnyView::from(content), {}, std::nullopt};
+    });
+    components::window_root::install(w, root);
+  });
+  auto& platform = t.platform_window();
+  EXPECT_EQ(t.frame(), "1 quad 0,0 10x10\n") << "a system frame: the content alone";
+  const std::size_t first = platform.frame_answers();
+  EXPECT_GE(first, 1u);
+  t.move_to(-1, 5);
+  auto redraw = [&] {
+    t.update([](window::Window& w, app::App&) { w.request_redraw(); });
+    return t.frame();
+  };
+  EXPECT_EQ(redraw(), "1 quad 0,0 10x10\n");
+  EXPECT_GT(platform.frame_answers(), first) << "read again as the window lays out again";
+  auto resize_cursor = [&] {
+    bool found = false;
+    t.update([&](window::Window& w, app::App&) {
+      for (const auto& request : w.rendered_frame().cursor_requests)
+        found = found || request.style == style::CursorStyle::ResizeLeftRight;
+    });
+    return found;
+  };
+  EXPECT_FALSE(resize_cursor()) << "the pointer past the left edge of a system frame";
+
+  platform.set_frame_decorations({platform::WindowDecorations::Client, {}});
+  EXPECT_EQ(redraw(), "1 quad 0,0 10x10\n");
+  EXPECT_TRUE(resize_cursor()) << "the border's cursor past the left edge";
+}
+
 // The root style dresses the root div of every frame, before the content.
 TEST(WindowRootTest, TheRootStyleDressesTheRootDivAtEveryFrame) {
   ViewWindow t;

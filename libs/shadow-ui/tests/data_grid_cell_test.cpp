@@ -52,7 +52,8 @@ TEST(ShadowUIDataGridCell, ValueCellsByTheirColumnsType) {
       {ValueType::F64, CellValue {2.5}, "2.5", true},
       {ValueType::Timestamp, CellValue {xstd::SharedString("2026-12-15 20:00")}, "2026-12-15 20:00", true},
       {ValueType::Text, CellValue {xstd::SharedString("first line\nsecond")}, "first line\u2026", false},
-      {ValueType::Varchar, CellValue {xstd::SharedString("one\r\ntwo")}, "one\u2026", false},
+      // Only the line feed cuts: the carriage return before it stays.
+      {ValueType::Varchar, CellValue {xstd::SharedString("one\r\ntwo")}, "one\r\u2026", false},
       {ValueType::Text, CellValue {xstd::SharedString("whole")}, "whole", false},
       {ValueType::Text, std::nullopt, "", false},
       {ValueType::Uuid, CellValue {xstd::SharedString("9f0e")}, "", false},

@@ -30,9 +30,10 @@ Div right_aligned(Div cell, std::string text) {
   return cell;
 }
 
-// The text before its first line break, marked as cut.
+// The text before its first line feed, marked as cut. (A carriage return
+// alone breaks no line here.)
 std::string first_line(std::string_view text) {
-  const std::size_t brk = text.find_first_of("\r\n");
+  const std::size_t brk = text.find('\n');
   if (brk == std::string_view::npos) return std::string(text);
   return std::string(text.substr(0, brk)) + "\u2026";
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "loom/components/div.h"
 #include "loom/window/window.h"
 #include "xstd/total_order.h"
 
@@ -81,6 +82,22 @@ MouseHandler<window::MouseDownEvent> resize_listener(window::MouseButton button)
       if (auto* platform = window.platform_window()) platform->start_window_resize(*edge);
     }
   };
+}
+
+element::AnyElement window_border(element::AnyElement content, Window& window) {
+  const auto* platform = window.platform_window();
+  const platform::FrameDecorations frame = platform ? platform->frame_decorations() : platform::FrameDecorations {};
+  if (frame.kind == platform::WindowDecorations::Server) return content;
+  return div()
+      .style([](style::StyleRefinement& s) {
+        s.size.width = geometry::Length(geometry::DefiniteLength::fraction(1.0f));
+        s.size.height = geometry::Length(geometry::DefiniteLength::fraction(1.0f));
+      })
+      .on_mouse_move(stop_listener<window::MouseMoveEvent>())
+      .on_mouse_down(resize_listener(window::MouseButton::Left))
+      .child(std::move(content))
+      .child(border_element().into_element())
+      .into_element();
 }
 
 platform::WindowBounds centered_window_bounds(const std::shared_ptr<platform::PlatformDisplay>& display,

@@ -5,6 +5,7 @@
 //
 //   auto border = window_border::border_element();  // a hitbox over the whole window
 //   div.on_mouse_down(window_border::resize_listener(MouseButton::Left));
+//   auto framed = window_border::window_border(std::move(content), window);
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,12 @@ MouseHandler<E> stop_listener() {
 }
 // A press of `button` beyond an edge starts an interactive resize from it.
 MouseHandler<window::MouseDownEvent> resize_listener(window::MouseButton button);
+
+// The window's content inside its border, as the platform window's frame
+// answer says at every layout: a frame the system draws leaves the content
+// alone; around a frame the window draws itself go the border element and
+// its two listeners.
+element::AnyElement window_border(element::AnyElement content, Window& window);
 
 // A window of `size` centred on the display; at (0, 0) without one.
 platform::WindowBounds centered_window_bounds(const std::shared_ptr<platform::PlatformDisplay>& display,

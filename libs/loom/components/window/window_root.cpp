@@ -3,6 +3,7 @@
 #include "loom/app/app.h"
 #include "loom/components/any_view_render.h"
 #include "loom/components/div.h"
+#include "loom/components/window/window_border.h"
 #include "xstd/panic.h"
 
 namespace loom::components::window_root {
@@ -16,7 +17,7 @@ element::AnyElement WindowRoot::render(window::Window& window, app::App& app) {
   root.children.push_back(content.into_element());
   for (const auto& overlay : overlays) root.children.push_back(overlay.view.into_element());
   if (fps_counter) root.children.push_back(AnyView::from(*fps_counter).into_element());
-  return std::move(root).into_element();
+  return window_border::window_border(std::move(root).into_element(), window);
 }
 
 std::size_t WindowRoot::remove_overlays(const element::GlobalElementId& key) {

@@ -2,7 +2,14 @@
  * were generated against, laid out as today's runtime reads them: its
  * tables compile unchanged into the runtime's own record layouts, and
  * graphql_language.c hands them over as a language of the oldest ABI the
- * runtime loads. Only graphql_tables.c includes this. */
+ * runtime loads. Only graphql_tables.c includes this.
+ *
+ * Derived from tree-sitter's parser header: the tree_sitter/parser.h that
+ * its generator wrote beside these tables (in the npm package
+ * tree-sitter-graphql 1.0.0) and lib/src/parser.h of the runtime (in the
+ * npm package tree-sitter 0.25.0), by Max Brunsfeld and the tree-sitter
+ * contributors, https://github.com/tree-sitter/tree-sitter. Under the MIT
+ * licence: see LICENSE beside this file. */
 #ifndef TREE_SITTER_PARSER_H_
 #define TREE_SITTER_PARSER_H_
 

@@ -65,12 +65,22 @@ class Walk {
   }
 
   // Walks the items and closes whatever they left open; the root box.
-  Div run(std::span<const RichTextMarkup> markups) {
+  // `ends_markup`: the items run to the end of the markup.
+  Div run(std::span<const RichTextMarkup> markups, bool ends_markup) {
     for (const RichTextMarkup& item : markups) {
       XLOG_DEBUG(kElementTarget, "rich_text_markup={}", debug(item));
       handle(item);
     }
+    // NOTE: inline content after the last block, outside every block, is
+    // left out: no block start or end comes to close it. (The markdown
+    // conversion puts all text in blocks; such content comes only from
+    // markup made by hand.) Items between blocks are closed by the block
+    // after them, so a part of the markup that ends before its end shows
+    // them.
+    if (ends_markup && m_frames.size() == 1) m_pending = Pending {};
     flush();
+    // The root's frame is never closed (closing stops above it), so this
+    // guards an invariant rather than any markup.
     if (m_frames.empty()) xstd::panic("rich text components should not be empty");
     // NOTE: markup whose tags do not balance (no conversion makes it) is
     // logged, and what it left open is closed into its parents, so no
@@ -446,7 +456,7 @@ BuiltRichText build_rich_text(const std::vector<RichTextMarkup>& markups, std::s
                               const RichTextBuilders& builders, const std::vector<CachedBlock>& previous) {
   Walk walk(source, builders, previous, rich_text_root(builders), WalkState {});
   BuiltRichText out;
-  out.root = walk.run(markups).into_element();
+  out.root = walk.run(markups, true).into_element();
   out.blocks = walk.take_blocks();
   out.links = walk.take_links();
   out.cache = walk.take_cache();
@@ -458,7 +468,8 @@ BuiltBlock build_rich_text_block(const std::vector<RichTextMarkup>& markups, con
                                  const std::vector<CachedBlock>& previous) {
   Walk walk(source, builders, previous, loom::components::div(), block.start);
   BuiltBlock out;
-  out.elements = std::move(walk.run(std::span(markups).subspan(block.begin, block.end - block.begin)).children);
+  out.elements = std::move(
+      walk.run(std::span(markups).subspan(block.begin, block.end - block.begin), block.end == markups.size()).children);
   out.blocks = walk.take_blocks();
   out.links = walk.take_links();
   out.cache = walk.take_cache();
