@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/process_usage.h"
 #include "testing/program_window.h"
 #include "testing/spawned_process.h"
 #include "testing/temp_dir.h"
@@ -142,30 +143,8 @@ BENCHMARK(BM_ExecToFirstFrameWarm)->UseManualTime()->Unit(benchmark::kMillisecon
 
 // ---- At rest
 
-struct Sample {
-  double cpu_seconds { 0 };
-  long switches { 0 };
-};
-
-Sample sample(pid_t pid) {
-  Sample s;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // Fields after the command's closing parenthesis: utime and stime are
-  // the 14th and 15th of the line.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::vector<std::string> values;
-  for (std::string v; fields >> v;) values.push_back(v);
-  if (values.size() > 13) s.cpu_seconds = double(std::stol(values[11]) + std::stol(values[12])) / double(::sysconf(_SC_CLK_TCK));
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-        s.switches += std::stol(line.substr(line.find(':') + 1));
-    }
-  }
-  return s;
-}
+using Sample = testing_support::ProcessUsage;
+Sample sample(pid_t pid) { return testing_support::process_usage(pid); }
 
 // Resident kilobytes by what the pages belong to.
 std::map<std::string, double> resident(pid_t pid) {
@@ -208,7 +187,7 @@ void BM_StillWindowThirtySeconds(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     state.SetIterationTime(seconds);
     state.counters["cpu_percent"] = 100.0 * (after.cpu_seconds - before.cpu_seconds) / seconds;
-    state.counters["wakeups_per_s"] = double(after.switches - before.switches) / seconds;
+    state.counters["wakeups_per_s"] = double(after.context_switches - before.context_switches) / seconds;
     for (const auto& [kind, kb] : resident(s.process->pid())) state.counters["rss_" + kind + "_mb"] = kb / 1024.0;
     if (!close(display, s)) state.SkipWithError("the close did not end with 0");
   }

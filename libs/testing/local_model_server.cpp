@@ -81,10 +81,21 @@ std::optional<ChatAsk> read_ask(std::string_view body, bool stream_by_default) {
   return ask;
 }
 
-// Writes `next()` piece after piece, in writes of about 16 KiB, paced to
-// `bytes_per_second` when that is set, until `next` gives nothing or the
-// client leaves.
-void pour(LocalModelServer::Shared& shared, ReplyStream& out, std::size_t bytes_per_second,
+// How a reply's bytes go out: as fast as the connection takes them, or
+// paced in bytes or in pieces a second (see LocalServerFaults).
+struct Pace {
+  std::size_t bytes_per_second { 0 };
+  std::size_t pieces_per_second { 0 };
+  std::size_t unpaced_pieces { 0 };
+};
+
+Pace pace_of(const LocalServerFaults& faults) {
+  return {faults.bytes_per_second, faults.pieces_per_second, faults.unpaced_pieces};
+}
+
+// Writes `next()` piece after piece, in writes of about 16 KiB, paced as
+// `pace` says, until `next` gives nothing or the client leaves.
+void pour(LocalModelServer::Shared& shared, ReplyStream& out, const Pace& pace,
           const std::function<std::optional<std::string>()>& next) {
   using Clock = std::chrono::steady_clock;
   ++shared.pouring;
@@ -94,23 +105,45 @@ void pour(LocalModelServer::Shared& shared, ReplyStream& out, std::size_t bytes_
   } ended { shared };
   constexpr std::size_t kWrite = 16 * 1024;
   const auto start = Clock::now();
+  std::optional<Clock::time_point> paced_from;
   std::uint64_t sent = 0;
+  std::size_t pieces = 0;
   std::string batch;
+  // False when the server stops meanwhile.
+  const auto wait_until = [&](Clock::time_point due) {
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+    return wait.count() <= 0 || out.pause(wait);
+  };
+  const auto flush = [&] {
+    if (!out.write(batch)) return false;
+    sent += batch.size();
+    shared.poured += batch.size();
+    batch.clear();
+    return true;
+  };
   for (;;) {
     std::optional<std::string> piece = next();
-    if (piece) batch += *piece;
+    if (piece && pace.pieces_per_second > 0 && pieces >= pace.unpaced_pieces) {
+      // What came before goes at once; each paced piece at its own time,
+      // counted from the first, so that the pace never drifts.
+      if (!batch.empty() && !flush()) return;
+      if (!paced_from) paced_from = Clock::now();
+      const std::uint64_t nth = pieces++ - pace.unpaced_pieces;
+      if (!wait_until(*paced_from + std::chrono::microseconds(nth * 1'000'000 / pace.pieces_per_second))) return;
+      batch = std::move(*piece);
+      if (!flush()) return;
+      continue;
+    }
+    if (piece) {
+      batch += *piece;
+      ++pieces;
+    }
     // At a pace, each write waits for its time; a small batch goes out at once then.
-    const bool full = batch.size() >= kWrite || (bytes_per_second > 0 && batch.size() >= bytes_per_second / 100);
+    const bool full = batch.size() >= kWrite || (pace.bytes_per_second > 0 && batch.size() >= pace.bytes_per_second / 100);
     if (!batch.empty() && (full || !piece)) {
-      if (bytes_per_second > 0) {
-        const auto due = start + std::chrono::microseconds(sent * 1'000'000 / bytes_per_second);
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
-        if (wait.count() > 0 && !out.pause(wait)) return;
-      }
-      if (!out.write(batch)) return;
-      sent += batch.size();
-      shared.poured += batch.size();
-      batch.clear();
+      if (pace.bytes_per_second > 0 && !wait_until(start + std::chrono::microseconds(sent * 1'000'000 / pace.bytes_per_second)))
+        return;
+      if (!flush()) return;
     }
     if (!piece) return;
   }
@@ -120,7 +153,7 @@ void pour(LocalModelServer::Shared& shared, ReplyStream& out, std::size_t bytes_
 // short, paced, or run away (the pieces again and again, no ending).
 Reply streamed(const std::shared_ptr<LocalModelServer::Shared>& shared, std::vector<std::string> pieces,
                std::vector<std::string> ending, const LocalServerFaults& faults, std::string content_type) {
-  if (!faults.runaway && faults.bytes_per_second == 0) {
+  if (!faults.runaway && faults.bytes_per_second == 0 && faults.pieces_per_second == 0) {
     pieces.insert(pieces.end(), ending.begin(), ending.end());
     const bool cut = faults.cut_after && *faults.cut_after < pieces.size();
     if (cut) pieces.resize(*faults.cut_after);
@@ -129,7 +162,7 @@ Reply streamed(const std::shared_ptr<LocalModelServer::Shared>& shared, std::vec
   return Reply::streamed(
       [shared, pieces = std::move(pieces), ending = std::move(ending), faults](ReplyStream& out) {
         std::size_t at = 0;
-        pour(*shared, out, faults.bytes_per_second, [&]() -> std::optional<std::string> {
+        pour(*shared, out, pace_of(faults), [&]() -> std::optional<std::string> {
           const std::size_t length = pieces.size() + (faults.runaway ? 0 : ending.size());
           if (pieces.empty() || (!faults.runaway && at >= length)) return std::nullopt;
           const std::size_t i = at++;
@@ -147,7 +180,7 @@ Reply endless_list(const std::shared_ptr<LocalModelServer::Shared>& shared, std:
   Reply reply = Reply::streamed(
       [shared, head = std::move(head), entry = std::move(entry)](ReplyStream& out) {
         bool first = true;
-        pour(*shared, out, 0, [&]() -> std::optional<std::string> {
+        pour(*shared, out, {}, [&]() -> std::optional<std::string> {
           std::string piece = first ? head + entry : "," + entry;
           first = false;
           return piece;
@@ -156,6 +189,12 @@ Reply endless_list(const std::shared_ptr<LocalModelServer::Shared>& shared, std:
       "application/json");
   reply.content_length = faults.declared_list_bytes;
   return reply;
+}
+
+// The reply set on the server, else the generator's.
+std::string reply_to(LocalModelServer::Shared& shared, std::string_view prompt) {
+  std::lock_guard lock(shared.mutex);
+  return shared.reply ? *shared.reply : generated_reply(prompt);
 }
 
 // ---- Ollama
@@ -183,7 +222,7 @@ Reply ollama_chat(const std::shared_ptr<LocalModelServer::Shared>& shared, const
   if (std::find(shared->models.begin(), shared->models.end(), ask->model) == shared->models.end())
     return Reply::json("{\"error\":" + json_quoted("model \"" + ask->model + "\" not found, try pulling it first") + "}", 404);
   if (faults.fail_status) return Reply::json("{\"error\":\"llama runner process has terminated\"}", *faults.fail_status);
-  const std::string reply = generated_reply(ask->prompt);
+  const std::string reply = reply_to(*shared, ask->prompt);
   // A runaway reply sends the whole reply in each event, again and again.
   const auto pieces = faults.runaway ? std::vector<std::string> { reply } : reply_pieces(reply);
   const auto done = ollama_done_line(ask->prompt_tokens, pieces.size(), "stop", ask->model);
@@ -234,7 +273,7 @@ Reply lm_studio_chat(const std::shared_ptr<LocalModelServer::Shared>& shared, co
   if (std::find(shared->models.begin(), shared->models.end(), ask->model) == shared->models.end())
     return Reply::json("{\"error\":" + json_quoted("Model \"" + ask->model + "\" not found. Please load it first.") + "}", 404);
   if (faults.fail_status) return Reply::json("{\"error\":\"The model has crashed without additional information.\"}", *faults.fail_status);
-  const std::string reply = generated_reply(ask->prompt);
+  const std::string reply = reply_to(*shared, ask->prompt);
   // A runaway reply sends the whole reply in each event, again and again.
   const auto pieces = faults.runaway ? std::vector<std::string> { reply } : reply_pieces(reply);
   const auto completion_tokens = static_cast<std::uint32_t>(pieces.size());
@@ -338,6 +377,11 @@ bool LocalModelServer::wait_for_pours_to_end(std::chrono::milliseconds limit) co
 void LocalModelServer::set_faults(LocalServerFaults faults) {
   std::lock_guard lock(m_shared->mutex);
   m_shared->faults = faults;
+}
+
+void LocalModelServer::set_reply(std::optional<std::string> reply) {
+  std::lock_guard lock(m_shared->mutex);
+  m_shared->reply = std::move(reply);
 }
 
 }  // namespace testing_support

@@ -10,8 +10,10 @@
 //     "/v1/chat/completions": server-sent events ending "data: [DONE]" when
 //     "stream" is true, one completion otherwise, 404 {"error": ...} for a
 //     model it does not hold, 400 for a body that is no chat request.
-// Faults make streams slow (a gap between pieces, or a pace in bytes a
-// second), cut them short or never end them (valid events for as long as
+// A reply set on the server answers every chat in place of the generator's
+// (a long reply for a benchmark). Faults make streams slow (a gap between
+// pieces, a pace in bytes a second, or in pieces a second as a model's
+// tokens come), cut them short or never end them (valid events for as long as
 // the client reads), and make the model list endless, declaring a length
 // as large as a server likes.
 //
@@ -59,6 +61,11 @@ struct LocalServerFaults {
   // A streamed reply's bytes are paced to this many a second (0: as fast
   // as the connection takes them).
   std::size_t bytes_per_second { 0 };
+  // A streamed reply's pieces are paced to this many a second, each written
+  // on its own when its time comes (0: no such pace); the first
+  // `unpaced_pieces` go at once, as a long reply already under way.
+  std::size_t pieces_per_second { 0 };
+  std::size_t unpaced_pieces { 0 };
   // The model list never ends: entries until the client leaves, under this
   // declared length (chunked without one).
   bool endless_list { false };
@@ -75,6 +82,8 @@ class LocalModelServer {
   // "http://127.0.0.1:<port>": the server URL for the provider.
   std::string base_url() const;
   void set_faults(LocalServerFaults faults);
+  // Every chat is answered with this text (none: the generator's reply).
+  void set_reply(std::optional<std::string> reply);
   std::vector<ServedRequest> requests() const { return m_server.requests(); }
   std::size_t disconnects() const { return m_server.disconnects(); }
   // The bytes written so far of the replies that are paced, run away or
@@ -89,6 +98,7 @@ class LocalModelServer {
     std::vector<std::string> models;
     std::mutex mutex;
     LocalServerFaults faults;
+    std::optional<std::string> reply;
     std::atomic<std::uint64_t> poured { 0 };
     std::atomic<int> pouring { 0 };
   };

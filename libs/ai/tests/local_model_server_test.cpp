@@ -239,5 +239,28 @@ TEST(LocalModelServers, APacedReplyArrivesWhole) {
   }
 }
 
+// A reply set on the server answers whatever is asked, whole, whether it
+// streams as it is or paced in pieces a second after a head sent at once.
+TEST(LocalModelServers, ASetReplyArrivesWholeAsItIsOrPacedInPieces) {
+  std::string reply = "A reply set for a long stream:\n\n```cpp\nint x = 1;\n```\n";
+  for (int i = 0; i < 200; ++i) reply += " word" + std::to_string(i);
+  const std::size_t pieces = reply_pieces(reply).size();
+  LocalServerFaults paced;
+  paced.pieces_per_second = 2000;
+  paced.unpaced_pieces = pieces / 2;
+  for (const LocalServerFaults& faults : {LocalServerFaults {}, paced}) {
+    for (LocalServerKind kind : kKinds) {
+      SCOPED_TRACE(std::string(kind == LocalServerKind::Ollama ? "Ollama" : "LM Studio") +
+                   (faults.pieces_per_second ? ", paced" : ""));
+      LocalModelServer server(kind, {"qwen3-8b"});
+      server.set_faults(faults);
+      server.set_reply(reply);
+      EXPECT_EQ(text_of(chat(server, kind, "Show me code", "qwen3-8b")), reply);
+      EXPECT_TRUE(server.wait_for_pours_to_end(std::chrono::seconds(20)));
+      if (faults.pieces_per_second) EXPECT_GT(server.poured_bytes(), reply.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ai::provider
