@@ -84,7 +84,7 @@ constexpr std::size_t kRecordsPerFlush = 4096;
 
 // The most rectangles a partial frame draws its scene into: each is a walk
 // of the scene and a clear.
-constexpr std::size_t kDamagePasses = 4;
+constexpr std::size_t kDamagePasses = 8;
 // Of the partial frames that shade nothing, one in this many is verified.
 constexpr std::uint64_t kQuietFramesVerified = 16;
 // A scroll is looked for when the changes reach a sixteenth of the frame,
@@ -351,19 +351,25 @@ GlRenderer::FramePlan GlRenderer::plan(bool transparent) {
   const std::int64_t plain_area = area(plain.rects);
   // A scroll is looked for only where much changed.
   if (plain_area * kScrollShare < frame.area()) return plain;
-  const auto scroll = find_scroll(m_digest, m_next_digest, added, frame);
-  if (!scroll) return plain;
-  DamageRegion after_copy;
-  std::vector<DeviceRect> outside;
-  for (const DeviceRect& r : damage.rects()) subtract(r, scroll->to, outside);
-  for (const DeviceRect& r : outside) after_copy.add(r);
-  DamageRegion inside;
-  add_changes_after_copy(m_digest, m_next_digest, *scroll, inside);
-  for (const DeviceRect& r : inside.rects()) after_copy.add(r.intersect(scroll->to));
-  FramePlan copied {scroll, after_copy.merged(frame, kDamagePasses)};
-  // A copy costs about a fraction of shading the pixels it spares.
-  if (area(copied.rects) + scroll->to.area() / kCopyCostShare >= plain_area) return plain;
-  return copied;
+  FramePlan best = plain;
+  std::int64_t best_cost = plain_area;
+  for (const ScrollCopy& scroll : find_scrolls(m_digest, m_next_digest, added, frame)) {
+    DamageRegion after_copy;
+    std::vector<DeviceRect> outside;
+    for (const DeviceRect& r : damage.rects()) subtract(r, scroll.to, outside);
+    for (const DeviceRect& r : outside) after_copy.add(r);
+    DamageRegion inside;
+    add_changes_after_copy(m_digest, m_next_digest, scroll, inside);
+    for (const DeviceRect& r : inside.rects()) after_copy.add(r.intersect(scroll.to));
+    FramePlan copied {scroll, after_copy.merged(frame, kDamagePasses)};
+    // A copy costs about a fraction of shading the pixels it spares.
+    const std::int64_t cost = area(copied.rects) + scroll.to.area() / kCopyCostShare;
+    if (cost < best_cost) {
+      best = std::move(copied);
+      best_cost = cost;
+    }
+  }
+  return best;
 }
 
 void GlRenderer::copy_scrolled(const ScrollCopy& copy) {
@@ -664,4 +670,3 @@ xstd::Result<void> GlRenderer::draw_surfaces(std::span<const loom::scene::Surfac
 }
 
 }  // namespace loom_linux::renderer
-

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace {
 constexpr std::size_t kLeastVotes = 4;
 // The kept items of one shape weighed for each added one.
 constexpr std::size_t kCandidates = 8;
+// The moves with the most votes weighed for a copy: nested masks (a list
+// in a pane in a window) split the votes of one scroll between them.
+constexpr std::size_t kWeighedMoves = 4;
 
 std::uint64_t mix_words(std::uint64_t a, std::uint64_t b) {
   std::uint64_t x = a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
@@ -37,53 +41,57 @@ std::uint64_t group_of(const ItemPlace& p) {
 std::uint64_t unique_item(std::uint64_t side, std::size_t index) { return mix_words(mix_words(0xD1FF, side), index); }
 }  // namespace
 
-std::optional<ScrollCopy> find_scroll(const SceneDigest& before, const SceneDigest& after,
-                                      std::span<const std::uint32_t> added, const DeviceRect& frame) {
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> kept;
+std::vector<ScrollCopy> find_scrolls(const SceneDigest& before, const SceneDigest& after,
+                                     std::span<const std::uint32_t> added, const DeviceRect& frame) {
+  // The kept frame's items by shape and mask: how many, and where the
+  // first few stand.
+  struct Group {
+    std::size_t count { 0 };
+    std::vector<std::uint32_t> first;
+  };
+  std::unordered_map<std::uint64_t, Group> kept;
   for (std::uint32_t i = 0; i < before.items.size(); ++i) {
     const ItemPlace& p = before.place(i);
     if (p.shape == 0 || !p.square_mask()) continue;
-    auto& list = kept[group_of(p)];
-    if (list.size() < kCandidates) list.push_back(i);
+    Group& group = kept[group_of(p)];
+    if (++group.count <= kCandidates) group.first.push_back(i);
   }
-  struct Vote {
-    std::size_t count { 0 };
-    loom::scene::ScaledBounds mask {};
+  // Each added item votes for the moves from the kept items like it, its
+  // vote shared between them: a shape seen in many places (a glyph, a
+  // message repeated) tells little of the move, one seen once tells it.
+  auto less = [](const std::pair<DeviceRect, std::int32_t>& a, const std::pair<DeviceRect, std::int32_t>& b) {
+    return std::tie(a.first.x0, a.first.y0, a.first.x1, a.first.y1, a.second) <
+           std::tie(b.first.x0, b.first.y0, b.first.x1, b.first.y1, b.second);
   };
-  std::map<std::pair<std::uint64_t, std::int32_t>, Vote> votes;
+  struct Tally {
+    double weight { 0 };
+    std::size_t voters { 0 };
+  };
+  std::map<std::pair<DeviceRect, std::int32_t>, Tally, decltype(less)> votes(less);
   for (std::uint32_t n : added) {
     const ItemPlace& p = after.place(n);
     if (p.shape == 0 || !p.square_mask()) continue;
-    const std::uint64_t group = group_of(p);
-    auto found = kept.find(group);
+    auto found = kept.find(group_of(p));
     if (found == kept.end()) continue;
-    for (std::uint32_t o : found->second) {
+    const DeviceRect mask = DeviceRect::inside(p.mask.bounds);
+    for (std::uint32_t o : found->second.first) {
       const ItemPlace& q = before.place(o);
       const float dy = p.y - q.y;
       if (q.x != p.x || dy == 0 || std::floor(dy) != dy || std::fabs(dy) > 1e6f) continue;
-      Vote& v = votes[{group, std::int32_t(dy)}];
-      ++v.count;
-      v.mask = p.mask.bounds;
+      Tally& t = votes[{mask, std::int32_t(dy)}];
+      t.weight += 1.0 / double(found->second.count);
+      ++t.voters;
     }
   }
-  // The masks' votes summed over their shapes.
-  std::map<std::pair<DeviceRect, std::int32_t>, std::size_t, bool (*)(const std::pair<DeviceRect, std::int32_t>&,
-                                                                      const std::pair<DeviceRect, std::int32_t>&)>
-      by_mask([](const auto& a, const auto& b) {
-        return std::tie(a.first.x0, a.first.y0, a.first.x1, a.first.y1, a.second) <
-               std::tie(b.first.x0, b.first.y0, b.first.x1, b.first.y1, b.second);
-      });
-  for (const auto& [key, vote] : votes) by_mask[{DeviceRect::inside(vote.mask), key.second}] += vote.count;
-  std::optional<ScrollCopy> best;
-  std::size_t most = kLeastVotes - 1;
-  for (const auto& [key, count] : by_mask) {
-    if (count <= most) continue;
+  std::vector<std::pair<double, ScrollCopy>> ranked;
+  for (const auto& [key, tally] : votes) {
     const auto& [mask, dy] = key;
     const DeviceRect to = mask.intersect(mask.moved(0, dy)).intersect(frame).intersect(frame.moved(0, dy));
-    if (to.empty()) continue;
-    most = count;
-    best = ScrollCopy {to, dy};
+    if (tally.voters >= kLeastVotes && !to.empty()) ranked.push_back({tally.weight, ScrollCopy {to, dy}});
   }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<ScrollCopy> best;
+  for (std::size_t i = 0; i < std::min(ranked.size(), kWeighedMoves); ++i) best.push_back(ranked[i].second);
   return best;
 }
 

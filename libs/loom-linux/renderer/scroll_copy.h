@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <span>
 
 #include "loom-linux/renderer/damage_region.h"
@@ -25,11 +26,11 @@ struct ScrollCopy {
   friend bool operator==(const ScrollCopy&, const ScrollCopy&) = default;
 };
 
-// The move most of the added items (places in `after`) show against the
-// kept frame's items of the same shape under the same mask; none when no
-// whole-pixel vertical move shows.
-std::optional<ScrollCopy> find_scroll(const SceneDigest& before, const SceneDigest& after,
-                                      std::span<const std::uint32_t> added, const DeviceRect& frame);
+// The moves most of the added items (places in `after`) show against the
+// kept frame's items of the same shape under the same mask, the most shown
+// first; none when no whole-pixel vertical move shows.
+std::vector<ScrollCopy> find_scrolls(const SceneDigest& before, const SceneDigest& after,
+                                     std::span<const std::uint32_t> added, const DeviceRect& frame);
 
 // What the copy leaves to shade inside `copy.to`.
 void add_changes_after_copy(const SceneDigest& before, const SceneDigest& after, const ScrollCopy& copy,

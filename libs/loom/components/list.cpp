@@ -113,7 +113,12 @@ std::variant<ListLayout, ListOffset> List::prepaint_items(const ListState& state
     return layout;
   }
   auto result = std::optional<ListOffset> {};
+  // Items stand at whole device pixels whatever the scroll: a scroll then
+  // moves every item by the same whole pixels, which the renderer copies
+  // instead of shading anew.
+  const float scale = window.scale_factor();
   Pixels y = bounds.origin.y + padding.top - layout.scroll_top.offset_in_item;
+  if (scale > 0) y = Pixels {std::round(y.value * scale) / scale};
   window.with_content_mask(scene::ContentMask::from_bounds(bounds), [&] {
     for (auto& item : layout.item_layouts) {
       window.with_absolute_element_offset({bounds.origin.x, y}, [&] {
