@@ -28,16 +28,25 @@ std::vector<DeviceRect> DamageRegion::merged(const DeviceRect& frame, std::size_
   if (rects.empty()) return rects;
   max_rects = std::max<std::size_t>(max_rects, 1);
 
-  if (rects.size() > kWeighed) {
-    std::sort(rects.begin(), rects.end(), [](const DeviceRect& a, const DeviceRect& b) {
-      return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
-    });
-    const std::size_t run = (rects.size() + kWeighed - 1) / kWeighed;
+  // Many rectangles (a paragraph's glyphs) are first merged down the frame
+  // with what they touch or nearly touch, the allowance growing until few
+  // are left: merging in plain runs would join far apart rectangles.
+  std::sort(rects.begin(), rects.end(), [](const DeviceRect& a, const DeviceRect& b) {
+    return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
+  });
+  for (std::int64_t allowance = kPassWorthPixels; rects.size() > kWeighed; allowance *= 4) {
     std::vector<DeviceRect> runs;
-    for (std::size_t i = 0; i < rects.size(); i += run) {
-      DeviceRect u;
-      for (std::size_t j = i; j < std::min(rects.size(), i + run); ++j) u = u.union_with(rects[j]);
-      runs.push_back(u);
+    for (const DeviceRect& r : rects) {
+      bool merged = false;
+      // The runs still open near its row: a few of the last ones.
+      for (std::size_t k = runs.size(); k-- > 0 && runs.size() - k <= 8;) {
+        if (merge_cost(runs[k], r) <= allowance) {
+          runs[k] = runs[k].union_with(r);
+          merged = true;
+          break;
+        }
+      }
+      if (!merged) runs.push_back(r);
     }
     rects = std::move(runs);
   }

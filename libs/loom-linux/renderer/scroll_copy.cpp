@@ -26,11 +26,15 @@ std::uint64_t mix_words(std::uint64_t a, std::uint64_t b) {
   return x ^ (x >> 29);
 }
 
-// An item of `shape` under the square mask `bounds`.
-std::uint64_t group_of(const ItemPlace& p) {
+// An item of `shape` under the square mask `bounds`: where the mask stays
+// (a list's, as the list scrolls), or where it stands from the item (a
+// card's own, as the card slides).
+enum class MaskFrom : std::uint64_t { Window = 1, Item = 2 };
+std::uint64_t group_of(const ItemPlace& p, MaskFrom from) {
   const auto& b = p.mask.bounds;
-  std::uint64_t h = p.shape;
-  for (float f : {b.origin.x.value, b.origin.y.value, b.size.width.value, b.size.height.value}) {
+  const float dx = from == MaskFrom::Item ? p.x : 0, dy = from == MaskFrom::Item ? p.y : 0;
+  std::uint64_t h = mix_words(p.shape, std::uint64_t(from));
+  for (float f : {b.origin.x.value - dx, b.origin.y.value - dy, b.size.width.value, b.size.height.value}) {
     std::uint32_t bits;
     std::memcpy(&bits, &f, 4);
     h = mix_words(h, bits);
@@ -53,8 +57,10 @@ std::vector<ScrollCopy> find_scrolls(const SceneDigest& before, const SceneDiges
   for (std::uint32_t i = 0; i < before.items.size(); ++i) {
     const ItemPlace& p = before.place(i);
     if (p.shape == 0 || !p.square_mask()) continue;
-    Group& group = kept[group_of(p)];
-    if (++group.count <= kCandidates) group.first.push_back(i);
+    for (MaskFrom from : {MaskFrom::Window, MaskFrom::Item}) {
+      Group& group = kept[group_of(p, from)];
+      if (++group.count <= kCandidates) group.first.push_back(i);
+    }
   }
   // Each added item votes for the moves from the kept items like it, its
   // vote shared between them: a shape seen in many places (a glyph, a
@@ -66,14 +72,21 @@ std::vector<ScrollCopy> find_scrolls(const SceneDigest& before, const SceneDiges
   struct Tally {
     double weight { 0 };
     std::size_t voters { 0 };
+    // Where the voters stand now: a move of part of a mask (a card that
+    // slides) copies only there.
+    DeviceRect reach;
   };
   std::map<std::pair<DeviceRect, std::int32_t>, Tally, decltype(less)> votes(less);
   for (std::uint32_t n : added) {
     const ItemPlace& p = after.place(n);
     if (p.shape == 0 || !p.square_mask()) continue;
-    auto found = kept.find(group_of(p));
+    // Under a mask that stayed, the move is the mask's; under one that
+    // moved with the item, it is seen against the whole frame.
+    MaskFrom from = MaskFrom::Window;
+    auto found = kept.find(group_of(p, from));
+    if (found == kept.end()) found = kept.find(group_of(p, from = MaskFrom::Item));
     if (found == kept.end()) continue;
-    const DeviceRect mask = DeviceRect::inside(p.mask.bounds);
+    const DeviceRect mask = from == MaskFrom::Window ? DeviceRect::inside(p.mask.bounds) : frame;
     for (std::uint32_t o : found->second.first) {
       const ItemPlace& q = before.place(o);
       const float dy = p.y - q.y;
@@ -81,12 +94,14 @@ std::vector<ScrollCopy> find_scrolls(const SceneDigest& before, const SceneDiges
       Tally& t = votes[{mask, std::int32_t(dy)}];
       t.weight += 1.0 / double(found->second.count);
       ++t.voters;
+      t.reach = t.reach.union_with(after.items[n].extent);
     }
   }
   std::vector<std::pair<double, ScrollCopy>> ranked;
   for (const auto& [key, tally] : votes) {
     const auto& [mask, dy] = key;
-    const DeviceRect to = mask.intersect(mask.moved(0, dy)).intersect(frame).intersect(frame.moved(0, dy));
+    const DeviceRect to =
+        mask.intersect(mask.moved(0, dy)).intersect(tally.reach).intersect(frame).intersect(frame.moved(0, dy));
     if (tally.voters >= kLeastVotes && !to.empty()) ranked.push_back({tally.weight, ScrollCopy {to, dy}});
   }
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

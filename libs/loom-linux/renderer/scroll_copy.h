@@ -1,8 +1,9 @@
 #pragma once
 // Scrolling by copy. When a frame's content under one square mask moved by
-// whole pixels, the kept frame's pixels there are copied by that offset and
-// only what the move does not explain is shaded: the strip that came into
-// view, and whatever else changed. What the copy explains is decided the
+// whole pixels (a list scrolled, a card slid), the kept frame's pixels
+// where it now stands are copied by that offset and only what the move does
+// not explain is shaded: the strip that came into view, what it uncovered,
+// and whatever else changed. What the copy explains is decided the
 // way frame changes are (frame_changes.h): the kept frame's items moved
 // down by the offset against the new frame's, both seen only inside the
 // rectangle copied to, where a mask is only its part there and a quad of

@@ -57,6 +57,8 @@ class Window {
     // A card with its shadow, border and rounded corners.
     loom::scene::Shadow shadow;
     shadow.bounds = box(10, ui.card_y + 2, 100, 50);
+    shadow.element_bounds = box(10, ui.card_y, 100, 50);
+    shadow.element_corner_radii = loom::scene::ScaledCorners::all(px(6));
     shadow.corner_radii = loom::scene::ScaledCorners::all(px(6));
     shadow.blur_radius = 3;
     shadow.color = {0, 0, 0, 0.3f};
@@ -223,8 +225,17 @@ TEST(PartialRepaint, EachChangeShadesWhatChangedAndGivesTheWholeFramesPixels) {
   window.show(ui);
   ui.scroll = 19;
   const std::uint64_t shaded = window.show(ui);
-  EXPECT_EQ(window.partial->copied_pixels(), 140u * 25u);
+  EXPECT_EQ(window.partial->copied_pixels(), 130u * 25u) << "the rows that stay in view, moved";
   EXPECT_EQ(shaded, 130u * 5u) << "the rows' part of the strip that came into view (the window's colour stays)";
+
+  // A card that slides by whole pixels over a still background is copied
+  // too, and what it uncovers shaded.
+  ui.card_y = 12;
+  window.show(ui);
+  ui.card_y = 16;
+  const std::uint64_t slid = window.show(ui);
+  EXPECT_GT(window.partial->copied_pixels(), 0u);
+  EXPECT_LT(slid, 100u * 50u / 2);
   EXPECT_EQ(window.show(ui, true), kAll) << "a change of background is drawn whole";
   EXPECT_EQ(window.show(ui, true), 0u);
   EXPECT_EQ(window.show(ui, false), kAll);

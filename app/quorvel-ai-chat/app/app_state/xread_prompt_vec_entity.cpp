@@ -23,7 +23,8 @@ scheduler::Task<xstd::Result<void>> xread_prompt_vec_entity(loom::app::AsyncApp 
   std::vector<models::prompt::Prompt> values = CO_TRY(std::move(prompts));
   XLOG_DEBUG(kReadPromptVecEntityTarget, "prompts.len={}", values.size());
   auto upgraded = weak.upgrade();
-  if (!upgraded) co_return xstd::error("entity released");
+  // The application quit while the read was out: nothing shows the prompts.
+  if (!upgraded) co_return xstd::ok();
   Entity<AppState> app_state = std::move(*upgraded);
   co_return app.update([&](loom::app::App& cx) {
     auto list = app_state.read(cx).prompts;

@@ -20,7 +20,9 @@ scheduler::Task<xstd::Result<void>> update_models_loop(loom::app::AsyncApp app, 
   co_await app.background_executor().timer(kFirstModelsRefresh);
   while (true) {
     auto upgraded = weak.upgrade();
-    if (!upgraded) co_return xstd::error("entity released");
+    // The provider went (the application quit, or its settings made a new
+    // one with a loop of its own): nothing is left to refresh.
+    if (!upgraded) co_return xstd::ok();
     loom::app::Entity<Provider> provider = std::move(*upgraded);
     auto named = app.update([&](loom::app::App& cx) { return provider.read(cx).name(); });
     xstd::SharedString name = CO_TRY(std::move(named));
@@ -39,7 +41,7 @@ scheduler::Task<xstd::Result<void>> update_models_loop(loom::app::AsyncApp app, 
           fmt::format("Failed to request models, provider_name={}", name.view()));
     std::vector<ModelEntry> models = std::move(fetched).value();
     upgraded = weak.upgrade();
-    if (!upgraded) co_return xstd::error("entity released");
+    if (!upgraded) co_return xstd::ok();
     provider = std::move(*upgraded);
     CO_TRY(app.update([&](loom::app::App& cx) {
       provider.update(cx, [&](Provider& p, loom::app::Context<Provider>& pcx) {
