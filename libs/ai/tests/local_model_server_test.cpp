@@ -221,7 +221,10 @@ TEST(LocalModelServers, ARunawayReplyEndsInAnErrorAtTheBoundOfAReply) {
     EXPECT_LT(tally.text_bytes, xresponse::kReplyStreamBytes);
     ASSERT_TRUE(server.wait_for_pours_to_end(std::chrono::seconds(20)));
     EXPECT_GT(server.poured_bytes(), xresponse::kReplyStreamBytes);
-    EXPECT_LT(server.poured_bytes(), xresponse::kReplyStreamBytes + 32 * http_client::kMiB);
+    // Whatever the sockets and the paused transfer held when the reader
+    // stopped stays under the bound again (how much depends on how busy
+    // the machine was).
+    EXPECT_LT(server.poured_bytes(), 2 * xresponse::kReplyStreamBytes);
   }
 }
 

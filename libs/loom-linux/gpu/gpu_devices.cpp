@@ -140,6 +140,10 @@ xstd::Result<void> GpuDevices::swap(SDL_Window* window, std::span<const SurfaceR
 
 bool GpuDevices::keep_back_buffer() const { return m_backend->keep_back_buffer(); }
 
+std::optional<std::pair<std::int32_t, std::int32_t>> GpuDevices::surface_size() const {
+  return m_backend->surface_size();
+}
+
 bool GpuDevices::draws_to_windows() const { return m_backend->draws_to_windows(); }
 
 bool GpuDevices::reset_reported() const {

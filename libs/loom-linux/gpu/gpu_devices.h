@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "xstd/result.h"
 
@@ -65,6 +67,10 @@ class GpuDevices {
   // (EGL_BUFFER_PRESERVED), where its surface allows it; the context must be
   // current on the window. False when it will not.
   bool keep_back_buffer() const;
+  // The size of the surface the context is current on, as the driver has
+  // it now (it follows the window before the window's size event comes);
+  // none where it cannot be asked.
+  std::optional<std::pair<std::int32_t, std::int32_t>> surface_size() const;
   bool draws_to_windows() const;
   const GlLimits& limits() const { return m_limits; }
   // GL_VENDOR, GL_RENDERER and GL_VERSION as the driver reports them.
@@ -99,6 +105,7 @@ struct GpuDevices::Backend {
   virtual xstd::Result<void> make_current(SDL_Window* window) = 0;
   virtual xstd::Result<void> swap(SDL_Window* window, std::span<const GpuDevices::SurfaceRect> changed) = 0;
   virtual bool keep_back_buffer() { return false; }
+  virtual std::optional<std::pair<std::int32_t, std::int32_t>> surface_size() { return std::nullopt; }
   virtual bool draws_to_windows() const = 0;
 };
 

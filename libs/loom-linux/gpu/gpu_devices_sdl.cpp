@@ -80,6 +80,15 @@ class SdlBackend final : public GpuDevices::Backend {
       return false;
     return eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE;
   }
+  std::optional<std::pair<std::int32_t, std::int32_t>> surface_size() override {
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint width = 0, height = 0;
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || !eglQuerySurface(display, surface, EGL_WIDTH, &width) ||
+        !eglQuerySurface(display, surface, EGL_HEIGHT, &height))
+      return std::nullopt;
+    return std::pair {std::int32_t(width), std::int32_t(height)};
+  }
   bool draws_to_windows() const override { return true; }
 
  private:

@@ -45,6 +45,16 @@ void WindowRenderer::draw(const loom::scene::Scene& scene, bool transparent) {
   auto presented = [&]() -> xstd::Result<bool> {
     const auto& devices = *m_renderer->devices();
     TRY(devices.make_current(m_window));
+    // A window resized before its size event came has a new back buffer,
+    // which holds nothing: the frame is drawn whole at the new size.
+    if (const renderer::FrameTarget* target = m_renderer->frame_target(); target && target->in_window()) {
+      if (const auto size = devices.surface_size();
+          size && size->first > 0 && size->second > 0 &&
+          (std::uint32_t(size->first) != target->size().width || std::uint32_t(size->second) != target->size().height)) {
+        TRY(m_renderer->resize(std::uint32_t(size->first), std::uint32_t(size->second)));
+        m_present_whole = true;
+      }
+    }
     TRY(m_renderer->draw(scene, transparent));
     const renderer::FrameTarget* target = m_renderer->frame_target();
     if (!target) return xstd::error("missing render target view");

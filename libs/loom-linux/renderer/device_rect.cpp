@@ -8,7 +8,8 @@ namespace {
 // Far beyond any frame, and far from overflowing the pixel arithmetic.
 constexpr float kReach = 1 << 28;
 
-std::int32_t clamped(float v) { return std::int32_t(std::clamp(v, -kReach, kReach)); }
+// NaN (an infinite transform's sums) counts as 0.
+std::int32_t clamped(float v) { return v == v ? std::int32_t(std::clamp(v, -kReach, kReach)) : 0; }
 // floor and ceil without a library call (every record's extent takes four).
 float floor_of(float v) {
   const float t = float(std::int64_t(v));

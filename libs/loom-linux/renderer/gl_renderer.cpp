@@ -305,8 +305,11 @@ xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transp
   if (!m_target) return xstd::error("missing render target view");
   TRY(m_devices->make_current());
   m_atlas->upload_pending();
+  // Read once: a texture dropped later this frame is deleted only at the
+  // next upload, and that frame then sees its epoch.
+  const std::uint64_t atlas_epoch = m_atlas->texture_epoch();
   m_next_digest.build(scene, ++m_frame_serial);
-  const FramePlan planned = plan(transparent);
+  const FramePlan planned = plan(transparent, atlas_epoch);
   std::swap(m_digest, m_next_digest);
   // A frame that fails part way leaves the kept one half drawn.
   m_kept = false;
@@ -323,21 +326,22 @@ xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transp
   if (planned.copy) m_changed.push_back(planned.copy->to);
   m_kept = true;
   m_kept_transparent = transparent;
-  m_kept_atlas_epoch = m_atlas->texture_epoch();
+  m_kept_atlas_epoch = atlas_epoch;
   // Frames that shade nothing come by the hundred while a test waits; one
   // in so many is checked all the same.
-  if (m_verify_partial && !whole && (m_shaded_pixels > 0 || m_quiet_frames++ % kQuietFramesVerified == 0))
+  if (m_verify_partial && !whole &&
+      (m_shaded_pixels > 0 || m_copied_pixels > 0 || m_quiet_frames++ % kQuietFramesVerified == 0))
     verify_partial(scene, transparent);
   return xstd::ok();
 }
 
-GlRenderer::FramePlan GlRenderer::plan(bool transparent) {
+GlRenderer::FramePlan GlRenderer::plan(bool transparent, std::uint64_t atlas_epoch) {
   const DeviceSize size = m_target->size();
   const DeviceRect frame {0, 0, std::int32_t(size.width), std::int32_t(size.height)};
   // Glass blurs what was drawn beneath it, a kept frame holds what lies
   // above it too: such frames, and the one after, are drawn whole.
   const bool whole = !m_partial || !m_kept || m_kept_transparent != transparent ||
-                     m_kept_atlas_epoch != m_atlas->texture_epoch() || m_digest.has_glass || m_next_digest.has_glass;
+                     m_kept_atlas_epoch != atlas_epoch || m_digest.has_glass || m_next_digest.has_glass;
   if (whole) return {std::nullopt, {frame}};
   DamageRegion damage;
   std::vector<std::uint32_t> added;
@@ -374,7 +378,9 @@ GlRenderer::FramePlan GlRenderer::plan(bool transparent) {
 
 void GlRenderer::copy_scrolled(const ScrollCopy& copy) {
   // Through the glass backdrop: a frame buffer cannot be copied onto
-  // itself where the two parts overlap. Rows count from the bottom.
+  // itself where the two parts overlap. Rows count from the bottom; the
+  // scissor would cut the copies.
+  glDisable(GL_SCISSOR_TEST);
   const auto h = GLint(m_target->size().height);
   const DeviceRect from = copy.from(), to = copy.to;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target->frame().framebuffer);

@@ -95,7 +95,7 @@ class GlRenderer {
     std::optional<ScrollCopy> copy;
     std::vector<DeviceRect> rects;
   };
-  FramePlan plan(bool transparent);
+  FramePlan plan(bool transparent, std::uint64_t atlas_epoch);
   xstd::Result<void> draw_scene(const loom::scene::Scene& scene, const FramePlan& plan, bool transparent);
   void copy_scrolled(const ScrollCopy& copy);
   xstd::Result<void> upload_lists(const loom::scene::Scene& scene);

@@ -129,6 +129,14 @@ ItemPlace place_of(const T& record, PrimitiveKind kind) {
     if (!t.is_identity()) place.shape = 0;
   }
   if constexpr (std::is_same_v<T, loom::scene::Quad>) {
+    // Gradients' grain and slashes are laid out from the frame, not from
+    // the quad: moved, such a quad draws other pixels.
+    const auto fill = record.fill.fill_type;
+    if (fill == loom::style::FillType::LinearGradient || fill == loom::style::FillType::RadialGradient ||
+        fill == loom::style::FillType::SlashPattern)
+      place.shape = 0;
+  }
+  if constexpr (std::is_same_v<T, loom::scene::Quad>) {
     const auto& w = record.border_widths;
     if (place.shape && record.fill.fill_type == loom::style::FillType::Solid && w.top.value <= 0 &&
         w.right.value <= 0 && w.bottom.value <= 0 && w.left.value <= 0 && record.corner_superellipse == 0 &&
@@ -137,11 +145,9 @@ ItemPlace place_of(const T& record, PrimitiveKind kind) {
       const float inset =
           std::ceil(std::max({r.top_left.value, r.top_right.value, r.bottom_right.value, r.bottom_left.value, 0.0f})) + 1;
       const auto& b = record.bounds;
-      const DeviceRect shrunk {std::int32_t(std::ceil(b.origin.x.value + inset)),
-                               std::int32_t(std::ceil(b.origin.y.value + inset)),
-                               std::int32_t(std::floor(b.origin.x.value + b.size.width.value - inset)),
-                               std::int32_t(std::floor(b.origin.y.value + b.size.height.value - inset))};
-      place.interior = shrunk.intersect(DeviceRect::inside(place.mask.bounds));
+      const ScaledBounds shrunk {{b.origin.x + loom::geometry::px(inset), b.origin.y + loom::geometry::px(inset)},
+                                 {b.size.width - loom::geometry::px(2 * inset), b.size.height - loom::geometry::px(2 * inset)}};
+      place.interior = DeviceRect::inside(shrunk).intersect(DeviceRect::inside(place.mask.bounds));
       if (place.interior.empty()) place.interior = {};
       Hasher c {0x51};
       c.value(record.fill.color);

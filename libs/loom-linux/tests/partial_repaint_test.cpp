@@ -241,6 +241,87 @@ TEST(PartialRepaint, EachChangeShadesWhatChangedAndGivesTheWholeFramesPixels) {
   EXPECT_EQ(window.show(ui, false), kAll);
 }
 
+// Rows of fills laid out from the frame (a gradient's grain, slashes) or
+// from the row (a solid colour), scrolled by whole pixels: copied where
+// the copy shows the same pixels, drawn anew where it would not.
+TEST(PartialRepaint, ScrolledRowsOfEveryFillGiveTheWholeFramesPixels) {
+  auto make = [](bool partial) {
+    auto r = GlRenderer::create(testing_gl::shared_devices(), text::make_text_rendering_params(1.8f, 1.0f, 0.5f));
+    EXPECT_TRUE(r.ok());
+    auto renderer = std::move(r).value();
+    EXPECT_TRUE(renderer->resize(200, 200).ok());
+    renderer->set_partial_repaint(partial);
+    return renderer;
+  };
+  loom::style::LinearGradient gradient;
+  gradient.angle = 90;
+  gradient.stop_count = 2;
+  gradient.color_stops[0] = {0, {0.6f, 0.5f, 0.3f, 1}};
+  gradient.color_stops[1] = {1, {0.1f, 0.5f, 0.7f, 1}};
+  const struct {
+    const char* what;
+    loom::style::Background fill;
+    bool copies;
+  } fills[] = {
+      {"solid", loom::style::Background::solid({0.3f, 0.6f, 0.4f, 1}), true},
+      {"linear gradient", loom::style::Background::linear(gradient), false},
+      {"slashes", loom::style::Background::slash({0.3f, 0.6f, 0.4f, 1}, 3), false},
+  };
+  for (const auto& f : fills) {
+    SCOPED_TRACE(f.what);
+    auto partial = make(true);
+    auto whole = make(false);
+    std::uint64_t copied = 0;
+    for (float scroll : {0.0f, 3.0f, 6.0f, 9.0f}) {
+      Scene scene;
+      const auto all = ContentMask::from_bounds(box(-10, -10, 220, 220));
+      loom::scene::Quad back;
+      back.bounds = box(-10, -10, 220, 220);
+      back.content_mask = all;
+      back.fill = loom::style::Background::solid({0, 0, 0.97f, 1});
+      scene.insert_primitive(back);
+      const auto list = ContentMask::from_bounds(box(10, 10, 180, 180));
+      for (int row = 0; row < 40; ++row) {
+        loom::scene::Quad q;
+        q.bounds = box(20, 10 + float(row) * 24 - scroll, 160, 20);
+        q.content_mask = list;
+        q.fill = f.fill;
+        scene.insert_primitive(q);
+      }
+      scene.finish();
+      ASSERT_TRUE(partial->draw(scene, false).ok());
+      ASSERT_TRUE(whole->draw(scene, false).ok());
+      copied += partial->copied_pixels();
+      const auto a = partial->frame_target()->read_pixels();
+      const auto b = whole->frame_target()->read_pixels();
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < a.size(); i += 4) differing += std::memcmp(&a[i], &b[i], 4) != 0;
+      EXPECT_EQ(differing, 0u) << "scrolled by " << scroll;
+    }
+    EXPECT_EQ(copied > 0, f.copies);
+  }
+}
+
+// Bounds far past any frame, or made infinite by a transformation, are
+// cut to the frame, never cast out of range.
+TEST(PartialRepaint, HugeAndInfiniteBoundsAreCutToTheFrame) {
+  Window window;
+  loom::scene::Quad huge;
+  huge.bounds = box(-3e9f, -3e9f, 6e9f, 6e9f);
+  huge.content_mask = ContentMask::from_bounds(box(0, 0, kWidth, kHeight));
+  huge.fill = loom::style::Background::solid({0, 0, 0.5f, 1});
+  loom::scene::Quad stretched = huge;
+  stretched.bounds = box(10, 10, 10, 10);
+  stretched.transformation = loom::scene::Transformation::identity().scale(3e38f, 3e38f).scale(10, 10);
+  for (const auto& quad : {huge, stretched}) {
+    Scene scene;
+    scene.insert_primitive(quad);
+    scene.finish();
+    EXPECT_TRUE(window.partial->draw(scene, false).ok());
+    EXPECT_TRUE(window.partial->draw(scene, false).ok());
+  }
+}
+
 TEST(PartialRepaint, ANewSizeIsDrawnWhole) {
   Window window;
   Ui ui;

@@ -126,6 +126,18 @@ TEST(SdlWindowDrawing, AChangedPartReachesTheScreenAndAnUnchangedFramePresentsNo
   window.renderer().present_whole_next();
   window.draw(blue);
   EXPECT_EQ(window.renderer().frames_presented(), presented + 2) << "uncovered, the frame is presented again";
+
+  // Resized before its size event is read: the new back buffer holds
+  // nothing kept, so the frame is drawn and presented whole at its size.
+  SDL_SetWindowSize(window.sdl_window(), 140, 100);
+  SDL_Delay(200);
+  window.draw(red);
+  shown = false;
+  for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+    shown = shows({255, 0, 0});
+    if (!shown) SDL_Delay(20);
+  }
+  EXPECT_TRUE(shown) << "the whole frame after a resize the window had not been told of";
 }
 
 TEST(SdlWindowDrawing, DirectCompositionIsDisabledByTrueOrOne) {
