@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "program_under_test.h"
 #include "testing/file_chooser_portal.h"
 #include "testing/private_display.h"
 #include "testing/private_session_bus.h"
@@ -47,7 +48,7 @@ constexpr auto kGuard = 180s;
 constexpr std::pair<int, int> kStartConversation {430, 324};
 constexpr std::pair<int, int> kAttachButton {421, 276};
 
-std::filesystem::path program() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel-ai-chat"; }
+using program_under_test::program;
 
 bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
 

@@ -1,8 +1,9 @@
-// The program as its install rules lay it out: `cmake --install` of this
-// build tree into a fresh prefix, checked as the desktop checks it
-// (desktop-file-validate, appstreamcli), and started from its desktop
-// entry's Exec line on the test display, where its window carries the
-// class the entry names and the program's own icon.
+// The program as its install rules lay it out: `cmake --install` of the
+// tree the program under test was built in (program_under_test.h) into a
+// fresh prefix, checked as the desktop checks it (desktop-file-validate,
+// appstreamcli), and started from its desktop entry's Exec line on the
+// test display, where its window carries the class the entry names and
+// the program's own icon.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "program_under_test.h"
 #include "testing/program_window.h"
 #include "testing/source_dir.h"
 #include "testing/spawned_process.h"
@@ -29,11 +31,6 @@ using testing_support::read_file;
 using testing_support::SpawnedProcess;
 
 constexpr std::string_view kAppId = "ai.quorvel.chat";
-
-// <build>/app/quorvel-ai-chat/<this test program>
-std::filesystem::path build_dir() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path();
-}
 
 // Runs a program (an absolute path) to its end; its exit code, its output
 // into `log`.
@@ -71,7 +68,8 @@ class InstallTree : public ::testing::Test {
   // One installation for the suite: the Debug program is large.
   static void SetUpTestSuite() {
     dir = new testing_support::TempDir();
-    installed = run({QUORVEL_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", prefix().string()},
+    installed = run({QUORVEL_CMAKE_COMMAND, "--install", program_under_test::build_tree().string(), "--prefix",
+                     prefix().string()},
                     *dir / "install.log");
   }
   static void TearDownTestSuite() {

@@ -8,7 +8,8 @@
 // the settings file it left).
 //
 // QUORVEL_TRIAL_PROGRAM names another build of the program (the Release
-// one), QUORVEL_TRIAL_SHOTS a folder for the pictures of every step.
+// one, see program_under_test.h), QUORVEL_TRIAL_SHOTS a folder for the
+// pictures of every step.
 
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "program_under_test.h"
 #include "testing/local_model_server.h"
 #include "testing/private_display.h"
 #include "testing/program_window.h"
@@ -48,10 +50,7 @@ using testing_support::SpawnedProcess;
 // Bounds against a hang; none is a measure.
 inline constexpr auto kGuard = 180s;
 
-inline std::filesystem::path program() {
-  if (const char* other = std::getenv("QUORVEL_TRIAL_PROGRAM"); other && *other) return other;
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel-ai-chat";
-}
+using program_under_test::program;
 
 // The tool as the search path finds it; empty when it is not installed.
 inline std::filesystem::path on_path(std::string_view tool) {
