@@ -53,9 +53,16 @@ class ProgramWindow {
   // The window's pixels as an RGB PNG file; false when the window is gone or
   // the file cannot be written.
   bool capture(Id window, const std::filesystem::path& png);
-  // A hash of the window's pixels, to tell when its picture changes (0 when
-  // the window is gone).
-  std::uint64_t picture_hash(Id window);
+  // A part of a window, in its pixels.
+  struct Area {
+    int x {0};
+    int y {0};
+    int width {0};
+    int height {0};
+  };
+  // A hash of the window's pixels, or of those of one area of it, to tell
+  // when its picture changes (0 when the window is gone).
+  std::uint64_t picture_hash(Id window, std::optional<Area> area = std::nullopt);
   // The window that has the keyboard (0 for none).
   Id focused();
   // The window's width and height in pixels; none when it is gone.
