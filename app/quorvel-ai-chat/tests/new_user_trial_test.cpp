@@ -293,24 +293,22 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   // Generation" deleted through its dialog, then a search.
   t.point_at(100, 322);
   t.still_picture();
-  t.right_click();
-  t.still_picture();
+  t.until_changed_around(140, 350, [&] { t.right_click(); });
   t.shot("road-11-conversation-menu");
-  t.click_at(140, 350);
+  t.until_changed_around(140, 350, [&] { t.click_at(140, 350); });
   EXPECT_TRUE(t.settle([&] {
     return t.count("SELECT count(*) FROM conversations WHERE is_pinned = 1 AND name LIKE 'Travel Planner%'") == 1;
   }));
-  t.still_picture();
-  t.choose_from_menu_of(100, 322, 140, 382);
+  t.choose_from_menu_of(100, 322, 140, 382, kRenameName);
   t.rename_to("Math notes");
   t.shot("road-12-rename");
   t.click_at(837, 192);
   EXPECT_TRUE(t.settle([&] { return t.count("SELECT count(*) FROM conversations WHERE name = 'Math notes'") == 1; }));
   t.still_picture();
   const std::int64_t before_delete = t.count("SELECT count(*) FROM conversations");
-  t.choose_from_menu_of(100, 250, 140, 342);
+  t.choose_from_menu_of(100, 250, 140, 342, kDeleteButton);
   t.shot("road-13-delete-dialog");
-  t.click_at(590, 326);
+  t.click_at(kDeleteButton.first, kDeleteButton.second);
   EXPECT_TRUE(t.settle([&] { return t.count("SELECT count(*) FROM conversations") == before_delete - 1; }));
   EXPECT_EQ(t.count("SELECT count(*) FROM conversations WHERE name = 'Short Video Generation'"), 0);
   t.click_at(200, 63);
