@@ -138,6 +138,18 @@ void ProgramWindow::ask_to_close(Id window) {
   XFlush(m_display);
 }
 
+std::optional<ProgramWindow::Rgb> ProgramWindow::pixel(Id window, int x, int y) {
+  if (!m_display) return std::nullopt;
+  XWindowAttributes attributes {};
+  if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
+  if (x < 0 || y < 0 || x >= attributes.width || y >= attributes.height) return std::nullopt;
+  XImage* image = XGetImage(m_display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  const unsigned long value = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return Rgb {int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff)};
+}
+
 bool ProgramWindow::painted_throughout(Id window) {
   if (!m_display) return false;
   XWindowAttributes attributes {};

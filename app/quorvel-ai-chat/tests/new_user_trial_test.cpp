@@ -209,10 +209,11 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   })) << t.output();
   EXPECT_EQ(t.count("SELECT count(*) FROM messages WHERE role = 'User' AND instr(content, '\"name\":\"notes.txt\"') > 0"), 1);
 
-  // A slow reply stopped from its action row: the program drops the
-  // stream, the reply never finishes.
+  // A slow reply (nine words, three seconds apart) stopped from its
+  // action row once it shows: the program drops the stream, the reply
+  // never finishes.
   testing_support::LocalServerFaults slow;
-  slow.gap = 300ms;
+  slow.gap = 3s;
   t.ollama.set_faults(slow);
   const std::size_t chats = requests_to(t.ollama, "POST", "/api/chat");
   const std::size_t dropped = t.ollama.disconnects();
@@ -220,7 +221,9 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   t.type("Tell me a story");
   t.keys({"Return"});
   EXPECT_TRUE(t.settle([&] { return requests_to(t.ollama, "POST", "/api/chat") > chats; }));
-  std::this_thread::sleep_for(1500ms);
+  // The stop button of its action row, where the last reply's stands
+  // greyed, shows in red while the reply streams.
+  EXPECT_TRUE(t.settle([&] { return t.red_at(504, 352); })) << t.output();
   t.click_at(504, 352);
   EXPECT_TRUE(t.settle([&] { return t.ollama.disconnects() > dropped; })) << t.output();
   t.ollama.set_faults({});

@@ -239,13 +239,23 @@ class Trial {
   // tell it: a loaded machine may draw the change later than its second and
   // a half. False, with a failure of the test, when they never change.
   bool until_changed_around(int x, int y, const std::function<void()>& act) {
-    const auto around = [&] { return m_x.picture_hash(*m_window, ProgramWindow::Area {x - 24, y - 8, 48, 16}); };
-    const std::uint64_t before = around();
+    const std::uint64_t before = look_around(x, y);
     act();
-    const bool changed = settle([&] { return around() != before; });
+    const bool changed = settle([&] { return look_around(x, y) != before; });
     EXPECT_TRUE(changed) << "nothing changed around (" << x << ", " << y << ")\n" << output();
     still_picture();
     return changed;
+  }
+  // Whether the main window shows the danger colour (a strong red) at
+  // (x, y), as an enabled stop button.
+  bool red_at(int x, int y) {
+    const auto rgb = m_x.pixel(*m_window, x, y);
+    return rgb && rgb->red >= 150 && rgb->green <= 100 && rgb->blue <= 120;
+  }
+  // A hash of the pixels around (x, y) of the main window, where a menu
+  // item or a button shows.
+  std::uint64_t look_around(int x, int y) {
+    return m_x.picture_hash(*m_window, ProgramWindow::Area {x - 24, y - 8, 48, 16});
   }
   // The menu of a sidebar row by the secondary button, once it shows under
   // the item, then the item, once the menu has gone or what the item opens

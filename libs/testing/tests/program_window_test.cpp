@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -75,8 +77,9 @@ TEST_F(ProgramWindowTest, AWindowsSizeIsItsWidthAndHeight) {
 }
 
 // A change drawn in one part of a window changes the hash of the areas
-// over it and of the whole window, and no other area's.
-TEST(ProgramWindowPicture, AnAreasHashChangesWithItsPixelsAlone) {
+// over it and of the whole window, and no other area's; its pixels read
+// as drawn.
+TEST(ProgramWindowPicture, AnAreasHashAndItsPixelsFollowWhatIsDrawn) {
   PrivateDisplay server;
   if (!server.ok()) GTEST_SKIP() << "needs Xvfb";
   Display* x = XOpenDisplay(nullptr);
@@ -105,6 +108,14 @@ TEST(ProgramWindowPicture, AnAreasHashChangesWithItsPixelsAlone) {
   EXPECT_NE(display.picture_hash(w, over), over_before);
   EXPECT_EQ(display.picture_hash(w, apart), apart_before);
   EXPECT_EQ(display.picture_hash(w, past_the_edge), edge_before);
+
+  const auto white = display.pixel(w, 25, 15);
+  ASSERT_TRUE(white);
+  EXPECT_EQ(std::tuple(white->red, white->green, white->blue), std::tuple(255, 255, 255));
+  const auto black = display.pixel(w, 5, 5);
+  ASSERT_TRUE(black);
+  EXPECT_EQ(std::tuple(black->red, black->green, black->blue), std::tuple(0, 0, 0));
+  EXPECT_FALSE(display.pixel(w, 40, 5)) << "outside the window";
   XCloseDisplay(x);
 }
 
