@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_window.h"
+#include "common/brief_run.h"
 #include "headless/components/code_block/code_block.h"
 #include "headless/components/code_block/highlight.h"
 #include "headless/components/code_block/highlight_cache.h"
@@ -237,7 +238,7 @@ void BM_FrameTenThousandLinesCold(benchmark::State& state) {
   }
   state.counters["frame_ms"] = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FrameTenThousandLinesCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FrameTenThousandLinesCold)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(5));
 
 void BM_FrameAfterOneAppendedLine(benchmark::State& state) {
   CodeWindow window;

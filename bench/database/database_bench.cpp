@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/brief_run.h"
 #include "db/conversation/create_conversation.h"
 #include "db/message/create_message.h"
 #include "db/message/read_messages.h"
@@ -29,7 +30,7 @@ namespace {
 using namespace quorvel_ai_chat;
 using xdb::sqlite::Connection;
 
-constexpr int kThreads = 1000;
+const int kThreads = brief_run::amount(1000, 20);
 constexpr int kMessagesPerThread = 100;
 
 struct TempDir {
@@ -100,7 +101,12 @@ void BM_Insert100kMessagesIn1000Threads(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kThreads * kMessagesPerThread);
 }
-BENCHMARK(BM_Insert100kMessagesIn1000Threads)->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Insert100kMessagesIn1000Threads)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(brief_run::iterations(1))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One message per commit, as a send writes it: the cost of a single insert
 // with its own durable commit.
@@ -223,6 +229,6 @@ void BM_BootstrapNewDatabase(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BootstrapNewDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_BootstrapNewDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(brief_run::iterations(20));
 
 }  // namespace

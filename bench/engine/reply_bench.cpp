@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app_state/app_state.h"
+#include "common/brief_run.h"
 #include "db/conversation/create_conversation.h"
 #include "db/main_db.h"
 #include "db/thread/create_thread.h"
@@ -257,6 +258,11 @@ void BM_Reply(benchmark::State& state) {
   }
   report(state, last, events, piece_bytes);
 }
-BENCHMARK(BM_Reply)->Args({ 10'000, 5 })->Args({ 100'000, 4 })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Reply)
+    ->Args({ 10'000, 5 })
+    ->Args({ 100'000, 4 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(1));
 
 }  // namespace

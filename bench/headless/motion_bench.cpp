@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "common/brief_run.h"
 #include "headless/components/motion/motion/motion.h"
 #include "loom/tests/element_fixture.h"
 
@@ -64,6 +65,8 @@ void BM_MotionRetargetsSixteenValuesEachFrame(benchmark::State& state) {
     }
   });
 }
-BENCHMARK(BM_MotionRetargetsSixteenValuesEachFrame)->Unit(benchmark::kMicrosecond)->Iterations(20'000);
+BENCHMARK(BM_MotionRetargetsSixteenValuesEachFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(brief_run::iterations(20'000));
 
 }  // namespace

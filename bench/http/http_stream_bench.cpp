@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/brief_run.h"
 #include "default-http-client/default_http_client.h"
 #include "http-client/request.h"
 #include "scheduler/block_on.h"
@@ -78,8 +79,8 @@ void BM_CurlCommandLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
 }
 
-BENCHMARK(BM_DefaultHttpClient)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_CurlCommandLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_DefaultHttpClient)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(5))->UseRealTime();
+BENCHMARK(BM_CurlCommandLine)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(5))->UseRealTime();
 
 // Keeps the console output and notes each transfer's throughput.
 class RateReporter : public benchmark::ConsoleReporter {

@@ -12,6 +12,7 @@
 
 #include "bench_window.h"
 #include "chat_corpus.h"
+#include "common/brief_run.h"
 #include "headless/components/rich_text/rich_text/rich_text.h"
 #include "shadow-ui/components/rich_text/rich_text.h"
 #include "reply_globals.h"
@@ -57,7 +58,7 @@ void BM_ShadowUIReplyFirstFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ShadowUIReplyFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShadowUIReplyFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(5));
 
 // Each iteration appends one token (a word and its blank) to the last
 // paragraph and draws.
@@ -71,8 +72,8 @@ void redraw_after_one_token(benchmark::State& state, bool kit) {
   }
 }
 void BM_ShadowUIReplyRedrawAfterOneToken(benchmark::State& state) { redraw_after_one_token(state, true); }
-BENCHMARK(BM_ShadowUIReplyRedrawAfterOneToken)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ShadowUIReplyRedrawAfterOneToken)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(40));
 void BM_HeadlessReplyRedrawAfterOneToken(benchmark::State& state) { redraw_after_one_token(state, false); }
-BENCHMARK(BM_HeadlessReplyRedrawAfterOneToken)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_HeadlessReplyRedrawAfterOneToken)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(40));
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/brief_run.h"
 #include "loom-testing/test_platform.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "scheduler/task.h"
@@ -102,7 +103,9 @@ void BM_SdlLoop100kRunnablesFromABackgroundThread(benchmark::State& state) {
   }
   report(state, all);
 }
-BENCHMARK(BM_SdlLoop100kRunnablesFromABackgroundThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SdlLoop100kRunnablesFromABackgroundThread)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(5));
 
 void BM_TestPlatform100kRunnablesFromABackgroundThread(benchmark::State& state) {
   std::vector<double> all;
@@ -117,6 +120,8 @@ void BM_TestPlatform100kRunnablesFromABackgroundThread(benchmark::State& state) 
   }
   report(state, all);
 }
-BENCHMARK(BM_TestPlatform100kRunnablesFromABackgroundThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TestPlatform100kRunnablesFromABackgroundThread)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(5));
 
 }  // namespace

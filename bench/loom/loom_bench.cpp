@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/brief_run.h"
 #include "loom/app/app.h"
 #include "loom-testing/test_app_context.h"
 #include "loom/platform/thread_pool.h"
@@ -84,7 +85,10 @@ void BM_TimerWakeUpLatency(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(late).count());
   }
 }
-BENCHMARK(BM_TimerWakeUpLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_TimerWakeUpLatency)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(brief_run::iterations(500));
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/brief_run.h"
 #include "markdown/parser.h"
 
 namespace {
@@ -166,7 +167,8 @@ const Shape kShapes[] = {
 };
 
 void BM_PeakMemory(benchmark::State& state, const Shape& shape, bool collect) {
-  std::string source = shape.make(static_cast<std::size_t>(state.range(0)) << 20);
+  // Mebibytes, kibibytes in a brief run.
+  std::string source = shape.make(static_cast<std::size_t>(state.range(0)) << brief_run::amount(20, 10));
   markdown::Options options = markdown::Options::all();
   std::size_t peak = 0;
   std::size_t events = 0;
@@ -198,7 +200,7 @@ const bool kRegistered = [] {
       benchmark::RegisterBenchmark(name.c_str(), BM_PeakMemory, std::cref(shape), collect)
           ->Arg(1)
           ->Arg(10)
-          ->Iterations(1)
+          ->Iterations(brief_run::iterations(1))
           ->Unit(benchmark::kMillisecond);
     }
   }

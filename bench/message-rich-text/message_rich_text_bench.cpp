@@ -13,6 +13,7 @@
 
 #include "bench_window.h"
 #include "chat_corpus.h"
+#include "common/brief_run.h"
 #include "quorvel-ui/components/rich_text/rich_text/rich_text.h"
 #include "reply_globals.h"
 
@@ -75,9 +76,19 @@ void run(benchmark::State& state, const std::string& text) {
 }
 
 void BM_ThousandBlockMessageLaidOutOnce(benchmark::State& state) { run(state, thousand_blocks()); }
-BENCHMARK(BM_ThousandBlockMessageLaidOutOnce)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ThousandBlockMessageLaidOutOnce)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(5));
 
 void BM_FiftyKilobyteReplyLayout(benchmark::State& state) { run(state, fifty_kilobytes()); }
-BENCHMARK(BM_FiftyKilobyteReplyLayout)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FiftyKilobyteReplyLayout)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(5));
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chat_corpus.h"
+#include "common/brief_run.h"
 #include "radicle/components/rich_text/rich_text.h"
 #include "bench_window.h"
 #include "reply_globals.h"
@@ -54,7 +55,7 @@ void BM_RadicleReplyFirstFrame(benchmark::State& state) {
   }
   state.counters["frame_ms"] = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RadicleReplyFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RadicleReplyFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(5));
 
 // Each iteration appends one token (a word and its space) and draws.
 void BM_RadicleReplyRedrawAfterOneToken(benchmark::State& state) {
@@ -69,7 +70,7 @@ void BM_RadicleReplyRedrawAfterOneToken(benchmark::State& state) {
   }
   state.counters["slowest_ms"] = slowest;
 }
-BENCHMARK(BM_RadicleReplyRedrawAfterOneToken)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_RadicleReplyRedrawAfterOneToken)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(50));
 
 // The same frame with nothing changed.
 void BM_RadicleReplyRedrawUnchanged(benchmark::State& state) {
@@ -78,6 +79,6 @@ void BM_RadicleReplyRedrawUnchanged(benchmark::State& state) {
   window.draw(text);
   for (auto _ : state) window.draw(text);
 }
-BENCHMARK(BM_RadicleReplyRedrawUnchanged)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RadicleReplyRedrawUnchanged)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(20));
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chat_corpus.h"
+#include "common/brief_run.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markup_history.h"
 #include "testing/token_ends.h"
@@ -19,7 +20,7 @@ namespace {
 namespace rt = headless::components::rich_text::rich_text;
 
 const std::string& reply() {
-  static const std::string text = markdown_bench::chat_corpus(400u << 10);
+  static const std::string text = markdown_bench::chat_corpus(brief_run::amount<std::size_t>(400u << 10, 16u << 10));
   return text;
 }
 
@@ -39,7 +40,7 @@ void BM_ConvertStreamedReply(benchmark::State& state) {
       benchmark::DoNotOptimize(rt::markdown::markdown_to_markup(std::string_view(text).substr(0, text.size() * step / kSteps)));
   }
 }
-BENCHMARK(BM_ConvertStreamedReply)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConvertStreamedReply)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(1));
 
 // Where the reply's tokens end: a word with the blanks before it, or one
 // other character, as a model's tokens come (about 4 bytes each).
@@ -151,6 +152,6 @@ void BM_StreamWholeReplyByTokens(benchmark::State& state) {
   state.counters["converted_whole"] = static_cast<double>(whole);
   state.counters["slowest_token_us"] = slowest * 1e6;
 }
-BENCHMARK(BM_StreamWholeReplyByTokens)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamWholeReplyByTokens)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(1));
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "bench_window.h"
 #include "chat_corpus.h"
+#include "common/brief_run.h"
 #include "headless/components/rich_text/rich_text/rich_text.h"
 #include "headless/components/rich_text/rich_text/rich_text_markup/rich_text_markup_sliceable.h"
 #include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
@@ -80,7 +81,7 @@ void BM_StreamedReplyFramePerPiece(benchmark::State& state) {
   state.counters["slowest_ms"] = slowest;
   state.counters["last_ms"] = last;
 }
-BENCHMARK(BM_StreamedReplyFramePerPiece)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamedReplyFramePerPiece)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(1));
 
 // One frame of the whole reply with nothing changed (every block reused).
 void BM_RedrawUnchangedReply(benchmark::State& state) {

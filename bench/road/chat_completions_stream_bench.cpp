@@ -12,6 +12,7 @@
 
 #include "ai/provider/open_ai/language_model/chat_completions_api/response/response_stream.h"
 #include "ai/provider/xresponse/response_stream.h"
+#include "common/brief_run.h"
 #include "scheduler/block_on.h"
 
 namespace {
@@ -134,8 +135,8 @@ void BM_PlainLineSplitter(benchmark::State& state) {
   report(state, events);
 }
 
-BENCHMARK(BM_ChatCompletionsDecoder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FrameWithoutJson)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainLineSplitter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ChatCompletionsDecoder)->Unit(benchmark::kMillisecond)->MinTime(brief_run::min_time(2.0));
+BENCHMARK(BM_FrameWithoutJson)->Unit(benchmark::kMillisecond)->MinTime(brief_run::min_time(2.0));
+BENCHMARK(BM_PlainLineSplitter)->Unit(benchmark::kMillisecond)->MinTime(brief_run::min_time(2.0));
 
 }  // namespace

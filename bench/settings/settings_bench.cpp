@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/init_app.h"
+#include "common/brief_run.h"
 #include "loom-linux/text/ft_text_system.h"
 #include "loom-testing/test_app_context.h"
 #include "loom-testing/test_window.h"
@@ -90,6 +91,9 @@ void BM_OpenSettingsWindowToFirstFrame(benchmark::State& state) {
   started = {};
   cx.release();
 }
-BENCHMARK(BM_OpenSettingsWindowToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenSettingsWindowToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(20));
 
 }  // namespace

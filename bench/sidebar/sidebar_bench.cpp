@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/init_app.h"
+#include "common/brief_run.h"
 #include "db/xinit.h"
 #include "loom-testing/test_app_context.h"
 #include "loom-testing/test_window.h"
@@ -119,6 +120,9 @@ void BM_OpenConversation1000Messages(benchmark::State& state) {
   started = {};
   cx.release();
 }
-BENCHMARK(BM_OpenConversation1000Messages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenConversation1000Messages)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(20));
 
 }  // namespace

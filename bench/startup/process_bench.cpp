@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/brief_run.h"
 #include "testing/process_usage.h"
 #include "testing/program_window.h"
 #include "testing/spawned_process.h"
@@ -113,7 +114,10 @@ void BM_ExecToFirstFrameCold(benchmark::State& state) {
     timed_start(state, display, dir / "home");
   }
 }
-BENCHMARK(BM_ExecToFirstFrameCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExecToFirstFrameCold)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(5));
 
 // A new home (no database, no settings) on a machine whose GL shader
 // cache an earlier start of the program filled, as after an update or
@@ -128,7 +132,10 @@ void BM_ExecToFirstFrameNewDatabase(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) timed_start(state, display, dir / ("home-" + std::to_string(++n)), dir / "first" / ".cache");
 }
-BENCHMARK(BM_ExecToFirstFrameNewDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExecToFirstFrameNewDatabase)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(5));
 
 void BM_ExecToFirstFrameWarm(benchmark::State& state) {
   ProgramWindow display;
@@ -139,7 +146,10 @@ void BM_ExecToFirstFrameWarm(benchmark::State& state) {
   }
   for (auto _ : state) timed_start(state, display, dir / "home");
 }
-BENCHMARK(BM_ExecToFirstFrameWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExecToFirstFrameWarm)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(5));
 
 // ---- At rest
 
@@ -179,10 +189,11 @@ void BM_StillWindowThirtySeconds(benchmark::State& state) {
       state.SkipWithError("no first frame");
       break;
     }
-    std::this_thread::sleep_for(3s);  // the start's own work settles
+    // The start's own work settles.
+    std::this_thread::sleep_for(brief_run::amount<std::chrono::milliseconds>(3s, 300ms));
     const Sample before = sample(s.process->pid());
     const auto begin = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(30s);
+    std::this_thread::sleep_for(brief_run::amount<std::chrono::milliseconds>(30s, 1s));
     const Sample after = sample(s.process->pid());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     state.SetIterationTime(seconds);
@@ -192,6 +203,6 @@ void BM_StillWindowThirtySeconds(benchmark::State& state) {
     if (!close(display, s)) state.SkipWithError("the close did not end with 0");
   }
 }
-BENCHMARK(BM_StillWindowThirtySeconds)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_StillWindowThirtySeconds)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(brief_run::iterations(1));
 
 }  // namespace

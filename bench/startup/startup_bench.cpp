@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/init_app.h"
+#include "common/brief_run.h"
 #include "headless/components/code_block/highlight.h"
 #include "loom-testing/test_app_context.h"
 #include "rope/rope.h"
@@ -50,14 +51,17 @@ void BM_InitAppNewDatabase(benchmark::State& state) {
     one_start(&state, home.path());
   }
 }
-BENCHMARK(BM_InitAppNewDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InitAppNewDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(5));
 
 void BM_InitAppExistingDatabase(benchmark::State& state) {
   testing_support::TempDir home;
   one_start(nullptr, home.path());
   for (auto _ : state) one_start(&state, home.path());
 }
-BENCHMARK(BM_InitAppExistingDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InitAppExistingDatabase)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(5));
 
 // The code-highlighting set-up alone (init step 10): the fonts registered
 // and the manager installed; no query is compiled yet.
@@ -72,7 +76,7 @@ void BM_SyntaxSetUp(benchmark::State& state) {
     cx.release();
   }
 }
-BENCHMARK(BM_SyntaxSetUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SyntaxSetUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(5));
 
 // The first highlight of one kind on a fresh manager: its configuration is
 // built on this call (injection queries included), then a short snippet is
@@ -110,6 +114,10 @@ void BM_FirstHighlight(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(spans);
 }
-BENCHMARK(BM_FirstHighlight)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstHighlight)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(5));
 
 }  // namespace

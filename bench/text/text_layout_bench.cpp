@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/brief_run.h"
 #include "counting_text_system.h"
 #include "loom-linux/text/ft_text_system.h"
 #include "loom/text/text_shaper.h"
@@ -285,4 +286,4 @@ void BM_StreamingLineCache(benchmark::State& state) {
 BENCHMARK(BM_ShapeAndWrapCold)->Arg(320)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeAndWrapWarm)->Arg(320)->Arg(640)->Arg(1280)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WrapOnly)->Arg(320)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamingLineCache)->Arg(640)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StreamingLineCache)->Arg(640)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(3));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/init_app.h"
+#include "common/brief_run.h"
 #include "db/xinit.h"
 #include "frame_times.h"
 #include "headless/components/text_field/text_field.h"
@@ -197,7 +198,7 @@ void BM_SliderDragFrame(benchmark::State& state) {
   frame_times::report(state, frames);
   state.counters["writes_per_drag"] = static_cast<double>(writes);
 }
-BENCHMARK(BM_SliderDragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SliderDragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(5));
 
 // The rows of the menu for a query of the given length over 10,000 prompts.
 void BM_QuickPromptRows(benchmark::State& state) {
@@ -242,7 +243,10 @@ void BM_QuickPromptOpenFrame(benchmark::State& state) {
   state.counters["opened"] = static_cast<double>(opened);
   frame_times::report(state, times);
 }
-BENCHMARK(BM_QuickPromptOpenFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_QuickPromptOpenFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(20));
 
 // Each keystroke of "release notes" typed into the open menu's field, then
 // each backspace taking it back, to the frame that shows its rows.
@@ -270,6 +274,9 @@ void BM_QuickPromptKeystrokeFrame(benchmark::State& state) {
   state.counters["open"] = static_cast<double>(p.overlays());
   frame_times::report(state, times);
 }
-BENCHMARK(BM_QuickPromptKeystrokeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(78);
+BENCHMARK(BM_QuickPromptKeystrokeFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(78));
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/brief_run.h"
 #include "long_conversation.h"
 
 namespace {
@@ -56,6 +57,12 @@ void BM_KeystrokeFrameInBand(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows(p));
   frame_times::report(state, times);
 }
-BENCHMARK(BM_KeystrokeFrameInBand)->Arg(1)->Arg(5)->ArgName("lines")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_KeystrokeFrameInBand)
+    ->Arg(1)
+    ->Arg(5)
+    ->ArgName("lines")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(400));
 
 }  // namespace

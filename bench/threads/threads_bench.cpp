@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/brief_run.h"
 #include "long_conversation.h"
 #include "models/message/apply_response.h"
 
@@ -40,7 +41,10 @@ void BM_ScrollThousandMessages(benchmark::State& state) {
   }
   frame_times::report(state, times);
 }
-BENCHMARK(BM_ScrollThousandMessages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1600);
+BENCHMARK(BM_ScrollThousandMessages)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(1600));
 
 // Streamed event n: a few words, now and then a code block's lines or an
 // inline formula; the reply reaches some 100 KB.
@@ -75,6 +79,9 @@ void BM_StreamReplyIntoThousandMessages(benchmark::State& state) {
   state.counters["events"] = static_cast<double>(event);
   frame_times::report(state, times);
 }
-BENCHMARK(BM_StreamReplyIntoThousandMessages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4000);
+BENCHMARK(BM_StreamReplyIntoThousandMessages)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(brief_run::iterations(4000));
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
+#include "common/brief_run.h"
 #include "loom-linux/renderer/gl_renderer.h"
 #include "loom-linux/tests/gl_fixture.h"
 #include "loom-linux/text/text_rendering_params.h"
@@ -17,15 +19,16 @@
 
 namespace {
 
-constexpr int kFrames = 150;  // 5 s at 30 frames a second
+// 5 s at 30 frames a second; 1 s in a brief run.
+const int kFrames = brief_run::amount(150, 30);
 
 const std::filesystem::path& clip() {
   static testing_support::TempDir* dir = new testing_support::TempDir;
   static const std::filesystem::path path = [] {
     auto p = *dir / "clip1080.mp4";
     const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
-                                "testsrc2=size=1920x1080:rate=30:duration=5 -c:v libx264 -preset veryfast "
-                                "-pix_fmt yuv420p '" + p.string() + "'";
+                                "testsrc2=size=1920x1080:rate=30:duration=" + std::to_string(kFrames / 30) +
+                                " -c:v libx264 -preset veryfast -pix_fmt yuv420p '" + p.string() + "'";
     if (std::system(command.c_str()) != 0) std::abort();
     return p;
   }();
@@ -46,7 +49,7 @@ void BM_DecodeToPlanes1080p(benchmark::State& state) {
   state.counters["frames_per_s"] = benchmark::Counter(double(kFrames) * double(state.iterations()),
                                                        benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DecodeToPlanes1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DecodeToPlanes1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(brief_run::iterations(3));
 
 void BM_FfmpegNull1080p(benchmark::State& state) {
   const std::string command =
@@ -57,7 +60,7 @@ void BM_FfmpegNull1080p(benchmark::State& state) {
   state.counters["frames_per_s"] = benchmark::Counter(double(kFrames) * double(state.iterations()),
                                                        benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FfmpegNull1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FfmpegNull1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(brief_run::iterations(3));
 
 void BM_UploadAndDrawFrame1080p(benchmark::State& state) {
   video::ffmpeg::FfmpegOptions options;

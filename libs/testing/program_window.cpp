@@ -138,6 +138,18 @@ void ProgramWindow::ask_to_close(Id window) {
   XFlush(m_display);
 }
 
+std::optional<ProgramWindow::Rgb> ProgramWindow::pixel(Id window, int x, int y) {
+  if (!m_display) return std::nullopt;
+  XWindowAttributes attributes {};
+  if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
+  if (x < 0 || y < 0 || x >= attributes.width || y >= attributes.height) return std::nullopt;
+  XImage* image = XGetImage(m_display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  const unsigned long value = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return Rgb {int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff)};
+}
+
 bool ProgramWindow::painted_throughout(Id window) {
   if (!m_display) return false;
   XWindowAttributes attributes {};
@@ -199,9 +211,16 @@ bool ProgramWindow::capture(Id window, const std::filesystem::path& png) {
   return png_image_write_to_stdio(&out, file.get(), 0, picture->rgb.data(), picture->width * 3, nullptr) != 0;
 }
 
-std::uint64_t ProgramWindow::picture_hash(Id window) {
+std::uint64_t ProgramWindow::picture_hash(Id window, std::optional<Area> area) {
   auto picture = picture_of(m_display, window);
   if (!picture) return 0;
+  // The area within the window; the whole window unless named.
+  const Area whole {0, 0, picture->width, picture->height};
+  const Area asked = area.value_or(whole);
+  const int left = std::clamp(asked.x, 0, picture->width);
+  const int top = std::clamp(asked.y, 0, picture->height);
+  const int right = std::clamp(asked.x + asked.width, left, picture->width);
+  const int bottom = std::clamp(asked.y + asked.height, top, picture->height);
   // FNV-1a over the size and the pixels.
   std::uint64_t hash = 14695981039346656037ull;
   auto mix = [&](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ull; };
@@ -209,7 +228,10 @@ std::uint64_t ProgramWindow::picture_hash(Id window) {
     mix(static_cast<unsigned char>(picture->width >> shift));
     mix(static_cast<unsigned char>(picture->height >> shift));
   }
-  for (unsigned char byte : picture->rgb) mix(byte);
+  for (int y = top; y < bottom; ++y) {
+    const auto row = picture->rgb.begin() + (std::ptrdiff_t(y) * picture->width + left) * 3;
+    for (auto byte = row; byte != row + std::ptrdiff_t(right - left) * 3; ++byte) mix(*byte);
+  }
   return hash;
 }
 

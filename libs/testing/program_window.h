@@ -53,9 +53,24 @@ class ProgramWindow {
   // The window's pixels as an RGB PNG file; false when the window is gone or
   // the file cannot be written.
   bool capture(Id window, const std::filesystem::path& png);
-  // A hash of the window's pixels, to tell when its picture changes (0 when
-  // the window is gone).
-  std::uint64_t picture_hash(Id window);
+  // A part of a window, in its pixels.
+  struct Area {
+    int x {0};
+    int y {0};
+    int width {0};
+    int height {0};
+  };
+  // A hash of the window's pixels, or of those of one area of it, to tell
+  // when its picture changes (0 when the window is gone).
+  std::uint64_t picture_hash(Id window, std::optional<Area> area = std::nullopt);
+  // The colour of one pixel of the window, as red, green and blue; none
+  // when the window is gone or the point lies outside it.
+  struct Rgb {
+    int red {0};
+    int green {0};
+    int blue {0};
+  };
+  std::optional<Rgb> pixel(Id window, int x, int y);
   // The window that has the keyboard (0 for none).
   Id focused();
   // The window's width and height in pixels; none when it is gone.

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "loom-linux/tests/reference_images.h"
+#include "program_under_test.h"
 #include "testing/file_chooser_portal.h"
 #include "testing/private_display.h"
 #include "testing/private_session_bus.h"
@@ -71,7 +72,7 @@ loom_linux::testing_gl::RgbaImage picture_area(const std::filesystem::path& png,
   return out;
 }
 
-std::filesystem::path program() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel-ai-chat"; }
+using program_under_test::program;
 
 bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
 

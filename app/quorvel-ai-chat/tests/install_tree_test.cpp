@@ -1,9 +1,10 @@
-// The program as its install rules lay it out: `cmake --install` of this
-// build tree into a fresh prefix, checked as the desktop checks it
-// (desktop-file-validate, appstreamcli), and started from its desktop
-// entry's Exec line on the test display, where its window carries the
-// class the entry names and the program's own icon; and the Debian package
-// CPack makes from the same rules.
+// The program as its install rules lay it out: `cmake --install` of the
+// tree the program under test was built in (program_under_test.h) into a
+// fresh prefix, checked as the desktop checks it (desktop-file-validate,
+// appstreamcli), and started from its desktop entry's Exec line on the
+// test display, where its window carries the class the entry names and
+// the program's own icon; and the Debian package CPack makes from the
+// same rules.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "program_under_test.h"
 #include "testing/program_window.h"
 #include "testing/source_dir.h"
 #include "testing/spawned_process.h"
@@ -33,11 +35,6 @@ using testing_support::read_file;
 using testing_support::SpawnedProcess;
 
 constexpr std::string_view kAppId = "ai.quorvel.chat";
-
-// <build>/app/quorvel-ai-chat/<this test program>
-std::filesystem::path build_dir() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path();
-}
 
 // Runs a program (an absolute path) to its end; its exit code, its output
 // into `log`.
@@ -75,7 +72,8 @@ class InstallTree : public ::testing::Test {
   // One installation for the suite: the Debug program is large.
   static void SetUpTestSuite() {
     dir = new testing_support::TempDir();
-    installed = run({QUORVEL_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", prefix().string()},
+    installed = run({QUORVEL_CMAKE_COMMAND, "--install", program_under_test::build_tree().string(), "--prefix",
+                     prefix().string()},
                     *dir / "install.log");
   }
   static void TearDownTestSuite() {
@@ -179,7 +177,7 @@ TEST(DebianPackage, HoldsTheInstalledTreeUnderUsr) {
   testing_support::TempDir dir;
   // NOTE: the dependency list read from the sanitized program, and the
   // default compression, cost most of the time; neither is what is checked.
-  ASSERT_EQ(run({QUORVEL_CPACK_COMMAND, "-G", "DEB", "--config", (build_dir() / "CPackConfig.cmake").string(), "-D",
+  ASSERT_EQ(run({QUORVEL_CPACK_COMMAND, "-G", "DEB", "--config", (program_under_test::build_tree() / "CPackConfig.cmake").string(), "-D",
                  "CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF", "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=zstd", "-B",
                  (dir / "out").string()},
                 dir / "cpack.log"),
@@ -193,7 +191,7 @@ TEST(DebianPackage, HoldsTheInstalledTreeUnderUsr) {
 
   ASSERT_EQ(run({"/usr/bin/env", "dpkg-deb", "-x", deb.string(), (dir / "root").string()}, dir / "extract.log"), 0)
       << read_file(dir / "extract.log");
-  ASSERT_EQ(run({QUORVEL_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", (dir / "prefix").string()},
+  ASSERT_EQ(run({QUORVEL_CMAKE_COMMAND, "--install", program_under_test::build_tree().string(), "--prefix", (dir / "prefix").string()},
                 dir / "install.log"),
             0)
       << read_file(dir / "install.log");

@@ -209,10 +209,11 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   })) << t.output();
   EXPECT_EQ(t.count("SELECT count(*) FROM messages WHERE role = 'User' AND instr(content, '\"name\":\"notes.txt\"') > 0"), 1);
 
-  // A slow reply stopped from its action row: the program drops the
-  // stream, the reply never finishes.
+  // A slow reply (nine words, three seconds apart) stopped from its
+  // action row once it shows: the program drops the stream, the reply
+  // never finishes.
   testing_support::LocalServerFaults slow;
-  slow.gap = 300ms;
+  slow.gap = 3s;
   t.ollama.set_faults(slow);
   const std::size_t chats = requests_to(t.ollama, "POST", "/api/chat");
   const std::size_t dropped = t.ollama.disconnects();
@@ -220,7 +221,9 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   t.type("Tell me a story");
   t.keys({"Return"});
   EXPECT_TRUE(t.settle([&] { return requests_to(t.ollama, "POST", "/api/chat") > chats; }));
-  std::this_thread::sleep_for(1500ms);
+  // The stop button of its action row, where the last reply's stands
+  // greyed, shows in red while the reply streams.
+  EXPECT_TRUE(t.settle([&] { return t.red_at(504, 352); })) << t.output();
   t.click_at(504, 352);
   EXPECT_TRUE(t.settle([&] { return t.ollama.disconnects() > dropped; })) << t.output();
   t.ollama.set_faults({});
@@ -293,24 +296,22 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   // Generation" deleted through its dialog, then a search.
   t.point_at(100, 322);
   t.still_picture();
-  t.right_click();
-  t.still_picture();
+  t.until_changed_around(140, 350, [&] { t.right_click(); });
   t.shot("road-11-conversation-menu");
-  t.click_at(140, 350);
+  t.until_changed_around(140, 350, [&] { t.click_at(140, 350); });
   EXPECT_TRUE(t.settle([&] {
     return t.count("SELECT count(*) FROM conversations WHERE is_pinned = 1 AND name LIKE 'Travel Planner%'") == 1;
   }));
-  t.still_picture();
-  t.choose_from_menu_of(100, 322, 140, 382);
+  t.choose_from_menu_of(100, 322, 140, 382, kRenameName);
   t.rename_to("Math notes");
   t.shot("road-12-rename");
   t.click_at(837, 192);
   EXPECT_TRUE(t.settle([&] { return t.count("SELECT count(*) FROM conversations WHERE name = 'Math notes'") == 1; }));
   t.still_picture();
   const std::int64_t before_delete = t.count("SELECT count(*) FROM conversations");
-  t.choose_from_menu_of(100, 250, 140, 342);
+  t.choose_from_menu_of(100, 250, 140, 342, kDeleteButton);
   t.shot("road-13-delete-dialog");
-  t.click_at(590, 326);
+  t.click_at(kDeleteButton.first, kDeleteButton.second);
   EXPECT_TRUE(t.settle([&] { return t.count("SELECT count(*) FROM conversations") == before_delete - 1; }));
   EXPECT_EQ(t.count("SELECT count(*) FROM conversations WHERE name = 'Short Video Generation'"), 0);
   t.click_at(200, 63);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "program_under_test.h"
 #include "testing/private_session_bus.h"
 #include "testing/program_window.h"
 #include "testing/spawned_process.h"
@@ -35,7 +36,7 @@ constexpr std::string_view kKeyringLine = "keys cannot be read from the system k
 constexpr auto kWindowGuard = 180s;
 constexpr auto kExitGuard = 60s;
 
-std::filesystem::path program() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel-ai-chat"; }
+using program_under_test::program;
 
 std::size_t count(const std::string& text, std::string_view what) {
   std::size_t n = 0;

@@ -150,12 +150,12 @@ TEST(ProgramQuit, WhileTheDatabaseIsHeldADeletionARenameOrASendWaits) {
   // the sidebar at once, its rows wait.
   ASSERT_TRUE(t.start());
   t.still_picture();
-  t.choose_from_menu_of(140, 178, 180, 271);
+  t.choose_from_menu_of(140, 178, 180, 271, kDeleteButton);
   t.shot("quit-01-delete-dialog");
   {
     HeldDatabase held(t.db_file());
     ASSERT_TRUE(held.locked());
-    t.click_at(590, 326);
+    t.click_at(kDeleteButton.first, kDeleteButton.second);
     t.still_picture();
     t.shot("quit-02-deleted");
     close_and_expect_a_clean_end(t, "a deletion waiting on the database");
@@ -165,7 +165,7 @@ TEST(ProgramQuit, WhileTheDatabaseIsHeldADeletionARenameOrASendWaits) {
   // The same one renamed in its drawer.
   ASSERT_TRUE(t.start());
   t.still_picture();
-  t.choose_from_menu_of(140, 178, 186, 239);
+  t.choose_from_menu_of(140, 178, 186, 239, kRenameName);
   t.rename_to("Held name");
   t.shot("quit-03-rename");
   {

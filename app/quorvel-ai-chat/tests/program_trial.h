@@ -8,7 +8,8 @@
 // the settings file it left).
 //
 // QUORVEL_TRIAL_PROGRAM names another build of the program (the Release
-// one), QUORVEL_TRIAL_SHOTS a folder for the pictures of every step.
+// one, see program_under_test.h), QUORVEL_TRIAL_SHOTS a folder for the
+// pictures of every step.
 
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "program_under_test.h"
 #include "testing/local_model_server.h"
 #include "testing/private_display.h"
 #include "testing/program_window.h"
@@ -47,11 +49,12 @@ using testing_support::SpawnedProcess;
 
 // Bounds against a hang; none is a measure.
 inline constexpr auto kGuard = 180s;
+// Where the window at its default 900 x 576 shows the rename drawer's name
+// field and the delete dialog's Delete button.
+inline constexpr std::pair<int, int> kRenameName {680, 133};
+inline constexpr std::pair<int, int> kDeleteButton {590, 326};
 
-inline std::filesystem::path program() {
-  if (const char* other = std::getenv("QUORVEL_TRIAL_PROGRAM"); other && *other) return other;
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel-ai-chat";
-}
+using program_under_test::program;
 
 // The tool as the search path finds it; empty when it is not installed.
 inline std::filesystem::path on_path(std::string_view tool) {
@@ -230,14 +233,39 @@ class Trial {
     point_at_in(window, x, y);
     click();
   }
-  // The menu of a sidebar row by the secondary button, then one of its
-  // items; each picture at rest.
-  void choose_from_menu_of(int x, int y, int item_x, int item_y) {
+  // `act` (a click, a key), then the wait for what a user waits to see
+  // before the next step: the pixels around (x, y) of the main window
+  // change, then the picture comes to rest. A still picture alone does not
+  // tell it: a loaded machine may draw the change later than its second and
+  // a half. False, with a failure of the test, when they never change.
+  bool until_changed_around(int x, int y, const std::function<void()>& act) {
+    const std::uint64_t before = look_around(x, y);
+    act();
+    const bool changed = settle([&] { return look_around(x, y) != before; });
+    EXPECT_TRUE(changed) << "nothing changed around (" << x << ", " << y << ")\n" << output();
+    still_picture();
+    return changed;
+  }
+  // Whether the main window shows the danger colour (a strong red) at
+  // (x, y), as an enabled stop button.
+  bool red_at(int x, int y) {
+    const auto rgb = m_x.pixel(*m_window, x, y);
+    return rgb && rgb->red >= 150 && rgb->green <= 100 && rgb->blue <= 120;
+  }
+  // A hash of the pixels around (x, y) of the main window, where a menu
+  // item or a button shows.
+  std::uint64_t look_around(int x, int y) {
+    return m_x.picture_hash(*m_window, ProgramWindow::Area {x - 24, y - 8, 48, 16});
+  }
+  // The menu of a sidebar row by the secondary button, once it shows under
+  // the item, then the item, once the menu has gone or what the item opens
+  // (a drawer, a dialog) shows around `opens`.
+  void choose_from_menu_of(int x, int y, int item_x, int item_y, std::optional<std::pair<int, int>> opens = std::nullopt) {
     point_at(x, y);
-    right_click();
     still_picture();
-    click_at(item_x, item_y);
-    still_picture();
+    until_changed_around(item_x, item_y, [&] { right_click(); });
+    const auto [at_x, at_y] = opens.value_or(std::pair(item_x, item_y));
+    until_changed_around(at_x, at_y, [&] { click_at(item_x, item_y); });
   }
   // Through "Start Conversation" on the welcome screen: the model picked
   // by searching the card's picker for "llama", the first message typed
@@ -257,7 +285,7 @@ class Trial {
   }
   // The open rename drawer's name replaced by `name` (not yet saved).
   void rename_to(const std::string& name) {
-    click_at(680, 133);
+    click_at(kRenameName.first, kRenameName.second);
     keys({"ctrl+a"});
     type(name);
     still_picture();

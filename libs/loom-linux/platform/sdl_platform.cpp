@@ -26,6 +26,7 @@
 #include "loom-linux/platform/vsync_thread.h"
 #include "loom-linux/platform/root_property_watch.h"
 #include "loom-linux/platform/x11_clipboard.h"
+#include "loom-linux/platform/x11_errors.h"
 #include "loom-linux/platform/xkb_keyboard.h"
 #include "loom-linux/text/ft_text_system.h"
 #include "xlog/xlog.h"
@@ -132,6 +133,9 @@ xstd::Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create(SdlPlatformOption
   // while SDL and the program set up.
   auto warm_up = options.warm_gpu_driver ? std::make_unique<gpu::DriverWarmUp>(renderer::warm_first_frame_shaders)
                                          : nullptr;
+  // Before SDL's video: SDL keeps the handler it finds and puts it back
+  // when its video ends.
+  x11_errors::install();
   auto sdl = xsdl::Subsystem::acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!sdl) return xstd::error("unable to start SDL video: " + sdl.error().message());
   XSetIOErrorHandler(x_connection_lost);

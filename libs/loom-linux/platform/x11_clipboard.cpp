@@ -12,9 +12,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "loom-linux/platform/log_targets.h"
+#include "loom-linux/platform/x11_errors.h"
 #include "xlog/xlog.h"
 
 namespace loom_linux::platform {
@@ -22,51 +22,12 @@ namespace loom_linux::platform {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// Xlib has one error handler per process. Errors of our own connections
-// (a requestor that vanished mid-transfer) are expected and dropped; all
-// others go to the handler that was there before.
-struct ErrorTrap {
-  std::mutex lock;
-  std::set<Display*> displays;
-  XErrorHandler previous { nullptr };
-};
-ErrorTrap& error_trap() {
-  static ErrorTrap trap;
-  return trap;
-}
-int trap_errors(Display* display, XErrorEvent* event) {
-  ErrorTrap& trap = error_trap();
-  XErrorHandler previous = nullptr;
-  {
-    std::lock_guard guard(trap.lock);
-    if (trap.displays.contains(display)) {
-      XLOG_DEBUG(kClipboardLog, "X error {} on the clipboard connection", int(event->error_code));
-      return 0;
-    }
-    previous = trap.previous;
-  }
-  return previous ? previous(display, event) : 0;
-}
-void trap_display(Display* display, bool add) {
-  ErrorTrap& trap = error_trap();
-  std::lock_guard guard(trap.lock);
-  if (add) {
-    if (trap.displays.empty()) {
-      XErrorHandler old = XSetErrorHandler(trap_errors);
-      if (old != trap_errors) trap.previous = old;
-    }
-    trap.displays.insert(display);
-  } else {
-    trap.displays.erase(display);
-  }
-}
-
 // The errors of the last requests, an answer to a client already gone
-// among them, come back while they are still ignored: XCloseDisplay would
+// among them, come back while they are still dropped: XCloseDisplay would
 // read them after, and Xlib's own handler ends the process on one.
 void close_display(Display* display) {
   XSync(display, False);
-  trap_display(display, false);
+  x11_errors::expect_errors_on(display, false);
   XCloseDisplay(display);
 }
 
@@ -393,7 +354,9 @@ xstd::Result<std::unique_ptr<X11Clipboard>> X11Clipboard::open(std::chrono::mill
   auto state = std::make_shared<State>();
   state->display = display;
   state->timeout = read_timeout;
-  trap_display(display, true);
+  // Errors of a requestor that vanished mid-transfer are expected.
+  x11_errors::install();
+  x11_errors::expect_errors_on(display, true);
   state->window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(display, state->window, PropertyChangeMask);
   state->selections[State::index(X11Selection::Clipboard)] = state->atom("CLIPBOARD");

@@ -1,8 +1,12 @@
 #include "testing/program_window.h"
 
+#include "testing/private_display.h"
+
 // gtest before Xlib: Xlib's macros (None, Bool) break gtest's names.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <tuple>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -70,6 +74,49 @@ TEST_F(ProgramWindowTest, AWindowsSizeIsItsWidthAndHeight) {
   XResizeWindow(x, w, 120, 70);
   XSync(x, False);
   EXPECT_EQ(display.size(w), std::optional(std::pair(120, 70)));
+}
+
+// A change drawn in one part of a window changes the hash of the areas
+// over it and of the whole window, and no other area's; its pixels read
+// as drawn.
+TEST(ProgramWindowPicture, AnAreasHashAndItsPixelsFollowWhatIsDrawn) {
+  PrivateDisplay server;
+  if (!server.ok()) GTEST_SKIP() << "needs Xvfb";
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  ProgramWindow display;
+  const Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 40, 30, 0, 0, BlackPixel(x, DefaultScreen(x)));
+  XMapWindow(x, w);
+  XSync(x, False);
+  using Area = ProgramWindow::Area;
+  const Area apart {0, 0, 10, 10};
+  const Area over {18, 8, 14, 14};
+  const Area past_the_edge {30, 20, 100, 100};
+  const auto whole = display.picture_hash(w);
+  const auto apart_before = display.picture_hash(w, apart);
+  const auto over_before = display.picture_hash(w, over);
+  const auto edge_before = display.picture_hash(w, past_the_edge);
+  EXPECT_NE(display.picture_hash(w, apart), 0u);
+  EXPECT_EQ(display.picture_hash(w, Area {0, 0, 40, 30}), whole);
+
+  GC gc = XCreateGC(x, w, 0, nullptr);
+  XSetForeground(x, gc, WhitePixel(x, DefaultScreen(x)));
+  XFillRectangle(x, w, gc, 20, 10, 10, 10);
+  XFreeGC(x, gc);
+  XSync(x, False);
+  EXPECT_NE(display.picture_hash(w), whole);
+  EXPECT_NE(display.picture_hash(w, over), over_before);
+  EXPECT_EQ(display.picture_hash(w, apart), apart_before);
+  EXPECT_EQ(display.picture_hash(w, past_the_edge), edge_before);
+
+  const auto white = display.pixel(w, 25, 15);
+  ASSERT_TRUE(white);
+  EXPECT_EQ(std::tuple(white->red, white->green, white->blue), std::tuple(255, 255, 255));
+  const auto black = display.pixel(w, 5, 5);
+  ASSERT_TRUE(black);
+  EXPECT_EQ(std::tuple(black->red, black->green, black->blue), std::tuple(0, 0, 0));
+  EXPECT_FALSE(display.pixel(w, 40, 5)) << "outside the window";
+  XCloseDisplay(x);
 }
 
 }  // namespace
