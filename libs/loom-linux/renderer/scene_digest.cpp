@@ -85,6 +85,28 @@ void read_point(const unsigned char* bytes, std::size_t at, float& x, float& y) 
   std::memcpy(&y, bytes + at + 4, 4);
 }
 
+// Whether the value is a multiple of 1/64 that sums with whole pixels
+// exactly.
+bool on_grid(float v) {
+  const float g = v * 64.0f;
+  return std::fabs(v) < 65536.0f && g == std::floor(g);
+}
+
+// Whether the box's edges, and those of the mask that cut it, lie on the
+// grid. A box edge the vertex shader moves by `grow` (a shadow's blur)
+// counts moved.
+bool box_on_grid(const ScaledBounds& box, float grow, const ContentMask& mask) {
+  const float x0 = box.origin.x.value - grow, x1 = box.origin.x.value + box.size.width.value + grow;
+  const float y0 = box.origin.y.value - grow, y1 = box.origin.y.value + box.size.height.value + grow;
+  if (!on_grid(box.origin.y.value) || !on_grid(box.size.height.value) || !on_grid(grow)) return false;
+  const auto& m = mask.bounds;
+  const float mx0 = m.origin.x.value, mx1 = mx0 + m.size.width.value;
+  const float my0 = m.origin.y.value, my1 = my0 + m.size.height.value;
+  // A mask edge that cuts the box makes new corners on it.
+  return (mx0 <= x0 || on_grid(mx0)) && (mx1 >= x1 || on_grid(mx1)) && (my0 <= y0 || on_grid(my0)) &&
+         (my1 >= y1 || on_grid(my1));
+}
+
 // The record's shape (every byte but its order, positions and mask) and
 // place. A quad with a solid fill draws only the fill's colour: the
 // gradients and patterns it carries are left out.
@@ -100,6 +122,20 @@ ItemPlace place_of(const T& record, PrimitiveKind kind) {
     place.has_origin2 = true;
   }
   std::memcpy(&place.mask, bytes + F.mask, sizeof(ContentMask));
+  {
+    ScaledBounds box;
+    std::memcpy(&box, bytes + F.origin, sizeof box);
+    float grow = 0;
+    if constexpr (std::is_same_v<T, loom::scene::Shadow>) {
+      if (!record.inset) grow = 3.0f * record.blur_radius;
+      ScaledBounds element;
+      std::memcpy(&element, bytes + F.origin2, sizeof element);
+      place.moves_exactly = box_on_grid(element, 0, place.mask) && on_grid(record.blur_radius);
+    } else {
+      place.moves_exactly = true;
+    }
+    place.moves_exactly = place.moves_exactly && box_on_grid(box, grow, place.mask);
+  }
   // The bytes left out, in order: the order, the positions, the mask and
   // what a solid fill does not read.
   struct Gap {
@@ -268,6 +304,9 @@ std::uint64_t place_hash(const ItemPlace& place, float dy, const DeviceRect* wit
       return c.done();
     }
   }
+  // Moved, an item whose edges fall between the grid's lines shades its
+  // edge pixels a little apart: it is shaded again, never copied.
+  if (dy != 0 && !place.moves_exactly) return unique;
   h.number(place.x);
   h.number(place.y + dy);
   h.number(place.x2);

@@ -43,6 +43,11 @@ struct ItemPlace {
   // `colour` hashes what it draws there. Empty for every other item.
   DeviceRect interior;
   std::uint64_t colour { 0 };
+  // Whether every edge its pixels are shaded from (its box's rows, its
+  // mask's edges where they cut it) lies on a grid of 1/64 pixel: only
+  // then does a whole-pixel move shade exactly the same pixels, moved.
+  // A box ending at 211.6 rounds apart at 211.6 and at 216.6.
+  bool moves_exactly { false };
 
   bool square_mask() const;
 };

@@ -79,7 +79,8 @@ std::vector<ScrollCopy> find_scrolls(const SceneDigest& before, const SceneDiges
   std::map<std::pair<DeviceRect, std::int32_t>, Tally, decltype(less)> votes(less);
   for (std::uint32_t n : added) {
     const ItemPlace& p = after.place(n);
-    if (p.shape == 0 || !p.square_mask()) continue;
+    // An item a copy cannot bring whole tells no move worth copying.
+    if (p.shape == 0 || !p.square_mask() || !p.moves_exactly) continue;
     // Under a mask that stayed, the move is the mask's; under one that
     // moved with the item, it is seen against the whole frame.
     MaskFrom from = MaskFrom::Window;

@@ -72,8 +72,11 @@ float mask_alpha(int instance, int mask_offset, vec2 p) {
 
 constexpr const char* kVertexCommon = R"(
 flat out int v_instance;
+flat out int v_transformed;
 out vec2 v_local;
 out vec2 v_device;
+// Set by transformed() for the record being emitted.
+bool g_transformed = false;
 
 // Records are drawn as an indexed triangle list of four vertices each, the
 // first record's vertices offset by the base vertex: vertex 4i + c is
@@ -85,6 +88,7 @@ vec2 transformed(int instance, int offset, vec2 p) {
   if (offset < 0) return p;
   vec4 m = vec4_at(instance, offset);
   vec2 t = vec2_at(instance, offset + 16);
+  g_transformed = m != vec4(1.0, 0.0, 0.0, 1.0) || t != vec2(0.0);
   return vec2(m.x * p.x + m.y * p.y, m.z * p.x + m.w * p.y) + t;
 }
 
@@ -101,6 +105,7 @@ vec4 emit_box(int instance, int bounds_offset, int mask_offset, int transform_of
 
 void emit(int instance, vec2 local, vec2 device, int mask_offset) {
   v_instance = instance;
+  v_transformed = g_transformed ? 1 : 0;
   v_local = local;
   v_device = device;
   gl_Position = vec4(device.x / global_viewport_size.x * 2.0 - 1.0, 1.0 - device.y / global_viewport_size.y * 2.0,
@@ -115,9 +120,16 @@ void emit(int instance, vec2 local, vec2 device, int mask_offset) {
 
 constexpr const char* kFragmentCommon = R"(
 flat in int v_instance;
+flat in int v_transformed;
 in vec2 v_local;
 in vec2 v_device;
 out vec4 out_color;
+// The pixel's centre in device pixels, exact. Interpolated positions
+// round a little apart where the same record is drawn some rows away, and
+// a scroll's copy of the kept frame must equal the record drawn anew.
+vec2 pixel_device() { return vec2(gl_FragCoord.x, global_viewport_size.y - gl_FragCoord.y); }
+// In the record's own space, which is the device's unless transformed.
+vec2 pixel_local() { return v_transformed != 0 ? v_local : pixel_device(); }
 )";
 
 // The fill of a quad or path at a position inside `bounds`.
@@ -255,7 +267,7 @@ void main() {
 #ifdef PLAIN
   float mask = 1.0;
 #else
-  float mask = v_params.w > 0.5 ? mask_alpha(i, 24, v_device) : 1.0;
+  float mask = v_params.w > 0.5 ? mask_alpha(i, 24, pixel_device()) : 1.0;
   if (mask < 0.001) { out_color = vec4(0.0); return; }
 #endif
   vec4 bounds = v_bounds;
@@ -265,7 +277,7 @@ void main() {
 #ifdef PLAIN
   vec4 color = v_fill_color;
 #else
-  vec4 color = v_params.y < 0.5 ? v_fill_color : fill_color(i, 76, v_local, bounds);
+  vec4 color = v_params.y < 0.5 ? v_fill_color : fill_color(i, 76, pixel_local(), bounds);
 #endif
 #ifndef NO_BORDER
   if (max(max(widths.x, widths.y), max(widths.z, widths.w)) > 0.0) {
@@ -274,13 +286,13 @@ void main() {
     vec4 inner_radii = max(radii - vec4(max(widths.x, widths.w), max(widths.x, widths.y),
                                         max(widths.z, widths.y), max(widths.z, widths.w)), 0.0);
     float inside = inner.z > 0.0 && inner.w > 0.0
-        ? clamp(0.5 - rounded_distance(v_local, inner, inner_radii, superellipse), 0.0, 1.0) : 0.0;
+        ? clamp(0.5 - rounded_distance(pixel_local(), inner, inner_radii, superellipse), 0.0, 1.0) : 0.0;
     vec4 border = v_border_color;
     // Dashed borders (style 1) leave every other stretch of the edge out.
     if (v_params.z > 0.5 && v_params.z < 1.5) {
       float width = max(max(widths.x, widths.y), max(widths.z, widths.w));
-      float along = (abs(v_local.x - bounds.x - bounds.z * 0.5) > abs(v_local.y - bounds.y - bounds.w * 0.5) *
-                     bounds.z / max(bounds.w, 1e-6)) ? v_local.y - bounds.y : v_local.x - bounds.x;
+      float along = (abs(pixel_local().x - bounds.x - bounds.z * 0.5) > abs(pixel_local().y - bounds.y - bounds.w * 0.5) *
+                     bounds.z / max(bounds.w, 1e-6)) ? pixel_local().y - bounds.y : pixel_local().x - bounds.x;
       if (mod(along, 4.0 * width) >= 2.0 * width) border.a = 0.0;
     }
     // Border over fill, straight alpha.
@@ -292,7 +304,7 @@ void main() {
 #ifdef PIXEL_RECTANGLE
   float coverage = 1.0;
 #else
-  float coverage = clamp(0.5 - rounded_distance(v_local, bounds, radii, superellipse), 0.0, 1.0);
+  float coverage = clamp(0.5 - rounded_distance(pixel_local(), bounds, radii, superellipse), 0.0, 1.0);
 #endif
   out_color = vec4(color.rgb, color.a * coverage * mask);
 }
@@ -382,11 +394,11 @@ float blurred_rounded_rect(vec2 p, vec4 bounds, vec4 radii, float sigma) {
 }
 void main() {
   int i = v_instance;
-  float mask = v_params.w > 0.5 ? mask_alpha(i, 80, v_device) : 1.0;
+  float mask = v_params.w > 0.5 ? mask_alpha(i, 80, pixel_device()) : 1.0;
   if (mask < 0.001) { out_color = vec4(0.0); return; }
   vec4 color = v_color;
   float sigma = v_params.x;
-  float element_inside = clamp(0.5 - rounded_distance(v_local, v_element, v_element_radii, v_params.z), 0.0, 1.0);
+  float element_inside = clamp(0.5 - rounded_distance(pixel_local(), v_element, v_element_radii, v_params.z), 0.0, 1.0);
   bool inset = v_params.y > 0.5;
   // Where the element hides an outer shadow, or an inset one has no
   // element, nothing shows: the blur is not worked out.
@@ -394,9 +406,9 @@ void main() {
   float alpha;
   if (inset) {
     // Inset: the shadow is where the blurred inner shape does not reach.
-    alpha = (1.0 - blurred_rounded_rect(v_local, v_shape, v_shape_radii, sigma)) * element_inside;
+    alpha = (1.0 - blurred_rounded_rect(pixel_local(), v_shape, v_shape_radii, sigma)) * element_inside;
   } else {
-    alpha = blurred_rounded_rect(v_local, v_shape, v_shape_radii, sigma) * (1.0 - element_inside);
+    alpha = blurred_rounded_rect(pixel_local(), v_shape, v_shape_radii, sigma) * (1.0 - element_inside);
   }
   out_color = vec4(color.rgb, color.a * alpha * mask);
 }
@@ -418,7 +430,7 @@ void main() {
   vec4 bounds = vec4_at(i, 8);
   float thickness = float_at(i, 92);
   float height = max(bounds.w, 1e-6);
-  vec2 st = (v_local - bounds.xy) / height - vec2(0.0, 0.5);
+  vec2 st = (pixel_local() - bounds.xy) / height - vec2(0.0, 0.5);
   float frequency = 6.28318530718 * thickness / height;
   float amplitude = 0.8 * thickness / height;
   float slope = amplitude * frequency * cos(st.x * frequency);
@@ -507,7 +519,7 @@ void main() {
 #ifdef PLAIN
   float mask = 1.0;
 #else
-  float mask = v_mask_rounded > 0.5 ? mask_alpha(i, 24, v_device) : 1.0;
+  float mask = v_mask_rounded > 0.5 ? mask_alpha(i, 24, pixel_device()) : 1.0;
   if (mask < 0.001) { out_color = vec4(0.0); return; }
 #endif
   vec4 color = v_color;
@@ -572,10 +584,10 @@ void main() {
   float corner = 1.0, mask = 1.0;
 #else
   int i = v_instance;
-  float mask = v_params.w > 0.5 ? mask_alpha(i, 32, v_device) : 1.0;
+  float mask = v_params.w > 0.5 ? mask_alpha(i, 32, pixel_device()) : 1.0;
   if (mask < 0.001) { out_color = vec4(0.0); return; }
   vec4 texel = texture(atlas, v_uv);
-  float corner = clamp(0.5 - rounded_distance(v_local, v_bounds, v_radii, v_params.z), 0.0, 1.0);
+  float corner = clamp(0.5 - rounded_distance(pixel_local(), v_bounds, v_radii, v_params.z), 0.0, 1.0);
 #endif
   vec3 rgb = texel.rgb;
   if (v_params.x > 0.5) rgb = vec3(dot(rgb, vec3(0.2126, 0.7152, 0.0722)));

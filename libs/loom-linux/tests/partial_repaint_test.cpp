@@ -258,21 +258,28 @@ TEST(PartialRepaint, ScrolledRowsOfEveryFillGiveTheWholeFramesPixels) {
   gradient.stop_count = 2;
   gradient.color_stops[0] = {0, {0.6f, 0.5f, 0.3f, 1}};
   gradient.color_stops[1] = {1, {0.1f, 0.5f, 0.7f, 1}};
+  const loom::style::Background clear = loom::style::Background::solid({0, 0, 0, 0});
   const struct {
     const char* what;
     loom::style::Background fill;
+    float height;
+    // A rounded border of half alpha: its edge pixels blend to exact
+    // halves, which any rounding apart of a moved copy would show.
+    bool half_clear_border;
     bool copies;
   } fills[] = {
-      {"solid", loom::style::Background::solid({0.3f, 0.6f, 0.4f, 1}), true},
-      {"linear gradient", loom::style::Background::linear(gradient), false},
-      {"slashes", loom::style::Background::slash({0.3f, 0.6f, 0.4f, 1}, 3), false},
+      {"solid", loom::style::Background::solid({0.3f, 0.6f, 0.4f, 1}), 20, false, true},
+      {"linear gradient", loom::style::Background::linear(gradient), 20, false, false},
+      {"slashes", loom::style::Background::slash({0.3f, 0.6f, 0.4f, 1}, 3), 20, false, false},
+      {"half clear border", clear, 20, true, true},
+      {"half clear border ending between rows", clear, 19.6f, true, false},
   };
   for (const auto& f : fills) {
     SCOPED_TRACE(f.what);
     auto partial = make(true);
     auto whole = make(false);
     std::uint64_t copied = 0;
-    for (float scroll : {0.0f, 3.0f, 6.0f, 9.0f}) {
+    for (float scroll : {0.0f, 3.0f, 6.0f, 9.0f, 17.0f, 30.0f, 43.0f, 51.0f}) {
       Scene scene;
       const auto all = ContentMask::from_bounds(box(-10, -10, 220, 220));
       loom::scene::Quad back;
@@ -283,9 +290,14 @@ TEST(PartialRepaint, ScrolledRowsOfEveryFillGiveTheWholeFramesPixels) {
       const auto list = ContentMask::from_bounds(box(10, 10, 180, 180));
       for (int row = 0; row < 40; ++row) {
         loom::scene::Quad q;
-        q.bounds = box(20, 10 + float(row) * 24 - scroll, 160, 20);
+        q.bounds = box(20, 10 + float(row) * 24 - scroll, 160, f.height);
         q.content_mask = list;
         q.fill = f.fill;
+        if (f.half_clear_border) {
+          q.corner_radii = loom::scene::ScaledCorners::all(px(8));
+          q.border_widths = loom::scene::ScaledEdges::all(px(1));
+          q.border_color = {0.6f, 0.08f, 0.28f, 0.5f};
+        }
         scene.insert_primitive(q);
       }
       scene.finish();
