@@ -146,5 +146,28 @@ TEST_F(TextShaperTest, WhileAReplyStreamsOnlyTheGrowingParagraphIsLaidOut) {
   }
 }
 
+TEST_F(TextShaperTest, UnclampedParagraphsOfOneTextShareALayout) {
+  // A reply that repeats itself: two texts among many paragraphs, the
+  // first of them wrapping onto more than one line.
+  const std::string piece = "You asked: Tell me a long story\n\nThat is all.";
+  std::string reply;
+  for (int i = 0; i < 100; ++i) reply += piece;
+  auto boxes = shape(reply, {run(reply.size())}, {.wrap_width = 120.0f});
+  ASSERT_EQ(boxes.size(), 201u);
+  ASSERT_GT(boxes[0].state->segments.size(), 1u);
+  EXPECT_EQ(platform->layout_line_calls, 3);  // the first, the middle ones and the last
+  EXPECT_EQ(boxes[2].state, boxes[4].state);
+  window_text.line_cache().finish_frame();
+
+  // A paragraph above that takes more lines leaves those below as they were.
+  int before = platform->layout_line_calls;
+  const std::string longer = "A new first paragraph, long enough to wrap onto a few lines of its own.\n" + reply;
+  auto moved = shape(longer, {run(longer.size())}, {.wrap_width = 120.0f});
+  EXPECT_EQ(platform->layout_line_calls - before, 1);
+  ASSERT_EQ(moved.size(), 202u);
+  EXPECT_EQ(moved[3].state, boxes[2].state);
+  EXPECT_EQ(moved.back().state, boxes.back().state);
+}
+
 }  // namespace
 }  // namespace loom_linux::text

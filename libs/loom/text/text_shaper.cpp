@@ -60,9 +60,13 @@ class Shaper {
     }
     std::shared_ptr<const LineBoxState> state;
     if (!text.view().empty()) {
+      // The lines left count only under a clamp: unclamped, a paragraph's
+      // key is its own text, shared by its copies and kept when the lines
+      // above it change.
+      const std::optional<std::size_t> lines_left =
+          m_options.line_clamp ? std::optional(m_max_lines - m_lines_so_far) : std::nullopt;
       state = m_window_text.line_cache().line_box_state(text, font_runs, own.empty() ? nullptr : &own,
-                                                        m_options.wrap_width, m_max_lines - m_lines_so_far,
-                                                        m_options.overflow_wrap);
+                                                        m_options.wrap_width, lines_left, m_options.overflow_wrap);
     } else {
       auto empty = std::make_shared<LineBoxState>();
       float height = m_options.line_height.value;
