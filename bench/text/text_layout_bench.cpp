@@ -273,7 +273,8 @@ void BM_StreamingLineCache(benchmark::State& state) {
     }
     layouts += fonts().platform->layout_line_calls - start_calls;
   }
-  if (layouts != expected) state.SkipWithError("a finished paragraph was laid out again");
+  // Fewer when paragraphs repeat: copies of one text share its layout.
+  if (layouts > expected) state.SkipWithError("a finished paragraph was laid out again");
   double runs = static_cast<double>(state.iterations());
   state.counters["frames"] = kFrames;
   state.counters["lookups_per_run"] = lookups / runs;
