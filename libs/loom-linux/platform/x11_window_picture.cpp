@@ -1,7 +1,6 @@
 #include "loom-linux/platform/x11_window_picture.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -10,21 +9,11 @@
 #include <cstring>
 #include <optional>
 
+#include "loom-linux/platform/x11_window_handle.h"
+
 namespace loom_linux::platform {
 
 namespace {
-
-struct X11Target {
-  Display* display;
-  Window window;
-};
-
-std::optional<X11Target> x11_target(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-  return X11Target {info.info.x11.display, info.info.x11.window};
-}
 
 // One 8-bit channel placed under a visual's mask.
 unsigned long channel(std::uint8_t value, unsigned long mask) {
@@ -39,7 +28,7 @@ unsigned long channel(std::uint8_t value, unsigned long mask) {
 
 bool set_window_background_picture(SDL_Window* window, std::uint32_t width, std::uint32_t height,
                                    std::span<const std::uint8_t> rgba) {
-  const auto x11 = x11_target(window);
+  const auto x11 = x11_window_handle(window);
   if (!x11 || width == 0 || height == 0 || rgba.size() != std::size_t(width) * height * 4) return false;
   XWindowAttributes attributes {};
   if (!XGetWindowAttributes(x11->display, x11->window, &attributes) || !attributes.visual ||
@@ -88,7 +77,7 @@ bool set_window_background_picture(SDL_Window* window, std::uint32_t width, std:
 }
 
 void clear_window_background(SDL_Window* window) {
-  const auto x11 = x11_target(window);
+  const auto x11 = x11_window_handle(window);
   if (!x11) return;
   XSetWindowBackgroundPixmap(x11->display, x11->window, None);
   XFlush(x11->display);

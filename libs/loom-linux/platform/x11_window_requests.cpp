@@ -1,27 +1,16 @@
 #include "loom-linux/platform/x11_window_requests.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 
+#include "loom-linux/platform/x11_window_handle.h"
+
 namespace loom_linux::platform {
 
 namespace {
-
-struct X11Window {
-  Display* display;
-  Window window;
-};
-
-std::optional<X11Window> x11_of(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-  return X11Window {info.info.x11.display, info.info.x11.window};
-}
 
 // Whether the window manager lists the atom in _NET_SUPPORTED.
 bool manager_supports(Display* display, Atom hint) {
@@ -51,7 +40,7 @@ constexpr long kCorePointer = 2;
 }  // namespace
 
 std::optional<std::uint64_t> x11_window_id(SDL_Window* window) {
-  const auto x11 = x11_of(window);
+  const auto x11 = x11_window_handle(window);
   if (!x11) return std::nullopt;
   return static_cast<std::uint64_t>(x11->window);
 }
@@ -65,7 +54,7 @@ std::string portal_parent_window(SDL_Window* window) {
 }
 
 bool show_window_menu(SDL_Window* window, int screen_x, int screen_y) {
-  const auto x11 = x11_of(window);
+  const auto x11 = x11_window_handle(window);
   if (!x11) return false;
   const Atom menu = XInternAtom(x11->display, "_GTK_SHOW_WINDOW_MENU", True);
   if (menu == None || !manager_supports(x11->display, menu)) return false;
