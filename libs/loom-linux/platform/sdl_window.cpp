@@ -264,6 +264,7 @@ void SdlWindow::activate() {
           self.show_when_ready();
           co_return;
         }
+        if (present_window(self.m_window)) co_return;
         if (SDL_GetWindowFlags(self.m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(self.m_window);
         SDL_ShowWindow(self.m_window);
         SDL_RaiseWindow(self.m_window);

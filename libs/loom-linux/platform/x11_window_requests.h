@@ -1,7 +1,8 @@
 #pragma once
 // What the desktop needs to know of, or is asked about, one SDL window on
 // X11, for which SDL has no call: the window's id, as the desktop portal
-// names a dialog's parent, and the window manager's window menu.
+// names a dialog's parent, the window manager's window menu, and bringing
+// the window forward.
 
 #include <cstdint>
 #include <optional>
@@ -23,5 +24,12 @@ std::string portal_parent_window(SDL_Window* window);
 // false when it does not. The pointer is let go first: the manager grabs
 // it for the menu.
 bool show_window_menu(SDL_Window* window, int screen_x, int screen_y);
+
+// Shows the window in front, with the keyboard: mapped again when it is
+// unmapped (an iconic window returns to normal), then activated through
+// the window manager. Reads the server's state, which SDL's flags follow
+// only once the loop has read the events: a window minimised a moment ago
+// still reads as shown there. False without an X11 window.
+bool present_window(SDL_Window* window);
 
 }  // namespace loom_linux::platform

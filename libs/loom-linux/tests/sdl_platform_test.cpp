@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -11,7 +12,12 @@
 #include "loom-linux/platform/messages.h"
 #include "loom-linux/platform/sdl_platform.h"
 #include "loom-linux/platform/sdl_window.h"
+#include "loom-linux/platform/x11_window_requests.h"
 #include "testing/private_display.h"
+#include "testing/window_manager.h"
+
+// Last: its macros (None, Bool...) would reach the headers above.
+#include <X11/Xlib.h>
 
 namespace loom_linux::platform {
 namespace {
@@ -187,6 +193,60 @@ TEST(SdlPlatform, ActivationBeforeTheFirstFrameBringsTheWindowWithIt) {
   EXPECT_TRUE(SDL_GetWindowFlags(window->sdl_window()) & SDL_WINDOW_SHOWN);
   EXPECT_TRUE(keyboard_reaches(window->sdl_window()));
   SDL_DestroyWindow(other);
+}
+
+// What the server says of a window, read on a connection of the test's own.
+struct ServerView {
+  Display* display = XOpenDisplay(nullptr);
+  ~ServerView() {
+    if (display) XCloseDisplay(display);
+  }
+  bool viewable(Window window) {
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+  }
+  bool focused(Window window) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == window;
+  }
+};
+
+// Minimised a moment ago, before the loop has read the window manager's
+// events, so that SDL still reads the window as shown: the activation asks
+// the server, and the window comes back in front with the keyboard.
+TEST(SdlPlatform, AWindowMinimisedBeforeTheLoopHeardOfItComesBackWhenPresented) {
+  testing_support::PrivateDisplay display;
+  testing_support::WindowManager manager;
+  if (!display.ok() || !manager.ok()) GTEST_SKIP() << "needs Xvfb and openbox";
+  auto platform = *SdlPlatform::create(test_options());
+  loom::platform::WindowParams params;
+  params.bounds = {{loom::platform::Pixels(40), loom::platform::Pixels(40)},
+                   {loom::platform::Pixels(200), loom::platform::Pixels(150)}};
+  auto opened = platform->open_window({}, params);
+  ASSERT_TRUE(opened.ok()) << opened.error().display_chain();
+  SDL_Window* sdl = dynamic_cast<SdlWindow*>(opened->get())->sdl_window();
+  const Window window = static_cast<Window>(*x11_window_id(sdl));
+  ServerView server;
+  ASSERT_TRUE(server.display);
+  const auto until = [&](const std::function<bool()>& done, bool pump) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      if (pump) platform->pump_pending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return server.viewable(window) && server.focused(window); }, true));
+
+  XIconifyWindow(server.display, window, DefaultScreen(server.display));
+  XFlush(server.display);
+  ASSERT_TRUE(until([&] { return !server.viewable(window); }, false));
+  ASSERT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) << "the loop has not read the events yet";
+
+  ASSERT_TRUE(present_window(sdl));
+  EXPECT_TRUE(until([&] { return server.viewable(window) && server.focused(window); }, true));
+  EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED);
 }
 
 TEST(SdlPlatform, OperationsThisPlatformDoesNotOfferAnswerWithTheirErrors) {
