@@ -246,7 +246,7 @@ TEST(SdlPlatform, AWindowMinimisedBeforeTheLoopHeardOfItComesBackWhenPresented) 
 
   ASSERT_TRUE(present_window(sdl));
   EXPECT_TRUE(until([&] { return server.viewable(window) && server.focused(window); }, true));
-  EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED);
+  EXPECT_TRUE(until([&] { return !(SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED); }, true)) << "SDL hears of it";
 }
 
 TEST(SdlPlatform, OperationsThisPlatformDoesNotOfferAnswerWithTheirErrors) {
