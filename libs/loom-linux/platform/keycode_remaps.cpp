@@ -32,10 +32,21 @@ constexpr std::size_t kMostNotes = 256;
 std::optional<std::array<std::uint32_t, 2>> remapped_keysyms_at(const KeycodeRemaps::Remap* begin,
                                                                 const KeycodeRemaps::Remap* end, std::uint32_t keycode,
                                                                 std::uint32_t time) {
+  // Server times wrap after 49 days: compared as a difference.
+  const auto before = [](std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; };
+  std::optional<std::uint32_t> new_keymap;
   for (const KeycodeRemaps::Remap* it = end; it != begin;) {
     --it;
-    // Server times wrap after 49 days: compared as a difference.
-    if (it->keycode == keycode && static_cast<std::int32_t>(it->time - time) <= 0) return it->keysyms;
+    if (before(time, it->time)) continue;
+    if (it->keycode == KeycodeRemaps::kNewKeymap) {
+      new_keymap = new_keymap.value_or(it->time);
+      continue;
+    }
+    // A remap of the same moment as the new keymap still holds: a tool's
+    // first press on the keyboard it remapped switches the server's core
+    // keyboard to that device's keymap, announced as a new one.
+    if (new_keymap && before(it->time, *new_keymap)) return std::nullopt;
+    if (it->keycode == keycode) return it->keysyms;
   }
   return std::nullopt;
 }
@@ -63,10 +74,22 @@ struct KeycodeRemaps::State {
         const std::uint32_t at = i * per + level;
         if (static_cast<int>(at) < length) remap.keysyms[level] = syms[at];
       }
-      if (notes.size() == kMostNotes) notes.erase(notes.begin(), notes.begin() + kMostNotes / 4);
-      notes.push_back(remap);
+      keep(remap);
     }
     std::free(reply);
+  }
+
+  // Under the lock.
+  void keep(const Remap& remap) {
+    if (notes.size() == kMostNotes) notes.erase(notes.begin(), notes.begin() + kMostNotes / 4);
+    notes.push_back(remap);
+  }
+
+  void new_keymap(std::uint32_t time) {
+    std::lock_guard guard(lock);
+    // Each device of the keyboard announces it.
+    if (!notes.empty() && notes.back().keycode == kNewKeymap && notes.back().time == time) return;
+    keep({time, kNewKeymap, {}});
   }
 
   void handle(const xcb_generic_event_t* event) {
@@ -74,16 +97,14 @@ struct KeycodeRemaps::State {
     // The XKB event's own type follows the response type.
     const std::uint8_t xkb_type = event->pad0;
     if (xkb_type == XCB_XKB_NEW_KEYBOARD_NOTIFY) {
-      std::lock_guard guard(lock);
-      notes.clear();
+      new_keymap(reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event)->time);
       return;
     }
     if (xkb_type != XCB_XKB_MAP_NOTIFY) return;
     const auto* map = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
     if (!(map->changed & XCB_XKB_MAP_PART_KEY_SYMS) || map->nKeySyms == 0) return;
     if (map->nKeySyms > kMostRemappedKeys) {
-      std::lock_guard guard(lock);
-      notes.clear();
+      new_keymap(map->time);
       return;
     }
     note(map->time, map->firstKeySym, map->nKeySyms);

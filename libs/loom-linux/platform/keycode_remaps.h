@@ -5,7 +5,8 @@
 // names nothing again; a thread of its own notes each such change as the
 // X server announces it, with the server's time, so that a press is read
 // with the keysyms it was made with. A change of the whole keymap (a new
-// layout) is no remap and forgets the notes.
+// layout) is no remap: presses after it read the keymap again, for the
+// keycodes noted before it.
 //
 //   auto remaps = TRY(KeycodeRemaps::start());
 //   if (auto syms = remaps->keysyms_at(event.keycode, event.time)) ...
@@ -28,6 +29,9 @@ class KeycodeRemaps {
     std::uint32_t keycode { 0 };
     std::array<std::uint32_t, 2> keysyms {};
   };
+  // The keycode of a note that says a new keymap came at its time (X
+  // keycodes start at 8).
+  static constexpr std::uint32_t kNewKeymap = 0;
 
   // On a connection of its own to the display in DISPLAY.
   static xstd::Result<std::unique_ptr<KeycodeRemaps>> start();

@@ -47,6 +47,26 @@ TEST(KeycodeRemaps, APressReadsTheKeysymsOfItsKeycodeAtItsTime) {
   EXPECT_EQ(at(10, 5), (std::array<std::uint32_t, 2> {0x61, 0x41}));  // after the clock wrapped
 }
 
+// A new keymap ends the remaps noted before it, but not one of its own
+// moment (a tool's first press announces its device's keymap as new).
+TEST(KeycodeRemaps, ANewKeymapEndsTheRemapsBeforeIt) {
+  using Remap = KeycodeRemaps::Remap;
+  constexpr std::uint32_t kNew = KeycodeRemaps::kNewKeymap;
+  const Remap notes[] = {
+      {100, 8, {0x1000E9, 0}}, {120, 8, {0, 0}}, {200, kNew, {}}, {300, 8, {0x101F600, 0}}, {300, kNew, {}},
+      {340, 8, {0, 0}},
+  };
+  const auto at = [&](std::uint32_t keycode, std::uint32_t time) {
+    return remapped_keysyms_at(std::begin(notes), std::end(notes), keycode, time);
+  };
+  EXPECT_EQ(at(8, 110), (std::array<std::uint32_t, 2> {0x1000E9, 0}));
+  EXPECT_EQ(at(8, 150), (std::array<std::uint32_t, 2> {0, 0}));
+  EXPECT_EQ(at(8, 250), std::nullopt) << "the new keymap says what it types";
+  EXPECT_EQ(at(8, 300), (std::array<std::uint32_t, 2> {0x101F600, 0}));
+  EXPECT_EQ(at(8, 320), (std::array<std::uint32_t, 2> {0x101F600, 0}));
+  EXPECT_EQ(at(8, 400), (std::array<std::uint32_t, 2> {0, 0}));
+}
+
 TEST(Placement, RequestedBoundsStayOnlyOnTheChosenDisplay) {
   std::vector displays {display(0, 0, 0, 1280, 800), display(1, 1280, 0, 800, 600)};
   const Bounds<Pixels> on_first {{Pixels(100), Pixels(100)}, {Pixels(400), Pixels(300)}};

@@ -81,10 +81,18 @@ TEST(SdlTyping, CharactersTypedThroughAKeycodeRemappedForThemArriveWhole) {
   TypingWindow w;
   ASSERT_TRUE(w.ready()) << w.driven.error;
   // xdotool maps each character missing from the layout onto a spare
-  // keycode, presses it, and maps it back before the key is let go.
+  // keycode, presses it, and maps it back before the key is let go. Each
+  // layout is set while the window is open; the tool's first press after
+  // the first change also makes the server announce a new keymap (its
+  // keyboard device becomes the one the core keyboard follows).
   const std::string text = "a\xF0\x9F\x98\x80\xC3\xA9\xF0\x9F\x8E\x89" "b";
-  ASSERT_EQ(run("xdotool type --delay 80 '" + text + "'"), 0);
-  EXPECT_TRUE(w.wait_for(text)) << *w.typed;
+  for (const char* layout : {"ru", "us"}) {
+    SCOPED_TRACE(layout);
+    ASSERT_EQ(run(std::string("setxkbmap ") + layout), 0);
+    w.typed->clear();
+    ASSERT_EQ(run("xdotool type --delay 80 '" + text + "'"), 0);
+    EXPECT_TRUE(w.wait_for(text)) << *w.typed;
+  }
 }
 
 TEST(SdlTyping, TextComposedThroughIbusKeepsItsPlaceAmongTheKeysAroundIt) {
