@@ -39,12 +39,12 @@ std::optional<std::array<std::uint32_t, 2>> remapped_keysyms_at(const KeycodeRem
     --it;
     if (before(time, it->time)) continue;
     if (it->keycode == KeycodeRemaps::kNewKeymap) {
-      new_keymap = new_keymap.value_or(it->time);
+      // One announced at the press's own time came of the press: a tool's
+      // first press switches the server's core keyboard to the tool's
+      // device, and its keymap is announced as new, the remap still on it.
+      if (it->time != time) new_keymap = new_keymap.value_or(it->time);
       continue;
     }
-    // A remap of the same moment as the new keymap still holds: a tool's
-    // first press on the keyboard it remapped switches the server's core
-    // keyboard to that device's keymap, announced as a new one.
     if (new_keymap && before(it->time, *new_keymap)) return std::nullopt;
     if (it->keycode == keycode) return it->keysyms;
   }

@@ -47,14 +47,15 @@ TEST(KeycodeRemaps, APressReadsTheKeysymsOfItsKeycodeAtItsTime) {
   EXPECT_EQ(at(10, 5), (std::array<std::uint32_t, 2> {0x61, 0x41}));  // after the clock wrapped
 }
 
-// A new keymap ends the remaps noted before it, but not one of its own
-// moment (a tool's first press announces its device's keymap as new).
+// A new keymap ends the remaps noted before it, but not those of its own
+// moment, nor for the press it came of (a tool's first press announces its
+// device's keymap as new, a moment after the tool's remap).
 TEST(KeycodeRemaps, ANewKeymapEndsTheRemapsBeforeIt) {
   using Remap = KeycodeRemaps::Remap;
   constexpr std::uint32_t kNew = KeycodeRemaps::kNewKeymap;
   const Remap notes[] = {
       {100, 8, {0x1000E9, 0}}, {120, 8, {0, 0}}, {200, kNew, {}}, {300, 8, {0x101F600, 0}}, {300, kNew, {}},
-      {340, 8, {0, 0}},
+      {340, 8, {0, 0}}, {500, 9, {0x1000E9, 0}}, {502, kNew, {}},
   };
   const auto at = [&](std::uint32_t keycode, std::uint32_t time) {
     return remapped_keysyms_at(std::begin(notes), std::end(notes), keycode, time);
@@ -65,6 +66,8 @@ TEST(KeycodeRemaps, ANewKeymapEndsTheRemapsBeforeIt) {
   EXPECT_EQ(at(8, 300), (std::array<std::uint32_t, 2> {0x101F600, 0}));
   EXPECT_EQ(at(8, 320), (std::array<std::uint32_t, 2> {0x101F600, 0}));
   EXPECT_EQ(at(8, 400), (std::array<std::uint32_t, 2> {0, 0}));
+  EXPECT_EQ(at(9, 502), (std::array<std::uint32_t, 2> {0x1000E9, 0})) << "the keymap of the press's own device";
+  EXPECT_EQ(at(9, 503), std::nullopt);
 }
 
 TEST(Placement, RequestedBoundsStayOnlyOnTheChosenDisplay) {
