@@ -86,7 +86,11 @@ TEST(SpawnRuntime, WorkFinishedBeforeTheFirstPollIsReadyAtOnce) {
     co_return 7;
   });
   ran.get_future().wait();
-  std::this_thread::sleep_for(10ms);
+  // The work counts as in flight until it has sent its output.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (runtime.runtime().work_in_flight() != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(runtime.runtime().work_in_flight(), 0u);
   auto executor = std::make_shared<scheduler::ManualExecutor>();
   auto task = scheduler::spawn_task(*executor, std::move(bridged));
   EXPECT_EQ(executor->run_one(), true);  // one poll is enough
