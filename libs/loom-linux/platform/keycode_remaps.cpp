@@ -14,6 +14,7 @@
 #endif
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -54,6 +55,7 @@ std::optional<std::array<std::uint32_t, 2>> remapped_keysyms_at(const KeycodeRem
 struct KeycodeRemaps::State {
   xcb_connection_t* connection { nullptr };
   std::uint8_t first_event { 0 };
+  std::int32_t core_keyboard { -1 };
   mutable std::mutex lock;
   std::vector<Remap> notes;
   // Last: it stops before the rest goes.
@@ -102,6 +104,10 @@ struct KeycodeRemaps::State {
     }
     if (xkb_type != XCB_XKB_MAP_NOTIFY) return;
     const auto* map = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
+    // Each keyboard device announces the change; the ones after the core
+    // keyboard's come later, and by the time their keysyms are asked for
+    // the tool may have mapped the keycode back.
+    if (map->deviceID != core_keyboard) return;
     if (!(map->changed & XCB_XKB_MAP_PART_KEY_SYMS) || map->nKeySyms == 0) return;
     if (map->nKeySyms > kMostRemappedKeys) {
       new_keymap(map->time);
@@ -133,6 +139,8 @@ xstd::Result<std::unique_ptr<KeycodeRemaps>> KeycodeRemaps::start() {
     std::free(error);
     return fail("the X server refused to announce keymap changes");
   }
+  state->core_keyboard = xkb_x11_get_core_keyboard_device_id(connection);
+  if (state->core_keyboard < 0) return fail("the X server names no core keyboard");
   state->connection = connection;
   State* raw = state.get();
   state->thread = TRY(XcbEventThread::start(connection, [raw](const xcb_generic_event_t& event) { raw->handle(&event); }));
@@ -142,7 +150,14 @@ xstd::Result<std::unique_ptr<KeycodeRemaps>> KeycodeRemaps::start() {
 KeycodeRemaps::KeycodeRemaps(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 KeycodeRemaps::~KeycodeRemaps() = default;
 
-std::optional<std::array<std::uint32_t, 2>> KeycodeRemaps::keysyms_at(std::uint32_t keycode, std::uint32_t time) const {
+std::optional<std::array<std::uint32_t, 2>> KeycodeRemaps::keysyms_at(std::uint32_t keycode, std::uint32_t time,
+                                                                      bool names_nothing) const {
+  const auto noted = [&] {
+    std::lock_guard guard(m_state->lock);
+    return std::any_of(m_state->notes.begin(), m_state->notes.end(),
+                       [&](const Remap& remap) { return remap.keycode == keycode; });
+  };
+  if (names_nothing || noted()) m_state->thread->catch_up();
   std::lock_guard guard(m_state->lock);
   const auto& notes = m_state->notes;
   return remapped_keysyms_at(notes.data(), notes.data() + notes.size(), keycode, time);

@@ -31,13 +31,28 @@ XcbEventThread::~XcbEventThread() {
   xcb_disconnect(m_connection);
 }
 
+void XcbEventThread::handle_queued(xcb_generic_event_t* first) {
+  for (xcb_generic_event_t* event = first; event; event = xcb_poll_for_queued_event(m_connection)) {
+    m_handle(*event);
+    std::free(event);
+  }
+}
+
+void XcbEventThread::catch_up() {
+  std::lock_guard handling(m_handling);
+  // The server answers after the events it sent before: once the answer is
+  // in, so are they.
+  std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+  handle_queued(xcb_poll_for_queued_event(m_connection));
+}
+
 void XcbEventThread::run() {
   pollfd fds[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0}, {m_stop_fd, POLLIN, 0}};
   for (;;) {
     // Events already read into xcb's queue do not show on the socket.
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-      m_handle(*event);
-      std::free(event);
+    {
+      std::lock_guard handling(m_handling);
+      handle_queued(xcb_poll_for_event(m_connection));
     }
     if (xcb_connection_has_error(m_connection)) return;
     if (::poll(fds, 2, -1) < 0) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "loom-linux/platform/ibus_input.h"
 #include "loom-linux/tests/ibus_daemon.h"
 #include "loom-linux/tests/keyboard_focus.h"
@@ -93,6 +96,32 @@ TEST(SdlTyping, CharactersTypedThroughAKeycodeRemappedForThemArriveWhole) {
     ASSERT_EQ(run("xdotool type --delay 80 '" + text + "'"), 0);
     EXPECT_TRUE(w.wait_for(text)) << *w.typed;
   }
+}
+
+// The same, with the loop reading each key as it comes: it can read a
+// press before the remap made for it has been noted.
+TEST(SdlTyping, CharactersTypedThroughAKeycodeRemappedForThemArriveWholeWhileTheLoopReadsEveryKey) {
+  testing_support::PrivateDisplay display;
+  if (!display.ok() || !have("xdotool") || !have("setxkbmap")) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
+  ASSERT_EQ(run("setxkbmap us"), 0);
+  TypingWindow w;
+  ASSERT_TRUE(w.ready()) << w.driven.error;
+  // A plain letter first: the tool's first press moves the core keyboard
+  // to its device, and the burst of new keymaps it makes the server send
+  // can delay a remap's notice past the tool's mapping back.
+  std::string text = "a";
+  for (int i = 0; i < 12; ++i) text += "\xC3\xA9x\xC3\xBC\xC3\x9F";  // éxüß
+  std::atomic<bool> typed { false };
+  std::thread tool([&] {
+    EXPECT_EQ(run("xdotool type --delay 12 '" + text + "'"), 0);
+    typed = true;
+  });
+  while (!typed) {
+    w.driven.platform->pump_pending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  tool.join();
+  EXPECT_TRUE(w.wait_for(text)) << *w.typed;
 }
 
 TEST(SdlTyping, TextComposedThroughIbusKeepsItsPlaceAmongTheKeysAroundIt) {
