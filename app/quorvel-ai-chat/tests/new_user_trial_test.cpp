@@ -301,7 +301,7 @@ TEST(NewUserTrial, TheConversationRoadFromTheSettingsFormToARestart) {
   t.until_changed_around(140, 350, [&] { t.click_at(140, 350); });
   EXPECT_TRUE(t.settle([&] {
     return t.count("SELECT count(*) FROM conversations WHERE is_pinned = 1 AND name LIKE 'Travel Planner%'") == 1;
-  }));
+  })) << t.output();
   t.choose_from_menu_of(100, 322, 140, 382, kRenameName);
   t.rename_to("Math notes");
   t.shot("road-12-rename");
