@@ -124,8 +124,9 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   // through handle_key_down).
   void handle_text(const SDL_TextInputEvent& event);
   // A press of a keycode remapped for it (see KeycodeRemaps): its keysyms
-  // then, and the X modifier state. The key-down SDL may send for it after
-  // types nothing more.
+  // then, and the X modifier state. With Control, Alt or Super held it is
+  // the chord of its keysym, sent to the bindings at once. The key-down SDL
+  // may send for it after does nothing more.
   void type_remapped_key(std::uint32_t keycode, std::uint32_t state, const std::array<std::uint32_t, 2>& keysyms);
   // What the input method said since it was last asked, applied in order.
   void take_input_method_answers();
@@ -300,8 +301,10 @@ class SdlWindow final : public loom::platform::PlatformWindow, public loom::plat
   std::uint32_t m_ime_cursor { 0 };
   // The input method is being asked about a key the bindings had first.
   bool m_asking_after_bindings { false };
-  // A remapped key typed from its X event: SDL's key-down after it types nothing.
+  // A remapped key typed from its X event: SDL's key-down after it types
+  // nothing, and after a chord sent from it goes no further.
   std::optional<std::uint32_t> m_typed_remapped_keycode;
+  bool m_remapped_chord_sent { false };
 };
 
 }  // namespace loom_linux::platform

@@ -284,6 +284,8 @@ void SdlWindow::handle_key_down(const SDL_KeyboardEvent& event) {
   if (!*alive) return;
   const auto keycode = keycode_of_scancode(event.keysym.scancode);
   const bool typed_remapped = keycode && std::exchange(m_typed_remapped_keycode, std::nullopt) == keycode;
+  // Its chord went to the bindings from the X event already.
+  if (std::exchange(m_remapped_chord_sent, false) && typed_remapped) return;
   // While it composes, the input method has the keys before the bindings
   // (enter ends the composition rather than sending the message).
   bool asked = false;
@@ -332,7 +334,20 @@ void SdlWindow::type_remapped_key(std::uint32_t keycode, std::uint32_t state,
   // X's modifier bits: Shift, Control, Mod1 (Alt), Mod4 (Super).
   constexpr std::uint32_t kShift = 1u << 0, kControl = 1u << 2, kAlt = 1u << 3, kSuper = 1u << 6;
   m_typed_remapped_keycode = keycode;
-  if (state & (kControl | kAlt | kSuper)) return;
+  m_remapped_chord_sent = false;
+  if (state & (kControl | kAlt | kSuper)) {
+    // The keymap SDL reads by the key-down may have the key back as it was
+    // (or never had it): the chord is the remapped keysym's.
+    const HeldModifiers held {.shift = (state & kShift) != 0,
+                              .control = (state & kControl) != 0,
+                              .alt = (state & kAlt) != 0,
+                              .platform = (state & kSuper) != 0};
+    auto chord = XkbKeyboard::chord_of_keysym(keysyms[0], held);
+    if (!chord) return;
+    m_remapped_chord_sent = true;
+    send_input(loom::window::KeyDownEvent {std::move(*chord), false, false, std::nullopt});
+    return;
+  }
   const std::uint32_t keysym = (state & kShift) && keysyms[1] ? keysyms[1] : keysyms[0];
   if (auto text = XkbKeyboard::text_of_keysym(keysym)) type_text(*text);
 }

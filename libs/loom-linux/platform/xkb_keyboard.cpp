@@ -553,6 +553,19 @@ std::optional<std::string> XkbKeyboard::text_of_keysym(std::uint32_t keysym) {
   return text;
 }
 
+std::optional<loom::keyboard::Keystroke> XkbKeyboard::chord_of_keysym(std::uint32_t keysym, const HeldModifiers& held) {
+  loom::keyboard::Keystroke out;
+  out.modifiers = {held.control, held.alt || held.alt_gr, held.shift, held.platform, false};
+  if (const std::string_view name = named_key(keysym); !name.empty()) {
+    out.key = std::string(name);
+    return out;
+  }
+  auto text = text_of_keysym(keysym);
+  if (!text) return std::nullopt;
+  out.key = lower_ascii(std::move(*text));
+  return out;
+}
+
 void XkbKeyboard::reset_compose() {
   if (m_state->compose_state) xkb_compose_state_reset(m_state->compose_state.get());
 }

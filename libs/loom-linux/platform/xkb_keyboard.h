@@ -89,6 +89,10 @@ class XkbKeyboard {
   void reset_compose();
   // A keysym's character; none for one that has none, or a control character.
   static std::optional<std::string> text_of_keysym(std::uint32_t keysym);
+  // The chord of a key that gives `keysym` with its Shift level unheld,
+  // named as translate names keys; none for a keysym without a name or a
+  // character.
+  static std::optional<loom::keyboard::Keystroke> chord_of_keysym(std::uint32_t keysym, const HeldModifiers& held);
   // The keysym of the key with the held modifiers, in the layout in use.
   std::uint32_t keysym(std::uint32_t keycode, const HeldModifiers& held) const;
   // Whether the right Alt key of this layout is AltGr (ISO_Level3_Shift).

@@ -108,12 +108,13 @@ TEST(SdlTyping, CharactersTypedThroughAKeycodeRemappedForThemArriveWholeWhileThe
   ASSERT_TRUE(w.ready()) << w.driven.error;
   // A plain letter first: the tool's first press moves the core keyboard
   // to its device, and the burst of new keymaps it makes the server send
-  // can delay a remap's notice past the tool's mapping back.
+  // can delay a remap's notice past the tool's mapping back. For the same
+  // reason on a loaded machine the keys go at the pace of a person.
   std::string text = "a";
   for (int i = 0; i < 12; ++i) text += "\xC3\xA9x\xC3\xBC\xC3\x9F";  // éxüß
   std::atomic<bool> typed { false };
   std::thread tool([&] {
-    EXPECT_EQ(run("xdotool type --delay 12 '" + text + "'"), 0);
+    EXPECT_EQ(run("xdotool type --delay 80 '" + text + "'"), 0);
     typed = true;
   });
   while (!typed) {

@@ -319,6 +319,35 @@ TEST(SdlWindowInput, AChordNeverTypes) {
   }
 }
 
+// A key a typing tool lends a keycode for one press (see KeycodeRemaps) is
+// read from its X event: a chord on it is its remapped keysym's, whatever
+// the layout or SDL's keymap says of that keycode by its key-down.
+TEST(SdlWindowInput, AChordOnARemappedKeyIsTheChordOfItsRemappedKeysym) {
+  constexpr std::uint32_t kShift = 1u << 0, kControl = 1u << 2, kAlt = 1u << 3;
+  InputFixture f("ru");
+  f.handler();
+  // Keycode 8 has no scancode of SDL's: no key-down follows.
+  f.window->type_remapped_key(8, kControl, {0x61, 0x41});  // a, A
+  f.window->type_remapped_key(8, kControl | kShift, {0xff0d, 0});  // Return
+  // On a keycode SDL knows, its own key-down after goes no further.
+  f.window->type_remapped_key(53, kAlt | kShift, {0x78, 0x58});  // x, X
+  f.key(SDL_KEYDOWN, SDL_SCANCODE_X, KMOD_LALT | KMOD_LSHIFT);
+  // Without a chord modifier the key types its character.
+  f.window->type_remapped_key(8, kShift, {0xe9, 0xc9});  // é, É
+  ASSERT_EQ(f.events.size(), 3u);
+  const auto& select_all = std::get<KeyDownEvent>(f.events[0]).keystroke;
+  EXPECT_EQ(select_all.key, "a");
+  EXPECT_TRUE(select_all.modifiers.control);
+  EXPECT_FALSE(select_all.modifiers.shift);
+  const auto& enter = std::get<KeyDownEvent>(f.events[1]).keystroke;
+  EXPECT_EQ(enter.key, "enter");
+  EXPECT_TRUE(enter.modifiers.control && enter.modifiers.shift);
+  const auto& x = std::get<KeyDownEvent>(f.events[2]).keystroke;
+  EXPECT_EQ(x.key, "x");
+  EXPECT_TRUE(x.modifiers.alt && x.modifiers.shift);
+  EXPECT_EQ(*f.typed, "\xC3\x89");
+}
+
 TEST(SdlWindowInput, CompositionsMarkTextWithTheCursorInUtf8Bytes) {
   using Range = loom::platform::InputHandler::Range;
   InputFixture f;
