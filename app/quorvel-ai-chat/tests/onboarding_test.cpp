@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/conversation/read_conversation_previews.h"
 #include "db/message/message_from_row.h"
 #include "db_fixture.h"
 #include "scheduler/block_on.h"
@@ -65,6 +66,31 @@ TEST(Onboarding, WritesEveryRowInOneTransaction) {
     ASSERT_TRUE(message.content->is_text());
     EXPECT_EQ(message.content->text()->view(), expected[i]);
   }
+}
+
+// The set written across the turn of a second (the trigger dates the
+// first two conversations back, as a slow write would) still carries one
+// time, and the sidebar lists it in its order.
+TEST(Onboarding, ASetWrittenAcrossASecondsTurnCarriesOneTimeAndKeepsItsOrder) {
+  MigratedDb db;
+  exec(db.pool, Statement(Sql("CREATE TRIGGER tick AFTER INSERT ON conversations WHEN NEW.id = 3 BEGIN "
+                              "UPDATE conversations SET created_at = '2000-01-01 00:00:00', "
+                              "updated_at = '2000-01-01 00:00:00' WHERE id < 3; END")));
+  ASSERT_TRUE(scheduler::block_on(create_onboarding_conversations(db.pool)).ok());
+  for (const char* table : {"conversations", "threads", "messages"}) {
+    SCOPED_TRACE(table);
+    const std::string sql = std::string("SELECT count(DISTINCT created_at) + count(DISTINCT updated_at) FROM ") + table;
+    EXPECT_EQ(count(db.pool, Statement(Sql::program_text(sql))), 2);
+  }
+  auto previews = db.pool.run_blocking([](xdb::sqlite::Connection& conn) {
+    return quorvel_ai_chat::db::conversation::read_conversation_previews_on(conn);
+  });
+  ASSERT_TRUE(previews.ok()) << previews.error().display_chain();
+  std::vector<std::string> listed;
+  for (const auto& preview : *previews) listed.push_back(std::string(preview.name->view()));
+  std::vector<std::string> written;
+  for (const auto& conversation : onboarding_conversations()) written.push_back(conversation.name);
+  EXPECT_EQ(listed, written);
 }
 
 TEST(Onboarding, FailureOnTheTwentiethMessageLeavesNothing) {

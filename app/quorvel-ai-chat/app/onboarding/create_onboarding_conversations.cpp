@@ -4,23 +4,77 @@
 #include "db/conversation/update_conversation_name.h"
 #include "db/message/create_message.h"
 #include "db/onboarding/onboarding_mark.h"
+#include "app/xhelper/row/row.h"
+#include "db/conversation/iden.h"
+#include "db/message/iden.h"
 #include "db/thread/create_thread.h"
+#include "db/thread/iden.h"
+#include "xdb/query/statement.h"
 
 namespace quorvel_ai_chat::app::onboarding {
 
+namespace {
+
+using namespace xdb::query;
+
+// The ids written into one table, first to last.
+struct Written {
+  std::int64_t first { 0 };
+  std::int64_t last { -1 };
+  void add(std::int64_t id) {
+    if (last < first) first = id;
+    last = id;
+  }
+};
+
+// Gives the rows `written` of `table` the time `time`.
+template <class Iden>
+xstd::Result<void> stamp(xdb::sqlite::Connection& conn, const Written& written, const std::string& time) {
+  if (written.last < written.first) return xstd::ok();
+  auto statement = Query::update()
+                       .table(Iden::Table)
+                       .value(Iden::CreatedAt, time)
+                       .value(Iden::UpdatedAt, time)
+                       .and_where(Expr::col(Iden::Table, Iden::Id).gte(written.first))
+                       .and_where(Expr::col(Iden::Table, Iden::Id).lte(written.last))
+                       .build();
+  TRY(conn.execute(statement));
+  return xstd::ok();
+}
+
+}  // namespace
+
 xstd::Result<void> write_onboarding_conversations(xdb::sqlite::Connection& conn,
                                                   const std::vector<OnboardingConversation>& conversations) {
+  Written conversation_ids, thread_ids, message_ids;
   for (const auto& conversation : conversations) {
     auto conversation_id = TRY(db::conversation::create_conversation(conn, std::nullopt, false, false));
+    conversation_ids.add(conversation_id);
     TRY(db::conversation::update_conversation_name(conn, conversation_id, conversation.name));
     for (const auto& thread : conversation.threads) {
       auto thread_id = TRY(db::thread::create_thread(conn, conversation_id, {}));
+      thread_ids.add(thread_id);
       for (const auto& message : thread.messages) {
-        TRY(db::message::create_message(conn, thread_id, ai::Content(xstd::SharedString(message.text)), message.role,
-                                        std::nullopt));
+        message_ids.add(TRY(db::message::create_message(conn, thread_id, ai::Content(xstd::SharedString(message.text)),
+                                                        message.role, std::nullopt)));
       }
     }
   }
+  if (conversation_ids.last < conversation_ids.first) return xstd::ok();
+  // One time for the whole set, the first row's: each row's default is the
+  // second it was written in, and a set written across a second's turn
+  // would not list in its order among conversations of one time.
+  auto first = TRY(conn.fetch_one(Query::select()
+                                      .columns({db::conversation::ConversationIden::CreatedAt})
+                                      .from(db::conversation::ConversationIden::Table)
+                                      .and_where(Expr::col(db::conversation::ConversationIden::Table,
+                                                           db::conversation::ConversationIden::Id)
+                                                     .eq(conversation_ids.first))
+                                      .build()));
+  const std::string time = xhelper::row::get_string(first, "created_at");
+  TRY(stamp<db::conversation::ConversationIden>(conn, conversation_ids, time));
+  TRY(stamp<db::thread::ThreadIden>(conn, thread_ids, time));
+  TRY(stamp<db::message::MessageIden>(conn, message_ids, time));
   return xstd::ok();
 }
 
