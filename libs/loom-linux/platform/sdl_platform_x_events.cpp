@@ -17,7 +17,7 @@ void SdlPlatform::handle_x_event(const SDL_Event& event) {
   if (!message || message->subsystem != SDL_SYSWM_X11 || !m_shared->keycode_remaps) return;
   const XEvent& x = message->msg.x11.event;
   if (x.type != KeyPress || x.xkey.keycode == 0) return;
-  // From Xlib's copy of the keymap, which SDL keeps: no round trip.
+  // From Xlib's copy of the keymap, which SDL keeps up to date.
   XKeyEvent key = x.xkey;
   const bool names_nothing = XLookupKeysym(&key, 0) == NoSymbol;
   const auto keysyms =
