@@ -3,13 +3,17 @@
 // streamed in 500 pieces with a frame after each (conversion and layout per
 // piece), a drag move's hit test and mappings over the laid-out reply, and
 // both copy commands over all of it.
+// A 2 MB reply of short paragraphs grown a batch a frame: its last frame
+// and what the process grew by.
 // Targets: a drag move under 5 µs, copying the whole reply under 5 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "bench_window.h"
 #include "chat_corpus.h"
@@ -55,6 +59,15 @@ struct LaidOutReply {
   std::size_t rich_end() const { return layout.text_text_rich_ranges().back().end.rich_text_utf8_ix; }
 };
 
+// The process's resident set, from /proc.
+long resident_kb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
 LaidOutReply& laid_out() {
   static LaidOutReply reply;
   return reply;
@@ -82,6 +95,36 @@ void BM_StreamedReplyFramePerPiece(benchmark::State& state) {
   state.counters["last_ms"] = last;
 }
 BENCHMARK(BM_StreamedReplyFramePerPiece)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(1));
+
+// A reply that runs on in short paragraphs (as a model that repeats itself
+// does), a batch of them a frame, in a window the size of a small chat
+// view: what a frame costs and what the process holds once the reply is
+// long.
+void BM_LongReplyOfShortParagraphs(benchmark::State& state) {
+  const std::size_t bytes = brief_run::amount<std::size_t>(2u << 20, 64u << 10);
+  constexpr std::size_t kPerFrame = 40;
+  const std::string paragraph = "The same sentence comes again and again here.\n\n";
+  double last = 0;
+  long grown_kb = 0;
+  for (auto _ : state) {
+    const long before = resident_kb();
+    BenchWindow window(800, 600);
+    std::string text;
+    while (text.size() < bytes) {
+      for (std::size_t i = 0; i < kPerFrame; ++i) text += paragraph;
+      xstd::SharedString shown {text};
+      const auto started = std::chrono::steady_clock::now();
+      window.draw([shown](loom::window::Window&, loom::app::App&) {
+        return column(rt::RichText(loom::element::ElementId::name("reply"), shown).into_element());
+      });
+      last = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+    grown_kb = resident_kb() - before;
+  }
+  state.counters["last_frame_ms"] = last;
+  state.counters["resident_growth_mb"] = static_cast<double>(grown_kb) / 1024;
+}
+BENCHMARK(BM_LongReplyOfShortParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One frame of the whole reply with nothing changed (every block reused).
 void BM_RedrawUnchangedReply(benchmark::State& state) {

@@ -25,7 +25,7 @@ TEST(HtmlMarkup, AnImageTakesItsSizeAttributes) {
   std::size_t r = 3;
   auto items = html("<img src=\"a.png\" width=\"160\" height=\"50%\">", r);
   ASSERT_EQ(items.size(), 2u);
-  const auto& image = std::get<ImageTag>(std::get<Tag>(items[0]).tag);
+  const auto& image = *markup_if<ImageTag>(std::get<Tag>(items[0]).tag);
   EXPECT_EQ(image.url, "a.png");
   EXPECT_EQ(image.rich_text_ix, (RichTextIx {10, 3}));
   EXPECT_EQ(image.style->size.width, Length(DefiniteLength::pixels(160)));
@@ -46,7 +46,7 @@ TEST(HtmlMarkup, MediaDivsAudioAndText) {
   std::size_t r = 0;
   auto video = html("<video src=\"v.mp4\" class=\"rounded-lg\"></video>", r);
   ASSERT_EQ(video.size(), 2u);
-  const auto& tag = std::get<VideoTag>(std::get<Tag>(video[0]).tag);
+  const auto& tag = *markup_if<VideoTag>(std::get<Tag>(video[0]).tag);
   ASSERT_TRUE(tag.class_name.has_value());
   EXPECT_EQ(tag.class_name->view(), "rounded-lg");
   EXPECT_EQ(tag.style->corner_radii.top_left, FixedLength::rems(0.5f));

@@ -22,7 +22,7 @@ std::vector<loom::text::SpanLayout> code_cells(const std::vector<rt::RichTextMar
   std::vector<loom::text::SpanLayout> out;
   for (const auto& item : items) {
     if (const auto* tag = std::get_if<rt::Tag>(&item)) {
-      if (const auto* code = std::get_if<rt::CodeBlockTag>(&tag->tag)) out.push_back(code->span_layout);
+      if (const auto* code = rt::markup_if<rt::CodeBlockTag>(tag->tag)) out.push_back(code->span_layout);
     }
   }
   return out;
@@ -63,6 +63,34 @@ TEST(RichTextStreamingTest, CodeBlocksKeepTheirCellsOnlyWhileTheirLanguageAndTex
       }
     }
   }
+}
+
+// A block is kept from one conversion to the next by comparing items; the
+// links and code blocks, held on the heap, compare by what they hold, not
+// by where.
+TEST(RichTextStreamingTest, TwoConversionsOfOneSourceAreTheSameItemForItem) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool same;
+  };
+  const std::vector<Case> cases {
+      {"See [a](https://a.example \"A\") now", "See [a](https://a.example \"A\") now", true},
+      {"See https://a.example now", "See https://a.example now", true},
+      {"See [a](https://a.example) now", "See [a](https://b.example) now", false},
+  };
+  for (const Case& c : cases) {
+    const auto a = rt::markdown::markdown_to_markup(c.a);
+    const auto b = rt::markdown::markdown_to_markup(c.b);
+    EXPECT_EQ(rt::xelement::same_items(a, b), c.same) << c.a << " / " << c.b;
+  }
+  // A code block's cell is its own until carried over.
+  const std::string code = "```rust\nfn a() {}\n```";
+  const auto first = rt::markdown::markdown_to_markup(code);
+  auto second = rt::markdown::markdown_to_markup(code);
+  EXPECT_FALSE(rt::xelement::same_items(first, second));
+  rt::xelement::carry_code_layouts(first, code, second, code);
+  EXPECT_TRUE(rt::xelement::same_items(first, second));
 }
 
 // The prefix a conversion reports as the last markup's own is the last

@@ -48,7 +48,7 @@ std::string range_field(const char* record, const RichTextRange& range) {
 }
 
 std::string tag_form(const MarkupTag& tag) {
-  return std::visit(
+  return visit_markup(
       Overloaded {
           [](const HeadingTag& t) {
             return fmt::format("Heading(HeadingTag {{ heading_level: {}, rich_text_range: {} }})",
@@ -153,7 +153,7 @@ std::string tag_end_form(const MarkupTagEnd& end) {
 }
 
 std::string span_form(const MarkupSpan& span) {
-  return std::visit(Overloaded {
+  return visit_markup(Overloaded {
                         [](const CodeSpan& s) { return "Code(" + range_field("CodeSpan", s.rich_text_range) + ")"; },
                         [](const EmphasisSpan& s) {
                           return "Emphasis(" + range_field("EmphasisSpan", s.rich_text_range) + ")";
@@ -190,9 +190,9 @@ std::string span_end_form(const MarkupSpanEnd& end) {
 std::optional<RichTextRange> rich_text_range(const RichTextMarkup& item) {
   if (const auto* text = std::get_if<Text>(&item)) return text->rich_text_range;
   if (const auto* span = std::get_if<Span>(&item))
-    return std::visit([](const auto& s) { return s.rich_text_range; }, span->span);
+    return visit_markup([](const auto& s) { return s.rich_text_range; }, span->span);
   if (const auto* tag = std::get_if<Tag>(&item)) {
-    return std::visit(Overloaded {
+    return visit_markup(Overloaded {
                           [](const HeadingTag& t) -> std::optional<RichTextRange> { return t.rich_text_range; },
                           [](const ParagraphTag& t) -> std::optional<RichTextRange> { return t.rich_text_range; },
                           [](const BlockquoteTag& t) -> std::optional<RichTextRange> { return t.rich_text_range; },

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -135,10 +137,12 @@ struct DefinitionListTag {};
 struct DefinitionListTitleTag {};
 struct DefinitionListDefinitionTag {};
 
-using MarkupTag = std::variant<HeadingTag, ParagraphTag, BlockquoteTag, CodeBlockTag, ListTag, ListItemTag,
+// The large tags live on the heap, so that an item costs what a paragraph's
+// does: a long reply holds hundreds of thousands of them.
+using MarkupTag = std::variant<HeadingTag, ParagraphTag, BlockquoteTag, xstd::Box<CodeBlockTag>, ListTag, ListItemTag,
                                FootnoteDefinitionTag, TableTag, TableHeadTag, TableRowTag, TableCellTag, DivTag,
-                               ImageTag, VideoTag, AudioTag, EmbedTag, MetadataBlockTag, DefinitionListTag,
-                               DefinitionListTitleTag, DefinitionListDefinitionTag>;
+                               xstd::Box<ImageTag>, xstd::Box<VideoTag>, AudioTag, xstd::Box<EmbedTag>,
+                               MetadataBlockTag, DefinitionListTag, DefinitionListTitleTag, DefinitionListDefinitionTag>;
 
 // ---- Tag ends, in their declared order (not the tags' order).
 struct HeadingTagEnd { RichTextIx rich_text_ix; };
@@ -180,7 +184,7 @@ struct LinkSpan {
   std::optional<SharedString> title;
   Utf8Range utf8_range;
 };
-using MarkupSpan = std::variant<CodeSpan, EmphasisSpan, StrongSpan, StrikethroughSpan, LinkSpan>;
+using MarkupSpan = std::variant<CodeSpan, EmphasisSpan, StrongSpan, StrikethroughSpan, xstd::Box<LinkSpan>>;
 
 struct EmphasisSpanEnd { RichTextIx rich_text_ix; };
 struct StrongSpanEnd { RichTextIx rich_text_ix; };
@@ -207,6 +211,41 @@ struct DisplayMath { std::string source; };
 
 using RichTextMarkup = std::variant<FootnoteReference, HardBreak, Html, InlineHtml, Rule, SoftBreak, Tag, TagEnd, Span,
                                     SpanEnd, TaskListMarker, Text, InlineMath, DisplayMath>;
+
+// A tag's or span's alternative as its own type, whether it is held on the
+// heap or not.
+template <class T>
+struct IsBoxed : std::false_type {};
+template <class T>
+struct IsBoxed<xstd::Box<T>> : std::true_type {};
+
+// std::visit over a tag or span, calling `f` with the alternative itself.
+template <class F, class V>
+decltype(auto) visit_markup(F&& f, V&& v) {
+  return std::visit(
+      [&](auto&& x) -> decltype(auto) {
+        if constexpr (IsBoxed<std::remove_cvref_t<decltype(x)>>::value)
+          return f(*x);
+        else
+          return f(x);
+      },
+      std::forward<V>(v));
+}
+
+// std::get_if over a tag or span by the alternative's own type.
+template <class T, class... Ts>
+T* markup_if(std::variant<Ts...>& v) {
+  if constexpr ((std::is_same_v<xstd::Box<T>, Ts> || ...)) {
+    auto* box = std::get_if<xstd::Box<T>>(&v);
+    return box ? &**box : nullptr;
+  } else {
+    return std::get_if<T>(&v);
+  }
+}
+template <class T, class... Ts>
+const T* markup_if(const std::variant<Ts...>& v) {
+  return markup_if<T>(const_cast<std::variant<Ts...>&>(v));
+}
 
 // The immutable, shared list a parser builds once per source text.
 using RichTextMarkups = std::shared_ptr<const std::vector<RichTextMarkup>>;

@@ -9,12 +9,12 @@ namespace {
 
 const CodeBlockTag* code_block(const RichTextMarkup& item) {
   const auto* tag = std::get_if<Tag>(&item);
-  return tag ? std::get_if<CodeBlockTag>(&tag->tag) : nullptr;
+  return tag ? markup_if<CodeBlockTag>(tag->tag) : nullptr;
 }
 
 CodeBlockTag* code_block(RichTextMarkup& item) {
   auto* tag = std::get_if<Tag>(&item);
-  return tag ? std::get_if<CodeBlockTag>(&tag->tag) : nullptr;
+  return tag ? markup_if<CodeBlockTag>(tag->tag) : nullptr;
 }
 
 std::optional<std::string_view> code_text(const CodeBlockTag& tag, std::string_view source) {

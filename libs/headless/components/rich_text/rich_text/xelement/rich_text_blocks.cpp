@@ -235,7 +235,7 @@ class Walk {
 
   void open_span(const MarkupSpan& span) {
     ++m_inline[inline_kind(span.index())];
-    if (const auto* link = std::get_if<LinkSpan>(&span)) m_links.push_back({link->url, link->utf8_range});
+    if (const auto* link = markup_if<LinkSpan>(span)) m_links.push_back({link->url, link->utf8_range});
   }
   void close_span(const MarkupSpanEnd& end) {
     std::size_t& count = m_inline[inline_end_kind(end.index())];
@@ -377,12 +377,12 @@ class Walk {
         }
         return;
       }
-      case kCodeBlock: close_code_block(std::get<CodeBlockTag>(*frame.tag)); return;
+      case kCodeBlock: close_code_block(*markup_if<CodeBlockTag>(*frame.tag)); return;
       case kImage:
-        if (b.image) append(b.image(std::get<ImageTag>(*frame.tag)));
+        if (b.image) append(b.image(*markup_if<ImageTag>(*frame.tag)));
         return;
       case kVideo: {
-        const auto& tag = std::get<VideoTag>(*frame.tag);
+        const auto& tag = *markup_if<VideoTag>(*frame.tag);
         if (!b.video && b.videos_need_builder) {
           ++m_videos;  // the later videos keep their places
           return;
@@ -398,7 +398,7 @@ class Walk {
         return;
       }
       case kEmbed: {
-        const auto& tag = std::get<EmbedTag>(*frame.tag);
+        const auto& tag = *markup_if<EmbedTag>(*frame.tag);
         append(b.embed ? b.embed(tag) : default_embed(tag));
         return;
       }

@@ -23,7 +23,7 @@ std::optional<RichTextRange> displayed_text_range(const RichTextMarkup& item) {
     return std::nullopt;
   }
   if (const auto* tag = std::get_if<Tag>(&item)) {
-    if (const auto* code = std::get_if<CodeBlockTag>(&tag->tag)) {
+    if (const auto* code = markup_if<CodeBlockTag>(tag->tag)) {
       if (is_placed_text(code->text_rich_text_range)) return code->text_rich_text_range;
     }
   }

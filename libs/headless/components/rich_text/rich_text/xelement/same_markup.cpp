@@ -83,6 +83,17 @@ bool same(const LinkSpan& a, const LinkSpan& b) {
          a.title == b.title && a.utf8_range == b.utf8_range;
 }
 
+// The tags kept on the heap compare by what they hold.
+template <class T>
+auto same_held(const xstd::Box<T>& a, const xstd::Box<T>& b) -> decltype(same(*a, *b)) {
+  return same(*a, *b);
+}
+bool same(const xstd::Box<CodeBlockTag>& a, const xstd::Box<CodeBlockTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<ImageTag>& a, const xstd::Box<ImageTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<VideoTag>& a, const xstd::Box<VideoTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<EmbedTag>& a, const xstd::Box<EmbedTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<LinkSpan>& a, const xstd::Box<LinkSpan>& b) { return same_held(a, b); }
+
 bool same(const FootnoteReference&, const FootnoteReference&) { return true; }
 bool same(const HardBreak& a, const HardBreak& b) { return a.ix == b.ix; }
 bool same(const Html&, const Html&) { return true; }

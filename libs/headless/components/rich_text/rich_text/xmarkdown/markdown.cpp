@@ -94,8 +94,8 @@ class Walk {
     Slot index = std::exchange(slot, std::nullopt);
     if (!index || *index >= m_items.size()) return nullptr;
     auto* item = std::get_if<Item>(&m_items[*index]);
-    if constexpr (std::is_same_v<Item, Tag>) return item ? std::get_if<Kind>(&item->tag) : nullptr;
-    else return item ? std::get_if<Kind>(&item->span) : nullptr;
+    if constexpr (std::is_same_v<Item, Tag>) return item ? markup_if<Kind>(item->tag) : nullptr;
+    else return item ? markup_if<Kind>(item->span) : nullptr;
   }
   template <class Kind>
   void close_tag_range(Slot& slot, RichTextIx end) {
@@ -331,11 +331,11 @@ class Walk {
     XLOG_DEBUG(kTarget, "event_text.len={}", decoded.size());
     if (!m_items.empty()) {
       if (auto* tag = std::get_if<Tag>(&m_items.back())) {
-        if (auto* image = std::get_if<ImageTag>(&tag->tag)) {
+        if (auto* image = markup_if<ImageTag>(tag->tag)) {
           image->alt_text = SharedString(std::string(decoded));
           return;
         }
-        if (auto* code = std::get_if<CodeBlockTag>(&tag->tag)) {
+        if (auto* code = markup_if<CodeBlockTag>(tag->tag)) {
           if (code->text_rich_text_range.start.utf8_ix == 0) code->text_rich_text_range.start = at(s_);
           code->text_rich_text_range.end = {e_, m_r + (e_ - s_)};
           m_r += e_ - s_;
@@ -408,7 +408,7 @@ void extend_link_utf8_range(std::vector<RichTextMarkup>& items, std::optional<st
                             std::size_t start, std::size_t end) {
   if (!link_slot || *link_slot >= items.size()) return;
   auto* span = std::get_if<Span>(&items[*link_slot]);
-  auto* link = span ? std::get_if<LinkSpan>(&span->span) : nullptr;
+  auto* link = span ? markup_if<LinkSpan>(span->span) : nullptr;
   if (!link) return;
   if (link->utf8_range == Utf8Range {}) link->utf8_range = {start, end};
   else link->utf8_range.end = end;
