@@ -3,8 +3,8 @@
 // streamed in 500 pieces with a frame after each (conversion and layout per
 // piece), a drag move's hit test and mappings over the laid-out reply, and
 // both copy commands over all of it.
-// A 2 MB reply of short paragraphs grown a batch a frame: its last frame
-// and what the process grew by.
+// A 2 MB reply of short paragraphs grown a batch a frame: its last frame,
+// what the process grew by and a frame once it is done.
 // Targets: a drag move under 5 µs, copying the whole reply under 5 ms.
 
 #include <benchmark/benchmark.h>
@@ -104,7 +104,7 @@ void BM_LongReplyOfShortParagraphs(benchmark::State& state) {
   const std::size_t bytes = brief_run::amount<std::size_t>(2u << 20, 64u << 10);
   constexpr std::size_t kPerFrame = 40;
   const std::string paragraph = "The same sentence comes again and again here.\n\n";
-  double last = 0;
+  double last = 0, redraw = 0;
   long grown_kb = 0;
   for (auto _ : state) {
     const long before = resident_kb();
@@ -120,7 +120,19 @@ void BM_LongReplyOfShortParagraphs(benchmark::State& state) {
       last = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     }
     grown_kb = resident_kb() - before;
+    // The reply done: frames that change nothing in it (another part of
+    // the window moving).
+    xstd::SharedString done {text};
+    auto root = [done](loom::window::Window&, loom::app::App&) {
+      return column(rt::RichText(loom::element::ElementId::name("reply"), done).into_element());
+    };
+    window.draw(root);
+    constexpr int kRedraws = 20;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRedraws; ++i) window.draw(root);
+    redraw = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() / kRedraws;
   }
+  state.counters["done_redraw_ms"] = redraw;
   state.counters["last_frame_ms"] = last;
   state.counters["resident_growth_mb"] = static_cast<double>(grown_kb) / 1024;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "headless/actions.h"
 #include "headless/components/rich_text/rich_text/rich_text.h"
@@ -114,6 +115,8 @@ struct ReplyWindow {
   loom::components::ScrollHandle scroll;
   std::shared_ptr<rt::TextSelectionState> selection = std::make_shared<rt::TextSelectionState>();
   std::shared_ptr<int> paragraphs = std::make_shared<int>(0);
+  // The links clicked, in order.
+  std::shared_ptr<std::vector<std::string>> clicked = std::make_shared<std::vector<std::string>>();
 
   ReplyWindow() { selection->range = text::text_selection::SelectionRange {{0, 0, 0, 0}, {1u << 30, 0, 0, 0}}; }
 
@@ -125,6 +128,8 @@ struct ReplyWindow {
                       .builders(builders_for(v.look, paragraphs))
                       .look_generation(v.look.generation)
                       .text_selection(selection)
+                      .on_link_click([clicked = clicked](const xstd::SharedString& url, loom::window::Window&,
+                                                         loom::app::App&) { clicked->emplace_back(url.view()); })
                       .into_element();
       return scroller(size, scroll, column(v.width, std::move(text)));
     });
@@ -396,6 +401,47 @@ TEST(RichTextBlockSlotTest, ADragIntoBlocksOffScreenSelectsAndCopiesTheWholeRang
   EXPECT_GT(fresh.second.size(), 2000u);
   EXPECT_EQ(kept.first, fresh.first);
   EXPECT_EQ(kept.second, fresh.second);
+}
+
+// The links under the pointer are searched through the blocks' bounds as
+// they stand in the frame the pointer is in, however far the kept blocks
+// were scrolled since they were last searched.
+TEST(RichTextBlockSlotTest, LinksClickedAfterScrollsAreTheLinksAFreshWindowFindsThere) {
+  // Blocks that are all kept (no embedded HTML, which is built every frame).
+  std::string source;
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(i);
+    source += "## Section " + n + "\n\nA paragraph with [a link](https://x.io/" + n +
+              ") that wraps over more than one line in a column this narrow, number " + n + ".\n\n";
+  }
+  View v {source, 400, 0, Look {}};
+  ReplyWindow live;
+  live.show(v);
+  live.show(v);
+  auto click_grid = [](ReplyWindow& window) {
+    window.clicked->clear();
+    const float height = window.window.platform_window().content_size().height.value;
+    for (float y = 5; y < height; y += 30)
+      for (float x : {60.0f, 140.0f}) {
+        // Pressed and released within one frame: the links are searched
+        // in the layout that frame laid out.
+        window.window.press(x, y);
+        window.window.release(x, y);
+      }
+    return *window.clicked;
+  };
+  // A first search builds the index of the blocks where they stand now.
+  live.window.press(60, 5);
+  live.window.release(60, 5);
+  for (float scroll : {900.0f, 2600.0f}) {
+    v.scroll = scroll;
+    live.show(v);
+    ReplyWindow fresh;
+    fresh.show(v);
+    const auto expected = click_grid(fresh);
+    EXPECT_FALSE(expected.empty()) << scroll;
+    EXPECT_EQ(click_grid(live), expected) << "scrolled to " << scroll;
+  }
 }
 
 // At a fractional scale a block's rounded height depends on where it stands;

@@ -131,12 +131,14 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame) {
       i = last;
       continue;
     }
+    frame->built_any = true;
     xelement::BuiltBlock built =
         xelement::build_rich_text_block(*table.markups, entry.block, frame->source.view(), builders, entry.cells);
     entry.cells = std::move(built.cache);
     entry.spans = std::move(built.blocks);
     entry.links = std::move(built.links);
     entry.span_offsets.clear();
+    entry.spans_placed_at.reset();
     entry.size.reset();
     entry.direct = entry.block.is_volatile || built.elements.size() != 1;
     if (entry.direct) {
@@ -233,17 +235,22 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
   }
   table.width = bounds.size.width.value;
   if (frame.stale) window.schedule_redraw_next_frame();
-  std::vector<xelement::RichTextSpanLayout> spans;
-  std::vector<SpanLink> links;
-  for (const xelement::BlockEntry& entry : table.entries) {
-    spans.insert(spans.end(), entry.spans.begin(), entry.spans.end());
-    links.insert(links.end(), entry.links.begin(), entry.links.end());
+  PrepaintState out {window.insert_hitbox(bounds, loom::window::HitboxBlocking::PassThrough), {}};
+  if (!frame.built_any && table.layout && table.layout->shared_markups() == state.markups) {
+    // Every block kept its spans: only where they stand may have changed.
+    out.layout = table.layout->moved();
+  } else {
+    std::vector<xelement::RichTextSpanLayout> spans;
+    std::vector<SpanLink> links;
+    for (const xelement::BlockEntry& entry : table.entries) {
+      spans.insert(spans.end(), entry.spans.begin(), entry.spans.end());
+      links.insert(links.end(), entry.links.begin(), entry.links.end());
+    }
+    const RichTextLayout* earlier = table.layout ? &*table.layout : nullptr;
+    const std::size_t same_items =
+        earlier && earlier->shared_markups() == table.previous_markups ? table.same_items : 0;
+    out.layout = RichTextLayout(state.markups, std::move(spans), std::move(links), earlier, same_items);
   }
-  const RichTextLayout* earlier = table.layout ? &*table.layout : nullptr;
-  const std::size_t same_items =
-      earlier && earlier->shared_markups() == table.previous_markups ? table.same_items : 0;
-  PrepaintState out {window.insert_hitbox(bounds, loom::window::HitboxBlocking::PassThrough),
-                     RichTextLayout(state.markups, std::move(spans), std::move(links), earlier, same_items)};
   table.layout = out.layout;
   // Held only until the layout took over its text ranges.
   table.previous_markups = nullptr;

@@ -88,6 +88,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     window.element_states_touched_since(touched, entry.element_states);
     entry.size = bounds.size;
     entry.offset = bounds.origin - frame.origin;
+    entry.spans_placed_at = bounds.origin;
     entry.span_offsets.clear();
     entry.span_offsets.reserve(entry.spans.size());
     for (const RichTextSpanLayout& span : entry.spans) {
@@ -104,10 +105,13 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     const Bounds<Pixels> at {bounds.origin + (entry.offset - run_offset), *entry.size};
     entry.offset = at.origin - frame.origin;
     // The spans stand where the block stands now, shown or not.
-    for (std::size_t i = 0; i < entry.spans.size() && i < entry.span_offsets.size(); ++i) {
-      loom::text::SpanLayoutState& state = *entry.spans[i].span_layout;
-      state.bounds = {at.origin + entry.span_offsets[i].origin, entry.span_offsets[i].size};
-      state.prepainted = true;
+    if (entry.spans_placed_at != at.origin) {
+      for (std::size_t i = 0; i < entry.spans.size() && i < entry.span_offsets.size(); ++i) {
+        loom::text::SpanLayoutState& state = *entry.spans[i].span_layout;
+        state.bounds = {at.origin + entry.span_offsets[i].origin, entry.span_offsets[i].size};
+        state.prepainted = true;
+      }
+      entry.spans_placed_at = at.origin;
     }
     if (!block_visible(at, window)) {
       window.keep_element_states(entry.element_states);

@@ -52,6 +52,9 @@ struct BlockEntry {
   std::optional<Size<Pixels>> size;
   // Where the box stood in the last frame, from the element's origin.
   loom::geometry::Point<Pixels> offset {};
+  // Where in the window its spans' bounds were last written for (none
+  // since it was built anew): a block that stays put is not written again.
+  std::optional<loom::geometry::Point<Pixels>> spans_placed_at;
   // Put into the root box as it is (not one element, or volatile): built
   // every frame.
   bool direct { false };
@@ -86,6 +89,8 @@ struct BlockFrame {
   std::vector<bool> fixed;
   // A fixed block laid out to another size than its cached one.
   bool stale { false };
+  // Some block was built into the tree (its spans made anew).
+  bool built_any { false };
   // The element's origin this frame.
   loom::geometry::Point<Pixels> origin {};
 };

@@ -95,6 +95,11 @@ RichTextLayout::RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpan
     m_text_ranges = std::make_shared<const std::vector<RichTextRange>>(std::move(texts.ranges));
     m_text_markup_ixs = std::make_shared<const std::vector<std::size_t>>(std::move(texts.markup_ixs));
   }
+  m_block_index = std::make_shared<std::optional<BlockIndex>>();
+}
+
+const RichTextLayout::BlockIndex& RichTextLayout::block_index() const {
+  if (*m_block_index) return **m_block_index;
   BlockIndex index;
   const auto& blocks = *m_span_layouts;
   const std::size_t n = blocks.size();
@@ -112,11 +117,11 @@ RichTextLayout::RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpan
     index.top_from[i] = i + 1 == n ? b.origin.y.value : xstd::total_min(index.top_from[i + 1], b.origin.y.value);
     index.right_from[i] = i + 1 == n ? right : xstd::total_max(index.right_from[i + 1], right);
   }
-  m_block_index = std::make_shared<const BlockIndex>(std::move(index));
+  return m_block_index->emplace(std::move(index));
 }
 
 std::size_t RichTextLayout::first_block_reaching(float y) const {
-  const auto& bottoms = m_block_index->bottom_so_far;
+  const auto& bottoms = block_index().bottom_so_far;
   auto it = std::lower_bound(bottoms.begin(), bottoms.end(), y,
                              [](float bottom, float at) { return xstd::total_less(bottom, at); });
   return static_cast<std::size_t>(it - bottoms.begin());
@@ -171,7 +176,7 @@ std::size_t RichTextLayout::rich_text_utf8_ix_for_position(Point p) const {
   // Blocks before the first one reaching down to p are passed in any case;
   // from there, blocks are passed while p lies right of them all.
   for (std::size_t i = first_block_reaching(p.y.value); i < blocks.size(); ++i) {
-    if (lt(m_block_index->right_from[i], p.x.value)) break;
+    if (lt(block_index().right_from[i], p.x.value)) break;
     const auto bounds = loom::text::span_layout_bounds(*blocks[i].span_layout);
     const float bottom = bounds.origin.y.value + bounds.size.height.value;
     const float right = bounds.origin.x.value + bounds.size.width.value;
@@ -223,7 +228,7 @@ std::optional<SpanLink> RichTextLayout::span_link_at(Point p) const {
   const auto& blocks = *m_span_layouts;
   for (std::size_t i = first_block_reaching(p.y.value); i < blocks.size(); ++i) {
     // No block from here on reaches up to p.
-    if (gt(m_block_index->top_from[i], p.y.value)) break;
+    if (gt(block_index().top_from[i], p.y.value)) break;
     const auto bounds = loom::text::span_layout_bounds(*blocks[i].span_layout);
     const auto corner = bounds.bottom_right();
     if (ge(p.x.value, bounds.origin.x.value) && ge(p.y.value, bounds.origin.y.value) && le(p.x.value, corner.x.value) &&

@@ -46,6 +46,14 @@ class RichTextLayout {
   RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpanLayout> span_layouts, std::vector<SpanLink> links,
                  const RichTextLayout* earlier, std::size_t same_items);
 
+  // The same blocks after they moved (a scroll): they share all but the
+  // index of their bounds.
+  RichTextLayout moved() const {
+    RichTextLayout out = *this;
+    out.m_block_index = std::make_shared<std::optional<BlockIndex>>();
+    return out;
+  }
+
   const std::vector<RichTextMarkup>& rich_text_markups() const { return *m_markups; }
   const RichTextMarkups& shared_markups() const { return m_markups; }
   // The displayed text ranges in markup order (see displayed_text_range).
@@ -77,15 +85,18 @@ class RichTextLayout {
   template <class Key>
   std::size_t search(std::size_t at, Key key) const;
 
-  // Over the blocks' bounds as laid out when the layout was built: the
+  // Over the blocks' bounds as laid out when it was first asked for: the
   // greatest bottom up to each block, the least top and greatest right edge
   // from each block on. They keep the searches of the first block below or
   // under a point logarithmic while they answer as the walks in order do.
+  // Built on the first search, so that a frame no pointer searches (a long
+  // reply streaming, scrolled) does not walk every block for it.
   struct BlockIndex {
     std::vector<float> bottom_so_far;
     std::vector<float> top_from;
     std::vector<float> right_from;
   };
+  const BlockIndex& block_index() const;
   // The first block whose bottom is at or below y.
   std::size_t first_block_reaching(float y) const;
 
@@ -94,7 +105,8 @@ class RichTextLayout {
   std::shared_ptr<const std::vector<std::size_t>> m_text_markup_ixs;
   std::shared_ptr<const std::vector<RichTextSpanLayout>> m_span_layouts;
   std::shared_ptr<const std::vector<SpanLink>> m_links;
-  std::shared_ptr<const BlockIndex> m_block_index;
+  // Shared by the copies, which the first search builds it for.
+  std::shared_ptr<std::optional<BlockIndex>> m_block_index;
 };
 
 // The range of displayed text an item names: a Text item's, or a code
