@@ -18,6 +18,7 @@
 
 #include "app/app_state/app_state.h"
 #include "common/brief_run.h"
+#include "common/proc_value.h"
 #include "db/conversation/create_conversation.h"
 #include "db/main_db.h"
 #include "db/thread/create_thread.h"
@@ -44,19 +45,6 @@ using models::thread::Thread;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kWindow = 1000;
-
-std::int64_t proc_value(const char* file, const char* key) {
-  std::ifstream in(file);
-  std::string name;
-  std::int64_t value = 0;
-  while (in >> name) {
-    if (name == key) {
-      in >> value;
-      return value;
-    }
-  }
-  return -1;
-}
 
 // The peak resident size starts again from the current one.
 void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -177,9 +165,9 @@ Reply one_reply(std::size_t events, std::size_t piece_bytes) {
       return true;
     });
   });
-  const std::int64_t written_before = proc_value("/proc/self/io", "write_bytes:");
+  const std::int64_t written_before = proc_value::read("/proc/self/io", "write_bytes:");
   reset_peak_rss();
-  const std::int64_t rss_before = proc_value("/proc/self/status", "VmRSS:");
+  const std::int64_t rss_before = proc_value::read("/proc/self/status", "VmRSS:");
   const auto begin = Clock::now();
   cx.update([&](App& app) {
     windows::ai_chat_window::xhelper::conversation::send_conversation_threads_message(
@@ -191,8 +179,8 @@ Reply one_reply(std::size_t events, std::size_t piece_bytes) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   reply.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-  reply.rss_growth_kib = proc_value("/proc/self/status", "VmHWM:") - rss_before;
-  reply.written_bytes = proc_value("/proc/self/io", "write_bytes:") - written_before;
+  reply.rss_growth_kib = proc_value::read("/proc/self/status", "VmHWM:") - rss_before;
+  reply.written_bytes = proc_value::read("/proc/self/io", "write_bytes:") - written_before;
   auto saved = pool.run_blocking([](xdb::sqlite::Connection& c) {
     return c.fetch_one(xdb::sqlite::Statement(xdb::sqlite::Sql("SELECT count(*) AS n, sum(bytes) AS bytes FROM bench_saves")));
   });

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,6 +17,7 @@
 #include "bench_window.h"
 #include "chat_corpus.h"
 #include "common/brief_run.h"
+#include "common/proc_value.h"
 #include "headless/components/rich_text/rich_text/rich_text.h"
 #include "headless/components/rich_text/rich_text/rich_text_markup/rich_text_markup_sliceable.h"
 #include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
@@ -59,15 +59,6 @@ struct LaidOutReply {
   std::size_t rich_end() const { return layout.text_text_rich_ranges().back().end.rich_text_utf8_ix; }
 };
 
-// The process's resident set, from /proc.
-long resident_kb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
-
 LaidOutReply& laid_out() {
   static LaidOutReply reply;
   return reply;
@@ -105,9 +96,9 @@ void BM_LongReplyOfShortParagraphs(benchmark::State& state) {
   constexpr std::size_t kPerFrame = 40;
   const std::string paragraph = "The same sentence comes again and again here.\n\n";
   double last = 0, redraw = 0;
-  long grown_kb = 0;
+  std::int64_t grown_kb = 0;
   for (auto _ : state) {
-    const long before = resident_kb();
+    const std::int64_t before = proc_value::read("/proc/self/status", "VmRSS:");
     BenchWindow window(800, 600);
     std::string text;
     while (text.size() < bytes) {
@@ -119,7 +110,7 @@ void BM_LongReplyOfShortParagraphs(benchmark::State& state) {
       });
       last = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     }
-    grown_kb = resident_kb() - before;
+    grown_kb = proc_value::read("/proc/self/status", "VmRSS:") - before;
     // The reply done: frames that change nothing in it (another part of
     // the window moving).
     xstd::SharedString done {text};
