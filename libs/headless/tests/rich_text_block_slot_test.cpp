@@ -403,33 +403,41 @@ TEST(RichTextBlockSlotTest, ADragIntoBlocksOffScreenSelectsAndCopiesTheWholeRang
   EXPECT_EQ(kept.second, fresh.second);
 }
 
+// `count` headed paragraphs, each wrapping over lines and holding a link.
+std::string linked_sections(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    out += "## Section " + n + "\n\nA paragraph with [a link](https://x.io/" + n +
+           ") that wraps over more than one line in a column this narrow, number " + n + ".\n\n";
+  }
+  return out;
+}
+
+// The links clicked over a grid across the window, in order.
+std::vector<std::string> click_grid(ReplyWindow& window) {
+  window.clicked->clear();
+  const float height = window.window.platform_window().content_size().height.value;
+  for (float y = 5; y < height; y += 30)
+    for (float x : {60.0f, 140.0f}) {
+      // Pressed and released within one frame: the links are searched in
+      // the layout that frame laid out.
+      window.window.press(x, y);
+      window.window.release(x, y);
+    }
+  return *window.clicked;
+}
+
 // The links under the pointer are searched through the blocks' bounds as
 // they stand in the frame the pointer is in, however far the kept blocks
 // were scrolled since they were last searched.
 TEST(RichTextBlockSlotTest, LinksClickedAfterScrollsAreTheLinksAFreshWindowFindsThere) {
   // Blocks that are all kept (no embedded HTML, which is built every frame).
-  std::string source;
-  for (int i = 0; i < 60; ++i) {
-    const std::string n = std::to_string(i);
-    source += "## Section " + n + "\n\nA paragraph with [a link](https://x.io/" + n +
-              ") that wraps over more than one line in a column this narrow, number " + n + ".\n\n";
-  }
+  const std::string source = linked_sections(60);
   View v {source, 400, 0, Look {}};
   ReplyWindow live;
   live.show(v);
   live.show(v);
-  auto click_grid = [](ReplyWindow& window) {
-    window.clicked->clear();
-    const float height = window.window.platform_window().content_size().height.value;
-    for (float y = 5; y < height; y += 30)
-      for (float x : {60.0f, 140.0f}) {
-        // Pressed and released within one frame: the links are searched
-        // in the layout that frame laid out.
-        window.window.press(x, y);
-        window.window.release(x, y);
-      }
-    return *window.clicked;
-  };
   // A first search builds the index of the blocks where they stand now.
   live.window.press(60, 5);
   live.window.release(60, 5);
@@ -441,6 +449,56 @@ TEST(RichTextBlockSlotTest, LinksClickedAfterScrollsAreTheLinksAFreshWindowFinds
     const auto expected = click_grid(fresh);
     EXPECT_FALSE(expected.empty()) << scroll;
     EXPECT_EQ(click_grid(live), expected) << "scrolled to " << scroll;
+  }
+}
+
+// A reply many screens tall lets the layout of its part far from view go
+// and makes it again when that part is shown, after a jump as after a
+// scroll: what each frame paints, the selection painted in view, the links
+// clicked and the text copied stay those of a fresh window.
+TEST(RichTextBlockSlotTest, AReplyManyScreensTallShowsAsAFreshBuildWhereverItIsScrolled) {
+  const std::string source = linked_sections(260);
+  View v {source, 400, 0, Look {}};
+  ReplyWindow live;
+  live.show(v);
+  live.show(v);
+  const float height = live.window.platform_window().content_size().height.value;
+  auto rows_in_view = [height](const ReplyWindow& w) {
+    std::vector<text::text_selection::SelectionRow> out;
+    for (const auto& row : w.selection->selection_rows)
+      if (row.top + row.height > 0 && row.top < height) out.push_back(row);
+    return out;
+  };
+  // The whole reply copied: a click gives the text the focus, and the
+  // selection is then widened to everything again.
+  auto copied = [](ReplyWindow& w) {
+    w.window.press(380, 5);
+    w.window.release(380, 5);
+    w.selection->range = ReplyWindow().selection->range;
+    EXPECT_TRUE(w.window.dispatch(::headless::rich_text::Copy {}));
+    const auto& entries = w.window.platform().clipboard_contents().entries;
+    return entries.empty() ? std::string() : std::get<loom::platform::ClipboardString>(entries.front()).text;
+  };
+  // To the end, back to the top in one jump, to the middle, then on a little.
+  for (float scroll : {27500.0f, 0.0f, 14000.0f, 14450.0f}) {
+    v.scroll = scroll;
+    // The whole reply selected again (the last clicks put a caret).
+    live.selection->range = ReplyWindow().selection->range;
+    live.show(v);
+    ReplyWindow fresh;
+    fresh.show(v);
+    const std::string what = "scrolled to " + std::to_string(scroll);
+    expect_same_scene(live.scene(), fresh.scene(), what);
+    // The far part holds no layout, so it paints no selection.
+    EXPECT_LT(live.selection->selection_rows.size(), fresh.selection->selection_rows.size() / 2) << what;
+    ASSERT_GT(rows_in_view(fresh).size(), 10u) << what;
+    expect_same_rows(rows_in_view(live), rows_in_view(fresh), what);
+    const std::string text = copied(fresh);
+    EXPECT_EQ(text.size(), source.size()) << what;
+    EXPECT_EQ(copied(live), text) << what;
+    const auto links = click_grid(fresh);
+    EXPECT_FALSE(links.empty()) << what;
+    EXPECT_EQ(click_grid(live), links) << what;
   }
 }
 

@@ -131,7 +131,7 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame) {
       i = last;
       continue;
     }
-    frame->built_any = true;
+    frame->spans_changed = true;
     xelement::BuiltBlock built =
         xelement::build_rich_text_block(*table.markups, entry.block, frame->source.view(), builders, entry.cells);
     entry.cells = std::move(built.cache);
@@ -139,6 +139,7 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame) {
     entry.links = std::move(built.links);
     entry.span_offsets.clear();
     entry.spans_placed_at.reset();
+    entry.shelved = false;
     entry.size.reset();
     entry.direct = entry.block.is_volatile || built.elements.size() != 1;
     if (entry.direct) {
@@ -236,7 +237,7 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
   table.width = bounds.size.width.value;
   if (frame.stale) window.schedule_redraw_next_frame();
   PrepaintState out {window.insert_hitbox(bounds, loom::window::HitboxBlocking::PassThrough), {}};
-  if (!frame.built_any && table.layout && table.layout->shared_markups() == state.markups) {
+  if (!frame.spans_changed && table.layout && table.layout->shared_markups() == state.markups) {
     // Every block kept its spans: only where they stand may have changed.
     out.layout = table.layout->moved();
   } else {

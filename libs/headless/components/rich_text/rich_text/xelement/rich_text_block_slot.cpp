@@ -13,6 +13,10 @@ using loom::xtaffy::AvailableSpace;
 // Box shadows, focus rings and glyphs reach this far past a block's box.
 constexpr float kPaintMargin = 64;
 
+// Farther than this from the visible area no pointer is, whatever the
+// screen (a drag may leave the window): hit tests there never come.
+constexpr float kPointerReach = 8192;
+
 // The tree rounds a box's edges where they stand (its height is round(y + h)
 // - round(y)), a block measured alone at 0 rounds its height alone: at a
 // fractional scale the two differ by up to one device pixel for the same
@@ -20,6 +24,28 @@ constexpr float kPaintMargin = 64;
 bool same_size(Size<Pixels> a, Size<Pixels> b, float scale_factor) {
   const float tolerance = (scale_factor > 0 ? 1 / scale_factor : 1) + 0.01f;
   return std::abs(a.width.value - b.width.value) < tolerance && std::abs(a.height.value - b.height.value) < tolerance;
+}
+
+// The spans' bounds relative to `origin`, where the block was just laid
+// out; later frames place them from these.
+void note_span_offsets(BlockEntry& entry, loom::geometry::Point<Pixels> origin) {
+  entry.spans_placed_at = origin;
+  entry.span_offsets.clear();
+  entry.span_offsets.reserve(entry.spans.size());
+  for (const RichTextSpanLayout& span : entry.spans) {
+    auto b = loom::text::span_layout_bounds(*span.span_layout);
+    b.origin = b.origin - origin;
+    entry.span_offsets.push_back(b);
+  }
+}
+
+void shelve(BlockEntry& entry) {
+  entry.cells = {};
+  entry.spans = {};
+  entry.span_offsets = {};
+  entry.links = {};
+  entry.spans_placed_at.reset();
+  entry.shelved = true;
 }
 
 }  // namespace
@@ -43,6 +69,14 @@ bool block_visible(Bounds<Pixels> bounds, const loom::window::Window& window) {
   const float mask_bottom = mask_top + mask.size.height.value, mask_right = mask_left + mask.size.width.value;
   return bottom + kPaintMargin >= mask_top && top - kPaintMargin <= mask_bottom && right + kPaintMargin >= mask_left &&
          left - kPaintMargin <= mask_right;
+}
+
+bool block_out_of_reach(Bounds<Pixels> bounds, const loom::window::Window& window) {
+  if (!window.transformation().is_identity()) return false;
+  const auto& mask = window.content_mask().bounds;
+  const float top = bounds.origin.y.value, bottom = top + bounds.size.height.value;
+  const float mask_top = mask.origin.y.value, mask_bottom = mask_top + mask.size.height.value;
+  return bottom + kPointerReach < mask_top || top - kPointerReach > mask_bottom;
 }
 
 bool blocks_run_on(const BlockTable& table, std::size_t first, std::size_t last) {
@@ -88,14 +122,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     window.element_states_touched_since(touched, entry.element_states);
     entry.size = bounds.size;
     entry.offset = bounds.origin - frame.origin;
-    entry.spans_placed_at = bounds.origin;
-    entry.span_offsets.clear();
-    entry.span_offsets.reserve(entry.spans.size());
-    for (const RichTextSpanLayout& span : entry.spans) {
-      auto b = loom::text::span_layout_bounds(*span.span_layout);
-      b.origin = b.origin - bounds.origin;
-      entry.span_offsets.push_back(b);
-    }
+    note_span_offsets(entry, bounds.origin);
     return {};
   }
   PrepaintState out;
@@ -115,6 +142,10 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     }
     if (!block_visible(at, window)) {
       window.keep_element_states(entry.element_states);
+      if (!entry.shelved && block_out_of_reach(at, window)) {
+        shelve(entry);
+        frame.spans_changed = true;
+      }
       continue;
     }
     BuiltBlock built =
@@ -126,6 +157,15 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     const Size<Pixels> measured = shown.layout_as_root(space, window, app);
     shown.prepaint_as_root(at.origin, space, window, app);
     window.element_states_touched_since(touched, entry.element_states);
+    if (entry.shelved) {
+      // Back in view: the layout just made is its layout again.
+      entry.cells = std::move(built.cache);
+      entry.spans = std::move(built.blocks);
+      entry.links = std::move(built.links);
+      entry.shelved = false;
+      note_span_offsets(entry, at.origin);
+      frame.spans_changed = true;
+    }
     if (!same_size(measured, at.size, window.scale_factor())) {
       // Its look changed from outside the markup: measured in the tree next
       // frame.

@@ -5,7 +5,8 @@
 // while it reaches into the visible area is it built, laid out on its own
 // at that place and painted; the blocks' span layouts (which hit tests,
 // selection and copy read) are moved to its place either way. A new or
-// changed block is built into the tree and measured there.
+// changed block is built into the tree and measured there. A kept block
+// far out of the pointer's reach lets its layout go until it is shown.
 
 #include <cstddef>
 #include <memory>
@@ -58,6 +59,10 @@ struct BlockEntry {
   // Put into the root box as it is (not one element, or volatile): built
   // every frame.
   bool direct { false };
+  // Its cells, spans and links were let go while it stood far from view
+  // (a long reply holds a layout only for what the pointer can reach); they
+  // are made again when it is next shown.
+  bool shelved { false };
   // The element states its last build touched (a code block's copy button,
   // its focus), kept while it is left out of view.
   std::vector<loom::window::ElementStateRef> element_states;
@@ -89,8 +94,9 @@ struct BlockFrame {
   std::vector<bool> fixed;
   // A fixed block laid out to another size than its cached one.
   bool stale { false };
-  // Some block was built into the tree (its spans made anew).
-  bool built_any { false };
+  // Some block's spans were made anew or let go: the layout gathers them
+  // again.
+  bool spans_changed { false };
   // The element's origin this frame.
   loom::geometry::Point<Pixels> origin {};
 };
@@ -143,5 +149,9 @@ AnyElement block_box(std::vector<AnyElement> elements, std::optional<float> widt
 // Whether bounds reach into the visible area (the content mask, with a
 // margin for what paints past a block's box).
 bool block_visible(Bounds<Pixels> bounds, const loom::window::Window& window);
+
+// Whether bounds lie farther above or below the visible area than a
+// pointer on any screen can be from it: such a block's layout is let go.
+bool block_out_of_reach(Bounds<Pixels> bounds, const loom::window::Window& window);
 
 }  // namespace headless::components::rich_text::rich_text::xelement

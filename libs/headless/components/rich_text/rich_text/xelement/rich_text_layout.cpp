@@ -192,12 +192,14 @@ std::optional<PositionResult> RichTextLayout::position_for_rich_text_utf8_ix(std
   const auto& blocks = *m_span_layouts;
   if (blocks.empty()) return std::nullopt;
   // Blocks follow each other in the rich text: the first whose end is at or
-  // after a is the only one that can hold it.
+  // after a is the only one that can hold it. An index before it, held by
+  // no block laid out (a long reply's far part lets its layout go), stands
+  // at that block's start; one past every block at the last one's end.
   const RichTextSpanLayout* chosen = &blocks.back();
   auto it = std::lower_bound(blocks.begin(), blocks.end(), a, [](const RichTextSpanLayout& block, std::size_t at) {
     return block.rich_text_range.end.rich_text_utf8_ix < at;
   });
-  if (it != blocks.end() && it->rich_text_range.start.rich_text_utf8_ix <= a) chosen = &*it;
+  if (it != blocks.end()) chosen = &*it;
   const loom::text::SpanLayoutState& state = *chosen->span_layout;
   const auto bounds = loom::text::span_layout_bounds(state);
   const std::size_t b = positive_difference(a, chosen->rich_text_range.start.rich_text_utf8_ix);
