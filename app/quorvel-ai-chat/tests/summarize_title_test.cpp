@@ -165,6 +165,35 @@ TEST(SummarizeTitle, TheFirstThreadNamesANewConversationEvenWhenTheSecondAnswers
   EXPECT_EQ(titles[0].body.find("Where shall we go?"), std::string::npos) << titles[0].body;
 }
 
+// A reply far longer than a title needs is titled from its opening, cut
+// where a character begins.
+TEST(SummarizeTitle, ALongReplyIsTitledFromItsOpening) {
+  std::string reply = "x";
+  for (int i = 0; i < 20000; ++i) reply += "\u00e9";
+  HttpServer server;
+  server.route("POST", "/v1/chat/completions", [&](const ServedRequest& r) {
+    if (is_title_request(r)) return Reply::text(sse({ "Accents" }));
+    return Reply::text(sse({ reply }));
+  });
+  TitleHarness t;
+  t.h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
+  t.h.add_thread(ProviderKind::XAI);
+  t.send(true);
+  ASSERT_TRUE(t.h.wait_done());
+  ASSERT_TRUE(run_until(t.h.cx(), [&] { return t.shown_name().has_value(); }));
+  EXPECT_EQ(t.shown_name(), "Accents");
+  std::vector<ServedRequest> titles;
+  for (const auto& r : server.requests())
+    if (is_title_request(r)) titles.push_back(r);
+  ASSERT_EQ(titles.size(), 1u);
+  // 16 KiB would end within the 8192nd accent: the text stops before it.
+  std::string opening = "x";
+  for (int i = 0; i < 8191; ++i) opening += "\u00e9";
+  EXPECT_NE(titles[0].body.find(opening + "\""), std::string::npos);
+  EXPECT_EQ(titles[0].body.find(opening + "\u00e9"), std::string::npos);
+  EXPECT_LT(titles[0].body.size(), 20000u);
+}
+
 // A title the model wraps in control characters, a right-to-left override
 // and white space is stored and shown as the words alone.
 TEST(SummarizeTitle, TheTitleKeepsNoControlCharactersNorDirectionOverrides) {
@@ -224,6 +253,35 @@ TEST(SummarizeTitle, AFailedTitleRequestLeavesTheNameAsItWasAndSaysNothing) {
     EXPECT_EQ(t.preview_names(), (std::vector<std::optional<std::string>> { std::nullopt, std::nullopt })) << c.name;
     EXPECT_EQ(t.h.toasts(), std::vector<std::string> {}) << c.name;
   }
+}
+
+// An answer that runs on past any title is left unread as soon as it is
+// longer than one: the client leaves, and the name stays as it was.
+TEST(SummarizeTitle, AnAnswerThatRunsOnIsNoTitleAndIsLeftUnread) {
+  std::atomic<bool> client_left { false };
+  std::atomic<bool> script_done { false };
+  HttpServer server;
+  server.route("POST", "/v1/chat/completions", [&](const ServedRequest& r) {
+    if (!is_title_request(r)) return Reply::text(sse({ "A reply" }));
+    return Reply::streamed([&](ReplyStream& out) {
+      const std::string words = chat_chunk_line("and again ");
+      int i = 0;
+      while (i < 100000 && out.write(words)) ++i;
+      client_left = i < 100000;
+      script_done = true;
+    });
+  });
+  TitleHarness t;
+  t.h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
+  t.h.add_thread(ProviderKind::XAI);
+  t.send(true);
+  ASSERT_TRUE(t.h.wait_done());
+  ASSERT_TRUE(run_until(t.h.cx(), [&] { return script_done.load(); }, std::chrono::seconds(60)));
+  EXPECT_TRUE(client_left.load());
+  for (int i = 0; i < 50; ++i) t.h.cx().run_until_parked();
+  EXPECT_EQ(t.stored().name, std::nullopt);
+  EXPECT_EQ(t.shown_name(), std::nullopt);
+  EXPECT_EQ(t.h.toasts(), std::vector<std::string> {});
 }
 
 struct NoTitleCase {

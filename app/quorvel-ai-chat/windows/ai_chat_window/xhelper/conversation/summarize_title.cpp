@@ -53,7 +53,9 @@ Task<void> apply_conversation_name_task(loom::app::WeakApp weak, Task<xstd::Resu
 lm::LanguageModelRequest title_request(xstd::SharedString model_id, std::string_view reply_text) {
   std::string prompt(kSummarizeTitlePrompt);
   prompt += '\n';
-  prompt += reply_text;
+  const std::string_view opening = reply_text.substr(0, kTitleReplyBytes);
+  prompt += opening.substr(0, opening.size() < reply_text.size() ? xstd::string_utf::without_cut_char(opening)
+                                                                 : opening.size());
   lm::LanguageModelRequest request;
   request.model_id = std::move(model_id);
   request.messages.push_back(lm::RequestMessage::user(ai::provider::content_text_from_string(std::move(prompt))));
@@ -78,6 +80,7 @@ Task<xstd::Result<std::string>> summarize_conversation_name(lm::LanguageModelReq
     }
     const auto& event = next->value();
     if (event.content && event.content->is_text()) title += event.content->text()->view();
+    if (title.size() > kTitleBytes) co_return xstd::error("the title is longer than 1 KiB");
   }
   // Errors between pieces of text are skipped, but a stream that failed
   // before giving any text has no title, nor one that gave nothing a name

@@ -5,6 +5,7 @@
 // name reaches the conversation and its sidebar preview on the UI thread.
 // Every failure leaves the name as it was, silently.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,15 @@ struct TitleTarget {
   loom::app::WeakEntity<app::app_state::AppState> app_state;
 };
 
-// The request: one user message, the prompt, a line feed and the reply's text.
+// How much of the reply the title is asked from: its opening names it, and
+// a reply of megabytes would only pass the model's context.
+inline constexpr std::size_t kTitleReplyBytes = 16 * 1024;
+// A title is a few words: an answer that runs on past this is none, and is
+// not read on.
+inline constexpr std::size_t kTitleBytes = 1024;
+
+// The request: one user message, the prompt, a line feed and the reply's
+// text (its first kTitleReplyBytes, no character cut).
 app::xhelper::xai::language_model::LanguageModelRequest title_request(xstd::SharedString model_id,
                                                                       std::string_view reply_text);
 
@@ -42,7 +51,9 @@ app::xhelper::xai::language_model::LanguageModelRequest title_request(xstd::Shar
 // clean_name: no line feeds, no control characters or direction overrides,
 // trimmed), stored as the conversation's name. Error items of the stream
 // are skipped; a stream that gave nothing but errors fails with its last
-// one, and one that gave no name at all fails too: nothing is stored.
+// one, and one that gave no name at all fails too: nothing is stored. An
+// answer past kTitleBytes fails with "the title is longer than 1 KiB" as
+// soon as it passes, which drops its transfer.
 scheduler::Task<xstd::Result<std::string>> summarize_conversation_name(
     app::xhelper::xai::language_model::LanguageModelRequest request, ai::provider::Provider provider,
     xdb::sqlite::Pool pool, std::int64_t conversation_id);
