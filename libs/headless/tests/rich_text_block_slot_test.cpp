@@ -502,6 +502,44 @@ TEST(RichTextBlockSlotTest, AReplyManyScreensTallShowsAsAFreshBuildWhereverItIsS
   }
 }
 
+// A long text shown for the first time (a long reply opened) is built a
+// part a frame, in order, each frame asking for the next; then it stands
+// whole, as in a window that waited for it, its end where the pointer
+// finds it.
+TEST(RichTextBlockSlotTest, ALongTextShownFirstIsBuiltOverAFewFramesInOrder) {
+  std::string source;
+  for (int i = 0; i < 4100; ++i) source += "Paragraph " + std::to_string(i) + ".\n\n";
+  View v {source, 400, 0, Look {}};
+  ReplyWindow live;
+  live.show(v);
+  const int first_frame = *live.paragraphs;
+  EXPECT_GT(first_frame, 100);
+  EXPECT_LT(first_frame, 4100);
+  // The frames it asked for build the rest.
+  int frames = 0;
+  while (*live.paragraphs < 4100 && frames < 10) {
+    live.window.frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 1);
+  EXPECT_LE(frames, 3);
+  for (float scroll : {0.0f, 1.0e7f}) {
+    v.scroll = scroll;
+    live.show(v);
+    ReplyWindow settled;
+    settled.show(v);
+    for (int i = 0; i < 4; ++i) settled.window.frame();
+    settled.show(v);
+    expect_same_scene(live.scene(), settled.scene(), "scrolled to " + std::to_string(scroll));
+  }
+  // Scrolled past the end (held at it): the last lines are the last
+  // paragraphs.
+  const float height = live.window.platform_window().content_size().height.value;
+  live.window.click(30, height - 20);
+  ASSERT_TRUE(live.selection->range.has_value());
+  EXPECT_GT(live.selection->range->start.utf8_ix, source.size() * 9 / 10);
+}
+
 // At a fractional scale a block's rounded height depends on where it stands;
 // measured again on its own it may come out a device pixel off. The window
 // still settles: once the blocks are kept, a frame asks for no other.

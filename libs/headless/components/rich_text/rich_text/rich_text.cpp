@@ -114,13 +114,22 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
   table.source = source;
 }
 
-// The root box with every top-level block in it: a block of known size as
-// a slot of that size, the others built.
+// Blocks new to the table are measured in the tree, their elements all
+// alive at once: a long text shown for the first time (a finished reply
+// opened) comes this many blocks a frame, in order, so that no frame holds
+// the elements of tens of thousands.
+constexpr std::size_t kNewBlocksPerFrame = 2000;
+
+// The root box with the top-level blocks in it: a block of known size as a
+// slot of that size, the others built. Past kNewBlocksPerFrame new blocks
+// the rest waits for the next frame.
 AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame) {
   xelement::BlockTable& table = *frame->table;
   const RichTextBuilders& builders = *frame->builders;
   Div root = xelement::rich_text_root(builders);
   frame->fixed.assign(table.entries.size(), false);
+  frame->shown_entries = table.entries.size();
+  std::size_t new_blocks = 0;
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     xelement::BlockEntry& entry = table.entries[i];
     if (entry.size && !entry.direct) {
@@ -131,6 +140,11 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame) {
       i = last;
       continue;
     }
+    if (!entry.seen && ++new_blocks > kNewBlocksPerFrame) {
+      frame->shown_entries = i;
+      break;
+    }
+    entry.seen = true;
     frame->spans_changed = true;
     xelement::BuiltBlock built =
         xelement::build_rich_text_block(*table.markups, entry.block, frame->source.view(), builders, entry.cells);
@@ -202,6 +216,7 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
     frame->source = source->text;
     frame->builders = std::make_shared<const RichTextBuilders>(std::move(m_builders));
     state.child = build_blocks(frame);
+    if (frame->shown_entries < source->blocks->entries.size()) window.schedule_redraw_next_frame();
     state.blocks = std::move(frame);
     state.markups = source->markups;
     app.update_entity(renderer, [&](RichTextRenderer& r, loom::app::Context<RichTextRenderer>&) {
@@ -243,7 +258,8 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
   } else {
     std::vector<xelement::RichTextSpanLayout> spans;
     std::vector<SpanLink> links;
-    for (const xelement::BlockEntry& entry : table.entries) {
+    for (std::size_t i = 0; i < frame.shown_entries; ++i) {
+      const xelement::BlockEntry& entry = table.entries[i];
       spans.insert(spans.end(), entry.spans.begin(), entry.spans.end());
       links.insert(links.end(), entry.links.begin(), entry.links.end());
     }

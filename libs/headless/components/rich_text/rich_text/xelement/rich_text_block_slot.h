@@ -59,6 +59,8 @@ struct BlockEntry {
   // Put into the root box as it is (not one element, or volatile): built
   // every frame.
   bool direct { false };
+  // It was built into the tree once (a block new to the table was not).
+  bool seen { false };
   // Its cells, spans and links were let go while it stood far from view
   // (a long reply holds a layout only for what the pointer can reach); they
   // are made again when it is next shown.
@@ -97,6 +99,9 @@ struct BlockFrame {
   // Some block's spans were made anew or let go: the layout gathers them
   // again.
   bool spans_changed { false };
+  // The entries in the root box this frame: all of them, or those before
+  // the first of the new blocks left for the next frame.
+  std::size_t shown_entries { 0 };
   // The element's origin this frame.
   loom::geometry::Point<Pixels> origin {};
 };
