@@ -4,7 +4,8 @@
 // piece), a drag move's hit test and mappings over the laid-out reply, and
 // both copy commands over all of it.
 // A 2 MB reply of short paragraphs grown a batch a frame: its last frame,
-// what the process grew by and a frame once it is done.
+// what the process grew by and a frame once it is done; the same reply
+// opened whole: its slowest frame and what the process grew by.
 // Targets: a drag move under 5 µs, copying the whole reply under 5 ms.
 
 #include <benchmark/benchmark.h>
@@ -129,14 +130,45 @@ void BM_LongReplyOfShortParagraphs(benchmark::State& state) {
 }
 BENCHMARK(BM_LongReplyOfShortParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One frame of the whole reply with nothing changed (every block reused).
+// A finished reply of the same kind opened: a fresh window showing it whole,
+// frame after frame until every block was built (a long text comes a part
+// a frame): the slowest of those frames and what the process grew by.
+void BM_OpenLongReplyOfShortParagraphs(benchmark::State& state) {
+  const std::size_t bytes = brief_run::amount<std::size_t>(2u << 20, 64u << 10);
+  const std::string paragraph = "The same sentence comes again and again here.\n\n";
+  std::string text;
+  while (text.size() < bytes) text += paragraph;
+  const xstd::SharedString done {text};
+  // Enough frames for a part of a couple of thousand blocks each.
+  const int frames = static_cast<int>(bytes / paragraph.size() / 2000) + 3;
+  double slowest = 0;
+  std::int64_t grown_kb = 0;
+  for (auto _ : state) {
+    const std::int64_t before = proc_value::read("/proc/self/status", "VmRSS:");
+    BenchWindow window(800, 600);
+    for (int i = 0; i < frames; ++i) {
+      const auto started = std::chrono::steady_clock::now();
+      window.draw([done](loom::window::Window&, loom::app::App&) {
+        return column(rt::RichText(loom::element::ElementId::name("reply"), done).into_element());
+      });
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    }
+    grown_kb = proc_value::read("/proc/self/status", "VmRSS:") - before;
+  }
+  state.counters["slowest_frame_ms"] = slowest;
+  state.counters["resident_growth_mb"] = static_cast<double>(grown_kb) / 1024;
+}
+BENCHMARK(BM_OpenLongReplyOfShortParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One frame of the whole reply with nothing changed (every block reused,
+// once the first frames built them all).
 void BM_RedrawUnchangedReply(benchmark::State& state) {
   BenchWindow window;
   xstd::SharedString text {reply()};
   auto build = [text](loom::window::Window&, loom::app::App&) {
     return column(rt::RichText(loom::element::ElementId::name("reply"), text).into_element());
   };
-  window.draw(build);
+  for (int i = 0; i < 4; ++i) window.draw(build);
   for (auto _ : state) window.draw(build);
 }
 BENCHMARK(BM_RedrawUnchangedReply)->Unit(benchmark::kMillisecond);
