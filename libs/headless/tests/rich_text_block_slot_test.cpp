@@ -13,6 +13,7 @@
 #include "headless/components/rich_text/rich_text/rich_text.h"
 #include "headless/components/rich_text/rich_text/xelement/rich_text_blocks.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
+#include "loom/components/list.h"
 #include "loom/components/scroll_handle.h"
 #include "rich_text_window.h"
 #include "scene_lines.h"
@@ -453,11 +454,12 @@ TEST(RichTextBlockSlotTest, LinksClickedAfterScrollsAreTheLinksAFreshWindowFinds
 }
 
 // A reply many screens tall lets the layout of its part far from view go
-// and makes it again when that part is shown, after a jump as after a
-// scroll: what each frame paints, the selection painted in view, the links
-// clicked and the text copied stay those of a fresh window.
+// and makes it again once that part comes within the pointer's reach,
+// after a jump as after a scroll: what each frame paints, the selection
+// painted in view, the text copied, the links clicked and drags that leave
+// the window stay those of a fresh window.
 TEST(RichTextBlockSlotTest, AReplyManyScreensTallShowsAsAFreshBuildWhereverItIsScrolled) {
-  const std::string source = linked_sections(260);
+  const std::string source = linked_sections(520);
   View v {source, 400, 0, Look {}};
   ReplyWindow live;
   live.show(v);
@@ -479,8 +481,16 @@ TEST(RichTextBlockSlotTest, AReplyManyScreensTallShowsAsAFreshBuildWhereverItIsS
     const auto& entries = w.window.platform().clipboard_contents().entries;
     return entries.empty() ? std::string() : std::get<loom::platform::ClipboardString>(entries.front()).text;
   };
-  // To the end, back to the top in one jump, to the middle, then on a little.
-  for (float scroll : {27500.0f, 0.0f, 14000.0f, 14450.0f}) {
+  // A drag from a line in view to a pointer far outside the window.
+  auto drag = [](ReplyWindow& w, float from, float to) {
+    w.window.press(30, from);
+    w.window.move_to(120, to);
+    w.window.release(120, to);
+    w.window.frame();
+    return w.selection->range;
+  };
+  // To the end, back to the top in one jump, then to the middle.
+  for (float scroll : {55000.0f, 0.0f, 28000.0f}) {
     v.scroll = scroll;
     // The whole reply selected again (the last clicks put a caret).
     live.selection->range = ReplyWindow().selection->range;
@@ -490,7 +500,7 @@ TEST(RichTextBlockSlotTest, AReplyManyScreensTallShowsAsAFreshBuildWhereverItIsS
     const std::string what = "scrolled to " + std::to_string(scroll);
     expect_same_scene(live.scene(), fresh.scene(), what);
     // The far part holds no layout, so it paints no selection.
-    EXPECT_LT(live.selection->selection_rows.size(), fresh.selection->selection_rows.size() / 2) << what;
+    EXPECT_LT(live.selection->selection_rows.size(), fresh.selection->selection_rows.size() * 3 / 4) << what;
     ASSERT_GT(rows_in_view(fresh).size(), 10u) << what;
     expect_same_rows(rows_in_view(live), rows_in_view(fresh), what);
     const std::string text = copied(fresh);
@@ -499,6 +509,13 @@ TEST(RichTextBlockSlotTest, AReplyManyScreensTallShowsAsAFreshBuildWhereverItIsS
     const auto links = click_grid(fresh);
     EXPECT_FALSE(links.empty()) << what;
     EXPECT_EQ(click_grid(live), links) << what;
+    for (const auto& [from, to] : {std::pair(10.0f, 4 * height), std::pair(height - 10, -3 * height)}) {
+      live.show(v);
+      fresh.show(v);
+      const auto expected = drag(fresh, from, to);
+      ASSERT_TRUE(expected.has_value()) << what;
+      EXPECT_EQ(drag(live, from, to), expected) << what << ", dragged to " << to;
+    }
   }
 }
 
@@ -538,6 +555,59 @@ TEST(RichTextBlockSlotTest, ALongTextShownFirstIsBuiltOverAFewFramesInOrder) {
   live.window.click(30, height - 20);
   ASSERT_TRUE(live.selection->range.has_value());
   EXPECT_GT(live.selection->range->start.utf8_ix, source.size() * 9 / 10);
+}
+
+// The same text as a chat's list holds it, above an item taller than the
+// list: measured there (in the list's overdraw) without being shown, it
+// takes about its height, not the height of the part built; a list that
+// shows it measures its first frames a part at a time too, and once built
+// the text is as tall as it stands whole.
+TEST(RichTextBlockSlotTest, ALongTextInAListTakesAboutItsHeightWhileItIsBuilt) {
+  std::string source;
+  for (int i = 0; i < 4100; ++i) source += "Paragraph " + std::to_string(i) + ".\n\n";
+  RichTextWindow window;
+  auto paragraphs = std::make_shared<int>(0);
+  loom::components::ListState state(2, loom::components::ListAlignment::Bottom, px(1024));
+  const auto size = window.platform_window().content_size();
+  auto root = [&, size](loom::window::Window&, loom::app::App&) {
+    return loom::components::list(state, [&, size](std::size_t ix, loom::window::Window&, loom::app::App&) {
+             if (ix == 1) {
+               return loom::components::div()
+                   .style([size](StyleRefinement& s) {
+                     s.size.width = Length(px(400));
+                     s.size.height = Length(px(size.height.value + 200));
+                   })
+                   .into_element();
+             }
+             return column(400, rt::RichText(ElementId::name("reply"), xstd::SharedString(source))
+                                    .builders(builders_for(Look {}, paragraphs))
+                                    .into_element());
+           })
+        .with_style([size](StyleRefinement& s) {
+          s.size.width = Length(px(400));
+          s.size.height = Length(size.height);
+        })
+        .into_element();
+  };
+  auto measured = [&] {
+    auto items = state.borrow_mut();
+    const auto& item = items->items.at(0);
+    const auto* m = std::get_if<loom::components::ListStateItem::Measured>(&item.state);
+    return m ? m->size.height.value : -1.0f;
+  };
+  window.draw(root);
+  for (int i = 0; i < 4; ++i) window.frame();
+  const float while_built = measured();
+  // Shown: built in parts over the first frames, then whole.
+  state.borrow_mut()->scroll_anchor = loom::components::ListOffset {0, px(0)};
+  window.draw(root);
+  const float first_shown = measured();
+  for (int i = 0; i < 6; ++i) window.draw(root);
+  const float whole = measured();
+  EXPECT_GT(whole, 4100 * 30.0f);
+  EXPECT_NE(first_shown, whole);
+  EXPECT_GT(while_built, whole * 0.75f);
+  EXPECT_LT(while_built, whole * 1.25f);
 }
 
 // At a fractional scale a block's rounded height depends on where it stands;

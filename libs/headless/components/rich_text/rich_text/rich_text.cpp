@@ -114,22 +114,44 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
   table.source = source;
 }
 
-// Blocks new to the table are measured in the tree, their elements all
+// Blocks of unknown size are measured in the tree, their elements all
 // alive at once: a long text shown for the first time (a finished reply
-// opened) comes this many blocks a frame, in order, so that no frame holds
-// the elements of tens of thousands.
-constexpr std::size_t kNewBlocksPerFrame = 2000;
+// opened) or at a new width comes this many blocks a frame, in order, so
+// that no frame holds the elements of tens of thousands.
+constexpr std::size_t kBlocksMeasuredPerFrame = 2000;
+
+// The room the blocks left for a later frame take meanwhile (a list that
+// measures the text sees about its height): their last sizes, else the
+// mean of the sizes known, else two lines.
+Div room_for_blocks(const xelement::BlockTable& table, std::size_t from, float rem_size) {
+  float known = 0, sized = 0;
+  for (const auto& entry : table.entries) {
+    if (!entry.size) continue;
+    known += entry.size->height.value;
+    ++sized;
+  }
+  const float guess = sized > 0 ? known / sized : 2 * rem_size;
+  float height = 0;
+  for (std::size_t i = from; i < table.entries.size(); ++i) {
+    const auto& size = table.entries[i].size;
+    height += size ? size->height.value : guess;
+  }
+  return loom::components::div().style([height](loom::style::StyleRefinement& s) {
+    s.size.height = loom::geometry::Length(loom::geometry::px(height));
+    s.flex_shrink = 0;
+  });
+}
 
 // The root box with the top-level blocks in it: a block of known size as a
-// slot of that size, the others built. Past kNewBlocksPerFrame new blocks
-// the rest waits for the next frame.
-AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame) {
+// slot of that size, the others built. Past kBlocksMeasuredPerFrame blocks
+// to measure the rest waits for the next frame.
+AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame, float rem_size) {
   xelement::BlockTable& table = *frame->table;
   const RichTextBuilders& builders = *frame->builders;
   Div root = xelement::rich_text_root(builders);
   frame->fixed.assign(table.entries.size(), false);
   frame->shown_entries = table.entries.size();
-  std::size_t new_blocks = 0;
+  std::size_t measured = 0;
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     xelement::BlockEntry& entry = table.entries[i];
     if (entry.size && !entry.direct) {
@@ -140,11 +162,12 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame) {
       i = last;
       continue;
     }
-    if (!entry.seen && ++new_blocks > kNewBlocksPerFrame) {
+    // Volatile blocks are built every frame and never wait.
+    if (!entry.direct && ++measured > kBlocksMeasuredPerFrame) {
       frame->shown_entries = i;
+      root.children.push_back(room_for_blocks(table, i, rem_size).into_element());
       break;
     }
-    entry.seen = true;
     frame->spans_changed = true;
     xelement::BuiltBlock built =
         xelement::build_rich_text_block(*table.markups, entry.block, frame->source.view(), builders, entry.cells);
@@ -215,7 +238,7 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
     frame->table = source->blocks;
     frame->source = source->text;
     frame->builders = std::make_shared<const RichTextBuilders>(std::move(m_builders));
-    state.child = build_blocks(frame);
+    state.child = build_blocks(frame, look.rem_size);
     if (frame->shown_entries < source->blocks->entries.size()) window.schedule_redraw_next_frame();
     state.blocks = std::move(frame);
     state.markups = source->markups;
@@ -245,12 +268,15 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
     // Resized: the sizes kept from before are stale; this frame's built
     // blocks are right, the next frame measures the others again.
     for (std::size_t i = 0; i < frame.fixed.size(); ++i) {
-      if (frame.fixed[i]) table.entries[i].size.reset();
+      if (frame.fixed[i] || i >= frame.shown_entries) table.entries[i].size.reset();
     }
     frame.stale = true;
   }
   table.width = bounds.size.width.value;
   if (frame.stale) window.schedule_redraw_next_frame();
+  // The blocks left for the next frame keep their element states.
+  for (std::size_t i = frame.shown_entries; i < table.entries.size(); ++i)
+    window.keep_element_states(table.entries[i].element_states);
   PrepaintState out {window.insert_hitbox(bounds, loom::window::HitboxBlocking::PassThrough), {}};
   if (!frame.spans_changed && table.layout && table.layout->shared_markups() == state.markups) {
     // Every block kept its spans: only where they stand may have changed.
@@ -283,15 +309,20 @@ void RichText::paint_selection(const RichTextRenderer& renderer, const RichTextL
   selection.selection_rows.clear();
   if (!selection.range || selection.range->start.utf8_ix == selection.range->end.utf8_ix) return;
   const std::size_t a = selection.range->start.utf8_ix, b = selection.range->end.utf8_ix;
-  // The ends as this frame laid them out (a resize moves them).
+  // The ends as this frame laid them out (a resize moves them). An end no
+  // laid-out block holds lies beyond every line shown on its side: each
+  // line of the range up to it is selected whole.
   auto start = layout.position_for_rich_text_utf8_ix(a).value_or(xelement::PositionResult {});
   auto end = layout.position_for_rich_text_utf8_ix(b).value_or(xelement::PositionResult {});
+  constexpr float kBeyond = 1e30f;
+  if (!start.held) start = {{Pixels(0), Pixels(-kBeyond)}, 0, false};
+  if (!end.held) end = {{Pixels(0), Pixels(kBeyond)}, 0, false};
   auto segments = layout.selection_segments(std::pair(a, b), start.position, end.position, end.height);
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const auto& segment = segments[i];
     float left = segment.x, right = segment.x + segment.segment.width;
-    if (i == 0) left = xstd::total_max(left, start.position.x.value);
-    if (i + 1 == segments.size()) right = xstd::total_min(right, end.position.x.value);
+    if (i == 0 && start.held) left = xstd::total_max(left, start.position.x.value);
+    if (i + 1 == segments.size() && end.held) right = xstd::total_min(right, end.position.x.value);
     if (!xstd::total_less(left, right)) continue;
     selection.selection_rows.push_back({right - left, segment.segment.height, left, segment.y});
     window.paint_quad(loom::window::fill({{Pixels(left), Pixels(segment.y)}, {Pixels(right - left), Pixels(segment.segment.height)}},

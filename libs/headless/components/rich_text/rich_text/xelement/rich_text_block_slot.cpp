@@ -14,7 +14,8 @@ using loom::xtaffy::AvailableSpace;
 constexpr float kPaintMargin = 64;
 
 // Farther than this from the visible area no pointer is, whatever the
-// screen (a drag may leave the window): hit tests there never come.
+// screen: a drag that leaves the window hit-tests within it. A block past
+// twice this lets its layout go, and gets it back once within it.
 constexpr float kPointerReach = 8192;
 
 // The tree rounds a box's edges where they stand (its height is round(y + h)
@@ -71,12 +72,12 @@ bool block_visible(Bounds<Pixels> bounds, const loom::window::Window& window) {
          left - kPaintMargin <= mask_right;
 }
 
-bool block_out_of_reach(Bounds<Pixels> bounds, const loom::window::Window& window) {
-  if (!window.transformation().is_identity()) return false;
+bool block_near_view(Bounds<Pixels> bounds, const loom::window::Window& window, float distance) {
+  if (!window.transformation().is_identity()) return true;
   const auto& mask = window.content_mask().bounds;
   const float top = bounds.origin.y.value, bottom = top + bounds.size.height.value;
   const float mask_top = mask.origin.y.value, mask_bottom = mask_top + mask.size.height.value;
-  return bottom + kPointerReach < mask_top || top - kPointerReach > mask_bottom;
+  return bottom + distance >= mask_top && top - distance <= mask_bottom;
 }
 
 bool blocks_run_on(const BlockTable& table, std::size_t first, std::size_t last) {
@@ -141,12 +142,16 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
       entry.spans_placed_at = at.origin;
     }
     if (!block_visible(at, window)) {
-      window.keep_element_states(entry.element_states);
-      if (!entry.shelved && block_out_of_reach(at, window)) {
+      if (!entry.shelved && !block_near_view(at, window, 2 * kPointerReach)) {
         shelve(entry);
         frame.spans_changed = true;
       }
-      continue;
+      // A block let go that came back within reach is laid out again, shown
+      // or not, for the pointer's hit tests.
+      if (!entry.shelved || !block_near_view(at, window, kPointerReach)) {
+        window.keep_element_states(entry.element_states);
+        continue;
+      }
     }
     BuiltBlock built =
         build_rich_text_block(*frame.table->markups, entry.block, frame.source.view(), *frame.builders, entry.cells);
@@ -158,7 +163,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     shown.prepaint_as_root(at.origin, space, window, app);
     window.element_states_touched_since(touched, entry.element_states);
     if (entry.shelved) {
-      // Back in view: the layout just made is its layout again.
+      // Back within reach: the layout just made is its layout again.
       entry.cells = std::move(built.cache);
       entry.spans = std::move(built.blocks);
       entry.links = std::move(built.links);

@@ -6,7 +6,8 @@
 // at that place and painted; the blocks' span layouts (which hit tests,
 // selection and copy read) are moved to its place either way. A new or
 // changed block is built into the tree and measured there. A kept block
-// far out of the pointer's reach lets its layout go until it is shown.
+// far out of the pointer's reach lets its layout go until it comes within
+// reach again.
 
 #include <cstddef>
 #include <memory>
@@ -59,8 +60,6 @@ struct BlockEntry {
   // Put into the root box as it is (not one element, or volatile): built
   // every frame.
   bool direct { false };
-  // It was built into the tree once (a block new to the table was not).
-  bool seen { false };
   // Its cells, spans and links were let go while it stood far from view
   // (a long reply holds a layout only for what the pointer can reach); they
   // are made again when it is next shown.
@@ -100,7 +99,7 @@ struct BlockFrame {
   // again.
   bool spans_changed { false };
   // The entries in the root box this frame: all of them, or those before
-  // the first of the new blocks left for the next frame.
+  // the first of the blocks to measure that were left for the next frame.
   std::size_t shown_entries { 0 };
   // The element's origin this frame.
   loom::geometry::Point<Pixels> origin {};
@@ -155,8 +154,7 @@ AnyElement block_box(std::vector<AnyElement> elements, std::optional<float> widt
 // margin for what paints past a block's box).
 bool block_visible(Bounds<Pixels> bounds, const loom::window::Window& window);
 
-// Whether bounds lie farther above or below the visible area than a
-// pointer on any screen can be from it: such a block's layout is let go.
-bool block_out_of_reach(Bounds<Pixels> bounds, const loom::window::Window& window);
+// Whether bounds come within `distance` above or below the visible area.
+bool block_near_view(Bounds<Pixels> bounds, const loom::window::Window& window, float distance);
 
 }  // namespace headless::components::rich_text::rich_text::xelement

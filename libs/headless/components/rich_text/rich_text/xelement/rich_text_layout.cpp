@@ -200,6 +200,7 @@ std::optional<PositionResult> RichTextLayout::position_for_rich_text_utf8_ix(std
     return block.rich_text_range.end.rich_text_utf8_ix < at;
   });
   if (it != blocks.end()) chosen = &*it;
+  const bool held = chosen->rich_text_range.start.rich_text_utf8_ix <= a && a <= chosen->rich_text_range.end.rich_text_utf8_ix;
   const loom::text::SpanLayoutState& state = *chosen->span_layout;
   const auto bounds = loom::text::span_layout_bounds(state);
   const std::size_t b = positive_difference(a, chosen->rich_text_range.start.rich_text_utf8_ix);
@@ -213,14 +214,15 @@ std::optional<PositionResult> RichTextLayout::position_for_rich_text_utf8_ix(std
       if (!caret) break;
       PositionResult result {{loom::geometry::Pixels(bounds.origin.x.value + caret->point.x),
                               loom::geometry::Pixels(top + caret->point.y)},
-                             caret->height};
+                             caret->height,
+                             held};
       XLOG_DEBUG(kLayoutTarget, "line_box, position_height={}", result.height);
       return result;
     }
     top += box.state->size.height.value;
     line_start += box.len() + 1;
   }
-  PositionResult corner {bounds.bottom_right(), state.line_height.value};
+  PositionResult corner {bounds.bottom_right(), state.line_height.value, held};
   XLOG_DEBUG(kLayoutTarget, "position_height={}", corner.height);
   return corner;
 }

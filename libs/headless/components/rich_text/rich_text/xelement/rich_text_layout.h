@@ -33,6 +33,9 @@ struct PositionedSegment {
 struct PositionResult {
   Point position {};
   float height { 0 };
+  // False when no laid-out block holds the index: the point is then the
+  // start of the next block, or the end of the last.
+  bool held { true };
 };
 
 class RichTextLayout {
