@@ -114,37 +114,38 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
   table.source = source;
 }
 
-// Blocks of unknown size are measured in the tree, their elements all
-// alive at once: a long text shown for the first time (a finished reply
-// opened) or at a new width comes this many blocks a frame, in order, so
-// that no frame holds the elements of tens of thousands.
-constexpr std::size_t kBlocksMeasuredPerFrame = 2000;
+// New blocks are measured in the tree, their elements all alive at once:
+// a long text shown for the first time (a finished reply opened) comes this
+// many new blocks a layout pass, in order, so that no frame holds the
+// elements of tens of thousands. (Blocks laid out before, as after a
+// resize, are all measured again at once.)
+constexpr std::size_t kNewBlocksPerPass = 2000;
 
-// The room the blocks left for a later frame take meanwhile (a list that
-// measures the text sees about its height): their last sizes, else the
-// mean of the sizes known, else two lines.
+// The room the blocks left for a later frame take meanwhile, so that a list
+// measuring the text sees about its height and a text as wide as its
+// content does not narrow: each block at the mean distance from one laid-out
+// block to the next (gap included), else two lines; as wide as the text was.
 Div room_for_blocks(const xelement::BlockTable& table, std::size_t from, float rem_size) {
-  float known = 0, sized = 0;
-  for (const auto& entry : table.entries) {
-    if (!entry.size) continue;
-    known += entry.size->height.value;
-    ++sized;
+  float pitch = 0, pairs = 0;
+  for (std::size_t i = 0; i + 1 < table.entries.size(); ++i) {
+    const auto &a = table.entries[i], &b = table.entries[i + 1];
+    if (!a.laid_out || !b.laid_out || !a.size || !b.size) continue;
+    pitch += b.offset.y.value - a.offset.y.value;
+    ++pairs;
   }
-  const float guess = sized > 0 ? known / sized : 2 * rem_size;
-  float height = 0;
-  for (std::size_t i = from; i < table.entries.size(); ++i) {
-    const auto& size = table.entries[i].size;
-    height += size ? size->height.value : guess;
-  }
-  return loom::components::div().style([height](loom::style::StyleRefinement& s) {
+  const float each = pairs > 0 ? pitch / pairs : 2 * rem_size;
+  const float height = each * static_cast<float>(table.entries.size() - from);
+  const float width = table.width.value_or(0);
+  return loom::components::div().style([height, width](loom::style::StyleRefinement& s) {
     s.size.height = loom::geometry::Length(loom::geometry::px(height));
+    s.min_size.width = loom::geometry::Length(loom::geometry::px(width));
     s.flex_shrink = 0;
   });
 }
 
 // The root box with the top-level blocks in it: a block of known size as a
-// slot of that size, the others built. Past kBlocksMeasuredPerFrame blocks
-// to measure the rest waits for the next frame.
+// slot of that size, the others built. Past kNewBlocksPerPass new blocks the
+// rest waits for the next frame.
 AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame, float rem_size) {
   xelement::BlockTable& table = *frame->table;
   const RichTextBuilders& builders = *frame->builders;
@@ -162,8 +163,8 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame, floa
       i = last;
       continue;
     }
-    // Volatile blocks are built every frame and never wait.
-    if (!entry.direct && ++measured > kBlocksMeasuredPerFrame) {
+    // Volatile blocks, built every frame, do not count.
+    if (!entry.direct && !entry.laid_out && ++measured > kNewBlocksPerPass) {
       frame->shown_entries = i;
       root.children.push_back(room_for_blocks(table, i, rem_size).into_element());
       break;

@@ -123,6 +123,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     window.element_states_touched_since(touched, entry.element_states);
     entry.size = bounds.size;
     entry.offset = bounds.origin - frame.origin;
+    entry.laid_out = true;
     note_span_offsets(entry, bounds.origin);
     return {};
   }

@@ -60,6 +60,9 @@ struct BlockEntry {
   // Put into the root box as it is (not one element, or volatile): built
   // every frame.
   bool direct { false };
+  // It was laid out in a frame (a block new to the table was not, nor one
+  // only measured, as a list measures an item it does not show).
+  bool laid_out { false };
   // Its cells, spans and links were let go while it stood far from view
   // (a long reply holds a layout only for what the pointer can reach); they
   // are made again when it is next shown.
@@ -99,7 +102,7 @@ struct BlockFrame {
   // again.
   bool spans_changed { false };
   // The entries in the root box this frame: all of them, or those before
-  // the first of the blocks to measure that were left for the next frame.
+  // the first of the new blocks left for the next frame.
   std::size_t shown_entries { 0 };
   // The element's origin this frame.
   loom::geometry::Point<Pixels> origin {};
