@@ -7,6 +7,7 @@
 #include <string>
 
 #include "headless/components/rich_text/rich_text/rich_text.h"
+#include "headless/components/rich_text/rich_text/rich_text_source.h"
 #include "headless/components/rich_text/rich_text/xelement/carry_code_layouts.h"
 #include "headless/components/rich_text/rich_text/xelement/same_markup.h"
 #include "headless/components/rich_text/rich_text/xmarkdown/markdown.h"
@@ -63,6 +64,51 @@ TEST(RichTextStreamingTest, CodeBlocksKeepTheirCellsOnlyWhileTheirLanguageAndTex
       }
     }
   }
+}
+
+// A reply's next token is converted into the buffer its conversion before
+// the last left (no copy of the whole markup). The buffer stays while tokens
+// come, and once the text has rested a second it goes, whether frames come
+// or not (a window showing a finished reply may draw none); a token after
+// that copies.
+TEST(RichTextStreamingTest, TheSpareConversionStaysWhileTokensComeAndGoesOnceTheTextRests) {
+  RichTextWindow window;
+  const auto renderer =
+      window.cx.update([](loom::app::App& app) { return app.new_entity<rt::RichTextRenderer>([](auto&) { return rt::RichTextRenderer {}; }); });
+  // The last paragraph grows on its second line, so a token's conversion
+  // resumes there and keeps the blocks before it.
+  std::string text = "A reply\n\nof a few\n\nparagraphs\nthat grows";
+  auto show = [&] {
+    window.draw([&](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::RichText(loom::element::ElementId::name("reply"), xstd::SharedString(text))
+                             .renderer(renderer)
+                             .into_element());
+    });
+  };
+  // A token, as the holder writes it, and whether its conversion copied.
+  auto token = [&] {
+    text += " more";
+    return window.cx.update([&](loom::app::App& app) {
+      return renderer.update(app, [&](rt::RichTextRenderer& r, auto&) {
+        r.set_text(xstd::SharedString(text));
+        return r.source->history.copied();
+      });
+    });
+  };
+  show();
+  for (int i = 0; i < 3; ++i) {
+    (void)token();
+    show();
+  }
+  // Tokens 300 ms apart for three seconds: each converted in place.
+  for (int i = 0; i < 10; ++i) {
+    window.cx.advance_clock(std::chrono::milliseconds(300));
+    EXPECT_FALSE(token()) << "token " << i;
+    show();
+  }
+  // At rest for a few seconds, without a frame.
+  for (int i = 0; i < 3; ++i) window.cx.advance_clock(std::chrono::seconds(1));
+  EXPECT_TRUE(token());
 }
 
 // A block is kept from one conversion to the next by comparing items; the

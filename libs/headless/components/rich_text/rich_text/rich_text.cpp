@@ -1,6 +1,7 @@
 #include "headless/components/rich_text/rich_text/rich_text.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "headless/components/element_state_entity.h"
 #include "headless/components/rich_text/rich_text/xelement/same_markup.h"
@@ -190,6 +191,42 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame, floa
   return std::move(root).into_element();
 }
 
+// A streamed reply's next token is converted into the spare markup buffer;
+// once the text has rested this long the buffer (a whole copy of a long
+// reply's markup) is let go.
+constexpr auto kSpareRest = std::chrono::seconds(1);
+
+// Held weakly: the text may go, or the application quit, meanwhile.
+loom::executor::Task<void> let_spare_go_at_rest(loom::app::AsyncApp cx, std::weak_ptr<RichTextSource> weak,
+                                                std::uint64_t changes) {
+  for (;;) {
+    co_await cx.background_executor().timer(kSpareRest);
+    bool rested = true;
+    auto alive = cx.update([&](loom::app::App&) {
+      auto source = weak.lock();
+      if (!source) return;
+      if (source->changes != changes) {
+        changes = source->changes;
+        rested = false;
+        return;
+      }
+      source->history.let_spare_go();
+      source->resting_watched = false;
+    });
+    if (alive.is_error() || rested) co_return;
+  }
+}
+
+// Starts the watch when the source holds a spare buffer and none runs.
+void watch_for_rest(const std::shared_ptr<RichTextSource>& source, loom::app::App& app) {
+  if (source->resting_watched || !source->history.has_spare()) return;
+  source->resting_watched = true;
+  app.spawn([weak = std::weak_ptr<RichTextSource>(source), changes = source->changes](loom::app::AsyncApp async) {
+       return let_spare_go_at_rest(std::move(async), weak, changes);
+     })
+      .detach();
+}
+
 }  // namespace
 
 RichText::RichText(loom::element::ElementId id, xstd::SharedString text) : m_id(std::move(id)), m_text(std::move(text)) {}
@@ -235,6 +272,7 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
     const std::size_t same_items = source->blocks->markups ? source->same_as_blocks : 0;
     update_blocks(*source->blocks, source->markups, source->text, look, same_items);
     rich_text_source_laid_out(*source);
+    watch_for_rest(source, app);
     auto frame = std::make_shared<xelement::BlockFrame>();
     frame->table = source->blocks;
     frame->source = source->text;

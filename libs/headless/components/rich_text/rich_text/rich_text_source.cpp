@@ -32,6 +32,7 @@ bool update_rich_text_source(RichTextSource& source, xstd::SharedString text) {
   else source.same_as_blocks = std::min(source.same_as_blocks, kept);
   source.text = std::move(text);
   source.changed = true;
+  ++source.changes;
   return true;
 }
 

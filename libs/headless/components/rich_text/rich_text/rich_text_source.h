@@ -12,6 +12,7 @@
 //   ... update_blocks(*source.blocks, source.markups, source.text, look, source.same_as_blocks) ...
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "headless/components/rich_text/rich_text/rich_text_markup.h"
@@ -37,6 +38,10 @@ struct RichTextSource {
   std::size_t same_as_blocks { 0 };
   // Written since the last frame that laid the blocks out.
   bool changed { false };
+  // Counts the changes, for the watch that lets the history's spare buffer
+  // go once the text rests; whether that watch runs.
+  std::uint64_t changes { 0 };
+  bool resting_watched { false };
 };
 
 // Takes `text` as the source's new text; false when it is the one it has.

@@ -35,6 +35,10 @@ class MarkupHistory {
   void settle() {
     if (m_spare.items && ++m_unchanged >= kSettledFrames) m_spare = {};
   }
+  // The same once the source has rested a while, frames or not (a window
+  // that shows a finished reply may draw none).
+  bool has_spare() const { return m_spare.items != nullptr; }
+  void let_spare_go() { m_spare = {}; }
 
   // Items of the last update taken over from an earlier markup rather than
   // converted, and whether it had to copy them.
