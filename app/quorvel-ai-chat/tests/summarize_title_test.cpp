@@ -66,6 +66,13 @@ struct TitleHarness {
     });
   }
 
+  // A new conversation's first message, to one xAI thread on `server`.
+  void send_first_message(const HttpServer& server) {
+    h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
+    h.add_thread(ProviderKind::XAI);
+    send(true);
+  }
+
   void send(bool new_conversation) {
     h.cx().update([&](App& app) {
       std::optional<TitleTarget> title;
@@ -176,9 +183,7 @@ TEST(SummarizeTitle, ALongReplyIsTitledFromItsOpening) {
     return Reply::text(sse({ reply }));
   });
   TitleHarness t;
-  t.h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
-  t.h.add_thread(ProviderKind::XAI);
-  t.send(true);
+  t.send_first_message(server);
   ASSERT_TRUE(t.h.wait_done());
   ASSERT_TRUE(run_until(t.h.cx(), [&] { return t.shown_name().has_value(); }));
   EXPECT_EQ(t.shown_name(), "Accents");
@@ -204,9 +209,7 @@ TEST(SummarizeTitle, TheTitleKeepsNoControlCharactersNorDirectionOverrides) {
     return Reply::text(sse({ "A reply" }));
   });
   TitleHarness t;
-  t.h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
-  t.h.add_thread(ProviderKind::XAI);
-  t.send(true);
+  t.send_first_message(server);
   ASSERT_TRUE(t.h.wait_done());
   ASSERT_TRUE(run_until(t.h.cx(), [&] { return t.shown_name().has_value(); }));
   EXPECT_EQ(t.stored().name, "Trip Plans");
@@ -272,9 +275,7 @@ TEST(SummarizeTitle, AnAnswerThatRunsOnIsNoTitleAndIsLeftUnread) {
     });
   });
   TitleHarness t;
-  t.h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
-  t.h.add_thread(ProviderKind::XAI);
-  t.send(true);
+  t.send_first_message(server);
   ASSERT_TRUE(t.h.wait_done());
   ASSERT_TRUE(run_until(t.h.cx(), [&] { return script_done.load(); }, std::chrono::seconds(60)));
   EXPECT_TRUE(client_left.load());

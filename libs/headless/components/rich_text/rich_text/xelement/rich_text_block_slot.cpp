@@ -40,6 +40,15 @@ void note_span_offsets(BlockEntry& entry, loom::geometry::Point<Pixels> origin) 
   }
 }
 
+// Whether bounds come within `distance` above or below the visible area.
+bool block_near_view(Bounds<Pixels> bounds, const loom::window::Window& window, float distance) {
+  if (!window.transformation().is_identity()) return true;
+  const auto& mask = window.content_mask().bounds;
+  const float top = bounds.origin.y.value, bottom = top + bounds.size.height.value;
+  const float mask_top = mask.origin.y.value, mask_bottom = mask_top + mask.size.height.value;
+  return bottom + distance >= mask_top && top - distance <= mask_bottom;
+}
+
 void shelve(BlockEntry& entry) {
   entry.cells = {};
   entry.spans = {};
@@ -70,14 +79,6 @@ bool block_visible(Bounds<Pixels> bounds, const loom::window::Window& window) {
   const float mask_bottom = mask_top + mask.size.height.value, mask_right = mask_left + mask.size.width.value;
   return bottom + kPaintMargin >= mask_top && top - kPaintMargin <= mask_bottom && right + kPaintMargin >= mask_left &&
          left - kPaintMargin <= mask_right;
-}
-
-bool block_near_view(Bounds<Pixels> bounds, const loom::window::Window& window, float distance) {
-  if (!window.transformation().is_identity()) return true;
-  const auto& mask = window.content_mask().bounds;
-  const float top = bounds.origin.y.value, bottom = top + bounds.size.height.value;
-  const float mask_top = mask.origin.y.value, mask_bottom = mask_top + mask.size.height.value;
-  return bottom + distance >= mask_top && top - distance <= mask_bottom;
 }
 
 bool blocks_run_on(const BlockTable& table, std::size_t first, std::size_t last) {

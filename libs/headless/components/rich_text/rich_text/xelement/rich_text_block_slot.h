@@ -65,7 +65,7 @@ struct BlockEntry {
   bool laid_out { false };
   // Its cells, spans and links were let go while it stood far from view
   // (a long reply holds a layout only for what the pointer can reach); they
-  // are made again when it is next shown.
+  // are made again once it comes within reach.
   bool shelved { false };
   // The element states its last build touched (a code block's copy button,
   // its focus), kept while it is left out of view.
@@ -156,8 +156,5 @@ AnyElement block_box(std::vector<AnyElement> elements, std::optional<float> widt
 // Whether bounds reach into the visible area (the content mask, with a
 // margin for what paints past a block's box).
 bool block_visible(Bounds<Pixels> bounds, const loom::window::Window& window);
-
-// Whether bounds come within `distance` above or below the visible area.
-bool block_near_view(Bounds<Pixels> bounds, const loom::window::Window& window, float distance);
 
 }  // namespace headless::components::rich_text::rich_text::xelement
