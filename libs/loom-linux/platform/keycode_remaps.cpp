@@ -15,6 +15,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -58,6 +59,9 @@ struct KeycodeRemaps::State {
   std::int32_t core_keyboard { -1 };
   mutable std::mutex lock;
   std::vector<Remap> notes;
+  // The keycodes that name nothing on the keymap, as of its last change:
+  // the ones tools lend.
+  std::bitset<256> spare;
   // Last: it stops before the rest goes.
   std::unique_ptr<XcbEventThread> thread;
 
@@ -87,11 +91,34 @@ struct KeycodeRemaps::State {
     notes.push_back(remap);
   }
 
+  // A round trip; not under the lock.
+  std::bitset<256> read_spare() const {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const std::uint32_t first = setup->min_keycode;
+    const std::uint32_t count = static_cast<std::uint32_t>(setup->max_keycode) - first + 1;
+    std::bitset<256> found;
+    auto* reply = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+    if (!reply) return found;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+    const std::uint32_t length = static_cast<std::uint32_t>(xcb_get_keyboard_mapping_keysyms_length(reply));
+    const std::uint32_t per = reply->keysyms_per_keycode;
+    for (std::uint32_t i = 0; i < count && per > 0 && (i + 1) * per <= length; ++i)
+      found[first + i] = std::all_of(syms + i * per, syms + (i + 1) * per, [](xcb_keysym_t sym) { return sym == 0; });
+    std::free(reply);
+    return found;
+  }
+
   void new_keymap(std::uint32_t time) {
+    {
+      std::lock_guard guard(lock);
+      // Each device of the keyboard announces it.
+      if (!notes.empty() && notes.back().keycode == kNewKeymap && notes.back().time == time) return;
+      keep({time, kNewKeymap, {}});
+    }
+    const std::bitset<256> now_spare = read_spare();
     std::lock_guard guard(lock);
-    // Each device of the keyboard announces it.
-    if (!notes.empty() && notes.back().keycode == kNewKeymap && notes.back().time == time) return;
-    keep({time, kNewKeymap, {}});
+    spare = now_spare;
   }
 
   void handle(const xcb_generic_event_t* event) {
@@ -142,6 +169,7 @@ xstd::Result<std::unique_ptr<KeycodeRemaps>> KeycodeRemaps::start() {
   state->core_keyboard = xkb_x11_get_core_keyboard_device_id(connection);
   if (state->core_keyboard < 0) return fail("the X server names no core keyboard");
   state->connection = connection;
+  state->spare = state->read_spare();
   State* raw = state.get();
   state->thread = TRY(XcbEventThread::start(connection, [raw](const xcb_generic_event_t& event) { raw->handle(&event); }));
   return std::unique_ptr<KeycodeRemaps>(new KeycodeRemaps(std::move(state)));
@@ -150,14 +178,15 @@ xstd::Result<std::unique_ptr<KeycodeRemaps>> KeycodeRemaps::start() {
 KeycodeRemaps::KeycodeRemaps(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 KeycodeRemaps::~KeycodeRemaps() = default;
 
-std::optional<std::array<std::uint32_t, 2>> KeycodeRemaps::keysyms_at(std::uint32_t keycode, std::uint32_t time,
-                                                                      bool names_nothing) const {
-  const auto noted = [&] {
+std::optional<std::array<std::uint32_t, 2>> KeycodeRemaps::keysyms_at(std::uint32_t keycode,
+                                                                      std::uint32_t time) const {
+  const auto may_be_remapped = [&] {
     std::lock_guard guard(m_state->lock);
+    if (keycode < m_state->spare.size() && m_state->spare[keycode]) return true;
     return std::any_of(m_state->notes.begin(), m_state->notes.end(),
                        [&](const Remap& remap) { return remap.keycode == keycode; });
   };
-  if (names_nothing || noted()) m_state->thread->catch_up();
+  if (may_be_remapped()) m_state->thread->catch_up();
   std::lock_guard guard(m_state->lock);
   const auto& notes = m_state->notes;
   return remapped_keysyms_at(notes.data(), notes.data() + notes.size(), keycode, time);

@@ -9,7 +9,7 @@
 // keycodes noted before it.
 //
 //   auto remaps = TRY(KeycodeRemaps::start());
-//   if (auto syms = remaps->keysyms_at(event.keycode, event.time, names_nothing)) ...
+//   if (auto syms = remaps->keysyms_at(event.keycode, event.time)) ...
 
 #include <array>
 #include <cstdint>
@@ -42,10 +42,11 @@ class KeycodeRemaps {
   // The keysyms a remapped keycode had at the server time of a press; none
   // for a keycode not remapped before it (the keymap says what it types).
   // The loop can read a press before the notes have the remap made for it:
-  // for a keycode remapped before, or one the caller's keymap says names
-  // nothing, the notes first catch up with the server (a round trip).
-  std::optional<std::array<std::uint32_t, 2>> keysyms_at(std::uint32_t keycode, std::uint32_t time,
-                                                         bool names_nothing) const;
+  // for a keycode remapped before, or one that names nothing on the keymap,
+  // the notes first catch up with the server (a round trip). The loop's own
+  // copy of the keymap cannot tell: it may have been read again at the
+  // server's notice of the remap, and then names the lent keysym.
+  std::optional<std::array<std::uint32_t, 2>> keysyms_at(std::uint32_t keycode, std::uint32_t time) const;
 
   struct State;
 

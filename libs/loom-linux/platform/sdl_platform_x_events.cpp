@@ -17,11 +17,7 @@ void SdlPlatform::handle_x_event(const SDL_Event& event) {
   if (!message || message->subsystem != SDL_SYSWM_X11 || !m_shared->keycode_remaps) return;
   const XEvent& x = message->msg.x11.event;
   if (x.type != KeyPress || x.xkey.keycode == 0) return;
-  // From Xlib's copy of the keymap, which SDL keeps up to date.
-  XKeyEvent key = x.xkey;
-  const bool names_nothing = XLookupKeysym(&key, 0) == NoSymbol;
-  const auto keysyms =
-      m_shared->keycode_remaps->keysyms_at(x.xkey.keycode, static_cast<std::uint32_t>(x.xkey.time), names_nothing);
+  const auto keysyms = m_shared->keycode_remaps->keysyms_at(x.xkey.keycode, static_cast<std::uint32_t>(x.xkey.time));
   if (!keysyms) return;
   SDL_Window* focused = SDL_GetKeyboardFocus();
   if (SdlWindow* window = focused ? window_by_id(SDL_GetWindowID(focused)) : nullptr)

@@ -50,10 +50,11 @@ TEST(KeycodeRemaps, ARemapIsReadByAPressThatComesRightAfterIt) {
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE(round);
     const auto& keysyms = chars[round % chars.size()];
-    // A press later than the remap, read as soon as the remap is made.
+    // A press later than the remap, read as soon as the remap is made; the
+    // first one finds no note of the keycode yet.
     const std::uint32_t pressed = server_time(tool) + 100'000;
     map_keycode(tool, kSpare, keysyms);
-    EXPECT_EQ((*remaps)->keysyms_at(kSpare, pressed, true), keysyms);
+    EXPECT_EQ((*remaps)->keysyms_at(kSpare, pressed), keysyms);
     map_keycode(tool, kSpare, {0, 0});
   }
   xcb_disconnect(tool);
