@@ -56,8 +56,11 @@ std::uint32_t window_id_of(const SDL_Event& event) {
 }
 
 // SDL's input events: the X events it copies (key presses among them),
-// keyboard, text, mouse, touch and gestures.
-constexpr Uint32 kFirstInput = SDL_SYSWMEVENT;
+// keyboard, text, mouse, touch and gestures; and the window events before
+// them, so that a key comes after the focus change queued before it (a
+// key that closes the active window closes the one it was pressed in).
+constexpr Uint32 kFirstInput = SDL_WINDOWEVENT;
+static_assert(SDL_WINDOWEVENT + 1 == SDL_SYSWMEVENT);
 constexpr Uint32 kLastInput = SDL_CLIPBOARDUPDATE - 1;
 }  // namespace
 

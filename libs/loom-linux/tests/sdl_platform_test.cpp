@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "loom/scene/scene.h"
 #include "loom-linux/platform/messages.h"
@@ -127,6 +128,58 @@ TEST(SdlPlatform, HiddenWindowKeepsItsPlacementUntilActivated) {
   event.type = SDL_MOUSEBUTTONDOWN;
   event.button.windowID = id;
   platform->handle_event(event);
+}
+
+loom::executor::Task<void> busy_while_events_come(std::vector<SDL_Event> events) {
+  for (SDL_Event& event : events) EXPECT_EQ(SDL_PushEvent(&event), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  co_return;
+}
+
+loom::executor::Task<void> quit_later(SdlPlatform* platform) {
+  platform->quit();
+  co_return;
+}
+
+// Input read between two pieces of queued work, once the loop has spent its
+// share on them, still comes after the focus change queued before it: a key
+// pressed in a window just given the keyboard finds that window active (a
+// key that closes the active window closes the one it was pressed in).
+TEST(SdlPlatform, AKeyReadWhileTheLoopIsBusyFindsTheWindowItWasPressedInActive) {
+  auto platform = *SdlPlatform::create(test_options());
+  loom::platform::WindowParams params;
+  params.show = false;
+  const loom::window::AnyWindowHandle first_handle {{1, 1}, {}}, second_handle {{2, 1}, {}};
+  auto first = platform->open_window(first_handle, params);
+  auto second = platform->open_window(second_handle, params);
+  ASSERT_TRUE(first.ok() && second.ok());
+  std::vector<std::optional<loom::window::AnyWindowHandle>> active_at_input;
+  dynamic_cast<SdlWindow&>(**second).on_input([&](const loom::window::PlatformInput&) {
+    active_at_input.push_back(platform->active_window());
+    return loom::window::DispatchEventResult {};
+  });
+  const auto window_event = [](const std::unique_ptr<loom::platform::PlatformWindow>& window, SDL_WindowEventID id) {
+    SDL_Event e {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = dynamic_cast<SdlWindow&>(*window).sdl_id();
+    e.window.event = static_cast<Uint8>(id);
+    return e;
+  };
+  // The window manager moves the keyboard and a key is pressed while queued
+  // work runs past the loop's share.
+  std::vector<SDL_Event> events = {window_event(*first, SDL_WINDOWEVENT_FOCUS_GAINED),
+                                   window_event(*first, SDL_WINDOWEVENT_FOCUS_LOST),
+                                   window_event(*second, SDL_WINDOWEVENT_FOCUS_GAINED), SDL_Event {}};
+  events[3].type = SDL_KEYDOWN;
+  events[3].key.windowID = dynamic_cast<SdlWindow&>(**second).sdl_id();
+  events[3].key.keysym.scancode = SDL_SCANCODE_W;
+  events[3].key.keysym.mod = KMOD_LCTRL;
+  platform->run([&] {
+    platform->foreground_executor().spawn(busy_while_events_come(std::move(events))).detach();
+    platform->foreground_executor().spawn(quit_later(platform.get())).detach();
+  });
+  ASSERT_FALSE(active_at_input.empty());
+  EXPECT_EQ(active_at_input.front(), std::optional(second_handle));
 }
 
 // Pumps SDL's events until `sdl` has the keyboard; false after a bound.
