@@ -103,8 +103,10 @@ void update_blocks(xelement::BlockTable& table, const RichTextMarkups& markups, 
       if (same) {
         entry = std::move(old);
         entry.block = top;
-      } else {
-        entry.cells = std::move(old.cells);
+      } else if (old.build) {
+        // Its cells whose text stays are reused.
+        entry.build = std::make_unique<xelement::BlockBuild>();
+        entry.build->cells = std::move(old.build->cells);
       }
     }
     table.entries.push_back(std::move(entry));
@@ -172,12 +174,8 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame, floa
     }
     frame->spans_changed = true;
     xelement::BuiltBlock built =
-        xelement::build_rich_text_block(*table.markups, entry.block, frame->source.view(), builders, entry.cells);
-    entry.cells = std::move(built.cache);
-    entry.spans = std::move(built.blocks);
-    entry.links = std::move(built.links);
-    entry.span_offsets.clear();
-    entry.spans_placed_at.reset();
+        xelement::build_rich_text_block(*table.markups, entry.block, frame->source.view(), builders, entry.cells());
+    entry.keep_build(built);
     entry.shelved = false;
     entry.size.reset();
     entry.direct = entry.block.is_volatile || built.elements.size() != 1;
@@ -324,9 +322,10 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
     std::vector<xelement::RichTextSpanLayout> spans;
     std::vector<SpanLink> links;
     for (std::size_t i = 0; i < frame.shown_entries; ++i) {
-      const xelement::BlockEntry& entry = table.entries[i];
-      spans.insert(spans.end(), entry.spans.begin(), entry.spans.end());
-      links.insert(links.end(), entry.links.begin(), entry.links.end());
+      const xelement::BlockBuild* build = table.entries[i].build.get();
+      if (!build) continue;
+      spans.insert(spans.end(), build->spans.begin(), build->spans.end());
+      links.insert(links.end(), build->links.begin(), build->links.end());
     }
     const RichTextLayout* earlier = table.layout ? &*table.layout : nullptr;
     const std::size_t same_items =

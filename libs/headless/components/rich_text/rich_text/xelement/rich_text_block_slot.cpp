@@ -30,13 +30,15 @@ bool same_size(Size<Pixels> a, Size<Pixels> b, float scale_factor) {
 // The spans' bounds relative to `origin`, where the block was just laid
 // out; later frames place them from these.
 void note_span_offsets(BlockEntry& entry, loom::geometry::Point<Pixels> origin) {
-  entry.spans_placed_at = origin;
-  entry.span_offsets.clear();
-  entry.span_offsets.reserve(entry.spans.size());
-  for (const RichTextSpanLayout& span : entry.spans) {
+  if (!entry.build) return;
+  BlockBuild& build = *entry.build;
+  build.spans_placed_at = origin;
+  build.span_offsets.clear();
+  build.span_offsets.reserve(build.spans.size());
+  for (const RichTextSpanLayout& span : build.spans) {
     auto b = loom::text::span_layout_bounds(*span.span_layout);
     b.origin = b.origin - origin;
-    entry.span_offsets.push_back(b);
+    build.span_offsets.push_back(b);
   }
 }
 
@@ -50,11 +52,7 @@ bool block_near_view(Bounds<Pixels> bounds, const loom::window::Window& window, 
 }
 
 void shelve(BlockEntry& entry) {
-  entry.cells = {};
-  entry.spans = {};
-  entry.span_offsets = {};
-  entry.links = {};
-  entry.spans_placed_at.reset();
+  entry.build.reset();
   entry.shelved = true;
 }
 
@@ -135,13 +133,13 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     const Bounds<Pixels> at {bounds.origin + (entry.offset - run_offset), *entry.size};
     entry.offset = at.origin - frame.origin;
     // The spans stand where the block stands now, shown or not.
-    if (entry.spans_placed_at != at.origin) {
-      for (std::size_t i = 0; i < entry.spans.size() && i < entry.span_offsets.size(); ++i) {
-        loom::text::SpanLayoutState& state = *entry.spans[i].span_layout;
-        state.bounds = {at.origin + entry.span_offsets[i].origin, entry.span_offsets[i].size};
+    if (BlockBuild* build = entry.build.get(); build && build->spans_placed_at != at.origin) {
+      for (std::size_t i = 0; i < build->spans.size() && i < build->span_offsets.size(); ++i) {
+        loom::text::SpanLayoutState& state = *build->spans[i].span_layout;
+        state.bounds = {at.origin + build->span_offsets[i].origin, build->span_offsets[i].size};
         state.prepainted = true;
       }
-      entry.spans_placed_at = at.origin;
+      build->spans_placed_at = at.origin;
     }
     if (!block_visible(at, window)) {
       if (!entry.shelved && !block_near_view(at, window, 2 * kPointerReach)) {
@@ -156,7 +154,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
       }
     }
     BuiltBlock built =
-        build_rich_text_block(*frame.table->markups, entry.block, frame.source.view(), *frame.builders, entry.cells);
+        build_rich_text_block(*frame.table->markups, entry.block, frame.source.view(), *frame.builders, entry.cells());
     AnyElement shown = block_box(std::move(built.elements), at.size.width.value);
     const Size<AvailableSpace> space {AvailableSpace::definite(at.size.width), AvailableSpace::min_content()};
     entry.element_states.clear();
@@ -166,9 +164,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     window.element_states_touched_since(touched, entry.element_states);
     if (entry.shelved) {
       // Back within reach: the layout just made is its layout again.
-      entry.cells = std::move(built.cache);
-      entry.spans = std::move(built.blocks);
-      entry.links = std::move(built.links);
+      entry.keep_build(built);
       entry.shelved = false;
       note_span_offsets(entry, at.origin);
       frame.spans_changed = true;

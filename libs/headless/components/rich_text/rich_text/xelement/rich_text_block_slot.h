@@ -42,34 +42,52 @@ struct BlockLook {
   friend bool operator==(const BlockLook&, const BlockLook&) = default;
 };
 
-struct BlockEntry {
-  TopBlock block;
-  // The span cells of the last build, reused while their text stays.
+// What a block's last build left.
+struct BlockBuild {
+  // The span cells, reused while their text stays.
   std::vector<CachedBlock> cells;
   std::vector<RichTextSpanLayout> spans;
   // Each span's bounds relative to the block's origin.
   std::vector<Bounds<Pixels>> span_offsets;
   std::vector<SpanLink> links;
+  // Where in the window the spans' bounds were last written for (none
+  // since it was built anew): a block that stays put is not written again.
+  std::optional<loom::geometry::Point<Pixels>> spans_placed_at;
+};
+
+struct BlockEntry {
+  TopBlock block;
+  // Boxed, as most blocks of a long reply hold none (see `shelved`); none
+  // before the first build either.
+  std::unique_ptr<BlockBuild> build;
   // The block's box as measured at the table's width; none while unknown.
   std::optional<Size<Pixels>> size;
   // Where the box stood in the last frame, from the element's origin.
   loom::geometry::Point<Pixels> offset {};
-  // Where in the window its spans' bounds were last written for (none
-  // since it was built anew): a block that stays put is not written again.
-  std::optional<loom::geometry::Point<Pixels>> spans_placed_at;
   // Put into the root box as it is (not one element, or volatile): built
   // every frame.
   bool direct { false };
   // It was laid out in a frame (a block new to the table was not, nor one
   // only measured, as a list measures an item it does not show).
   bool laid_out { false };
-  // Its cells, spans and links were let go while it stood far from view
-  // (a long reply holds a layout only for what the pointer can reach); they
-  // are made again once it comes within reach.
+  // Its build was let go while it stood far from view (a long reply holds
+  // a layout only for what the pointer can reach); it is made again once
+  // the block comes within reach.
   bool shelved { false };
   // The element states its last build touched (a code block's copy button,
   // its focus), kept while it is left out of view.
   std::vector<loom::window::ElementStateRef> element_states;
+
+  const std::vector<CachedBlock>& cells() const {
+    static const std::vector<CachedBlock> none;
+    return build ? build->cells : none;
+  }
+  // Takes the cells, spans and links of the block just built (its elements
+  // stay); the spans' places are noted once it is laid out.
+  void keep_build(BuiltBlock& built) {
+    build = std::make_unique<BlockBuild>(
+        BlockBuild {std::move(built.cache), std::move(built.blocks), {}, std::move(built.links), std::nullopt});
+  }
 };
 
 struct BlockTable {
