@@ -60,8 +60,10 @@ struct KeycodeRemaps::State {
   mutable std::mutex lock;
   std::vector<Remap> notes;
   // The keycodes that name nothing on the keymap, as of its last change:
-  // the ones tools lend.
+  // the ones tools lend; and those lent before (one lent while the keymap
+  // was read looks taken), kept past the notes' trimming.
   std::bitset<256> spare;
+  std::bitset<256> lent;
   // Last: it stops before the rest goes.
   std::unique_ptr<XcbEventThread> thread;
 
@@ -81,6 +83,7 @@ struct KeycodeRemaps::State {
         if (static_cast<int>(at) < length) remap.keysyms[level] = syms[at];
       }
       keep(remap);
+      if (remap.keycode < lent.size()) lent[remap.keycode] = true;
     }
     std::free(reply);
   }
@@ -91,15 +94,15 @@ struct KeycodeRemaps::State {
     notes.push_back(remap);
   }
 
-  // A round trip; not under the lock.
-  std::bitset<256> read_spare() const {
+  // A round trip; not under the lock. None when the server does not answer.
+  std::optional<std::bitset<256>> read_spare() const {
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const std::uint32_t first = setup->min_keycode;
     const std::uint32_t count = static_cast<std::uint32_t>(setup->max_keycode) - first + 1;
     std::bitset<256> found;
     auto* reply = xcb_get_keyboard_mapping_reply(
         connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
-    if (!reply) return found;
+    if (!reply) return std::nullopt;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
     const std::uint32_t length = static_cast<std::uint32_t>(xcb_get_keyboard_mapping_keysyms_length(reply));
     const std::uint32_t per = reply->keysyms_per_keycode;
@@ -116,9 +119,10 @@ struct KeycodeRemaps::State {
       if (!notes.empty() && notes.back().keycode == kNewKeymap && notes.back().time == time) return;
       keep({time, kNewKeymap, {}});
     }
-    const std::bitset<256> now_spare = read_spare();
+    const auto now_spare = read_spare();
+    if (!now_spare) return;
     std::lock_guard guard(lock);
-    spare = now_spare;
+    spare = *now_spare;
   }
 
   void handle(const xcb_generic_event_t* event) {
@@ -169,7 +173,7 @@ xstd::Result<std::unique_ptr<KeycodeRemaps>> KeycodeRemaps::start() {
   state->core_keyboard = xkb_x11_get_core_keyboard_device_id(connection);
   if (state->core_keyboard < 0) return fail("the X server names no core keyboard");
   state->connection = connection;
-  state->spare = state->read_spare();
+  state->spare = state->read_spare().value_or(std::bitset<256> {});
   State* raw = state.get();
   state->thread = TRY(XcbEventThread::start(connection, [raw](const xcb_generic_event_t& event) { raw->handle(&event); }));
   return std::unique_ptr<KeycodeRemaps>(new KeycodeRemaps(std::move(state)));
@@ -182,9 +186,7 @@ std::optional<std::array<std::uint32_t, 2>> KeycodeRemaps::keysyms_at(std::uint3
                                                                       std::uint32_t time) const {
   const auto may_be_remapped = [&] {
     std::lock_guard guard(m_state->lock);
-    if (keycode < m_state->spare.size() && m_state->spare[keycode]) return true;
-    return std::any_of(m_state->notes.begin(), m_state->notes.end(),
-                       [&](const Remap& remap) { return remap.keycode == keycode; });
+    return keycode < m_state->spare.size() && (m_state->spare[keycode] || m_state->lent[keycode]);
   };
   if (may_be_remapped()) m_state->thread->catch_up();
   std::lock_guard guard(m_state->lock);

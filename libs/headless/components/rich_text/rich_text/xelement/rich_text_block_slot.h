@@ -85,8 +85,8 @@ struct BlockEntry {
   // Takes the cells, spans and links of the block just built (its elements
   // stay); the spans' places are noted once it is laid out.
   void keep_build(BuiltBlock& built) {
-    build = std::make_unique<BlockBuild>(
-        BlockBuild {std::move(built.cache), std::move(built.blocks), {}, std::move(built.links), std::nullopt});
+    build = std::make_unique<BlockBuild>(BlockBuild {
+        .cells = std::move(built.cache), .spans = std::move(built.blocks), .links = std::move(built.links)});
   }
 };
 
