@@ -239,9 +239,7 @@ TEST(SummarizeTitle, AFailedTitleRequestLeavesTheNameAsItWasAndSaysNothing) {
       return Reply::text(sse({ "A reply" }));
     });
     TitleHarness t;
-    t.h.configure(ProviderKind::XAI, server.url("/").substr(0, server.url("/").size() - 1));
-    t.h.add_thread(ProviderKind::XAI);
-    t.send(true);
+    t.send_first_message(server);
     ASSERT_TRUE(t.h.wait_done()) << c.name;
     ASSERT_TRUE(run_until(t.h.cx(), [&] {
       for (const auto& r : server.requests())

@@ -132,7 +132,8 @@ Div room_for_blocks(const xelement::BlockTable& table, std::size_t from, float r
   float pitch = 0, pairs = 0;
   for (std::size_t i = 0; i + 1 < table.entries.size(); ++i) {
     const auto &a = table.entries[i], &b = table.entries[i + 1];
-    if (!a.laid_out || !b.laid_out || !a.size || !b.size) continue;
+    // A size is known only for a block laid out.
+    if (!a.size || !b.size) continue;
     pitch += b.offset.y.value - a.offset.y.value;
     ++pairs;
   }
@@ -176,7 +177,6 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame, floa
     xelement::BuiltBlock built =
         xelement::build_rich_text_block(*table.markups, entry.block, frame->source.view(), builders, entry.cells());
     entry.keep_build(built);
-    entry.shelved = false;
     entry.size.reset();
     entry.direct = entry.block.is_volatile || built.elements.size() != 1;
     if (entry.direct) {

@@ -53,9 +53,7 @@ Task<void> apply_conversation_name_task(loom::app::WeakApp weak, Task<xstd::Resu
 lm::LanguageModelRequest title_request(xstd::SharedString model_id, std::string_view reply_text) {
   std::string prompt(kSummarizeTitlePrompt);
   prompt += '\n';
-  std::string_view opening = reply_text.substr(0, kTitleReplyBytes);
-  if (opening.size() < reply_text.size()) opening = opening.substr(0, xstd::string_utf::without_cut_char(opening));
-  prompt += opening;
+  prompt += xstd::string_utf::slice_char_boundaries(reply_text, 0, kTitleReplyBytes);
   lm::LanguageModelRequest request;
   request.model_id = std::move(model_id);
   request.messages.push_back(lm::RequestMessage::user(ai::provider::content_text_from_string(std::move(prompt))));

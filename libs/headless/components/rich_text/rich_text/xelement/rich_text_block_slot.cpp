@@ -51,11 +51,6 @@ bool block_near_view(Bounds<Pixels> bounds, const loom::window::Window& window, 
   return bottom + distance >= mask_top && top - distance <= mask_bottom;
 }
 
-void shelve(BlockEntry& entry) {
-  entry.build.reset();
-  entry.shelved = true;
-}
-
 }  // namespace
 
 AnyElement block_box(std::vector<AnyElement> elements, std::optional<float> width) {
@@ -69,14 +64,12 @@ AnyElement block_box(std::vector<AnyElement> elements, std::optional<float> widt
 }
 
 bool block_visible(Bounds<Pixels> bounds, const loom::window::Window& window) {
+  if (!block_near_view(bounds, window, kPaintMargin)) return false;
   if (!window.transformation().is_identity()) return true;
   const auto& mask = window.content_mask().bounds;
-  const float top = bounds.origin.y.value, left = bounds.origin.x.value;
-  const float bottom = top + bounds.size.height.value, right = left + bounds.size.width.value;
-  const float mask_top = mask.origin.y.value, mask_left = mask.origin.x.value;
-  const float mask_bottom = mask_top + mask.size.height.value, mask_right = mask_left + mask.size.width.value;
-  return bottom + kPaintMargin >= mask_top && top - kPaintMargin <= mask_bottom && right + kPaintMargin >= mask_left &&
-         left - kPaintMargin <= mask_right;
+  const float left = bounds.origin.x.value, right = left + bounds.size.width.value;
+  const float mask_left = mask.origin.x.value, mask_right = mask_left + mask.size.width.value;
+  return right + kPaintMargin >= mask_left && left - kPaintMargin <= mask_right;
 }
 
 bool blocks_run_on(const BlockTable& table, std::size_t first, std::size_t last) {
@@ -142,13 +135,13 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
       build->spans_placed_at = at.origin;
     }
     if (!block_visible(at, window)) {
-      if (!entry.shelved && !block_near_view(at, window, 2 * kPointerReach)) {
-        shelve(entry);
+      if (entry.build && !block_near_view(at, window, 2 * kPointerReach)) {
+        entry.build.reset();
         frame.spans_changed = true;
       }
       // A block let go that came back within reach is laid out again, shown
       // or not, for the pointer's hit tests.
-      if (!entry.shelved || !block_near_view(at, window, kPointerReach)) {
+      if (entry.build || !block_near_view(at, window, kPointerReach)) {
         window.keep_element_states(entry.element_states);
         continue;
       }
@@ -162,10 +155,9 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     const Size<Pixels> measured = shown.layout_as_root(space, window, app);
     shown.prepaint_as_root(at.origin, space, window, app);
     window.element_states_touched_since(touched, entry.element_states);
-    if (entry.shelved) {
+    if (!entry.build) {
       // Back within reach: the layout just made is its layout again.
       entry.keep_build(built);
-      entry.shelved = false;
       note_span_offsets(entry, at.origin);
       frame.spans_changed = true;
     }

@@ -57,8 +57,9 @@ struct BlockBuild {
 
 struct BlockEntry {
   TopBlock block;
-  // Boxed, as most blocks of a long reply hold none (see `shelved`); none
-  // before the first build either.
+  // None before the first build, and none while a block of known size
+  // stands far from view (a long reply holds a layout only for what the
+  // pointer can reach): it is made again once the block comes within reach.
   std::unique_ptr<BlockBuild> build;
   // The block's box as measured at the table's width; none while unknown.
   std::optional<Size<Pixels>> size;
@@ -70,10 +71,6 @@ struct BlockEntry {
   // It was laid out in a frame (a block new to the table was not, nor one
   // only measured, as a list measures an item it does not show).
   bool laid_out { false };
-  // Its build was let go while it stood far from view (a long reply holds
-  // a layout only for what the pointer can reach); it is made again once
-  // the block comes within reach.
-  bool shelved { false };
   // The element states its last build touched (a code block's copy button,
   // its focus), kept while it is left out of view.
   std::vector<loom::window::ElementStateRef> element_states;
