@@ -5,7 +5,9 @@
 // both copy commands over all of it.
 // A 2 MB reply of short paragraphs grown a batch a frame: its last frame,
 // what the process grew by and a frame once it is done; the same reply
-// opened whole: its slowest frame and what the process grew by.
+// opened whole: its slowest frame and what the process grew by; a 1 MB
+// reply in one paragraph grown a kilobyte a frame: its last and slowest
+// frames and what the process grew by.
 // Targets: a drag move under 5 µs, copying the whole reply under 5 ms.
 
 #include <benchmark/benchmark.h>
@@ -88,33 +90,44 @@ void BM_StreamedReplyFramePerPiece(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamedReplyFramePerPiece)->Unit(benchmark::kMillisecond)->Iterations(brief_run::iterations(1));
 
+// A reply grown by `piece` `per_frame` times a frame until it holds
+// `bytes`, in a window the size of a small chat view.
+struct GrownReply {
+  std::string text;
+  double last_frame_ms = 0;
+  double slowest_frame_ms = 0;
+  double resident_growth_mb = 0;
+};
+GrownReply grow_reply(BenchWindow& window, const std::string& piece, std::size_t per_frame, std::size_t bytes) {
+  GrownReply out;
+  const std::int64_t before = proc_value::read("/proc/self/status", "VmRSS:");
+  while (out.text.size() < bytes) {
+    for (std::size_t i = 0; i < per_frame; ++i) out.text += piece;
+    xstd::SharedString shown {out.text};
+    const auto started = std::chrono::steady_clock::now();
+    window.draw([shown](loom::window::Window&, loom::app::App&) {
+      return column(rt::RichText(loom::element::ElementId::name("reply"), shown).into_element());
+    });
+    out.last_frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    out.slowest_frame_ms = std::max(out.slowest_frame_ms, out.last_frame_ms);
+  }
+  out.resident_growth_mb = static_cast<double>(proc_value::read("/proc/self/status", "VmRSS:") - before) / 1024;
+  return out;
+}
+
 // A reply that runs on in short paragraphs (as a model that repeats itself
-// does), a batch of them a frame, in a window the size of a small chat
-// view: what a frame costs and what the process holds once the reply is
-// long.
+// does), a batch of them a frame: what a frame costs and what the process
+// holds once the reply is long.
 void BM_LongReplyOfShortParagraphs(benchmark::State& state) {
   const std::size_t bytes = brief_run::amount<std::size_t>(2u << 20, 64u << 10);
-  constexpr std::size_t kPerFrame = 40;
-  const std::string paragraph = "The same sentence comes again and again here.\n\n";
-  double last = 0, redraw = 0;
-  std::int64_t grown_kb = 0;
+  GrownReply grown;
+  double redraw = 0;
   for (auto _ : state) {
-    const std::int64_t before = proc_value::read("/proc/self/status", "VmRSS:");
     BenchWindow window(800, 600);
-    std::string text;
-    while (text.size() < bytes) {
-      for (std::size_t i = 0; i < kPerFrame; ++i) text += paragraph;
-      xstd::SharedString shown {text};
-      const auto started = std::chrono::steady_clock::now();
-      window.draw([shown](loom::window::Window&, loom::app::App&) {
-        return column(rt::RichText(loom::element::ElementId::name("reply"), shown).into_element());
-      });
-      last = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    }
-    grown_kb = proc_value::read("/proc/self/status", "VmRSS:") - before;
+    grown = grow_reply(window, "The same sentence comes again and again here.\n\n", 40, bytes);
     // The reply done: frames that change nothing in it (another part of
     // the window moving).
-    xstd::SharedString done {text};
+    xstd::SharedString done {grown.text};
     auto root = [done](loom::window::Window&, loom::app::App&) {
       return column(rt::RichText(loom::element::ElementId::name("reply"), done).into_element());
     };
@@ -125,10 +138,26 @@ void BM_LongReplyOfShortParagraphs(benchmark::State& state) {
     redraw = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() / kRedraws;
   }
   state.counters["done_redraw_ms"] = redraw;
-  state.counters["last_frame_ms"] = last;
-  state.counters["resident_growth_mb"] = static_cast<double>(grown_kb) / 1024;
+  state.counters["last_frame_ms"] = grown.last_frame_ms;
+  state.counters["resident_growth_mb"] = grown.resident_growth_mb;
 }
 BENCHMARK(BM_LongReplyOfShortParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A reply that runs on without a paragraph break (a model repeating a
+// phrase), a kilobyte a frame: what a frame costs once the one paragraph is
+// long, and what the process grew by.
+void BM_LongReplyInOneParagraph(benchmark::State& state) {
+  const std::size_t bytes = brief_run::amount<std::size_t>(1u << 20, 32u << 10);
+  GrownReply grown;
+  for (auto _ : state) {
+    BenchWindow window(800, 600);
+    grown = grow_reply(window, "lorem ipsum dolor sit amet ", 40, bytes);
+  }
+  state.counters["last_frame_ms"] = grown.last_frame_ms;
+  state.counters["slowest_frame_ms"] = grown.slowest_frame_ms;
+  state.counters["resident_growth_mb"] = grown.resident_growth_mb;
+}
+BENCHMARK(BM_LongReplyInOneParagraph)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A finished reply of the same kind opened: a fresh window showing it whole,
 // frame after frame until every block was built (a long text comes a part

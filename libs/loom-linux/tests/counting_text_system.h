@@ -18,6 +18,7 @@ class CountingTextSystem : public loom::text::PlatformTextSystem {
   std::atomic<int> font_metrics_calls { 0 };
   std::atomic<int> raster_bounds_calls { 0 };
   std::atomic<int> layout_line_calls { 0 };
+  std::atomic<std::size_t> laid_out_bytes { 0 };  // the text handed to layout_line
 
   xstd::Result<void> add_fonts(std::vector<loom::text::FontData> fonts) override {
     return m_inner->add_fonts(std::move(fonts));
@@ -56,6 +57,7 @@ class CountingTextSystem : public loom::text::PlatformTextSystem {
   }
   loom::text::Line layout_line(std::string_view text, std::span<const loom::text::LineLayoutRun> runs) override {
     ++layout_line_calls;
+    laid_out_bytes += text.size();
     return m_inner->layout_line(text, runs);
   }
 

@@ -189,11 +189,12 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
       run.start = piece.start;
       run.len = piece.len;
       run.x = Pixels(pen);
-      run.glyphs.reserve(count);
+      std::vector<loom::text::Glyph> glyphs;
+      glyphs.reserve(count);
       float run_width = 0;
       for (unsigned i = 0; i < count; ++i) {
         float advance = static_cast<float>(positions[i].x_advance) * scale_to_pixels;
-        run.glyphs.push_back({
+        glyphs.push_back({
             .id = {infos[i].codepoint},
             .position = {Pixels(pen + static_cast<float>(positions[i].x_offset) * scale_to_pixels),
                          Pixels(static_cast<float>(-positions[i].y_offset) * scale_to_pixels)},
@@ -203,6 +204,7 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
         pen += advance;
         run_width += advance;
       }
+      run.glyphs = loom::text::CopyOnWriteList<loom::text::Glyph>(std::move(glyphs));
       run.width = Pixels(run_width);
       run.index = line.items.size();
       // NOTE: each run's own size and line height, so glyphs rasterise at the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "loom/geometry/geometry.h"
+#include "loom/text/copy_on_write_list.h"
 #include "loom/text/font.h"
 
 namespace loom::text {
@@ -28,14 +29,16 @@ struct LineLayoutRun {
 struct Glyph {
   GlyphId id {};
   geometry::Point<geometry::Pixels> position {};
-  std::size_t utf8_ix { 0 };  // the first character of the glyph's cluster
+  // The first character of the glyph's cluster; four bytes, for a long
+  // paragraph holds a glyph for each character.
+  std::uint32_t utf8_ix { 0 };
   bool is_emoji { false };     // painted in colour
   friend bool operator==(const Glyph&, const Glyph&) = default;
 };
 
-// The glyphs of one face, in drawing order.
+// The glyphs of one face, in drawing order; copies share them.
 struct GlyphRun {
-  std::vector<Glyph> glyphs;
+  CopyOnWriteList<Glyph> glyphs;
   std::size_t index { 0 };  // own index in the line's items
   FontId font_id {};
   std::size_t len { 0 };    // UTF-8 bytes covered

@@ -1,7 +1,9 @@
 #include "loom/text/line_box.h"
 
 #include <algorithm>
+#include <optional>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -86,7 +88,11 @@ class Painter {
  public:
   Painter(const LineBox& box, const PaintOptions& options, window::Window& window, WindowTextSystem& window_text)
       : m_box(box), m_state(*box.state), m_options(options), m_window(window), m_window_text(window_text),
-        m_mask(window.content_mask().bounds) {}
+        m_mask(window.content_mask().bounds) {
+    std::size_t end = 0;
+    m_style_ends.reserve(box.style_runs.size());
+    for (const auto& run : box.style_runs) m_style_ends.push_back(end += run.len);
+  }
 
   xstd::Result<void> run() {
     const Bounds<Pixels> bounds {m_options.origin, m_state.size};
@@ -103,25 +109,64 @@ class Painter {
     if (m_state.line.items.empty()) return {};
     XLOG_DEBUG(kTarget, "line_style_runs={} runs", m_box.style_runs.size());
     float y_top = m_options.origin.y.value;
+    const float mask_bottom = (m_mask.origin.y + m_mask.size.height).value;
     for (std::size_t segment_ix = 0; segment_ix < m_state.segments.size(); ++segment_ix) {
       const Segment& segment = m_state.segments[segment_ix];
+      // A long paragraph's lines below the mask paint nothing; the lines
+      // above it are passed by their heights alone.
+      if (y_top >= mask_bottom) break;
       XLOG_DEBUG(kTarget, "segment_ix={}", segment_ix);
       const bool in_range = !m_options.visual_lines ||
                             (segment_ix >= m_options.visual_lines->first && segment_ix < m_options.visual_lines->second);
-      if (in_range) TRY(paint_segment(segment_ix, y_top));
+      if (in_range && reaches_mask(y_top, segment.height)) TRY(paint_segment(segment_ix, y_top));
       y_top += segment.height;
     }
     return {};
   }
 
+  // Whether a line at `y_top` may paint inside the mask: its rows, or the
+  // glyph boxes below its top, which a tall face may reach past them.
+  bool reaches_mask(float y_top, float height) {
+    const float mask_top = m_mask.origin.y.value;
+    if (y_top + height > mask_top) return true;
+    if (!m_tallest_box) {
+      // A long paragraph laid out in parts has many runs of a few faces.
+      float tallest = 0;
+      const GlyphRun* measured = nullptr;
+      for (const auto& item : m_state.line.items) {
+        const auto* run = std::get_if<GlyphRun>(&item);
+        if (!run || (measured && measured->font_id == run->font_id && measured->font_size == run->font_size &&
+                     measured->line_height == run->line_height))
+          continue;
+        tallest = std::max(tallest, glyph_box(*run).height);
+        measured = run;
+      }
+      m_tallest_box = tallest;
+    }
+    return y_top + *m_tallest_box > mask_top;
+  }
+
+  struct GlyphBox {
+    float width;
+    float height;
+  };
+  // The room a glyph of the run may cover, from its line's top, to cull it.
+  GlyphBox glyph_box(const GlyphRun& run) const {
+    const auto font_metrics = m_window_text.text_system().font_metrics(run.font_id);
+    const float em = font_metrics.units_per_em ? float(font_metrics.units_per_em) : 1.0f;
+    const float width = font_metrics.bounding_box_width / em * run.font_size.value;
+    const float height = font_metrics.bounding_box_height / em * run.font_size.value;
+    // NOTE: bitmap-only faces (the colour emoji font) report no bounding
+    // box; an empty one would cull every glyph on the mask's top edge.
+    if (!(width > 0) || !(height > 0) || font_metrics.units_per_em == 0)
+      return {run.font_size.value * 2, run.line_height.value};
+    return {width, height};
+  }
+
   // The style run holding `utf8_ix`, or none past the last.
   const LineStyleRun* style_for(std::size_t utf8_ix) const {
-    std::size_t end = 0;
-    for (const auto& run : m_box.style_runs) {
-      end += run.len;
-      if (utf8_ix < end) return &run;
-    }
-    return nullptr;
+    const auto at = std::upper_bound(m_style_ends.begin(), m_style_ends.end(), utf8_ix);
+    return at == m_style_ends.end() ? nullptr : &m_box.style_runs[static_cast<std::size_t>(at - m_style_ends.begin())];
   }
 
   xstd::Result<void> paint_segment(std::size_t segment_ix, float y_top) {
@@ -160,16 +205,7 @@ class Painter {
       XLOG_DEBUG(kTarget, "end_glyph_ix={}", end_glyph);
       if (start_glyph >= end_glyph) continue;
       const RunMetrics metrics = run_metrics(*run, y_top);
-      const auto font_metrics = m_window_text.text_system().font_metrics(run->font_id);
-      const float em = font_metrics.units_per_em ? float(font_metrics.units_per_em) : 1.0f;
-      float box_width = font_metrics.bounding_box_width / em * run->font_size.value;
-      float box_height = font_metrics.bounding_box_height / em * run->font_size.value;
-      // NOTE: bitmap-only faces (the colour emoji font) report no bounding
-      // box; an empty one would cull every glyph on the mask's top edge.
-      if (!(box_width > 0) || !(box_height > 0) || font_metrics.units_per_em == 0) {
-        box_width = run->font_size.value * 2;
-        box_height = run->line_height.value;
-      }
+      const auto [box_width, box_height] = glyph_box(*run);
       auto x_of = [&](float glyph_x) { return m_options.origin.x.value + glyph_x - line_start + offset; };
 
       std::optional<Decoration> decoration;
@@ -241,6 +277,9 @@ class Painter {
   window::Window& m_window;
   WindowTextSystem& m_window_text;
   Bounds<Pixels> m_mask;
+  // Where each style run ends, for a search by byte.
+  std::vector<std::size_t> m_style_ends;
+  std::optional<float> m_tallest_box;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "loom/text/line_box_state_growth.h"
 #include "loom/text/platform_text_system.h"
 #include "xlog/xlog.h"
 #include "xstd/hash.h"
@@ -13,6 +14,15 @@ namespace loom::text {
 
 namespace {
 constexpr const char* kLineCacheTarget = "loom::line::line_box_state_cache";
+// Candidates kept to grow: a few streaming texts in a window at once.
+constexpr std::size_t kGrowableKept = 8;
+
+bool without_elements(const std::optional<SpanElementLayouts>& elements) { return !elements || elements->empty(); }
+
+bool growable(const LineCacheKey& key) {
+  return key.text.view().size() >= kGrowableParagraphBytes && key.wrap_width && !key.line_clamp &&
+         without_elements(key.span_element_layouts);
+}
 
 }  // namespace
 
@@ -76,12 +86,48 @@ std::shared_ptr<const LineBoxState> LineBoxStateCache::line_box_state(
     return moved;
   }
   XLOG_DEBUG(kLineCacheTarget, "compute line box state, line_cacke_key={}", key->debug());
-  auto state = std::make_shared<const LineBoxState>(
-      build_line_box_state(*m_platform, text.view(), runs, elements, wrap_width, line_clamp, overflow_wrap));
+  std::optional<LineBoxState> built = growable(*key) ? grown(*key) : std::nullopt;
+  if (!built) built = build_line_box_state(*m_platform, text.view(), runs, elements, wrap_width, line_clamp, overflow_wrap);
+  auto state = std::make_shared<const LineBoxState>(std::move(*built));
+  if (growable(*key)) note_growable(key, state);
   std::unique_lock current(m_current_lock);
   m_current.states.insert_or_assign(key, state);
   m_current.used.push_back(key);
   return state;
+}
+
+std::optional<LineBoxState> LineBoxStateCache::grown(const LineCacheKey& key) {
+  std::vector<Growable> candidates;
+  {
+    std::lock_guard lock(m_growable_lock);
+    candidates = m_growable;
+  }
+  const std::string_view text = key.text.view();
+  std::shared_ptr<const LineCacheKey> best_key;
+  std::shared_ptr<const LineBoxState> best;
+  for (const auto& candidate : candidates) {
+    const auto& old_key = candidate.key;
+    auto state = candidate.state.lock();
+    if (!state) continue;
+    const std::string_view old = old_key->text.view();
+    if (old.size() >= text.size() || old_key->wrap_width != key.wrap_width || old_key->line_clamp ||
+        old_key->overflow_wrap != key.overflow_wrap || !without_elements(old_key->span_element_layouts))
+      continue;
+    if (best_key && best_key->text.view().size() >= old.size()) continue;
+    if (!text.starts_with(old)) continue;
+    best_key = old_key;
+    best = std::move(state);
+  }
+  if (!best) return std::nullopt;
+  return grow_line_box_state(*m_platform, *best, best_key->line_layout_runs, text, key.line_layout_runs,
+                             *key.wrap_width, key.overflow_wrap);
+}
+
+void LineBoxStateCache::note_growable(const Key& key, const std::shared_ptr<const LineBoxState>& state) {
+  std::lock_guard lock(m_growable_lock);
+  std::erase_if(m_growable, [](const Growable& entry) { return entry.state.expired(); });
+  if (m_growable.size() >= kGrowableKept) m_growable.erase(m_growable.begin());
+  m_growable.push_back({key, state});
 }
 
 void LineBoxStateCache::finish_frame() {
@@ -89,6 +135,8 @@ void LineBoxStateCache::finish_frame() {
   std::unique_lock current(m_current_lock);
   std::swap(m_previous, m_current);
   m_current = Frame {};
+  std::lock_guard growable(m_growable_lock);
+  std::erase_if(m_growable, [](const Growable& entry) { return entry.state.expired(); });
 }
 
 std::size_t LineBoxStateCache::layout_index() {

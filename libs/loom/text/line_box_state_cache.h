@@ -4,6 +4,8 @@
 // whole frame is dropped. Lock order: the current frame's lock, then the
 // previous frame's mutex for a probe; finish_frame and reuse_layouts take the
 // previous frame's mutex first, then the current frame's write lock.
+// A long wrapped paragraph that grew since a layout still held is laid out
+// from that layout's last lines on.
 
 #include <cstddef>
 #include <memory>
@@ -65,11 +67,26 @@ class LineBoxStateCache {
     std::vector<Key> used;
   };
 
+  // The layout of a long paragraph that `key` extends, grown to it; none
+  // when no held layout is of a prefix of it or it cannot be grown.
+  std::optional<LineBoxState> grown(const LineCacheKey& key);
+  void note_growable(const Key& key, const std::shared_ptr<const LineBoxState>& state);
+
   std::shared_ptr<PlatformTextSystem> m_platform;
   std::mutex m_previous_lock;
   Frame m_previous;
   std::shared_mutex m_current_lock;
   Frame m_current;
+  // The latest long paragraphs laid out, as candidates to grow. A layout is
+  // held weakly: it may outlive the frames that hold it (an element keeps
+  // what it drew), and goes with the last holder; its key, for its text,
+  // goes at the end of the frame after that.
+  struct Growable {
+    Key key;
+    std::weak_ptr<const LineBoxState> state;
+  };
+  std::mutex m_growable_lock;
+  std::vector<Growable> m_growable;
 };
 
 }  // namespace loom::text

@@ -82,8 +82,11 @@ struct BlockEntry {
   // Takes the cells, spans and links of the block just built (its elements
   // stay); the spans' places are noted once it is laid out.
   void keep_build(BuiltBlock& built) {
-    build = std::make_unique<BlockBuild>(BlockBuild {
-        .cells = std::move(built.cache), .spans = std::move(built.blocks), .links = std::move(built.links)});
+    build = std::make_unique<BlockBuild>(BlockBuild {.cells = std::move(built.cache),
+                                                     .spans = std::move(built.blocks),
+                                                     .span_offsets = {},
+                                                     .links = std::move(built.links),
+                                                     .spans_placed_at = std::nullopt});
   }
 };
 

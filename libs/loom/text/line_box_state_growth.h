@@ -1,0 +1,29 @@
+#pragma once
+// A wrapped paragraph that grew at its end (a reply streaming into it) is
+// laid out again from one of its last visual lines on: the lines above stay
+// as they were, so a frame costs what was added, not the whole paragraph.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "loom/text/line_box_state.h"
+
+namespace loom::text {
+
+class PlatformTextSystem;
+
+// Paragraphs shorter than this are laid out whole: the saving is small.
+inline constexpr std::size_t kGrowableParagraphBytes = 4096;
+
+// `before` is the layout of a prefix of `text` under `before_runs`, with
+// the same wrap width and overflow mode and no clamp or inline elements.
+// The answer is the layout of `text` that a whole build would give, or none
+// when the prefix cannot be kept (too few lines, runs that differ over it,
+// a shaping that does not join up); the caller then builds it whole.
+std::optional<LineBoxState> grow_line_box_state(PlatformTextSystem& platform, const LineBoxState& before,
+                                                std::span<const LineLayoutRun> before_runs, std::string_view text,
+                                                std::span<const LineLayoutRun> runs, float wrap_width,
+                                                std::optional<style::OverflowWrap> overflow_wrap);
+
+}  // namespace loom::text
