@@ -134,7 +134,9 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
   Pixels descent(static_cast<float>(first_face->height - first_face->ascender) * first_scale);
 
   BufferHandle buffer;
-  float pen = 0;
+  // NOTE: summed in double: a long paragraph's far glyphs would otherwise
+  // carry the rounding of every advance before them.
+  double pen = 0;
   float height = 0;
   for (const auto& segment : segments) {
     if (segment.len == 0) continue;
@@ -188,24 +190,23 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
       run.font_id = piece.font_id;
       run.start = piece.start;
       run.len = piece.len;
-      run.x = Pixels(pen);
+      run.x = Pixels(static_cast<float>(pen));
       std::vector<loom::text::Glyph> glyphs;
       glyphs.reserve(count);
-      float run_width = 0;
+      const double run_start = pen;
       for (unsigned i = 0; i < count; ++i) {
         float advance = static_cast<float>(positions[i].x_advance) * scale_to_pixels;
         glyphs.push_back({
             .id = {infos[i].codepoint},
-            .position = {Pixels(pen + static_cast<float>(positions[i].x_offset) * scale_to_pixels),
+            .position = {Pixels(static_cast<float>(pen + double(positions[i].x_offset) * scale_to_pixels)),
                          Pixels(static_cast<float>(-positions[i].y_offset) * scale_to_pixels)},
             .utf8_ix = infos[i].cluster,
             .is_emoji = colour && font.face->is_colour_glyph(infos[i].codepoint),
         });
         pen += advance;
-        run_width += advance;
       }
       run.glyphs = loom::text::CopyOnWriteList<loom::text::Glyph>(std::move(glyphs));
-      run.width = Pixels(run_width);
+      run.width = Pixels(static_cast<float>(pen - run_start));
       run.index = line.items.size();
       // NOTE: each run's own size and line height, so glyphs rasterise at the
       // size they were shaped at.
@@ -219,7 +220,7 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
   }
   XLOG_DEBUG(kLineLayoutLog, "glyph_runs.len={}, font_size={}, line_height={}", line.items.size(), first.font_size, first.line_height);
   line.len = text.size();
-  line.size = {Pixels(pen), Pixels(height)};
+  line.size = {Pixels(static_cast<float>(pen)), Pixels(height)};
   return line;
 }
 

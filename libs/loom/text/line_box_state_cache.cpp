@@ -86,8 +86,13 @@ std::shared_ptr<const LineBoxState> LineBoxStateCache::line_box_state(
     return moved;
   }
   XLOG_DEBUG(kLineCacheTarget, "compute line box state, line_cacke_key={}", key->debug());
-  std::optional<LineBoxState> built = growable(*key) ? grown(*key) : std::nullopt;
-  if (!built) built = build_line_box_state(*m_platform, text.view(), runs, elements, wrap_width, line_clamp, overflow_wrap);
+  std::optional<LineBoxState> built;
+  if (growable(*key)) {
+    built = grown(*key);
+    if (!built) built = build_line_box_state_in_parts(*m_platform, text.view(), runs, *wrap_width, overflow_wrap);
+  } else {
+    built = build_line_box_state(*m_platform, text.view(), runs, elements, wrap_width, line_clamp, overflow_wrap);
+  }
   auto state = std::make_shared<const LineBoxState>(std::move(*built));
   if (growable(*key)) note_growable(key, state);
   std::unique_lock current(m_current_lock);

@@ -3,9 +3,10 @@
 // state used in a frame is kept for the next one; one that goes unused for a
 // whole frame is dropped. Lock order: the current frame's lock, then the
 // previous frame's mutex for a probe; finish_frame and reuse_layouts take the
-// previous frame's mutex first, then the current frame's write lock.
-// A long wrapped paragraph that grew since a layout still held is laid out
-// from that layout's last lines on.
+// previous frame's mutex first, then the current frame's write lock, then
+// the growth candidates' mutex, which is otherwise taken alone. A long
+// wrapped paragraph that grew since a layout still held is laid out from
+// that layout's last lines on; one without is laid out in parts.
 
 #include <cstddef>
 #include <memory>

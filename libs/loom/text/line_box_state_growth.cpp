@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -89,39 +91,47 @@ std::optional<float> join_offset(const Line& head, SegmentLineIx restart, std::s
   return dx;
 }
 
-// The head's runs up to `restart_ix`, sharing their glyphs; a run cut there
-// keeps the glyphs before it, which must then be in text order.
-bool keep_head(const Line& head, std::size_t restart_ix, float restart_x, Line& line) {
+// Cuts the head's runs at `restart_ix`, in place: a run cut there keeps the
+// glyphs before it, which must then be in text order. False when the head
+// holds an element or such a run is out of order (the head is then left
+// as it was).
+bool cut_head(Line& head, std::size_t restart_ix, float restart_x) {
+  std::size_t kept = 0;
+  std::optional<std::size_t> cut;
   for (const auto& item : head.items) {
     const auto* run = std::get_if<GlyphRun>(&item);
     if (!run) return false;
     if (run->start >= restart_ix) break;
-    if (run->start + run->len <= restart_ix) {
-      line.items.push_back(*run);
-      continue;
+    if (run->start + run->len > restart_ix) {
+      const auto by_text = [](const Glyph& a, const Glyph& b) { return a.utf8_ix < b.utf8_ix; };
+      if (!std::is_sorted(run->glyphs.begin(), run->glyphs.end(), by_text)) return false;
+      cut = kept;
     }
-    const auto by_text = [](const Glyph& a, const Glyph& b) { return a.utf8_ix < b.utf8_ix; };
-    if (!std::is_sorted(run->glyphs.begin(), run->glyphs.end(), by_text)) return false;
-    const auto end = std::partition_point(run->glyphs.begin(), run->glyphs.end(),
+    ++kept;
+  }
+  head.items.resize(kept);
+  if (cut) {
+    GlyphRun& run = std::get<GlyphRun>(head.items[*cut]);
+    const auto end = std::partition_point(run.glyphs.begin(), run.glyphs.end(),
                                           [&](const Glyph& glyph) { return glyph.utf8_ix < restart_ix; });
-    GlyphRun cut = *run;
-    cut.glyphs.truncate(static_cast<std::size_t>(end - run->glyphs.begin()));
-    cut.len = restart_ix - run->start;
-    cut.width = geometry::Pixels(restart_x - run->x.value);
-    line.items.push_back(std::move(cut));
+    // Found on the const side, so a shared buffer is copied only in part.
+    const auto keep = static_cast<std::size_t>(end - std::as_const(run.glyphs).begin());
+    run.glyphs.truncate(keep);
+    run.len = restart_ix - run.start;
+    run.width = geometry::Pixels(restart_x - run.x.value);
   }
   return true;
 }
 
-void append_tail(Line&& tail, std::size_t restart_ix, float dx, Line& line) {
+// The tail's runs after the head's, at their own bytes. Their x stays the
+// tail's own: each visual line is drawn from its first glyph, so a line
+// needs only its own glyphs in one frame, and a long paragraph keeps its
+// positions exact instead of summing every advance before them.
+void append_tail(Line&& tail, std::size_t restart_ix, Line& line) {
   for (auto& item : tail.items) {
     auto& run = std::get<GlyphRun>(item);
     run.start += restart_ix;
-    run.x = run.x + geometry::Pixels(dx);
-    for (auto& glyph : run.glyphs) {
-      glyph.utf8_ix += restart_ix;
-      glyph.position.x = glyph.position.x + geometry::Pixels(dx);
-    }
+    for (auto& glyph : run.glyphs) glyph.utf8_ix += static_cast<std::uint32_t>(restart_ix);
     run.index = line.items.size();
     line.items.push_back(std::move(run));
   }
@@ -140,58 +150,101 @@ float line_height_over(std::span<const LineLayoutRun> runs, std::size_t text_siz
   return height;
 }
 
+// The visual line to lay out again from: the last one that starts well
+// before the old end. Every line above it is final.
+std::optional<std::size_t> restart_line(const LineBoxState& before) {
+  for (std::size_t s = before.segments.size(); s > 1; --s)
+    if (before.segments[s - 1].utf8_ix + kSettledBytes <= before.line.len) return s - 1;
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<LineBoxState> grow_line_box_state(PlatformTextSystem& platform, const LineBoxState& before,
+std::optional<LineBoxState> grow_line_box_state(PlatformTextSystem& platform, LineBoxState before,
                                                 std::span<const LineLayoutRun> before_runs, std::string_view text,
                                                 std::span<const LineLayoutRun> runs, float wrap_width,
                                                 std::optional<style::OverflowWrap> overflow_wrap) {
   const std::size_t before_len = before.line.len;
-  if (before.wrap_width != wrap_width || before.span_element_layouts || before_len >= text.size()) return std::nullopt;
-  // The last visual line that starts well before the old end; every line
-  // above it is final.
-  std::size_t restart = before.segments.size();
-  while (restart > 1 && before.segments[restart - 1].utf8_ix + kSettledBytes > before_len) --restart;
-  if (restart <= 1) return std::nullopt;
-  --restart;
-  const Segment& from = before.segments[restart];
+  if (before.wrap_width != wrap_width || before.span_element_layouts || before_len >= text.size() || runs.empty() ||
+      before_runs.empty())
+    return std::nullopt;
+  // The paragraph's first run gives every line its ascent and descent and
+  // starts the search for fallback faces.
+  const LineLayoutRun& first = runs.front();
+  const LineLayoutRun& first_before = before_runs.front();
+  if (first.font_id != first_before.font_id || first.font_size != first_before.font_size ||
+      first.line_height != first_before.line_height)
+    return std::nullopt;
+  const std::optional<std::size_t> restart = restart_line(before);
+  if (!restart) return std::nullopt;
+  const Segment from = before.segments[*restart];
   const std::size_t restart_ix = from.utf8_ix;
   if (clip_runs(before_runs, 0, restart_ix) != clip_runs(runs, 0, restart_ix)) return std::nullopt;
-  const std::vector<LineLayoutRun> tail_runs = clip_runs(runs, restart_ix, text.size());
+  std::vector<LineLayoutRun> tail_runs = clip_runs(runs, restart_ix, text.size());
   if (covered(tail_runs) != text.size() - restart_ix) return std::nullopt;
+  // Empty, so it covers nothing but stands first.
+  tail_runs.insert(tail_runs.begin(), {0, first.font_id, first.font_size, first.line_height});
 
   LineBoxState tail = build_line_box_state(platform, text.substr(restart_ix), tail_runs, nullptr, wrap_width,
                                            std::nullopt, overflow_wrap);
   const std::optional<float> dx = join_offset(before.line, from.segment_line_ix, restart_ix, tail.line);
   if (!dx) return std::nullopt;
+  if (!cut_head(before.line, restart_ix, *dx)) return std::nullopt;
 
-  LineBoxState grown;
-  if (!keep_head(before.line, restart_ix, *dx, grown.line)) return std::nullopt;
+  LineBoxState grown = std::move(before);
   const std::size_t head_items = grown.line.items.size();
   const float tail_width = tail.line.size.width.value;
-  append_tail(std::move(tail.line), restart_ix, *dx, grown.line);
+  append_tail(std::move(tail.line), restart_ix, grown.line);
   grown.line.len = text.size();
-  grown.line.size = {geometry::Pixels(*dx + tail_width), geometry::Pixels(line_height_over(runs, text.size()))};
+  // The line's width is in the last line's frame, where its end is drawn.
+  grown.line.size = {geometry::Pixels(tail_width), geometry::Pixels(line_height_over(runs, text.size()))};
 
-  grown.segments.assign(before.segments.begin(), before.segments.begin() + static_cast<std::ptrdiff_t>(restart));
-  for (std::size_t k = 0; k < tail.segments.size(); ++k) {
-    Segment segment = tail.segments[k];
+  grown.segments.resize(*restart);
+  for (const Segment& kept : tail.segments) {
+    Segment segment = kept;
     segment.utf8_ix += restart_ix;
     segment.segment_line_ix.line_item_ix += head_items;
-    // A line opened at a glyph starts at that glyph's x, as the restart did.
-    segment.position_x_in_line = k == 0 ? from.position_x_in_line : segment.position_x_in_line + *dx;
     grown.segments.push_back(segment);
   }
-  float height = 0;
-  for (std::size_t s = restart; s < grown.segments.size(); ++s) {
-    const float end_x = s + 1 < grown.segments.size() ? grown.segments[s + 1].position_x_in_line
-                                                     : grown.line.size.width.value;
+  // A line opened at a glyph starts at that glyph's x, as the restart did.
+  grown.segments[*restart].position_x_in_line = from.position_x_in_line - *dx;
+  for (std::size_t s = *restart; s < grown.segments.size(); ++s) {
+    const float end_x = s + 1 < grown.segments.size() ? grown.segments[s + 1].position_x_in_line : tail_width;
     grown.segments[s].width = end_x - grown.segments[s].position_x_in_line;
   }
+  float height = 0;
   for (const auto& segment : grown.segments) height += segment.height;
-  grown.size = {geometry::Pixels(std::min(wrap_width, grown.line.size.width.value)), geometry::Pixels(height)};
+  grown.size = {geometry::Pixels(std::min(wrap_width, *dx + tail_width)), geometry::Pixels(height)};
   grown.wrap_width = wrap_width;
   return grown;
+}
+
+LineBoxState build_line_box_state_in_parts(PlatformTextSystem& platform, std::string_view text,
+                                           std::span<const LineLayoutRun> runs, float wrap_width,
+                                           std::optional<style::OverflowWrap> overflow_wrap) {
+  // A part ends after a space at least this far on.
+  constexpr std::size_t kPartBytes = 16384;
+  auto part_end = [&](std::size_t from) {
+    const std::size_t space = from < text.size() ? text.find(' ', from) : std::string_view::npos;
+    return space == std::string_view::npos ? text.size() : space + 1;
+  };
+  std::size_t end = part_end(kPartBytes);
+  std::vector<LineLayoutRun> part_runs = clip_runs(runs, 0, end);
+  LineBoxState state =
+      build_line_box_state(platform, text.substr(0, end), part_runs, nullptr, wrap_width, std::nullopt, overflow_wrap);
+  while (end < text.size()) {
+    const std::size_t next = part_end(end + kPartBytes);
+    std::vector<LineLayoutRun> next_runs = clip_runs(runs, 0, next);
+    auto grown = grow_line_box_state(platform, std::move(state), part_runs, text.substr(0, next), next_runs,
+                                     wrap_width, overflow_wrap);
+    if (!grown) break;
+    state = std::move(*grown);
+    part_runs = std::move(next_runs);
+    end = next;
+  }
+  if (end < text.size())
+    return build_line_box_state(platform, text, runs, nullptr, wrap_width, std::nullopt, overflow_wrap);
+  return state;
 }
 
 }  // namespace loom::text
