@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "counting_text_system.h"
+#include "loom/text/line_box_query.h"
 #include "loom/text/line_box_state_cache.h"
 #include "pinned_text_system.h"
 
@@ -84,6 +85,20 @@ void expect_same_layout(const LineBoxState& grown, const LineBoxState& whole, co
   EXPECT_EQ(grown.size.height, whole.size.height) << where;
   EXPECT_NEAR(grown.size.width.value, whole.size.width.value, slack(0)) << where;
   EXPECT_EQ(grown.wrap_width, whole.wrap_width) << where;
+  // The caret and hit tests of the last lines, where the parts join: each
+  // line's start, middle, end and beyond it.
+  for (std::size_t s = whole.segments.size() > 8 ? whole.segments.size() - 8 : 0; s < whole.segments.size(); ++s) {
+    const auto& line = whole.segments[s];
+    for (float x : {0.0f, line.width * 0.37f + 0.1f, line.width - 0.5f, line.width + 20}) {
+      EXPECT_EQ(loom::text::index_in_segment(grown, s, x), loom::text::index_in_segment(whole, s, x))
+          << where << ", line " << s << ", x " << x;
+    }
+    for (std::size_t ix : {line.utf8_ix, line.utf8_ix + line.len / 2, line.utf8_ix + line.len}) {
+      EXPECT_NEAR(loom::text::x_in_segment(grown, s, ix), loom::text::x_in_segment(whole, s, ix),
+                  slack(line.position_x_in_line))
+          << where << ", line " << s << ", byte " << ix;
+    }
+  }
   const auto a = placed_glyphs(grown);
   const auto b = placed_glyphs(whole);
   ASSERT_EQ(a.size(), b.size()) << where;
@@ -150,6 +165,11 @@ TEST_F(GrowingParagraphTest, AParagraphThatGrowsIsLaidOutAsAWholeBuildWouldLayIt
     float wrap;
     std::optional<OverflowWrap> mode;
     std::string opening = "";
+    // Frames of the 24 laid out in part: a tail that would shape otherwise
+    // (opening in a right-to-left word) or wrap otherwise (a line the whole
+    // build measured from past its first glyph, after a word wider than the
+    // line) is laid out whole.
+    std::size_t grown_at_least = 20;
   };
   const std::string long_word = "a" + std::string(70, 'x') + " ";
   // A reply's paragraph that opens with inline code: the first run, smaller
@@ -161,13 +181,15 @@ TEST_F(GrowingParagraphTest, AParagraphThatGrowsIsLaidOutAsAWholeBuildWouldLayIt
       {"words in a monospace face", "lorem ipsum dolor sit amet, consectetur ", one_run(mono), 300.5f, std::nullopt},
       {"other scripts in a proportional face", "Gr\u00fc\u00dfe, \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd, "
                                                "na\u00efve caf\u00e9 \u2014 123.45 % (ok?) ",
-       one_run(dejavu), 257.0f, std::nullopt},
+       one_run(dejavu), 257.0f, std::nullopt, "", 12},
       {"emoji and flags from a colour face", "hi \U0001F44B\U0001F3FD there \U0001F1E9\U0001F1EA ok, ",
        one_run(sans), 211.0f, std::nullopt},
       {"words longer than a line, cut anywhere", long_word, one_run(mono), 200.5f, OverflowWrap::WrapAnywhere},
       {"words longer than a line, cut to fit", long_word, one_run(mono), 200.5f, OverflowWrap::WrapBreakWord},
       {"two faces in turns", "lorem ipsum dolor sit amet, consectetur ", in_turns, 300.5f, std::nullopt},
-      {"words longer than a line, kept whole", long_word, one_run(mono), 200.5f, std::nullopt},
+      {"words longer than a line, kept whole", long_word, one_run(mono), 200.5f, std::nullopt, "", 0},
+      {"lines longer than the part laid out again", "lorem ipsum dolor sit amet, consectetur ", one_run(mono),
+       900.5f, std::nullopt},
       {"a word that overflows with its space", "ab " + std::string(20, 'w') + " ", one_run(mono), 200.5f,
        OverflowWrap::WrapNormal},
       {"an opening in code, then words and box drawing",
@@ -176,8 +198,6 @@ TEST_F(GrowingParagraphTest, AParagraphThatGrowsIsLaidOutAsAWholeBuildWouldLayIt
   };
   const std::size_t bursts[] {1, 7, 64, 509, 3, 1201};
   for (const auto& c : cases) {
-    // A tail that would shape otherwise than the whole (one opening in a
-    // right-to-left word) is laid out whole; the rest grow.
     std::size_t grown_steps = 0;
     std::string text = c.opening;
     while (text.size() < 5000) text += c.phrase;
@@ -196,7 +216,7 @@ TEST_F(GrowingParagraphTest, AParagraphThatGrowsIsLaidOutAsAWholeBuildWouldLayIt
                          std::string(c.name) + ", step " + std::to_string(step));
       if (::testing::Test::HasFatalFailure()) return;
     }
-    EXPECT_GE(grown_steps, 20u) << c.name;
+    EXPECT_GE(grown_steps, c.grown_at_least) << c.name;
   }
 }
 

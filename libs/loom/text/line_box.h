@@ -3,7 +3,10 @@
 // underline and strikethrough per style run, alignment, truncation with an
 // ellipsis, culling to the content mask) and the geometric queries of text
 // input and selection over it. Indices are UTF-8 byte indices into the box's
-// paragraph; points are relative to the box's top-left corner.
+// paragraph; points are relative to the box's top-left corner. The queries
+// here read a line as one frame, as a whole build lays it out; text that may
+// be laid out in parts (wrapped, through the window's line cache) is asked
+// through line_box_query.h, which reads each visual line on its own.
 //
 //   TRY(line_box::paint(box, {.origin = origin, .width = width}, window, window_text));
 //   auto ix = line_box::utf8_ix_for_point(box, point, width, TextAlign::Left);

@@ -25,6 +25,10 @@ void for_each_stop(const Line& line, Stop&& stop) {
   stop(line.len, line.size.width.value);
 }
 
+std::size_t segment_end_ix(const LineBoxState& state, std::size_t segment_ix) {
+  return segment_ix + 1 < state.segments.size() ? state.segments[segment_ix + 1].utf8_ix : state.line.len;
+}
+
 }  // namespace
 
 const char* bias_name(Bias bias) { return bias == Bias::Left ? "Left" : "Right"; }
@@ -38,24 +42,30 @@ float align_offset(style::TextAlign align, float alignment_width, float width) {
   return 0;
 }
 
-float x_for_index(const Line& line, std::size_t ix) {
-  float found = line.size.width.value;
+float x_in_segment(const LineBoxState& state, std::size_t segment_ix, std::size_t ix) {
+  const Segment& segment = state.segments[segment_ix];
+  const std::size_t end = segment_end_ix(state, segment_ix);
+  float found = segment.width;
   bool done = false;
-  for_each_stop(line, [&](std::size_t at, float x) {
-    if (!done && at >= ix) {
-      found = x;
-      done = true;
-    }
+  for_each_stop(state.line, [&](std::size_t at, float x) {
+    if (done || at < ix) return;
+    done = true;
+    if (at < end) found = x - segment.position_x_in_line;
   });
   return found;
 }
 
-std::size_t index_for_x(const Line& line, float x, std::size_t start, std::size_t end) {
+std::size_t index_in_segment(const LineBoxState& state, std::size_t segment_ix, float x) {
+  const Segment& segment = state.segments[segment_ix];
+  const std::size_t start = segment.utf8_ix;
+  const std::size_t end = segment_end_ix(state, segment_ix);
   std::size_t best = start;
   float best_distance = INFINITY;
-  for_each_stop(line, [&](std::size_t at, float stop_x) {
+  for_each_stop(state.line, [&](std::size_t at, float stop_x) {
     if (at < start || at > end) return;
-    float distance = std::fabs(stop_x - x);
+    // The end is the next line's first glyph, in that line's frame.
+    const float from_start = at == end ? segment.width : stop_x - segment.position_x_in_line;
+    const float distance = std::fabs(from_start - x);
     if (distance < best_distance) {
       best_distance = distance;
       best = at;
@@ -83,7 +93,7 @@ std::optional<CaretPosition> position_from_utf8_ix(const LineBox& box, std::size
   for (std::size_t i = 0; i < s; ++i) y += segments[i].height;
   const Segment& segment = segments[s];
   bool at_end = s + 1 < segments.size() && ix >= segments[s + 1].utf8_ix;
-  float x = at_end ? segment.width : x_for_index(box.state->line, ix) - segment.position_x_in_line;
+  float x = at_end ? segment.width : x_in_segment(*box.state, s, ix);
   x += align_offset(align, alignment_width, segment.width);
   return CaretPosition {{x, y}, segment.height};
 }
@@ -103,7 +113,7 @@ std::optional<PointHit> utf8_ix_for_point(const LineBox& box, CaretPoint point, 
     bool inside = x >= 0 && x <= segment.width && point.y >= top;
     x = std::clamp(x, 0.0f, segment.width);
     std::size_t end = last ? box.len() : segments[s + 1].utf8_ix;
-    std::size_t ix = index_for_x(box.state->line, x + segment.position_x_in_line, segment.utf8_ix, end);
+    std::size_t ix = index_in_segment(*box.state, s, x);
     // The end of an upper visual line shows there, a start below shows below.
     Bias bias = (!last && ix == end) ? Bias::Left : (s > 0 && ix == segment.utf8_ix ? Bias::Right : Bias::Left);
     return PointHit {ix, bias, inside};

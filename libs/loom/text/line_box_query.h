@@ -43,11 +43,15 @@ struct PointHit {
 // The left offset of a visual line of `width` in `alignment_width`.
 float align_offset(style::TextAlign align, float alignment_width, float width);
 
-// The x of the caret before byte `ix` of the line, from the line's start;
-// an offset inside a cluster takes the next cluster's start.
-float x_for_index(const Line& line, std::size_t ix);
-// The cluster boundary in [start, end] nearest to the line x.
-std::size_t index_for_x(const Line& line, float x, std::size_t start, std::size_t end);
+// A visual line is read from its own glyphs only: a paragraph laid out in
+// parts keeps each line's x in a frame of its own.
+// The x of the caret before byte `ix` of visual line `segment_ix`, from the
+// line's start; an offset inside a cluster takes the next cluster's start,
+// and the line's end its width.
+float x_in_segment(const LineBoxState& state, std::size_t segment_ix, std::size_t ix);
+// The cluster boundary of visual line `segment_ix` (its end included)
+// nearest to `x`, from the line's start.
+std::size_t index_in_segment(const LineBoxState& state, std::size_t segment_ix, float x);
 
 // The visual line of a box holding `ix`; at a wrap point the bias decides.
 std::size_t segment_for_utf8_ix(const LineBox& box, std::size_t ix, Bias bias);

@@ -228,9 +228,6 @@ static std::vector<Segment> wrap_line(const Line& line, std::string_view text, f
     XLOG_DEBUG(kLineStateTarget, "width={}, segment_glyph.utf8_ix={}", w, r.utf8_ix);
     if (clamped()) break;
     open(*at);
-    // The new line is measured from its first glyph: those passed since it
-    // may overflow it too (a word wider than the line after a short one).
-    i = *at;
   }
   if (segments.empty()) segments.push_back({});
   for (std::size_t s = 0; s < segments.size(); ++s) {

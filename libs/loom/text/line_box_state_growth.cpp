@@ -112,10 +112,11 @@ bool cut_head(Line& head, std::size_t restart_ix, float restart_x) {
   head.items.resize(kept);
   if (cut) {
     GlyphRun& run = std::get<GlyphRun>(head.items[*cut]);
-    const auto end = std::partition_point(run.glyphs.begin(), run.glyphs.end(),
-                                          [&](const Glyph& glyph) { return glyph.utf8_ix < restart_ix; });
     // Found on the const side, so a shared buffer is copied only in part.
-    const auto keep = static_cast<std::size_t>(end - std::as_const(run.glyphs).begin());
+    const auto& glyphs = std::as_const(run.glyphs);
+    const auto end = std::partition_point(glyphs.begin(), glyphs.end(),
+                                          [&](const Glyph& glyph) { return glyph.utf8_ix < restart_ix; });
+    const auto keep = static_cast<std::size_t>(end - glyphs.begin());
     run.glyphs.truncate(keep);
     run.len = restart_ix - run.start;
     run.width = geometry::Pixels(restart_x - run.x.value);
@@ -150,11 +151,14 @@ float line_height_over(std::span<const LineLayoutRun> runs, std::size_t text_siz
   return height;
 }
 
-// The visual line to lay out again from: the last one that starts well
-// before the old end. Every line above it is final.
+// The visual line to lay out again from: the one before the last that
+// starts well before the old end. Every line above it is final. (A line
+// opened while the wrap was past its first glyphs is measured from there;
+// the tail's second line must start where that last one did, so that the
+// tail wraps from there as the whole paragraph did.)
 std::optional<std::size_t> restart_line(const LineBoxState& before) {
-  for (std::size_t s = before.segments.size(); s > 1; --s)
-    if (before.segments[s - 1].utf8_ix + kSettledBytes <= before.line.len) return s - 1;
+  for (std::size_t s = before.segments.size(); s > 2; --s)
+    if (before.segments[s - 1].utf8_ix + kSettledBytes <= before.line.len) return s - 2;
   return std::nullopt;
 }
 
@@ -187,6 +191,8 @@ std::optional<LineBoxState> grow_line_box_state(PlatformTextSystem& platform, Li
 
   LineBoxState tail = build_line_box_state(platform, text.substr(restart_ix), tail_runs, nullptr, wrap_width,
                                            std::nullopt, overflow_wrap);
+  if (tail.segments.size() < 2 || tail.segments[1].utf8_ix + restart_ix != before.segments[*restart + 1].utf8_ix)
+    return std::nullopt;
   const std::optional<float> dx = join_offset(before.line, from.segment_line_ix, restart_ix, tail.line);
   if (!dx) return std::nullopt;
   if (!cut_head(before.line, restart_ix, *dx)) return std::nullopt;
@@ -212,9 +218,14 @@ std::optional<LineBoxState> grow_line_box_state(PlatformTextSystem& platform, Li
     const float end_x = s + 1 < grown.segments.size() ? grown.segments[s + 1].position_x_in_line : tail_width;
     grown.segments[s].width = end_x - grown.segments[s].position_x_in_line;
   }
+  // The paragraph's unwrapped width: each line's own, summed.
   float height = 0;
-  for (const auto& segment : grown.segments) height += segment.height;
-  grown.size = {geometry::Pixels(std::min(wrap_width, *dx + tail_width)), geometry::Pixels(height)};
+  float width = 0;
+  for (const auto& segment : grown.segments) {
+    height += segment.height;
+    width += segment.width;
+  }
+  grown.size = {geometry::Pixels(std::min(wrap_width, width)), geometry::Pixels(height)};
   grown.wrap_width = wrap_width;
   return grown;
 }
@@ -228,6 +239,10 @@ LineBoxState build_line_box_state_in_parts(PlatformTextSystem& platform, std::st
     const std::size_t space = from < text.size() ? text.find(' ', from) : std::string_view::npos;
     return space == std::string_view::npos ? text.size() : space + 1;
   };
+  // An empty first run still gives the lines their metrics; parts would
+  // drop it.
+  if (runs.empty() || runs.front().len == 0)
+    return build_line_box_state(platform, text, runs, nullptr, wrap_width, std::nullopt, overflow_wrap);
   std::size_t end = part_end(kPartBytes);
   std::vector<LineLayoutRun> part_runs = clip_runs(runs, 0, end);
   LineBoxState state =

@@ -115,12 +115,9 @@ std::optional<std::size_t> compute_text_cursor_utf8_ix(const TextInputRenderer& 
   const auto& segments = box.state->segments;
   if (line_box_segment_ix >= segments.size()) return std::nullopt;
   const auto& segment = segments[line_box_segment_ix];
-  bool last_segment = line_box_segment_ix + 1 == segments.size();
-  std::size_t segment_end = last_segment ? box.len() : segments[line_box_segment_ix + 1].utf8_ix;
   std::size_t result = box.utf8_ix + segment.utf8_ix + segment.len;
   if (xstd::total_less(preferred_x, segment.width)) {
-    result = box.utf8_ix + loom::text::index_for_x(box.state->line, preferred_x + segment.position_x_in_line,
-                                                   segment.utf8_ix, segment_end);
+    result = box.utf8_ix + loom::text::index_in_segment(*box.state, line_box_segment_ix, preferred_x);
   }
   if (new_segment_ix == segment_ix && line_box_ix == 0 && line_box_segment_ix == 0) result = 0;
   XLOG_DEBUG(kComputeTarget, "new_text_cursor_utf8_ix={}", result);
