@@ -8,6 +8,7 @@
 #include "loom-linux/platform/desktop_scale.h"
 #include "loom-linux/platform/failure_box.h"
 #include "loom-linux/platform/sdl_platform.h"
+#include "xstd/free_memory.h"
 
 namespace {
 
@@ -39,5 +40,6 @@ xstd::Result<std::shared_ptr<loom::platform::Platform>> make_platform() {
 }  // namespace
 
 int main() {
+  xstd::map_large_blocks_apart();
   return quorvel_ai_chat::app::rt::main_entry(&make_platform, &loom_linux::platform::show_failure_box);
 }

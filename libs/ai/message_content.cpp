@@ -70,7 +70,18 @@ xstd::Result<std::string> serialize_message_content(const Content& content) {
       }
     }
   }
-  return xjson::to_json(content);
+  // Room for the text and a little escaping up front: a long reply saved
+  // every second would otherwise hold two buffers at each growth.
+  std::size_t text_size = 0;
+  if (const auto* text = content.text()) text_size = text->size();
+  if (const auto* parts = content.parts())
+    for (const Part& part : *parts)
+      if (const auto* text = std::get_if<TextPart>(&part)) text_size += text->text.size();
+  std::string out;
+  out.reserve(text_size + text_size / 32 + 64);
+  xjson::Writer writer(out);
+  xjson::Codec<Content>::write(writer, content);
+  return out;
 }
 
 xstd::Result<Content> deserialize_message_content(std::string_view text) { return xjson::from_str<Content>(text); }

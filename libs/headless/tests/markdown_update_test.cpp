@@ -241,5 +241,34 @@ TEST(MarkupHistoryTest, AMarkupStillSharedIsCopiedAndAnIdleOneLetGo) {
   EXPECT_TRUE(shown->empty());
 }
 
+// A long reply at rest keeps one markup, no larger than its items, and a
+// change after the rest is converted as before.
+TEST(MarkupHistoryTest, AtRestTheMarkupIsMadeToFitItsItems) {
+  markdown::MarkupHistory history;
+  RichTextMarkups shown;
+  std::string text;
+  // Until growth leaves the markup a good deal of room.
+  for (int paragraph = 0; paragraph < 20000; ++paragraph) {
+    text += "A paragraph of the reply.\n\n";
+    shown = history.update(xstd::SharedString(text));
+    if (shown->size() > 8192 && shown->capacity() - shown->size() > shown->size() / 4) break;
+  }
+  ASSERT_GT(shown->capacity() - shown->size(), shown->size() / 4);
+  const RichTextMarkups before = shown;
+  ASSERT_TRUE(history.rest());
+  EXPECT_FALSE(history.has_spare());
+  const RichTextMarkups now = history.current();
+  EXPECT_NE(now, before);
+  EXPECT_EQ(now->capacity(), now->size());
+  EXPECT_EQ(lines_of(*now), lines_of(*before));
+  // Already fitting: it stays where it is.
+  EXPECT_FALSE(history.rest());
+  EXPECT_EQ(history.current(), now);
+  text += "And one more.";
+  shown = history.update(xstd::SharedString(text));
+  EXPECT_GT(history.reused_items(), 0u);
+  EXPECT_EQ(lines_of(*shown), lines_of(markdown::markdown_to_markup(text)));
+}
+
 }  // namespace markdown_update_test
 }  // namespace headless::components::rich_text::rich_text

@@ -97,6 +97,27 @@ TEST(RichTextLayoutMapping, EmbeddedHtmlTextIsKeptInTheMarkupButOutOfTheSearches
   EXPECT_EQ(layout.rich_text_utf8_ix_for_utf8_ix(5, true), 1u);
 }
 
+// A streamed reply makes a layout each frame, taking the ranges of the
+// items that stayed from the one before: the last one holds its ranges
+// with no room to spare, and the same ranges as one made afresh.
+TEST(RichTextLayoutMapping, ALayoutGrownFromTheLastHoldsItsRangesWithoutSpareRoom) {
+  std::string text;
+  std::optional<RichTextLayout> last;
+  for (int frame = 0; frame < 40; ++frame) {
+    for (int paragraph = 0; paragraph < 25; ++paragraph) text += "Some **words** of the reply.\n\n";
+    rt::RichTextMarkups markups = convert(text);
+    const std::size_t same = last ? last->rich_text_markups().size() - 3 : 0;
+    RichTextLayout next(markups, {}, {}, last ? &*last : nullptr, same);
+    last = std::move(next);
+    ASSERT_EQ(last->text_text_rich_ranges().capacity(), last->text_text_rich_ranges().size()) << frame;
+    ASSERT_EQ(last->text_markup_ixs().capacity(), last->text_markup_ixs().size()) << frame;
+  }
+  const RichTextLayout afresh = unlaid(text);
+  EXPECT_EQ(last->text_text_rich_ranges(), afresh.text_text_rich_ranges());
+  EXPECT_EQ(last->text_markup_ixs(), afresh.text_markup_ixs());
+  EXPECT_EQ(afresh.text_text_rich_ranges().capacity(), afresh.text_text_rich_ranges().size());
+}
+
 // ---- Hit tests over laid-out blocks
 
 class RichTextHitTest : public ::testing::Test {

@@ -111,6 +111,63 @@ TEST(RichTextStreamingTest, TheSpareConversionStaysWhileTokensComeAndGoesOnceThe
   EXPECT_TRUE(token());
 }
 
+// A long reply at rest keeps one markup with no room to spare: the copy
+// made to fit replaces it, its blocks go on with it as they were (none
+// measured again), and the old one is let go once the frames drawn from it
+// are.
+TEST(RichTextStreamingTest, ALongReplyAtRestTakesAMarkupMadeToFitAndLetsTheOldOneGo) {
+  RichTextWindow window;
+  const auto renderer =
+      window.cx.update([](loom::app::App& app) { return app.new_entity<rt::RichTextRenderer>([](auto&) { return rt::RichTextRenderer {}; }); });
+  std::string text;
+  for (int i = 0; i < 3300; ++i) text += "Paragraph " + std::to_string(i) + " of the reply.\n\n";
+  text += "The last one grows";
+  auto show = [&] {
+    window.draw([&](loom::window::Window&, loom::app::App&) {
+      return column(400, rt::RichText(loom::element::ElementId::name("reply"), xstd::SharedString(text))
+                             .renderer(renderer)
+                             .into_element());
+    });
+  };
+  auto source = [&] {
+    return window.cx.update([&](loom::app::App& app) { return renderer.read(app).source; });
+  };
+  auto set = [&] {
+    window.cx.update([&](loom::app::App& app) {
+      renderer.update(app, [&](rt::RichTextRenderer& r, auto&) { r.set_text(xstd::SharedString(text)); });
+    });
+  };
+  set();
+  show();
+  for (int i = 0; i < 3; ++i) {
+    text += " more";
+    set();
+    show();
+  }
+  std::weak_ptr<const std::vector<rt::RichTextMarkup>> old = source()->markups;
+  ASSERT_GT(old.lock()->capacity() - old.lock()->size(), old.lock()->size() / 4) << "growth left room";
+  const std::vector<rt::RichTextMarkup> items = *old.lock();
+  const std::size_t blocks = source()->blocks->entries.size();
+  // At rest for a few seconds, without a frame.
+  for (int i = 0; i < 3; ++i) window.cx.advance_clock(std::chrono::seconds(1));
+  const auto now = source()->markups;
+  EXPECT_NE(now, old.lock());
+  EXPECT_EQ(now->capacity(), now->size());
+  EXPECT_TRUE(rt::xelement::same_items(*now, items));
+  show();
+  show();
+  EXPECT_TRUE(old.expired());
+  EXPECT_EQ(source()->blocks->markups, now);
+  EXPECT_EQ(source()->blocks->entries.size(), blocks);
+  EXPECT_EQ(source()->blocks->entries.capacity(), blocks);
+  for (const auto& entry : source()->blocks->entries) ASSERT_TRUE(entry.size.has_value());
+  // The next token goes on from the markup made to fit.
+  text += " again";
+  set();
+  show();
+  EXPECT_EQ(source()->markups->size(), rt::markdown::markdown_to_markup(text).size());
+}
+
 // A block is kept from one conversion to the next by comparing items; the
 // links and code blocks, held on the heap, compare by what they hold, not
 // by where.

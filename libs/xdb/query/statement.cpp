@@ -129,14 +129,17 @@ UpdateStatement& UpdateStatement::and_where(Cond cond) {
   return *this;
 }
 
-sqlite::Statement UpdateStatement::build() const {
+sqlite::Statement UpdateStatement::build() const& { return UpdateStatement(*this).build(); }
+
+sqlite::Statement UpdateStatement::build() && {
   if (m_values.empty()) xstd::panic("an update was built without values");
   std::string sql = "UPDATE " + quote_iden(statement_table(m_table).text()) + " SET ";
   std::vector<sqlite::Value> values;
+  values.reserve(m_values.size());
   for (std::size_t i = 0; i < m_values.size(); ++i) {
     if (i) sql += ", ";
     sql += quote_iden(m_values[i].first.text()) + " = ?";
-    values.push_back(m_values[i].second);
+    values.push_back(std::move(m_values[i].second));
   }
   render_where(m_where, sql, values);
   return detail::Render::statement(std::move(sql), std::move(values));

@@ -73,7 +73,9 @@ class UpdateStatement {
   UpdateStatement& table(DynIden table);
   UpdateStatement& value(DynIden column, sqlite::Value value);
   UpdateStatement& and_where(Cond cond);
-  sqlite::Statement build() const;
+  sqlite::Statement build() const&;
+  // The same, its values moved rather than copied (a message's whole text).
+  sqlite::Statement build() &&;
 
  private:
   std::optional<DynIden> m_table;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,6 +44,10 @@ class Value {
   template <class T>
   Value(const std::optional<T>& v) {  // NOLINT
     if (v) *this = Value(*v);
+  }
+  template <class T>
+  Value(std::optional<T>&& v) {  // NOLINT
+    if (v) *this = Value(std::move(*v));
   }
 
   StorageClass storage_class() const { return static_cast<StorageClass>(m_data.index()); }

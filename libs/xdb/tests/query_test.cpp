@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace {
 
 using namespace xdb::query;
@@ -45,6 +49,24 @@ TEST(Query, DmlStatementsBindEveryValue) {
 
   auto del = Query::delete_().from_table(T::Table).and_where(Cond::any({ Expr::col(T::Id).lt(3), Expr::col(T::Id).gte(9) })).build();
   EXPECT_EQ(del.sql.text(), R"(DELETE FROM "things" WHERE ("id" < ? OR "id" >= ?))");
+}
+
+// A message's whole text is saved every second while it streams: an update
+// built from a temporary takes the text over, and the builder left as it
+// is still builds the same statement.
+TEST(Query, AnUpdateBuiltFromATemporaryMovesItsValues) {
+  std::optional<std::string> text = std::string(1 << 16, 'x');
+  const char* buffer = text->data();
+  UpdateStatement update = Query::update();
+  update.table(T::Table).value(T::Name, std::move(text)).and_where(Expr::col(T::Table, T::Id).eq(7));
+  const auto copied = update.build();
+  EXPECT_NE(copied.values[0].text().data(), buffer);
+  const auto moved = std::move(update).build();
+  EXPECT_EQ(moved.values[0].text().data(), buffer);
+  EXPECT_EQ(moved.sql.text(), copied.sql.text());
+  ASSERT_EQ(moved.values.size(), 2u);
+  EXPECT_EQ(moved.values[0].text(), copied.values[0].text());
+  EXPECT_EQ(moved.values[1].integer(), 7);
 }
 
 TEST(Query, SchemaStatements) {

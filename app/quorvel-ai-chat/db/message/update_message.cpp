@@ -11,13 +11,14 @@ using namespace xdb::query;
 xstd::Result<void> update_message_content(xdb::sqlite::Connection& conn, std::int64_t message_id,
                                           const std::optional<ai::Content>& content,
                                           std::optional<std::int64_t> token_count) {
-  auto statement = Query::update()
-                       .table(MessageIden::Table)
-                       .value(MessageIden::Content, content_column(content))
-                       .value(MessageIden::TokenCount, token_count)
-                       .and_where(Expr::col(MessageIden::Table, MessageIden::Id).eq(message_id))
-                       .build();
-  TRY(conn.execute(statement));
+  // A long reply is saved every second: its text is serialized once and
+  // moved on from there, never copied.
+  UpdateStatement update = Query::update();
+  update.table(MessageIden::Table)
+      .value(MessageIden::Content, content_column(content))
+      .value(MessageIden::TokenCount, token_count)
+      .and_where(Expr::col(MessageIden::Table, MessageIden::Id).eq(message_id));
+  TRY(conn.execute(std::move(update).build()));
   return xstd::ok();
 }
 

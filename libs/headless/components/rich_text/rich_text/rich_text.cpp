@@ -11,6 +11,7 @@
 #include "headless/components/rich_text/rich_text/xrenderer/copy.h"
 #include "loom/window/paint_request.h"
 #include "xlog/xlog.h"
+#include "xstd/free_memory.h"
 #include "xstd/total_order.h"
 
 namespace headless::components::rich_text::rich_text {
@@ -194,13 +195,28 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame, floa
 // reply's markup) is let go.
 constexpr auto kSpareRest = std::chrono::seconds(1);
 
-// Held weakly: the text may go, or the application quit, meanwhile.
+// The source at rest: its spare buffer goes and its markup is made to fit.
+// A markup that moved is taken up by the blocks in the next frame, and
+// dropped by the frames before it in the one after. True when it moved.
+bool rest_source(RichTextSource& source) {
+  source.resting_watched = false;
+  if (source.blocks) source.blocks->entries.shrink_to_fit();
+  if (!source.history.rest()) return false;
+  const RichTextMarkups before = std::exchange(source.markups, source.history.current());
+  // The same items: the blocks know them all when they were laid out from
+  // the old copy, and as many as before otherwise.
+  if (source.blocks && source.blocks->markups == before) source.same_as_blocks = source.markups->size();
+  return true;
+}
+
+// Held weakly: the text may go, the window close, or the application quit,
+// meanwhile.
 loom::executor::Task<void> let_spare_go_at_rest(loom::app::AsyncApp cx, std::weak_ptr<RichTextSource> weak,
-                                                std::uint64_t changes) {
+                                                std::uint64_t changes, loom::window::AnyWindowHandle window) {
   for (;;) {
     co_await cx.background_executor().timer(kSpareRest);
-    bool rested = true;
-    auto alive = cx.update([&](loom::app::App&) {
+    bool rested = true, moved = false;
+    auto alive = cx.update([&](loom::app::App& app) {
       auto source = weak.lock();
       if (!source) return;
       if (source->changes != changes) {
@@ -208,19 +224,27 @@ loom::executor::Task<void> let_spare_go_at_rest(loom::app::AsyncApp cx, std::wea
         rested = false;
         return;
       }
-      source->history.let_spare_go();
-      source->resting_watched = false;
+      moved = rest_source(*source);
+      if (moved) (void)app.update_window(window, [](loom::window::Window& w, loom::app::App&) { w.request_redraw(); });
     });
-    if (alive.is_error() || rested) co_return;
+    if (alive.is_error()) co_return;
+    if (!rested) continue;
+    // Two frames let the old markup go.
+    if (moved) co_await cx.background_executor().timer(kSpareRest);
+    // What the reply's stream freed goes back to the system, not only the
+    // spare buffer.
+    xstd::release_free_memory();
+    co_return;
   }
 }
 
 // Starts the watch when the source holds a spare buffer and none runs.
-void watch_for_rest(const std::shared_ptr<RichTextSource>& source, loom::app::App& app) {
+void watch_for_rest(const std::shared_ptr<RichTextSource>& source, loom::window::Window& window, loom::app::App& app) {
   if (source->resting_watched || !source->history.has_spare()) return;
   source->resting_watched = true;
-  app.spawn([weak = std::weak_ptr<RichTextSource>(source), changes = source->changes](loom::app::AsyncApp async) {
-       return let_spare_go_at_rest(std::move(async), weak, changes);
+  app.spawn([weak = std::weak_ptr<RichTextSource>(source), changes = source->changes,
+             handle = window.handle()](loom::app::AsyncApp async) {
+       return let_spare_go_at_rest(std::move(async), weak, changes, handle);
      })
       .detach();
 }
@@ -270,7 +294,7 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
     const std::size_t same_items = source->blocks->markups ? source->same_as_blocks : 0;
     update_blocks(*source->blocks, source->markups, source->text, look, same_items);
     rich_text_source_laid_out(*source);
-    watch_for_rest(source, app);
+    watch_for_rest(source, window, app);
     auto frame = std::make_shared<xelement::BlockFrame>();
     frame->table = source->blocks;
     frame->source = source->text;

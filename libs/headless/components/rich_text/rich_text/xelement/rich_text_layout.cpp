@@ -37,6 +37,15 @@ struct TextRanges {
   std::vector<std::size_t> markup_ixs;
 };
 
+// The text items from item `from` on. A layout is made each frame of a
+// streamed reply, and the last one, kept at rest, would otherwise hold up
+// to twice its ranges' room.
+std::size_t count_text_ranges(const std::vector<RichTextMarkup>& markups, std::size_t from) {
+  std::size_t texts = 0;
+  for (std::size_t k = from; k < markups.size(); ++k) texts += displayed_text_range(markups[k]).has_value();
+  return texts;
+}
+
 // From item `from` on, after `out` (the ranges of the items before).
 void collect_text_ranges(const std::vector<RichTextMarkup>& markups, std::size_t from, TextRanges& out) {
   auto& ranges = out.ranges;
@@ -87,9 +96,16 @@ RichTextLayout::RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpan
       const auto& ixs = *earlier->m_text_markup_ixs;
       const std::size_t kept =
           static_cast<std::size_t>(std::lower_bound(ixs.begin(), ixs.end(), same_items) - ixs.begin());
+      from = std::min(same_items, m_markups->size());
+      const std::size_t room = kept + count_text_ranges(*m_markups, from);
+      texts.ranges.reserve(room);
+      texts.markup_ixs.reserve(room);
       texts.ranges.assign(earlier->m_text_ranges->begin(), earlier->m_text_ranges->begin() + kept);
       texts.markup_ixs.assign(ixs.begin(), ixs.begin() + kept);
-      from = std::min(same_items, m_markups->size());
+    } else {
+      const std::size_t room = count_text_ranges(*m_markups, 0);
+      texts.ranges.reserve(room);
+      texts.markup_ixs.reserve(room);
     }
     collect_text_ranges(*m_markups, from, texts);
     m_text_ranges = std::make_shared<const std::vector<RichTextRange>>(std::move(texts.ranges));

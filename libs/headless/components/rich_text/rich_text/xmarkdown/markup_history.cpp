@@ -62,4 +62,24 @@ RichTextMarkups MarkupHistory::update(const xstd::SharedString& source, const Ad
   return m_current.items;
 }
 
+namespace {
+
+// Below this much slack a buffer stays as it is.
+template <class T>
+bool much_larger(const std::vector<T>& v) {
+  return v.capacity() - v.size() > std::max<std::size_t>(v.size() / 8, 1024);
+}
+
+}  // namespace
+
+bool MarkupHistory::rest() {
+  let_spare_go();
+  if (much_larger(m_current.resume.blocks)) m_current.resume.blocks.shrink_to_fit();
+  if (!m_current.items || !much_larger(*m_current.items)) return false;
+  // The items are shared: a copy is made to fit, the others let the old
+  // one go as they take the new.
+  m_current.items = std::make_shared<std::vector<RichTextMarkup>>(*m_current.items);
+  return true;
+}
+
 }  // namespace headless::components::rich_text::rich_text::markdown

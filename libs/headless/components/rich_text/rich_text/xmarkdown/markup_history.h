@@ -39,6 +39,12 @@ class MarkupHistory {
   // that shows a finished reply may draw none).
   bool has_spare() const { return m_spare.items != nullptr; }
   void let_spare_go() { m_spare = {}; }
+  // The same, and the markup's buffers made to fit where growth left them
+  // far larger (a finished long reply keeps its markup as long as it is
+  // shown): the markup is then a copy at another address, with the same
+  // items. True when it moved.
+  bool rest();
+  RichTextMarkups current() const { return m_current.items; }
 
   // Items of the last update taken over from an earlier markup rather than
   // converted, and whether it had to copy them.
