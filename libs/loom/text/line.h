@@ -29,14 +29,17 @@ struct LineLayoutRun {
 struct Glyph {
   GlyphId id {};
   geometry::Point<geometry::Pixels> position {};
-  // The first character of the glyph's cluster; four bytes, for a long
-  // paragraph holds a glyph for each character.
-  std::uint32_t utf8_ix { 0 };
-  bool is_emoji { false };     // painted in colour
+  // The first character of the glyph's cluster, and whether the glyph is
+  // painted in colour: sixteen bytes a glyph, for a long paragraph holds
+  // one for each character (a paragraph is far shorter than 2 GiB).
+  std::uint32_t utf8_ix : 31 { 0 };
+  bool is_emoji : 1 { false };
   friend bool operator==(const Glyph&, const Glyph&) = default;
 };
 
 // The glyphs of one face, in drawing order; copies share them.
+static_assert(sizeof(Glyph) == 16);
+
 struct GlyphRun {
   CopyOnWriteList<Glyph> glyphs;
   std::size_t index { 0 };  // own index in the line's items
