@@ -337,7 +337,7 @@ RichText::PrepaintState RichText::prepaint(const std::optional<loom::element::Gl
   if (frame.stale) window.schedule_redraw_next_frame();
   // The blocks left for the next frame keep their element states.
   for (std::size_t i = frame.shown_entries; i < table.entries.size(); ++i)
-    window.keep_element_states(table.entries[i].element_states);
+    window.keep_element_states(table.entries[i].element_states.refs());
   PrepaintState out {window.insert_hitbox(bounds, loom::window::HitboxBlocking::PassThrough), {}};
   if (!frame.spans_changed && table.layout && table.layout->shared_markups() == state.markups) {
     // Every block kept its spans: only where they stand may have changed.

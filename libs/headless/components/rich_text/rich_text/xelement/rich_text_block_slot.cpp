@@ -88,7 +88,7 @@ std::pair<loom::element::LayoutId, RichTextBlockSlot::RequestLayoutState> RichTe
     entry.element_states.clear();
     const std::size_t touched = window.element_state_touch_count();
     const loom::element::LayoutId id = m_built->request_layout(window, app);
-    window.element_states_touched_since(touched, entry.element_states);
+    entry.element_states.add_touched_since(window, touched);
     return {id, {}};
   }
   const auto& entries = m_frame->table->entries;
@@ -112,7 +112,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     BlockEntry& entry = frame.table->entries[m_first];
     const std::size_t touched = window.element_state_touch_count();
     (void)m_built->prepaint(window, app);
-    window.element_states_touched_since(touched, entry.element_states);
+    entry.element_states.add_touched_since(window, touched);
     entry.size = bounds.size;
     entry.offset = bounds.origin - frame.origin;
     entry.laid_out = true;
@@ -142,7 +142,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
       // A block let go that came back within reach is laid out again, shown
       // or not, for the pointer's hit tests.
       if (entry.build || !block_near_view(at, window, kPointerReach)) {
-        window.keep_element_states(entry.element_states);
+        window.keep_element_states(entry.element_states.refs());
         continue;
       }
     }
@@ -154,7 +154,7 @@ RichTextBlockSlot::PrepaintState RichTextBlockSlot::prepaint(const std::optional
     const std::size_t touched = window.element_state_touch_count();
     const Size<Pixels> measured = shown.layout_as_root(space, window, app);
     shown.prepaint_as_root(at.origin, space, window, app);
-    window.element_states_touched_since(touched, entry.element_states);
+    entry.element_states.add_touched_since(window, touched);
     if (!entry.build) {
       // Back within reach: the layout just made is its layout again.
       entry.keep_build(built);
@@ -179,12 +179,12 @@ void RichTextBlockSlot::paint(const std::optional<loom::element::GlobalElementId
   if (m_built) {
     const std::size_t touched = window.element_state_touch_count();
     m_built->paint(window, app);
-    window.element_states_touched_since(touched, entries[m_first].element_states);
+    entries[m_first].element_states.add_touched_since(window, touched);
   }
   for (std::size_t i = 0; i < prepaint.shown.size(); ++i) {
     const std::size_t touched = window.element_state_touch_count();
     prepaint.shown[i].paint(window, app);
-    window.element_states_touched_since(touched, entries[prepaint.shown_entries[i]].element_states);
+    entries[prepaint.shown_entries[i]].element_states.add_touched_since(window, touched);
   }
 }
 

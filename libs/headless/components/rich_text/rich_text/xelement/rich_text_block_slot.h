@@ -19,6 +19,7 @@
 #include "loom/element/drawable.h"
 #include "loom/style/text_style.h"
 #include "loom/window/element_state_store.h"
+#include "loom/window/window.h"
 
 namespace headless::components::rich_text::rich_text::xelement {
 
@@ -55,6 +56,27 @@ struct BlockBuild {
   std::optional<loom::geometry::Point<Pixels>> spans_placed_at;
 };
 
+// The element states a block's last build touched (a code block's copy
+// button, its focus). Most blocks touch none, and a long reply holds an
+// entry per block: the list is held only when there is one.
+class BlockElementStates {
+ public:
+  const std::vector<loom::window::ElementStateRef>& refs() const {
+    static const std::vector<loom::window::ElementStateRef> none;
+    return m_refs ? *m_refs : none;
+  }
+  void clear() { m_refs.reset(); }
+  // Adds those the window's frame touched after its first `start`.
+  void add_touched_since(const loom::window::Window& window, std::size_t start) {
+    if (window.element_state_touch_count() <= start) return;
+    if (!m_refs) m_refs = std::make_unique<std::vector<loom::window::ElementStateRef>>();
+    window.element_states_touched_since(start, *m_refs);
+  }
+
+ private:
+  std::unique_ptr<std::vector<loom::window::ElementStateRef>> m_refs;
+};
+
 struct BlockEntry {
   TopBlock block;
   // None before the first build, and none while a block of known size
@@ -71,9 +93,8 @@ struct BlockEntry {
   // It was laid out in a frame (a block new to the table was not, nor one
   // only measured, as a list measures an item it does not show).
   bool laid_out { false };
-  // The element states its last build touched (a code block's copy button,
-  // its focus), kept while it is left out of view.
-  std::vector<loom::window::ElementStateRef> element_states;
+  // Kept while it is left out of view.
+  BlockElementStates element_states;
 
   const std::vector<CachedBlock>& cells() const {
     static const std::vector<CachedBlock> none;

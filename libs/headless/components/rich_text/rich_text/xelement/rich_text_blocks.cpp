@@ -238,7 +238,7 @@ class Walk {
     if (const auto* link = markup_if<LinkSpan>(span)) m_links.push_back({link->url, link->utf8_range});
   }
   void close_span(const MarkupSpanEnd& end) {
-    std::size_t& count = m_inline[inline_end_kind(end.index())];
+    std::uint32_t& count = m_inline[inline_end_kind(end.index())];
     if (count > 0) --count;
   }
 
@@ -434,7 +434,7 @@ class Walk {
   const std::vector<CachedBlock>& m_previous;
   std::vector<Frame> m_frames;
   Pending m_pending;
-  std::array<std::size_t, kInlineKinds> m_inline;
+  std::array<std::uint32_t, kInlineKinds> m_inline;
   std::vector<RichTextSpanLayout> m_blocks;
   std::vector<SpanLink> m_links;
   std::vector<CachedBlock> m_cache;
@@ -512,7 +512,7 @@ std::vector<TopBlock> split_top_level_blocks(const std::vector<RichTextMarkup>& 
     } else if (const auto* span = std::get_if<Span>(&item)) {
       ++state.inline_counts[Walk::inline_kind(span->span.index())];
     } else if (const auto* span_end = std::get_if<SpanEnd>(&item)) {
-      std::size_t& count = state.inline_counts[Walk::inline_end_kind(span_end->span_end.index())];
+      std::uint32_t& count = state.inline_counts[Walk::inline_end_kind(span_end->span_end.index())];
       if (count > 0) --count;
     }
     if (tag_end) {

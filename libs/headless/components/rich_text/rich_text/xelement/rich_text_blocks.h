@@ -47,8 +47,9 @@ Div rich_text_root(const RichTextBuilders& builders);
 // inline spans (emphasis, strong, strikethrough, code, link) and the videos
 // met so far.
 struct WalkState {
-  std::array<std::size_t, 5> inline_counts {};
-  std::uint64_t videos { 0 };
+  // Four bytes each: a long reply holds a state for each of its blocks.
+  std::array<std::uint32_t, 5> inline_counts {};
+  std::uint32_t videos { 0 };
   friend bool operator==(const WalkState&, const WalkState&) = default;
 };
 
