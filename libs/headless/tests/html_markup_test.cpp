@@ -58,7 +58,7 @@ TEST(HtmlMarkup, MediaDivsAudioAndText) {
 
   auto div = html("<div class=\"flex gap-2\"><img src=\"i.png\"></div>", r);
   ASSERT_EQ(div.size(), 4u);
-  const auto& div_tag = std::get<DivTag>(std::get<Tag>(div[0]).tag);
+  const auto& div_tag = *markup_if<DivTag>(std::get<Tag>(div[0]).tag);
   EXPECT_EQ(div_tag.style->display, loom::style::Display::Flex);
   EXPECT_EQ(div_tag.style->gap.width, DefiniteLength::rems(0.5f));
   EXPECT_EQ(div_tag.style->padding.left, DefiniteLength::rems(0.5f));

@@ -137,12 +137,14 @@ struct DefinitionListTag {};
 struct DefinitionListTitleTag {};
 struct DefinitionListDefinitionTag {};
 
-// The large tags live on the heap, so that an item costs what a paragraph's
-// does: a long reply holds hundreds of thousands of them.
-using MarkupTag = std::variant<HeadingTag, ParagraphTag, BlockquoteTag, xstd::Box<CodeBlockTag>, ListTag, ListItemTag,
-                               FootnoteDefinitionTag, TableTag, TableHeadTag, TableRowTag, TableCellTag, DivTag,
-                               xstd::Box<ImageTag>, xstd::Box<VideoTag>, AudioTag, xstd::Box<EmbedTag>,
-                               MetadataBlockTag, DefinitionListTag, DefinitionListTitleTag, DefinitionListDefinitionTag>;
+// The tags larger than a paragraph's live on the heap, so that an item
+// costs what a paragraph's does: a long reply holds hundreds of thousands
+// of them.
+using MarkupTag = std::variant<xstd::Box<HeadingTag>, ParagraphTag, BlockquoteTag, xstd::Box<CodeBlockTag>,
+                               xstd::Box<ListTag>, ListItemTag, FootnoteDefinitionTag, xstd::Box<TableTag>,
+                               xstd::Box<TableHeadTag>, xstd::Box<TableRowTag>, xstd::Box<TableCellTag>,
+                               xstd::Box<DivTag>, xstd::Box<ImageTag>, xstd::Box<VideoTag>, xstd::Box<AudioTag>,
+                               xstd::Box<EmbedTag>, MetadataBlockTag, DefinitionListTag, DefinitionListTitleTag, DefinitionListDefinitionTag>;
 
 // ---- Tag ends, in their declared order (not the tags' order).
 struct HeadingTagEnd { RichTextIx rich_text_ix; };
@@ -211,6 +213,8 @@ struct DisplayMath { std::string source; };
 
 using RichTextMarkup = std::variant<FootnoteReference, HardBreak, Html, InlineHtml, Rule, SoftBreak, Tag, TagEnd, Span,
                                     SpanEnd, TaskListMarker, Text, InlineMath, DisplayMath>;
+static_assert(sizeof(RichTextMarkup) <= 48, "a paragraph's items stay small");
+
 
 // A tag's or span's alternative as its own type, whether it is held on the
 // heap or not.

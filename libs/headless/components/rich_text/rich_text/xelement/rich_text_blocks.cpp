@@ -268,7 +268,7 @@ class Walk {
 
   const TableTag* open_table() const {
     for (std::size_t i = m_frames.size(); i-- > 0;) {
-      if (m_frames[i].tag_kind == kTable && m_frames[i].tag) return &std::get<TableTag>(*m_frames[i].tag);
+      if (m_frames[i].tag_kind == kTable && m_frames[i].tag) return markup_if<TableTag>(*m_frames[i].tag);
     }
     return nullptr;
   }
@@ -284,16 +284,16 @@ class Walk {
     };
     switch (tag.index()) {
       case kHeading:
-        if (b.heading) return b.heading(std::get<HeadingTag>(tag).heading_level);
+        if (b.heading) return b.heading(markup_if<HeadingTag>(tag)->heading_level);
         return plain();
       case kParagraph: return b.paragraph ? std::optional<Div>(b.paragraph()) : plain();
       case kBlockquote: return b.blockquote ? std::optional<Div>(b.blockquote()) : plain();
-      case kTable: return b.table ? b.table(std::get<TableTag>(tag)) : column();
+      case kTable: return b.table ? b.table(*markup_if<TableTag>(tag)) : column();
       case kTableHead:
       case kTableRow: {
-        if (tag.index() == kTableHead && b.table_head) return b.table_head(std::get<TableHeadTag>(tag));
+        if (tag.index() == kTableHead && b.table_head) return b.table_head(*markup_if<TableHeadTag>(tag));
         const TableTag* table = open_table();
-        if (tag.index() == kTableRow && b.table_row && table) return b.table_row(std::get<TableRowTag>(tag), *table);
+        if (tag.index() == kTableRow && b.table_row && table) return b.table_row(*markup_if<TableRowTag>(tag), *table);
         return loom::components::div().style([](StyleRefinement& s) {
           s.display = loom::style::Display::Flex;
           s.flex_direction = loom::style::FlexDirection::Row;
@@ -302,7 +302,7 @@ class Walk {
       case kTableCell: {
         const TableTag* table = open_table();
         if (b.table_cell) {
-          return b.table_cell({std::get<TableCellTag>(tag), table ? table->column_alignments : kNoAlignments});
+          return b.table_cell({*markup_if<TableCellTag>(tag), table ? table->column_alignments : kNoAlignments});
         }
         return column().style([](StyleRefinement& s) {
           s.flex_grow = 1.0f;
@@ -311,7 +311,7 @@ class Walk {
         });
       }
       case kDiv: {
-        const auto& style = *std::get<DivTag>(tag).style;
+        const auto& style = *markup_if<DivTag>(tag)->style;
         if (b.refined_div) return b.refined_div(style);
         return column().style([&](StyleRefinement& s) { s.refine(style); });
       }
@@ -349,7 +349,7 @@ class Walk {
     const auto& b = m_builders;
     switch (frame.tag_kind) {
       case kList: {
-        const auto& tag = std::get<ListTag>(*frame.tag);
+        const auto& tag = *markup_if<ListTag>(*frame.tag);
         if (m_frames.size() > kMaxBlockDepth) {
           for (auto& item : frame.items) append(std::move(item));
           return;

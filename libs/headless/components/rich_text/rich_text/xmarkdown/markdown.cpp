@@ -275,7 +275,7 @@ class Walk {
         // The table slot is only read: a nested table cannot occur.
         if (m_table && *m_table < m_items.size()) {
           if (auto* item = std::get_if<Tag>(&m_items[*m_table]))
-            if (auto* table = std::get_if<TableTag>(&item->tag)) table->row_count = m_row_ix ? *m_row_ix + 1 : 1;
+            if (auto* table = markup_if<TableTag>(item->tag)) table->row_count = m_row_ix ? *m_row_ix + 1 : 1;
         }
         push(TagEnd {TableTagEnd {at(e_)}});
         break;

@@ -50,7 +50,7 @@ std::optional<std::pair<std::size_t, std::size_t>> table_cell_range(const RichTe
   XLOG_DEBUG(kMouseTarget, "rich_text_markups.len={}", layout.rich_text_markups().size());
   for (const RichTextMarkup& item : layout.rich_text_markups()) {
     const auto* tag = std::get_if<Tag>(&item);
-    const auto* cell = tag ? std::get_if<TableCellTag>(&tag->tag) : nullptr;
+    const auto* cell = tag ? markup_if<TableCellTag>(tag->tag) : nullptr;
     if (!cell) continue;
     const RichTextRange& range = cell->rich_text_range;
     if (range.start.rich_text_utf8_ix <= c && c < range.end.rich_text_utf8_ix) {
