@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The mappings land inside the source; the copies stay within it.
   rt::xelement::RichTextLayout layout(markups, {}, {});
   std::size_t rich_end = 0;
-  for (const auto& range : layout.text_text_rich_ranges()) rich_end = range.end.rich_text_utf8_ix;
+  if (const auto ranges = layout.text_text_rich_ranges(); !ranges.empty()) rich_end = ranges.back().end.rich_text_utf8_ix;
   const std::size_t step = rich_end / 16 + 1;
   for (std::size_t a = 0; a <= rich_end + 1; a += step) {
     for (bool clamp : {false, true}) {

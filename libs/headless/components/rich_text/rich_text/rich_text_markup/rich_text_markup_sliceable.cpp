@@ -37,22 +37,24 @@ std::string displayed_text(const xelement::RichTextLayout& layout, std::string_v
   const std::size_t h = layout.utf8_ix_for_rich_text_utf8_ix(e, true);
   XLOG_DEBUG(kTarget, "start_utf8_ix={}", g);
   XLOG_DEBUG(kTarget, "end_utf8_ix={}", h);
-  const auto& ranges = layout.text_text_rich_ranges();
+  const xelement::TextRangeList ranges = layout.text_text_rich_ranges();
   const auto& markup_ix = layout.text_markup_ixs();
   std::string out;
   if (ranges.empty()) return out;
-  auto it = std::upper_bound(ranges.begin(), ranges.end(), g,
-                             [](std::size_t at, const RichTextRange& r) { return at < r.start.utf8_ix; });
-  const std::size_t first = it == ranges.begin() ? 0 : static_cast<std::size_t>(it - ranges.begin()) - 1;
+  const std::size_t above = ranges.upper_bound(g, [](const RichTextRange& r) { return r.start.utf8_ix; });
+  const std::size_t first = above == 0 ? 0 : above - 1;
   XLOG_DEBUG(kTarget, "start_ix={}", first);
+  std::optional<RichTextRange> previous;
   for (std::size_t i = first; i < ranges.size(); ++i) {
-    const std::size_t from = std::max(ranges[i].start.utf8_ix, g);
-    const std::size_t to = std::min(ranges[i].end.utf8_ix, h);
+    const RichTextRange range = ranges[i];
+    const std::size_t from = std::max(range.start.utf8_ix, g);
+    const std::size_t to = std::min(range.end.utf8_ix, h);
     if (from > to) break;
-    if (i > first) {
-      const bool gap = ranges[i].start.rich_text_utf8_ix > ranges[i - 1].end.rich_text_utf8_ix;
+    if (previous) {
+      const bool gap = range.start.rich_text_utf8_ix > previous->end.rich_text_utf8_ix;
       out += joint(layout.rich_text_markups(), markup_ix[i - 1], markup_ix[i], gap);
     }
+    previous = range;
     if (from < source.size()) out += source.substr(from, std::min(to, source.size()) - from);
   }
   XLOG_DEBUG(kTarget, "rich_text={}", out);

@@ -32,35 +32,30 @@ std::optional<RichTextRange> displayed_text_range(const RichTextMarkup& item) {
 
 namespace {
 
-struct TextRanges {
-  std::vector<RichTextRange> ranges;
-  std::vector<std::size_t> markup_ixs;
-};
-
 // The text items from item `from` on. A layout is made each frame of a
 // streamed reply, and the last one, kept at rest, would otherwise hold up
-// to twice its ranges' room.
+// to twice its indices' room.
 std::size_t count_text_ranges(const std::vector<RichTextMarkup>& markups, std::size_t from) {
   std::size_t texts = 0;
   for (std::size_t k = from; k < markups.size(); ++k) texts += displayed_text_range(markups[k]).has_value();
   return texts;
 }
 
-// From item `from` on, after `out` (the ranges of the items before).
-void collect_text_ranges(const std::vector<RichTextMarkup>& markups, std::size_t from, TextRanges& out) {
-  auto& ranges = out.ranges;
+// From item `from` on, after `ixs` (the text items before).
+void collect_text_ranges(const std::vector<RichTextMarkup>& markups, std::size_t from, std::vector<std::size_t>& ixs) {
+  std::optional<RichTextRange> last;
+  if (!ixs.empty()) last = displayed_text_range(markups[ixs.back()]);
   for (std::size_t k = from; k < markups.size(); ++k) {
     const std::optional<RichTextRange> text = displayed_text_range(markups[k]);
     if (!text) continue;
     const RichTextRange& range = *text;
     // NOTE: the searches need both spaces sorted; an item out of order
     // would only come from a broken parser, and is left out of the searches.
-    if (!ranges.empty() && (range.start.rich_text_utf8_ix < ranges.back().end.rich_text_utf8_ix ||
-                            range.start.utf8_ix < ranges.back().end.utf8_ix)) {
+    if (last && (range.start.rich_text_utf8_ix < last->end.rich_text_utf8_ix || range.start.utf8_ix < last->end.utf8_ix)) {
       continue;
     }
-    ranges.push_back(range);
-    out.markup_ixs.push_back(k);
+    last = range;
+    ixs.push_back(k);
   }
 }
 
@@ -86,30 +81,23 @@ RichTextLayout::RichTextLayout(RichTextMarkups markups, std::vector<RichTextSpan
       m_span_layouts(std::make_shared<const std::vector<RichTextSpanLayout>>(std::move(span_layouts))),
       m_links(std::make_shared<const std::vector<SpanLink>>(std::move(links))) {
   if (earlier && earlier->m_markups == m_markups) {
-    m_text_ranges = earlier->m_text_ranges;
     m_text_markup_ixs = earlier->m_text_markup_ixs;
   } else {
-    TextRanges texts;
+    std::vector<std::size_t> ixs;
     std::size_t from = 0;
     if (earlier) {
-      // The ranges of the leading items both markups share stay.
-      const auto& ixs = *earlier->m_text_markup_ixs;
+      // The texts of the leading items both markups share stay.
+      const auto& before = *earlier->m_text_markup_ixs;
       const std::size_t kept =
-          static_cast<std::size_t>(std::lower_bound(ixs.begin(), ixs.end(), same_items) - ixs.begin());
+          static_cast<std::size_t>(std::lower_bound(before.begin(), before.end(), same_items) - before.begin());
       from = std::min(same_items, m_markups->size());
-      const std::size_t room = kept + count_text_ranges(*m_markups, from);
-      texts.ranges.reserve(room);
-      texts.markup_ixs.reserve(room);
-      texts.ranges.assign(earlier->m_text_ranges->begin(), earlier->m_text_ranges->begin() + kept);
-      texts.markup_ixs.assign(ixs.begin(), ixs.begin() + kept);
+      ixs.reserve(kept + count_text_ranges(*m_markups, from));
+      ixs.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(kept));
     } else {
-      const std::size_t room = count_text_ranges(*m_markups, 0);
-      texts.ranges.reserve(room);
-      texts.markup_ixs.reserve(room);
+      ixs.reserve(count_text_ranges(*m_markups, 0));
     }
-    collect_text_ranges(*m_markups, from, texts);
-    m_text_ranges = std::make_shared<const std::vector<RichTextRange>>(std::move(texts.ranges));
-    m_text_markup_ixs = std::make_shared<const std::vector<std::size_t>>(std::move(texts.markup_ixs));
+    collect_text_ranges(*m_markups, from, ixs);
+    m_text_markup_ixs = std::make_shared<const std::vector<std::size_t>>(std::move(ixs));
   }
   m_block_index = std::make_shared<std::optional<BlockIndex>>();
 }
@@ -145,17 +133,15 @@ std::size_t RichTextLayout::first_block_reaching(float y) const {
 
 template <class Key>
 std::size_t RichTextLayout::search(std::size_t at, Key key) const {
-  const auto& ranges = *m_text_ranges;
-  auto it = std::upper_bound(ranges.begin(), ranges.end(), at,
-                             [&](std::size_t value, const RichTextRange& range) { return value < key(range); });
-  return it == ranges.begin() ? 0 : static_cast<std::size_t>(it - ranges.begin()) - 1;
+  const std::size_t above = text_text_rich_ranges().upper_bound(at, key);
+  return above == 0 ? 0 : above - 1;
 }
 
 std::size_t RichTextLayout::utf8_ix_for_rich_text_utf8_ix(std::size_t a, bool clamp) const {
-  const auto& ranges = *m_text_ranges;
+  const TextRangeList ranges = text_text_rich_ranges();
   if (ranges.empty()) return 0;
   const std::size_t i = search(a, [](const RichTextRange& r) { return r.start.rich_text_utf8_ix; });
-  const RichTextRange& range = ranges[i];
+  const RichTextRange range = ranges[i];
   const std::size_t candidate = range.start.utf8_ix + positive_difference(a, range.start.rich_text_utf8_ix);
   if (candidate <= range.end.utf8_ix) {
     XLOG_DEBUG(kLayoutTarget, "returning utf8_ix={}", candidate);
@@ -167,17 +153,17 @@ std::size_t RichTextLayout::utf8_ix_for_rich_text_utf8_ix(std::size_t a, bool cl
 }
 
 std::size_t RichTextLayout::unclamped_utf8_ix_for_rich_text_utf8_ix(std::size_t a) const {
-  const auto& ranges = *m_text_ranges;
+  const TextRangeList ranges = text_text_rich_ranges();
   if (ranges.empty()) return 0;
-  const RichTextRange& range = ranges[search(a, [](const RichTextRange& r) { return r.start.rich_text_utf8_ix; })];
+  const RichTextRange range = ranges[search(a, [](const RichTextRange& r) { return r.start.rich_text_utf8_ix; })];
   return range.start.utf8_ix + positive_difference(a, range.start.rich_text_utf8_ix);
 }
 
 std::size_t RichTextLayout::rich_text_utf8_ix_for_utf8_ix(std::size_t u, bool clamp) const {
-  const auto& ranges = *m_text_ranges;
+  const TextRangeList ranges = text_text_rich_ranges();
   if (ranges.empty()) return 0;
   const std::size_t i = search(u, [](const RichTextRange& r) { return r.start.utf8_ix; });
-  const RichTextRange& range = ranges[i];
+  const RichTextRange range = ranges[i];
   const std::size_t candidate = range.start.rich_text_utf8_ix + positive_difference(u, range.start.utf8_ix);
   if (clamp || candidate <= range.end.rich_text_utf8_ix) return std::min(candidate, range.end.rich_text_utf8_ix);
   return i + 1 < ranges.size() ? ranges[i + 1].start.rich_text_utf8_ix : range.end.rich_text_utf8_ix;

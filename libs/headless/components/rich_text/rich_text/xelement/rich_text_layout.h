@@ -38,6 +38,47 @@ struct PositionResult {
   bool held { true };
 };
 
+// The range of displayed text an item names: a Text item's, or a code
+// block's text. Text items at (0, 0) (embedded HTML text) name none, so
+// that the ranges stay sorted for the searches. Code text counts as
+// displayed text so that a selection in a code block maps to its source
+// and copies it.
+std::optional<RichTextRange> displayed_text_range(const RichTextMarkup& item);
+
+// The displayed text ranges of a markup in order, read from its items: a
+// long reply holds one for each of its paragraphs, so only the items'
+// indices are kept.
+class TextRangeList {
+ public:
+  TextRangeList(const std::vector<RichTextMarkup>& markups, const std::vector<std::size_t>& markup_ixs)
+      : m_markups(&markups), m_ixs(&markup_ixs) {}
+  std::size_t size() const { return m_ixs->size(); }
+  bool empty() const { return m_ixs->empty(); }
+  RichTextRange operator[](std::size_t i) const { return *displayed_text_range((*m_markups)[(*m_ixs)[i]]); }
+  RichTextRange back() const { return (*this)[size() - 1]; }
+  // The first index whose range's `key` lies above `value` (size() if none).
+  template <class Key>
+  std::size_t upper_bound(std::size_t value, Key key) const {
+    std::size_t lo = 0, hi = size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (value < key((*this)[mid])) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  }
+  friend bool operator==(const TextRangeList& a, const TextRangeList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!(a[i] == b[i])) return false;
+    return true;
+  }
+
+ private:
+  const std::vector<RichTextMarkup>* m_markups;
+  const std::vector<std::size_t>* m_ixs;
+};
+
 class RichTextLayout {
  public:
   RichTextLayout();
@@ -60,7 +101,7 @@ class RichTextLayout {
   const std::vector<RichTextMarkup>& rich_text_markups() const { return *m_markups; }
   const RichTextMarkups& shared_markups() const { return m_markups; }
   // The displayed text ranges in markup order (see displayed_text_range).
-  const std::vector<RichTextRange>& text_text_rich_ranges() const { return *m_text_ranges; }
+  TextRangeList text_text_rich_ranges() const { return {*m_markups, *m_text_markup_ixs}; }
   // The markup index of each of those ranges.
   const std::vector<std::size_t>& text_markup_ixs() const { return *m_text_markup_ixs; }
   const std::vector<RichTextSpanLayout>& rich_text_span_layouts() const { return *m_span_layouts; }
@@ -104,20 +145,12 @@ class RichTextLayout {
   std::size_t first_block_reaching(float y) const;
 
   RichTextMarkups m_markups;
-  std::shared_ptr<const std::vector<RichTextRange>> m_text_ranges;
   std::shared_ptr<const std::vector<std::size_t>> m_text_markup_ixs;
   std::shared_ptr<const std::vector<RichTextSpanLayout>> m_span_layouts;
   std::shared_ptr<const std::vector<SpanLink>> m_links;
   // Shared by the copies, which the first search builds it for.
   std::shared_ptr<std::optional<BlockIndex>> m_block_index;
 };
-
-// The range of displayed text an item names: a Text item's, or a code
-// block's text. Text items at (0, 0) (embedded HTML text) name none, so
-// that the ranges stay sorted for the searches. Code text counts as
-// displayed text so that a selection in a code block maps to its source
-// and copies it.
-std::optional<RichTextRange> displayed_text_range(const RichTextMarkup& item);
 
 // The source range "rich_text::Copy" takes for a selection [a, b] (either
 // order): widened to the covering markup where an end sits exactly on a text
