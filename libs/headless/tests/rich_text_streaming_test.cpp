@@ -181,11 +181,28 @@ TEST(RichTextStreamingTest, TwoConversionsOfOneSourceAreTheSameItemForItem) {
       {"See [a](https://a.example \"A\") now", "See [a](https://a.example \"A\") now", true},
       {"See https://a.example now", "See https://a.example now", true},
       {"See [a](https://a.example) now", "See [a](https://b.example) now", false},
+      // Every kind of block, those held on the heap too. (A division's or an
+      // image's style is its own: such blocks are made anew.)
+      {"## Title\n\n- one\n- two\n\n3. three\n\n> quoted\n\n| a | b |\n|:--|--:|\n| 1 | 2 |\n\n"
+       "<audio controls><source src=\"a.mp3\"></audio>\n\n"
+       "Term\n: its definition\n\n---\n\nA note[^1].\n\n[^1]: The note.",
+       "## Title\n\n- one\n- two\n\n3. three\n\n> quoted\n\n| a | b |\n|:--|--:|\n| 1 | 2 |\n\n"
+       "<audio controls><source src=\"a.mp3\"></audio>\n\n"
+       "Term\n: its definition\n\n---\n\nA note[^1].\n\n[^1]: The note.",
+       true},
+      {"## Title", "### Title", false},
+      {"- one\n- two", "1. one\n2. two", false},
+      {"| a | b |\n|:--|--:|\n| 1 | 2 |", "| a | b |\n|--:|:--|\n| 1 | 2 |", false},
   };
   for (const Case& c : cases) {
     const auto a = rt::markdown::markdown_to_markup(c.a);
     const auto b = rt::markdown::markdown_to_markup(c.b);
     EXPECT_EQ(rt::xelement::same_items(a, b), c.same) << c.a << " / " << c.b;
+    // Item for item, as the blocks compare them.
+    if (c.same) {
+      for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_TRUE(rt::xelement::same_items(std::span(&a[i], 1), std::span(&b[i], 1))) << rt::debug(a[i]);
+    }
   }
   // A code block's cell is its own until carried over.
   const std::string code = "```rust\nfn a() {}\n```";

@@ -194,19 +194,21 @@ AnyElement build_blocks(const std::shared_ptr<xelement::BlockFrame>& frame, floa
 // once the text has rested this long the buffer (a whole copy of a long
 // reply's markup) is let go.
 constexpr auto kSpareRest = std::chrono::seconds(1);
+// From this many items on, a rested text's markup is made to fit.
+constexpr std::size_t kFitFromItems = 1024;
 
-// The source at rest: its spare buffer goes and its markup is made to fit.
-// A markup that moved is taken up by the blocks in the next frame, and
-// dropped by the frames before it in the one after. True when it moved.
-bool rest_source(RichTextSource& source) {
-  source.resting_watched = false;
+// A rested source in the frame that lays it out: its markup is made to fit
+// (the blocks take it up in this frame, the frame before lets the old one
+// go) and its blocks' table too. Done in a frame, not at the rest itself,
+// so that a text not drawn then never holds two markups.
+void fit_rested_source(RichTextSource& source) {
+  if (!std::exchange(source.rest_due, false)) return;
   if (source.blocks) source.blocks->entries.shrink_to_fit();
-  if (!source.history.rest()) return false;
+  if (!source.history.rest()) return;
   const RichTextMarkups before = std::exchange(source.markups, source.history.current());
   // The same items: the blocks know them all when they were laid out from
   // the old copy, and as many as before otherwise.
   if (source.blocks && source.blocks->markups == before) source.same_as_blocks = source.markups->size();
-  return true;
 }
 
 // Held weakly: the text may go, the window close, or the application quit,
@@ -215,7 +217,7 @@ loom::executor::Task<void> let_spare_go_at_rest(loom::app::AsyncApp cx, std::wea
                                                 std::uint64_t changes, loom::window::AnyWindowHandle window) {
   for (;;) {
     co_await cx.background_executor().timer(kSpareRest);
-    bool rested = true, moved = false;
+    bool rested = true;
     auto alive = cx.update([&](loom::app::App& app) {
       auto source = weak.lock();
       if (!source) return;
@@ -224,16 +226,24 @@ loom::executor::Task<void> let_spare_go_at_rest(loom::app::AsyncApp cx, std::wea
         rested = false;
         return;
       }
-      moved = rest_source(*source);
-      if (moved) (void)app.update_window(window, [](loom::window::Window& w, loom::app::App&) { w.request_redraw(); });
+      source->history.let_spare_go();
+      source->resting_watched = false;
+      // A short text has little to fit: no frame is asked for it.
+      if (source->markups && source->markups->size() >= kFitFromItems) {
+        source->rest_due = true;
+        (void)app.update_window(window, [](loom::window::Window& w, loom::app::App&) { w.request_redraw(); });
+      }
     });
     if (alive.is_error()) co_return;
     if (!rested) continue;
-    // Two frames let the old markup go.
-    if (moved) co_await cx.background_executor().timer(kSpareRest);
-    // What the reply's stream freed goes back to the system, not only the
-    // spare buffer.
-    xstd::release_free_memory();
+    // Once the frames have let the old buffers go, what the reply's stream
+    // freed goes back to the system; off the main thread, as it walks the
+    // whole heap.
+    co_await cx.background_executor().timer(kSpareRest);
+    co_await cx.background_executor().spawn([]() -> scheduler::Task<void> {
+      xstd::release_free_memory();
+      co_return;
+    });
     co_return;
   }
 }
@@ -291,6 +301,7 @@ std::pair<loom::element::LayoutId, RichText::RequestLayoutState> RichText::reque
     XLOG_DEBUG(kElementTarget, "rich_text_markups={}", debug(*source->markups));
     // The table holds the last markup unless it was left behind (a kit's
     // look that splits blocks differently cleared it).
+    fit_rested_source(*source);
     const std::size_t same_items = source->blocks->markups ? source->same_as_blocks : 0;
     update_blocks(*source->blocks, source->markups, source->text, look, same_items);
     rich_text_source_laid_out(*source);

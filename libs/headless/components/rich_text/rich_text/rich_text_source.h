@@ -42,6 +42,8 @@ struct RichTextSource {
   // go once the text rests; whether that watch runs.
   std::uint64_t changes { 0 };
   bool resting_watched { false };
+  // The text rested: the next frame that lays it out makes its buffers fit.
+  bool rest_due { false };
 };
 
 // Takes `text` as the source's new text; false when it is the one it has.

@@ -88,7 +88,15 @@ template <class T>
 auto same_held(const xstd::Box<T>& a, const xstd::Box<T>& b) -> decltype(same(*a, *b)) {
   return same(*a, *b);
 }
+bool same(const xstd::Box<HeadingTag>& a, const xstd::Box<HeadingTag>& b) { return same_held(a, b); }
 bool same(const xstd::Box<CodeBlockTag>& a, const xstd::Box<CodeBlockTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<ListTag>& a, const xstd::Box<ListTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<TableTag>& a, const xstd::Box<TableTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<TableHeadTag>& a, const xstd::Box<TableHeadTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<TableRowTag>& a, const xstd::Box<TableRowTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<TableCellTag>& a, const xstd::Box<TableCellTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<DivTag>& a, const xstd::Box<DivTag>& b) { return same_held(a, b); }
+bool same(const xstd::Box<AudioTag>& a, const xstd::Box<AudioTag>& b) { return same_held(a, b); }
 bool same(const xstd::Box<ImageTag>& a, const xstd::Box<ImageTag>& b) { return same_held(a, b); }
 bool same(const xstd::Box<VideoTag>& a, const xstd::Box<VideoTag>& b) { return same_held(a, b); }
 bool same(const xstd::Box<EmbedTag>& a, const xstd::Box<EmbedTag>& b) { return same_held(a, b); }
