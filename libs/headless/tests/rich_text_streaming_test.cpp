@@ -161,6 +161,14 @@ TEST(RichTextStreamingTest, ALongReplyAtRestTakesAMarkupMadeToFitAndLetsTheOldOn
   EXPECT_EQ(source()->blocks->entries.size(), blocks);
   EXPECT_EQ(source()->blocks->entries.capacity(), blocks);
   for (const auto& entry : source()->blocks->entries) ASSERT_TRUE(entry.size.has_value());
+  // A token after a rest but before the frame that would fit the markup:
+  // the fit is off, the markup still growing.
+  source()->rest_due = true;
+  text += " once more";
+  set();
+  EXPECT_FALSE(source()->rest_due);
+  show();
+  EXPECT_EQ(source()->markups->size(), rt::markdown::markdown_to_markup(text).size());
   // The next token goes on from the markup made to fit.
   text += " again";
   set();

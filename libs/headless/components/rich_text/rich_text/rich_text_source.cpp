@@ -32,6 +32,8 @@ bool update_rich_text_source(RichTextSource& source, xstd::SharedString text) {
   else source.same_as_blocks = std::min(source.same_as_blocks, kept);
   source.text = std::move(text);
   source.changed = true;
+  // A text that changes again is not at rest: its markup is still growing.
+  source.rest_due = false;
   ++source.changes;
   return true;
 }
