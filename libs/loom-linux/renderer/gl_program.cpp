@@ -52,6 +52,10 @@ xstd::Result<GlProgram> GlProgram::build(std::string_view label, std::string_vie
   glAttachShader(program, vertex);
   glAttachShader(program, *fragment);
   glLinkProgram(program);
+  // Detached, the shaders go at once: the driver frees their compiled
+  // form, which the linked program no longer needs.
+  glDetachShader(program, vertex);
+  glDetachShader(program, *fragment);
   glDeleteShader(vertex);
   glDeleteShader(*fragment);
   GLint ok = GL_FALSE;
