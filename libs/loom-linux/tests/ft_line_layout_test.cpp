@@ -227,6 +227,37 @@ TEST_F(FtLineLayoutTest, MarksAndJoinersStayWithTheirBase) {
   EXPECT_EQ(runs[0].glyphs.size(), 1u);  // one ligated emoji
 }
 
+// A long paragraph holds a glyph for each character: shaped text is kept
+// compact wherever its glyphs allow, and reads back as the shaper placed it.
+TEST_F(FtLineLayoutTest, ShapedRunsAreKeptCompactWhereTheirGlyphsAllow) {
+  auto sans = font("IBM Plex Sans");
+  struct Case {
+    std::string text;
+    std::size_t bytes_per_glyph;  // of the first run
+  };
+  const std::vector<Case> cases = {
+      {"The same sentence comes again and again here. ", 6},
+      {"na\u00efve caf\u00e9 \u2014 \u201cquoted\u201d", 8},
+      {"\U0001F600\U0001F680", 8},
+  };
+  for (const auto& c : cases) {
+    Line line = layout(c.text, sans);
+    const auto runs = runs_of(line);
+    ASSERT_FALSE(runs.empty()) << c.text;
+    EXPECT_EQ(runs[0].glyphs.bytes_per_glyph(), c.bytes_per_glyph) << c.text;
+  }
+  // Far along a paragraph (the tail of a long reply) as at its start.
+  std::string text;
+  while (text.size() < 60000) text += "lorem ipsum dolor sit amet ";
+  Line line = layout(text, sans);
+  const auto runs = runs_of(line);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].glyphs.bytes_per_glyph(), 6u);
+  EXPECT_EQ(runs[0].glyphs.size(), text.size());
+  EXPECT_EQ(runs[0].glyphs.back().utf8_ix, text.size() - 1);
+  EXPECT_EQ(runs[0].glyphs[27].id, runs[0].glyphs[0].id);
+}
+
 TEST(FtLineLayoutDeathTest, ARunThatCutsACharacterStops) {
   test_fonts::PinnedFonts fonts;
   auto text_system = fonts.make_text_system();

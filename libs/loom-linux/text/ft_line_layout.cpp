@@ -205,7 +205,7 @@ loom::text::Line FtTextSystem::layout_line(std::string_view text, std::span<cons
         });
         pen += advance;
       }
-      run.glyphs = loom::text::CopyOnWriteList<loom::text::Glyph>(std::move(glyphs));
+      run.glyphs = loom::text::GlyphList(std::move(glyphs));
       run.width = Pixels(static_cast<float>(pen - run_start));
       run.index = line.items.size();
       // NOTE: each run's own size and line height, so glyphs rasterise at the

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "loom/geometry/geometry.h"
-#include "loom/text/copy_on_write_list.h"
 #include "loom/text/font.h"
+#include "loom/text/glyph_list.h"
 
 namespace loom::text {
 
@@ -26,22 +26,8 @@ struct LineLayoutRun {
   std::string debug() const;
 };
 
-struct Glyph {
-  GlyphId id {};
-  geometry::Point<geometry::Pixels> position {};
-  // The first character of the glyph's cluster, and whether the glyph is
-  // painted in colour: sixteen bytes a glyph, for a long paragraph holds
-  // one for each character (a paragraph is far shorter than 2 GiB).
-  std::uint32_t utf8_ix : 31 { 0 };
-  bool is_emoji : 1 { false };
-  friend bool operator==(const Glyph&, const Glyph&) = default;
-};
-
-// The glyphs of one face, in drawing order; copies share them.
-static_assert(sizeof(Glyph) == 16);
-
 struct GlyphRun {
-  CopyOnWriteList<Glyph> glyphs;
+  GlyphList glyphs;
   std::size_t index { 0 };  // own index in the line's items
   FontId font_id {};
   std::size_t len { 0 };    // UTF-8 bytes covered

@@ -63,7 +63,7 @@ Flattened flatten(const Line& line, std::string_view text) {
 
 void shift_run(GlyphRun& run, float shift) {
   run.x = run.x + geometry::Pixels(shift);
-  for (auto& glyph : run.glyphs) glyph.position.x = glyph.position.x + geometry::Pixels(shift);
+  run.glyphs.shift_x(shift);
 }
 
 std::string debug_option(const auto& value) { return value ? fmt::format("Some({})", *value) : "None"; }
@@ -120,9 +120,11 @@ void insert_inline_elements(Line& line, const SpanElementLayouts& elements) {
       if (element.utf8_ix >= run_end) break;
       GlyphRun first = run;
       GlyphRun second = run;
-      first.glyphs.clear();
-      second.glyphs.clear();
-      for (const auto& glyph : run.glyphs) (glyph.utf8_ix < element.utf8_ix ? first : second).glyphs.push_back(glyph);
+      std::vector<Glyph> before;
+      std::vector<Glyph> after;
+      for (const Glyph& glyph : run.glyphs) (glyph.utf8_ix < element.utf8_ix ? before : after).push_back(glyph);
+      first.glyphs = GlyphList(std::move(before));
+      second.glyphs = GlyphList(std::move(after));
       first.len = element.utf8_ix - run.start;
       first.width = second.glyphs.empty() ? geometry::Pixels(0) : second.glyphs.front().position.x - run.x;
       second.start = element.utf8_ix;

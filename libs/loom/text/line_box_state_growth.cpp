@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -49,8 +50,9 @@ class GlyphCursor {
   GlyphCursor(const Line& line, SegmentLineIx at) : m_line(line), m_item(at.line_item_ix), m_glyph(at.glyph_ix) {
     settle();
   }
-  const Glyph* get() const {
-    return m_item < m_line.items.size() ? &std::get<GlyphRun>(m_line.items[m_item]).glyphs[m_glyph] : nullptr;
+  std::optional<Glyph> get() const {
+    if (m_item >= m_line.items.size()) return std::nullopt;
+    return std::get<GlyphRun>(m_line.items[m_item]).glyphs[m_glyph];
   }
   void next() {
     ++m_glyph;
@@ -81,8 +83,8 @@ std::optional<float> join_offset(const Line& head, SegmentLineIx restart, std::s
   if (!kept.get() || !fresh.get() || kept.get()->utf8_ix != restart_ix || fresh.get()->utf8_ix != 0) return std::nullopt;
   const float dx = kept.get()->position.x.value - fresh.get()->position.x.value;
   for (std::size_t n = 0; n < kJoinGlyphs; ++n, kept.next(), fresh.next()) {
-    const Glyph* a = kept.get();
-    const Glyph* b = fresh.get();
+    const std::optional<Glyph> a = kept.get();
+    const std::optional<Glyph> b = fresh.get();
     if (!a || !b || a->utf8_ix >= restart_ix + kSettledBytes / 2) break;
     if (a->id != b->id || a->utf8_ix != b->utf8_ix + restart_ix || a->position.y != b->position.y ||
         std::abs(a->position.x.value - (b->position.x.value + dx)) > join_tolerance(a->position.x.value))
@@ -112,8 +114,7 @@ bool cut_head(Line& head, std::size_t restart_ix, float restart_x) {
   head.items.resize(kept);
   if (cut) {
     GlyphRun& run = std::get<GlyphRun>(head.items[*cut]);
-    // Found on the const side, so a shared buffer is copied only in part.
-    const auto& glyphs = std::as_const(run.glyphs);
+    const auto& glyphs = run.glyphs;
     const auto end = std::partition_point(glyphs.begin(), glyphs.end(),
                                           [&](const Glyph& glyph) { return glyph.utf8_ix < restart_ix; });
     const auto keep = static_cast<std::size_t>(end - glyphs.begin());
@@ -132,7 +133,7 @@ void append_tail(Line&& tail, std::size_t restart_ix, Line& line) {
   for (auto& item : tail.items) {
     auto& run = std::get<GlyphRun>(item);
     run.start += restart_ix;
-    for (auto& glyph : run.glyphs) glyph.utf8_ix += static_cast<std::uint32_t>(restart_ix);
+    run.glyphs.shift_utf8_ix(static_cast<std::uint32_t>(restart_ix));
     run.index = line.items.size();
     line.items.push_back(std::move(run));
   }
