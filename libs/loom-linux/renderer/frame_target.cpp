@@ -51,24 +51,33 @@ xstd::Result<FrameTarget> FrameTarget::create(DeviceSize size, FrameSurface surf
   FrameTarget t;
   t.m_size = clamp_device_size(size.width, size.height);
   if (surface == FrameSurface::Own) t.m_frame = TRY(make_color_target(t.m_size, "frame"));
-  t.m_path_resolved = TRY(make_color_target(t.m_size, "path"));
-
-  glGenRenderbuffers(1, &t.m_path_msaa_renderbuffer);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.m_path_msaa_renderbuffer);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, GLsizei(t.m_size.width), GLsizei(t.m_size.height));
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glGenFramebuffers(1, &t.m_path_msaa_framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.m_path_msaa_framebuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.m_path_msaa_renderbuffer);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE)
-    return xstd::error(fmt::format("Creating the 4-sample path frame buffer failed: status 0x{:x}", status));
-
   t.m_glass_backdrop = TRY(make_color_target(t.m_size, "glass backdrop"));
   t.m_glass_blur = TRY(make_color_target(blur_size(t.m_size), "glass blur"));
   t.m_glass_blur_scratch = TRY(make_color_target(blur_size(t.m_size), "glass blur pass"));
   return t;
+}
+
+xstd::Result<void> FrameTarget::make_path_targets() {
+  if (m_path_msaa_framebuffer) return xstd::ok();
+  if (!m_path_resolved.framebuffer) m_path_resolved = TRY(make_color_target(m_size, "path"));
+  glGenRenderbuffers(1, &m_path_msaa_renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, m_path_msaa_renderbuffer);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, GLsizei(m_size.width), GLsizei(m_size.height));
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_path_msaa_renderbuffer);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &m_path_msaa_renderbuffer);
+    m_path_msaa_renderbuffer = 0;
+    return xstd::error(fmt::format("Creating the 4-sample path frame buffer failed: status 0x{:x}", status));
+  }
+  m_path_msaa_framebuffer = framebuffer;
+  return xstd::ok();
 }
 
 FrameTarget::FrameTarget(FrameTarget&& other) noexcept { *this = std::move(other); }

@@ -2,7 +2,9 @@
 // FrameTarget: a window's size-dependent GL objects. The frame is drawn into
 // an offscreen frame buffer at the device size, which the window blits to
 // its own surface and swaps; paths rasterise into a 4-sample render buffer
-// resolved into a full-size texture; glass copies the frame so far into a
+// resolved into a full-size texture, both made for the first frame that
+// draws a path (the render buffer alone takes sixteen bytes a pixel, and
+// most windows draw none); glass copies the frame so far into a
 // backdrop texture and blurs it at quarter size.
 
 #include <cstdint>
@@ -46,6 +48,10 @@ class FrameTarget {
 
   DeviceSize size() const { return m_size; }
   GlColorTarget frame() const { return m_frame; }
+  // Makes the path targets unless they are made. The GL context must be
+  // current.
+  xstd::Result<void> make_path_targets();
+  // Zero until made.
   GlColorTarget path_resolved() const { return m_path_resolved; }
   std::uint32_t path_msaa_framebuffer() const { return m_path_msaa_framebuffer; }
   GlColorTarget glass_backdrop() const { return m_glass_backdrop; }

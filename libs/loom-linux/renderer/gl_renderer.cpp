@@ -587,6 +587,7 @@ xstd::Result<void> GlRenderer::draw_paths(std::span<const loom::scene::Path> pat
   reach = reach.intersect({0, 0, std::int32_t(size.width), std::int32_t(size.height)});
   if (cull) reach = reach.intersect(*cull);
   if (reach.empty()) return xstd::ok();
+  TRY(m_target->make_path_targets());
   glEnable(GL_SCISSOR_TEST);
   glScissor(reach.x0, h - reach.y1, reach.x1 - reach.x0, reach.y1 - reach.y0);
   glBindFramebuffer(GL_FRAMEBUFFER, m_target->path_msaa_framebuffer());

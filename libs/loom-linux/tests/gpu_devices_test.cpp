@@ -88,5 +88,35 @@ TEST(FrameTarget, ZeroSizeBecomesOneByOne) {
   EXPECT_EQ(target->read_pixels().size(), 4u);
 }
 
+// A window that draws no path never holds the 4-sample buffer.
+TEST(FrameTarget, ThePathTargetsAreMadeOnceWhenAsked) {
+  testing_gl::devices();
+  auto target = FrameTarget::create({8, 6});
+  ASSERT_TRUE(target.ok());
+  EXPECT_EQ(target->path_msaa_framebuffer(), 0u);
+  EXPECT_EQ(target->path_resolved().framebuffer, 0u);
+  ASSERT_TRUE(target->make_path_targets().ok());
+  const std::uint32_t msaa = target->path_msaa_framebuffer();
+  const GlColorTarget resolved = target->path_resolved();
+  EXPECT_NE(msaa, 0u);
+  EXPECT_NE(resolved.framebuffer, 0u);
+  ASSERT_TRUE(target->make_path_targets().ok());
+  EXPECT_EQ(target->path_msaa_framebuffer(), msaa);
+  EXPECT_EQ(target->path_resolved().texture, resolved.texture);
+  // Cleared in four samples and resolved, the colour arrives whole.
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.framebuffer);
+  glBlitFramebuffer(0, 0, 8, 6, 0, 0, 8, 6, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved.framebuffer);
+  std::uint8_t pixel[4] = {};
+  glReadPixels(3, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  EXPECT_EQ(pixel[0], 0);
+  EXPECT_EQ(pixel[1], 255);
+}
+
 }  // namespace
 }  // namespace loom_linux::renderer
