@@ -126,10 +126,12 @@ void BM_WholeFrame(benchmark::State& state) {
     buffer_bytes += f.renderer->pipeline(kind).capacity() * (kind == loom::scene::PrimitiveKind::Quad ? 560 : 148);
   state.counters["atlas_MiB"] = double(f.renderer->atlas()->texture_bytes()) / (1 << 20);
   state.counters["instance_buffers_MiB"] = double(buffer_bytes) / (1 << 20);
-  // Frame, resolved path and glass backdrop at RGBA8, the 4-sample path
-  // buffer and the two quarter-size blur targets.
+  // Frame and glass backdrop at RGBA8 and the two quarter-size blur
+  // targets, with the resolved path and the 4-sample path buffer once a
+  // frame has drawn a path.
   const double target = double(kWidth) * kHeight * 4;
-  state.counters["frame_targets_MiB"] = (target * (3 + 4) + 2 * target / 16) / (1 << 20);
+  const double paths = f.renderer->frame_target()->path_msaa_framebuffer() ? target * (1 + 4) : 0;
+  state.counters["frame_targets_MiB"] = (target * 2 + paths + 2 * target / 16) / (1 << 20);
   state.counters["quads"] = double(f.scene.quads().size());
   state.counters["glyphs"] = double(f.scene.monochrome_sprites().size());
 }

@@ -87,7 +87,7 @@ void GlyphList::truncate(std::size_t n) {
 }
 
 void GlyphList::shift_x(float dx) {
-  if (empty()) return;
+  if (empty() || dx == 0) return;
   Buffer& b = own();
   for (Glyph& glyph : b.wide) glyph.position.x = glyph.position.x + geometry::Pixels(dx);
   // The same float sum as a whole glyph's.

@@ -7,7 +7,7 @@
 // A long paragraph holds a glyph for each character, so most runs are kept
 // in six or eight bytes a glyph instead of sixteen: when every glyph sits on
 // the baseline, its id fits sixteen bits, its cluster lies within 64 KiB of
-// the run's first and all are painted alike (in colour or not), a glyph
+// the run's lowest and all are painted alike (in colour or not), a glyph
 // keeps its x and id, and its cluster's offset unless each glyph is one
 // byte on from the last (plain ASCII). Other runs keep their glyphs whole.
 // Either way a glyph reads back as it was given.
