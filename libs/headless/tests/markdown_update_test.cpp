@@ -270,22 +270,5 @@ TEST(MarkupHistoryTest, AtRestTheMarkupIsMadeToFitItsItems) {
   EXPECT_EQ(lines_of(*shown), lines_of(markdown::markdown_to_markup(text)));
 }
 
-// A streamed reply keeps two markups while it grows: a long one grows by an
-// eighth, not by doubling, so neither holds much more room than its items.
-TEST(MarkupHistoryTest, ALongStreamedMarkupKeepsLittleRoomBeyondItsItems) {
-  markdown::MarkupHistory history;
-  RichTextMarkups shown;
-  std::string text;
-  std::size_t largest_room = 0;
-  while (!shown || shown->size() < 200'000) {
-    for (int paragraph = 0; paragraph < 2000; ++paragraph) text += "A paragraph of the reply.\n\n";
-    shown = history.update(xstd::SharedString(text));
-    if (shown->size() > 100'000) largest_room = std::max(largest_room, shown->capacity() - shown->size());
-    if (shown->size() > 100'000) ASSERT_LE(shown->capacity() - shown->size(), shown->size() / 8) << shown->size();
-  }
-  EXPECT_GT(largest_room, 0u);
-  EXPECT_EQ(shown->size(), markdown::markdown_to_markup(text).size());
-}
-
 }  // namespace markdown_update_test
 }  // namespace headless::components::rich_text::rich_text

@@ -43,8 +43,6 @@ std::optional<std::size_t> next_counter(std::optional<std::size_t> counter) { re
 // level is 0, and the table counters are reset by the next table's start).
 class Walk {
  public:
-  static constexpr std::size_t kGrowGently = 65536;
-
   Walk(std::string_view source, std::size_t from, std::vector<RichTextMarkup> items, std::size_t r,
        std::size_t padded_before, std::vector<BlockStart>* starts)
       : m_source(source), m_from(from), m_padded_before(padded_before), m_starts(starts), m_items(std::move(items)),
@@ -83,17 +81,9 @@ class Walk {
   // Items of start and end events are logged as they are appended.
   void push(RichTextMarkup item) {
     XLOG_DEBUG(kTarget, "rich_text_markup={}", debug(item));
-    append(std::move(item));
-  }
-  // A streamed reply holds two markups while it grows (the one shown and
-  // the one the next token is converted into), each to hundreds of
-  // thousands of items: past kGrowGently items a markup grows by an eighth
-  // rather than doubling, so each holds little more room than its items.
-  void append(RichTextMarkup item) {
-    const std::size_t size = m_items.size();
-    if (size == m_items.capacity() && size >= kGrowGently) m_items.reserve(size + size / 8);
     m_items.push_back(std::move(item));
   }
+  void append(RichTextMarkup item) { m_items.push_back(std::move(item)); }
   void open(Slot& slot, RichTextMarkup item) {
     slot = m_items.size();
     push(std::move(item));
@@ -153,7 +143,7 @@ class Walk {
       case md::EventKind::InlineHtml: {
         std::vector<RichTextMarkup> html;
         xhtml::compute_html(html, s_, e_, m_r, event.text);
-        for (RichTextMarkup& item : html) append(std::move(item));
+        for (RichTextMarkup& item : html) m_items.push_back(std::move(item));
         break;
       }
       case md::EventKind::FootnoteReference: append(FootnoteReference {}); break;
