@@ -144,7 +144,8 @@ using MarkupTag = std::variant<xstd::Box<HeadingTag>, ParagraphTag, BlockquoteTa
                                xstd::Box<ListTag>, ListItemTag, FootnoteDefinitionTag, xstd::Box<TableTag>,
                                xstd::Box<TableHeadTag>, xstd::Box<TableRowTag>, xstd::Box<TableCellTag>,
                                xstd::Box<DivTag>, xstd::Box<ImageTag>, xstd::Box<VideoTag>, xstd::Box<AudioTag>,
-                               xstd::Box<EmbedTag>, MetadataBlockTag, DefinitionListTag, DefinitionListTitleTag, DefinitionListDefinitionTag>;
+                               xstd::Box<EmbedTag>, MetadataBlockTag, DefinitionListTag, DefinitionListTitleTag,
+                               DefinitionListDefinitionTag>;
 
 // ---- Tag ends, in their declared order (not the tags' order).
 struct HeadingTagEnd { RichTextIx rich_text_ix; };
@@ -214,7 +215,6 @@ struct DisplayMath { std::string source; };
 using RichTextMarkup = std::variant<FootnoteReference, HardBreak, Html, InlineHtml, Rule, SoftBreak, Tag, TagEnd, Span,
                                     SpanEnd, TaskListMarker, Text, InlineMath, DisplayMath>;
 static_assert(sizeof(RichTextMarkup) <= 48, "a paragraph's items stay small");
-
 
 // A tag's or span's alternative as its own type, whether it is held on the
 // heap or not.
