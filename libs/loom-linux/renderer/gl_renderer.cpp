@@ -11,6 +11,7 @@
 #include "loom-linux/renderer/damage_region.h"
 #include "loom-linux/renderer/frame_changes.h"
 #include "loom-linux/renderer/shaders.h"
+#include "xstd/free_memory.h"
 #include "xstd/panic.h"
 
 namespace loom_linux::renderer {
@@ -187,8 +188,18 @@ xstd::Result<GlPipeline*> GlRenderer::built(std::size_t slot) {
                             .context("Creating GL render pipelines"));
     }
     pipeline = TRY(make_pipeline(slot).context("Creating GL render pipelines"));
+    m_compiler_held = true;
+    m_compiled_this_frame = true;
   }
   return &*pipeline;
+}
+
+void GlRenderer::release_compiler() {
+  glReleaseShaderCompiler();
+  // The library may have been built by the warm-up's threads, into their
+  // allocator arenas: the pages go back only when handed back.
+  xstd::release_free_memory();
+  m_compiler_held = false;
 }
 
 xstd::Result<void> GlRenderer::build_objects(Compile compile) {
@@ -304,6 +315,10 @@ xstd::Result<void> GlRenderer::draw(const loom::scene::Scene& scene, bool transp
   if (m_skip_draws) return xstd::ok();
   if (!m_target) return xstd::error("missing render target view");
   TRY(m_devices->make_current());
+  // The frame after the last one that compiled: a start compiles in its
+  // first few frames, one after another.
+  if (m_compiler_held && !m_compiled_this_frame) release_compiler();
+  m_compiled_this_frame = false;
   m_atlas->upload_pending();
   // Read once: a texture dropped later this frame is deleted only at the
   // next upload, and that frame then sees its epoch.

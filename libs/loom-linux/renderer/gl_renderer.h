@@ -88,6 +88,10 @@ class GlRenderer {
   xstd::Result<GlPipeline> make_pipeline(std::size_t slot) const;
   // The pipeline in `slot`, compiled on its first use.
   xstd::Result<GlPipeline*> built(std::size_t slot);
+  // Once compiles have settled: a software driver keeps the compiler's
+  // library of built-in functions (some megabytes) until it is told that
+  // none follows soon, and builds it again for the next one.
+  void release_compiler();
   void release_objects();
   // What of the kept frame the scene changes: pixels to copy by a scroll,
   // then the rectangles to shade.
@@ -127,6 +131,8 @@ class GlRenderer {
   std::size_t m_unflushed_records { 0 };
   void* m_frame_fence { nullptr };  // GLsync after the last frame's commands
   bool m_skip_draws { false };
+  bool m_compiler_held { false };        // compiled since the last release_compiler()
+  bool m_compiled_this_frame { false };  // in this frame (before the first: in build_objects())
   // The kept frame: what it shows, and whether it holds a whole frame.
   SceneDigest m_digest;
   SceneDigest m_next_digest;

@@ -59,6 +59,35 @@ TEST(GlPaths, AFilledRingLeavesItsHoleAndAStrokeCoversItsWidth) {
   EXPECT_EQ(pixel(pixels, 48, 44, 16), kWhite);
 }
 
+// The renderer lets the driver drop its compiler's library once compiles
+// have settled: a frame that first needs the path programs, after quiet
+// frames, compiles them all the same and draws the same pixels as a frame
+// that needed them at once.
+TEST(GlPaths, APathFirstDrawnAfterQuietFramesDrawsAsAtOnce) {
+  const auto frame = [](bool quiet_frames_first) {
+    auto created = GlRenderer::create(testing_gl::shared_devices(), text::make_text_rendering_params(1.8f, 1.0f, 0.5f));
+    EXPECT_TRUE(created.ok()) << created.error().display_chain();
+    auto renderer = std::move(created).value();
+    EXPECT_TRUE(renderer->resize(32, 32).ok());
+    for (int i = 0; quiet_frames_first && i < 3; ++i) {
+      loom::scene::Scene quiet;
+      quiet.finish();
+      EXPECT_TRUE(renderer->draw(quiet, false).ok());
+    }
+    PathBuilder square;
+    square.move_to(pt(4, 4)).line_to(pt(20, 4)).cubic_curve_to(pt(28, 12), pt(24, 24), pt(4, 20)).close();
+    loom::scene::Scene scene;
+    scene.insert_primitive(painted(std::move(square)));
+    scene.finish();
+    EXPECT_TRUE(renderer->draw(scene, false).ok());
+    return renderer->frame_target()->read_pixels();
+  };
+  const auto later = frame(true);
+  EXPECT_EQ(pixel(later, 32, 8, 8), kRedPixel);
+  EXPECT_EQ(pixel(later, 32, 30, 30), kWhite);
+  EXPECT_EQ(later, frame(false));
+}
+
 // The frame of `paths` drawn on a 96 × 64 target, read back.
 std::vector<std::uint8_t> frame_of(GlRenderer& renderer, std::vector<loom::scene::Path> paths) {
   loom::scene::Scene scene;
