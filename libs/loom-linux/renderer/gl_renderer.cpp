@@ -195,7 +195,7 @@ xstd::Result<GlPipeline*> GlRenderer::built(std::size_t slot) {
 }
 
 void GlRenderer::release_compiler() {
-  glReleaseShaderCompiler();
+  if (m_compiler_releasable) glReleaseShaderCompiler();
   // The library may have been built by the warm-up's threads, into their
   // allocator arenas: the pages go back only when handed back.
   xstd::release_free_memory();
@@ -204,6 +204,8 @@ void GlRenderer::release_compiler() {
 
 xstd::Result<void> GlRenderer::build_objects(Compile compile) {
   m_target = TRY(FrameTarget::create(m_size, m_surface).context("Creating GL resources"));
+  // A 3.3 context has the call only through the ES 2 compatibility extension.
+  m_compiler_releasable = epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
   // What every window's first frame draws, boxes and text, is compiled
   // now; the rest when a frame first needs it. On a software driver each
   // program costs tens of milliseconds to compile, over a hundred on a

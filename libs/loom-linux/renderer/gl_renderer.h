@@ -131,6 +131,7 @@ class GlRenderer {
   std::size_t m_unflushed_records { 0 };
   void* m_frame_fence { nullptr };  // GLsync after the last frame's commands
   bool m_skip_draws { false };
+  bool m_compiler_releasable { false };
   bool m_compiler_held { false };        // compiled since the last release_compiler()
   bool m_compiled_this_frame { false };  // in this frame (before the first: in build_objects())
   // The kept frame: what it shows, and whether it holds a whole frame.
