@@ -244,15 +244,16 @@ TEST_F(FtLineLayoutTest, ShapedRunsAreKeptCompactWhereTheirGlyphsAllow) {
     Line line = layout(c.text, sans);
     const auto runs = runs_of(line);
     ASSERT_FALSE(runs.empty()) << c.text;
-    EXPECT_EQ(runs[0].glyphs.bytes_per_glyph(), c.bytes_per_glyph) << c.text;
+    EXPECT_EQ(runs[0].glyphs.bytes(), c.bytes_per_glyph * runs[0].glyphs.size()) << c.text;
   }
-  // Far along a paragraph (the tail of a long reply) as at its start.
+  // Far along a paragraph (the tail of a long reply) as at its start, a
+  // byte or two a glyph.
   std::string text;
   while (text.size() < 60000) text += "lorem ipsum dolor sit amet ";
   Line line = layout(text, sans);
   const auto runs = runs_of(line);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].glyphs.bytes_per_glyph(), 6u);
+  EXPECT_LT(runs[0].glyphs.bytes(), 2 * text.size());
   EXPECT_EQ(runs[0].glyphs.size(), text.size());
   EXPECT_EQ(runs[0].glyphs.back().utf8_ix, text.size() - 1);
   EXPECT_EQ(runs[0].glyphs[27].id, runs[0].glyphs[0].id);

@@ -4,20 +4,26 @@
 // last lines (a reply streaming into it) holds the glyphs of the lines above
 // once, not once per layout.
 //
-// A long paragraph holds a glyph for each character, so most runs are kept
-// in six or eight bytes a glyph instead of sixteen: when every glyph sits on
-// the baseline, its id fits sixteen bits, its cluster lies within 64 KiB of
-// the run's lowest and all are painted alike (in colour or not), a glyph
-// keeps its x and id, and its cluster's offset unless each glyph is one
-// byte on from the last (plain ASCII). Other runs keep their glyphs whole.
-// Either way a glyph reads back as it was given.
-
+// A long paragraph holds a glyph for each character, so most runs are not
+// kept as whole 16-byte glyphs. When every glyph sits on the baseline, its
+// id fits sixteen bits, its cluster lies within 64 KiB of the run's lowest
+// and all are painted alike (in colour or not), a glyph is kept compact: its
+// x and id, and its cluster's offset unless each glyph is one byte on from
+// the last (plain ASCII), six or eight bytes. A long compact run is coded
+// where that is smaller still: text repeats a few letters, so each glyph is
+// one byte naming its step from the glyph before (id, x moved, cluster
+// moved) in the run's table of at most 256 steps, and every 16th glyph keeps
+// its x and cluster whole (so any length of run can be coded). A step moves x by the exact difference of the two
+// floats, so the sum from the last whole x gives the float back bit for bit.
+// Whatever the form, a glyph reads back as it was given.
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "loom/geometry/geometry.h"
@@ -48,18 +54,7 @@ class GlyphList {
 
   std::size_t size() const { return m_buffer ? m_buffer->size : 0; }
   bool empty() const { return size() == 0; }
-  Glyph operator[](std::size_t i) const {
-    const Buffer& b = *m_buffer;
-    if (b.x.empty()) {
-      Glyph glyph = b.wide[i];
-      glyph.utf8_ix = glyph.utf8_ix + m_base;
-      return glyph;
-    }
-    Glyph glyph {.id = {b.ids[i]}, .position = {geometry::Pixels(b.x[i]), geometry::Pixels(0)}};
-    glyph.utf8_ix = m_base + static_cast<std::uint32_t>(b.offsets.empty() ? i : b.offsets[i]);
-    glyph.is_emoji = b.emoji;
-    return glyph;
-  }
+  Glyph operator[](std::size_t i) const;
   Glyph front() const { return (*this)[0]; }
   Glyph back() const { return (*this)[size() - 1]; }
   Iterator begin() const;
@@ -71,22 +66,49 @@ class GlyphList {
   void shift_x(float dx);
   void shift_utf8_ix(std::uint32_t by) { m_base += by; }
 
-  // The bytes a glyph takes here: 6 or 8 when compact, 16 when whole.
-  std::size_t bytes_per_glyph() const;
+  // The bytes the glyphs take in their buffer: 16 a glyph when whole, 6
+  // or 8 when compact, about 1.4 when coded (and the steps' table).
+  std::size_t bytes() const;
 
   friend bool operator==(const GlyphList& a, const GlyphList& b);
 
  private:
-  // The glyphs whole, or compact: x, id and offset from the list's base
-  // (none when each glyph's offset is its index).
-  struct Buffer {
-    std::vector<Glyph> wide;
+  // Every form keeps clusters from the list's base.
+  struct Whole {
+    std::vector<Glyph> glyphs;
+    Whole prefix(std::size_t n) const;
+    void keep(std::size_t n);
+  };
+  struct Compact {
     std::vector<float> x;
     std::vector<std::uint16_t> ids;
-    std::vector<std::uint16_t> offsets;
-    std::size_t size { 0 };
-    bool emoji { false };  // every compact glyph's
+    std::vector<std::uint16_t> offsets;  // none when each is its glyph's index
+    Compact prefix(std::size_t n) const;
+    void keep(std::size_t n);
   };
+  struct Coded {
+    static constexpr std::size_t kEvery = 16;  // glyphs a whole x and cluster
+    struct Step {
+      double dx;
+      std::uint16_t id;
+      std::int16_t d_offset;
+    };
+    std::vector<Step> steps;
+    std::vector<std::uint8_t> codes;       // a glyph's step
+    std::vector<float> x;                  // every kEvery-th glyph's
+    std::vector<std::uint32_t> offsets;    // every kEvery-th glyph's
+    Coded prefix(std::size_t n) const;
+    void keep(std::size_t n);
+  };
+  struct Buffer {
+    std::variant<Whole, Compact, Coded> form;
+    std::size_t size { 0 };
+    bool emoji { false };  // every compact or coded glyph's
+  };
+  static Buffer encode(std::vector<Glyph>&& glyphs);
+  static std::optional<Coded> code(const std::vector<Glyph>& glyphs);
+  static Glyph at(const Buffer& b, std::size_t i);
+  static std::size_t bytes_of(const Buffer& b);
   Buffer& own();
 
   std::shared_ptr<Buffer> m_buffer;

@@ -8,25 +8,36 @@ namespace loom::text {
 
 namespace {
 
-// Calls stop(utf8_ix, x) for every glyph cluster start in line order, then
-// once for the line's end.
+std::size_t segment_end_ix(const LineBoxState& state, std::size_t segment_ix) {
+  return segment_ix + 1 < state.segments.size() ? state.segments[segment_ix + 1].utf8_ix : state.line.len;
+}
+
+// Calls stop(utf8_ix, x) for every glyph cluster start of visual line
+// `segment_ix` in line order, then once for its end (the next line's start,
+// or the paragraph's end). Only the line's own glyphs are
+// read: a long paragraph holds many more.
 template <class Stop>
-void for_each_stop(const Line& line, Stop&& stop) {
+void for_each_stop(const LineBoxState& state, std::size_t segment_ix, Stop&& stop) {
+  const Line& line = state.line;
+  const SegmentLineIx from = state.segments[segment_ix].segment_line_ix;
+  const bool last_segment = segment_ix + 1 == state.segments.size();
+  const SegmentLineIx to = last_segment ? SegmentLineIx {line.items.size(), 0}
+                                        : state.segments[segment_ix + 1].segment_line_ix;
   std::size_t last = static_cast<std::size_t>(-1);
-  for (const LineItem& item : line.items) {
-    const auto* run = std::get_if<GlyphRun>(&item);
+  for (std::size_t item = from.line_item_ix; item < line.items.size() && item <= to.line_item_ix; ++item) {
+    const auto* run = std::get_if<GlyphRun>(&line.items[item]);
     if (!run) continue;
-    for (const Glyph& glyph : run->glyphs) {
+    const std::size_t first = item == from.line_item_ix ? from.glyph_ix : 0;
+    const std::size_t end = item == to.line_item_ix ? std::min(to.glyph_ix, run->glyphs.size()) : run->glyphs.size();
+    for (std::size_t g = first; g < end; ++g) {
+      const Glyph glyph = run->glyphs[g];
       if (glyph.utf8_ix == last) continue;
       last = glyph.utf8_ix;
       stop(glyph.utf8_ix, glyph.position.x.value);
     }
   }
-  stop(line.len, line.size.width.value);
-}
-
-std::size_t segment_end_ix(const LineBoxState& state, std::size_t segment_ix) {
-  return segment_ix + 1 < state.segments.size() ? state.segments[segment_ix + 1].utf8_ix : state.line.len;
+  const Segment& segment = state.segments[segment_ix];
+  stop(segment_end_ix(state, segment_ix), segment.position_x_in_line + segment.width);
 }
 
 }  // namespace
@@ -47,7 +58,7 @@ float x_in_segment(const LineBoxState& state, std::size_t segment_ix, std::size_
   const std::size_t end = segment_end_ix(state, segment_ix);
   float found = segment.width;
   bool done = false;
-  for_each_stop(state.line, [&](std::size_t at, float x) {
+  for_each_stop(state, segment_ix, [&](std::size_t at, float x) {
     if (done || at < ix) return;
     done = true;
     if (at < end) found = x - segment.position_x_in_line;
@@ -61,7 +72,7 @@ std::size_t index_in_segment(const LineBoxState& state, std::size_t segment_ix, 
   const std::size_t end = segment_end_ix(state, segment_ix);
   std::size_t best = start;
   float best_distance = INFINITY;
-  for_each_stop(state.line, [&](std::size_t at, float stop_x) {
+  for_each_stop(state, segment_ix, [&](std::size_t at, float stop_x) {
     if (at < start || at > end) return;
     // The end is the next line's first glyph, in that line's frame.
     const float from_start = at == end ? segment.width : stop_x - segment.position_x_in_line;
