@@ -21,14 +21,15 @@ void for_each_stop(const LineBoxState& state, std::size_t segment_ix, Stop&& sto
   const Line& line = state.line;
   const SegmentLineIx from = state.segments[segment_ix].segment_line_ix;
   const bool last_segment = segment_ix + 1 == state.segments.size();
-  const SegmentLineIx to = last_segment ? SegmentLineIx {line.items.size(), 0}
-                                        : state.segments[segment_ix + 1].segment_line_ix;
+  // The next line's first glyph, or past the paragraph's last item.
+  const std::size_t to_item = last_segment ? line.items.size() : state.segments[segment_ix + 1].segment_line_ix.line_item_ix;
+  const std::size_t to_glyph = last_segment ? 0 : state.segments[segment_ix + 1].segment_line_ix.glyph_ix;
   std::size_t last = static_cast<std::size_t>(-1);
-  for (std::size_t item = from.line_item_ix; item < line.items.size() && item <= to.line_item_ix; ++item) {
+  for (std::size_t item = from.line_item_ix; item < line.items.size() && item <= to_item; ++item) {
     const auto* run = std::get_if<GlyphRun>(&line.items[item]);
     if (!run) continue;
     const std::size_t first = item == from.line_item_ix ? from.glyph_ix : 0;
-    const std::size_t end = item == to.line_item_ix ? std::min(to.glyph_ix, run->glyphs.size()) : run->glyphs.size();
+    const std::size_t end = item == to_item ? std::min(to_glyph, run->glyphs.size()) : run->glyphs.size();
     for (std::size_t g = first; g < end; ++g) {
       const Glyph glyph = run->glyphs[g];
       if (glyph.utf8_ix == last) continue;

@@ -198,7 +198,8 @@ static std::vector<Segment> wrap_line(const Line& line, std::string_view text, f
   };
   auto open = [&](std::size_t at) {
     const GlyphRecord& r = records[at];
-    segments.push_back({{r.item_ix, r.glyph_ix}, r.utf8_ix, r.x, 0, 0, 0});
+    segments.push_back({{static_cast<std::uint32_t>(r.item_ix), static_cast<std::uint32_t>(r.glyph_ix)},
+                        static_cast<std::uint32_t>(r.utf8_ix), r.x, 0, 0, 0});
     start_x = r.x;
     line_first = at;
     candidate.reset();
@@ -295,7 +296,8 @@ LineBoxState build_line_box_state(PlatformTextSystem& platform, std::string_view
   state.line = platform.layout_line(text, runs);
   if (elements) insert_inline_elements(state.line, *elements);
   if (!wrap_width) {
-    state.segments.push_back({{}, 0, 0, state.line.size.height.value, state.line.size.width.value, state.line.len});
+    state.segments.push_back({{}, 0, 0, state.line.size.height.value, state.line.size.width.value,
+                              static_cast<std::uint32_t>(state.line.len)});
     state.size = state.line.size;
     return state;
   }

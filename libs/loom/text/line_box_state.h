@@ -4,6 +4,7 @@
 // built and shared by line boxes and the line cache.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,9 +25,11 @@ struct SpanElementLayout {
 };
 using SpanElementLayouts = std::vector<SpanElementLayout>;
 
+// Indices and byte offsets within one paragraph, far shorter than 4 GiB: a
+// long reply holds a segment for each of its visual lines.
 struct SegmentLineIx {
-  std::size_t line_item_ix { 0 };
-  std::size_t glyph_ix { 0 };
+  std::uint32_t line_item_ix { 0 };
+  std::uint32_t glyph_ix { 0 };
   friend bool operator==(const SegmentLineIx&, const SegmentLineIx&) = default;
 };
 
@@ -34,13 +37,14 @@ struct SegmentLineIx {
 // spaces included; `len` likewise.
 struct Segment {
   SegmentLineIx segment_line_ix {};
-  std::size_t utf8_ix { 0 };
+  std::uint32_t utf8_ix { 0 };
   float position_x_in_line { 0 };
   float height { 0 };
   float width { 0 };
-  std::size_t len { 0 };
+  std::uint32_t len { 0 };
   friend bool operator==(const Segment&, const Segment&) = default;
 };
+static_assert(sizeof(Segment) == 28);
 
 struct LineBoxState {
   Line line;

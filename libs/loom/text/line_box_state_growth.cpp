@@ -207,6 +207,10 @@ std::optional<LineBoxState> grow_line_box_state(PlatformTextSystem& platform, Li
   grown.line.size = {geometry::Pixels(tail_width), geometry::Pixels(line_height_over(runs, text.size()))};
 
   grown.segments.resize(*restart);
+  // A paragraph grows by a few lines at a time: room for an eighth more
+  // keeps the copies few and what is spare at rest small.
+  const std::size_t lines = *restart + tail.segments.size();
+  if (grown.segments.capacity() < lines) grown.segments.reserve(lines + lines / 8);
   for (const Segment& kept : tail.segments) {
     Segment segment = kept;
     segment.utf8_ix += restart_ix;

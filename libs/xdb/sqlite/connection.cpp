@@ -78,6 +78,10 @@ xstd::Result<Connection> Connection::open(const ConnectOptions& options) {
   } else {
     TRY(conn.execute_script(Sql("PRAGMA foreign_keys = OFF")));
   }
+  // A pool holds up to ten connections, each with a page cache that keeps
+  // what it last read or wrote (a long reply's row) until it is closed; the
+  // file's pages stay in the system's cache whatever this holds.
+  TRY(conn.execute_script(Sql("PRAGMA cache_size = -512")));
   if (options.journal_mode) {
     bool wal = *options.journal_mode == JournalMode::Wal;
     Row row = TRY(conn.fetch_one(wal ? Statement(Sql("PRAGMA journal_mode = WAL"))
