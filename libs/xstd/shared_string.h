@@ -95,7 +95,13 @@ class SharedString {
   // The quoted, escaped form of debug output.
   std::string debug() const;
 
-  friend bool operator==(const SharedString& a, const SharedString& b) { return a.view() == b.view(); }
+  // Two handles of one text are equal without reading it (a long
+  // paragraph is compared every frame).
+  friend bool operator==(const SharedString& a, const SharedString& b) {
+    const std::string_view x = a.view();
+    const std::string_view y = b.view();
+    return (x.data() == y.data() && x.size() == y.size()) || x == y;
+  }
   friend bool operator==(const SharedString& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const SharedString& a, const char* b) { return a.view() == std::string_view(b); }
   friend std::strong_ordering operator<=>(const SharedString& a, const SharedString& b) { return a.view().compare(b.view()) <=> 0; }

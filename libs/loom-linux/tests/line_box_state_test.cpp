@@ -314,6 +314,28 @@ TEST_F(LineCacheTest, ReusedLayoutsAreCarriedIntoTheFrame) {
   EXPECT_EQ(platform->layout_line_calls, 4);
 }
 
+// Long paragraphs of one length that differ by a byte anywhere, near their
+// ends or far from them, each get their own layout.
+TEST_F(LineCacheTest, LongParagraphsThatDifferByOneByteAreLaidOutApart) {
+  std::string base;
+  while (base.size() < 100'000) base += "aaaaaaaaa ";
+  const auto first = get(base);
+  for (const std::size_t at : {3u, 30'001u, 50'400u, 99'985u}) {
+    // Two words become one, a line longer than the width.
+    std::string text = base;
+    text[text.find(' ', at)] = 'b';
+    const auto state = get(text);
+    ASSERT_NE(state, first) << at;
+    LineBoxStateCache fresh {platform};
+    LineLayoutRun r = run(text);
+    const auto alone = fresh.line_box_state(xstd::SharedString(text), {&r, 1}, nullptr, 100.0f, std::nullopt,
+                                            std::nullopt);
+    EXPECT_EQ(segment_starts(*state), segment_starts(*alone)) << at;
+    EXPECT_NE(segment_starts(*state), segment_starts(*first)) << at;
+  }
+  EXPECT_EQ(get(base), first);
+}
+
 TEST_F(LineCacheTest, AReuseRangeBeyondThePreviousFrameStops) {
   get("one");
   cache.finish_frame();

@@ -37,8 +37,29 @@ std::string LineCacheKey::debug() const {
                      overflow_wrap ? fmt::format("Some({})", static_cast<int>(*overflow_wrap)) : "None");
 }
 
+namespace {
+// The text's part of a key's hash. A long paragraph is looked up every
+// frame, so it is hashed from its length, its two ends and samples between
+// them, not whole; texts that differ only between the samples are told
+// apart by the comparison that follows.
+std::size_t text_hash(std::string_view text) {
+  constexpr std::size_t kWhole = 64 * 1024;
+  constexpr std::size_t kEnd = 4096;
+  constexpr std::size_t kSample = 64;
+  constexpr std::size_t kSamples = 256;
+  const std::hash<std::string_view> hash;
+  if (text.size() <= kWhole) return hash(text);
+  std::size_t seed = text.size();
+  xstd::hash_combine(seed, hash(text.substr(0, kEnd)));
+  xstd::hash_combine(seed, hash(text.substr(text.size() - kEnd)));
+  const std::size_t step = (text.size() - kSample) / kSamples;
+  for (std::size_t i = 0; i < kSamples; ++i) xstd::hash_combine(seed, hash(text.substr(i * step, kSample)));
+  return seed;
+}
+}  // namespace
+
 std::size_t LineCacheKeyHash::operator()(const std::shared_ptr<const LineCacheKey>& key) const noexcept {
-  std::size_t seed = std::hash<std::string_view> {}(key->text.view());
+  std::size_t seed = text_hash(key->text.view());
   for (const auto& run : key->line_layout_runs) {
     xstd::hash_combine(seed, run.len);
     xstd::hash_combine(seed, run.font_id.value);
