@@ -191,17 +191,15 @@ void GlyphList::truncate(std::size_t n) {
     return;
   }
   // A shared buffer is left whole: the copy made here keeps only the prefix.
-  Buffer cut;
-  Buffer* b = m_buffer.get();
   if (m_buffer.use_count() > 1) {
-    std::visit([&](const auto& form) { cut.form = form.prefix(n); }, m_buffer->form);
-    cut.emoji = m_buffer->emoji;
-    m_buffer = std::make_shared<Buffer>(std::move(cut));
-    b = m_buffer.get();
+    auto cut = std::make_shared<Buffer>();
+    std::visit([&](const auto& form) { cut->form = form.prefix(n); }, m_buffer->form);
+    cut->emoji = m_buffer->emoji;
+    m_buffer = std::move(cut);
   } else {
-    std::visit([&](auto& form) { form.keep(n); }, b->form);
+    std::visit([&](auto& form) { form.keep(n); }, m_buffer->form);
   }
-  b->size = n;
+  m_buffer->size = n;
 }
 
 void GlyphList::shift_x(float dx) {

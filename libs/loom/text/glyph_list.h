@@ -9,13 +9,15 @@
 // id fits sixteen bits, its cluster lies within 64 KiB of the run's lowest
 // and all are painted alike (in colour or not), a glyph is kept compact: its
 // x and id, and its cluster's offset unless each glyph is one byte on from
-// the last (plain ASCII), six or eight bytes. A long compact run is coded
-// where that is smaller still: text repeats a few letters, so each glyph is
-// one byte naming its step from the glyph before (id, x moved, cluster
-// moved) in the run's table of at most 256 steps, and every 16th glyph keeps
-// its x and cluster whole (so any length of run can be coded). A step moves x by the exact difference of the two
-// floats, so the sum from the last whole x gives the float back bit for bit.
+// the last (plain ASCII), six or eight bytes. A long run of such glyphs is
+// coded where that is smaller still: text repeats a few letters, so each
+// glyph is one byte naming its step from the glyph before (id, x moved,
+// cluster moved) in the run's table of at most 256 steps, and every 16th
+// glyph keeps its x and cluster whole (so a run's clusters may span more
+// than 64 KiB). A step moves x by the exact difference of the two floats,
+// so the sum from the last whole x gives the float back bit for bit.
 // Whatever the form, a glyph reads back as it was given.
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +69,7 @@ class GlyphList {
   void shift_utf8_ix(std::uint32_t by) { m_base += by; }
 
   // The bytes the glyphs take in their buffer: 16 a glyph when whole, 6
-  // or 8 when compact, about 1.4 when coded (and the steps' table).
+  // or 8 when compact, about 1.5 when coded (and the steps' table).
   std::size_t bytes() const;
 
   friend bool operator==(const GlyphList& a, const GlyphList& b);

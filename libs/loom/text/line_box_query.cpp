@@ -14,16 +14,17 @@ std::size_t segment_end_ix(const LineBoxState& state, std::size_t segment_ix) {
 
 // Calls stop(utf8_ix, x) for every glyph cluster start of visual line
 // `segment_ix` in line order, then once for its end (the next line's start,
-// or the paragraph's end). Only the line's own glyphs are
-// read: a long paragraph holds many more.
+// or the paragraph's end). Only the line's own glyphs are read: a long
+// paragraph holds many more.
 template <class Stop>
 void for_each_stop(const LineBoxState& state, std::size_t segment_ix, Stop&& stop) {
   const Line& line = state.line;
   const SegmentLineIx from = state.segments[segment_ix].segment_line_ix;
   const bool last_segment = segment_ix + 1 == state.segments.size();
   // The next line's first glyph, or past the paragraph's last item.
-  const std::size_t to_item = last_segment ? line.items.size() : state.segments[segment_ix + 1].segment_line_ix.line_item_ix;
-  const std::size_t to_glyph = last_segment ? 0 : state.segments[segment_ix + 1].segment_line_ix.glyph_ix;
+  const SegmentLineIx next = last_segment ? SegmentLineIx {} : state.segments[segment_ix + 1].segment_line_ix;
+  const std::size_t to_item = last_segment ? line.items.size() : next.line_item_ix;
+  const std::size_t to_glyph = next.glyph_ix;
   std::size_t last = static_cast<std::size_t>(-1);
   for (std::size_t item = from.line_item_ix; item < line.items.size() && item <= to_item; ++item) {
     const auto* run = std::get_if<GlyphRun>(&line.items[item]);
